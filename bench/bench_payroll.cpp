@@ -1604,7 +1604,7 @@ void BM_PostCostsFloor(benchmark::State& state)
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     const std::string read =
         "SELECT d.部门编号, d.岗位编号, d.员工编号, d.工资项目编号, d.金额, e.员工类别 FROM 工资单项目明细 d "
-        "JOIN 工资项目 p ON p.项目编号 = d.工资项目编号 JOIN 员工档案 e ON e.工号 = d.员工编号 "
+        "JOIN 工资项目 p ON p.项目编号 = d.工资项目编号 LEFT JOIN 员工档案 e ON e.工号 = d.员工编号 "
         "WHERE d.工资单编号 = ? AND p.人事费用 = 1 ORDER BY d.员工编号, d.ID";
     const char* columns =
         "人事费用 (部门编号, 岗位编号, 员工编号, 项目, 预算部门, 预算科目, 年月, 工资单号, 日期, "

@@ -4,10 +4,14 @@
 
 #include "DisburseFixture.h"
 
+#include "approval/ApprovalFlows.h"
+#include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
+#include "workflow/postmoves/PostMoveRules.h"
 
 #include <functional>
 #include <thread>
@@ -49,15 +53,91 @@ protected:
         sql(QStringLiteral("INSERT INTO 工资项目对应财务科目 (编号, 工资项目编号) VALUES ('M1', 'BONUS')"));
         sql(QStringLiteral("INSERT INTO 工资项目对应员工 (编号, 员工类别) VALUES ('M1', '在编')"));
     }
-    void split(const QString& staffNo, std::vector<std::tuple<QString, QString, const char*>> lines)
+    // The employee's cost split as the post entry dialog saves it: (department, post, share).
+    QString split(const QString& staffNo, std::vector<std::tuple<QString, QString, const char*>> lines)
+    {
+        std::vector<wf::CostShareRow> rows;
+        std::vector<QString> shares;
+        for (const auto& [dept, post, share] : lines) {
+            rows.push_back({dept, {}, post, {}});
+            shares.push_back(QString::fromLatin1(share));
+        }
+        return wf::saveCostSplit(db(), staffNo, rows, shares, QDate(2026, 1, 1));
+    }
+    // A current split whose shares add up to `share` alone: kept from before its save checked them.
+    void splitKeptFromBefore(const QString& staffNo, const char* share)
     {
         const qint64 head = db().insertReturningId(
             QStringLiteral("INSERT INTO 人事费用分摊表 (员工编号, 设置日期) VALUES (?, ?)"),
-            {staffNo, QDate(2026, 1, 1)});
-        for (const auto& [dept, post, share] : lines)
-            sql(QStringLiteral("INSERT INTO 人事费用分摊明细表 (分摊ID, 部门编号, 岗位编号, 分摊系数) VALUES "
-                               "(?, ?, ?, ?)"),
-                {head, dept, post, QVariant::fromValue(*Decimal::parse(QString::fromLatin1(share)))});
+            {staffNo, QDate(2020, 1, 1)});
+        sql(QStringLiteral("INSERT INTO 人事费用分摊明细表 (分摊ID, 部门编号, 岗位编号, 分摊系数) VALUES "
+                           "(?, 'D1', 'P1', ?)"),
+            {head, QVariant::fromValue(*Decimal::parse(QString::fromLatin1(share)))});
+    }
+    // A membership of E's in T1 (month pay day 1) on a post of D1 with its standards: TAX the tax
+    // deduction, any other item gross and taxable; with a transfer to a payee's account.
+    qint64 payPost(const char* postCode, bool taxed, std::vector<std::pair<const char*, int>> items,
+                   int transfer = 0, const QString& payee = {}, const QString& account = {})
+    {
+        if (!db().exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = 'T1'"))) {
+            sql(QStringLiteral(
+                "INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')"));
+            sql(QStringLiteral("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) "
+                               "VALUES ('T1', 1, 'D1', 'P1')"));
+        }
+        employee(QStringLiteral("E"));
+        const qint64 m = db().insertReturningId(
+            QStringLiteral(
+                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+                "开始日期, 工资结构, 计税, 划账金额, 单位名称, 对方账号) "
+                "VALUES ('T1', 'D1', ?, 'E', '在编', ?, ?, ?, ?, ?, ?)"),
+            {QString::fromLatin1(postCode), QDate(2026, 1, 1),
+             QStringLiteral("S%1 结构").arg(QString::fromLatin1(postCode)), taxed ? 1 : 0,
+             QVariant::fromValue(Money::whole(transfer)), payee, account},
+            QStringLiteral("对应ID"));
+        int order = 0;
+        for (const auto& [code, amount] : items) {
+            const bool tax = QString::fromLatin1(code) == QStringLiteral("TAX");
+            sql(QStringLiteral(
+                    "INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, "
+                    "计税项, 显示项, 应发项, 参数项, 扣项, 精度, 顺序) "
+                    "VALUES (?, ?, ?, ?, '202601', 1, ?, 1, ?, 0, ?, '分', ?)"),
+                {m, QString::fromLatin1(code), QString::fromLatin1(code),
+                 QVariant::fromValue(Money::whole(amount)), tax ? 0 : 1, tax ? 0 : 1, tax ? 1 : 0, ++order});
+        }
+        return m;
+    }
+    // T1's sheet of December, pay day 1, built from the memberships, saved, submitted and approved
+    // through the pay sheet's own rules; `rows` members expected.
+    QString approvedSheet(int rows)
+    {
+        paysheet::PaySheet built =
+            paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1}, kToday);
+        EXPECT_EQ(built.size(), rows);
+        paysheet::computeSheet(built);
+        const paysheet::SaveResult saved =
+            paysheet::savePaySheet(db(), built, {paysheet::SaveMode::AddNew, {}, QString(), {}, {}});
+        EXPECT_EQ(saved.refusal, QString());
+        approval::AgreeingAsker asker;
+        const QDateTime noon(kToday, QTime(12, 0));
+        approval::ApprovalStepEngine clerk(
+            db(), approval::paySheetFlow(),
+            {QStringLiteral("职员"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P2")},
+            asker, noon);
+        approval::SubmitInput in;
+        in.requestKey = saved.number;
+        EXPECT_EQ(clerk.submit(in).outcome, approval::Outcome::Submitted);
+        approval::ApprovalStepEngine approver(
+            db(), approval::paySheetFlow(),
+            {QStringLiteral("主管"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P1")},
+            asker, noon);
+        const std::optional<approval::StepRef> step = approver.currentStep(saved.number);
+        EXPECT_TRUE(step.has_value());
+        if (step) {
+            EXPECT_EQ(approver.decide(*step, true, QStringLiteral("同意")).outcome,
+                      approval::Outcome::Approved);
+        }
+        return saved.number;
     }
     QStringList ledger()
     {
@@ -275,6 +355,57 @@ TEST_F(DisburseRulesTest, TaxThatASheetCannotWithholdIsNamedAndWaitsForALaterShe
               Money::whole(8000));
 }
 
+// E holds two posts in one pay-sheet type: his taxed membership (P1) pays 9000 without the tax
+// item, the other (P2) pays 100 and holds it. The sheet is built, saved and approved through the
+// pay sheet's own rules. His month's 200 is withheld on the P2 row, but only the 100 it pays: the
+// rest waits and the handler is told; what the month's row records as withheld is what the nets
+// lost, and the payment lists pay the nets.
+TEST_F(DisburseRulesTest, TheTaxIsWithheldOnTheRowWithTheTaxItemAndAtMostWhatThatRowPays)
+{
+    payPost("P1", true, {{"BASE", 9000}});
+    payPost("P2", false, {{"BASE", 100}, {"TAX", 0}});
+    const QString number = approvedSheet(2);
+    const FinalTax t = saveFinalTax(db(), number, kToday);
+    ASSERT_EQ(t.refusal, QString());
+    EXPECT_EQ(taxWaitingNotice(t), kTaxAbovePayHeading + QStringLiteral("\r\nE 姓名E 100.00"));
+
+    QStringList rows;
+    for (const PayRecord& r : loadSheetRecords(db(), number).records) {
+        QStringList taxItems;
+        for (const PayItemLine& i : r.items)
+            if (i.code == QStringLiteral("TAX"))
+                taxItems << i.amount.toString(2);
+        rows << QStringLiteral("%1 tax=%2 net=%3 TAX=%4")
+                    .arg(r.postCode, r.tax.toString(2), r.net.toString(2), taxItems.join(u','));
+    }
+    EXPECT_EQ(rows, (QStringList{"P1 tax=0.00 net=9000.00 TAX=", "P2 tax=100.00 net=0.00 TAX=100.00"}));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 收入合计 FROM 员工个人所得税 WHERE 员工编号 = 'E'")),
+              Money::whole(9100));
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'E'")),
+              Money::whole(100));
+    const PaymentLists lists = buildPaymentLists(db(), {number});
+    EXPECT_EQ(lists.cardTotal() + lists.cashTotal() + lists.transferTotal(), Money::whole(9000));
+}
+
+// E holds two posts, each membership with a standing transfer to its own agency's account. The
+// sheet built from them is disbursed and paid: the transfer list pays each account its own money,
+// one row per account.
+TEST_F(DisburseRulesTest, TheTransferListPaysEachAccountItsOwnMoney)
+{
+    payPost("P1", true, {{"BASE", 3000}}, 1000, QStringLiteral("远航人力"), QStringLiteral("9558"));
+    payPost("P2", false, {{"BASE", 2000}}, 500, QStringLiteral("蓝海劳务"), QStringLiteral("7001"));
+    const QString number = approvedSheet(2);
+    ASSERT_EQ(saveFinalTax(db(), number, kToday).refusal, QString());
+    ASSERT_EQ(confirmPayment(db(), number, QDateTime(kToday, QTime(16, 0))).refusal, QString());
+    const q::PaymentConfirmation paid = q::confirmPayment(db(), {number}, QStringLiteral("出纳"), kToday);
+    ASSERT_EQ(paid.refusal, QString());
+    QStringList transfers;
+    for (const TransferRow& r : loadPaymentTable(db(), paid.number).transfers)
+        transfers << QStringList{r.staffNo, r.unit, r.account, r.amount.toString(2)}.join(u' ');
+    EXPECT_EQ(transfers, (QStringList{"E 远航人力 9558 1000.00", "E 蓝海劳务 7001 500.00"}));
+    EXPECT_EQ(paid.lists.cashTotal(), Money::whole(3500));
+}
+
 TEST_F(DisburseRulesTest, AFailedFinalTaxSaveLeavesNothingWritten)
 {
     const QString s = paySheet("202612-00000001", "202612");
@@ -415,7 +546,10 @@ TEST_F(DisburseRulesTest, ConfirmationPostsTheCostWholeOrSplitAndHandsTheSheetOv
     member(s, "A", {{"BASE", "10000"}, {"BONUS", "0"}, {"TAX", "100"}});
     member(s, "B", {{"BASE", "1000"}});
     member(s, "C", {{"BASE", "500"}}, true, "P9"); // a post of no category
-    split("B", {{"D2", "P2", "60"}, {"D1", "P9", "30"}, {"D1", "P1", "50"}});
+    member(s, "D", {{"BASE", "100.01"}});
+    // B's share on P9, a post of no category, is posted there like any other.
+    ASSERT_EQ(split("B", {{"D2", "P2", "60"}, {"D1", "P9", "30"}, {"D1", "P1", "10"}}), QString());
+    ASSERT_EQ(split("D", {{"D1", "P1", "33.3"}, {"D2", "P2", "33.3"}, {"D1", "P9", "33.4"}}), QString());
 
     const disbursement::PaymentConfirmation c = confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0)));
     ASSERT_EQ(c.refusal, QString());
@@ -424,16 +558,41 @@ TEST_F(DisburseRulesTest, ConfirmationPostsTheCostWholeOrSplitAndHandsTheSheetOv
               (QStringList{
                   QStringLiteral("D1|P1|A|BASE|10000.00") + tail.arg("D1", "6601"),
                   QStringLiteral("D1|P1|A|BONUS|0.00") + tail.arg("D1", "6601"), // a 0 is posted too
-                  // split: the line on P9 bears nothing; shares are taken as they are
                   QStringLiteral("D2|P2|B|BASE|600.00") + tail.arg("D2", "6601"),
-                  QStringLiteral("D1|P1|B|BASE|500.00") + tail.arg("D1", "6601"),
-                  QStringLiteral("D1|P9|C|BASE|500.00") + tail.arg("D1", "0"), // no mapping applies
+                  QStringLiteral("D1|P9|B|BASE|300.00") + tail.arg("D1", "0"), // no mapping applies
+                  QStringLiteral("D1|P1|B|BASE|100.00") + tail.arg("D1", "6601"),
+                  QStringLiteral("D1|P9|C|BASE|500.00") + tail.arg("D1", "0"),
+                  QStringLiteral("D1|P1|D|BASE|33.30") + tail.arg("D1", "6601"),
+                  QStringLiteral("D2|P2|D|BASE|33.30") + tail.arg("D2", "6601"),
+                  QStringLiteral("D1|P9|D|BASE|33.40") + tail.arg("D1", "0"),
               }));
-    EXPECT_EQ(c.posted, 5);
+    EXPECT_EQ(c.posted, 9);
+    // The lines of a split add up to the amount to the last unit.
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT SUM(金额) FROM 人事费用 WHERE 员工编号 = 'D'")),
+              money("100.01"));
     EXPECT_EQ(value(QStringLiteral("SELECT 提交财务日期 FROM 工资单")).toDate(), kToday);
     EXPECT_TRUE(disbursableSheets(db(), "T1").empty());
     EXPECT_EQ(confirmPayment(db(), s, QDateTime(kToday, QTime(11, 0))).refusal, kSheetNotInDisbursement);
-    EXPECT_EQ(ledger().size(), 5);
+    EXPECT_EQ(ledger().size(), 9);
+}
+
+// A split whose shares do not add up to 100 would post more or less than the cost: the
+// confirmation names its employee, posts nothing and leaves the sheet in disbursement. The split
+// saved anew lets it through.
+TEST_F(DisburseRulesTest, ASplitThatWouldNotPostTheWholeCostStopsTheConfirmation)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "1000"}});
+    member(s, "B", {{"BASE", "2000"}});
+    splitKeptFromBefore("B", "0");
+    EXPECT_EQ(confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0))).refusal,
+              kCostSplitNot100 + QStringLiteral("\r\nB 姓名B"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 人事费用")), 0);
+    EXPECT_EQ(disbursableSheets(db(), "T1").size(), 1u);
+
+    ASSERT_EQ(split("B", {{"D1", "P1", "100"}}), QString());
+    ASSERT_EQ(confirmPayment(db(), s, QDateTime(kToday, QTime(11, 0))).refusal, QString());
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT SUM(金额) FROM 人事费用")), Money::whole(3000));
 }
 
 TEST_F(DisburseRulesTest, AFailedConfirmationPostsNothing)

@@ -212,6 +212,19 @@ TEST_F(DisburseWindowTest, AMemberWithoutItemsIsListedWithHisColumnsInPlace)
     EXPECT_EQ(headings, (QStringList{"工号", "姓名", "应发", "实发"}));
 }
 
+// B, of A's structure, has no BONUS on this pay day: his TAX stands in TAX's column, not BONUS's.
+TEST_F(DisburseWindowTest, ItemColumnsGoByItemWhenAMemberLacksOne)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    member(s, "A", {{"BASE", "100"}, {"BONUS", "20"}, {"TAX", "1"}});
+    member(s, "B", {{"BASE", "200"}, {"TAX", "2"}});
+    FlexGrid* g = openSheet(s);
+    ASSERT_EQ(g->cols(), 5 + 3 + 8);
+    EXPECT_EQ(g->rowTexts(0).mid(5, 3), (QStringList{"项目BASE", "项目BONUS", "项目TAX"}));
+    EXPECT_EQ(g->rowTexts(1).mid(5, 3), (QStringList{"100.00", "20.00", "1.00"}));
+    EXPECT_EQ(g->rowTexts(2).mid(5, 3), (QStringList{"200.00", "", "2.00"}));
+}
+
 TEST_F(DisburseWindowTest, FinalTaxDeclinedThenSavedByTheSaveButton)
 {
     const QString s = paySheet("202612-00000001", "202612");
@@ -221,7 +234,7 @@ TEST_F(DisburseWindowTest, FinalTaxDeclinedThenSavedByTheSaveButton)
     answerNext(MsgAnswer::No);
     click("Command1");
     EXPECT_EQ(messageTexts(), QStringList{kFinalTaxSaveQuestion});
-    EXPECT_EQ(g->textMatrix(1, 6), QStringLiteral("190.00")); // shown, not saved
+    EXPECT_EQ(g->textMatrix(1, 6), QStringLiteral("190.00"));           // shown, not saved
     EXPECT_EQ(g->textMatrix(1, g->cols() - 6), QStringLiteral("8810")); // the new net, to his card
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")), 0);
     EXPECT_TRUE(enabled("Command10"));

@@ -150,6 +150,24 @@ TEST_F(PayApprovalWindowTest, AChosenSheetShowsItsRowsByStructureWithTotalsNoteA
     EXPECT_EQ(g->colWidth(1), 0);
 }
 
+// 003 shares structure S02 with 002 and has an item X01 that 002 lacks: the block's bar names X01
+// and B01, each member's amounts stand under their own item, and the totals sum each column.
+TEST_F(PayApprovalWindowTest, ItemColumnsAndTotalsGoByItemWhenAMemberLacksOne)
+{
+    const QString number = sheet(1);
+    row(number, 3, "003", "D2", "S02 计件", "820", "820", "0", "62003",
+        {{"X01", "20", "分", 1}, {"B01", "800", "角", 1}});
+    window();
+    list();
+    choose(number);
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->rows(), 6);
+    EXPECT_EQ(g->rowTexts(2).mid(5, 2), (QStringList{"项目X01", "项目B01"}));
+    EXPECT_EQ(g->rowTexts(3).mid(3, 4), (QStringList{"002", "员工002", "", "3000.5"}));
+    EXPECT_EQ(g->rowTexts(4).mid(3, 4), (QStringList{"003", "员工003", "20.00", "800.0"}));
+    EXPECT_EQ(g->rowTexts(5).mid(5, 2), (QStringList{"5020.00", "4300.50"}));
+}
+
 TEST_F(PayApprovalWindowTest, AgreeingRoutesToTheNextStepAndTheLastAgreementApprovesTheSheet)
 {
     const QString number = sheet(1);

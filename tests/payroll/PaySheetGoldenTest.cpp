@@ -17,12 +17,16 @@
 //                      (member rows are 对应ID 1, 2, ... in order; before the first action
 //                      that computes, the records are placed on the rows they are paid on)
 //   bonus <staff no> <amount>                           untaxed bonuses in the tax base
-//   keep-item <staff no> <item> <amount> [by-staff-no]  a kept item correction of the member row
-//   keep-card <staff no> card=.. transfer=.. cardno=.. payee=.. account=.. [by-staff-no]
+//   keep-item <staff no> <item> <amount> [by-staff-no|replaced]  a kept item correction of the
+//                                                       member row
+//   keep-card <staff no> card=.. transfer=.. cardno=.. payee=.. account=.. [by-staff-no|replaced]
 //                                                       a kept bank correction of the member row;
 //                                                       by-staff-no: one kept before corrections
-//                                                       named their row (no membership)
+//                                                       named their row (no membership); replaced:
+//                                                       kept for a membership the sheet no longer
+//                                                       holds (a post move replaced it)
 //   apply                                               applies the kept corrections
+//   lost <staff no>/<item>|<staff no>/bank ...          the kept corrections that found no place
 //   compute                                             computes every row
 //   estimate [=> <message>]                             the income-tax estimate
 //   correct <staff no> <item> <typed> => ok | <message> a hand correction of an item cell
@@ -30,7 +34,8 @@
 //   correct-text <staff no> cardno|payee|account <typed>   a card number, payee or account
 //   expect <staff no> <item> <shown>                    the item's amount in its precision format
 //   row <staff no> gross=<a> net=<a> card=<a> [transfer=<a>] [cardno=<t>] [payee=<t>] [account=<t>]
-//   subtotal <first> <last> gross=<a> net=<a> [<slot>=<a> ...]   the structure blocks, in order
+//   subtotal <first> <last> gross=<a> net=<a> [<item>=<a> ...]   the structure blocks, in order
+//   bar <first> <item> ...                              the item columns of the block from <first>
 //   blocks <n>                                          the number of structure blocks
 //   negative [<staff no> ...]                           the members whose net is below 0
 //   columns <n>                                         the item columns the grid needs
@@ -95,6 +100,9 @@ TEST_P(PaySheetGoldenTest, CaseFile)
     std::vector<CardCorrection> keptCards;
     std::vector<PayRowElsewhere> elsewhere;
     bool placed = true; // the attendance records are placed on the rows as they stand
+    QStringList lost; // by the last apply
+    // A membership no member row of the sheet holds.
+    constexpr qint64 kReplacedMembership = 9999;
 
     // "<name>/<k>": the name and k (1 without it).
     auto nth = [](const QString& ref) {
@@ -233,15 +241,18 @@ TEST_P(PaySheetGoldenTest, CaseFile)
         } else if (word == QStringLiteral("bonus")) {
             bonuses.insert(w[1], money(w[2]));
         } else if (word == QStringLiteral("keep-item")) {
-            const qint64 membership = w.contains(QStringLiteral("by-staff-no"))
-                                          ? 0
+            const qint64 membership = w.contains(QStringLiteral("by-staff-no")) ? 0
+                                      : w.contains(QStringLiteral("replaced"))
+                                          ? kReplacedMembership
                                           : sheet.members[static_cast<size_t>(memberOf(w[1]))].membershipId;
             keptItems.push_back({nth(w[1]).first, w[2], money(w[3]), membership});
         } else if (word == QStringLiteral("keep-card")) {
             CardCorrection c;
             c.staffNo = nth(w[1]).first;
             const auto p = pairsOf(w.mid(2));
-            if (!p.contains(QStringLiteral("by-staff-no")))
+            if (p.contains(QStringLiteral("replaced")))
+                c.membershipId = kReplacedMembership;
+            else if (!p.contains(QStringLiteral("by-staff-no")))
                 c.membershipId = sheet.members[static_cast<size_t>(memberOf(w[1]))].membershipId;
             if (p.contains(QStringLiteral("card")))
                 c.cardAmount = money(p.value(QStringLiteral("card")));
@@ -255,8 +266,13 @@ TEST_P(PaySheetGoldenTest, CaseFile)
                 c.account = p.value(QStringLiteral("account"));
             keptCards.push_back(c);
         } else if (word == QStringLiteral("apply")) {
-            applyItemCorrections(sheet, keptItems);
-            applyCardCorrections(sheet, keptCards);
+            lost.clear();
+            for (const ItemCorrection& c : applyItemCorrections(sheet, keptItems))
+                lost << c.staffNo + u'/' + c.itemCode;
+            for (const CardCorrection& c : applyCardCorrections(sheet, keptCards))
+                lost << c.staffNo + QStringLiteral("/bank");
+        } else if (word == QStringLiteral("lost")) {
+            EXPECT_EQ(lost.join(u' ').toStdString(), w.mid(1).join(u' ').toStdString());
         } else if (word == QStringLiteral("compute")) {
             computeSheet(sheet);
         } else if (word == QStringLiteral("estimate")) {
@@ -302,6 +318,12 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             EXPECT_EQ(staff.join(u' ').toStdString(), w.mid(1).join(u' ').toStdString());
         } else if (word == QStringLiteral("blocks")) {
             EXPECT_EQ(static_cast<int>(structureSubtotals(sheet).size()), w[1].toInt());
+        } else if (word == QStringLiteral("bar")) {
+            const std::vector<Subtotal> blocks = structureSubtotals(sheet);
+            const auto it = std::find_if(blocks.begin(), blocks.end(),
+                                         [&](const Subtotal& s) { return s.first == w[1].toInt(); });
+            ASSERT_NE(it, blocks.end()) << "no block from " << w[1].toStdString();
+            EXPECT_EQ(it->columns.codes.join(u' ').toStdString(), w.mid(2).join(u' ').toStdString());
         } else if (word == QStringLiteral("columns")) {
             EXPECT_EQ(itemColumns(sheet), w[1].toInt());
         } else if (word == QStringLiteral("subtotal")) {
@@ -317,8 +339,13 @@ TEST_P(PaySheetGoldenTest, CaseFile)
                     got = it->sums.gross;
                 else if (v.key() == QStringLiteral("net"))
                     got = it->sums.net;
-                else
-                    got = it->sums.items.at(static_cast<size_t>(v.key().toInt()));
+                else {
+                    auto [code, k] = nth(v.key());
+                    const auto column = std::find_if(it->columns.codes.begin(), it->columns.codes.end(),
+                                                     [&](const QString& c) { return c == code && --k == 0; });
+                    ASSERT_NE(column, it->columns.codes.end()) << "no column " << v.key().toStdString();
+                    got = it->sums.items.at(static_cast<size_t>(column - it->columns.codes.begin()));
+                }
                 EXPECT_EQ(precisionText(got, QStringLiteral("分")).toStdString(), v.value().toStdString())
                     << v.key().toStdString();
             }
@@ -398,7 +425,8 @@ PaySheet largeSheet(int members, int overflowing)
             m.items.push_back(info);
         };
         const Money huge = Money::whole(k == overflowing ? 500000000000000 : 1);
-        add(QStringLiteral("A%1").arg(structure), QStringLiteral("分"), Money::whole(3000 + k % 97), true, false);
+        add(QStringLiteral("A%1").arg(structure), QStringLiteral("分"), Money::whole(3000 + k % 97), true,
+            false);
         add(QStringLiteral("B%1").arg(structure), QStringLiteral("元"), Money::whole(200), true, false);
         add(QStringLiteral("C%1").arg(structure), QStringLiteral("分"), huge, true, false);
         add(QStringLiteral("H"), QStringLiteral("分"), huge, true, false);
@@ -433,7 +461,8 @@ std::vector<QString> rowsOf(const PaySheet& sheet)
     std::vector<QString> out;
     for (int m = 0; m < sheet.size(); ++m) {
         const Member& member = sheet.members[static_cast<size_t>(m)];
-        QString row = member.gross.toString() + u' ' + member.net.toString() + u' ' + member.actualCard.toString();
+        QString row =
+            member.gross.toString() + u' ' + member.net.toString() + u' ' + member.actualCard.toString();
         for (const formula::PayItemEntry& e : sheet.record(m).items)
             row += u' ' + e.amount.toString();
         out.push_back(row);

@@ -413,6 +413,26 @@ TEST_F(PaySheetWindowTest, AMemberWithMoreItemsThanItsStructureKeepsHisBankColum
     EXPECT_EQ(g->textMatrix(0, fromRight(2)), "划账金额");
 }
 
+// 004 of structure S01 has no F01 or T01 on the pay day: his X99 stands in X99's column, where
+// 001's does, and the block's 小计 sums each item's column.
+TEST_F(PaySheetWindowTest, ItemColumnsAndSubtotalsGoByItemWhenAMemberLacksOne)
+{
+    standard(a, "X99", 7, "g", 4);
+    const qint64 d = member("004", "D1", "S01 基本");
+    standard(d, "A01", 1000, "gs", 1);
+    standard(d, "X99", 9, "g", 4);
+    window();
+    build();
+    check("Check1")->click();
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(g->cols(), 5 + 4 + 8);
+    EXPECT_EQ(column(g, 3), (QStringList{"001", "004", "002", "小计", "员工编号", "003", "小计", ""}));
+    EXPECT_EQ(cells(0, 5, 4), (QStringList{"项目A01", "项目F01", "项目T01", "项目X99"}));
+    EXPECT_EQ(cells(1, 5, 4), (QStringList{"5000.00", "500.00", "0.00", "7.00"}));
+    EXPECT_EQ(cells(2, 5, 4), (QStringList{"1000.00", "", "", "9.00"}));
+    EXPECT_EQ(cells(4, 5, 4), (QStringList{"11000.00", "1000.00", "0.00", "16.00"}));
+}
+
 TEST_F(PaySheetWindowTest, ASubmittedSheetIsNeitherOverwrittenNorDeleted)
 {
     window();

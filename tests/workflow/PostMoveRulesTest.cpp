@@ -7,8 +7,10 @@
 
 #include "core/LoginContext.h"
 #include "payroll/paysettings/PayDetailRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
 
 #include <functional>
+#include <latch>
 #include <thread>
 #include <tuple>
 
@@ -458,7 +460,8 @@ TEST_F(PostMoves, TwoClerksMovingOneEmployeeOneIsRefused)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置 WHERE 终止日期 IS NULL"), 1);
 }
 
-// The shares add up exactly: 33.4 + 33.3 + 33.3 is 100 in any order.
+// The shares add up exactly: 33.4 + 33.3 + 33.3 is 100 in any order. A split posts the whole
+// cost, so shares that add up to anything else, none at all included, are refused.
 TEST_F(PostMoves, CostSplitTotalIsExact)
 {
     const struct
@@ -469,7 +472,8 @@ TEST_F(PostMoves, CostSplitTotalIsExact)
         {{"33.4", "33.3", "33.3"}, {}},
         {{"33.3", "33.3", "33.4"}, {}},
         {{"120", "-20", ""}, {}},
-        {{"", "", ""}, {}},
+        {{"", "", ""}, kCostTotalNot100},
+        {{"0", "0", "0"}, kCostTotalNot100},
         {{"50", "49.99", ""}, kCostTotalNot100},
         {{"-", "100", ""}, kCostShareNotNumber},
         {{".", "", ""}, kCostShareNotNumber},
@@ -482,13 +486,73 @@ TEST_F(PostMoves, CostSplitTotalIsExact)
     for (const auto& c : cases)
         EXPECT_EQ(saveCostSplit(db(), "E1", rows, c.shares, kMoveDay), c.refusal)
             << c.shares.front().toStdString();
-    // Four saves went through: three ended, one current, whose shares the panel shows.
+    // Three saves went through: two ended, one current, whose shares the panel shows.
     EXPECT_EQ(count("SELECT COUNT(*) FROM 人事费用分摊表 WHERE 终止日期 IS NULL"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 人事费用分摊表"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 人事费用分摊表"), 3);
     std::vector<QString> shown;
     for (const CostShareRow& r : loadCostSplit(db(), "E1", kMoveDay))
         shown.push_back(r.share);
-    EXPECT_EQ(shown, (std::vector<QString>{"0", "0", "0"}));
+    EXPECT_EQ(shown, (std::vector<QString>{"120", "-20", "0"}));
+}
+
+// Two clerks save E1's split at once, again and again: the second save waits for the first
+// instead of failing on the one current split the schema allows, and both land.
+TEST_F(PostMoves, TwoClerksSavingOneSplitLeaveOneCurrentSplit)
+{
+    holds("101", true, false);
+    holds("201", false, false);
+    const std::vector<CostShareRow> rows = loadCostSplit(db(), "E1", kMoveDay);
+    const q::ConnectionTarget target = q::login().MainTarget;
+    for (int round = 0; round < 20; ++round) {
+        std::latch start(2);
+        QString theirs, failure;
+        std::thread other([&] {
+            bool started = false;
+            try {
+                q::Db second(QStringLiteral("second_clerk"));
+                second.open(target);
+                started = true;
+                start.arrive_and_wait();
+                theirs = saveCostSplit(second, "E1", rows, {"30", "70"}, kMoveDay);
+            } catch (const q::DbError& e) {
+                failure = e.description();
+                if (!started)
+                    start.count_down();
+            }
+        });
+        start.arrive_and_wait();
+        const QString mine = saveCostSplit(db(), "E1", rows, {"60", "40"}, kMoveDay);
+        other.join();
+        ASSERT_EQ(failure, QString());
+        EXPECT_EQ(QStringList({mine, theirs}), QStringList({QString(), QString()}));
+        ASSERT_EQ(count("SELECT COUNT(*) FROM 人事费用分摊表 WHERE 终止日期 IS NULL"), 1) << round;
+    }
+}
+
+// A correction kept for E1's April row comes back after a transfer replaced that row: the sheet
+// built anew holds his new membership only, and the correction lands on it.
+TEST_F(PostMoves, AKeptPayCorrectionFollowsTheEmployeeOntoTheRowATransferMade)
+{
+    holds("101", true);
+    // The fixture's standard, paid on day 1.
+    sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
+        {QVariant::fromValue(q::Money::whole(5000))});
+    const q::paysheet::PaySheetKey key{"T1", "202604", 1};
+    const q::paysheet::PaySheet typed = q::paysheet::buildPaySheet(db(), key, QDate(2026, 3, 30));
+    ASSERT_EQ(typed.size(), 1);
+    const q::paysheet::Member& row = typed.members.front();
+    q::paysheet::keepItemCorrection(db(), key, {row.membershipId, row.staffNo}, "P1", q::Money::whole(5500),
+                                    kOp, QDateTime());
+
+    ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
+    q::paysheet::PaySheet again = q::paysheet::buildPaySheet(db(), key, QDate(2026, 4, 30));
+    ASSERT_EQ(again.size(), 1);
+    ASSERT_NE(again.members.front().membershipId, row.membershipId);
+    const q::paysheet::KeptCorrections kept = q::paysheet::readKeptCorrections(db(), "T1", key.batchDate());
+    EXPECT_TRUE(q::paysheet::applyItemCorrections(again, kept.items).empty());
+    q::paysheet::computeSheet(again);
+    EXPECT_EQ(again.members.front().postCode, "201");
+    EXPECT_EQ(again.members.front().gross, q::Money::whole(5500));
 }
 
 // A split naming a post the employee has left keeps the panel from closing until saved anew.

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace q::disbursement {
 
 namespace {
@@ -245,62 +247,9 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
         }
     }
 
-    QSet<QString> counted; // an employee's new income counts once, on his first taxed row
-    for (size_t r = 0; r < out.lines.size(); ++r) {
-        FinalTaxLine& l = out.lines[r];
-        if (!l.taxed)
-            continue;
-        if (counted.contains(l.staffNo)) {
-            l.monthRowKept = true;
-            l.month = w.monthRows.value(l.staffNo).figures;
-            continue;
-        }
-        counted.insert(l.staffNo);
-        l.newIncome = income.value(l.staffNo);
-        const auto stored = w.monthRows.constFind(l.staffNo);
-        const bool storedBefore = stored != w.monthRows.cend();
-        // The month's row holds what the month's sheets have withheld (金额) beside the figures of
-        // its income. Withheld amounts are whole 分, and so is the month's tax they add up to.
-        const Money withheld = storedBefore ? stored->figures.tax.rounded(2) : Money();
-        Money monthTax;
-        if (storedBefore && l.newIncome.isZero()) {
-            // Nothing new: what the month's figures charge beyond what was withheld is still due.
-            l.month = stored->figures;
-            monthTax = figuresTax(stored->figures);
-        } else {
-            l.month = monthTaxFigures((storedBefore ? stored->figures.income : Money()) + l.newIncome,
-                                      foreign[r], settings);
-            monthTax = l.month.tax;
-        }
-        const Money due = monthTax.rounded(2) - withheld;
-        // A month's tax below what was withheld (a later taxable deduction) is no refund: the
-        // sheet withholds nothing and the month's row keeps the tax withheld.
-        l.month.tax = withheld;
-        if (due > Money()) {
-            if (l.taxItemId != 0) {
-                l.tax = due;
-                l.month.tax = withheld + due;
-            } else {
-                // No tax item on this row: nothing is withheld now; a later sheet of the month
-                // with one withholds it.
-                l.waiting = due;
-            }
-        }
-        if (storedBefore && l.newIncome.isZero() && l.tax.isZero()) {
-            l.monthRowKept = true;
-            l.month = stored->figures;
-            continue;
-        }
-        w.monthRows[l.staffNo].figures = l.month;
-        w.monthRowsToWrite.insert(l.staffNo);
-    }
-
-    // Each row's net again: its gross and deduction items (parameters left out), with the tax in
-    // its first tax item. The other items come summed by row and sign.
-    std::vector<Money> net(out.lines.size());
-    for (size_t r = 0; r < out.lines.size(); ++r)
-        if (taxSlot[r].counts)
-            net[r] += taxSlot[r].deduction ? -out.lines[r].tax : out.lines[r].tax;
+    // Each row's net without the tax: its gross and deduction items (parameters left out) but the
+    // tax item, summed by row and sign.
+    std::vector<Money> pays(out.lines.size());
     {
         ColumnBatch sums({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                           {QStringLiteral("扣项"), ColumnBatch::Integer},
@@ -314,12 +263,87 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
             if (line == lineOfRow.cend())
                 continue;
             const Money amount = Money::fromUnits(sums.number(2, i));
-            net[*line] += sums.number(1, i) == 1 ? -amount : amount;
+            pays[*line] += sums.number(1, i) == 1 ? -amount : amount;
         }
     }
+
+    // An employee taxed on the sheet (a row of his taxed membership is on it) has his month's tax
+    // worked out once. It is withheld on his rows that hold the tax item, those of his taxed
+    // membership first, each row at most what it pays (in whole 分, so that its net never falls
+    // below 0 by the tax), and the month's row records what was withheld. What no row could
+    // withhold waits for a later sheet of the month and is reported on his first such row (or,
+    // without one, his first taxed row).
+    std::vector<QString> taxedStaff;
+    QHash<QString, std::vector<size_t>> withholdingRows; // by staff number, in withholding order
+    QHash<QString, size_t> firstTaxedRow;
+    for (const bool taxedRows : {true, false})
+        for (size_t r = 0; r < out.lines.size(); ++r) {
+            const FinalTaxLine& l = out.lines[r];
+            if (l.taxed != taxedRows)
+                continue;
+            if (taxedRows && !firstTaxedRow.contains(l.staffNo)) {
+                firstTaxedRow.insert(l.staffNo, r);
+                taxedStaff.push_back(l.staffNo);
+            }
+            if (l.taxItemId != 0 && firstTaxedRow.contains(l.staffNo))
+                withholdingRows[l.staffNo].push_back(r);
+        }
+    const auto wholeFen = [](Money m) { return Money::fromUnits(m.units() - m.units() % 100); };
+    for (const QString& staffNo : taxedStaff) {
+        const std::vector<size_t>& rows = withholdingRows.value(staffNo);
+        const size_t head = rows.empty() ? firstTaxedRow.value(staffNo) : rows.front();
+        FinalTaxLine& l = out.lines[head];
+        l.newIncome = income.value(staffNo);
+        const auto stored = w.monthRows.constFind(staffNo);
+        const bool storedBefore = stored != w.monthRows.cend();
+        // The month's row holds what the month's sheets have withheld (金额) beside the figures of
+        // its income. Withheld amounts are whole 分, and so is the month's tax they add up to.
+        const Money withheld = storedBefore ? stored->figures.tax.rounded(2) : Money();
+        Money monthTax;
+        if (storedBefore && l.newIncome.isZero()) {
+            // Nothing new: what the month's figures charge beyond what was withheld is still due.
+            l.month = stored->figures;
+            monthTax = figuresTax(stored->figures);
+        } else {
+            l.month = monthTaxFigures((storedBefore ? stored->figures.income : Money()) + l.newIncome,
+                                      foreign[firstTaxedRow.value(staffNo)], settings);
+            monthTax = l.month.tax;
+        }
+        // A month's tax below what was withheld (a later taxable deduction) is no refund: the
+        // sheet withholds nothing and the month's row keeps the tax withheld.
+        Money due = std::max(monthTax.rounded(2) - withheld, Money());
+        Money withheldNow;
+        for (const size_t r : rows) {
+            const Money take = std::min(due, pays[r].isNegative() ? Money() : wholeFen(pays[r]));
+            out.lines[r].tax = take;
+            withheldNow += take;
+            due -= take;
+        }
+        l.waiting = due;
+        l.month.tax = withheld + withheldNow;
+        const bool kept = storedBefore && l.newIncome.isZero() && withheldNow.isZero();
+        if (kept)
+            l.month = stored->figures;
+        else {
+            w.monthRows[staffNo].figures = l.month;
+            w.monthRowsToWrite.insert(staffNo);
+        }
+        l.monthRowKept = kept;
+        // His other rows show the month's figures and write no month row of their own.
+        for (size_t r = 0; r < out.lines.size(); ++r)
+            if (r != head && out.lines[r].staffNo == staffNo) {
+                out.lines[r].monthRowKept = true;
+                out.lines[r].month = l.month;
+            }
+    }
+
+    // Each row's net again, with the tax in its first tax item.
     for (size_t r = 0; r < out.lines.size(); ++r) {
         FinalTaxLine& l = out.lines[r];
-        l.net = net[r].isNegative() ? Money() : net[r].rounded(2);
+        Money net = pays[r];
+        if (taxSlot[r].counts)
+            net += taxSlot[r].deduction ? -l.tax : l.tax;
+        l.net = net.isNegative() ? Money() : net.rounded(2);
         // The new net holds the card and the transfer as the pay sheet does.
         const paysheet::Payout paid = paysheet::payoutOf(l.net, card[r], transfer[r], allToCard[r]);
         if (paid.card != card[r])
@@ -461,12 +485,18 @@ TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettin
 
 QString taxWaitingNotice(const FinalTax& tax)
 {
-    QStringList lines;
+    // The line that holds an employee's waiting tax holds the tax item when his rows pay too little.
+    QStringList noTaxItem, abovePay;
     for (const FinalTaxLine& l : tax.lines)
         if (l.waiting > Money())
-            lines << QStringLiteral("%1 %2 %3").arg(l.staffNo, l.name, l.waiting.toString(2));
-    return lines.isEmpty() ? QString()
-                           : kTaxWaitingHeading + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
+            (l.taxItemId == 0 ? noTaxItem : abovePay)
+                << QStringLiteral("%1 %2 %3").arg(l.staffNo, l.name, l.waiting.toString(2));
+    QStringList parts;
+    for (const auto& [heading, lines] :
+         {std::pair{kTaxWaitingHeading, noTaxItem}, {kTaxAbovePayHeading, abovePay}})
+        if (!lines.isEmpty())
+            parts << heading + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
+    return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
 FinalTax computeFinalTax(Db& db, const QString& number)
@@ -536,7 +566,8 @@ FinalTax saveFinalTax(Db& db, const QString& number, const QDate& today)
     updateColumns.insert(updateColumns.end(), figureColumns.begin(), figureColumns.end());
     ColumnBatch inserts(insertColumns), updates(updateColumns);
     for (const FinalTaxLine& l : w.result.lines) {
-        if (!l.taxed || l.monthRowKept || !w.monthRowsToWrite.contains(l.staffNo))
+        // One month row per employee, from the row that holds his figures.
+        if (l.monthRowKept || !w.monthRowsToWrite.remove(l.staffNo))
             continue;
         const MonthRow& m = w.monthRows[l.staffNo];
         ColumnBatch::Row row =
@@ -697,6 +728,8 @@ PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTim
                         {QStringLiteral("工资单号"), ColumnBatch::Text}});
     const QDate day = now.date();
     const QString month = number.left(6);
+    // A post without a category has no attribute: its cost is booked on the budget account of an
+    // empty attribute ("0" unless a mapping names one), as an unsplit row of such a post is.
     auto post = [&](const QString& dept, const QString& postCode, const QString& staffNo, const QString& item,
                     Money amount, const QString& category) {
         ledger.add()
@@ -712,6 +745,7 @@ PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTim
             .text(month)
             .text(number);
     };
+    // An employee without a record is posted with an empty category: his cost is no less real.
     ColumnBatch items({{QStringLiteral("部门编号"), ColumnBatch::Text},
                        {QStringLiteral("岗位编号"), ColumnBatch::Text},
                        {QStringLiteral("员工编号"), ColumnBatch::Text},
@@ -721,11 +755,24 @@ PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTim
     db.readBatch(
         QStringLiteral("SELECT d.部门编号, d.岗位编号, d.员工编号, d.工资项目编号, d.金额, e.员工类别 "
                        "FROM 工资单项目明细 d JOIN 工资项目 p ON p.项目编号 = d.工资项目编号 "
-                       "JOIN 员工档案 e ON e.工号 = d.员工编号 "
+                       "LEFT JOIN 员工档案 e ON e.工号 = d.员工编号 "
                        "WHERE d.工资单编号 = ? AND p.人事费用 = 1 ORDER BY d.员工编号, d.ID"),
         {number}, items);
     ledger.reserve(items.rows());
     const Decimal hundred = Decimal::whole(100);
+    // A split posts the whole cost: its shares add up to 100, and its last line takes what the
+    // others leave, so that the lines add up to the amount to the last unit. A current split
+    // whose shares do not (one kept from before its save checked them) would post more or less
+    // than the cost: the confirmation is refused and names the employees.
+    QSet<QString> whole; // staff numbers whose split adds up to 100
+    for (auto split = splits.cbegin(); split != splits.cend(); ++split) {
+        Decimal total;
+        for (const SplitLine& s : split.value())
+            total += s.share;
+        if (total == hundred)
+            whole.insert(split.key());
+    }
+    QStringList unsplittable; // staff numbers, in order
     for (size_t r = 0; r < items.rows(); ++r) {
         const QString staffNo = items.text(2, r);
         const QString item = items.text(3, r);
@@ -736,10 +783,29 @@ PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTim
             post(items.text(0, r), items.text(1, r), staffNo, item, amount, category);
             continue;
         }
-        // A split line on a post of no known category bears nothing.
-        for (const SplitLine& s : *split)
-            if (attributes.contains(s.post))
-                post(s.dept, s.post, staffNo, item, amount * s.share / hundred, category);
+        if (!whole.contains(staffNo)) {
+            if (unsplittable.isEmpty() || unsplittable.back() != staffNo)
+                unsplittable << staffNo;
+            continue;
+        }
+        Money posted;
+        for (size_t i = 0; i < split->size(); ++i) {
+            const SplitLine& s = (*split)[i];
+            const Money share = i + 1 < split->size() ? amount * s.share / hundred : amount - posted;
+            posted += share;
+            post(s.dept, s.post, staffNo, item, share, category);
+        }
+    }
+    if (!unsplittable.isEmpty()) {
+        QStringList who;
+        for (const QString& staffNo : unsplittable)
+            who << staffNo + QLatin1Char(' ') +
+                       db.scalar(
+                             QStringLiteral(
+                                 "SELECT MIN(姓名) FROM 工资单明细 WHERE 工资单编号 = ? AND 员工编号 = ?"),
+                             {number, staffNo})
+                           .toString();
+        return {kCostSplitNot100 + QStringLiteral("\r\n") + who.join(QStringLiteral("\r\n"))};
     }
     if (ledger.rows() > 0)
         db.insertBatch(QStringLiteral("人事费用"), ledger);

@@ -100,10 +100,13 @@ SheetRecords loadSheetRecords(Db& db, const QString& number);
 // withheld (金额), in whole 分: each sheet withholds the month's tax brought to 分 less that, so
 // what a month's sheets withhold adds up to the month's tax to the 分. A month's tax that comes
 // out below what was withheld already (a later taxable deduction) is no refund: the sheet
-// withholds nothing, and the month's row keeps the tax withheld. A row without the tax item
-// withholds nothing either: the month's row counts its income but not its tax, which waits for a
-// later sheet of the month (FinalTaxLine::waiting, taxWaitingNotice); that sheet withholds it
-// even when it brings no new income.
+// withholds nothing, and the month's row keeps the tax withheld. An employee taxed on the sheet
+// (a row of his taxed membership is on it) has the tax withheld on his rows that hold the tax
+// item, his taxed membership's first, each at most what the row pays, so that what the month's
+// row records as withheld is what the nets lost. What none of them can withhold (no row holds the
+// tax item, or they pay too little) is not withheld: the month's row counts the income but not
+// that tax, which waits for a later sheet of the month (FinalTaxLine::waiting, taxWaitingNotice);
+// that sheet withholds it even when it brings no new income.
 // Residents are taxed by the residents' allowance and brackets, foreigners (the row's 外籍) by
 // theirs.
 
@@ -124,12 +127,15 @@ struct FinalTaxLine
 {
     qint64 rowId = 0; // 明细ID
     QString staffNo, name;
-    bool taxed = false;        // the membership's 计税
+    bool taxed = false; // the membership's 计税
+    // The employee's month is worked out on one of his rows: his first that holds the tax item,
+    // else his first taxed one. newIncome, month and waiting are that row's; his other rows show
+    // the month's figures with monthRowKept set.
     Money newIncome;           // income found untaxed by this disbursement
-    TaxFigures month;          // the month's figures after it (taxed members only)
-    bool monthRowKept = false; // nothing new: the month's stored row stays as it is
-    Money tax;                 // withheld by this sheet, to 分 (0 for members not taxed)
-    Money waiting;             // due but not withheld, the row having no tax item: a later sheet's
+    TaxFigures month;          // the month's figures after it (taxed employees only)
+    bool monthRowKept = false; // nothing new, or another row holds them: no month row written here
+    Money tax;                 // withheld on this row, to 分, at most what it pays
+    Money waiting;             // due but withheld on none of his rows: a later sheet's
     Money net;                 // 实发金额 recomputed with that tax, to 分, never below 0
     qint64 taxItemId = 0;      // the row's first item of the tax item; 0 when it has none
     // Further items of the tax item on the row: the estimate left in them is cleared (0), so
@@ -149,11 +155,14 @@ struct FinalTax
 };
 // Works the final tax out without writing anything.
 FinalTax computeFinalTax(Db& db, const QString& number);
-// What the handler is told of the tax that waits for a later sheet of the month: one line per row
-// with such tax ("工号 姓名 金额"); empty when there is none.
+// What the handler is told of the tax that waits for a later sheet of the month: one line per
+// employee with such tax ("工号 姓名 金额"), under the heading of why it waits (no row of his holds
+// the tax item; his rows pay too little); empty when there is none.
 QString taxWaitingNotice(const FinalTax& tax);
 inline const QString kTaxWaitingHeading = QStringLiteral(
     "以下员工在本工资单中没有所得税项目，本月应扣的个人所得税未扣缴，将由本月以后的工资单扣缴：");
+inline const QString kTaxAbovePayHeading = QStringLiteral(
+    "以下员工在本工资单中的实发金额不足以扣缴本月应扣的个人所得税，未扣缴部分将由本月以后的工资单扣缴：");
 // Works it out again inside one transaction and saves it: the tax item and net of every row, the
 // month's tax rows, the marks (计税日期 = today) on exactly the pay items and bonus lines that it
 // summed, and the sheet's net and 所得税计算日期. The card and transfer amounts are the card and
@@ -209,8 +218,14 @@ struct PaymentConfirmation
 // member's open cost split lines when he has one) and sets 提交财务日期, in one transaction and
 // only while the sheet, read under its lock, is approved and not handed over: a second
 // confirmation, also one from another clerk at the same moment, is refused and posts nothing.
-// The budget account is the mapping's for the item, the employee's category and the post's
-// attribute ("0" when none applies).
+// The whole cost is posted: a split's lines add up to each amount exactly (the last line takes
+// what the others leave), a line on a post without a category is posted to its department and
+// post like any other, and a member without a record is posted with an empty category. A member
+// whose current split does not add up to 100 refuses the confirmation (kCostSplitNot100 and his
+// staff number and name), posting nothing. The budget account is the mapping's for the item,
+// the employee's category and the post's attribute ("0" when none applies).
+inline const QString kCostSplitNot100 = QStringLiteral(
+    "以下员工当前的人事费用分摊比例合计不是100，发放确认没有完成。请先重新设置其人事费用分摊：");
 PaymentConfirmation confirmPayment(Db& db, const QString& number, const QDateTime& now);
 
 // ---- Pay statements ----

@@ -314,42 +314,55 @@ void frm工资发放::工资单列表()
     g->setRowTexts(0, headings);
     g->setRowHeight(0, -1);
     g->setMergeRow(0, false);
-    std::optional<QString> structure;
     auto ensureCol = [g](int c) {
         if (c >= g->cols())
             g->setCols(c + 1);
     };
-    for (size_t i = 0; i < records_.records.size(); ++i) {
-        const PayRecord& r = records_.records[i];
-        if (!structure || *structure != r.structure) {
-            int bar = 0;
-            if (structure) {
-                bar = g->rows();
-                g->setRows(bar + 1);
-                for (int c = 1; c <= 4; ++c)
-                    g->setTextMatrix(bar, c, g->textMatrix(0, c));
+    const std::vector<PayRecord>& records = records_.records;
+    for (size_t first = 0; first < records.size();) {
+        // A block of one structure: its shown items in columns by item code, named by its bar.
+        size_t end = first;
+        std::vector<QStringList> codes;
+        std::vector<std::vector<bool>> shown;
+        for (; end < records.size() && records[end].structure == records[first].structure; ++end) {
+            codes.emplace_back();
+            shown.emplace_back();
+            for (const PayItemLine& item : records[end].items) {
+                codes.back() << item.code;
+                shown.back().push_back(item.shown);
             }
-            g->setRowHeight(bar, 650);
-            int k = 0;
-            for (const PayItemLine& item : r.items) {
-                if (!item.shown)
-                    continue;
-                ensureCol(5 + k);
-                g->setTextMatrix(bar, 5 + k++, item.name);
-            }
-            structure = r.structure;
         }
-        const int row = g->rows();
-        g->setRows(row + 1);
-        g->setRowTexts(row, {QString::number(i + 1), r.deptName, r.postName, r.staffNo, r.name});
-        g->setRowData(row, static_cast<qint64>(i));
-        int k = 0;
-        for (const PayItemLine& item : r.items) {
-            if (!item.shown)
-                continue;
-            ensureCol(5 + k);
-            g->setTextMatrix(row, 5 + k++, itemText(item.amount, item.precision));
+        const paysheet::ItemLayout layout = paysheet::itemLayout(codes, shown);
+        const auto itemAt = [&](size_t i, int c) -> const PayItemLine* {
+            const int at = layout.position[i - first][static_cast<size_t>(c)];
+            return at < 0 ? nullptr : &records[i].items[static_cast<size_t>(at)];
+        };
+        int bar = 0;
+        if (first > 0) {
+            bar = g->rows();
+            g->setRows(bar + 1);
+            for (int c = 1; c <= 4; ++c)
+                g->setTextMatrix(bar, c, g->textMatrix(0, c));
         }
+        g->setRowHeight(bar, 650);
+        ensureCol(4 + layout.columns());
+        for (int c = 0; c < layout.columns(); ++c)
+            for (size_t i = first; i < end; ++i)
+                if (const PayItemLine* item = itemAt(i, c)) {
+                    g->setTextMatrix(bar, 5 + c, item->name);
+                    break;
+                }
+        for (size_t i = first; i < end; ++i) {
+            const PayRecord& r = records[i];
+            const int row = g->rows();
+            g->setRows(row + 1);
+            g->setRowTexts(row, {QString::number(i + 1), r.deptName, r.postName, r.staffNo, r.name});
+            g->setRowData(row, static_cast<qint64>(i));
+            for (int c = 0; c < layout.columns(); ++c)
+                if (const PayItemLine* item = itemAt(i, c))
+                    g->setTextMatrix(row, 5 + c, itemText(item->amount, item->precision));
+        }
+        first = end;
     }
     if (g->rows() < 2) {
         Command2->setEnabled(false);

@@ -58,6 +58,16 @@ template <class Row> Money total(const std::vector<Row>& rows)
     return sum;
 }
 
+// The employee's row of a list that `same` accepts, or null. The lines come by staff number, so
+// his rows stand together at the list's end.
+template <class Row, class Same> Row* rowOf(std::vector<Row>& rows, const QString& staffNo, Same same)
+{
+    for (auto r = rows.rbegin(); r != rows.rend() && r->staffNo == staffNo; ++r)
+        if (same(*r))
+            return &*r;
+    return nullptr;
+}
+
 } // namespace
 
 Money PaymentLists::cardTotal() const
@@ -106,26 +116,30 @@ PaymentLists buildPaymentLists(Db& db, const QStringList& sheetNumbers)
         Money cardPart;
         if (!toCard.isZero() && !cardNo.isEmpty()) {
             cardPart = toCard;
-            auto& cards = lists.cards;
-            if (!cards.empty() && cards.back().staffNo == staffNo && cards.back().cardNo == cardNo) {
-                cards.back().amount += toCard;
-                cards.back().idNumber = r.str(3);
+            if (CardRow* c =
+                    rowOf(lists.cards, staffNo, [&](const CardRow& c) { return c.cardNo == cardNo; })) {
+                c->amount += toCard;
+                c->idNumber = r.str(3);
             } else {
-                cards.push_back({staffNo, name, cardNo, toCard, r.str(3)});
+                lists.cards.push_back({staffNo, name, cardNo, toCard, r.str(3)});
             }
         }
         const Money cashPart = (net.isNegative() ? Money() : net) - cardPart - transfer;
         if (!cashPart.isZero()) {
-            if (!lists.cash.empty() && lists.cash.back().staffNo == staffNo)
-                lists.cash.back().amount += cashPart;
+            if (CashRow* c = rowOf(lists.cash, staffNo, [](const CashRow&) { return true; }))
+                c->amount += cashPart;
             else
                 lists.cash.push_back({staffNo, name, cashPart});
         }
+        // Each transfer goes to the account of its own line: one row per agency and account.
         if (!transfer.isZero()) {
-            if (!lists.transfers.empty() && lists.transfers.back().staffNo == staffNo)
-                lists.transfers.back().amount += transfer;
+            const QString unit = r.str(6), account = r.str(7);
+            if (TransferRow* t = rowOf(lists.transfers, staffNo, [&](const TransferRow& t) {
+                    return t.unit == unit && t.account == account;
+                }))
+                t->amount += transfer;
             else
-                lists.transfers.push_back({staffNo, name, r.str(6), r.str(7), transfer});
+                lists.transfers.push_back({staffNo, name, unit, account, transfer});
         }
     }
     return lists;

@@ -70,9 +70,10 @@ struct PaymentLists
 // The lists of the given sheets' lines (of employees with a record), by staff number. Each line
 // pays 划账金额 (empty = 0) to the transfer account and 入卡金额 to the card when it has a card
 // number (else in cash), both together never more than its 实发金额 (paysheet::payoutOf), and
-// the rest of 实发金额 in cash (never below 0; a zero rest not listed). An employee's consecutive lines to
-// the same card, in cash or by transfer add up in one row; a transfer keeps the unit and account of the
-// employee's first transfer line.
+// the rest of 实发金额 in cash (never below 0; a zero rest not listed). An employee has one row per
+// card, one cash row and one transfer row per agency and account (单位名称 and 对方账号): his lines'
+// amounts to the same card, in cash or to the same account add up there, and never on another
+// card's or account's row.
 PaymentLists buildPaymentLists(Db& db, const QStringList& sheetNumbers);
 
 // The card list as the bank file writer takes it: amounts and total as "0.00" texts.

@@ -2,6 +2,7 @@
 
 #include "core/Parallel.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -128,9 +129,8 @@ void computeSheet(PaySheet& sheet)
     std::vector<std::unique_ptr<formula::PaySheetEvaluator>> evaluators;
     for (size_t t = 0; t < threads; ++t)
         evaluators.push_back(std::make_unique<formula::PaySheetEvaluator>(sheet.context));
-    runEach(threads, rows, [&](size_t thread, size_t m) {
-        computeMember(sheet, *evaluators[thread], static_cast<int>(m));
-    });
+    runEach(threads, rows,
+            [&](size_t thread, size_t m) { computeMember(sheet, *evaluators[thread], static_cast<int>(m)); });
 }
 
 void placeAttendance(PaySheet& sheet, const std::vector<PayRowElsewhere>& elsewhere)
@@ -271,10 +271,12 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
 namespace {
 
 // The row each correction lands on, in the order to apply them: those found by staff number
-// first, so that a row's own correction is the one that stays.
+// first (kept without a membership, or for a membership the sheet no longer holds, a post move
+// having replaced it), so that a row's own correction is the one that stays. Corrections whose
+// staff number has no row go to `lost`.
 template <typename Correction>
-std::vector<std::pair<int, const Correction*>> landings(const PaySheet& sheet,
-                                                        const std::vector<Correction>& corrections)
+std::vector<std::pair<int, const Correction*>>
+landings(const PaySheet& sheet, const std::vector<Correction>& corrections, std::vector<Correction>& lost)
 {
     QHash<QString, int> firstOf;
     QHash<qint64, int> rowOf;
@@ -284,36 +286,50 @@ std::vector<std::pair<int, const Correction*>> landings(const PaySheet& sheet,
         if (member.membershipId != 0)
             rowOf.insert(member.membershipId, m);
     }
+    // A membership's row counts only while it is the staff number's.
+    const auto ownRow = [&](const Correction& c) {
+        const int m = c.membershipId != 0 ? rowOf.value(c.membershipId, -1) : -1;
+        return m >= 0 && sheet.members[static_cast<size_t>(m)].staffNo == c.staffNo ? m : -1;
+    };
     std::vector<std::pair<int, const Correction*>> out;
-    for (const bool own : {false, true}) {
-        for (const Correction& c : corrections) {
-            if ((c.membershipId != 0) != own)
-                continue;
-            const int m = own ? rowOf.value(c.membershipId, -1) : firstOf.value(c.staffNo, -1);
-            if (m >= 0 && sheet.members[static_cast<size_t>(m)].staffNo == c.staffNo)
-                out.emplace_back(m, &c);
-        }
+    for (const Correction& c : corrections) {
+        if (ownRow(c) >= 0)
+            continue;
+        const int m = firstOf.value(c.staffNo, -1);
+        if (m >= 0)
+            out.emplace_back(m, &c);
+        else
+            lost.push_back(c);
     }
+    for (const Correction& c : corrections)
+        if (const int m = ownRow(c); m >= 0)
+            out.emplace_back(m, &c);
     return out;
 }
 
 } // namespace
 
-void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections)
+std::vector<ItemCorrection> applyItemCorrections(PaySheet& sheet,
+                                                 const std::vector<ItemCorrection>& corrections)
 {
-    for (const auto& [m, c] : landings(sheet, corrections)) {
-        for (formula::PayItemEntry& e : sheet.record(m).items) {
-            if (e.code == c->itemCode) {
-                e.amount = c->value;
-                break;
-            }
-        }
+    std::vector<ItemCorrection> lost;
+    for (const auto& [m, c] : landings(sheet, corrections, lost)) {
+        auto& items = sheet.record(m).items;
+        const auto item = std::find_if(items.begin(), items.end(),
+                                       [&](const formula::PayItemEntry& e) { return e.code == c->itemCode; });
+        if (item != items.end())
+            item->amount = c->value;
+        else
+            lost.push_back(*c);
     }
+    return lost;
 }
 
-void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections)
+std::vector<CardCorrection> applyCardCorrections(PaySheet& sheet,
+                                                 const std::vector<CardCorrection>& corrections)
 {
-    for (const auto& [m, c] : landings(sheet, corrections)) {
+    std::vector<CardCorrection> lost;
+    for (const auto& [m, c] : landings(sheet, corrections, lost)) {
         Member& member = sheet.members[static_cast<size_t>(m)];
         if (c->payee)
             member.payee = *c->payee;
@@ -326,6 +342,20 @@ void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& co
         if (c->cardAmount)
             member.actualCard = *c->cardAmount;
     }
+    return lost;
+}
+
+QString lostCorrectionsNotice(const std::vector<ItemCorrection>& items,
+                              const std::vector<CardCorrection>& cards)
+{
+    QStringList lines;
+    for (const ItemCorrection& c : items)
+        lines << QStringLiteral("%1 %2 %3").arg(c.staffNo, c.itemCode, c.value.toString(-1));
+    for (const CardCorrection& c : cards)
+        lines << c.staffNo + QStringLiteral(" 银行卡及划账数据");
+    return lines.isEmpty()
+               ? QString()
+               : kLostCorrectionsHeading + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
 }
 
 bool mayCorrectItem(const PaySheet& sheet, int m, int slot, const QSet<QString>& correctable)
@@ -464,38 +494,143 @@ Cell nextEntryCell(Cell at, int firstItemColumn, int lastItemColumn, int lastMem
     return {};
 }
 
-int itemColumns(const PaySheet& sheet)
+ItemLayout itemLayout(const std::vector<QStringList>& codes, const std::vector<std::vector<bool>>& shown)
 {
-    size_t widest = 0;
-    for (const formula::PayRecord& r : sheet.context.payRecords)
-        widest = std::max(widest, r.items.size());
-    return static_cast<int>(widest);
+    // A column is a code with the number of times the member carried it before (the code alone
+    // the first time). Lookups go through a hash: a sheet has thousands of members, who mostly
+    // carry the same items.
+    const auto keysOf = [](const QStringList& list) {
+        QHash<QString, int> seen;
+        QStringList keys;
+        for (const QString& code : list) {
+            const int n = seen[code]++;
+            keys << (n == 0 ? code : code + QLatin1Char('\n') + QString::number(n));
+        }
+        return keys;
+    };
+    QStringList columns; // keys
+    QHash<QString, int> columnOf;
+    std::vector<QStringList> keys;
+    for (const QStringList& list : codes) {
+        keys.push_back(keysOf(list));
+        int after = -1; // the column of the member's item before
+        for (const QString& key : keys.back()) {
+            int at = columnOf.value(key, -1);
+            if (at < 0) {
+                at = after + 1;
+                columns.insert(at, key);
+                for (int c = at; c < columns.size(); ++c)
+                    columnOf.insert(columns[c], c);
+            }
+            after = std::max(after, at);
+        }
+    }
+    // Each member's cells; with `shown`, only those of his shown items, and the columns holding any.
+    std::vector<std::vector<int>> cells(keys.size(),
+                                        std::vector<int>(static_cast<size_t>(columns.size()), -1));
+    std::vector<bool> used(static_cast<size_t>(columns.size()), false);
+    for (size_t k = 0; k < keys.size(); ++k)
+        for (int i = 0; i < keys[k].size(); ++i) {
+            if (!shown.empty() && !shown[k][static_cast<size_t>(i)])
+                continue;
+            const auto c = static_cast<size_t>(columnOf.value(keys[k][i]));
+            cells[k][c] = i;
+            used[c] = true;
+        }
+    ItemLayout out;
+    out.position.resize(keys.size());
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (!used[static_cast<size_t>(c)])
+            continue;
+        out.codes << columns[c].section(QLatin1Char('\n'), 0, 0);
+        for (size_t k = 0; k < keys.size(); ++k)
+            out.position[k].push_back(cells[k][static_cast<size_t>(c)]);
+    }
+    return out;
 }
 
-Sums sumOf(const PaySheet& sheet, int first, int last)
+ItemColumns itemColumnsOf(const PaySheet& sheet, const std::vector<int>& members, bool shownOnly)
 {
-    Sums s;
-    s.items.assign(static_cast<size_t>(itemColumns(sheet)), Money());
-    for (int m = first; m <= last; ++m) {
-        const auto& entries = sheet.record(m).items;
-        for (size_t i = 0; i < entries.size(); ++i)
-            s.items[i] += entries[i].amount;
-        s.gross += sheet.members[static_cast<size_t>(m)].gross;
-        s.net += sheet.members[static_cast<size_t>(m)].net;
+    std::vector<QStringList> codes;
+    std::vector<std::vector<bool>> shown;
+    for (const int m : members) {
+        codes.emplace_back();
+        for (const formula::PayItemEntry& e : sheet.record(m).items)
+            codes.back() << e.code;
+        if (shownOnly) {
+            shown.emplace_back();
+            for (const ItemInfo& i : sheet.members[static_cast<size_t>(m)].items)
+                shown.back().push_back(i.shown);
+        }
     }
-    return s;
+    // A member's codes are his items in slot order, so a position is his slot.
+    ItemLayout layout = itemLayout(codes, shown);
+    ItemColumns out;
+    out.codes = layout.codes;
+    for (int c = 0; c < layout.columns(); ++c)
+        for (size_t k = 0; k < members.size(); ++k)
+            if (const int slot = layout.position[k][static_cast<size_t>(c)]; slot >= 0) {
+                out.names << sheet.record(members[k]).items[static_cast<size_t>(slot)].name;
+                break;
+            }
+    out.slots = std::move(layout.position);
+    return out;
+}
+
+std::vector<std::pair<int, int>> structureBlocks(const PaySheet& sheet)
+{
+    std::vector<std::pair<int, int>> out;
+    int first = 0;
+    for (int m = 1; m <= sheet.size(); ++m)
+        if (m == sheet.size() || sheet.members[static_cast<size_t>(m)].structure !=
+                                     sheet.members[static_cast<size_t>(first)].structure) {
+            out.emplace_back(first, m - 1);
+            first = m;
+        }
+    return out;
+}
+
+namespace {
+
+std::vector<int> membersOf(std::pair<int, int> block)
+{
+    std::vector<int> out;
+    for (int m = block.first; m <= block.second; ++m)
+        out.push_back(m);
+    return out;
+}
+
+} // namespace
+
+int itemColumns(const PaySheet& sheet)
+{
+    int widest = 0;
+    for (const auto& block : structureBlocks(sheet))
+        widest = std::max(widest, itemColumnsOf(sheet, membersOf(block), false).columns());
+    return widest;
+}
+
+void addAmounts(Sums& sums, const PaySheet& sheet, int m, const std::vector<int>& slots)
+{
+    const auto& entries = sheet.record(m).items;
+    if (sums.items.size() < slots.size())
+        sums.items.resize(slots.size());
+    for (size_t c = 0; c < slots.size(); ++c)
+        if (slots[c] >= 0)
+            sums.items[c] += entries[static_cast<size_t>(slots[c])].amount;
+    sums.gross += sheet.members[static_cast<size_t>(m)].gross;
+    sums.net += sheet.members[static_cast<size_t>(m)].net;
 }
 
 std::vector<Subtotal> structureSubtotals(const PaySheet& sheet)
 {
     std::vector<Subtotal> out;
-    int first = 0;
-    for (int m = 1; m <= sheet.size(); ++m) {
-        if (m == sheet.size() || sheet.members[static_cast<size_t>(m)].structure !=
-                                     sheet.members[static_cast<size_t>(first)].structure) {
-            out.push_back({first, m - 1, sumOf(sheet, first, m - 1)});
-            first = m;
-        }
+    for (const auto& block : structureBlocks(sheet)) {
+        Subtotal s{block.first, block.second, itemColumnsOf(sheet, membersOf(block), false), {}};
+        s.sums.items.assign(static_cast<size_t>(s.columns.columns()), Money());
+        for (int m = block.first; m <= block.second; ++m)
+            addAmounts(s.sums, sheet, m, s.columns.slots[static_cast<size_t>(m - block.first)]);
+        out.push_back(std::move(s));
     }
     return out;
 }

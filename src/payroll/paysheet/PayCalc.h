@@ -153,11 +153,21 @@ struct CardCorrection
     std::optional<QString> cardNo, payee, account;
     qint64 membershipId = 0;
 };
-// Each correction goes to the row of its membership (or, without one, to the first row of its
-// staff number), and there to the first item with the code; a row's own corrections outrank
-// those found by staff number. Corrections that match nothing are skipped.
-void applyItemCorrections(PaySheet& sheet, const std::vector<ItemCorrection>& corrections);
-void applyCardCorrections(PaySheet& sheet, const std::vector<CardCorrection>& corrections);
+// Each correction goes to the row of its membership, or, when it was kept without one or the
+// sheet no longer holds that membership (a post move replaced it), to the first row of its staff
+// number; there an item correction goes to the first item with the code. A row's own corrections
+// outrank those found by staff number. Returns, in order, the corrections that found no row (or
+// no item of their code), so that the handler is told of them.
+std::vector<ItemCorrection> applyItemCorrections(PaySheet& sheet,
+                                                 const std::vector<ItemCorrection>& corrections);
+std::vector<CardCorrection> applyCardCorrections(PaySheet& sheet,
+                                                 const std::vector<CardCorrection>& corrections);
+// What the handler is told of kept corrections that found no place: one line each ("工号 项目编号
+// 金额", or "工号 银行卡及划账数据"); empty when there are none.
+inline const QString kLostCorrectionsHeading =
+    QStringLiteral("以下保留的修改数据在本工资单中找不到对应的员工或工资项目，没有保留：");
+QString lostCorrectionsNotice(const std::vector<ItemCorrection>& items,
+                              const std::vector<CardCorrection>& cards);
 
 // In-cell corrections. Each refuses with the message to show (nothing changes) or applies the
 // value and returns an empty text.
@@ -204,21 +214,52 @@ struct Cell
 };
 Cell nextEntryCell(Cell at, int firstItemColumn, int lastItemColumn, int lastMemberRow, bool across);
 
-// The number of item columns a grid needs so that no member's items reach the money columns.
+// The item columns of a block of members: one column per item code (a code a member carries
+// twice has a column for each time he carries it), in the order the members carry their items,
+// an item one member lacks taking its place after the item before it. So each item's amounts
+// stand in one column and add up by item, whatever items a member lacks.
+// `codes[k]` are the codes of the k-th member's items, in his order; with `shown` (per member and
+// item), only his shown items have cells, and only the columns holding a cell remain.
+struct ItemLayout
+{
+    QStringList codes;                      // by column
+    std::vector<std::vector<int>> position; // per member, by column: the index into his codes, or -1
+    int columns() const { return static_cast<int>(codes.size()); }
+};
+ItemLayout itemLayout(const std::vector<QStringList>& codes,
+                      const std::vector<std::vector<bool>>& shown = {});
+
+// The item columns of a block of the sheet's members (indices into the sheet), by itemLayout over
+// all their items, with shownOnly only items marked 显示项 having cells. Each column's name is that
+// of the first member with a cell in it, and each member's cell of a column is his slot, or -1.
+struct ItemColumns
+{
+    QStringList codes, names;            // by column
+    std::vector<std::vector<int>> slots; // per member of the block, by column: his slot, or -1
+    int columns() const { return static_cast<int>(codes.size()); }
+};
+ItemColumns itemColumnsOf(const PaySheet& sheet, const std::vector<int>& members, bool shownOnly);
+
+// The runs of members that share a structure, in sheet order (first, last).
+std::vector<std::pair<int, int>> structureBlocks(const PaySheet& sheet);
+// The number of item columns a grid needs so that no member's items reach the money columns: the
+// widest structure block's.
 int itemColumns(const PaySheet& sheet);
 
-// Sums of a run of members: per item slot, gross and net.
+// Sums of members: per item column, gross and net.
 struct Sums
 {
-    std::vector<Money> items; // by slot, itemColumns() long
+    std::vector<Money> items; // by item column
     Money gross, net;
 };
-Sums sumOf(const PaySheet& sheet, int first, int last);
-// The subtotal of each block of consecutive members of one structure, in order. Build them again
-// whenever member rows were computed again.
+// Adds member m's amounts to the item columns he has cells in (slots: by column, his slot or -1).
+void addAmounts(Sums& sums, const PaySheet& sheet, int m, const std::vector<int>& slots);
+// The subtotal of each block of consecutive members of one structure, in order, by the block's
+// item columns. Build them again whenever member rows were computed again.
 struct Subtotal
 {
     int first = 0, last = 0; // members
+    ItemColumns columns;
     Sums sums;
 };
 std::vector<Subtotal> structureSubtotals(const PaySheet& sheet);

@@ -67,42 +67,38 @@ void PaySheetModel::setShownItemsOnly(bool on)
     rebuild();
 }
 
-std::vector<int> PaySheetModel::slotsOf(int m) const
+bool PaySheetModel::shownItemsOnly() const
 {
-    std::vector<int> out;
-    const auto& infos = sheet_->members[static_cast<size_t>(m)].items;
-    for (int i = 0; i < static_cast<int>(infos.size()); ++i)
-        if (layout_ == Layout::Full || (layout_ == Layout::Review && !shownOnly_) ||
-            infos[static_cast<size_t>(i)].shown)
-            out.push_back(i);
-    return out;
+    return layout_ == Layout::Compact || (layout_ == Layout::Review && shownOnly_);
+}
+
+const std::vector<int>& PaySheetModel::cellsOf(int m) const
+{
+    static const std::vector<int> none;
+    const auto at = place_.constFind(m);
+    return at == place_.cend()
+               ? none
+               : blocks_[static_cast<size_t>(at->first)].slots[static_cast<size_t>(at->second)];
+}
+
+const ItemColumns* PaySheetModel::blockOf(int m) const
+{
+    const auto at = place_.constFind(m);
+    return at == place_.cend() ? nullptr : &blocks_[static_cast<size_t>(at->first)];
 }
 
 int PaySheetModel::slotAt(int member, int column) const
 {
     if (!sheet_ || member < 0 || !isItemColumn(column))
         return -1;
-    const std::vector<int> slots = slotsOf(member);
-    const int k = column - 5;
-    return k < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(k)] : -1;
+    const std::vector<int>& cells = cellsOf(member);
+    const size_t k = static_cast<size_t>(column - 5);
+    return k < cells.size() ? cells[k] : -1;
 }
 
 void PaySheetModel::addTo(Sums& sums, int m) const
 {
-    const auto& entries = sheet_->record(m).items;
-    if (sums.items.size() < entries.size())
-        sums.items.resize(entries.size());
-    if (layout_ == Layout::Review) {
-        // By column: whatever items of the blocks stand in it.
-        const std::vector<int> slots = slotsOf(m);
-        for (size_t k = 0; k < slots.size(); ++k)
-            sums.items[k] += entries[static_cast<size_t>(slots[k])].amount;
-    } else {
-        for (size_t i = 0; i < entries.size(); ++i)
-            sums.items[i] += entries[i].amount;
-    }
-    sums.gross += sheet_->members[static_cast<size_t>(m)].gross;
-    sums.net += sheet_->members[static_cast<size_t>(m)].net;
+    addAmounts(sums, *sheet_, m, cellsOf(m));
 }
 
 void PaySheetModel::mark(int row, const QColor& back)
@@ -119,32 +115,47 @@ void PaySheetModel::rebuild()
 {
     beginResetModel();
     rows_.clear();
+    blocks_.clear();
+    place_.clear();
     marked_ = -1;
     items_ = layout_ != Layout::Compact ? minItems_ : 0;
     cardTotal_ = Money();
     if (sheet_) {
         // Members the sheet no longer holds (it was replaced) are not shown.
         std::erase_if(shown_, [this](int m) { return m < 0 || m >= sheet_->size(); });
-        Sums block, total;
-        int last = -1;
-        QString structure;
+        // The blocks: runs of shown members of one structure, each with its item columns.
+        std::vector<std::vector<int>> runs;
         for (size_t k = 0; k < shown_.size(); ++k) {
             const int m = shown_[k];
-            items_ = std::max(items_, static_cast<int>(slotsOf(m).size()));
-            const QString& s = sheet_->members[static_cast<size_t>(m)].structure;
-            if (k > 0 && s != structure) {
+            if (k == 0 || sheet_->members[static_cast<size_t>(m)].structure !=
+                              sheet_->members[static_cast<size_t>(shown_[k - 1])].structure)
+                runs.emplace_back();
+            place_.insert(m, {static_cast<int>(runs.size()) - 1, static_cast<int>(runs.back().size())});
+            runs.back().push_back(m);
+        }
+        for (const std::vector<int>& run : runs) {
+            blocks_.push_back(itemColumnsOf(*sheet_, run, shownItemsOnly()));
+            items_ = std::max(items_, blocks_.back().columns());
+        }
+        Sums block, total;
+        int last = -1;
+        int position = 0;
+        for (const std::vector<int>& run : runs) {
+            if (last >= 0) {
                 if (subtotals_)
                     rows_.push_back({SheetRow::Subtotal, last, 0, block});
-                rows_.push_back({SheetRow::Bar, m, 0, {}});
+                rows_.push_back({SheetRow::Bar, run.front(), 0, {}});
                 block = {};
             }
-            structure = s;
-            const bool byPosition = drawing_ != Drawing::Filtered || layout_ == Layout::Review;
-            rows_.push_back({SheetRow::Member, m, byPosition ? m + 1 : static_cast<int>(k) + 1, {}});
-            addTo(block, m);
-            addTo(total, m);
-            cardTotal_ += sheet_->members[static_cast<size_t>(m)].cardAmount;
-            last = m;
+            for (const int m : run) {
+                const bool byPosition = drawing_ != Drawing::Filtered || layout_ == Layout::Review;
+                ++position;
+                rows_.push_back({SheetRow::Member, m, byPosition ? m + 1 : position, {}});
+                addTo(block, m);
+                addTo(total, m);
+                cardTotal_ += sheet_->members[static_cast<size_t>(m)].cardAmount;
+                last = m;
+            }
         }
         if (!shown_.empty() && subtotals_)
             rows_.push_back({SheetRow::Subtotal, last, 0, block});
@@ -165,11 +176,8 @@ int PaySheetModel::rowOfMember(int member) const
 
 QStringList PaySheetModel::namesOfMember(int m) const
 {
-    QStringList out;
-    const auto& entries = sheet_->record(m).items;
-    for (int slot : slotsOf(m))
-        out << entries[static_cast<size_t>(slot)].name;
-    return out;
+    const ItemColumns* block = blockOf(m);
+    return block ? block->names : QStringList{};
 }
 
 QStringList PaySheetModel::itemNames(int barRow) const
@@ -242,9 +250,11 @@ QString PaySheetModel::totalText(const SheetRow& row, int c) const
         if (c < 5)
             return c == 1 ? QStringLiteral("合计：") : QString();
         if (t < 0) {
-            const int slot = c - 5;
-            return precisionText(
-                slot < static_cast<int>(row.sums.items.size()) ? row.sums.items[slot] : Money(), QString());
+            const int k = c - 5; // the column's sum, whatever items of the blocks stand in it
+            return precisionText(k < static_cast<int>(row.sums.items.size())
+                                     ? row.sums.items[static_cast<size_t>(k)]
+                                     : Money(),
+                                 QString());
         }
         if (t == 0)
             return precisionText(row.sums.gross, QString());
@@ -334,12 +344,15 @@ QString PaySheetModel::text(const SheetRow& row, int c) const
         if (c < 5)
             return QStringLiteral("小计");
         if (t < 0) {
-            // Full grid: by slot; compact: the block's shown slots.
-            const int slot = layout_ != Layout::Compact ? c - 5 : slotAt(row.member, c);
-            if (slot < 0)
-                return layout_ == Layout::Compact ? QString() : QStringLiteral("0.00");
-            return precisionText(
-                slot < static_cast<int>(row.sums.items.size()) ? row.sums.items[slot] : Money(), QString());
+            // By the block's item columns; past them the full grid shows 0.00, the compact one
+            // nothing.
+            const int k = c - 5;
+            if (layout_ == Layout::Compact && !(blockOf(row.member) && k < blockOf(row.member)->columns()))
+                return QString();
+            return precisionText(k < static_cast<int>(row.sums.items.size())
+                                     ? row.sums.items[static_cast<size_t>(k)]
+                                     : Money(),
+                                 QString());
         }
         if (layout_ == Layout::Compact)
             return {};

@@ -5,15 +5,16 @@
 // "合计：" row last. Sums are worked out from the members whenever the rows are made, so after
 // any recomputation call rebuild() and the subtotals and totals follow.
 //
-// Three layouts: the full grid (columns 0-4 序 部门 岗位 员工编号 姓名, one column per item slot,
-// then 应发 实发 入卡金额 卡号 劳务代理公司 银行账号 划账金额 and a hidden 对应ID), the compact
-// grid (only the items marked 显示项, packed from column 5, then the seven trailing columns
-// without the hidden one) and the review grid of a stored sheet for its approvers (the full
-// columns; with setShownItemsOnly the items without 显示项 take no column and the rest close up;
-// 应发 实发 入卡金额 划账金额 as plain numbers, 入卡金额 the configured one; the "合计：" row totals
-// the item columns by position and 入卡金额 too). A member never has more items than the item
-// area: the area is at least as wide as the widest member, so no item ever lands in the money
-// columns.
+// Three layouts: the full grid (columns 0-4 序 部门 岗位 员工编号 姓名, the item columns, then 应发
+// 实发 入卡金额 卡号 劳务代理公司 银行账号 划账金额 and a hidden 对应ID), the compact grid (only the
+// items marked 显示项, from column 5, then the seven trailing columns without the hidden one) and
+// the review grid of a stored sheet for its approvers (the full columns; with setShownItemsOnly
+// the items without 显示项 take no column; 应发 实发 入卡金额 划账金额 as plain numbers, 入卡金额 the
+// configured one; the "合计：" row totals 入卡金额 too). The item columns are laid out for each
+// block of one structure by item code (itemColumnsOf): its bar names them, each item's amounts
+// stand in its column, a member lacking an item leaves its cell empty, and the block's 小计 sums
+// each item's column; the "合计：" row sums each column as shown. The item area is as wide as the
+// widest block, so no item ever lands in the money columns.
 //
 // How the amounts of the full and compact grids read depends on what drew the rows (Drawing) and
 // on which rows were worked out again since; the model keeps the typed values, only the texts
@@ -130,9 +131,12 @@ private:
     QString totalText(const SheetRow& row, int c) const;
     bool recomputed(int member) const;
     bool typed(int member, int slot) const { return typed_.count({member, slot}) > 0; }
+    // The item names of the member's block, by column.
     QStringList namesOfMember(int m) const;
-    // The slots of a member the item columns show, in column order.
-    std::vector<int> slotsOf(int m) const;
+    bool shownItemsOnly() const;
+    // The member's block, and his cells of its item columns: his slot, or -1.
+    const ItemColumns* blockOf(int m) const;
+    const std::vector<int>& cellsOf(int m) const;
     void addTo(Sums& sums, int m) const;
 
     Layout layout_;
@@ -147,6 +151,8 @@ private:
     bool shownOnly_ = false;
     Money cardTotal_; // Review layout: the 入卡金额 of the shown members
     std::vector<SheetRow> rows_;
+    std::vector<ItemColumns> blocks_;       // the item columns of each block of one structure
+    QHash<int, std::pair<int, int>> place_; // member -> his block and his place in it
     QHash<QString, QString> departments_, posts_;
     QColor barColor_ = QColor(192, 192, 192);
     int marked_ = -1;

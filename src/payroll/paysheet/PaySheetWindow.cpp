@@ -439,7 +439,8 @@ void frm工资单::LoadTypeSheets()
     if (*area == 0) {
         // Nothing of the structures is paid on this day: a sheet built would hold zeros only.
         Command1->setEnabled(false);
-        Messages::plain(QStringLiteral("%1类别所对应的工资结构中没有发放日期为%2日的工资项目，请先在工资结构设置中设置工资项目的发放日期")
+        Messages::plain(QStringLiteral("%1类别所对应的工资结构中没有发放日期为%"
+                                       "2日的工资项目，请先在工资结构设置中设置工资项目的发放日期")
                             .arg(Combo1->currentText(), QString::number(Text1_2->text().toInt())));
         return;
     }
@@ -559,10 +560,14 @@ void frm工资单::Command1_Click()
     Command4->setEnabled(false);
     sheet_ = buildPaySheet(db, key(), QDate::currentDate());
     const KeptCorrections kept = readKeptCorrections(db, chosenType(), key().batchDate());
+    std::vector<ItemCorrection> lostItems;
+    std::vector<CardCorrection> lostCards;
     if (!kept.items.empty() && Messages::ask(QStringLiteral("是否要保留原修改的数据？")))
-        applyItemCorrections(sheet_, kept.items);
+        lostItems = applyItemCorrections(sheet_, kept.items);
     if (!kept.cards.empty() && Messages::ask(QStringLiteral("是否要保留原修改过的银行卡及划账等数据？")))
-        applyCardCorrections(sheet_, kept.cards);
+        lostCards = applyCardCorrections(sheet_, kept.cards);
+    if (const QString lost = lostCorrectionsNotice(lostItems, lostCards); !lost.isEmpty())
+        Messages::info(lost);
     computeSheet(sheet_);
     filtered_ = false;
     showMembers(Drawing::Built);

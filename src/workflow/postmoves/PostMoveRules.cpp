@@ -23,13 +23,20 @@ QDate firstOfMonth(const QDate& d)
     return QDate(d.year(), d.month(), 1);
 }
 
+// Locks the employee's record until the transaction ends: his moves and cost splits wait for
+// each other. False when he has none.
+bool lockEmployeeRecord(Db& db, const QString& staffNo)
+{
+    return Query(db, QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ?") + db.dialect().forUpdate(),
+                 {staffNo})
+        .next();
+}
+
 // Locks the employee's record against other moves until the transaction ends and compares his
 // open holdings with what the window saw. Empty = unchanged.
 QString lockEmployee(Db& db, const QString& staffNo, const HoldingsSeen& seenByWindow)
 {
-    if (!Query(db, QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 工号 = ?") + db.dialect().forUpdate(),
-               {staffNo})
-             .next())
+    if (!lockEmployeeRecord(db, staffNo))
         return kNoEmployee;
     const HoldingsSeen now = seen(openHoldings(db, staffNo));
     std::vector<qint64> a = now.ids, b = seenByWindow.ids;
@@ -648,9 +655,15 @@ QString saveCostSplit(Db& db, const QString& staffNo, const std::vector<CostShar
     Decimal total;
     if (!costShareTotal(shares, total))
         return kCostShareNotNumber;
-    if (!total.isZero() && total != Decimal::whole(100))
+    // A split posts the whole cost: shares that add up to anything but 100, none at all
+    // included, would post more or less of it.
+    if (total != Decimal::whole(100))
         return kCostTotalNot100;
     Transaction t(db);
+    // Saves of one employee's split wait for each other rather than fail on the index that keeps
+    // one current.
+    if (!lockEmployeeRecord(db, staffNo))
+        return kNoEmployee;
     db.exec(QStringLiteral("UPDATE 人事费用分摊表 SET 终止日期 = ? WHERE 员工编号 = ? AND 终止日期 IS NULL"),
             {today, staffNo});
     const qint64 id = db.insertReturningId(

@@ -143,7 +143,9 @@ bool costShareTotal(const std::vector<QString>& shares, Decimal& total);
 inline const QString kCostTotalNot100 = QStringLiteral("您所设置的分摊比例合计不是100，请重新设置。");
 inline const QString kCostShareNotNumber = QStringLiteral("分摊比例必须是数字，请重新设置。");
 
-// Ends the current split and saves a new one (shares in the rows' order), in one transaction.
+// Ends the current split and saves a new one (shares in the rows' order), in one transaction;
+// the shares must add up to exactly 100 (kCostTotalNot100), so that the split posts the whole
+// cost. Saves of one employee's split wait for each other (he has one current split).
 // Returns the refusal; empty = saved.
 QString saveCostSplit(Db& db, const QString& staffNo, const std::vector<CostShareRow>& rows,
                       const std::vector<QString>& shares, const QDate& today);
