@@ -8,6 +8,7 @@
 #include "core/RowCheck.h"
 #include "personnel/Windows.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/DocumentTypes.h"
 #include "personnel/settings/StaffNumber.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -994,6 +995,47 @@ TEST_F(EmployeeRecordWindow, TheNewButtonStartsAnotherRecord)
     save();
     EXPECT_EQ(lastMessage(), "保存成功！");
     EXPECT_TRUE(button("comImage(0)")->isEnabled());
+}
+
+TEST_F(EmployeeRecordWindow, NewGivesAnEmptyFormWithItsListsReadAgain)
+{
+    post("P4", "包装工", QVariant(), QVariant());
+    openNew();
+    w->resize(1600, 960);
+    w->show();
+    fillRequired(); // on P1
+    press(button("Command10"));
+    qt_test::clickItem(ctl<QListWidget>("List1"), "护照");
+    ASSERT_TRUE(ctl<QCheckBox>("Check11")->isChecked());
+    type("txtID", "E12345678");
+    type("txtNumber", "E001");
+    save();
+    ASSERT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(cell("SELECT 外籍 FROM 员工档案 WHERE 工号 = 'E001'").toInt(), 1);
+    // Another user adds a document type meanwhile.
+    ASSERT_EQ(saveDocumentType(db(), nullptr, {0, QStringLiteral("军官证"), 8, QStringLiteral("0|0"), false}),
+              "");
+
+    press(button("Command6"));
+    EXPECT_FALSE(ctl<QCheckBox>("Check11")->isChecked());
+    EXPECT_EQ(ctl<QLineEdit>("Text36")->text(), "");
+    EXPECT_TRUE(w->证件号码非法("E12345678")); // no type chosen: the identity card's 18 characters
+    QStringList posts;
+    for (int i = 0; i < ctl<QComboBox>("Combo1")->count(); ++i)
+        posts << ctl<QComboBox>("Combo1")->itemText(i);
+    EXPECT_EQ(posts, QStringList({"P4 包装工"})); // P1 is taken now
+    press(button("Command10"));
+    EXPECT_EQ(ctl<QListWidget>("List1")->findItems("军官证", Qt::MatchExactly).size(), 1);
+    press(button("Command10"));
+
+    // The next employee, with a Chinese identity number, is no foreigner.
+    fillRequired();
+    choose("Combo1", "P4 包装工");
+    type("txtNumber", "E002");
+    save();
+    ASSERT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(cell("SELECT 外籍 FROM 员工档案 WHERE 工号 = 'E002'").toInt(), 0);
+    EXPECT_EQ(cell("SELECT 证件名 FROM 员工档案 WHERE 工号 = 'E002'").toString(), "");
 }
 
 TEST_F(EmployeeRecordWindow, ADocumentTypeIsChosenFromTheList)
