@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "PostFixture.h"
 #include "WindowDriver.h"
 
@@ -165,6 +166,7 @@ TEST_F(PostRegisterWindowTest, SingleAddTakesTheCategoryNotesAndTheChosenLevel)
     open();
     frm部门岗位编辑* e = openEditor(false);
     ASSERT_NE(e, nullptr);
+    EXPECT_EQ(qt_test::layoutFaults(e).join("\n").toStdString(), "");
     EXPECT_EQ(box(e, "Text0")->text(), "<自动生成>");
     EXPECT_TRUE(box(e, "Text0")->isEnabled());
     EXPECT_EQ(ctl<QLabel>(e, "Label2")->text(), "部门：总部");

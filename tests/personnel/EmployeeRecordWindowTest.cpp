@@ -45,10 +45,8 @@ protected:
     void SetUp() override
     {
         EmployeeRecordTest::SetUp();
+        // The document types are a new database's: 身份证 (18 characters) and 护照 (a foreigner's) among them.
         sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('汉族', '民族'), ('回族', '民族')");
-        sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?), ('护照', 0, "
-            "'0|0', ?)",
-            {false, true});
         login().OperatorNo = QStringLiteral("OP1");
         login().OperatorDeptCode = QStringLiteral("D1");
         login().SpecialPersonnelAudit = false;
@@ -571,8 +569,8 @@ TEST_F(EmployeeRecordWindow, ARefusedSaveAfterNewLeavesThePhotoButtonsOff)
     save(); // no post
     EXPECT_EQ(lastMessage(), "请选择岗位！");
     sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
-    w->Form_Activate();
-    choose("Combo1", "P1 装配工");
+    press(button("Command6")); // lists the post again
+    fillRequired();
     type("txtNumber", "E001");
     save(); // a number in use
     EXPECT_EQ(lastMessage(), kStaffNumberTaken);
@@ -989,7 +987,7 @@ TEST_F(EmployeeRecordWindow, TheNewButtonStartsAnotherRecord)
     EXPECT_FALSE(tabs()->isTabEnabled(1));
     EXPECT_FALSE(button("comImage(0)")->isEnabled());
     sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
-    w->Form_Activate();
+    press(button("Command6")); // lists the post again
     fillRequired();
     type("txtNumber", "E002");
     save();
