@@ -1036,6 +1036,38 @@ TEST_F(EmployeeRecordWindow, NewGivesAnEmptyFormWithItsListsReadAgain)
     EXPECT_EQ(cell("SELECT 证件名 FROM 员工档案 WHERE 工号 = 'E002'").toString(), "");
 }
 
+TEST_F(EmployeeRecordWindow, TheStarredBoxesAreThoseTheSaveRequires)
+{
+    openNew();
+    // A box is starred when a red "*" stands beside it in its cell.
+    const auto starred = [&](const char* name) {
+        int levels = 0;
+        for (QWidget* p = ctl(name)->parentWidget(); p && p != w.get() && levels < 2; p = p->parentWidget(), ++levels)
+            for (QLabel* l : p->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (l->text() == "*")
+                    return true;
+        return false;
+    };
+    // (An empty staff number is offered to be drawn instead.) The household type last: the one
+    // save that goes through takes the post.
+    for (const char* box : {"txtName", "txtID", "txtRZDate", "txtGWXZ", "cobLB", "Combo1", "cobHKLX"}) {
+        SCOPED_TRACE(box);
+        fillRequired();
+        choose("cobHKLX", "城镇");
+        type("txtNumber", QStringLiteral("E0%1").arg(box));
+        if (auto* e = qobject_cast<QLineEdit*>(ctl(box)))
+            e->clear();
+        else if (auto* c = qobject_cast<QComboBox*>(ctl(box))) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable())
+                c->setEditText(QString());
+        }
+        save();
+        EXPECT_EQ(starred(box), lastMessage() != "保存成功！") << lastMessage().toStdString();
+    }
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM 员工档案 WHERE 工号 LIKE 'E0%'").toInt(), 1);
+}
+
 TEST_F(EmployeeRecordWindow, ADocumentTypeIsChosenFromTheList)
 {
     openNew();
