@@ -1,5 +1,7 @@
 #include "core/Codes.h"
 
+#include "core/Db.h"
+
 #include <algorithm>
 
 namespace q {
@@ -57,6 +59,68 @@ std::vector<size_t> shorterCodesFirst(size_t rows, const std::function<QString(s
         return keys[a].run != keys[b].run ? keys[a].run < keys[b].run : keys[a].length < keys[b].length;
     });
     return order;
+}
+
+QString codeEmptyRefusal(const QString& label)
+{
+    return QStringLiteral("%1不能为空！").arg(label);
+}
+
+QString codeBlankRefusal(const QString& label)
+{
+    return QStringLiteral("%1中不能有空格，请重新输入！").arg(label);
+}
+
+QString codeInvisibleRefusal(const QString& label)
+{
+    return QStringLiteral("%1中不能有制表符、换行符或其他看不见的字符，请重新输入！").arg(label);
+}
+
+QString codeTooLongRefusal(const QString& label, int maxLength)
+{
+    return QStringLiteral("%1最多%2个字符，请重新输入！").arg(label).arg(maxLength);
+}
+
+TypedCode typedCode(const QString& typed, const QString& label, int maxLength, const QString& blankRefusal)
+{
+    TypedCode out{typed.trimmed(), {}};
+    if (out.code.isEmpty()) {
+        out.refusal = codeEmptyRefusal(label);
+        return out;
+    }
+    const QString& c = out.code;
+    qsizetype points = 0;
+    for (qsizetype i = 0; i < c.size(); ++i, ++points) {
+        char32_t point = c[i].unicode();
+        if (c[i].isHighSurrogate() && i + 1 < c.size() && c[i + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(c[i], c[i + 1]);
+            ++i;
+        } else if (c[i].isSurrogate()) { // half of a pair: nothing a user meant to type
+            out.refusal = codeInvisibleRefusal(label);
+            return out;
+        }
+        switch (QChar::category(point)) {
+        case QChar::Separator_Space:
+            out.refusal = blankRefusal.isEmpty() ? codeBlankRefusal(label) : blankRefusal;
+            return out;
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+            out.refusal = codeInvisibleRefusal(label);
+            return out;
+        default:
+            break;
+        }
+    }
+    if (maxLength > 0 && points > maxLength)
+        out.refusal = codeTooLongRefusal(label, maxLength);
+    return out;
+}
+
+TypedCode typedCode(Db& db, const QString& typed, const CodeField& field)
+{
+    return typedCode(typed, field.label, db.textColumnLength(field.table, field.column), field.blankRefusal);
 }
 
 QString zeroPad(qint64 n, int width)

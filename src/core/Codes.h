@@ -5,6 +5,8 @@
 
 namespace q {
 
+class Db;
+
 // A code with its name, as lists and combo boxes show them ("code name").
 struct CodeName
 {
@@ -26,6 +28,39 @@ bool codeLess(const QString& a, const QString& b);
 // cheaply but by its length at a cost; the rest of its order is kept as it is.
 std::vector<size_t> shorterCodesFirst(size_t rows, const std::function<QString(size_t)>& code,
                                       const std::function<QString(size_t)>& group = {});
+// A code or number as a user types or pastes it (a pay item's code, a staff number, a contract
+// number). Lists show "code name" and take the code back as the text before the first blank,
+// and every reader compares codes exactly as stored: so a code is kept without the blanks
+// around it, and one with a blank, a tab, a line break or an invisible character (U+200B,
+// U+FEFF, …) inside is refused rather than stored, since no reader would find it again. Nor is
+// a code longer than its column holds: the server would refuse it with a database error while
+// the embedded database stores it, so both refuse it here in the same words.
+struct TypedCode
+{
+    QString code;    // the typed text without the blanks around it
+    QString refusal; // why it cannot be stored; empty when it can
+    bool ok() const { return refusal.isEmpty(); }
+};
+// Where a code is kept and what the refusals call it.
+struct CodeField
+{
+    QString label;         // "工资项目编号"
+    QString table, column; // its column; the declared length bounds it
+    // The area's own words for a blank inside, where it has them; the rule's own otherwise.
+    QString blankRefusal = {};
+};
+// The code, or the refusal: empty; a blank inside; a control or invisible character; more
+// characters (Unicode code points, as the server counts them) than maxLength (0: no bound).
+TypedCode typedCode(const QString& typed, const QString& label, int maxLength,
+                    const QString& blankRefusal = {});
+// The same, bounded by the declared length of field's column (Db::textColumnLength).
+TypedCode typedCode(Db& db, const QString& typed, const CodeField& field);
+// The refusals, named by their label.
+QString codeEmptyRefusal(const QString& label);
+QString codeBlankRefusal(const QString& label);
+QString codeInvisibleRefusal(const QString& label);
+QString codeTooLongRefusal(const QString& label, int maxLength);
+
 // "0001" from 1 and width 4.
 QString zeroPad(qint64 n, int width);
 // Document numbers: prefix + period + serial, the serial being one more than the

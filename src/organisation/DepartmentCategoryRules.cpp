@@ -1,5 +1,6 @@
 #include "organisation/DepartmentCategoryRules.h"
 
+#include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 
@@ -49,12 +50,17 @@ QString checkDepartmentCategory(const DepartmentCategory& c, bool adding, bool s
 
 QString addDepartmentCategory(Db& db, const DepartmentCategory& c, const QString& stamp)
 {
-    if (db.exists(QStringLiteral("SELECT 1 FROM 职能部门类别 WHERE 部门类别代号 = ?"), {c.code}))
+    const TypedCode code = typedCode(
+        db, c.code,
+        {QStringLiteral("部门类别编号"), QStringLiteral("职能部门类别"), QStringLiteral("部门类别代号")});
+    if (!code.ok())
+        return code.refusal;
+    if (db.exists(QStringLiteral("SELECT 1 FROM 职能部门类别 WHERE 部门类别代号 = ?"), {code.code}))
         return QStringLiteral("部门类别编号已经存在,不能新增!");
     db.exec(QStringLiteral(
                 "INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称, 起始日期, 备注, CzyDH, Updatedate) "
                 "VALUES (?, ?, ?, ?, ?, ?)"),
-            {c.code, text(c.name), c.start, text(c.notes), text(stamp), updateStamp()});
+            {code.code, text(c.name), c.start, text(c.notes), text(stamp), updateStamp()});
     return {};
 }
 

@@ -201,14 +201,14 @@ QString checkDepartmentForm(const DepartmentForm& f)
 {
     if (f.name.isEmpty())
         return QStringLiteral("部门名称不能为空!");
-    if (f.code.isEmpty())
+    if (f.code.trimmed().isEmpty())
         return QStringLiteral("部门编号不能为空!");
     if (f.isNew && !f.parent)
         return QStringLiteral("请选择上级部门编号!");
     if (f.headcountText.isEmpty())
         return QStringLiteral("请选择编制人数!");
-    if (f.code.contains(QLatin1Char(' ')))
-        return QStringLiteral("部门编号中不允许有空格,请重新输入!");
+    if (f.code.trimmed().contains(QLatin1Char(' ')))
+        return kDepartmentCodeBlank;
     if (f.parent && *f.parent == f.code)
         return QStringLiteral("不能选择自身上级部门!");
     if (!f.start.isValid())
@@ -227,7 +227,7 @@ QString departmentValues(const DepartmentForm& f, DepartmentRecord& r)
     if (f.category.isEmpty())
         return QStringLiteral("请选择部门类别!");
     r.category = f.category;
-    r.code = f.code;
+    r.code = f.isNew ? f.code.trimmed() : f.code;
     r.name = f.name;
     r.level = f.level;
     if (QString refusal = toSmallCount(f.headcountText, QStringLiteral("编制人数"), r.headcount);
@@ -248,8 +248,14 @@ int newDisplayPosition(Db& db)
     return top.isNull() ? 0 : top.toInt();
 }
 
-QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& parentCode, const QString& stamp)
+QString insertDepartment(Db& db, DepartmentRecord d, const QString& parentCode, const QString& stamp)
 {
+    const TypedCode code = typedCode(db, d.code,
+                                     {QStringLiteral("部门编号"), QStringLiteral("职能部门new"),
+                                      QStringLiteral("职能部门编号"), kDepartmentCodeBlank});
+    if (!code.ok())
+        return code.refusal;
+    d.code = code.code;
     Transaction t(db);
     if (!parentCode.isEmpty())
         if (QString refusal = refuseAddingUnder(db, parentCode); !refusal.isEmpty())

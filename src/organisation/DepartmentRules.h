@@ -23,6 +23,7 @@ namespace q {
 
 // First entry of the parent boxes: no parent.
 inline const QString kNoParentEntry = QStringLiteral("无上级部门");
+inline const QString kDepartmentCodeBlank = QStringLiteral("部门编号中不允许有空格,请重新输入!");
 
 // ---- reading
 
@@ -113,10 +114,11 @@ QString departmentValues(const DepartmentForm& f, DepartmentRecord& out);
 int newDisplayPosition(Db& db);
 
 // Inserts a new department with its first parent link (parentCode '' = top level) in one
-// transaction. Returns the refusal text ("部门代号重复,请重新选择!",
-// "部门名称已存在,请重新输入!", or refuseAddingUnder's when the parent is gone or ended) or
-// empty when stored. stamp: the operator's number.
-QString insertDepartment(Db& db, const DepartmentRecord& d, const QString& parentCode, const QString& stamp);
+// transaction; its code is stored trimmed, and one that cannot be a code (typedCode) is refused.
+// Returns the refusal text ("部门代号重复,请重新选择!", "部门名称已存在,请重新输入!", or
+// refuseAddingUnder's when the parent is gone or ended) or empty when stored. stamp: the
+// operator's number.
+QString insertDepartment(Db& db, DepartmentRecord d, const QString& parentCode, const QString& stamp);
 // What the window loaded of a department, for the check before its save.
 RowStamp stampDepartment(Db& db, const QString& code);
 // Updates the department's details (not its code, position or parent) in one transaction,

@@ -48,16 +48,20 @@ std::optional<Category> readCategory(const QString& code, Db& db)
 
 QString checkNewCategory(const Category& c, bool attributeChosen, Db& db)
 {
-    if (c.code.isEmpty())
+    if (c.code.trimmed().isEmpty())
         return QStringLiteral("岗位类别编号不能为空!");
     // Every list takes a category's code back as the text before the first blank.
-    if (c.code.contains(QLatin1Char(' ')))
-        return QStringLiteral("岗位类别编号不能包含空格!");
+    const TypedCode code =
+        typedCode(db, c.code,
+                  {QStringLiteral("岗位类别编号"), QStringLiteral("岗位类别"), QStringLiteral("岗位类别编号"),
+                   QStringLiteral("岗位类别编号不能包含空格!")});
+    if (!code.ok())
+        return code.refusal;
     if (c.name.isEmpty())
         return QStringLiteral("岗位类别名称不能为空!");
     if (!attributeChosen)
         return QStringLiteral("请选择对应的岗位属性");
-    if (db.exists(QStringLiteral("SELECT 1 FROM 岗位类别 WHERE 岗位类别编号 = ?"), {c.code}))
+    if (db.exists(QStringLiteral("SELECT 1 FROM 岗位类别 WHERE 岗位类别编号 = ?"), {code.code}))
         return QStringLiteral("岗位类别编号已经存在,不能新增!");
     return {};
 }
@@ -67,8 +71,8 @@ void addCategory(const Category& c, const QString& operatorNo, Db& db)
     db.exec(
         QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 备注, 部门主管审批L, 部门主管审批X,"
                        " 岗位属性, CzyDH, Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {c.code, c.name, nullIfEmpty(c.memo), c.headApprovalHiring ? 1 : 0, c.headApprovalChanges ? 1 : 0,
-         nullIfEmpty(c.attribute), operatorNo, updateStamp()});
+        {c.code.trimmed(), c.name, nullIfEmpty(c.memo), c.headApprovalHiring ? 1 : 0,
+         c.headApprovalChanges ? 1 : 0, nullIfEmpty(c.attribute), operatorNo, updateStamp()});
 }
 
 bool updateCategory(const Category& c, const QString& operatorNo, Db& db)

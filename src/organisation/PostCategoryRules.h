@@ -35,7 +35,8 @@ RowStamp stampCategory(Db& db, const QString& code);
 QString saveCategory(Db& db, const Category& c, const QString& operatorNo, const RowStamp& loaded);
 
 // The first refusal of a new category, or an empty text. `attributeChosen` tells
-// whether an attribute is selected for it.
+// whether an attribute is selected for it. The code is taken trimmed (typedCode), by the
+// add as well.
 QString checkNewCategory(const Category& c, bool attributeChosen, Db& db = Db::shared());
 void addCategory(const Category& c, const QString& operatorNo, Db& db = Db::shared());
 // Rewrites name, memo and flags (never the attribute); false when the row is gone.

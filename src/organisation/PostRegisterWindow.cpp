@@ -532,6 +532,12 @@ frm部门岗位编辑::frm部门岗位编辑(frm部门岗位设置* owner) : QDi
     flow(this, 1300, 4100, {Check1, Text5});
     Text5->setEnabled(false);
 
+    // The boxes the save requires (checkPostInput).
+    redLabel(this, QStringLiteral("*"), 3720, 980, 120, "Label1Star");
+    redLabel(this, QStringLiteral("*"), 6360, 1430, 120, "Label4Star");
+    redLabel(this, QStringLiteral("*"), 6360, 2330, 120, "Label6Star");
+    redLabel(this, QStringLiteral("*为必填字段"), 240, 5080, 0, "LabelRequired");
+
     cmdOk = button(this, "cmdOk", QStringLiteral("确定"), 3800, 5000, 1200, 390);
     cmdExit = button(this, "cmdExit", QStringLiteral("退出"), 5200, 5000, 1200, 390);
 

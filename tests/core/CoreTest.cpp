@@ -161,6 +161,50 @@ TEST(Codes, CodeNameSplitAndNaturalOrder)
     EXPECT_FALSE(q::codeLess("11", "9"));
 }
 
+TEST(Codes, ATypedCodeIsTrimmedAndRefusedWithBlanksInvisiblesOrTooManyCharacters)
+{
+    const QString wide = QString::fromUcs4(U"\U00020000"); // one character, two UTF-16 units
+    const QChar halfPair[] = {QChar(u'A'), QChar(0xD800)};
+    const QString lone(halfPair, 2);
+    const QString empty = q::codeEmptyRefusal("编号"), blank = q::codeBlankRefusal("编号"),
+                  invisible = q::codeInvisibleRefusal("编号"), tooLong = q::codeTooLongRefusal("编号", 5);
+    const struct
+    {
+        QString typed;
+        int maxLength;
+        QString code, refusal;
+    } cases[] = {
+        {" \tAB12\r\n ", 5, "AB12", {}},
+        {"", 5, "", empty},
+        {" \t ", 5, "", empty},
+        {"A B", 5, "A B", blank},
+        {"A\u00A0B", 5, "A\u00A0B", blank},
+        {"A\u3000B", 5, "A\u3000B", blank},
+        {"A\tB", 5, "A\tB", invisible},
+        {"A\nB", 5, "A\nB", invisible},
+        {"A\u2028B", 5, "A\u2028B", invisible},
+        {"A\u200B", 5, "A\u200B", invisible},
+        {"A\u200DB", 5, "A\u200DB", invisible},
+        {QStringLiteral("\uFEFFA"), 5, QStringLiteral("\uFEFFA"), invisible}, // fromUtf8 would drop it
+        {"A\u00ADB", 5, "A\u00ADB", invisible},
+        {lone, 5, lone, invisible},
+        {"ABCDE", 5, "ABCDE", {}},
+        {"ABCDEF", 5, "ABCDEF", tooLong},
+        {wide.repeated(5), 5, wide.repeated(5), {}}, // characters are counted, as the server does
+        {wide.repeated(6), 5, wide.repeated(6), tooLong},
+        {QString(300, QLatin1Char('A')), 0, QString(300, QLatin1Char('A')), {}}, // 0: no bound
+    };
+    for (const auto& c : cases) {
+        const q::TypedCode t = q::typedCode(c.typed, "编号", c.maxLength);
+        EXPECT_EQ(t.code, c.code) << c.typed.toStdString();
+        EXPECT_EQ(t.refusal, c.refusal) << c.typed.toStdString();
+        EXPECT_EQ(t.ok(), c.refusal.isEmpty());
+    }
+    // An area's own words for a blank inside replace the common ones, for blanks only.
+    EXPECT_EQ(q::typedCode("A B", "编号", 5, "不能有空格").refusal, "不能有空格");
+    EXPECT_EQ(q::typedCode("A\tB", "编号", 5, "不能有空格").refusal, invisible);
+}
+
 TEST(Codes, DocumentNumbersSkipUsedSerials)
 {
     const QStringList used{"GZ2026120004", "GZ2026120005"};

@@ -1,3 +1,4 @@
+#include "LayoutCheck.h"
 #include "PostFixture.h"
 #include "WindowDriver.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <memory>
@@ -166,6 +168,7 @@ TEST_F(PostRegisterWindowTest, SingleAddTakesTheCategoryNotesAndTheChosenLevel)
     open();
     frm部门岗位编辑* e = openEditor(false);
     ASSERT_NE(e, nullptr);
+    EXPECT_EQ(qt_test::layoutFaults(e).join("\n").toStdString(), "");
     EXPECT_EQ(box(e, "Text0")->text(), "<自动生成>");
     EXPECT_TRUE(box(e, "Text0")->isEnabled());
     EXPECT_EQ(ctl<QLabel>(e, "Label2")->text(), "部门：总部");
@@ -189,6 +192,40 @@ TEST_F(PostRegisterWindowTest, SingleAddTakesTheCategoryNotesAndTheChosenLevel)
     EXPECT_EQ(value("SELECT 层次 FROM 岗位信息new WHERE 岗位代号 = '0012'").toString(), "中层");
     EXPECT_EQ(value("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = '0012'").toString(), "01");
     EXPECT_EQ(column(grid("MSFlexGrid1"), 13).last(), "0012");
+}
+
+TEST_F(PostRegisterWindowTest, TheStarredBoxesAreThoseTheSaveRequires)
+{
+    open();
+    const int before = count("SELECT COUNT(*) FROM 岗位信息new");
+    // A box is starred when a red "*" stands on its line, to its right.
+    const auto starred = [](frm部门岗位编辑* e, QWidget* box) {
+        for (QLabel* l : e->findChildren<QLabel*>())
+            if (l->text() == "*" && l->geometry().center().y() >= box->geometry().top() &&
+                l->geometry().center().y() <= box->geometry().bottom() && l->x() > box->x())
+                return true;
+        return false;
+    };
+    // The notes last: the one save that goes through closes the editor.
+    for (const char* name : {"Text1", "Text4", "Text2", "Text3"}) {
+        SCOPED_TRACE(name);
+        frm部门岗位编辑* e = openEditor(false);
+        ASSERT_NE(e, nullptr);
+        QWidget* box = ctl<QWidget>(e, name);
+        if (std::string(name) != "Text1") // the category is picked, or left unpicked
+            pickCategory(e, "01 管理");
+        ctl<QPlainTextEdit>(e, "Text3")->setPlainText("备注");
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->clear();
+        else
+            static_cast<QPlainTextEdit*>(box)->clear();
+        ok(e);
+        const bool saved = messageTexts() == QStringList({"岗位新增成功!"});
+        EXPECT_EQ(starred(e, box), !saved) << messageTexts().join("/").toStdString();
+        if (!saved)
+            press(ctl<QPushButton>(e, "cmdExit"));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new"), before + 1);
 }
 
 TEST_F(PostRegisterWindowTest, TheCategoryChosenIsSavedWhereTwoCategoriesShareAName)

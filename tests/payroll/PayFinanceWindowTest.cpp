@@ -137,6 +137,30 @@ TEST_F(PaymentWindowTest, ChosenSheetsAreListedConfirmedOnceAndShownAgain)
     EXPECT_EQ(grid("MSFlexGrid1")->textMatrix(1, 5), QString()) << "identity numbers are not stored";
 }
 
+TEST_F(PaymentWindowTest, CardAndAccountNumbersAreShownWhole)
+{
+    grantRight();
+    employee(QStringLiteral("E1"), QStringLiteral("张三"));
+    employee(QStringLiteral("E2"), QStringLiteral("李四"));
+    sheet(kSheet1);
+    line(kSheet1, QStringLiteral("E1"), "1000.00", "1000.00", QStringLiteral("6222000000000000019"));
+    line(kSheet1, QStringLiteral("E2"), "900.00", nullptr, QString(), "900.00",
+         QStringLiteral("远航人力资源服务有限公司"), QStringLiteral("955800000000000000012"));
+    open<frm工资财务处理>();
+    tick(kSheet1);
+    click("Command1");
+    const auto whole = [&](const char* name, int col, const QString& text) {
+        FlexGrid* g = grid(name);
+        ASSERT_EQ(g->textMatrix(1, col), text);
+        // The cell shows the text with room to spare at its sides.
+        EXPECT_GT(g->columnWidth(col), g->fontMetrics().horizontalAdvance(text) + 4) << name << " " << col;
+    };
+    whole("MSFlexGrid1", 3, QStringLiteral("6222000000000000019"));
+    click("Command8");
+    whole("MSFlexGrid3", 3, QStringLiteral("远航人力资源服务有限公司"));
+    whole("MSFlexGrid3", 4, QStringLiteral("955800000000000000012"));
+}
+
 TEST_F(PaymentWindowTest, TheBankFileIsWrittenFromTheCardListAndReplacesAFileOnlyAfterYes)
 {
     grantRight();

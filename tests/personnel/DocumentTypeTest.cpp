@@ -45,6 +45,11 @@ TEST(DocumentTypeRule, PlaceOfTheBirthDate)
 class DocumentTypes : public qt_test::PersonnelTest
 {
 protected:
+    void SetUp() override
+    {
+        PersonnelTest::SetUp();
+        sql("DELETE FROM 证件类型"); // the tests' own types instead of a new database's
+    }
     qint64 type(const QString& name)
     {
         return db().insertReturningId(

@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         PersonnelTest::SetUp();
+        sql("DELETE FROM 证件类型"); // these three instead of a new database's
         sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?), ('护照', 0, "
             "'0|0', ?),"
             " (' 军官证 ', 8, NULL, ?)",
@@ -71,7 +72,7 @@ TEST_F(DocumentTypeWindow, StoresTheBoxesAsNumbers)
 {
     add("驾驶证", "", "", "");
     add("港澳通行证", "9", "7a", "8.5");
-    q::Query r(db(), "SELECT 名称, 长度, 生日验证 FROM 证件类型 WHERE ID > 3 ORDER BY ID");
+    q::Query r(db(), "SELECT 名称, 长度, 生日验证 FROM 证件类型 WHERE 名称 IN ('驾驶证', '港澳通行证') ORDER BY ID");
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.integer(1), 0);
     EXPECT_EQ(r.str(2), "0|0");

@@ -29,8 +29,9 @@ TEST_F(EmployeeCategories, AddRefusesEmptyFieldsAndDuplicateCodes)
     EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("01", "")), "员工类别名称不能为空!");
     ASSERT_EQ(q::personnel::addEmployeeCategory(db(), cat("01", "正式工", {}, true)), "");
     EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("01", "合同工")), "员工类别编号已经存在,不能新增!");
-    // Blanks are content; a name used by another category is accepted.
-    EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat(" ", "正式工")), "");
+    // A code of blanks is none; a name used by another category is accepted.
+    EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat(" ", "正式工")), "员工类别编号不能为空!");
+    EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("02", "正式工")), "");
 
     q::Query r(db(),
                "SELECT 备注, 人事部门修改, CzyDH, Updatedate, 类别码 FROM 员工类别 WHERE 类别编号 = '01'");

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(EmployeeRecordRules, ANewRecordLandsWithItsPostHoldingAndLog)
 {
-    const NewRecordResult r = saveNewRecord(db(), newRecord(QStringLiteral(" E 001 ")));
+    const NewRecordResult r = saveNewRecord(db(), newRecord(QStringLiteral(" E001\t")));
     ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
     EXPECT_EQ(r.staffNumber, "E001");
     Query row(db(),
@@ -124,7 +124,7 @@ TEST_F(EmployeeRecordRules, ANewRecordIsAllOrNothingWhenTheLogFails)
 TEST_F(EmployeeRecordRules, ATakenNumberOrPostIsRefusedAndNothingIsWritten)
 {
     employee("E001");
-    NewRecordResult r = saveNewRecord(db(), newRecord("E 001"));
+    NewRecordResult r = saveNewRecord(db(), newRecord(" E001"));
     EXPECT_EQ(r.refusal, kStaffNumberTaken);
     EXPECT_EQ(r.focus, "txtNumber");
     r = saveNewRecord(db(), newRecord("E002", "P2 质检员")); // held by E900

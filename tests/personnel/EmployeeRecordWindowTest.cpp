@@ -45,10 +45,8 @@ protected:
     void SetUp() override
     {
         EmployeeRecordTest::SetUp();
+        // The document types are a new database's: 身份证 (18 characters) and 护照 (a foreigner's) among them.
         sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('汉族', '民族'), ('回族', '民族')");
-        sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?), ('护照', 0, "
-            "'0|0', ?)",
-            {false, true});
         login().OperatorNo = QStringLiteral("OP1");
         login().OperatorDeptCode = QStringLiteral("D1");
         login().SpecialPersonnelAudit = false;
@@ -571,8 +569,8 @@ TEST_F(EmployeeRecordWindow, ARefusedSaveAfterNewLeavesThePhotoButtonsOff)
     save(); // no post
     EXPECT_EQ(lastMessage(), "请选择岗位！");
     sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
-    w->Form_Activate();
-    choose("Combo1", "P1 装配工");
+    press(button("Command6")); // lists the post again
+    fillRequired();
     type("txtNumber", "E001");
     save(); // a number in use
     EXPECT_EQ(lastMessage(), kStaffNumberTaken);
@@ -989,12 +987,85 @@ TEST_F(EmployeeRecordWindow, TheNewButtonStartsAnotherRecord)
     EXPECT_FALSE(tabs()->isTabEnabled(1));
     EXPECT_FALSE(button("comImage(0)")->isEnabled());
     sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
-    w->Form_Activate();
+    press(button("Command6")); // lists the post again
     fillRequired();
     type("txtNumber", "E002");
     save();
     EXPECT_EQ(lastMessage(), "保存成功！");
     EXPECT_TRUE(button("comImage(0)")->isEnabled());
+}
+
+TEST_F(EmployeeRecordWindow, NewGivesAnEmptyFormWithItsListsReadAgain)
+{
+    post("P4", "包装工", QVariant(), QVariant());
+    openNew();
+    w->resize(1600, 960);
+    w->show();
+    fillRequired(); // on P1
+    press(button("Command10"));
+    qt_test::clickItem(ctl<QListWidget>("List1"), "护照");
+    ASSERT_TRUE(ctl<QCheckBox>("Check11")->isChecked());
+    type("txtID", "E12345678");
+    type("txtNumber", "E001");
+    save();
+    ASSERT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(cell("SELECT 外籍 FROM 员工档案 WHERE 工号 = 'E001'").toInt(), 1);
+    // Another user adds a document type meanwhile.
+    ASSERT_EQ(saveDocumentType(db(), nullptr, {0, QStringLiteral("军官证"), 8, QStringLiteral("0|0"), false}),
+              "");
+
+    press(button("Command6"));
+    EXPECT_FALSE(ctl<QCheckBox>("Check11")->isChecked());
+    EXPECT_EQ(ctl<QLineEdit>("Text36")->text(), "");
+    EXPECT_TRUE(w->证件号码非法("E12345678")); // no type chosen: the identity card's 18 characters
+    QStringList posts;
+    for (int i = 0; i < ctl<QComboBox>("Combo1")->count(); ++i)
+        posts << ctl<QComboBox>("Combo1")->itemText(i);
+    EXPECT_EQ(posts, QStringList({"P4 包装工"})); // P1 is taken now
+    press(button("Command10"));
+    EXPECT_EQ(ctl<QListWidget>("List1")->findItems("军官证", Qt::MatchExactly).size(), 1);
+    press(button("Command10"));
+
+    // The next employee, with a Chinese identity number, is no foreigner.
+    fillRequired();
+    choose("Combo1", "P4 包装工");
+    type("txtNumber", "E002");
+    save();
+    ASSERT_EQ(lastMessage(), "保存成功！");
+    EXPECT_EQ(cell("SELECT 外籍 FROM 员工档案 WHERE 工号 = 'E002'").toInt(), 0);
+    EXPECT_EQ(cell("SELECT 证件名 FROM 员工档案 WHERE 工号 = 'E002'").toString(), "");
+}
+
+TEST_F(EmployeeRecordWindow, TheStarredBoxesAreThoseTheSaveRequires)
+{
+    openNew();
+    // A box is starred when a red "*" stands beside it in its cell.
+    const auto starred = [&](const char* name) {
+        int levels = 0;
+        for (QWidget* p = ctl(name)->parentWidget(); p && p != w.get() && levels < 2; p = p->parentWidget(), ++levels)
+            for (QLabel* l : p->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (l->text() == "*")
+                    return true;
+        return false;
+    };
+    // (An empty staff number is offered to be drawn instead.) The household type last: the one
+    // save that goes through takes the post.
+    for (const char* box : {"txtName", "txtID", "txtRZDate", "txtGWXZ", "cobLB", "Combo1", "cobHKLX"}) {
+        SCOPED_TRACE(box);
+        fillRequired();
+        choose("cobHKLX", "城镇");
+        type("txtNumber", QStringLiteral("E0%1").arg(box));
+        if (auto* e = qobject_cast<QLineEdit*>(ctl(box)))
+            e->clear();
+        else if (auto* c = qobject_cast<QComboBox*>(ctl(box))) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable())
+                c->setEditText(QString());
+        }
+        save();
+        EXPECT_EQ(starred(box), lastMessage() != "保存成功！") << lastMessage().toStdString();
+    }
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM 员工档案 WHERE 工号 LIKE 'E0%'").toInt(), 1);
 }
 
 TEST_F(EmployeeRecordWindow, ADocumentTypeIsChosenFromTheList)

@@ -82,7 +82,7 @@ TEST_F(PickListWindow, DuplicatesAndEmptyValuesAreRefused)
     upload("北京");
     upload(" 上海");
     EXPECT_EQ(messageTexts(), QStringList({"请输入内容！", "新增信息已存在！", "新增信息已存在！"}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 编辑列表信息"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 编辑列表信息 WHERE Index_Text IN ('籍贯', '学历')"), 4);
 
     // A clicked entry uploaded unchanged is a duplicate of itself.
     pick(0);

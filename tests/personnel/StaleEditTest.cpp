@@ -88,8 +88,7 @@ protected:
     {
         PersonnelTest::SetUp();
         sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('回族', '民族')");
-        category("01", "正式工");
-        sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?)", {false});
+        category("01", "正式工"); // and a new database's document types: 身份证 first
         rule("18", 3);
         counter("18", "D1", "68", "", "");
     }

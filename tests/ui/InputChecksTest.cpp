@@ -188,6 +188,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        sql(QStringLiteral("DELETE FROM 编辑列表信息")); // these four instead of a new database's
         add(QStringLiteral("汉族"), QStringLiteral("民族"));
         add(QStringLiteral("北京"), QStringLiteral("籍贯"));
         add(QStringLiteral("回族"), QStringLiteral("民族"));

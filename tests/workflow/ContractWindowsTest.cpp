@@ -36,10 +36,7 @@ protected:
 
     void SetUp() override
     {
-        ContractTest::SetUp();
-        for (const char* type : {"固定期限", "无固定期限"})
-            sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (?, '合同类型')",
-                {QString::fromUtf8(type)});
+        ContractTest::SetUp(); // the contract types are a new database's: 固定期限, 无固定期限, …
         as("K1");
     }
     void TearDown() override

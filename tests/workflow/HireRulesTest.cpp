@@ -7,10 +7,13 @@
 
 #include "core/LoginContext.h"
 #include "organisation/DepartmentRules.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostRules.h"
+#include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/requests/PersonnelRequests.h"
 #include "workflow/hiring/HireRules.h"
 #include "workflow/personnel_desk/DeskRules.h"
+#include "workflow/recruitment/RecruitRules.h"
 
 #include <thread>
 
@@ -219,7 +222,7 @@ TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
         "VALUES ('F1', '旧人', '111', ?, ?, '家事', '辞职')",
         {QDate(2020, 1, 2), QDate(2022, 5, 6)});
     sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES ('F2', '现任', '222')");
-    // Two rows with one number: the first stored decides.
+    // Two rows with one number, one of them current: still employed.
     sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES ('F3', '在职', '333')");
     sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码, 离职日期) VALUES ('F4', '走了', '333', ?)",
         {QDate(2021, 1, 1)});
@@ -241,6 +244,52 @@ TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
     EXPECT_EQ(rehireQuestion(f.captions),
               "系统中已经存在相同身份证号的员工信息\n\n姓名：旧人\n入司日期：2020-01-02\n离职日期：2022-05-"
               "06\n离职原因：家事\n离职类型：辞职\n\n是否要继续保存信息?");
+}
+
+TEST_F(HireRules, APersonRehiredIsJudgedByAllHisRecords)
+{
+    const QString id = QStringLiteral("110101198506070012");
+    const auto hired = [&](const QString& no, const QString& day) {
+        q::personnel::NewRecord n;
+        n.values = {{"txtName", "周八"}, {"txtID", id}, {"txtRZDate", day}, {"optMan", "男"}};
+        n.staffNumber = no;
+        n.unplaced = true;
+        ASSERT_EQ(q::personnel::saveNewRecord(db(), n).refusal, "");
+    };
+    const auto left = [&](const QString& no, const QDate& day, const QString& reason) {
+        q::Transaction t(db());
+        q::recordLeaving(db(), {no, day, QStringLiteral("辞职"), reason});
+        t.commit();
+    };
+    using V = FormerEmployee::Verdict;
+    hired("R1", "2018-04-01");
+    left("R1", QDate(2020, 6, 30), QStringLiteral("深造"));
+    hired("R2", "2023-01-09");
+    // Employed again under his newer record: a hire of him is refused, not asked about.
+    EXPECT_EQ(lookupFormerEmployee(db(), id).verdict, V::StillEmployed);
+    left("R2", QDate(2025, 2, 28), QStringLiteral("搬家"));
+    const FormerEmployee f = lookupFormerEmployee(db(), id);
+    EXPECT_EQ(f.verdict, V::Former);
+    EXPECT_EQ(f.captions, QStringList({"姓名：周八", "入司日期：2023-01-09", "离职日期：2025-02-28",
+                                       "离职原因：搬家", "离职类型：辞职"}));
+}
+
+TEST_F(HireRules, TheTemporaryNumberSkipsANumberARecruitHolds)
+{
+    const qint64 first = staged("K1 岗位K1");
+    const QString next = temporaryStaffNumber(first + 1);
+    ASSERT_EQ(q::workflow::saveNewRecruit(db(),
+                                          {{QStringLiteral("工号"), next},
+                                           {QStringLiteral("姓名"), QStringLiteral("孙九")},
+                                           {QStringLiteral("员工类别"), QStringLiteral("正式工")}},
+                                          "op1"),
+              "");
+    const HireSaved s = stageHire(db(), entry("K2 岗位K2"));
+    ASSERT_EQ(s.refusal, "");
+    ASSERT_EQ(s.id, first + 1);
+    EXPECT_EQ(s.staffNo, temporaryStaffNumber(first + 2));
+    EXPECT_EQ(holder("K2"), s.staffNo + "/" + s.staffNo);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 招聘人员信息 WHERE 工号 = ?", {next}), 1);
 }
 
 TEST_F(HireRules, ThePostListOffersFreePostsAndTheHiresOwn)

@@ -269,9 +269,9 @@ TEST_F(DeskRules, ATakenNumberRefusesTheWholeAgreement)
     EXPECT_EQ(state(FlowKind::Hire, id), "pending");
     EXPECT_EQ(trail(FlowKind::Hire, id), "1/A1/o");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 姓名 = '张三'"), 0);
-    EXPECT_EQ(checkTypedStaffNumber(db(), "  "), kNumberMissing);
-    EXPECT_EQ(checkTypedStaffNumber(db(), "E0"), kNumberTaken);
-    EXPECT_EQ(checkTypedStaffNumber(db(), "E9"), "");
+    EXPECT_EQ(checkTypedStaffNumber(db(), "  ", false).refusal, kNumberMissing);
+    EXPECT_EQ(checkTypedStaffNumber(db(), "E0", false).refusal, kNumberTaken);
+    EXPECT_EQ(checkTypedStaffNumber(db(), "E9", false).refusal, "");
 }
 
 TEST_F(DeskRules, ADrawnNumberAdvancesTheCounterOnlyWhenApplied)
@@ -445,6 +445,37 @@ TEST_F(DeskRules, AConfirmationGetsAFormalNumberOnlyWhenSwitchedOn)
     ASSERT_EQ(agree(Kind::Confirmation, other).refusal, "");
     EXPECT_EQ(state(FlowKind::Confirmation, other), "approved");
     EXPECT_TRUE(value("SELECT 正式工号 FROM 员工档案 WHERE ID = ?", {other}).isNull());
+}
+
+TEST_F(DeskRules, ATypedNumberIsTakenTrimmedAndRefusedWhileAnyoneHoldsIt)
+{
+    q::personnel::NewRecord e;
+    e.values = {{"txtName", "赵六"}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}};
+    e.staffNumber = QStringLiteral("E100");
+    e.unplaced = true;
+    ASSERT_EQ(q::personnel::saveNewRecord(db(), e).refusal, "");
+    const qint64 hire = submitted(Kind::Hire);
+    // " E100" is E100 with a blank before it: no second employee E100.
+    EXPECT_EQ(agree(Kind::Hire, hire, typed(" E100")).refusal, kNumberTaken);
+    EXPECT_EQ(agree(Kind::Hire, hire, typed("E1 01")).refusal, q::codeBlankRefusal("员工编号"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 姓名 = '张三'"), 0);
+    const AgreeResult hired = agree(Kind::Hire, hire, typed(" E101\t"));
+    ASSERT_EQ(hired.refusal, "");
+    EXPECT_EQ(hired.staffNumber, "E101");
+    EXPECT_EQ(value("SELECT 姓名 FROM 员工档案 WHERE 工号 = 'E101'").toString(), "张三");
+
+    // A formal number is refused while another employee holds it as his formal number or as his
+    // staff number.
+    const qint64 first = submitted(Kind::Confirmation);
+    ASSERT_EQ(agree(Kind::Confirmation, first, typed("F1"), "A1", true).refusal, "");
+    const qint64 second = db().insertReturningId(
+        "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 提交部门) VALUES ('P2', '钱七', 'K1', 'D1')", {});
+    ASSERT_EQ(submit(FlowKind::Confirmation, second).outcome, Outcome::Submitted);
+    for (const char* held : {" F1", "E100"})
+        EXPECT_EQ(agree(Kind::Confirmation, second, typed(held), "A1", true).refusal, kNumberTaken) << held;
+    EXPECT_TRUE(value("SELECT 正式工号 FROM 员工档案 WHERE ID = ?", {second}).isNull());
+    ASSERT_EQ(agree(Kind::Confirmation, second, typed("F2 "), "A1", true).refusal, "");
+    EXPECT_EQ(value("SELECT 正式工号 FROM 员工档案 WHERE ID = ?", {second}).toString(), "F2");
 }
 
 // ---------------------------------------------------------------- disagreeing and returning

@@ -181,7 +181,8 @@ TEST_F(RecruitRulesTest, ANumberAnEmployeeOrAStagedHireHoldsIsNoRecruitsAndARecr
               kRecruitNoTaken);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息").toInt(), 0);
     stored(QStringLiteral("R1"));
-    EXPECT_EQ(q::desk::checkTypedStaffNumber(db(), QStringLiteral("R1")), q::desk::kNumberTaken);
+    EXPECT_EQ(q::desk::checkTypedStaffNumber(db(), QStringLiteral("R1"), false).refusal,
+              q::desk::kNumberTaken);
 }
 
 TEST_F(RecruitRulesTest, ARecruitAndAnEmployeeSavedAtOnceUnderOneNumberAreNotBothStored)
@@ -203,7 +204,8 @@ TEST_F(RecruitRulesTest, ARecruitAndAnEmployeeSavedAtOnceUnderOneNumberAreNotBot
                 return saveNewRecruit(db, record(no), QStringLiteral("OP1"));
             return q::personnel::saveNewRecord(db, employee(no)).refusal;
         });
-        EXPECT_TRUE(mine.isEmpty() != theirs.isEmpty()) << mine.toStdString() << " / " << theirs.toStdString();
+        EXPECT_TRUE(mine.isEmpty() != theirs.isEmpty())
+            << mine.toStdString() << " / " << theirs.toStdString();
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息 WHERE 工号 = ?", {no}).toInt() +
                       db().scalar("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?", {no}).toInt(),
                   1);

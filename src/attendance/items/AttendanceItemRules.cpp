@@ -1,5 +1,7 @@
 #include "attendance/items/AttendanceItemRules.h"
 
+#include "core/Codes.h"
+
 namespace q {
 
 namespace {
@@ -77,7 +79,7 @@ RowStamp stampAttendanceCategory(Db& db, const QString& code)
 
 QString checkAttendanceItem(const AttendanceItem& item)
 {
-    if (item.code.isEmpty())
+    if (item.code.trimmed().isEmpty())
         return kItemCodeEmpty;
     if (item.name.isEmpty())
         return kItemNameEmpty;
@@ -92,13 +94,17 @@ ItemSave addAttendanceItem(Db& db, const AttendanceItem& item)
 {
     if (QString r = checkAttendanceItem(item); !r.isEmpty())
         return {r};
+    const TypedCode code = typedCode(
+        db, item.code, {QStringLiteral("考勤项目编号"), kItemTable, QStringLiteral("考勤项目编号")});
+    if (!code.ok())
+        return {code.refusal};
     Transaction t(db);
     lockTableForNewCodes(db, kItemTable); // two users adding the same code: the second is told
-    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤项目 WHERE 考勤项目编号 = ?"), {item.code}))
+    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤项目 WHERE 考勤项目编号 = ?"), {code.code}))
         return {kItemCodeTaken};
     db.exec(QStringLiteral("INSERT INTO 考勤项目 (考勤项目编号, 考勤项目, 考勤方式, 考勤类别, 备注) "
                            "VALUES (?, ?, ?, ?, ?)"),
-            {item.code, item.name, item.unit, item.category, nullIfEmpty(item.notes)});
+            {code.code, item.name, item.unit, item.category, nullIfEmpty(item.notes)});
     t.commit();
     return {{}, true};
 }
@@ -126,15 +132,19 @@ int deleteAttendanceItem(Db& db, const QString& code)
 
 ItemSave addAttendanceCategory(Db& db, const AttendanceCategory& c)
 {
-    if (c.code.isEmpty() || c.name.isEmpty())
+    if (c.code.trimmed().isEmpty() || c.name.isEmpty())
         return {kCategoryEmpty};
+    const TypedCode code = typedCode(
+        db, c.code, {QStringLiteral("考勤类别编号"), kCategoryTable, QStringLiteral("考勤类别编号")});
+    if (!code.ok())
+        return {code.refusal};
     Transaction t(db);
     lockTableForNewCodes(db, kCategoryTable);
-    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤类别 WHERE 考勤类别编号 = ?"), {c.code}))
-        return {categoryCodeTaken(c.code)};
+    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤类别 WHERE 考勤类别编号 = ?"), {code.code}))
+        return {categoryCodeTaken(code.code)};
     db.exec(QStringLiteral(
                 "INSERT INTO 考勤类别 (考勤类别编号, 类别, 备注, 扣减, 调休单) VALUES (?, ?, ?, ?, ?)"),
-            {c.code, c.name, nullIfEmpty(c.notes), c.deduct ? 1 : 0, c.voucher ? 1 : 0});
+            {code.code, c.name, nullIfEmpty(c.notes), c.deduct ? 1 : 0, c.voucher ? 1 : 0});
     t.commit();
     return {{}, true};
 }

@@ -130,6 +130,12 @@ SaveTypeResult saveAttendanceType(Db& db, const AttendanceTypeForm& f)
         return {QStringLiteral("请输入考勤类型编号！")};
     if (name.isEmpty())
         return {QStringLiteral("请输入考勤类型名称！")};
+    if (f.adding)
+        if (const TypedCode code = typedCode(db, number,
+                                             {QStringLiteral("考勤类型编号"), QStringLiteral("考勤部门设置"),
+                                              QStringLiteral("考勤类型编号")});
+            !code.ok())
+            return {code.refusal};
     // A department box without a blank holds no department code.
     if (dept.isEmpty() || !dept.contains(QLatin1Char(' ')))
         return {QStringLiteral("请选择考勤部门！")};

@@ -11,6 +11,7 @@
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 namespace q {
 
@@ -58,6 +61,10 @@ void fillList(FlexGrid* g, const std::vector<QStringList>& rows, const std::vect
     const int last = g->rows() - 1;
     g->setTextMatrix(last, amountCol - 1, QStringLiteral("合计"));
     g->setTextMatrix(last, amountCol, amount(total));
+    // Card and account numbers are read whole: a column widens to its longest text (the hidden
+    // ID column excepted) and never narrows below its heading's width.
+    for (int c = 1; c < g->cols() - 1; ++c)
+        g->setColWidth(c, std::max(g->colWidth(c), FittedColumnWidth(g, c, g->fontMetrics())));
     g->setRedraw(true);
 }
 

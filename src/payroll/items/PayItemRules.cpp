@@ -1,5 +1,7 @@
 #include "payroll/items/PayItemRules.h"
 
+#include "core/Codes.h"
+
 namespace q {
 
 namespace {
@@ -104,9 +106,13 @@ RowStamp stampPayItem(Db& db, const QString& code)
 
 QString addPayCategory(Db& db, const PayCategory& c)
 {
-    const QString code = c.code.trimmed();
-    if (code.isEmpty() || c.name.trimmed().isEmpty())
+    if (c.code.trimmed().isEmpty() || c.name.trimmed().isEmpty())
         return kPayKeyEmpty;
+    const TypedCode typed =
+        typedCode(db, c.code, {QStringLiteral("分类编号"), kCategoryTable, QStringLiteral("分类编号")});
+    if (!typed.ok())
+        return typed.refusal;
+    const QString& code = typed.code;
     if (code == kIncomeTaxCategory)
         return kPayCategoryTaken; // the income-tax category is always there
     Transaction t(db);
@@ -147,9 +153,13 @@ QString deletePayCategory(Db& db, const QString& code)
 
 QString addPayItem(Db& db, const PayItem& item)
 {
-    const QString code = item.code.trimmed();
-    if (code.isEmpty() || item.name.trimmed().isEmpty())
+    if (item.code.trimmed().isEmpty() || item.name.trimmed().isEmpty())
         return kPayKeyEmpty;
+    const TypedCode typed =
+        typedCode(db, item.code, {QStringLiteral("项目编号"), kItemTable, QStringLiteral("项目编号")});
+    if (!typed.ok())
+        return typed.refusal;
+    const QString& code = typed.code;
     Transaction t(db);
     lockTableForNewCodes(db, kItemTable);
     if (db.exists(QStringLiteral("SELECT 1 FROM 工资项目 WHERE 项目编号 = ?"), {code}))

@@ -109,6 +109,13 @@ TypeSaveResult savePaySheetType(Db& db, const PaySheetTypeForm& f)
         return {kEnterTypeCode, {}};
     if (f.name.trimmed().isEmpty())
         return {kEnterTypeName, {}};
+    if (f.adding) {
+        const TypedCode typed = typedCode(
+            db, code,
+            {QStringLiteral("工资单类型编号"), QStringLiteral("工资单类型"), QStringLiteral("类型编号")});
+        if (!typed.ok())
+            return {typed.refusal, {}};
+    }
     const QVariant notes = f.notes.isEmpty() ? QVariant() : QVariant(f.notes);
     Transaction t(db);
     qint64 id = 0;

@@ -154,11 +154,14 @@ bool structureInUse(Db& db, qint64 id)
 QString addPayStructure(Db& db, const QString& code, const QString& name, const QString& notes,
                         const QString& minimumWage, qint64* newId)
 {
-    const QString c = code.trimmed();
-    if (c.isEmpty())
+    if (code.trimmed().isEmpty())
         return kStructureCodeEmpty;
-    if (std::any_of(c.begin(), c.end(), [](QChar ch) { return ch.isSpace(); }))
-        return kStructureCodeBlank;
+    const TypedCode typed = typedCode(
+        db, code,
+        {QStringLiteral("工资结构编号"), kHeaderTable, QStringLiteral("结构编号"), kStructureCodeBlank});
+    if (!typed.ok())
+        return typed.refusal;
+    const QString& c = typed.code;
     if (name.trimmed().isEmpty())
         return kStructureNameEmpty;
     const auto wage = wageOf(minimumWage);

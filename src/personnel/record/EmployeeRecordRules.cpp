@@ -1,5 +1,6 @@
 #include "personnel/record/EmployeeRecordRules.h"
 
+#include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Password.h"
@@ -324,7 +325,17 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
     // Savers of new records wait for each other here, so the number checked free below is
     // still free when the row is inserted.
     lockTableForNewCodes(db, kRecordTable);
-    QString number = removeBlanks(in.staffNumber);
+    QString number;
+    if (!in.autoNumber && !in.staffNumber.trimmed().isEmpty()) {
+        const TypedCode typed =
+            typedCode(db, in.staffNumber, {QStringLiteral("员工编号"), kRecordTable, QStringLiteral("工号")});
+        if (!typed.ok()) {
+            out.refusal = typed.refusal;
+            out.focus = QStringLiteral("txtNumber");
+            return out;
+        }
+        number = typed.code;
+    }
     if (in.autoNumber) {
         const PostPlace p = postPlace(db, postCode);
         const StaffNumberResult r =

@@ -124,7 +124,7 @@ bool staffNumberTaken(Db& db, const QString& staffNumber);
 struct NewRecord
 {
     RecordValues values;
-    QString staffNumber;     // the typed number; blanks are removed
+    QString staffNumber;     // the typed number: stored trimmed, refused when no code (typedCode)
     bool autoNumber = false; // draw the number by the category's rule inside the save
     QString postEntry;       // the chosen "code name" entry
     bool unplaced = false;   // saved without a post

@@ -473,6 +473,8 @@ void frm员工信息编辑::enterNewRecord(int lastSideTab)
     stamp_ = {};
     personNo_.clear();
     proposedNumber_.clear();
+    Check10->setChecked(false); // a number is typed, or drawn anew
+    txtNumber->setReadOnly(false);
     txtNumber->setFocus();
     Image1->clear();
     setSideTabsEnabled(1, lastSideTab, false);
@@ -676,11 +678,11 @@ bool frm员工信息编辑::saveNew()
     n.postEntry = Combo1->currentText();
     n.unplaced = unplaced;
     n.operatorNo = login().OperatorNo;
-    const QString typed = removeBlanks(n.staffNumber);
+    const QString typed = n.staffNumber.trimmed(); // the save refuses what is no number at all
     // A number that "自动获取" proposed and the clerk kept is drawn for good inside the save,
     // so two forms showing the same proposal cannot both store it. A number he typed himself
     // is his, also while the box stayed ticked after a refused proposal.
-    n.autoNumber = Check10->isChecked() && !typed.isEmpty() && typed == removeBlanks(proposedNumber_);
+    n.autoNumber = Check10->isChecked() && !typed.isEmpty() && typed == proposedNumber_;
     if (!n.autoNumber && !typed.isEmpty() && staffNumberTaken(db, typed)) {
         Messages::info(kStaffNumberTaken, kPromptTitle);
         txtNumber->setFocus();
@@ -771,11 +773,14 @@ bool frm员工信息编辑::saveApproval()
 void frm员工信息编辑::Command6_Click()
 {
     Label2->setText(kModeNewCaption);
-    fillLists();
-    ClearControl();
-    setTag(QStringLiteral("0"));
+    // The lists are read afresh as a new record sees them: without the post the last save took,
+    // and with the document types as they are now.
     if (label2Tag == QStringLiteral("修改"))
         label2Tag.clear();
+    fillLists();
+    获取证件类型();
+    ClearControl();
+    setTag(QStringLiteral("0"));
     enterNewRecord(5); // the rewards tab keeps what it shows
     for (QPushButton* b : body_.comImage)
         b->setEnabled(false);

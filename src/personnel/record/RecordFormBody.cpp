@@ -524,10 +524,10 @@ void RecordFormBody::createFields()
 
 QWidget* RecordFormBody::cell(const QString& n) const
 {
-    static const QStringList required{QStringLiteral("txtName"), QStringLiteral("txtID"),
-                                      QStringLiteral("cobHKLX"), QStringLiteral("cobLB"),
-                                      QStringLiteral("Combo1"),  QStringLiteral("txtRZDate"),
-                                      QStringLiteral("txtGWXZ")};
+    // Starred: the boxes the save requires (户口类型 is not among them).
+    static const QStringList required{QStringLiteral("txtName"),   QStringLiteral("txtID"),
+                                      QStringLiteral("cobLB"),     QStringLiteral("Combo1"),
+                                      QStringLiteral("txtRZDate"), QStringLiteral("txtGWXZ")};
     static const QHash<QString, QString> units{{QStringLiteral("txtSG"), QStringLiteral("CM")},
                                                {QStringLiteral("txtTZ"), QStringLiteral("KG")},
                                                {QStringLiteral("txtGzxss"), QStringLiteral("小时")},
@@ -948,6 +948,18 @@ void RecordFormBody::clearEntries()
     unlistedCombos_.clear();
     for (QPlainTextEdit* e : window_->findChildren<QPlainTextEdit*>())
         e->clear();
+    // Nothing of the last person stays: his flags (外籍人士 among them, which the tax reads), his
+    // sex and his document type, whose number rule the next identity number would be held to.
+    for (const RecordField& f : recordFields())
+        if (carries(form_, f) && f.controlKind == ControlKind::Check)
+            static_cast<QCheckBox*>(field(f.control))->setChecked(false);
+    for (QRadioButton* b : {optMan, optWomen}) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+    Text36->setProperty("tag", QString());
+    List1->hide();
 }
 
 void RecordFormBody::fillPickLists()

@@ -41,16 +41,20 @@ std::optional<LoadedEmployeeCategory> readEmployeeCategory(Db& db, const QString
 
 QString addEmployeeCategory(Db& db, const EmployeeCategory& c)
 {
-    if (c.code.isEmpty())
+    if (c.code.trimmed().isEmpty())
         return QStringLiteral("员工类别编号不能为空!");
     if (c.name.isEmpty())
         return QStringLiteral("员工类别名称不能为空!");
+    const TypedCode code = typedCode(
+        db, c.code, {QStringLiteral("员工类别编号"), QStringLiteral("员工类别"), QStringLiteral("类别编号")});
+    if (!code.ok())
+        return code.refusal;
     Transaction t(db);
-    if (db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE 类别编号 = ?"), {c.code}))
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE 类别编号 = ?"), {code.code}))
         return QStringLiteral("员工类别编号已经存在,不能新增!");
     db.exec(QStringLiteral("INSERT INTO 员工类别 (类别编号, 类别名称, 备注, 人事部门修改, CzyDH, Updatedate)"
                            " VALUES (?, ?, ?, ?, ?, ?)"),
-            {c.code, c.name, notNull(c.memo), c.personnelOnly, login().OperatorNo, updateStamp()});
+            {code.code, c.name, notNull(c.memo), c.personnelOnly, login().OperatorNo, updateStamp()});
     t.commit();
     return {};
 }

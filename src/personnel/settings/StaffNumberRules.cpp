@@ -1,7 +1,10 @@
 #include "personnel/settings/StaffNumberRules.h"
 
+#include "core/Codes.h"
 #include "core/Db.h"
 #include "personnel/settings/StaffNumber.h"
+
+#include <utility>
 
 namespace q::personnel {
 
@@ -14,6 +17,9 @@ bool onlyZeros(const QString& mask)
             return false;
     return true;
 }
+
+const QString kRuleTable = QStringLiteral("员工工号编码规则名称");
+const QString kCounterTable = QStringLiteral("员工工号编码规则");
 
 QString checkMask(const QString& mask)
 {
@@ -128,19 +134,24 @@ QString createRuleCategory(Db& db, const RuleCategory& rule, qint64* newId)
         return refusal;
     if (rule.name.isEmpty())
         return QStringLiteral("请输入名称");
-    if (rule.code.isEmpty())
+    if (rule.code.trimmed().isEmpty())
         return QStringLiteral("请输入类别码");
+    // The code begins the staff numbers the rule draws.
+    const TypedCode code =
+        typedCode(db, rule.code, {QStringLiteral("类别码"), kRuleTable, QStringLiteral("类别码")});
+    if (!code.ok())
+        return code.refusal;
     if (!isStaffNumberOption(rule.option))
         return QStringLiteral("请选择编号规则");
     Transaction t(db);
-    if (db.exists(QStringLiteral("SELECT 1 FROM 员工工号编码规则名称 WHERE 类别码 = ?"), {rule.code}))
-        return QStringLiteral("类别码“%1”已经设置，请核对").arg(rule.code);
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工工号编码规则名称 WHERE 类别码 = ?"), {code.code}))
+        return QStringLiteral("类别码“%1”已经设置，请核对").arg(code.code);
     const qint64 id =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工工号编码规则名称 (编码类别名称, 类别码, "
                                             "编码规则, 流水号位数) VALUES (?, ?, ?, ?)"),
-                             {rule.name, rule.code, rule.option, rule.mask});
+                             {rule.name, code.code, rule.option, rule.mask});
     if (rule.option <= 1)
-        ensureDefaultCounter(db, rule.code);
+        ensureDefaultCounter(db, code.code);
     t.commit();
     if (newId)
         *newId = id;
@@ -257,6 +268,17 @@ QString saveCounterRow(Db& db, const QString& ruleCode, int option, const Counte
 {
     if (QString refusal = checkCounterRow(option, row); !refusal.isEmpty())
         return refusal;
+    // The texts go into the staff numbers the row draws.
+    CounterRow typed = row;
+    for (auto [text, column] : {std::pair{&typed.deptText, QStringLiteral("部门代码")},
+                                std::pair{&typed.postText, QStringLiteral("岗位代码")}}) {
+        if (text->trimmed().isEmpty())
+            continue;
+        const TypedCode code = typedCode(db, *text, {column, kCounterTable, column});
+        if (!code.ok())
+            return code.refusal;
+        *text = code.code;
+    }
     Transaction t(db);
     const bool twin =
         db.exists(QStringLiteral("SELECT 1 FROM 员工工号编码规则 WHERE 类别代码 = ? AND ID <> ?"
@@ -268,8 +290,8 @@ QString saveCounterRow(Db& db, const QString& ruleCode, int option, const Counte
         if (QString refusal = checkEditedRowUnchanged(db, loaded); !refusal.isEmpty())
             return refusal;
     const std::vector<QVariant> values{nullIfEmpty(ruleCode), nullIfEmpty(row.deptCode),
-                                       nullIfEmpty(row.deptText), nullIfEmpty(row.postCategoryCode),
-                                       nullIfEmpty(row.postText)};
+                                       nullIfEmpty(typed.deptText), nullIfEmpty(row.postCategoryCode),
+                                       nullIfEmpty(typed.postText)};
     qint64 saved = row.id;
     if (row.id > 0) {
         std::vector<QVariant> params = values;

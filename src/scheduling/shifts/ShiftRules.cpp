@@ -1,5 +1,6 @@
 #include "scheduling/shifts/ShiftRules.h"
 
+#include "core/Codes.h"
 #include "core/Dates.h"
 
 #include <QRegularExpression>
@@ -79,9 +80,13 @@ RowStamp stampShift(Db& db, qint64 id)
 
 ShiftSave saveShift(Db& db, const ShiftForm& f, std::optional<qint64> id, const RowStamp& loaded)
 {
-    const QString code = f.code.trimmed();
-    if (code.isEmpty())
+    if (f.code.trimmed().isEmpty())
         return {QStringLiteral("班次代号不能为空，请输入班次代号！"), true};
+    const TypedCode typed = typedCode(
+        db, f.code, {QStringLiteral("班次代号"), QStringLiteral("班次设置"), QStringLiteral("班次代号")});
+    if (!typed.ok())
+        return {typed.refusal, true};
+    const QString& code = typed.code;
     if (code == QLatin1String("01"))
         return {QStringLiteral("班次代号不能设置为01，01系统默认为休息！"), true};
     if (f.end <= f.start && f.dayOffset == QLatin1String("0"))
@@ -95,9 +100,9 @@ ShiftSave saveShift(Db& db, const ShiftForm& f, std::optional<qint64> id, const 
                       "SELECT 1 FROM 班次设置 WHERE 终止日期 IS NULL AND TRIM(班次代号) = ? AND ID <> ?"),
                   {code, id.value_or(-1)}))
         return {QStringLiteral("班次代号已经存在，请重新输入！"), true};
-    const std::vector<QVariant> values = {f.code,          f.name,      timeText(f.start),
-                                          timeText(f.end), f.dayOffset, countAtLeastOne(f.capacity),
-                                          f.colour,        f.validFrom};
+    const std::vector<QVariant> values = {
+        code,     f.name,     timeText(f.start), timeText(f.end), f.dayOffset, countAtLeastOne(f.capacity),
+        f.colour, f.validFrom};
     ShiftSave out;
     if (id) {
         std::vector<QVariant> p = values;

@@ -68,9 +68,14 @@ SaveOutcome saveCategory(Db& db, const CategoryForm& f, bool isNew, const RowSta
 {
     if (f.departmentEntry.trimmed().isEmpty())
         return {QStringLiteral("请选择部门！"), {}};
-    const QString code = f.code.trimmed();
-    if (code.isEmpty())
+    if (f.code.trimmed().isEmpty())
         return {QStringLiteral("请输入编号！"), QStringLiteral("Text1")};
+    const TypedCode typed = typedCode(
+        db, f.code,
+        {QStringLiteral("班组类别编号"), QStringLiteral("班组类别"), QStringLiteral("班组类别编号")});
+    if (isNew && !typed.ok())
+        return {typed.refusal, QStringLiteral("Text1")};
+    const QString& code = typed.code;
     const QString name = f.name.trimmed();
     if (name.isEmpty())
         return {QStringLiteral("请输入名称！"), QStringLiteral("Text2")};
@@ -160,7 +165,11 @@ SaveOutcome saveTeam(Db& db, const TeamForm& f, std::optional<int> loadedId, con
 {
     if (SaveOutcome c = checkTeamForm(f); !c.ok())
         return c;
-    const QString code = f.code.trimmed();
+    const TypedCode typed = typedCode(
+        db, f.code, {QStringLiteral("班组编号"), QStringLiteral("班组设置"), QStringLiteral("班组编号")});
+    if (!loadedId && !typed.ok())
+        return {typed.refusal, {}};
+    const QString& code = typed.code;
     const std::vector<QVariant> values = {
         f.category, f.name.trimmed(), f.headcount.trimmed().toLongLong(),
         // exactly, to four places

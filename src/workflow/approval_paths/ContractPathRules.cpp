@@ -1,5 +1,6 @@
 #include "workflow/approval_paths/ContractPathRules.h"
 
+#include "core/Codes.h"
 #include "core/RowCheck.h"
 #include "workflow/approval_paths/ApprovalPathRules.h"
 
@@ -17,7 +18,7 @@ ContractPath contractPathOf(Query& q)
 
 QString checkContractForm(const ContractPathForm& f)
 {
-    if (f.code.isEmpty())
+    if (f.code.trimmed().isEmpty())
         return kContractPathCodeEmpty;
     if (f.name.isEmpty())
         return kContractPathNameEmpty;
@@ -49,15 +50,21 @@ ContractPathSave addContractPath(Db& db, const ContractPathForm& f, const QDate&
 {
     if (QString r = checkContractForm(f); !r.isEmpty())
         return {r};
+    const TypedCode code = typedCode(db, f.code,
+                                     {QStringLiteral("路径代号"), QStringLiteral("员工合同信息审批路径设置"),
+                                      QStringLiteral("审批路径代号")});
+    if (!code.ok())
+        return {code.refusal};
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("员工合同信息审批路径设置"));
-    if (db.exists(QStringLiteral("SELECT 1 FROM 员工合同信息审批路径设置 WHERE 审批路径代号 = ?"), {f.code}))
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工合同信息审批路径设置 WHERE 审批路径代号 = ?"),
+                  {code.code}))
         return {kPathCodeTaken};
     const qint64 id = db.insertReturningId(
         QStringLiteral(
             "INSERT INTO 员工合同信息审批路径设置 (审批路径代号, 审批路径名称, 单级流转, 起始日期, 备注) "
             "VALUES (?, ?, ?, ?, ?)"),
-        {f.code, f.name, f.singleLevel, day, f.notes});
+        {code.code, f.name, f.singleLevel, day, f.notes});
     t.commit();
     return {QString(), id};
 }

@@ -1,5 +1,6 @@
 #include "workflow/approval_paths/DeparturePathRules.h"
 
+#include "core/Codes.h"
 #include "core/RowCheck.h"
 #include "workflow/approval_paths/ApprovalPathRules.h"
 #include "workflow/approval_paths/ContractPathRules.h"
@@ -18,15 +19,21 @@ DeparturePath departurePathOf(Query& q)
 }
 
 // The checks of a save, the two uniqueness rules inside the caller's transaction with the table
-// locked. `self`: the path being rewritten (0 for a new one).
-QString checkDepartureForm(Db& db, const DeparturePathForm& f, qint64 self)
+// locked. `self`: the path being rewritten (0 for a new one); `code` gets the code to store.
+QString checkDepartureForm(Db& db, const DeparturePathForm& f, qint64 self, QString& code)
 {
-    if (f.code.isEmpty())
+    if (f.code.trimmed().isEmpty())
         return kDeparturePathCodeEmpty;
     if (f.name.isEmpty())
         return kDeparturePathNameEmpty;
     if (f.categoryCode.isEmpty())
         return kDepartureCategoryEmpty;
+    const TypedCode typed = typedCode(
+        db, f.code,
+        {QStringLiteral("路径代号"), QStringLiteral("员工离职审批路径设置"), QStringLiteral("审批路径代号")});
+    if (!typed.ok())
+        return typed.refusal;
+    code = typed.code;
     lockTableForNewCodes(db, QStringLiteral("员工离职审批路径设置"));
     if (db.exists(
             QStringLiteral("SELECT 1 FROM 员工离职审批路径设置 WHERE 员工类别代号 = ? AND 终止日期 IS NULL "
@@ -36,7 +43,7 @@ QString checkDepartureForm(Db& db, const DeparturePathForm& f, qint64 self)
     if (db.exists(
             QStringLiteral("SELECT 1 FROM 员工离职审批路径设置 WHERE 审批路径代号 = ? AND 终止日期 IS NULL "
                            "AND ID <> ?"),
-            {f.code, self}))
+            {code, self}))
         return kPathCodeTaken;
     return {};
 }
@@ -71,13 +78,14 @@ std::optional<DeparturePath> readDeparturePath(Db& db, qint64 id)
 DeparturePathSave addDeparturePath(Db& db, const DeparturePathForm& f, const QDate& day)
 {
     Transaction t(db);
-    if (QString r = checkDepartureForm(db, f, 0); !r.isEmpty())
+    QString code;
+    if (QString r = checkDepartureForm(db, f, 0, code); !r.isEmpty())
         return {r};
     const qint64 id =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工离职审批路径设置 (审批路径代号, 审批路径名称, "
                                             "员工类别代号, 单级流转, 起始日期, 备注) "
                                             "VALUES (?, ?, ?, ?, ?, ?)"),
-                             {f.code, f.name, f.categoryCode, f.parallel, day, f.notes});
+                             {code, f.name, f.categoryCode, f.parallel, day, f.notes});
     t.commit();
     return {QString(), id};
 }
@@ -85,12 +93,13 @@ DeparturePathSave addDeparturePath(Db& db, const DeparturePathForm& f, const QDa
 QString changeDeparturePath(Db& db, qint64 id, const DeparturePathForm& f, const QDate& day)
 {
     Transaction t(db);
-    if (QString r = checkDepartureForm(db, f, id); !r.isEmpty())
+    QString code;
+    if (QString r = checkDepartureForm(db, f, id, code); !r.isEmpty())
         return r;
     if (db.exec(QStringLiteral(
                     "UPDATE 员工离职审批路径设置 SET 审批路径代号 = ?, 审批路径名称 = ?, 员工类别代号 = ?, "
                     "单级流转 = ?, 起始日期 = ?, 备注 = ? WHERE ID = ?"),
-                {f.code, f.name, f.categoryCode, f.parallel, day, f.notes, id}) == 0)
+                {code, f.name, f.categoryCode, f.parallel, day, f.notes, id}) == 0)
         return kRowDeletedByOtherUser;
     t.commit();
     return {};

@@ -1,5 +1,6 @@
 #include "workflow/contracts/ContractRules.h"
 
+#include "core/Codes.h"
 #include "core/Dates.h"
 #include "personnel/browser/ContractStatus.h"
 
@@ -175,7 +176,12 @@ FormRefusal addContract(Db& db, const ContractForm& f, const QString& operatorNo
 {
     if (FormRefusal r = checkContractForm(f); !r.ok())
         return r;
-    const QString number = f.number.trimmed();
+    const TypedCode typed = typedCode(
+        db, f.number,
+        {QStringLiteral("劳动合同编号"), QStringLiteral("员工合同信息"), QStringLiteral("合同编号")});
+    if (!typed.ok())
+        return {typed.refusal, 0};
+    const QString& number = typed.code;
     try {
         Transaction t(db);
         // The number is unique over all employees; the unique key keeps it so against a writer

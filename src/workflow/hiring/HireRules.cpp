@@ -4,6 +4,7 @@
 #include "core/Db.h"
 #include "organisation/PostRules.h"
 #include "personnel/requests/PersonnelRequests.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QSqlRecord>
 
@@ -14,6 +15,16 @@ using namespace personnel;
 QString temporaryStaffNumber(qint64 id)
 {
     return QStringLiteral("LS-") + QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0'));
+}
+
+QString drawTemporaryStaffNumber(Db& db, qint64 id)
+{
+    // Waits for the savers of records and recruits, who check their numbers under this lock.
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
+    QString number = temporaryStaffNumber(id);
+    while (staffNumberHeld(db, number))
+        number = temporaryStaffNumber(++id);
+    return number;
 }
 
 bool isNewMode(const QString& mode)
@@ -87,16 +98,19 @@ HireEntryRefusal checkHireEntry(const RecordValues& v, const IdRule& rule, bool 
 FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber)
 {
     FormerEmployee out;
-    Query r(db,
-            QStringLiteral("SELECT 姓名, 入职日期, 离职日期, 离职原因, 离职类别 FROM 员工档案 "
-                           "WHERE 身份证号码 = ? ORDER BY ID"),
-            {idNumber.trimmed()});
-    if (!r.next())
-        return out;
-    if (r.isNull(2)) {
+    // A rehired person has a record for each time he was employed: still employed under any of
+    // them, he is no former employee; otherwise his latest record tells of his last leaving.
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 身份证号码 = ? AND 离职日期 IS NULL"),
+                  {idNumber.trimmed()})) {
         out.verdict = FormerEmployee::Verdict::StillEmployed;
         return out;
     }
+    Query r(db,
+            QStringLiteral("SELECT 姓名, 入职日期, 离职日期, 离职原因, 离职类别 FROM 员工档案 "
+                           "WHERE 身份证号码 = ? ORDER BY ID DESC"),
+            {idNumber.trimmed()});
+    if (!r.next())
+        return out;
     out.verdict = FormerEmployee::Verdict::Former;
     const auto text = [&](int i) { return r.isNull(i) ? QString() : r.str(i); };
     const auto day = [&](int i) {
@@ -310,7 +324,7 @@ HireSaved stageHire(Db& db, const HireEntry& e)
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), marks(w.columns.size())),
                              w.values);
-    const QString number = temporaryStaffNumber(id);
+    const QString number = drawTemporaryStaffNumber(db, id);
     db.exec(QStringLiteral("UPDATE 员工档案Temp SET 工号 = ? WHERE ID = ?"), {number, id});
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
         if (QString r = reservePost(db, code, number); !r.isEmpty()) {

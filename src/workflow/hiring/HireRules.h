@@ -41,6 +41,10 @@ using personnel::RecordValues;
 inline const QString kNumberPlaceholder = QStringLiteral("<保存时自动生成>");
 // "LS-" and the ID with at least six digits.
 QString temporaryStaffNumber(qint64 id);
+// The number a hire staged as row `id` is given: temporaryStaffNumber(id), or of the next ID on
+// whose number nobody holds (personnel::staffNumberHeld: a record or a recruit may have been
+// typed in under it). Inside the staging transaction.
+QString drawTemporaryStaffNumber(Db& db, qint64 id);
 
 // ---- the form's four modes (its tag)
 
@@ -80,7 +84,8 @@ struct FormerEmployee
     // "姓名：…", "入司日期：…", "离职日期：…", "离职原因：…", "离职类型：…" of a former employee.
     QStringList captions;
 };
-// The first 员工档案 row with the trimmed number decides (by ID, so the answer is stable).
+// Every 员工档案 row with the trimmed number counts: one without a leaving date makes the person
+// still employed; else the latest row (by ID) is the one the captions show.
 FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber);
 // The question before staging the hire of a former employee.
 QString rehireQuestion(const QStringList& captions);

@@ -531,13 +531,21 @@ QString confirmedNumberNotDrawn(const QString& number)
         .arg(number);
 }
 
-QString checkTypedStaffNumber(Db& db, const QString& number)
+TypedCode checkTypedStaffNumber(Db& db, const QString& number, bool formal)
 {
     if (number.trimmed().isEmpty())
-        return kNumberMissing;
-    if (personnel::staffNumberHeld(db, number))
-        return kNumberTaken;
-    return {};
+        return {{}, kNumberMissing};
+    const QString column = formal ? QStringLiteral("正式工号") : QStringLiteral("工号");
+    TypedCode typed = typedCode(db, number,
+                                {formal ? QStringLiteral("正式工号") : QStringLiteral("员工编号"),
+                                 QStringLiteral("员工档案"), column});
+    if (!typed.ok())
+        return typed;
+    // A formal number is a staff number too: nobody else may hold it as either.
+    if (personnel::staffNumberHeld(db, typed.code) ||
+        (formal && db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?"), {typed.code})))
+        typed.refusal = kNumberTaken;
+    return typed;
 }
 
 namespace {
@@ -566,9 +574,10 @@ StaffNumberChoice settleNumber(Db& db, const StaffNumberAsk& ask, const StaffNum
         }
         return {r.number, true, r.serial};
     }
-    if (const QString refusal = checkTypedStaffNumber(db, choice.number); !refusal.isEmpty())
-        throw Refusal{refusal};
-    return choice;
+    const TypedCode typed = checkTypedStaffNumber(db, choice.number, ask.formal);
+    if (!typed.ok())
+        throw Refusal{typed.refusal};
+    return {typed.code, false, choice.serial};
 }
 
 void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const QVariant& passwordHash)

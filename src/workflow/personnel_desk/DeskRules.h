@@ -20,6 +20,7 @@
 
 #include "approval/ApprovalFlowSpec.h"
 #include "approval/ApprovalStepEngine.h"
+#include "core/Codes.h"
 #include "core/Db.h"
 
 #include <QByteArray>
@@ -138,9 +139,10 @@ struct DrawnNumber
 // The next number by the rule of the category, for the post's department and category; the
 // refusal when the category has no rule or counter.
 DrawnNumber drawStaffNumber(Db& db, const StaffNumberAsk& ask);
-// The refusal of a typed number: blank, or held already by an employee, a recruit or a staged
-// request (personnel::staffNumberHeld).
-QString checkTypedStaffNumber(Db& db, const QString& number);
+// A typed number, trimmed, or its refusal: blank, no number at all (typedCode), or held already
+// as a staff number by an employee, a recruit or a staged request (personnel::staffNumberHeld);
+// a formal number (正式工号) also when an employee holds it as his formal number.
+TypedCode checkTypedStaffNumber(Db& db, const QString& number, bool formal);
 inline const QString kNumberMissing = QStringLiteral("请输入员工工号");
 inline const QString kNumberTaken = QStringLiteral("员工编号已经被使用，请输入另外的员工编号");
 inline const QString kNoNumberRule =

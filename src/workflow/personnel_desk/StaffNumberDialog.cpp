@@ -78,9 +78,10 @@ void frm请确定新录用员工工号::Command1_Click()
         // Drawn again for good when the agreement is written: the counter moves only then.
         choice_ = desk::StaffNumberChoice{number, true, lastDrawnSerial};
     } else {
-        if (const QString refusal = desk::checkTypedStaffNumber(Db::shared(), number); !refusal.isEmpty())
-            return Messages::plain(refusal, Messages::programTitle());
-        choice_ = desk::StaffNumberChoice{number, false, lastDrawnSerial};
+        const TypedCode typed = desk::checkTypedStaffNumber(Db::shared(), number, ask_.formal);
+        if (!typed.ok())
+            return Messages::plain(typed.refusal, Messages::programTitle());
+        choice_ = desk::StaffNumberChoice{typed.code, false, lastDrawnSerial};
     }
     accept();
 }

@@ -1,5 +1,6 @@
 #include "workflow/recruitment/RecruitRules.h"
 
+#include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Money.h"
@@ -189,7 +190,7 @@ QDate recruitDate(const QString& text)
 RecruitCheck checkRecruit(const RecruitRecord& r)
 {
     RecruitCheck c;
-    const QString no = valueOf(r, QStringLiteral("工号"));
+    const QString no = valueOf(r, QStringLiteral("工号")).trimmed();
     const QString id = valueOf(r, QStringLiteral("身份证号码"));
     const QString birth = valueOf(r, QStringLiteral("出生日期"));
     const QString join = valueOf(r, QStringLiteral("入职日期"));
@@ -263,8 +264,15 @@ std::optional<LoadedRecruit> loadRecruit(Db& db, const QString& staffNo)
     return r;
 }
 
-QString saveNewRecruit(Db& db, const RecruitRecord& r, const QString& operatorNo)
+QString saveNewRecruit(Db& db, const RecruitRecord& typed, const QString& operatorNo)
 {
+    const TypedCode no =
+        typedCode(db, valueOf(typed, QStringLiteral("工号")),
+                  {QStringLiteral("员工编号"), kRecruits, QStringLiteral("工号"), kRecruitNoBlank});
+    if (!no.ok())
+        return no.refusal;
+    RecruitRecord r = typed;
+    r[QStringLiteral("工号")] = no.code;
     Transaction t(db);
     // Two users storing the same staff number at once: the second waits and is refused. The
     // savers of new employee records take the employee table's lock too, so a number is not given

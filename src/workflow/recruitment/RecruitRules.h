@@ -77,8 +77,9 @@ struct LoadedRecruit
 };
 std::optional<LoadedRecruit> loadRecruit(Db& db, const QString& staffNo);
 
-// Stores a new recruit; refuses a staff number held already by an employee, a recruit or a
-// staged request (personnel::staffNumberHeld).
+// Stores a new recruit under his staff number trimmed; refuses one that cannot be a number
+// (typedCode) or is held already by an employee, a recruit or a staged request
+// (personnel::staffNumberHeld).
 QString saveNewRecruit(Db& db, const RecruitRecord& r, const QString& operatorNo);
 // Rewrites the recruit read as `loaded`; refuses one another user changed or deleted since,
 // and one that passed the review.

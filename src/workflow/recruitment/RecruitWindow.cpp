@@ -554,7 +554,7 @@ void frm招聘员工信息::comSave_Click()
     if (!check.refusal.isEmpty())
         return Messages::info(check.refusal, Messages::programTitle());
     Db& db = Db::shared();
-    const QString no = r.at(QStringLiteral("工号"));
+    const QString no = r.at(QStringLiteral("工号")).trimmed(); // as a new recruit's is stored
     if (comAdd->text() != QStringLiteral("新增")) {
         if (QString refusal = saveNewRecruit(db, r, login().OperatorNo); !refusal.isEmpty())
             return Messages::critical(refusal, Messages::programTitle());
