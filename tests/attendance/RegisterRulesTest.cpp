@@ -360,8 +360,8 @@ TEST_F(RegisterRulesTest, EveryMemberIsInTheTeamListOrTheListWithoutATeamOnEachD
     const int team = int(db().insertReturningId(
         "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称) VALUES ('T01', 'B1', '甲班')", {}));
     const QDate joined(2024, 6, 15), left(2024, 6, 15);
-    ASSERT_EQ(addMembers(db(), team, {{"E2", "P2"}}, QDate(2024, 1, 1)), std::vector<QString>{"E2"});
-    ASSERT_EQ(addMembers(db(), team, {{"E1", "P1"}}, joined), std::vector<QString>{"E1"});
+    ASSERT_EQ(addMembers(db(), team, {{"E2", "P2"}}, QDate(2024, 1, 1)).added, std::vector<QString>{"E2"});
+    ASSERT_EQ(addMembers(db(), team, {{"E1", "P1"}}, joined).added, std::vector<QString>{"E1"});
     const int e2 = teamMembers(db(), team, true).back().id;
     ASSERT_EQ(removeMembers(db(), team, {e2}, left), std::vector<QString>{"E2"});
 
