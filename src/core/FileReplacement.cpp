@@ -36,6 +36,24 @@ int closeRetried(int fd)
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
 }
 
+// Renames `from` to `to`. Where no file was there when the writing began, one that appeared
+// since (another user's, another window's) is not replaced unseen: the rename fails with EEXIST.
+int place(const QByteArray& from, const QByteArray& to, bool replacing)
+{
+    if (replacing)
+        return std::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that rename: a new link fails just as well on a name that is taken.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    return errno == EPERM ? (std::rename(from.constData(), to.constData()) == 0 ? 0 : errno) : errno;
+}
+
 } // namespace
 
 FileReplacement::FileReplacement(const QString& target) : target_(target) {}
@@ -74,8 +92,8 @@ bool FileReplacement::open()
     struct stat old
     {
     };
-    const bool replacing = ::stat(nativeName(target_).constData(), &old) == 0;
-    const mode_t createMode = replacing ? S_IRUSR | S_IWUSR : 0666;
+    replacing_ = ::stat(nativeName(target_).constData(), &old) == 0;
+    const mode_t createMode = replacing_ ? S_IRUSR | S_IWUSR : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = temporaryName(target);
         const int fd = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
@@ -88,7 +106,7 @@ bool FileReplacement::open()
         struct stat made
         {
         };
-        if (replacing)
+        if (replacing_)
             mode_ = old.st_mode & 0777;
         else if (::fstat(fd, &made) == 0)
             mode_ = made.st_mode & 0777;
@@ -136,8 +154,8 @@ bool FileReplacement::commit()
     fd_ = -1;
     if (const int error = closeRetried(fd); error != 0)
         return fail(Failure::Write, error);
-    if (std::rename(nativeName(temp_).constData(), nativeName(target_).constData()) != 0)
-        return fail(Failure::Place, errno);
+    if (const int error = place(nativeName(temp_), nativeName(target_), replacing_); error != 0)
+        return fail(Failure::Place, error);
     temp_.clear();
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(nativeName(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);

@@ -6,7 +6,8 @@
 //   file system, so that the last step is one rename), either through write() or, for a library
 //   that writes a file by its name, into path();
 // - commit() puts it on the disk (fsync), gives it its mode and renames it over the target; a
-//   rename replaces the target in one step, so the old file is there until the new one is;
+//   rename replaces the target in one step, so the old file is there until the new one is. Where
+//   no file was there at open(), one that appeared since is not replaced (Place, EEXIST);
 // - a temporary that was not committed is removed when the object goes: a failure leaves the
 //   target as it was and nothing beside it.
 //
@@ -62,6 +63,7 @@ private:
     QString temp_;
     int fd_ = -1;
     unsigned mode_ = 0;
+    bool replacing_ = false; // a file was at the target when open() ran
     Failure failure_ = Failure::None;
     int error_ = 0;
 };

@@ -170,4 +170,14 @@ TEST(FileReplacement, AFolderThatIsNotThereOrAPlaceTheFileCannotTakeLeavesWhatIs
     EXPECT_EQ(f.failure(), q::FileReplacement::Failure::Place);
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/inside")).isDir());
     EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("taken")});
+
+    // Where nothing was when the writing began, a file made meanwhile by someone else stays.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));
+    q::FileReplacement late(fresh);
+    ASSERT_TRUE(late.open() && late.write(QByteArray("mine")));
+    put(fresh, "theirs");
+    EXPECT_FALSE(late.commit());
+    EXPECT_EQ(late.failure(), q::FileReplacement::Failure::Place);
+    EXPECT_EQ(contentOf(fresh), "theirs");
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{QStringLiteral("fresh.txt"), QStringLiteral("taken")}));
 }
