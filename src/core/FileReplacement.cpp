@@ -119,6 +119,8 @@ bool FileReplacement::open()
 
 bool FileReplacement::write(const char* data, qint64 size)
 {
+    if (failure_ != Failure::None)
+        return false;
     if (fd_ < 0)
         return fail(Failure::Write, EBADF);
     while (size > 0) {
@@ -135,6 +137,8 @@ bool FileReplacement::write(const char* data, qint64 size)
 
 bool FileReplacement::commit()
 {
+    if (failure_ != Failure::None)
+        return false; // the first failure stands
     if (temp_.isEmpty())
         return fail(Failure::Write, EBADF);
     if (fd_ >= 0) {
