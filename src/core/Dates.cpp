@@ -110,6 +110,14 @@ qint64 momentOfText(QStringView s)
     return QDate(y, mo, d).toJulianDay() * 86400 + h * 3600 + mi * 60 + sec;
 }
 
+QDateTime dateTimeOfText(QStringView s)
+{
+    const qint64 moment = momentOfText(s);
+    if (moment < 0)
+        return {};
+    return QDateTime(QDate::fromJulianDay(moment / 86400), QTime(0, 0).addSecs(int(moment % 86400)));
+}
+
 namespace {
 
 // Seconds after midnight of a time of day text, -1 when it is none.

@@ -27,6 +27,8 @@ QDate dateOfDayKey(QStringView s);
 // Julian day count; -1 for a text of any other form or naming no moment. Made for tens of
 // thousands of stored times: no date-time object is built.
 qint64 momentOfText(QStringView s);
+// The same moment as a local date and time; invalid for a text momentOfText does not read.
+QDateTime dateTimeOfText(QStringView s);
 
 // A stored time of day. The windows store "hh:mm:ss" (班次设置, 班组时间段设置, 常日班上下班时间设置),
 // the rosters, the vouchers and older rows "HH:MM", so every reader of a stored time of day goes

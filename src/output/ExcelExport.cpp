@@ -1,5 +1,6 @@
 #include "output/ExcelExport.h"
 
+#include "core/FileReplacement.h"
 #include "output/XlsxPackage.h"
 #include "shell/FileToWrite.h"
 
@@ -9,11 +10,8 @@
 #include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <charconv>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace q {
@@ -484,40 +482,12 @@ QString nativePath(const QString& p)
     return QDir::toNativeSeparators(p);
 }
 
-// What a new document's mode is: everyone may read and write, less the user's umask.
-QFile::Permissions newFilePermissions()
+// The failure of a commit in the user's words.
+QString commitFailure(const FileReplacement& f, const QString& targetPath)
 {
-    mode_t mask = 022;
-    QFile status(QStringLiteral("/proc/self/status"));
-    bool known = false;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                mask = static_cast<mode_t>(line.mid(6).trimmed().toUInt(&known, 8));
-                break;
-            }
-        }
-    }
-    if (!known) {
-        mask = ::umask(0);
-        ::umask(mask);
-    }
-    const mode_t mode = 0666 & ~mask;
-    QFile::Permissions p;
-    const std::pair<mode_t, QFile::Permission> bits[] = {
-        {S_IRUSR, QFile::ReadOwner},  {S_IWUSR, QFile::WriteOwner}, {S_IRGRP, QFile::ReadGroup},
-        {S_IWGRP, QFile::WriteGroup}, {S_IROTH, QFile::ReadOther},  {S_IWOTH, QFile::WriteOther}};
-    for (const auto& [bit, perm] : bits)
-        if (mode & bit)
-            p |= perm;
-    return p;
-}
-
-// Whether the file's content has reached the disk.
-bool syncToDisk(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && ::fsync(f.handle()) == 0;
+    return f.failure() == FileReplacement::Failure::Place
+               ? QStringLiteral("不能保存文件：%1").arg(nativePath(targetPath))
+               : QStringLiteral("不能写入文件");
 }
 
 } // namespace
@@ -689,23 +659,14 @@ QString placeWorksheet(const QString& targetPath, const QString& sheetName, cons
     }
 
     // The result is written beside the user's file and takes its place only when complete.
-    QTemporaryFile result(dir + QStringLiteral("/.~%1-XXXXXX.xlsx").arg(fi.completeBaseName()));
+    FileReplacement result(path);
     if (!result.open())
         return QStringLiteral("不能在文件夹中写入文件：%1").arg(nativePath(dir));
-    result.close();
 
     if (!exists) {
-        if (QString err = write(result.fileName(), true, 0); !err.isEmpty())
+        if (QString err = write(result.path(), true, 0); !err.isEmpty())
             return err;
-        // A new workbook gets the mode the user gives new documents.
-        QFile::setPermissions(result.fileName(), newFilePermissions());
-        if (!syncToDisk(result.fileName()))
-            return QStringLiteral("不能写入文件");
-        // rename() never replaces a file that appeared in the meantime.
-        if (!QFile::rename(result.fileName(), path))
-            return QStringLiteral("不能保存文件：%1").arg(nativePath(targetPath));
-        result.setAutoRemove(false);
-        return {};
+        return result.commit() ? QString() : commitFailure(result, targetPath);
     }
 
     QTemporaryDir work;
@@ -716,17 +677,9 @@ QString placeWorksheet(const QString& targetPath, const QString& sheetName, cons
     // as it was written.
     if (QString err = write(sheetFile, false, cellFormats); !err.isEmpty())
         return err;
-    if (QString err = xlsx::putWorksheet(path, sheetFile, sheetName, result.fileName(), cellFormats);
-        !err.isEmpty())
+    if (QString err = xlsx::putWorksheet(path, sheetFile, sheetName, result.path(), cellFormats); !err.isEmpty())
         return err;
-    QFile::setPermissions(result.fileName(), QFile::permissions(path));
-    if (!syncToDisk(result.fileName()))
-        return QStringLiteral("不能写入文件");
-    if (std::rename(QFile::encodeName(result.fileName()).constData(), QFile::encodeName(path).constData()) !=
-        0)
-        return QStringLiteral("不能保存文件：%1").arg(nativePath(targetPath));
-    result.setAutoRemove(false);
-    return {};
+    return result.commit() ? QString() : commitFailure(result, targetPath);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "shell/FieldFiles.h"
 
+#include "core/FileReplacement.h"
 #include "ui/Messages.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace q {
@@ -27,10 +27,10 @@ QByteArray readExactly(QFile& f, qint64 n)
     return chunk;
 }
 
-void writeExactly(QSaveFile& f, const char* data, qint64 n)
+void writeExactly(FileReplacement& f, const char* data, qint64 n, const QString& path)
 {
-    if (f.write(data, n) != n)
-        throw FileError(QStringLiteral("写文件失败：") + f.fileName());
+    if (!f.write(data, n))
+        throw FileError(QStringLiteral("写文件失败：") + path);
 }
 
 } // namespace
@@ -80,18 +80,18 @@ bool WriteFieldToFile(const QByteArray& field, const QString& path)
         const QString target = fileToWrite(path, &refusal);
         if (target.isEmpty())
             throw FileError(refusal);
-        QSaveFile f(target);
-        if (!f.open(QIODevice::WriteOnly))
+        FileReplacement f(target);
+        if (!f.open())
             throw FileError(QStringLiteral("文件无法写入：") + path);
         const qint64 size = field.size();
         const qint64 rest = size % kFieldBlockSize;
         qint64 at = 0;
         if (rest > 0) {
-            writeExactly(f, field.constData(), rest);
+            writeExactly(f, field.constData(), rest, path);
             at = rest;
         }
         for (qint64 i = 0; i < size / kFieldBlockSize; ++i, at += kFieldBlockSize)
-            writeExactly(f, field.constData() + at, kFieldBlockSize);
+            writeExactly(f, field.constData() + at, kFieldBlockSize, path);
         if (!f.commit())
             throw FileError(QStringLiteral("写文件失败：") + path);
         return true;

@@ -1,5 +1,7 @@
 #include "shell/PostTransferRules.h"
 
+#include "core/Dates.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -23,7 +25,7 @@ QDate readLogDate(const QString& date)
     const QString text = date.trimmed();
     static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
     if (digits.match(text).hasMatch())
-        return QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+        return dateOfDayKey(text);
     static const QRegularExpression parts(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
     const QRegularExpressionMatch m = parts.match(text);
     if (!m.hasMatch())

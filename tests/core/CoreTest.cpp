@@ -280,8 +280,11 @@ TEST(Dates, MomentsAreCountedForWholeSecondsOfOneFormOnly)
         {"2026-03-01 08:0x:09", -1},
         {"", -1},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(q::momentOfText(QString::fromUtf8(c.text)), c.expected) << c.text;
+        EXPECT_EQ(q::dateTimeOfText(QString::fromUtf8(c.text)).isValid(), c.expected >= 0) << c.text;
+    }
+    EXPECT_EQ(q::dateTimeOfText(u"2026-03-01 08:05:09"), QDateTime(QDate(2026, 3, 1), QTime(8, 5, 9)));
 }
 
 TEST(Dates, StoredTimesOfDayMeanTheSameWithOrWithoutSeconds)

@@ -102,6 +102,7 @@ TEST_F(CustomReportRulesTest, FiltersCompareDatesFlagsAndNumbersByTheirKind)
     const std::vector<Case> cases = {
         {"出生日期", FilterOp::Greater, "1984-12-31", {"O'Neil", "王_五"}},
         {"出生日期", FilterOp::LessEqual, "1975/7/7", {"100%李"}},
+        {"出生日期", FilterOp::Greater, "1984-12-31 08:00", {"O'Neil", "王_五"}}, // read as the stored dates are
         {"兵役", FilterOp::Equal, "是", {"张三"}},
         {"兵役", FilterOp::NotEqual, "是", {"O'Neil", "王_五", "100%李"}},
         {"出生日期", FilterOp::Contains, "-05-", {"张三"}},

@@ -119,7 +119,7 @@ std::optional<ApprovalSheet> readApprovalSheet(Db& db, qint64 sheetId)
     s.byHours = q.integer(2) != 0;
     const QString month = q.str(3);
     const int typeCutOff = q.integer(4);
-    const QDate first(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
+    const QDate first = fromMonthKey(month);
     s.period = Period::of(first, s.byHours ? globalCutOffDay(db) : typeCutOff);
     return s;
 }

@@ -1059,8 +1059,8 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
             }
         }
         if (!first.isEmpty()) {
-            const QDate from = QDate::fromString(first, QStringLiteral("yyyyMMdd"));
-            const QDate to = QDate::fromString(last, QStringLiteral("yyyyMMdd")).addDays(1);
+            const QDate from = dateOfDayKey(first);
+            const QDate to = dateOfDayKey(last).addDays(1);
             const auto punches = readPunches(db, from, to, jobOf);
             const auto roster = readRoster(db, first, last, staff);
             for (size_t j = 0; j < jobs.size(); ++j) {
@@ -1069,7 +1069,7 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
                 for (const QString& after : needed[j]) {
                     DayAfterPeriod a;
                     a.dayText = after;
-                    const QDate d = QDate::fromString(after, QStringLiteral("yyyyMMdd"));
+                    const QDate d = dateOfDayKey(after);
                     for (const QDateTime& t : punches[j])
                         if (t.date() == d)
                             a.punches.push_back(t);
@@ -1134,7 +1134,7 @@ QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice,
         r.days[size_t(day)].actualOff.clear();
         break;
     case TimeChoice::NightOn: {
-        target = m.period.indexOf(QDate::fromString(punch.left(10), QStringLiteral("yyyy-MM-dd")));
+        target = m.period.indexOf(parseDate(punch.left(10)));
         if (target < 0)
             return {};
         r.days[size_t(target)].actualOn = punch;

@@ -768,7 +768,7 @@ void frm考勤表::openDayPanel(int row, int day)
     pal.setColor(QPalette::Window, colour.isValid() ? colour : QColor(255, 255, 0));
     Label1_10->setPalette(pal);
     Label1_10->setText(QStringLiteral("日期 %1 工号 %2  姓名 %3")
-                           .arg(QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"))
+                           .arg(dateOfDayKey(d.dayText)
                                     .toString(QStringLiteral("yyyy-MM-dd")),
                                 r.staffNo, r.name));
     Label1_14->setText(!d.overtimeHours.isZero()
@@ -794,9 +794,9 @@ void frm考勤表::openDayPanel(int row, int day)
     Combo1->setEnabled(editable);
     Command7->setVisible(editable && matched);
     // Punches of the day (both dates of a night shift).
-    QList<QDate> dates{QDate::fromString(d.dayText, QStringLiteral("yyyyMMdd"))};
+    QList<QDate> dates{dateOfDayKey(d.dayText)};
     if (d.scheduledOff.size() >= 8) {
-        const QDate off = QDate::fromString(d.scheduledOff.left(8), QStringLiteral("yyyyMMdd"));
+        const QDate off = dateOfDayKey(d.scheduledOff.left(8));
         if (off.isValid() && off != dates.front())
             dates << off;
     }
@@ -1147,7 +1147,7 @@ void frm考勤表::Command1_Click()
         Label8_2->setText(QStringLiteral("<自动生成编号>"));
         Label8_4->setText(r.staffNo);
         Label8_6->setText(r.name);
-        Label8_8->setText(QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd"))
+        Label8_8->setText(dateOfDayKey(dayKeyText())
                               .toString(QStringLiteral("yyyy-MM-dd")));
         Text5->setText(plainNumber(*qty));
         Label8_12->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -1197,7 +1197,7 @@ void frm考勤表::Command1_Click()
             if (QString refusal = bookingRefusal(s); !refusal.isEmpty()) {
                 Messages::plain(refusal);
             } else {
-                lines.push_back({QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd")), Text3->text()});
+                lines.push_back({dateOfDayKey(dayKeyText()), Text3->text()});
                 Command20->show();
             }
         }
@@ -1298,7 +1298,7 @@ void frm考勤表::Command20_Click()
     BookLeave b;
     b.year = sheet_.period.month.year();
     b.staffNo = curSheetRow().staffNo;
-    b.day = QDate::fromString(dayKeyText(), QStringLiteral("yyyyMMdd"));
+    b.day = dateOfDayKey(dayKeyText());
     b.daysText = lines.back().days;
     b.resultId = curDay().resultId;
     b.itemId = currentItemId();
@@ -1338,7 +1338,7 @@ void frm考勤表::Option2_Click(int index)
     Label1_50->setEnabled(index == 1);
     if (index != 1)
         return;
-    const QDate next = QDate::fromString(clickedPunch_.left(10), QStringLiteral("yyyy-MM-dd")).addDays(1);
+    const QDate next = parseDate(clickedPunch_.left(10)).addDays(1);
     Combo3->addItems(punchesOnDays(Db::shared(), curSheetRow().staffNo, {next}));
     Combo3->setCurrentIndex(-1);
     Combo3->setEnabled(true);

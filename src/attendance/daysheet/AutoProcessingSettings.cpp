@@ -1,12 +1,13 @@
 #include "attendance/daysheet/AutoProcessingSettings.h"
 
+#include "core/FileReplacement.h"
 #include "core/Settings.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace q {
@@ -165,11 +166,10 @@ bool readAutoProcessingSettings(const QString& path, AutoProcessingSettings& set
 
 QString writeAutoProcessingSettings(const QString& path, const AutoProcessingSettings& settings)
 {
-    QSaveFile f(path);
     QStringEncoder encode(kEncoding);
     const QByteArray bytes = encode(autoProcessingSettingsText(settings));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return QStringLiteral("自动处理设置无法保存：%1").arg(f.errorString());
+    if (const int error = replaceFile(path, bytes); error != 0)
+        return QStringLiteral("自动处理设置无法保存：%1").arg(QString::fromLocal8Bit(std::strerror(error)));
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "attendance/hoursheet/HourVoucherRules.h"
 #include "attendance/items/AttendanceItemRules.h"
+#include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -492,7 +493,7 @@ void Frm月工时考勤表::TreeView1_NodeClick(const QString& key)
     if (key.endsWith(QLatin1Char('K'))) {
         showNoSheet();
         const QSignalBlocker block(DTPicker1);
-        DTPicker1->setDate(QDate::fromString(key.left(6) + QStringLiteral("01"), QStringLiteral("yyyyMMdd")));
+        DTPicker1->setDate(fromMonthKey(key.left(6)));
         return;
     }
     showSheet(key.chopped(1).toLongLong());
@@ -514,7 +515,7 @@ void Frm月工时考勤表::showSheet(qint64 sheetId)
     {
         const QSignalBlocker block(DTPicker1);
         DTPicker1->setDate(
-            QDate::fromString(sheet_.monthKey + QStringLiteral("01"), QStringLiteral("yyyyMMdd")));
+            fromMonthKey(sheet_.monthKey));
     }
     fillSheetGrid();
     审批情况列表();
@@ -1215,7 +1216,7 @@ void Frm月工时考勤表::MSFlexGrid2_Click(int row, int col)
     open_.staffNo = marked->staffNo;
     open_.name = marked->name;
     const QString dayKey = dayKeys_[dayIndex];
-    open_.day = QDate::fromString(dayKey, QStringLiteral("yyyyMMdd"));
+    open_.day = dateOfDayKey(dayKey);
     open_.processed = mark == HourDayMark::Processed;
     // An employee on two lines is taken at his first line.
     for (size_t i = 0; i < sheet_.lines.size(); ++i)

@@ -47,11 +47,12 @@ QSet<QString> itemsIssuingVouchers(Db& db)
 
 bool isPublicHoliday(Db& db, const QString& dayKey)
 {
-    if (dayKey.size() != 8)
+    const QDate day = dateOfDayKey(dayKey);
+    if (!day.isValid())
         return false;
     return db.exists(
         QStringLiteral("SELECT 1 FROM 年度假期设置 WHERE 年月 = ? AND 日期 = ? AND 类型 = '国定假日'"),
-        {dayKey.left(6).toInt(), dayKey.right(2).toInt()});
+        {day.year() * 100 + day.month(), day.day()});
 }
 
 int hourVoucherHours(const QString& on, const QString& off)

@@ -1,6 +1,7 @@
 #include "attendance/punches/PunchUploadRules.h"
 
 #include "attendance/punches/TerminalRecords.h"
+#include "core/Dates.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -59,7 +60,7 @@ void uploadPunches(Db& main, Db& mdf, int terminal, const std::vector<StoredPunc
     rows.reserve(punches.size());
     std::vector<QVariant> ids;
     for (const StoredPunch& p : punches) {
-        const QDateTime t = QDateTime::fromString(p.time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime t = dateTimeOfText(p.time);
         if (!t.isValid())
             throw DbError(-1, QStringLiteral("打卡时间“%1”不是有效的日期时间。").arg(p.time));
         rows.push_back({p.card, t, terminal});

@@ -379,7 +379,7 @@ std::vector<QDateTime> punchesOn(Db& db, const QString& staffNo, const QStringLi
 {
     std::vector<QDateTime> out;
     for (const QString& key : dayKeys) {
-        const QDate day = QDate::fromString(key, QStringLiteral("yyyyMMdd"));
+        const QDate day = dateOfDayKey(key);
         if (!day.isValid() || (&key != &dayKeys.first() && key == dayKeys.first()))
             continue;
         const auto punches =

@@ -394,7 +394,7 @@ void frm考勤部门及负责考勤部门范围设置::chooseTypeRow(int row)
     Text7->setText(MSFlexGrid3->textMatrix(row, tName).trimmed());
     Text8->setText(MSFlexGrid3->textMatrix(row, tCutOff));
     Text6->setReadOnly(true);
-    DTPicker2->setDate(QDate::fromString(MSFlexGrid3->textMatrix(row, tStart), QStringLiteral("yyyy-MM-dd")));
+    DTPicker2->setDate(parseDate(MSFlexGrid3->textMatrix(row, tStart)));
     SelectedTypeId = typeTag_.toLongLong();
     typeStamp_ = stampAttendanceType(Db::shared(), SelectedTypeId);
     if (const auto t = readAttendanceType(Db::shared(), SelectedTypeId))

@@ -1,6 +1,7 @@
 #include "payroll/bonus/BonusSheetWindow.h"
 
 #include "core/Codes.h"
+#include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "organisation/DepartmentTree.h"
@@ -214,7 +215,7 @@ void frm奖金补贴处理::buildSheetHeading()
     on(Command1, &QPushButton::clicked, this, [this] { togglePicker(MSFlexGrid3, Command1); });
     on(Command25, &QPushButton::clicked, this, [this] { togglePicker(List1, Command25); });
     on(Command24, &QPushButton::clicked, this, [this] {
-        const QDate shown = QDate::fromString(Text1[5]->text(), QStringLiteral("yyyy-MM-dd"));
+        const QDate shown = parseDate(Text1[5]->text());
         MonthView1->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
         togglePicker(MonthView1, Command24);
     });
@@ -646,7 +647,7 @@ void frm奖金补贴处理::Command4_Click()
     h.title = Text1[1]->text();
     h.remark = Text1_2->toPlainText();
     h.quota = leadingAmount(Text1[3]->text());
-    h.date = QDate::fromString(Text1[5]->text(), QStringLiteral("yyyy-MM-dd"));
+    h.date = parseDate(Text1[5]->text());
     h.taxKind = Text1[7]->text();
     h.itemName = Text1[8]->text();
     h.itemCode = itemCode_;

@@ -1,5 +1,6 @@
 #include "payroll/bonus/BonusTemplates.h"
 
+#include "core/FileReplacement.h"
 #include "core/RowCheck.h"
 #include "payroll/structures/RelatedPay.h"
 
@@ -7,7 +8,6 @@
 #include <QHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -29,11 +29,7 @@ QByteArray readAll(const QString& path)
 
 bool writeAll(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
+    return replaceFile(path, bytes) == 0;
 }
 
 QByteArray storedBytes(const QString& path)

@@ -76,7 +76,7 @@ bool isPayMonth(const QString& text)
     for (QChar c : text)
         if (c < u'0' || c > u'9')
             return false;
-    return QDate(text.left(4).toInt(), text.right(2).toInt(), 1).isValid();
+    return fromMonthKey(text).isValid();
 }
 
 QStringList distinctPosts(const std::vector<PayMemberRef>& members)

@@ -113,7 +113,7 @@ bool plainMonth(const QString& t)
     static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
     if (!sixDigits.match(t).hasMatch())
         return false;
-    return QDate(t.left(4).toInt(), t.right(2).toInt(), 1).isValid();
+    return fromMonthKey(t).isValid();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
+#include "core/Dates.h"
 #include "core/NewRowIds.h"
 #include "core/RowCheck.h"
 
@@ -363,7 +364,7 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
     formula::setLastPayMonth(sheet.context.payMonth); // {月份} of the pay overview from now on
     // 司龄 counts month boundaries up to the pay date; days do not count, so the month's first
     // day stands for it (a pay day beyond the month's end makes no date).
-    const QDate payMonthStart(sheet.period.left(4).toInt(), PaySheet::monthOf(sheet.period), 1);
+    const QDate payMonthStart = fromMonthKey(sheet.period.left(6));
 
     // 最低工资 of a structure with items on the sheet's pay day (Null reads as 0); a member of a
     // structure without any has none.

@@ -50,11 +50,6 @@ const QString kPostsForPath = QStringLiteral("15");
 const QString kNoPostKey = QStringLiteral("$未入岗");
 const QColor kStoredScopeColor(249, 213, 227);
 
-QDate dateOfText(const QString& text)
-{
-    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-}
-
 // Empties a grid to its heading row, headings centred, the last (id) column hidden.
 void emptyGrid(FlexGrid* g, int hiddenColumns = 1)
 {
@@ -725,7 +720,7 @@ void frm工资单类别设置::Command6_Click()
     f.postText = Text5->text();
     f.personName = Text6->text();
     f.staffNo = staffNo_;
-    f.start = dateOfText(Text7->text());
+    f.start = parseDate(Text7->text());
     if (refused(addPayHandler(Db::shared(), f).refusal))
         return;
     Picture1->hide();
@@ -865,7 +860,7 @@ void frm工资单类别设置::Command18_Click()
 
 void frm工资单类别设置::Command24_Click()
 {
-    if (const QDate d = dateOfText(Text7->text()); d.isValid())
+    if (const QDate d = parseDate(Text7->text()); d.isValid())
         MonthView1->setSelectedDate(d);
     togglePicker(MonthView1, Command24);
 }

@@ -1,6 +1,7 @@
 #include "reports/builder/CustomReport.h"
 
 #include "core/ColumnBatch.h"
+#include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "reports/builder/ReportCatalogue.h"
@@ -47,12 +48,10 @@ QString containsPattern(const QString& text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-QDate parseDate(const QString& text)
+QDate filterDate(const QString& text)
 {
-    for (const QString& f : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
-                             QStringLiteral("yyyy.M.d"), QStringLiteral("yyyyMMdd")})
-        if (const QDate d = QDate::fromString(text, f); d.isValid())
-            return d;
+    if (const QDate d = q::parseDate(text); d.isValid())
+        return d;
     return QLocale::system().toDate(text, QLocale::ShortFormat);
 }
 
@@ -96,7 +95,7 @@ QString addFilter(const Dialect& dialect, const ReportFilter& f, QString& where,
             compare(dialect.dateText(c->expression), containsPattern(v));
             return {};
         }
-        const QDate d = parseDate(v);
+        const QDate d = filterDate(v);
         if (!d.isValid())
             return cannot(QStringLiteral("日期，例如 2024-05-31"));
         compare(c->expression, d);
@@ -153,8 +152,7 @@ QString cellText(const ColumnBatch& rows, size_t row, int i, ColumnKind kind)
         const QString& stored = rows.text(i, row);
         if (const QDate d = isoDay(stored); d.isValid())
             return stored.size() == 10 ? stored : stored.left(10);
-        const QDate d = QDate::fromString(stored.left(10), Qt::ISODate);
-        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : stored;
+        return stored;
     }
     case ColumnKind::Money:
         return Money::fromUnits(rows.number(i, row)).toString();

@@ -1,6 +1,7 @@
 #include "reports/paycompare/PayCompareRules.h"
 
 #include "core/ColumnBatch.h"
+#include "core/Dates.h"
 #include "core/Db.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 
@@ -633,11 +634,7 @@ std::vector<SheetEntry> sheetsOfYear(Db& db, const QString& typeCode, const QStr
 
 QString previousPeriod(const QString& period)
 {
-    const int year = period.left(4).toInt();
-    const int month = period.mid(4, 2).toInt();
-    if (month <= 1)
-        return QString::number(year - 1).rightJustified(4, QLatin1Char('0')) + QStringLiteral("12");
-    return period.left(4) + QStringLiteral("%1").arg(month - 1, 2, 10, QLatin1Char('0'));
+    return monthKey(fromMonthKey(period).addMonths(-1));
 }
 
 std::optional<SheetEntry> proposedEarlierSheet(Db& db, const QString& typeCode, const SheetEntry& current)

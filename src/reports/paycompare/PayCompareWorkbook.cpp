@@ -1,5 +1,6 @@
 // The comparison workbook: the comparison grid with its marks as fills, written as a new .xlsx.
 
+#include "core/FileReplacement.h"
 #include "output/XlsxPackage.h"
 #include "reports/paycompare/PayCompareRules.h"
 #include "shell/FileToWrite.h"
@@ -8,9 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 namespace q::paycompare {
@@ -203,23 +201,15 @@ QString writeComparisonWorkbook(const QString& target, const PayComparison& grid
 
     // The workbook is made whole beside the user's file and then takes its place in one step,
     // so a failure leaves no file, and an existing one as it was.
-    QTemporaryFile result(fi.absolutePath() + QStringLiteral("/.~%1-XXXXXX.xlsx").arg(fi.completeBaseName()));
+    FileReplacement result(path);
     if (!result.open())
         return QStringLiteral("不能在文件夹中写入文件：%1").arg(nativePath(fi.absolutePath()));
-    result.close();
-    if (QString err = Writer(grid, title, currentPeriod).write(result.fileName(), progress); !err.isEmpty())
+    if (QString err = Writer(grid, title, currentPeriod).write(result.path(), progress); !err.isEmpty())
         return err;
-    if (exists) {
-        QFile::setPermissions(result.fileName(), QFile::permissions(path));
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(QFile::encodeName(result.fileName()).constData(), 0666 & ~mask);
-    }
-    if (std::rename(QFile::encodeName(result.fileName()).constData(), QFile::encodeName(path).constData()) !=
-        0)
-        return QStringLiteral("不能保存文件：%1").arg(nativePath(path));
-    result.setAutoRemove(false);
+    if (!result.commit())
+        return result.failure() == FileReplacement::Failure::Place
+                   ? QStringLiteral("不能保存文件：%1").arg(nativePath(path))
+                   : QStringLiteral("不能写入文件");
     return {};
 }
 

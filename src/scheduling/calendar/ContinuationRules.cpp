@@ -48,8 +48,8 @@ Source sourceOf(const RosterDay& day)
     const QString onDate = datePart(day.onTime), offDate = datePart(day.offTime);
     s.onClock = timePart(day.onTime);
     s.offClock = timePart(day.offTime);
-    const QDate on = QDate::fromString(onDate, QStringLiteral("yyyyMMdd"));
-    const QDate off = QDate::fromString(offDate, QStringLiteral("yyyyMMdd"));
+    const QDate on = dateOfDayKey(onDate);
+    const QDate off = dateOfDayKey(offDate);
     if (on.isValid() && off.isValid())
         s.span = on.daysTo(off);
     else if (onDate == day.onTime && s.offClock < s.onClock)

@@ -115,7 +115,7 @@ QString offDateForShift(const QString& onDate, int days)
 {
     if (days <= 0)
         return onDate;
-    const QDate d = QDate::fromString(onDate, QStringLiteral("yyyyMMdd"));
+    const QDate d = dateOfDayKey(onDate);
     return d.isValid() ? dayKey(d.addDays(1)) : QString();
 }
 

@@ -292,8 +292,8 @@ void restDay(RosterWrite& w)
 // after its on date.
 std::pair<QString, QString> movedDates(const DaySetting& s, const QDate& day)
 {
-    const QDate on = QDate::fromString(s.onDate, QStringLiteral("yyyyMMdd"));
-    const QDate off = QDate::fromString(s.offDate, QStringLiteral("yyyyMMdd"));
+    const QDate on = dateOfDayKey(s.onDate);
+    const QDate off = dateOfDayKey(s.offDate);
     const qint64 span = on.isValid() && off.isValid() ? on.daysTo(off) : 0;
     return {dayKey(day), dayKey(day.addDays(span))};
 }

@@ -1090,7 +1090,7 @@ void frm按人员排班调整::refreshEntryDays(int row, int fromDay, int toDay)
             e.days[static_cast<size_t>(d)] = RosterDay{};
         for (const auto& [key, day] : read) {
             const int d =
-                static_cast<int>(e.first.daysTo(QDate::fromString(key, QStringLiteral("yyyyMMdd"))));
+                static_cast<int>(e.first.daysTo(dateOfDayKey(key)));
             if (d >= fromDay && d <= toDay && e.covers(d))
                 e.days[static_cast<size_t>(d)] = day;
         }

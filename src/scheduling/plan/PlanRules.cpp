@@ -411,7 +411,7 @@ PlanModel loadMonthPlan(Db& db, const QString& category, const QDate& month0)
     while (q.next()) {
         const int r = plan.findRow(q.str(0), q.integer(1));
         if (r >= 0)
-            plan.setPlaced(r, q.str(2).right(2).toInt(), true);
+            plan.setPlaced(r, dateOfDayKey(q.str(2)).day(), true);
     }
     return plan;
 }
@@ -466,7 +466,7 @@ void continueLastMonth(Db& db, const QString& category, PlanModel& plan)
                     "ORDER BY 日期, ID"),
                 {team, dayKey(previous), dayKey(lastDay(previous))});
         while (q.next()) {
-            const int day = q.str(0).right(2).toInt();
+            const int day = dateOfDayKey(q.str(0)).day();
             if (day >= 1 && day <= D && slotList.contains(q.integer(1)))
                 lastMonth[static_cast<size_t>(day - 1)] = QString::number(q.integer(1));
         }

@@ -184,7 +184,7 @@ QString workingDayText(const QString& yyyymmdd)
                                     QStringLiteral("星期三"), QStringLiteral("星期四"),
                                     QStringLiteral("星期五"), QStringLiteral("星期六"),
                                     QStringLiteral("星期日")};
-    const QDate d = QDate::fromString(yyyymmdd.left(8), QStringLiteral("yyyyMMdd"));
+    const QDate d = dateOfDayKey(yyyymmdd.left(8));
     if (!d.isValid())
         return yyyymmdd;
     return yyyymmdd + QLatin1Char(' ') + names[d.dayOfWeek() - 1];

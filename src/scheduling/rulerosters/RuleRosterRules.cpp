@@ -164,7 +164,7 @@ std::vector<std::optional<QString>> storedDayCodes(Db& db, const QString& staffN
                        "ORDER BY 日期, ID"),
         {staffNo, rosterDay(first), rosterDay(last)});
     while (q.next()) {
-        const qint64 d = first.daysTo(QDate::fromString(q.str(0), QStringLiteral("yyyyMMdd")));
+        const qint64 d = first.daysTo(dateOfDayKey(q.str(0)));
         if (d >= 0 && d < static_cast<qint64>(out.size()))
             out[static_cast<size_t>(d)] = q.isNull(1) ? QString() : q.str(1);
     }

@@ -1,6 +1,7 @@
 #include "workflow/approval_paths/VacancyWorkbook.h"
 
 #include "core/Dates.h"
+#include "core/FileReplacement.h"
 #include "shell/FileToWrite.h"
 
 #include <QDir>
@@ -111,6 +112,11 @@ QString writeNewWorkbook(const SheetLayout& layout)
         return QStringLiteral("文件是只读的：%1").arg(native);
 
     // The new workbook is made whole beside the old file, then takes its place in one step.
+    FileReplacement result(path);
+    if (!result.open())
+        return QStringLiteral("不能在文件夹中写入文件：%1").arg(QDir::toNativeSeparators(fi.absolutePath()));
+    // The export puts a sheet into a workbook that is there; this one is made new, in a folder
+    // of its own beside the target, and moved into the writer's file.
     QTemporaryDir work(fi.absolutePath() + QStringLiteral("/.~workbook-XXXXXX"));
     if (!work.isValid())
         return QStringLiteral("不能在文件夹中写入文件：%1").arg(QDir::toNativeSeparators(fi.absolutePath()));
@@ -118,10 +124,11 @@ QString writeNewWorkbook(const SheetLayout& layout)
     fresh.path = work.filePath(QStringLiteral("book.xlsx"));
     if (QString err = writeCellWorksheet(fresh); !err.isEmpty())
         return err;
-    if (exists)
-        QFile::setPermissions(fresh.path, QFile::permissions(path));
-    if (std::rename(QFile::encodeName(fresh.path).constData(), QFile::encodeName(path).constData()) != 0)
-        return QStringLiteral("不能保存文件：%1").arg(native);
+    if (std::rename(QFile::encodeName(fresh.path).constData(), QFile::encodeName(result.path()).constData()) != 0)
+        return QStringLiteral("不能写入文件");
+    if (!result.commit())
+        return result.failure() == FileReplacement::Failure::Place ? QStringLiteral("不能保存文件：%1").arg(native)
+                                                                   : QStringLiteral("不能写入文件");
     return {};
 }
 
