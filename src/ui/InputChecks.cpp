@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QRegularExpression>
 
+#include <type_traits>
+
 namespace q {
 
 // ---------------------------------------------------------------- key filters
@@ -188,27 +190,21 @@ FailureReport listFailure()
     return {.title = Messages::programTitle(), .text = QStringLiteral("{description}")};
 }
 
-template <class Add>
-void fillFromTable(const QString& table, const QString& column, const QString& listName, Add add)
+template <class Control> void fillFrom(Control* control, const ListSource& source)
 {
-    if (!IsPlainIdentifier(table) || !IsPlainIdentifier(column)) {
-        Messages::info(QStringLiteral("无效的表名或列名：%1.%2").arg(table, column));
+    if (!control)
         return;
-    }
+    control->clear();
     try {
-        QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table;
-        std::vector<QVariant> params;
-        if (!listName.isEmpty()) {
-            sql += QStringLiteral(" WHERE index_text = ?");
-            params.emplace_back(listName);
-        }
-        sql += QStringLiteral(" ORDER BY ID");
-        Query q(Db::shared(), sql, params);
-        while (q.next()) {
-            if (q.isNull(0))
-                throw DbError(94, QStringLiteral("无效使用 Null"));
-            add(q.str(0));
-        }
+        source([control](const QVariant& data, const QString& text) {
+            if constexpr (std::is_same_v<Control, QComboBox>) {
+                control->addItem(text, data);
+            } else {
+                auto* item = new QListWidgetItem(text, control);
+                if (data.isValid())
+                    item->setData(Qt::UserRole, data);
+            }
+        });
     } catch (const DbError&) {
         reportCurrentFailure(listFailure());
     }
@@ -216,56 +212,14 @@ void fillFromTable(const QString& table, const QString& column, const QString& l
 
 } // namespace
 
-void FillListFromTable(QComboBox* box, const QString& table, const QString& column, const QString& listName)
+void FillList(QComboBox* box, const ListSource& source)
 {
-    if (!box)
-        return;
-    box->clear();
-    fillFromTable(table, column, listName, [box](const QString& t) { box->addItem(t); });
+    fillFrom(box, source);
 }
 
-void FillListFromTable(QListWidget* box, const QString& table, const QString& column, const QString& listName)
+void FillList(QListWidget* list, const ListSource& source)
 {
-    if (!box)
-        return;
-    box->clear();
-    fillFromTable(table, column, listName, [box](const QString& t) { box->addItem(t); });
-}
-
-void FillPickList(QListWidget* list, const QString& listName)
-{
-    if (!list)
-        return;
-    list->clear();
-    try {
-        Query q(Db::shared(),
-                QStringLiteral("SELECT ID, NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
-                {listName});
-        while (q.next()) {
-            if (q.isNull(1))
-                throw DbError(94, QStringLiteral("无效使用 Null"));
-            auto* item = new QListWidgetItem(q.str(1), list);
-            item->setData(Qt::UserRole, q.value(0).toLongLong());
-        }
-    } catch (const DbError&) {
-        reportCurrentFailure(listFailure());
-    }
-}
-
-bool PickListItemExists(const QString& text, const QString& listName, qint64 id)
-{
-    try {
-        QString sql = QStringLiteral("SELECT ID FROM 编辑列表信息 WHERE NewAdd_Text = ? AND Index_Text = ?");
-        std::vector<QVariant> params{text, listName};
-        if (id != 0) {
-            sql += QStringLiteral(" AND ID <> ?");
-            params.emplace_back(QVariant::fromValue<qlonglong>(id));
-        }
-        return Db::shared().exists(sql, params);
-    } catch (const DbError&) {
-        reportCurrentFailure(listFailure());
-        return false;
-    }
+    fillFrom(list, source);
 }
 
 void SelectComboItem(QComboBox* box, const QString& text)

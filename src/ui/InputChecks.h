@@ -1,11 +1,14 @@
 #pragma once
-// Checks of user input and the filling of list and combo boxes from lookup tables, chiefly
-// the user-maintained pick lists of 编辑列表信息 (ID, NewAdd_Text, Index_Text).
+// Checks of user input, and the filling of list and combo boxes with entries an area reads
+// (the kit runs no query: the area that keeps the entries passes a source of them).
 
 #include "ui/Kit.h"
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -61,23 +64,17 @@ bool HasNoBlank(const QString& text);
 // with a digit), as table and column names chosen by the program are.
 bool IsPlainIdentifier(const QString& text);
 
-// Clears the control and adds the column's value of every row of table, in ID order; with a
-// non-empty listName only the rows whose index_text equals it. table and column are names the
-// calling code chooses; they must be plain identifiers. Failures (a bad name, a missing table
-// or column, a Null value, a lost connection) are told through the guard, by their description
-// alone under the program's title (a lost connection in plain words); the control
-// keeps the entries added until then.
-void FillListFromTable(QComboBox* box, const QString& table, const QString& column, const QString& listName);
-void FillListFromTable(QListWidget* box, const QString& table, const QString& column,
-                       const QString& listName);
+// Where a list's entries come from: the source calls add for each entry, in the order to show,
+// with the value kept as the entry's data (an invalid QVariant for none) and its text. A failure
+// is thrown as DbError, after the entries read until then were added.
+using ListEntrySink = std::function<void(const QVariant& data, const QString& text)>;
+using ListSource = std::function<void(const ListEntrySink& add)>;
 
-// Clears the list and adds the NewAdd_Text of every entry of the pick list listName in ID
-// order; each item keeps its ID as item data (Qt::UserRole, qint64). Failures as above.
-void FillPickList(QListWidget* list, const QString& listName);
-
-// Whether the pick list listName holds an entry with this text other than the entry id
-// (0 for a new entry: any entry counts). A failure is told and gives false.
-bool PickListItemExists(const QString& text, const QString& listName, qint64 id);
+// Clears the control and adds every entry the source gives; an entry keeps its data (Qt::UserRole).
+// A failure is told through the guard, by its description alone under the program's title (a
+// lost connection in plain words); the control keeps the entries added until then.
+void FillList(QComboBox* box, const ListSource& source);
+void FillList(QListWidget* list, const ListSource& source);
 
 // Selects the first entry whose text equals text, both without leading and trailing blanks
 // (exact, case-sensitive); no entry stays selected when none matches or text is empty.

@@ -1,8 +1,8 @@
 #include "ui/WindowHelpers.h"
 
-#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QTreeWidget>
 
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
@@ -466,13 +466,33 @@ void tickAll(QListWidget* list, bool on)
         list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-void tickAll(QTreeWidget* tree, bool on)
+namespace {
+
+// Runs the walk over tree's nodes with its signals held when asked, and then repaints it once.
+template <class Walk> void walkTicks(QTreeWidget* tree, TickSignals signals, Walk walk)
 {
-    for (QTreeWidgetItem* it : allNodes(tree))
-        it->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    if (!tree || signals == TickSignals::Sent) {
+        walk();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(tree);
+        walk();
+    }
+    tree->viewport()->update();
 }
 
-void tickDescendants(QTreeWidgetItem* node)
+} // namespace
+
+void tickAll(QTreeWidget* tree, bool on, TickSignals signals)
+{
+    walkTicks(tree, signals, [&] {
+        for (QTreeWidgetItem* it : allNodes(tree))
+            it->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    });
+}
+
+void tickDescendants(QTreeWidgetItem* node, TickReach reach, TickSignals signals)
 {
     // The state is read once: a tree that ties a node's state to its children's must not
     // change what the rest of the walk gives.
@@ -480,10 +500,11 @@ void tickDescendants(QTreeWidgetItem* node)
     const std::function<void(QTreeWidgetItem*)> down = [&](QTreeWidgetItem* it) {
         for (int i = 0; i < it->childCount(); ++i) {
             it->child(i)->setCheckState(0, state);
-            down(it->child(i));
+            if (reach == TickReach::AllBelow)
+                down(it->child(i));
         }
     };
-    down(node);
+    walkTicks(node->treeWidget(), signals, [&] { down(node); });
 }
 
 } // namespace q

@@ -127,11 +127,20 @@ template <class Entry> void fillCheckList(QListWidget* list, const std::vector<E
         shown.append({e.text(), e.code});
     fillCheckList(list, shown);
 }
+// Whether a tree tells of each tick as it is made (itemChanged), or holds its signals for the
+// walk and repaints once: a window whose own tick handler passes ticks down holds them, so that
+// the walk is not walked again from every node it ticks.
+enum class TickSignals { Sent, Held };
+// How far a node's tick goes down: to every node below it, or to its own children alone (a
+// window that lets a child keep the ticks of its own children).
+enum class TickReach { AllBelow, Children };
+
 // Ticks (on) or clears every entry of a list, or every node of a tree in allNodes order.
 void tickAll(QListWidget* list, bool on);
-void tickAll(QTreeWidget* tree, bool on);
-// Gives every node below `node`, at any depth, the node's own check state; a node is ticked
-// before the nodes below it.
-void tickDescendants(QTreeWidgetItem* node);
+void tickAll(QTreeWidget* tree, bool on, TickSignals signals = TickSignals::Sent);
+// Gives the nodes below `node` (as far as reach says) the node's own check state; a node is
+// ticked before the nodes below it.
+void tickDescendants(QTreeWidgetItem* node, TickReach reach = TickReach::AllBelow,
+                     TickSignals signals = TickSignals::Sent);
 
 } // namespace q

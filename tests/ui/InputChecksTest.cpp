@@ -180,95 +180,69 @@ TEST(InputChecks, SelectComboItemComparesWithoutSurroundingBlanks)
     EXPECT_EQ(box.currentIndex(), -1); // only blanks are removed
 }
 
-// ---------------------------------------------------------------- lists from the database
+// ---------------------------------------------------------------- lists from a source
 
-class PickLists : public qt_test::DbTest
-{
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        sql(QStringLiteral("DELETE FROM 编辑列表信息")); // these four instead of a new database's
-        add(QStringLiteral("汉族"), QStringLiteral("民族"));
-        add(QStringLiteral("北京"), QStringLiteral("籍贯"));
-        add(QStringLiteral("回族"), QStringLiteral("民族"));
-        add(QStringLiteral("O'Neil"), QStringLiteral("民族"));
-    }
-    qint64 add(const QString& text, const QString& list)
-    {
-        return db().insertReturningId(
-            QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (?, ?)"), {text, list});
-    }
-    static QStringList texts(const QComboBox& box)
-    {
-        QStringList out;
-        for (int i = 0; i < box.count(); ++i)
-            out << box.itemText(i);
-        return out;
-    }
-};
+namespace {
 
-TEST_F(PickLists, FillListFromTableByListNameOrAllRowsInIdOrder)
+QStringList texts(const QComboBox& box)
 {
+    QStringList out;
+    for (int i = 0; i < box.count(); ++i)
+        out << box.itemText(i);
+    return out;
+}
+
+// Gives the entries in order; with failAfter >= 0 throws once that many were given.
+ListSource entries(const QList<std::pair<QVariant, QString>>& rows, int failAfter = -1)
+{
+    return [rows, failAfter](const ListEntrySink& add) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (i == failAfter)
+                throw DbError(94, QStringLiteral("无效使用 Null"));
+            add(rows[i].first, rows[i].second);
+        }
+    };
+}
+
+} // namespace
+
+TEST(InputChecks, FillListReplacesTheEntriesInTheSourcesOrderWithTheirData)
+{
+    const QList<std::pair<QVariant, QString>> rows{
+        {QVariant::fromValue<qlonglong>(7), QStringLiteral("汉族")},
+        {QVariant::fromValue<qlonglong>(3), QStringLiteral("回族")},
+        {QVariant(), QStringLiteral("O'Neil")}};
     QComboBox box;
     box.addItem(QStringLiteral("旧的"));
-    FillListFromTable(&box, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"),
-                      QStringLiteral("民族"));
+    FillList(&box, entries(rows));
     EXPECT_EQ(texts(box),
               (QStringList{QStringLiteral("汉族"), QStringLiteral("回族"), QStringLiteral("O'Neil")}));
-    FillListFromTable(&box, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"), QString());
-    EXPECT_EQ(texts(box), (QStringList{QStringLiteral("汉族"), QStringLiteral("北京"), QStringLiteral("回族"),
-                                       QStringLiteral("O'Neil")}));
+    EXPECT_EQ(box.itemData(1).toLongLong(), 3);
+
     QListWidget list;
-    FillListFromTable(&list, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"),
-                      QStringLiteral("民族' OR '1'='1"));
-    EXPECT_EQ(list.count(), 0);
+    list.addItem(QStringLiteral("旧的"));
+    FillList(&list, entries(rows));
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("汉族"));
+    EXPECT_EQ(list.item(0)->data(Qt::UserRole).toLongLong(), 7);
+    EXPECT_FALSE(list.item(2)->data(Qt::UserRole).isValid());
     EXPECT_TRUE(qt_test::messageTexts().isEmpty());
 }
 
-TEST_F(PickLists, FillListFromTableTellsFailuresAndKeepsWhatItAdded)
+TEST(InputChecks, FillListTellsAFailureAndKeepsWhatItAdded)
 {
+    const QList<std::pair<QVariant, QString>> rows{{QVariant(), QStringLiteral("汉族")},
+                                                   {QVariant(), QStringLiteral("回族")},
+                                                   {QVariant(), QStringLiteral("满族")}};
     QComboBox box;
-    FillListFromTable(&box, QStringLiteral("编辑列表信息; DELETE FROM 编辑列表信息"),
-                      QStringLiteral("NewAdd_Text"), QString());
-    EXPECT_EQ(box.count(), 0);
+    FillList(&box, entries(rows, 2));
+    EXPECT_EQ(texts(box), (QStringList{QStringLiteral("汉族"), QStringLiteral("回族")}));
     ASSERT_EQ(qt_test::messageTexts().size(), 1);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM 编辑列表信息")).toInt(), 4);
-    FillListFromTable(&box, QStringLiteral("没有这张表"), QStringLiteral("NewAdd_Text"), QString());
-    EXPECT_EQ(qt_test::messageTexts().size(), 2);
+    EXPECT_EQ(qt_test::messageTexts().last(), QStringLiteral("无效使用 Null"));
     EXPECT_EQ(Messages::log().back().icon, MsgIcon::Information);
 
-    sql(QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (NULL, '民族')"));
-    add(QStringLiteral("满族"), QStringLiteral("民族"));
-    FillListFromTable(&box, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"),
-                      QStringLiteral("民族"));
-    EXPECT_EQ(texts(box),
-              (QStringList{QStringLiteral("汉族"), QStringLiteral("回族"), QStringLiteral("O'Neil")}));
-    EXPECT_EQ(qt_test::messageTexts().size(), 3);
-}
-
-TEST_F(PickLists, FillPickListKeepsEachEntrysId)
-{
     QListWidget list;
-    FillPickList(&list, QStringLiteral("民族"));
-    ASSERT_EQ(list.count(), 3);
-    EXPECT_EQ(list.item(1)->text(), QStringLiteral("回族"));
-    const qint64 id = db().scalar(QStringLiteral("SELECT ID FROM 编辑列表信息 WHERE NewAdd_Text = ?"),
-                                  {QStringLiteral("回族")})
-                          .toLongLong();
-    EXPECT_EQ(list.item(1)->data(Qt::UserRole).toLongLong(), id);
-}
-
-TEST_F(PickLists, PickListItemExistsWithNewIdFindsAnyAndWithOwnIdNotItself)
-{
-    const qint64 own = db().scalar(QStringLiteral("SELECT ID FROM 编辑列表信息 WHERE NewAdd_Text = ?"),
-                                   {QStringLiteral("回族")})
-                           .toLongLong();
-    EXPECT_TRUE(PickListItemExists(QStringLiteral("回族"), QStringLiteral("民族"), 0));
-    EXPECT_FALSE(PickListItemExists(QStringLiteral("回族"), QStringLiteral("民族"), own));
-    EXPECT_TRUE(PickListItemExists(QStringLiteral("汉族"), QStringLiteral("民族"), own));
-    EXPECT_FALSE(PickListItemExists(QStringLiteral("回族"), QStringLiteral("籍贯"), 0));
-    EXPECT_TRUE(PickListItemExists(QStringLiteral("O'Neil"), QStringLiteral("民族"), 0));
-    EXPECT_FALSE(PickListItemExists(QStringLiteral("x' OR '1'='1"), QStringLiteral("民族"), 0));
-    EXPECT_TRUE(qt_test::messageTexts().isEmpty());
+    FillList(&list, entries(rows, 0));
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(qt_test::messageTexts().size(), 2);
 }

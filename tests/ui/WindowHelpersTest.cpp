@@ -317,3 +317,44 @@ TEST(CheckTrees, ANodeGivesItsStateToEveryNodeBelowItAndToNoneBesideOrAbove)
     for (QTreeWidgetItem* n : allNodes(&tree))
         EXPECT_EQ(n->checkState(0), Qt::Checked) << n->text(0).toStdString();
 }
+
+// A window whose own handler passes ticks down holds the tree's signals while the kit walks;
+// one that lets a child keep its children's ticks reaches the children alone.
+TEST(CheckTrees, ReachAndSignalsOfATickAreTheCallersChoice)
+{
+    struct Case
+    {
+        TickReach reach;
+        TickSignals signals;
+        Qt::CheckState grandchild; // after the top is ticked
+        int told;                  // itemChanged signals during the walk
+    };
+    const Case cases[] = {
+        {TickReach::AllBelow, TickSignals::Sent, Qt::Checked, 2},
+        {TickReach::AllBelow, TickSignals::Held, Qt::Checked, 0},
+        {TickReach::Children, TickSignals::Sent, Qt::Unchecked, 1},
+        {TickReach::Children, TickSignals::Held, Qt::Unchecked, 0},
+    };
+    for (const Case& c : cases) {
+        QTreeWidget tree;
+        auto* top = new QTreeWidgetItem(&tree, {QStringLiteral("top")});
+        auto* child = new QTreeWidgetItem(top, {QStringLiteral("child")});
+        auto* grandchild = new QTreeWidgetItem(child, {QStringLiteral("grandchild")});
+        tickAll(&tree, false);
+        top->setCheckState(0, Qt::Checked);
+        int told = 0;
+        QObject::connect(&tree, &QTreeWidget::itemChanged, [&told] { ++told; });
+        tickDescendants(top, c.reach, c.signals);
+        EXPECT_EQ(child->checkState(0), Qt::Checked);
+        EXPECT_EQ(grandchild->checkState(0), c.grandchild);
+        EXPECT_EQ(told, c.told) << int(c.reach) << int(c.signals);
+        EXPECT_FALSE(tree.signalsBlocked());
+
+        told = 0;
+        tickAll(&tree, false, c.signals);
+        // Only a node whose state changes tells of it.
+        const int ticked = c.grandchild == Qt::Checked ? 3 : 2;
+        EXPECT_EQ(told, c.signals == TickSignals::Held ? 0 : ticked);
+        EXPECT_EQ(grandchild->checkState(0), Qt::Unchecked);
+    }
+}

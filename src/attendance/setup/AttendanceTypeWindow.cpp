@@ -11,6 +11,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/ScopeChooser.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace q {
 
@@ -262,27 +264,19 @@ void frm考勤部门及负责考勤部门范围设置::buildCoveragePanel()
     using namespace kit;
     Picture1 = panel(this, "Picture1", 3000, 600, 10200, 5300, true);
     overlay(Picture1);
-    label(Picture1, QStringLiteral("考勤部门范围"), 120, 100, 0, "Label8");
-    Check3 = checkBox(Picture1, "Check3", QStringLiteral("全选"), 2700, 90);
-    TreeView2 = tree(Picture1, "TreeView2", 120, 420, 3800, 4200);
-    label(Picture1, QStringLiteral("岗位类别"), 4100, 100, 0, "Label9");
-    Check4 = checkBox(Picture1, "Check4", QStringLiteral("全选"), 6000, 90);
-    List3 = placed<QListWidget>(Picture1, "List3", 4100, 420, 2900, 4200);
-    label(Picture1, QStringLiteral("员工类别"), 7150, 100, 0, "Label10");
-    Check5 = checkBox(Picture1, "Check5", QStringLiteral("全选"), 9000, 90);
-    List4 = placed<QListWidget>(Picture1, "List4", 7150, 420, 2900, 4200);
+    const QString all = QStringLiteral("全选");
+    TreeView2 = scopeTreeColumn(Picture1, {"TreeView2", 120, 420, 3800, 4200, "Label8",
+                                           QStringLiteral("考勤部门范围"), 120, 100, "Check3", all, 2700, 90})
+                    .entries;
+    List3 = scopeListColumn(Picture1, {"List3", 4100, 420, 2900, 4200, "Label9", QStringLiteral("岗位类别"),
+                                       4100, 100, "Check4", all, 6000, 90})
+                .entries;
+    List4 = scopeListColumn(Picture1, {"List4", 7150, 420, 2900, 4200, "Label10", QStringLiteral("员工类别"),
+                                       7150, 100, "Check5", all, 9000, 90})
+                .entries;
     Command16 = button(Picture1, "Command16", QStringLiteral("考勤范围确定"), 120, 4750, 1800);
     Image1_0 = button(Picture1, "Image1_0", QStringLiteral("关闭"), 8950, 4750, 1095);
     Picture1->hide();
-    on(TreeView2, &QTreeWidget::itemChanged, this,
-       [this](QTreeWidgetItem* item, int) { TreeView2_NodeCheck(item); });
-    on(Check3, &QCheckBox::clicked, this, [this](bool on) {
-        ticking_ = true;
-        tickAll(TreeView2, on);
-        ticking_ = false;
-    });
-    on(Check4, &QCheckBox::clicked, this, [this](bool on) { tickAll(List3, on); });
-    on(Check5, &QCheckBox::clicked, this, [this](bool on) { tickAll(List4, on); });
     on(Command16, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Command16_Click);
     on(Image1_0, &QPushButton::clicked, this, &frm考勤部门及负责考勤部门范围设置::Image1_Click);
 }
@@ -819,7 +813,8 @@ void frm考勤部门及负责考勤部门范围设置::Command11_Click()
                        MsgIcon::Information))
         return;
     // Only the step as it was loaded: another user may have changed or moved it meanwhile.
-    if (const StepResult r = deleteApprovalStep(Db::shared(), SelectedTypeId, stepStamp_); !r.refusal.isEmpty())
+    if (const StepResult r = deleteApprovalStep(Db::shared(), SelectedTypeId, stepStamp_);
+        !r.refusal.isEmpty())
         Messages::info(r.refusal);
     审批路径();
     if (MSFlexGrid2->rows() >= 2) {
@@ -852,7 +847,8 @@ void frm考勤部门及负责考勤部门范围设置::考勤范围()
 {
     const Coverage c = loadCoverage(Db::shared(), SelectedTypeId);
     const QList<QTreeWidgetItem*> nodes = allNodes(TreeView2);
-    ticking_ = true;
+    // The stored ticks stay where they are put: none passes down to the nodes below it.
+    QSignalBlocker quiet(TreeView2);
     coverageNodeIds_.assign(static_cast<size_t>(nodes.size()), 0);
     for (QTreeWidgetItem* it : nodes)
         it->setCheckState(0, Qt::Unchecked);
@@ -867,7 +863,7 @@ void frm考勤部门及负责考勤部门范围设置::考勤范围()
                 break;
             }
     }
-    ticking_ = false;
+    quiet.unblock();
     showCategoryRows(List3, postCategoryIds_, c.postCategories);
     showCategoryRows(List4, employeeCategoryIds_, c.employeeCategories);
 }
@@ -878,15 +874,6 @@ void frm考勤部门及负责考勤部门范围设置::Command18_Click()
     Picture1->raise();
     guard(this, numberedFailure(MsgIcon::None), [this] { 考勤范围(); });
     Picture1->raise();
-}
-
-void frm考勤部门及负责考勤部门范围设置::TreeView2_NodeCheck(QTreeWidgetItem* item)
-{
-    if (ticking_ || !item)
-        return;
-    ticking_ = true;
-    tickDescendants(item);
-    ticking_ = false;
 }
 
 void frm考勤部门及负责考勤部门范围设置::Command16_Click()

@@ -85,7 +85,6 @@ private:
     void Command12_Click(int index);
     // coverage
     void Command18_Click();
-    void TreeView2_NodeCheck(QTreeWidgetItem* item);
     void Command16_Click();
     void Image1_Click();
 
@@ -100,7 +99,6 @@ private:
     DepartmentTreeList LoadedDepartments;
     std::vector<qint64> coverageNodeIds_;                       // by node of TreeView2, in tree order
     std::vector<qint64> postCategoryIds_, employeeCategoryIds_; // by list item
-    bool ticking_ = false;
 
     // top bar and types list
     QFrame* Picture2_1;
@@ -133,7 +131,6 @@ private:
     // coverage
     QFrame* Picture1;
     KeyedTree* TreeView2;
-    QCheckBox *Check3, *Check4, *Check5;
     QListWidget *List3, *List4;
     QPushButton *Command16, *Image1_0;
 };

@@ -10,6 +10,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QCheckBox>
@@ -155,19 +156,11 @@ frm工资项目对应财务科目设置::frm工资项目对应财务科目设置
         Text1->setText(i->text());
         List1->hide();
     });
-    on(Check2, &QCheckBox::clicked, this, [this](bool on) {
-        for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-            (*it)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
-    });
+    on(Check2, &QCheckBox::clicked, this, [this](bool on) { tickAll(TreeView1, on); });
     // A category's tick ticks or clears its items.
-    on(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n, int) {
-        for (int i = 0; i < n->childCount(); ++i)
-            n->child(i)->setCheckState(0, n->checkState(0));
-    });
-    on(Check1, &QCheckBox::clicked, this, [this](bool on) {
-        for (int i = 0; i < List2->count(); ++i)
-            List2->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    });
+    on(TreeView1, &QTreeWidget::itemChanged, this,
+       [](QTreeWidgetItem* n, int) { tickDescendants(n, TickReach::Children); });
+    on(Check1, &QCheckBox::clicked, this, [this](bool on) { tickAll(List2, on); });
 }
 
 void frm工资项目对应财务科目设置::onLoad()

@@ -14,6 +14,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QAction>
@@ -270,8 +271,7 @@ void frm工资单审批::TreeView2_NodeCheck(QTreeWidgetItem* item)
         return;
     // The node's own children follow its tick; theirs stay as they are.
     const QScopedValueRollback<bool> quiet(ticking_, true);
-    for (int i = 0; i < item->childCount(); ++i)
-        item->child(i)->setCheckState(0, item->checkState(0));
+    tickDescendants(item, TickReach::Children);
 }
 
 void frm工资单审批::Check3_Click()

@@ -9,6 +9,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/ScopeChooser.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowHelpers.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 
 namespace q {
@@ -84,13 +86,6 @@ QString scopeCodeOf(const KeyedTree* tree, const QTreeWidgetItem* node)
 {
     const QString key = tree->keyOf(node);
     return key == kNoPostKey ? kStaffWithoutPost : codeOf(node->text(0));
-}
-
-void showStored(QListWidget* list, const QStringList& codes)
-{
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(
-            codes.contains(list->item(i)->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
 }
 
 ScopeAxisChoice listChoice(const QListWidget* list)
@@ -291,21 +286,19 @@ void frm工资单类别设置::buildScopePanel()
     header->setStyleSheet(QStringLiteral("background-color: #3a6ea5; color: white;"));
     label(header, QStringLiteral("覆盖部门范围及员工类别设置"), 120, 80, 0, "Label3");
     Image1 = button(header, "Image1", QStringLiteral("×"), 9800, 45, 360, 330);
-    label(Picture3, QStringLiteral("职能部门"), 120, 520, 0, "Label4");
-    TreeView2 = tree(Picture3, "TreeView2", 120, 840, 4300, 4900);
-    label(Picture3, QStringLiteral("员工类别"), 4560, 520, 0, "Label5");
-    Check1 = checkBox(Picture3, "Check1", QStringLiteral("全部"), 6500, 500);
-    List2 = placed<QListWidget>(Picture3, "List2", 4560, 840, 2700, 4900);
-    label(Picture3, QStringLiteral("岗位类别"), 7400, 520, 0, "Label6");
-    Check2 = checkBox(Picture3, "Check2", QStringLiteral("全部"), 9300, 500);
-    List3 = placed<QListWidget>(Picture3, "List3", 7400, 840, 2700, 4900);
+    const QString all = QStringLiteral("全部");
+    TreeView2 = scopeTreeColumn(Picture3, {"TreeView2", 120, 840, 4300, 4900, "Label4",
+                                           QStringLiteral("职能部门"), 120, 520})
+                    .entries;
+    List2 = scopeListColumn(Picture3, {"List2", 4560, 840, 2700, 4900, "Label5", QStringLiteral("员工类别"),
+                                       4560, 520, "Check1", all, 6500, 500})
+                .entries;
+    List3 = scopeListColumn(Picture3, {"List3", 7400, 840, 2700, 4900, "Label6", QStringLiteral("岗位类别"),
+                                       7400, 520, "Check2", all, 9300, 500})
+                .entries;
     Command22 = button(Picture3, "Command22", QStringLiteral("确定"), 7800, 5880, 1000);
     Command23 = button(Picture3, "Command23", QStringLiteral("关闭"), 9000, 5880, 1000);
     Picture3->hide();
-    on(TreeView2, &QTreeWidget::itemChanged, this,
-       [this](QTreeWidgetItem* item, int) { TreeView2_NodeCheck(item); });
-    on(Check1, &QCheckBox::clicked, this, [this](bool on) { tickAll(List2, on); });
-    on(Check2, &QCheckBox::clicked, this, [this](bool on) { tickAll(List3, on); });
     on(Command22, &QPushButton::clicked, this, &frm工资单类别设置::Command22_Click);
     on(Command23, &QPushButton::clicked, this, [this] { Picture3->hide(); });
     on(Image1, &QPushButton::clicked, this, [this] { Picture3->hide(); });
@@ -584,7 +577,8 @@ void frm工资单类别设置::Command21_Click()
     const PayScope scope = loadPayScope(Db::shared(), typeCode_);
     scopeTypeCode_ = typeCode_;
     Picture3->show();
-    ticking_ = true;
+    // The stored ticks stay where they are put: none passes down to the nodes below it.
+    QSignalBlocker quiet(TreeView2);
     const QList<QTreeWidgetItem*> nodes = allNodes(TreeView2);
     for (QTreeWidgetItem* it : nodes) {
         it->setCheckState(0, Qt::Unchecked);
@@ -601,18 +595,9 @@ void frm工资单类别设置::Command21_Click()
                 TreeView2->scrollToItem(it);
                 break;
             }
-    ticking_ = false;
-    showStored(List2, scope.employeeCategories);
-    showStored(List3, scope.postCategories);
-}
-
-void frm工资单类别设置::TreeView2_NodeCheck(QTreeWidgetItem* item)
-{
-    if (ticking_ || !item || item->childCount() == 0)
-        return;
-    ticking_ = true;
-    tickDescendants(item);
-    ticking_ = false;
+    quiet.unblock();
+    tickCodes(List2, scope.employeeCategories);
+    tickCodes(List3, scope.postCategories);
 }
 
 void frm工资单类别设置::Command22_Click()

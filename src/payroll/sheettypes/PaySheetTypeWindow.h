@@ -70,7 +70,6 @@ private:
     void Command4_Click();
     // scope
     void Command21_Click();
-    void TreeView2_NodeCheck(QTreeWidgetItem* item);
     void Command22_Click();
     // handlers
     void MSFlexGrid3_Click();
@@ -108,7 +107,6 @@ private:
     QString staffNo_; // of the person in Text6, when it came from the post list
     std::vector<PayPathStep> steps_;
     RowStamp stepStamp_;
-    bool ticking_ = false;
 
     // top strip, type grid, bottom panel
     QFrame *Picture4_0, *Picture4_1;
@@ -144,7 +142,6 @@ private:
     QFrame* Picture3;
     KeyedTree* TreeView2;
     QListWidget *List2, *List3;
-    QCheckBox *Check1, *Check2;
     QPushButton *Command22, *Command23, *Image1;
 };
 

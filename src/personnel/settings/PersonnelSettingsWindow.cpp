@@ -99,9 +99,11 @@ frm人事参数设置::frm人事参数设置() : MdiChild(ids::frm人事参数�
         this, List1, {.save = comAdd_B, .remove = comDel_B, .addCheck = chAdd},
         {.rows =
              [this] {
-                 // The house's pick-list reader fills the list (and reports a bad entry its own
-                 // way); the editor takes the rows back from it.
-                 FillPickList(List1, selectedKey());
+                 // The kit fills the list from the pick-list reader (and reports a bad entry its
+                 // own way); the editor takes the rows back from it.
+                 FillList(List1, [key = selectedKey()](const ListEntrySink& add) {
+                     personnel::forEachPickListEntry(Db::shared(), key, add);
+                 });
                  std::vector<ListRow> rows;
                  for (int i = 0; i < List1->count(); ++i)
                      rows.push_back({List1->item(i)->data(Qt::UserRole), {List1->item(i)->text()}});

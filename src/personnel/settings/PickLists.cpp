@@ -16,8 +16,7 @@ QString checkValue(Db& db, const QString& key, const QString& value)
 {
     if (value.isEmpty())
         return kPickListValueEmpty;
-    if (db.exists(QStringLiteral("SELECT 1 FROM 编辑列表信息 WHERE Index_Text = ? AND NewAdd_Text = ?"),
-                  {key, value}))
+    if (pickListHolds(db, key, value))
         return kPickListValueExists;
     return {};
 }
@@ -40,6 +39,29 @@ const std::vector<PickListTab>& pickLists()
         return out;
     }();
     return lists;
+}
+
+void forEachPickListEntry(Db& db, const QString& key,
+                          const std::function<void(qint64 id, const QString& value)>& each)
+{
+    Query q(db, QStringLiteral("SELECT ID, NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
+            {key});
+    while (q.next()) {
+        if (q.isNull(1))
+            throw DbError(94, QStringLiteral("无效使用 Null"));
+        each(q.value(0).toLongLong(), q.str(1));
+    }
+}
+
+bool pickListHolds(Db& db, const QString& key, const QString& value, qint64 exceptId)
+{
+    QString sql = QStringLiteral("SELECT 1 FROM 编辑列表信息 WHERE Index_Text = ? AND NewAdd_Text = ?");
+    std::vector<QVariant> params{key, value};
+    if (exceptId != 0) {
+        sql += QStringLiteral(" AND ID <> ?");
+        params.emplace_back(QVariant::fromValue<qlonglong>(exceptId));
+    }
+    return db.exists(sql, params);
 }
 
 std::optional<PickListEntry> readPickListEntry(Db& db, qint64 id)

@@ -7,6 +7,7 @@
 #include "core/RowCheck.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct PickListEntry
     QString value;
     RowStamp stamp; // of the entry as it was read
 };
+
+// Passes every entry of the list `key` to each, in ID order, as (ID, value), for the windows
+// that show the list. An entry without a value is thrown as DbError once the entries before it
+// were passed.
+void forEachPickListEntry(Db& db, const QString& key,
+                          const std::function<void(qint64 id, const QString& value)>& each);
+
+// Whether the list `key` holds value in an entry other than exceptId (0: any entry counts).
+bool pickListHolds(Db& db, const QString& key, const QString& value, qint64 exceptId = 0);
 
 // The entry as it stands now, with its stamp; nullopt when it is gone.
 std::optional<PickListEntry> readPickListEntry(Db& db, qint64 id);

@@ -11,6 +11,7 @@
 #include "ui/Guard.h"
 #include "ui/KeyedTree.h"
 #include "ui/Messages.h"
+#include "ui/ScopeChooser.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowHelpers.h"
@@ -37,12 +38,6 @@ const QColor kSubtotalGrey(224, 224, 224);
 const QString kAgencyDetailHeading = QStringLiteral("^序  |<部门名称             |<员工编号       |<员工姓名 "
                                                     "    |< 身份证号           |< 岗位       |< 单位名称     "
                                                     "               ");
-
-void selectEvery(QListWidget* list, bool on)
-{
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setSelected(on);
-}
 
 void paintRow(FlexGrid* grid, int r)
 {
@@ -94,17 +89,20 @@ FrmRpt劳务员工划账明细::FrmRpt劳务员工划账明细(QWidget* parent)
     Picture3 = panel(this, "Picture3", 3700, 1200, kAgencyPanelW, kAgencyPanelH, true);
     Picture3->setStyleSheet(QStringLiteral("#Picture3 { background: white; }"));
     overlay(Picture3);
-    label(Picture3, QStringLiteral("选择部门"), 60, 60, 0, "Label1");
-    Check1 = checkBox(Picture3, "Check1", QStringLiteral("全选"), 3150, 60);
-    TreeView1 = tree(Picture3, "TreeView1", 60, 420, 3825, 3200);
-    label(Picture3, QStringLiteral("选择劳务单位"), 60, 3800, 0, "Label2");
-    Check4 = checkBox(Picture3, "Check4", QStringLiteral("全选"), 3150, 3800);
-    List1 = placed<QListWidget>(Picture3, "List1", 60, 4170, 3795, 1320);
-    label(Picture3, QStringLiteral("选择员工类别"), 60, 5550, 0, "Label3");
-    Check5 = checkBox(Picture3, "Check5", QStringLiteral("全选"), 3150, 5550);
-    List2 = placed<QListWidget>(Picture3, "List2", 120, 5910, 3735, 1290);
-    for (QListWidget* l : {List1, List2})
-        l->setSelectionMode(QAbstractItemView::MultiSelection);
+    const QString all = QStringLiteral("全选");
+    TreeView1 = scopeTreeColumn(Picture3, {"TreeView1", 60, 420, 3825, 3200, "Label1",
+                                           QStringLiteral("选择部门"), 60, 60, "Check1", all, 3150, 60})
+                    .entries;
+    List1 = scopeListColumn(Picture3,
+                            {"List1", 60, 4170, 3795, 1320, "Label2", QStringLiteral("选择劳务单位"), 60,
+                             3800, "Check4", all, 3150, 3800},
+                            ScopeMarks::Selection)
+                .entries;
+    List2 = scopeListColumn(Picture3,
+                            {"List2", 120, 5910, 3735, 1290, "Label3", QStringLiteral("选择员工类别"), 60,
+                             5550, "Check5", all, 3150, 5550},
+                            ScopeMarks::Selection)
+                .entries;
     Check3 = checkBox(Picture3, "Check3", QStringLiteral("按顺序显示工资项目"), 3990, 60);
     Check2 = checkBox(Picture3, "Check2", QStringLiteral("全选"), 6720, 60);
     TreeView2 = tree(Picture3, "TreeView2", 4020, 420, 3255, 4900);
@@ -134,11 +132,6 @@ FrmRpt劳务员工划账明细::FrmRpt劳务员工划账明细(QWidget* parent)
     on(Command6, &QPushButton::clicked, this, [this] { unload(); });
     on(Option3, &QRadioButton::clicked, this, &FrmRpt劳务员工划账明细::Option3_Click);
     on(Option4, &QRadioButton::clicked, this, &FrmRpt劳务员工划账明细::Option4_Click);
-    on(Check1, &QCheckBox::clicked, this, [this] { tickEveryNode(TreeView1, Check1->isChecked()); });
-    on(Check4, &QCheckBox::clicked, this, [this] { selectEvery(List1, Check4->isChecked()); });
-    on(Check5, &QCheckBox::clicked, this, [this] { selectEvery(List2, Check5->isChecked()); });
-    on(TreeView1, &QTreeWidget::itemChanged, this,
-       [this](QTreeWidgetItem* item, int) { cascadeTick(TreeView1, item); });
     layoutControls();
 }
 

@@ -57,7 +57,7 @@ private:
     FlexGrid *MSFlexGrid1, *MSFlexGrid2;
     QFrame *Picture2, *Picture3;
     KeyedTree *TreeView1, *TreeView2, *TreeView3;
-    QCheckBox *Check1, *Check2, *Check3, *Check4, *Check5, *Check6;
+    QCheckBox *Check2, *Check3, *Check6;
     QListWidget *List1, *List2;
     QDateEdit* DTPicker1;
     QRadioButton *Option1, *Option2, *Option3, *Option4;

@@ -13,6 +13,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QCheckBox>
@@ -87,31 +88,6 @@ void growColumnsToText(FlexGrid* grid)
             grid->setColWidth(c, w);
 }
 
-void tickEveryNode(KeyedTree* tree, bool ticked)
-{
-    const QSignalBlocker quiet(tree);
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        (*it)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-    tree->viewport()->update();
-}
-
-void cascadeTick(KeyedTree* tree, QTreeWidgetItem* item)
-{
-    if (item->childCount() == 0)
-        return;
-    const QSignalBlocker quiet(tree);
-    std::vector<QTreeWidgetItem*> pending{item};
-    while (!pending.empty()) {
-        QTreeWidgetItem* n = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < n->childCount(); ++i) {
-            n->child(i)->setCheckState(0, item->checkState(0));
-            pending.push_back(n->child(i));
-        }
-    }
-    tree->viewport()->update();
-}
-
 QStringList tickedDepartments(const KeyedTree* tree)
 {
     QStringList out;
@@ -174,7 +150,7 @@ std::vector<PayItemChoice> PayItemPicker::ticked() const
 
 void PayItemPicker::Check2_Click()
 {
-    tickEveryNode(inUse(), Check2->isChecked());
+    tickAll(inUse(), Check2->isChecked(), TickSignals::Held);
 }
 
 void PayItemPicker::Check3_Click()
@@ -182,7 +158,7 @@ void PayItemPicker::Check3_Click()
     // Ticks never pass from one list to the other; the ordered list starts without ticks.
     if (Check2->isChecked()) {
         Check2->setChecked(false);
-        tickEveryNode(inUse(), false);
+        tickAll(inUse(), false, TickSignals::Held);
     }
     TreeView2->setVisible(!Check3->isChecked());
     TreeView3->setVisible(Check3->isChecked());
@@ -197,12 +173,7 @@ void PayItemPicker::Check3_Click()
 
 void PayItemPicker::TreeView2_NodeCheck(QTreeWidgetItem* item)
 {
-    if (item->childCount() == 0)
-        return;
-    const QSignalBlocker quiet(TreeView2);
-    for (int i = 0; i < item->childCount(); ++i)
-        item->child(i)->setCheckState(0, item->checkState(0));
-    TreeView2->viewport()->update();
+    tickDescendants(item, TickReach::Children, TickSignals::Held);
 }
 
 // ---- the frame
@@ -325,12 +296,13 @@ void PayReportFrame::onLoad()
 
 void PayReportFrame::Check1_Click()
 {
-    tickEveryNode(TreeView1, Check1->isChecked());
+    tickAll(TreeView1, Check1->isChecked(), TickSignals::Held);
 }
 
 void PayReportFrame::TreeView1_NodeCheck(QTreeWidgetItem* item)
 {
-    cascadeTick(TreeView1, item);
+    // The user's tick on a department reaches every department below it; the parent is left as it is.
+    tickDescendants(item, TickReach::AllBelow, TickSignals::Held);
 }
 
 void PayReportFrame::Command4_Click()

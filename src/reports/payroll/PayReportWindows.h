@@ -57,11 +57,6 @@ private:
 int widestTextTwips(const QFontMetrics& font, const FlexGrid* grid, int col);
 // Widens every shown column that is narrower than its widest text, so that no amount is clipped.
 void growColumnsToText(FlexGrid* grid);
-// Ticks or clears every node of a tree, without the tick cascade.
-void tickEveryNode(KeyedTree* tree, bool ticked);
-// The user's tick on a department node reaches every department below it; the parent is left
-// as it is.
-void cascadeTick(KeyedTree* tree, QTreeWidgetItem* item);
 // The department codes of the ticked nodes of a department tree, in node order.
 QStringList tickedDepartments(const KeyedTree* tree);
 // Fills a department tree with check boxes: every open department by code when `all`, else

@@ -13,6 +13,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QCheckBox>
@@ -102,8 +103,7 @@ frm人事成本统计::frm人事成本统计(QWidget* parent) : MdiChild(ids::fr
     for (const auto& [box, list] : {std::pair{Check1_9, List7}, std::pair{Check1_7, List8}})
         on(box, &QCheckBox::clicked, this, [box, list] {
             if (!box->isChecked())
-                for (int i = 0; i < list->count(); ++i)
-                    list->item(i)->setCheckState(Qt::Unchecked);
+                tickAll(list, false);
             list->setEnabled(box->isChecked());
         });
     on(Command6, &QPushButton::clicked, this, &frm人事成本统计::showPanel);
@@ -166,27 +166,13 @@ void frm人事成本统计::TreeView1_NodeCheck(QTreeWidgetItem* item)
     }
     if (!Check2->isChecked())
         return;
-    std::vector<QTreeWidgetItem*> pending{item};
-    while (!pending.empty()) {
-        QTreeWidgetItem* n = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < n->childCount(); ++i) {
-            n->child(i)->setCheckState(0, item->checkState(0));
-            pending.push_back(n->child(i));
-        }
-    }
-    TreeView1->viewport()->update();
+    tickDescendants(item, TickReach::AllBelow, TickSignals::Held);
 }
 
 void frm人事成本统计::Command2_Click()
 {
     const bool all = Command2->text() == QStringLiteral("选择全部");
-    {
-        const QSignalBlocker quiet(TreeView1);
-        for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-            (*it)->setCheckState(0, all ? Qt::Checked : Qt::Unchecked);
-    }
-    TreeView1->viewport()->update();
+    tickAll(TreeView1, all, TickSignals::Held);
     Command2->setText(all ? QStringLiteral("全部不选") : QStringLiteral("选择全部"));
 }
 

@@ -12,6 +12,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QCheckBox>
@@ -173,10 +174,7 @@ frm人事统计信息::frm人事统计信息(QWidget* parent) : MdiChild(ids::fr
         {Check4, List1}, {Check5, List2}, {Check6, List3}, {Check7, List4},
         {Check8, List5}, {Check9, List7}, {Check10, List8}};
     for (const auto& [box, list] : selectAll)
-        on(box, &QCheckBox::clicked, this, [box, list] {
-            for (int i = 0; i < list->count(); ++i)
-                list->item(i)->setCheckState(box->isChecked() ? Qt::Checked : Qt::Unchecked);
-        });
+        on(box, &QCheckBox::clicked, this, [box, list] { tickAll(list, box->isChecked()); });
     on(TreeView1, &QTreeWidget::itemChanged, this,
        [this](QTreeWidgetItem* item, int) { TreeView1_NodeCheck(item); });
     layoutControls();
@@ -246,12 +244,7 @@ void frm人事统计信息::Option3_Click()
 void frm人事统计信息::Command2_Click()
 {
     const bool all = Command2->text() == QStringLiteral("选择全部");
-    {
-        const QSignalBlocker quiet(TreeView1);
-        for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-            (*it)->setCheckState(0, all ? Qt::Checked : Qt::Unchecked);
-    }
-    TreeView1->viewport()->update();
+    tickAll(TreeView1, all, TickSignals::Held);
     Command2->setText(all ? QStringLiteral("全部不选") : QStringLiteral("选择全部"));
 }
 
@@ -259,18 +252,7 @@ void frm人事统计信息::TreeView1_NodeCheck(QTreeWidgetItem* item)
 {
     if (!Check2->isChecked() || item->childCount() == 0)
         return;
-    const QSignalBlocker quiet(TreeView1);
-    const Qt::CheckState state = item->checkState(0);
-    std::vector<QTreeWidgetItem*> pending{item};
-    while (!pending.empty()) {
-        QTreeWidgetItem* n = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < n->childCount(); ++i) {
-            n->child(i)->setCheckState(0, state);
-            pending.push_back(n->child(i));
-        }
-    }
-    TreeView1->viewport()->update();
+    tickDescendants(item, TickReach::AllBelow, TickSignals::Held);
 }
 
 QStringList frm人事统计信息::countedDepartments() const

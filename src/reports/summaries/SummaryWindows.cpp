@@ -13,6 +13,7 @@
 #include "ui/Messages.h"
 #include "ui/Twips.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowHelpers.h"
 #include "ui/WindowIds.h"
 
 #include <QCheckBox>
@@ -119,27 +120,12 @@ void SummaryFrame::onLoad()
 
 void SummaryFrame::Check1_Click()
 {
-    const QSignalBlocker quiet(TreeView1);
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        (*it)->setCheckState(0, Check1->isChecked() ? Qt::Checked : Qt::Unchecked);
-    TreeView1->viewport()->update();
+    tickAll(TreeView1, Check1->isChecked(), TickSignals::Held);
 }
 
 void SummaryFrame::TreeView1_NodeCheck(QTreeWidgetItem* item)
 {
-    if (item->childCount() == 0)
-        return;
-    const QSignalBlocker quiet(TreeView1);
-    std::vector<QTreeWidgetItem*> pending{item};
-    while (!pending.empty()) {
-        QTreeWidgetItem* n = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < n->childCount(); ++i) {
-            n->child(i)->setCheckState(0, item->checkState(0));
-            pending.push_back(n->child(i));
-        }
-    }
-    TreeView1->viewport()->update();
+    tickDescendants(item, TickReach::AllBelow, TickSignals::Held);
 }
 
 void SummaryFrame::Command1_Click()
@@ -362,10 +348,7 @@ frmRpt岗位变动汇总表::frmRpt岗位变动汇总表(QWidget* parent)
     DTPicker1 = todayBox(Picture1, "DTPicker1", kOwnLeft, 3140);
     label(Picture1, QStringLiteral("至"), kOwnLeft + 1820, 3180, 0, "Label3");
     DTPicker2 = todayBox(Picture1, "DTPicker2", kOwnLeft + 2200, 3140);
-    on(Check3, &QCheckBox::clicked, this, [this] {
-        for (int i = 0; i < List1->count(); ++i)
-            List1->item(i)->setCheckState(Check3->isChecked() ? Qt::Checked : Qt::Unchecked);
-    });
+    on(Check3, &QCheckBox::clicked, this, [this] { tickAll(List1, Check3->isChecked()); });
 }
 
 SummaryRows frmRpt岗位变动汇总表::runSummary(const QStringList& departments)

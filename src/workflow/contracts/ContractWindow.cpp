@@ -3,6 +3,7 @@
 #include "approval/ContractCirculation.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
+#include "personnel/settings/PickLists.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -173,8 +174,9 @@ void frm员工合同信息::resizeEvent(QResizeEvent* e)
 void frm员工合同信息::onLoad()
 {
     MonthView1->setSelectedDate(QDate::currentDate());
-    FillListFromTable(List1, QStringLiteral("编辑列表信息"), QStringLiteral("NewAdd_Text"),
-                      QStringLiteral("合同类型"));
+    FillList(List1, [](const ListEntrySink& add) {
+        personnel::forEachPickListEntry(Db::shared(), QStringLiteral("合同类型"), add);
+    });
     if (QMdiArea* area = WindowRegistry::instance().host()) {
         // Only a switch from another child window activates it: the main window getting the
         // focus back (after a message box, or from another program) does not.
