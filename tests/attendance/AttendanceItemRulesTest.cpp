@@ -40,11 +40,12 @@ TEST_F(AttendanceItemRulesTest, ItemChecksComeInTheirOrder)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤项目"), 2);
 }
 
-TEST_F(AttendanceItemRulesTest, BuiltInCodesAndCodesWithBlanksAreStoredAsTyped)
+TEST_F(AttendanceItemRulesTest, BuiltInCodesAreStoredAndACodeWithoutTheBlanksAroundIt)
 {
     for (const char* code : {"00", "99", "DD", "GX", "YB", "0000", "1111", " X "})
         EXPECT_TRUE(addAttendanceItem(db(), {code, "项", "次数", "01", {}}).stored) << code;
-    EXPECT_EQ(value("SELECT 考勤项目 FROM 考勤项目 WHERE 考勤项目编号 = ' X '").toString(), "项");
+    EXPECT_EQ(value("SELECT 考勤项目 FROM 考勤项目 WHERE 考勤项目编号 = 'X'").toString(), "项");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤项目 WHERE 考勤项目编号 = ' X '"), 0);
 }
 
 TEST_F(AttendanceItemRulesTest, AnEmptyRemarkIsStoredAsNull)

@@ -5,6 +5,7 @@
 #include "SheetFixture.h"
 
 #include "attendance/approval/SheetApprovalRules.h"
+#include "attendance/daysheet/DayItemRules.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "attendance/hoursheet/HourMatching.h"
 #include "attendance/hoursheet/HourSheetRules.h"
@@ -373,6 +374,12 @@ TEST_P(CardHandOver, AnIssuedCardIsTheNewHoldersFromThatDayAndTheFormerHoldersBe
     sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')", {group});
     SheetModel sheet = build().model;
     ASSERT_EQ(saveSheet(db(), sheet, ctx(), {}).refusal, QString());
+    // The days without punches, processed by the clerk as they are.
+    loadDayResults(db(), sheet);
+    for (const SheetRow& r : sheet.rows)
+        for (const DayRecord& d : r.days)
+            if (d.resultId != 0 && !d.processed && d.dayState != kDayNormal)
+                confirmDays(db(), sheetRefOf(sheet), d.resultId, {});
     ASSERT_EQ(submitSheet(db(), sheet.sheetId, {group, false, "D1", sheet.period}, QDateTime(kJulyFirst, QTime(9, 0))),
               QString());
     sql("UPDATE 考勤机数据 SET 读取 = 1");

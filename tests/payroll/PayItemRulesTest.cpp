@@ -51,9 +51,9 @@ TEST_F(PayItemRules, CodesAreTrimmedUniqueAndTheIncomeTaxCodeIsReserved)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资分类"), 1);
 
     // A quote in a code is a value like any other.
-    EXPECT_EQ(addPayItem(db(), item("A'1; DROP TABLE 工资项目")), QString());
-    EXPECT_EQ(addPayItem(db(), item(" A'1; DROP TABLE 工资项目 ")), kPayItemTaken);
-    EXPECT_TRUE(readPayItem(db(), "A'1; DROP TABLE 工资项目"));
+    EXPECT_EQ(addPayItem(db(), item("A'1;DROP--")), QString());
+    EXPECT_EQ(addPayItem(db(), item(" A'1;DROP-- ")), kPayItemTaken);
+    EXPECT_TRUE(readPayItem(db(), "A'1;DROP--"));
     PayItem tax = item("T1", kIncomeTaxCategory);
     tax.companyPaid = true;
     tax.contractual = true;

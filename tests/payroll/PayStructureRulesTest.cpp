@@ -4,6 +4,7 @@
 
 #include "PayrollFixture.h"
 
+#include "core/Codes.h"
 #include "payroll/structures/PayAssignmentRules.h"
 #include "payroll/structures/RelatedPay.h"
 #include "payroll/structures/StructureRules.h"
@@ -79,8 +80,12 @@ TEST_F(PayStructureRules, ACodeWithABlankInsideIsRefusedAndARenameMovesOnlyItsOw
     const qint64 a = newStructure("A", "月薪");
     const qint64 ab = newStructure("AB", "计件");
     // "A B" would be stored in a membership as "A B 名" and read back as structure A.
-    for (const char* code : {"A B", "A\tB", "A\u3000B"})
-        EXPECT_EQ(addPayStructure(db(), QString::fromUtf8(code), "名", {}, "0"), kStructureCodeBlank) << code;
+    const std::pair<const char*, QString> refused[] = {
+        {"A B", kStructureCodeBlank},
+        {"A\u3000B", kStructureCodeBlank},
+        {"A\tB", codeInvisibleRefusal(QStringLiteral("工资结构编号"))}};
+    for (const auto& [code, refusal] : refused)
+        EXPECT_EQ(addPayStructure(db(), QString::fromUtf8(code), "名", {}, "0"), refusal) << code;
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资结构"), 2);
     EXPECT_EQ(addPayStructure(db(), " A2 ", "名", {}, "0"), QString())
         << "blanks around the code are trimmed";

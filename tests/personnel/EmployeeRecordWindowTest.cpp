@@ -42,6 +42,13 @@ namespace {
 class EmployeeRecordWindow : public EmployeeRecordTest, protected PersonnelDriving
 {
 protected:
+    // The post's holder is gone from it (a move elsewhere): it is free for the next record.
+    void freePost(const char* post)
+    {
+        sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = ?", {QString::fromUtf8(post)});
+        sql("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 岗位代号 = ? AND 离岗日期 IS NULL",
+            {QDateTime(QDate(2024, 1, 31), QTime(0, 0)), QString::fromUtf8(post)});
+    }
     void SetUp() override
     {
         EmployeeRecordTest::SetUp();
@@ -495,7 +502,7 @@ TEST_F(EmployeeRecordWindow, ANumberIsDrawnOnlyWhenTheProposalWasKept)
     EXPECT_EQ(cell("SELECT 流水号 FROM 员工工号编码规则 WHERE ID = ?", {counterId}).toInt(), 4);
 
     // a proposal kept is drawn for good
-    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    freePost("P1");
     press(button("Command6"));
     w->Form_Activate();
     fillRequired();
@@ -568,7 +575,7 @@ TEST_F(EmployeeRecordWindow, ARefusedSaveAfterNewLeavesThePhotoButtonsOff)
     choose("Combo1", "");
     save(); // no post
     EXPECT_EQ(lastMessage(), "请选择岗位！");
-    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    freePost("P1");
     press(button("Command6")); // lists the post again
     fillRequired();
     type("txtNumber", "E001");
@@ -678,7 +685,7 @@ TEST_F(EmployeeRecordWindow, AChangeSavedByAnotherUserMeanwhileIsNotOverwritten)
 TEST_F(EmployeeRecordWindow, TheChangeWritesTheLoadedRowWhateverTheNumberBoxSays)
 {
     const qint64 other = savedPerson("E002");
-    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    freePost("P1");
     const qint64 id = savedPerson("E001");
     openChange(id, "E001");
     type("txtNumber", "E002");
@@ -986,7 +993,7 @@ TEST_F(EmployeeRecordWindow, TheNewButtonStartsAnotherRecord)
     EXPECT_TRUE(ctl<QLineEdit>("txtName")->text().isEmpty());
     EXPECT_FALSE(tabs()->isTabEnabled(1));
     EXPECT_FALSE(button("comImage(0)")->isEnabled());
-    sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = 'P1'");
+    freePost("P1");
     press(button("Command6")); // lists the post again
     fillRequired();
     type("txtNumber", "E002");
