@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace q {
+namespace q::approval {
 
 namespace {
 
@@ -259,4 +259,4 @@ ChainWrite moveChainStep(Db& db, const StepTable& t, const QVariant& path, const
     return {QString(), id, number};
 }
 
-} // namespace q
+} // namespace q::approval

@@ -23,7 +23,12 @@
 #include <QVariant>
 #include <vector>
 
+namespace q::approval {}
 namespace q {
+using namespace q::approval;
+}
+
+namespace q::approval {
 
 // How one table keeps the steps of its paths. Table and column names are the program's own.
 struct StepTable
@@ -87,4 +92,4 @@ ChainWrite deleteChainStep(Db& db, const StepTable& t, const QVariant& path, con
 // their places. At either end nothing changes.
 ChainWrite moveChainStep(Db& db, const StepTable& t, const QVariant& path, const RowStamp& step, bool up);
 
-} // namespace q
+} // namespace q::approval

@@ -18,7 +18,7 @@
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
-namespace q {
+namespace q::attendance {
 
 void registerAttendanceWindows()
 {
@@ -45,4 +45,4 @@ void registerAttendanceWindows()
     WindowRegistry::instance().add(ids::frm员工排班及出勤情况, [] { return new frm员工排班及出勤情况; });
 }
 
-} // namespace q
+} // namespace q::attendance

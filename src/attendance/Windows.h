@@ -1,8 +1,13 @@
 #pragma once
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // Adds this area's windows to the window registry.
 void registerAttendanceWindows();
 
-} // namespace q
+} // namespace q::attendance

@@ -4,7 +4,7 @@
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 
-namespace q {
+namespace q::organisation {
 
 namespace {
 
@@ -109,4 +109,4 @@ QString deleteDepartmentCategory(Db& db, const QString& code)
     return {};
 }
 
-} // namespace q
+} // namespace q::organisation

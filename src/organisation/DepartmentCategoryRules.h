@@ -12,7 +12,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::organisation {}
 namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 struct DepartmentCategory
 {
@@ -45,4 +50,4 @@ QString checkDeleteDepartmentCategory(Db& db, const QString& code);
 // departments kept from other writers. The refusal (empty = deleted).
 QString deleteDepartmentCategory(Db& db, const QString& code);
 
-} // namespace q
+} // namespace q::organisation

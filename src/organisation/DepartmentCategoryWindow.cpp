@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::organisation {
 
 frm部门类别::frm部门类别(QWidget* parent) : MdiChild(ids::frm部门类别, parent)
 {
@@ -157,4 +157,4 @@ QString frm部门类别::deleteCategory(const QString& code)
     return deleteDepartmentCategory(Db::shared(), code);
 }
 
-} // namespace q
+} // namespace q::organisation

@@ -14,8 +14,16 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class ListEditor;
+}
+
+namespace q::organisation {}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
+
 struct DepartmentCategory;
 
 class frm部门类别 : public MdiChild
@@ -49,4 +57,4 @@ private:
     RowStamp loaded_; // the category shown, as it was read
 };
 
-} // namespace q
+} // namespace q::organisation

@@ -10,7 +10,7 @@
 #include <QSet>
 #include <cmath>
 
-namespace q {
+namespace q::organisation {
 
 namespace {
 
@@ -543,4 +543,4 @@ void setOfficeLink(Db& db, const QString& department, const QString& office, boo
     }
 }
 
-} // namespace q
+} // namespace q::organisation

@@ -19,7 +19,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::organisation {}
 namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 // First entry of the parent boxes: no parent.
 inline const QString kNoParentEntry = QStringLiteral("无上级部门");
@@ -194,4 +199,4 @@ QStringList openOfficeLinks(Db& db, const QString& department);
 // not linked ends the open one (终止日期 = day). Nothing changes when the state is already so.
 void setOfficeLink(Db& db, const QString& department, const QString& office, bool linked, const QDate& day);
 
-} // namespace q
+} // namespace q::organisation

@@ -2,7 +2,7 @@
 
 #include "ui/KeyedTree.h"
 
-namespace q {
+namespace q::organisation {
 
 namespace {
 
@@ -53,4 +53,4 @@ void AddChildDepartments(KeyedTree& tree, const DepartmentTreeList& list, const 
     fill(tree, list, list.arrangeBelow(parentCode), departmentNodeKey(parentCode));
 }
 
-} // namespace q
+} // namespace q::organisation

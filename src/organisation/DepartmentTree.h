@@ -17,8 +17,15 @@
 #include <QList>
 
 namespace q {
-
 class KeyedTree;
+}
+
+namespace q::organisation {}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 // Fills the tree (cleared first unless options.clearTree is false) and replaces the
 // list. Nodes are collapsed. Throws DbError.
@@ -32,4 +39,4 @@ void LoadDepartmentTree(const QList<KeyedTree*>& trees, DepartmentTreeList& list
 // already in the tree are skipped together with their branch.
 void AddChildDepartments(KeyedTree& tree, const DepartmentTreeList& list, const QString& parentCode);
 
-} // namespace q
+} // namespace q::organisation

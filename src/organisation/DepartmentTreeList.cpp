@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-namespace q {
+namespace q::organisation {
 
 namespace {
 
@@ -171,4 +171,4 @@ DepartmentTreeList ReadDepartmentTreeList(const DepartmentTreeOptions& o, Db& db
     return list;
 }
 
-} // namespace q
+} // namespace q::organisation

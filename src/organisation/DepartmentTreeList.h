@@ -28,7 +28,12 @@
 #include <utility>
 #include <vector>
 
+namespace q::organisation {}
 namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 // One department as read for the tree.
 struct DepartmentTreeEntry
@@ -115,4 +120,4 @@ QString departmentCodeFromKey(const QString& key);                    // the key
 // Reads the departments (one query) into a list; no widget involved.
 DepartmentTreeList ReadDepartmentTreeList(const DepartmentTreeOptions& options = {}, Db& db = Db::shared());
 
-} // namespace q
+} // namespace q::organisation

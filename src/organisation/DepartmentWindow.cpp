@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
-namespace q {
+namespace q::organisation {
 
 namespace {
 
@@ -706,4 +706,4 @@ void frm部门设置::Command4_Click()
     }
 }
 
-} // namespace q
+} // namespace q::organisation

@@ -24,9 +24,16 @@ class QToolButton;
 class QTreeWidgetItem;
 
 namespace q {
-
 class DbError;
 class KeyedTree;
+}
+
+namespace q::organisation {}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 class frm部门设置 : public MdiChild
 {
@@ -100,4 +107,4 @@ private:
     std::optional<int> newLevel_; // the level under the new parent, shown in lblLevel
 };
 
-} // namespace q
+} // namespace q::organisation

@@ -1,6 +1,6 @@
 #include "organisation/Leaving.h"
 
-namespace q {
+namespace q::organisation {
 
 void recordLeaving(Db& db, const Leaving& l)
 {
@@ -24,4 +24,4 @@ void recordLeaving(Db& db, const Leaving& l)
             {l.date, l.kind ? kind : nullIfEmpty(l.reason), l.staffNo, true});
 }
 
-} // namespace q
+} // namespace q::organisation

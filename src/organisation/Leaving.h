@@ -11,7 +11,12 @@
 #include <QString>
 #include <optional>
 
+namespace q::organisation {}
 namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 struct Leaving
 {
@@ -28,4 +33,4 @@ struct Leaving
 // reason (empty text for an empty one); without a kind, the leaving reason. Throws DbError.
 void recordLeaving(Db& db, const Leaving& l);
 
-} // namespace q
+} // namespace q::organisation

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-namespace q {
+namespace q::organisation {
 
 NumberFault numberFault(double v, double least, double below)
 {
@@ -32,4 +32,4 @@ NumberFault numberFault(QStringView text, Money least, Money* amount)
     return NumberFault::None;
 }
 
-} // namespace q
+} // namespace q::organisation

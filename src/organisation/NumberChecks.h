@@ -7,7 +7,12 @@
 
 #include <QStringView>
 
+namespace q::organisation {}
 namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 enum class NumberFault {
     None,
@@ -29,4 +34,4 @@ NumberFault numberFault(QStringView text, Money least, Money* amount = nullptr);
 // The bound of a 16-bit count (headcounts).
 inline constexpr double kSmallCountBelow = 32768;
 
-} // namespace q
+} // namespace q::organisation

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::organisation {
 
 namespace pc = postcategories;
 
@@ -388,4 +388,4 @@ void frm岗位设置::Command5_Click()
     Picture1->hide();
 }
 
-} // namespace q
+} // namespace q::organisation

@@ -17,8 +17,15 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class ListEditor;
+}
+
+namespace q::organisation {}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 class frm岗位设置 : public MdiChild
 {
@@ -73,4 +80,4 @@ private:
     void openAttributeSelected();
 };
 
-} // namespace q
+} // namespace q::organisation

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::organisation {
 
 namespace {
 
@@ -328,4 +328,4 @@ void frm部门员工岗位::layoutControls()
         TreeView1->resize(TreeView1->width(), twipsToPx(treeHeight));
 }
 
-} // namespace q
+} // namespace q::organisation

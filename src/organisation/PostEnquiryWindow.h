@@ -17,9 +17,16 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::organisation {}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 class frm部门员工岗位 : public MdiChild
 {
@@ -65,4 +72,4 @@ private:
     std::optional<bool> fullScope_;
 };
 
-} // namespace q
+} // namespace q::organisation

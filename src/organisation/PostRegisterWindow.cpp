@@ -24,7 +24,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-namespace q {
+namespace q::organisation {
 
 namespace {
 
@@ -48,7 +48,7 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
 
     TreeView1 = tree(this, "TreeView1", 0, 0, 3000, 7800);
 
-    Picture5 = panel(this, "Picture5", 3030, 0, 10400, 480);
+    Picture5 = kit::panel(this, "Picture5", 3030, 0, 10400, 480);
     Label3 = label(Picture5, QStringLiteral("编制人数："), 120, 120, 5000, "Label3");
     Command1 = button(Picture5, "Command1", QStringLiteral("岗位类别统计"), 7400, 60, 1400, 360);
     Command2 = button(Picture5, "Command2", QStringLiteral("岗位统计"), 8900, 60, 1400, 360);
@@ -58,7 +58,7 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
              QStringLiteral("^序|<部门类别名称  |<部门名称  |<岗位类别名称  |<岗位名称  |<岗位职责      "
                             "|<设置日期  |<备注 |^主管 |<层次    ||||"));
 
-    Picture3 = panel(this, "Picture3", 6400, 7245, 7000, 450);
+    Picture3 = kit::panel(this, "Picture3", 6400, 7245, 7000, 450);
     cmdAdd = button(Picture3, "cmdAdd", QStringLiteral("新增"), 0, 30, 1300, 390);
     cmdEdit = button(Picture3, "cmdEdit", QStringLiteral("修改"), 1400, 30, 1300, 390);
     cmdDel = button(Picture3, "cmdDel", QStringLiteral("删除"), 2800, 30, 1300, 390);
@@ -755,4 +755,4 @@ bool frm部门岗位编辑::addPosts()
     return true;
 }
 
-} // namespace q
+} // namespace q::organisation

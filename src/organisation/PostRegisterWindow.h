@@ -26,9 +26,17 @@ class QStatusBar;
 class QToolButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::organisation {}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
+
 class frm部门岗位编辑;
 
 class frm部门岗位设置 : public MdiChild
@@ -134,4 +142,4 @@ private:
     QStringList CategoryNotes; // the notes of List1's categories, by row
 };
 
-} // namespace q
+} // namespace q::organisation

@@ -3,7 +3,7 @@
 #include "core/Codes.h"
 #include "core/RowCheck.h"
 
-namespace q {
+namespace q::organisation {
 
 QString serialCodeText(qint64 serial)
 {
@@ -28,4 +28,4 @@ SerialCode nextFreeSerialCode(Db& db, const QString& table, const QString& codeC
     return next;
 }
 
-} // namespace q
+} // namespace q::organisation

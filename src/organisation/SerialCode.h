@@ -6,7 +6,12 @@
 
 #include <QString>
 
+namespace q::organisation {}
 namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 struct SerialCode
 {
@@ -22,4 +27,4 @@ QString serialCodeText(qint64 serial);
 SerialCode nextFreeSerialCode(Db& db, const QString& table, const QString& codeColumn,
                               const QString& serialColumn);
 
-} // namespace q
+} // namespace q::organisation

@@ -8,7 +8,7 @@
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
-namespace q {
+namespace q::organisation {
 
 void registerOrganisationWindows()
 {
@@ -19,4 +19,4 @@ void registerOrganisationWindows()
     WindowRegistry::instance().add(ids::frm部门员工岗位, [] { return new frm部门员工岗位; });
 }
 
-} // namespace q
+} // namespace q::organisation

@@ -1,8 +1,13 @@
 #pragma once
 
+namespace q::organisation {}
 namespace q {
+using namespace q::organisation;
+}
+
+namespace q::organisation {
 
 // Adds this area's windows to the window registry.
 void registerOrganisationWindows();
 
-} // namespace q
+} // namespace q::organisation

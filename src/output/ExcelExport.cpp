@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <xlsxwriter.h>
 
-namespace q {
+namespace q::output {
 
 namespace {
 
@@ -711,4 +711,4 @@ QString writeCellWorksheet(const SheetLayout& layout)
                           });
 }
 
-} // namespace q
+} // namespace q::output

@@ -11,7 +11,12 @@
 #include <functional>
 #include <vector>
 
+namespace q::output {}
 namespace q {
+using namespace q::output;
+}
+
+namespace q::output {
 
 // One exported column: the source column's width in twips and its alignment (FlexAlign).
 struct ExportColumn
@@ -113,4 +118,4 @@ struct SheetLayout
 // text, or the failure's description.
 QString writeCellWorksheet(const SheetLayout& layout);
 
-} // namespace q
+} // namespace q::output

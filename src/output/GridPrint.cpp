@@ -14,7 +14,7 @@
 #include <cmath>
 #include <vector>
 
-namespace q {
+namespace q::output {
 
 namespace {
 
@@ -485,4 +485,4 @@ void PrintGrid(FlexGrid* grid, int scaleMode, const QString& title, const QStrin
     }
 }
 
-} // namespace q
+} // namespace q::output

@@ -12,8 +12,15 @@
 class QPrinter;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::output {}
+namespace q {
+using namespace q::output;
+}
+
+namespace q::output {
 
 // The one printer of the program: all printing goes through it, and what is set on it (the
 // paper orientation above all) holds for every later printout until it is set again.
@@ -126,4 +133,4 @@ QString proposedPrintFile(const QString& lastFile, const QString& title);
 void PrintGrid(FlexGrid* grid, int scaleMode, const QString& title, const QString& subtitle, bool signOff,
                int leftOut);
 
-} // namespace q
+} // namespace q::output

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace q {
+namespace q::output {
 
 namespace {
 
@@ -107,4 +107,4 @@ bool AskPaperOrientation(QWidget* callerPrintButton)
     return callerPrintButton && callerPrintButton->property("Tag").toString().trimmed().toInt() != 0;
 }
 
-} // namespace q
+} // namespace q::output

@@ -12,7 +12,12 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+namespace q::output {}
 namespace q {
+using namespace q::output;
+}
+
+namespace q::output {
 
 class frm纸张方向设置 : public QDialog
 {
@@ -47,4 +52,4 @@ int ProgramPrinterOrientation();
 // caller's Tag reads as a number other than 0). An empty answer never prints.
 bool AskPaperOrientation(QWidget* callerPrintButton);
 
-} // namespace q
+} // namespace q::output

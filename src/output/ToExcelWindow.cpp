@@ -25,7 +25,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
-namespace q {
+namespace q::output {
 
 namespace {
 
@@ -326,4 +326,4 @@ frmToExcel* ExportGridToExcel(FlexGrid* grid, const QString& sheetName, const QS
     return w;
 }
 
-} // namespace q
+} // namespace q::output

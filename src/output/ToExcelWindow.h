@@ -17,8 +17,15 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::output {}
+namespace q {
+using namespace q::output;
+}
+
+namespace q::output {
 
 class frmToExcel : public QDialog
 {
@@ -82,4 +89,4 @@ private:
 frmToExcel* ExportGridToExcel(FlexGrid* grid, const QString& sheetName, const QString& title,
                               const std::optional<QString>& subtitle = std::nullopt, bool modal = false);
 
-} // namespace q
+} // namespace q::output

@@ -2,7 +2,7 @@
 
 #include "ui/MdiChild.h"
 
-namespace q {
+namespace q::output {
 
 void registerOutputWindows()
 {
@@ -11,4 +11,4 @@ void registerOutputWindows()
     // through ExportGridToExcel and AskPaperOrientation.
 }
 
-} // namespace q
+} // namespace q::output

@@ -19,7 +19,7 @@
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
-namespace q {
+namespace q::payroll {
 
 void registerPayrollWindows()
 {
@@ -50,4 +50,4 @@ void registerPayrollWindows()
     WindowRegistry::instance().add(ids::frm工资发放, [] { return new frm工资发放; });
 }
 
-} // namespace q
+} // namespace q::payroll

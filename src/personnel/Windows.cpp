@@ -10,7 +10,7 @@
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
-namespace q {
+namespace q::personnel {
 
 void registerPersonnelWindows()
 {
@@ -24,4 +24,4 @@ void registerPersonnelWindows()
     r.add(ids::frm员工档案详细显示, [] { return new frm员工档案详细显示; });
 }
 
-} // namespace q
+} // namespace q::personnel

@@ -1,8 +1,13 @@
 #pragma once
 
+namespace q::personnel {}
 namespace q {
+using namespace q::personnel;
+}
+
+namespace q::personnel {
 
 // Adds this area's windows to the window registry.
 void registerPersonnelWindows();
 
-} // namespace q
+} // namespace q::personnel

@@ -11,7 +11,7 @@
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
-namespace q {
+namespace q::reports {
 
 void registerReportsWindows()
 {
@@ -37,4 +37,4 @@ void registerReportsWindows()
     WindowRegistry::instance().add(ids::frm工资福利变动比较, [] { return new frm工资福利变动比较; });
 }
 
-} // namespace q
+} // namespace q::reports

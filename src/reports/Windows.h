@@ -1,8 +1,13 @@
 #pragma once
 
+namespace q::reports {}
 namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
 
 // Registers the report windows: the headcounts, the summaries and the custom report builder.
 void registerReportsWindows();
 
-} // namespace q
+} // namespace q::reports

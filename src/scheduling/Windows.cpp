@@ -10,7 +10,7 @@
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
-namespace q {
+namespace q::scheduling {
 
 void registerSchedulingWindows()
 {
@@ -26,4 +26,4 @@ void registerSchedulingWindows()
     r.add(ids::frm按人员排班结转, [] { return new frm按人员排班结转; });
 }
 
-} // namespace q
+} // namespace q::scheduling

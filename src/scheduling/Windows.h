@@ -1,8 +1,13 @@
 #pragma once
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 // Adds this area's windows to the window registry.
 void registerSchedulingWindows();
 
-} // namespace q
+} // namespace q::scheduling

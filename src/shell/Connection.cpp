@@ -9,7 +9,7 @@
 #include "ui/Guard.h"
 #include "ui/Messages.h"
 
-namespace q {
+namespace q::shell {
 
 QString& MainConnectionString()
 {
@@ -130,4 +130,4 @@ QDateTime GetServerDate()
     }
 }
 
-} // namespace q
+} // namespace q::shell

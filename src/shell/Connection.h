@@ -5,7 +5,12 @@
 
 #include <QDateTime>
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 // Connection names of the companions of the shared connection.
 inline const QString kAttendanceServerConnection = QStringLiteral("quillon_attendance_server");
@@ -41,4 +46,4 @@ Db& AttendanceLdfConnection();
 // The server's current date and time, or the zero date after a reported failure.
 QDateTime GetServerDate();
 
-} // namespace q
+} // namespace q::shell

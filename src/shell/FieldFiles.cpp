@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <stdexcept>
 
-namespace q {
+namespace q::shell {
 
 namespace {
 
@@ -101,4 +101,4 @@ bool WriteFieldToFile(const QByteArray& field, const QString& path)
     }
 }
 
-} // namespace q
+} // namespace q::shell

@@ -7,7 +7,12 @@
 #include <QByteArray>
 #include <QString>
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 inline constexpr int kFieldBlockSize = 2048;
 
@@ -24,4 +29,4 @@ bool WriteFileToField(QByteArray& field, const QString& path);
 // mode, an existing one keeps its mode.
 bool WriteFieldToFile(const QByteArray& field, const QString& path);
 
-} // namespace q
+} // namespace q::shell

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace q {
+namespace q::shell {
 
 QString fileToWrite(const QString& path, QString* refusal)
 {
@@ -71,4 +71,4 @@ QString systemErrorText(int error)
     }
 }
 
-} // namespace q
+} // namespace q::shell

@@ -3,7 +3,12 @@
 
 #include <QString>
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 // The file a path names when it is to be written: symbolic links are followed to the file they
 // point to, which need not exist yet. A link in a folder that others may write to (sticky and
@@ -18,4 +23,4 @@ QString fileToWrite(const QString& path, QString* refusal);
 // the system's text.
 QString systemErrorText(int error);
 
-} // namespace q
+} // namespace q::shell

@@ -1,6 +1,6 @@
 #include "shell/Hex.h"
 
-namespace q {
+namespace q::shell {
 
 QString NibbleToHex(int value)
 {
@@ -14,4 +14,4 @@ QString ByteToHex(unsigned char value)
     return NibbleToHex(value / 16) + NibbleToHex(value % 16);
 }
 
-} // namespace q
+} // namespace q::shell

@@ -5,7 +5,7 @@
 #include "shell/Connection.h"
 #include "ui/Messages.h"
 
-namespace q {
+namespace q::shell {
 
 // ---------------------------------------------------------------- command line
 
@@ -60,4 +60,4 @@ bool LoadSettingsAndConnect(const QString& connectionString, const QString& comp
     return false;
 }
 
-} // namespace q
+} // namespace q::shell

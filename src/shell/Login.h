@@ -9,7 +9,12 @@
 
 #include <QString>
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 // What a host program passes: "<ten fields joined by {}>【】<connection string>【】<company name>".
 struct CommandLineLogin
@@ -32,4 +37,4 @@ bool LoadSettingsAndConnect(const QString& connectionString, const QString& comp
 // The target the stored settings (section "DBConfig") name.
 ConnectionTarget targetFromStoredSettings();
 
-} // namespace q
+} // namespace q::shell

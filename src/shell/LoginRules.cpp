@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-namespace q {
+namespace q::shell {
 
 // ---------------------------------------------------------------- super user
 
@@ -236,4 +236,4 @@ std::vector<PostEntry> loadPostChoices(Db& db, const QString& staffNo)
     return out;
 }
 
-} // namespace q
+} // namespace q::shell

@@ -10,7 +10,12 @@
 #include <iosfwd>
 #include <vector>
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 // ---- the super user: one row of the database (table 超级用户), made with the database and
 // changed only by "quillon --set-superuser". A missing or damaged row is never re-made: then
@@ -65,4 +70,4 @@ struct PostEntry
 // and departments that have not ended (a revoked post is never offered, whatever its row says).
 std::vector<PostEntry> loadPostChoices(Db& db, const QString& staffNo);
 
-} // namespace q
+} // namespace q::shell

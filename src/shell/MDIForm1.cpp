@@ -28,7 +28,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace q {
+namespace q::shell {
 
 namespace {
 
@@ -376,4 +376,4 @@ MDIForm1* ShowMainWindow()
     return g_main.data();
 }
 
-} // namespace q
+} // namespace q::shell

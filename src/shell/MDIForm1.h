@@ -12,7 +12,12 @@
 class QAction;
 class QMenu;
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 class frmLogin;
 
@@ -110,4 +115,4 @@ MDIForm1* MainWindow();
 // Creates the main window if needed (running its load), shows it maximized and brings it forward.
 MDIForm1* ShowMainWindow();
 
-} // namespace q
+} // namespace q::shell

@@ -1,6 +1,6 @@
 #include "shell/MenuRights.h"
 
-namespace q {
+namespace q::shell {
 
 std::vector<MenuRight> loadMenuRights(Db& db, const QString& postCode)
 {
@@ -20,4 +20,4 @@ std::vector<MenuRight> loadMenuRights(Db& db, const QString& postCode)
     return out;
 }
 
-} // namespace q
+} // namespace q::shell

@@ -6,7 +6,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 struct MenuRight
 {
@@ -19,4 +24,4 @@ struct MenuRight
 // Throws DbError (also for a Null Popedom).
 std::vector<MenuRight> loadMenuRights(Db& db, const QString& postCode);
 
-} // namespace q
+} // namespace q::shell

@@ -2,7 +2,7 @@
 
 #include "ui/WindowIds.h"
 
-namespace q {
+namespace q::shell {
 
 namespace {
 
@@ -143,4 +143,4 @@ bool isAlwaysEnabledMenu(const QString& name)
     return names.contains(name);
 }
 
-} // namespace q
+} // namespace q::shell

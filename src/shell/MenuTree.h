@@ -6,7 +6,12 @@
 #include <QStringList>
 #include <vector>
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 struct MenuEntry
 {
@@ -32,4 +37,4 @@ const MenuEntry* findMenuCommand(const QString& name);
 // Menu controls the menu rights leave enabled unless a granted row names them.
 bool isAlwaysEnabledMenu(const QString& name);
 
-} // namespace q
+} // namespace q::shell

@@ -4,7 +4,7 @@
 #include "shell/Connection.h"
 #include "ui/Messages.h"
 
-namespace q {
+namespace q::shell {
 
 namespace {
 
@@ -37,4 +37,4 @@ bool InsertPostTransferLog(const QString& staffNo, const QString& kind, const QS
     return InsertPostTransferLog(staffNo, kind, oldPost, newPost, shell::readLogDate(date));
 }
 
-} // namespace q
+} // namespace q::shell

@@ -7,7 +7,12 @@
 #include <QDate>
 #include <QString>
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 // Writes one log row (see shell::writePostTransfer) as the logged-in operator. On failure
 // shows the error number, "|" and the description, and returns false.
@@ -20,4 +25,4 @@ bool InsertPostTransferLog(const QString& staffNo, const QString& kind, const QS
 
 using shell::readLogDate;
 
-} // namespace q
+} // namespace q::shell

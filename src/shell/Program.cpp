@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace q {
+namespace q::shell {
 
 namespace {
 bool g_ending = false;
@@ -33,4 +33,4 @@ void resetProgramEnding()
     g_ending = false;
 }
 
-} // namespace q
+} // namespace q::shell

@@ -4,7 +4,12 @@
 
 #include <functional>
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 void EndProgram();
 // True once EndProgram was called (until reset by the tests).
@@ -12,4 +17,4 @@ bool programEnding();
 void setEndProgramHook(std::function<void()> hook);
 void resetProgramEnding();
 
-} // namespace q
+} // namespace q::shell

@@ -3,9 +3,7 @@
 #include "core/Db.h"
 #include "core/LoginContext.h"
 
-namespace q {
-
-namespace shell {
+namespace q::shell {
 
 bool holdsSpecialRight(Db& db, const LoginContext& who, const QString& kind, SpecialRightScope scope)
 {
@@ -25,8 +23,6 @@ bool holdsSpecialRight(Db& db, const LoginContext& who, const QString& kind, Spe
     return false;
 }
 
-} // namespace shell
-
 bool HasSpecialRight(const QString& kind, SpecialRightScope scope)
 {
     return shell::holdsSpecialRight(Db::shared(), login(), kind, scope);
@@ -38,4 +34,4 @@ void LoadSpecialAuditFlag()
         HasSpecialRight(QStringLiteral("人事"), SpecialRightScope::DepartmentAndPost);
 }
 
-} // namespace q
+} // namespace q::shell

@@ -5,20 +5,23 @@
 #include <QString>
 
 namespace q {
-
 class Db;
 struct LoginContext;
+}
+
+namespace q::shell {}
+namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 enum class SpecialRightScope { DepartmentOnly, DepartmentAndPost, PostOnly };
-
-namespace shell {
 
 // Whether the operator of `who` holds a right of the kind ("人事", "排班设置", ...) in the
 // scope, by the operator's department and post; the super user holds every right. Throws
 // DbError.
 bool holdsSpecialRight(Db& db, const LoginContext& who, const QString& kind, SpecialRightScope scope);
-
-} // namespace shell
 
 // holdsSpecialRight for the logged-in operator on the shared connection.
 bool HasSpecialRight(const QString& kind, SpecialRightScope scope);
@@ -27,4 +30,4 @@ bool HasSpecialRight(const QString& kind, SpecialRightScope scope);
 // department and post. Throws DbError.
 void LoadSpecialAuditFlag();
 
-} // namespace q
+} // namespace q::shell

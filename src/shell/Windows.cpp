@@ -4,11 +4,11 @@
 #include "ui/MdiChild.h"
 #include "ui/WindowIds.h"
 
-namespace q {
+namespace q::shell {
 
 void registerShellWindows()
 {
     WindowRegistry::instance().add(ids::frmAbout, [] { return new frmAbout; });
 }
 
-} // namespace q
+} // namespace q::shell

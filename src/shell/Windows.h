@@ -1,8 +1,13 @@
 #pragma once
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 // Adds this area's windows to the window registry.
 void registerShellWindows();
 
-} // namespace q
+} // namespace q::shell

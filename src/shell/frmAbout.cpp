@@ -15,7 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-namespace q {
+namespace q::shell {
 
 frmAbout::frmAbout() : MdiChild(ids::frmAbout)
 {
@@ -116,4 +116,4 @@ void frmAbout::keyPressEvent(QKeyEvent* e)
     }
 }
 
-} // namespace q
+} // namespace q::shell

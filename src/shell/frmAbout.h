@@ -6,7 +6,12 @@
 class QLabel;
 class QPushButton;
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 class frmAbout : public MdiChild
 {
@@ -35,4 +40,4 @@ private:
     QPushButton* cmdSysInfo;
 };
 
-} // namespace q
+} // namespace q::shell

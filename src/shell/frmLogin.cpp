@@ -20,7 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace q {
+namespace q::shell {
 
 namespace {
 
@@ -257,4 +257,4 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace q
+} // namespace q::shell

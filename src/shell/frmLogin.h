@@ -12,7 +12,12 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace q::shell {}
 namespace q {
+using namespace q::shell;
+}
+
+namespace q::shell {
 
 class frmLogin : public QDialog
 {
@@ -68,4 +73,4 @@ frmLogin* LoginWindow();
 // The login window if one exists.
 frmLogin* existingLoginWindow();
 
-} // namespace q
+} // namespace q::shell

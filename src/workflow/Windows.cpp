@@ -16,7 +16,7 @@
 #include "workflow/postmoves/PostExitWindow.h"
 #include "workflow/postmoves/StaffMovementWindow.h"
 
-namespace q {
+namespace q::workflow {
 
 void registerWorkflowWindows()
 {
@@ -45,4 +45,4 @@ void registerWorkflowWindows()
     WindowRegistry::instance().add(ids::frm员工录用信息, [] { return new frm员工录用信息; });
 }
 
-} // namespace q
+} // namespace q::workflow

@@ -1,8 +1,13 @@
 #pragma once
 
+namespace q::workflow {}
 namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 // Adds this area's windows to the window registry.
 void registerWorkflowWindows();
 
-} // namespace q
+} // namespace q::workflow

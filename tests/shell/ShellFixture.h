@@ -19,8 +19,11 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
     *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
 }
 
-namespace q {
+namespace q::shell {
 class frmLogin;
+}
+namespace q {
+using namespace q::shell;
 }
 
 namespace shell_test {

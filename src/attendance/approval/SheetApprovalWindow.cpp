@@ -26,7 +26,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
-namespace q {
+namespace q::attendance {
 
 using namespace att;
 
@@ -1235,4 +1235,4 @@ void frm考勤表审批::Label7_Click(int i)
     }
 }
 
-} // namespace q
+} // namespace q::attendance

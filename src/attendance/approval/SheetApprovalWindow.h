@@ -19,10 +19,17 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
 template <class Row> class GridRows;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class frm考勤表审批 : public MdiChild
 {
@@ -161,4 +168,4 @@ private:
     QDate day_;
 };
 
-} // namespace q
+} // namespace q::attendance

@@ -1,6 +1,6 @@
 #include "attendance/daysheet/AttendanceSheetGrids.h"
 
-namespace q {
+namespace q::attendance {
 
 using namespace att;
 namespace g = att::gridmap;
@@ -278,4 +278,4 @@ std::vector<GridRows<TrailRow>::Column> trailColumns()
             R::text([](const TrailRow& t) { return t.opinion; })};
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -16,7 +16,12 @@
 #include <QColor>
 #include <optional>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // The sheet grid's member rows: 序, 部门, 岗位, 员工编号, 姓名, 常日班, 按工时, 排班天数, 出勤天数,
 // 夜班数, one column per item column of the sheet, then the card number and 详细ID (hidden by the
@@ -129,4 +134,4 @@ std::vector<GridRows<QString>::Column> punchColumns();
 // 序, 部门, 审批人, 审批日期, 结果, 审批意见.
 std::vector<GridRows<att::TrailRow>::Column> trailColumns();
 
-} // namespace q
+} // namespace q::attendance

@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-namespace q {
+namespace q::attendance {
 
 using namespace att;
 namespace g = att::gridmap;
@@ -549,4 +549,4 @@ void frm考勤表::buildAttachmentsPanel()
     on(Image1_4, &QPushButton::clicked, this, [this] { Picture15->hide(); });
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -39,7 +39,7 @@
 #include <QUrl>
 #include <numeric>
 
-namespace q {
+namespace q::attendance {
 
 using namespace att;
 namespace g = att::gridmap;
@@ -1736,4 +1736,4 @@ void frm考勤表::cancelBatch()
     placeOverCell(Picture3, {curRow_, curDay_});
 }
 
-} // namespace q
+} // namespace q::attendance

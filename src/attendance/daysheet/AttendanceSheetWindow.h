@@ -33,9 +33,16 @@ class QRadioButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // 输出EXCEL before a sheet with rows is built or opened.
 inline const QString kNothingToExport = QStringLiteral("没有可输出的考勤表，请先新建或打开考勤表。");
@@ -327,4 +334,4 @@ private:
     QPushButton* Label7_7;
 };
 
-} // namespace q
+} // namespace q::attendance

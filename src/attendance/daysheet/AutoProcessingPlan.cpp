@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -146,4 +146,4 @@ DayPlan planAutomaticProcessing(const EmployeeDay& d, const AutoProcessingSettin
     return plan;
 }
 
-} // namespace q
+} // namespace q::attendance

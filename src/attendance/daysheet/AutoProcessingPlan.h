@@ -26,7 +26,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 inline const QString kAutoProcessingRemark = QStringLiteral("自动处理");
 inline const QString kNormalEntry = QStringLiteral("00 正常");
@@ -59,4 +64,4 @@ DayPlan planAutomaticProcessing(const EmployeeDay& day, const AutoProcessingSett
                                 const QHash<QString, QString>& unitOf, const QSet<QString>& storedCodes,
                                 const QDate& today);
 
-} // namespace q
+} // namespace q::attendance

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace q {
+namespace q::attendance {
 
 QString autoChoiceCaption(AutoChoice c)
 {
@@ -173,4 +173,4 @@ QString writeAutoProcessingSettings(const QString& path, const AutoProcessingSet
     return {};
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -21,7 +21,12 @@
 
 #include <QString>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // What the processing does with a situation; not every group offers every choice.
 enum class AutoChoice : int {
@@ -73,4 +78,4 @@ QString writeAutoProcessingSettings(const QString& path, const AutoProcessingSet
 QString autoProcessingSettingsText(const AutoProcessingSettings& settings);
 void applyAutoProcessingSettingsText(const QString& text, AutoProcessingSettings& settings);
 
-} // namespace q
+} // namespace q::attendance

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -17,7 +17,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 {
     throw DayDataError(QStringLiteral("%1格式不正确：%2").arg(what, value));
 }
-
 
 // A stored time of day ("HH:MM" or "HH:MM:SS") → minutes of the day, -1 when the text is not
 // such a time.
@@ -359,7 +358,7 @@ QString withClockTime(const QString& dated)
     const int blank = dated.indexOf(u' ');
     if (blank < 0)
         return dated;
-    const QString clock = clockText(QStringView(dated).mid(blank + 1));
+    const QString clock = q::clockText(QStringView(dated).mid(blank + 1));
     return clock.isEmpty() ? dated : dated.left(blank + 1) + clock;
 }
 
@@ -375,7 +374,7 @@ ScheduledTimes completeScheduledTimes(const QString& day, const QString& on, con
     // Times of day are read in every form they are stored in ("HH:MM", the setting windows'
     // "HH:MM:SS") and written "HH:MM"; one that cannot be read stays as it is.
     const auto clock = [](const QString& time) {
-        const QString c = clockText(time);
+        const QString c = q::clockText(time);
         return c.isEmpty() ? time : c;
     };
     if (bareOn)
@@ -548,4 +547,4 @@ QString matchDescription(const EmployeeDay& d)
     return t.isEmpty() ? QStringLiteral("正常") : t;
 }
 
-} // namespace q
+} // namespace q::attendance

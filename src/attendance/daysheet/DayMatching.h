@@ -29,7 +29,12 @@
 #include <stdexcept>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // 考勤情况, the day state.
 enum DayStateValue : int {
@@ -193,4 +198,4 @@ bool evaluateDay(EmployeeDay& day, const PunchTolerances& tolerances, const QDat
 // 匹配情况: the day's match description from its evaluated fields ("正常" when nothing to say).
 QString matchDescription(const EmployeeDay& day);
 
-} // namespace q
+} // namespace q::attendance

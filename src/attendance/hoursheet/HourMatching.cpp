@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -250,4 +250,4 @@ std::map<QString, QString> mappedItemCells(const HourFigures& f, const std::map<
     return cells;
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -17,7 +17,12 @@
 #include <set>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // The period of the hour sheet of the month that `month` lies in, from the global cut-off
 // day D: the calendar month when D is 0, else from the day after day D of the previous month
@@ -124,4 +129,4 @@ const QString* hourFigure(const HourFigures& figures, const QString& hourItemNam
 std::map<QString, QString> mappedItemCells(const HourFigures& figures,
                                            const std::map<QString, QString>& hourItemToItemCode);
 
-} // namespace q
+} // namespace q::attendance

@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-namespace q {
+namespace q::attendance {
 
 using namespace att;
 
@@ -1459,4 +1459,4 @@ void Frm月工时考勤表::Command8_Click()
     Label1_29->setText(r.doubled ? kHolidayOvertime : kRestDayOvertime);
 }
 
-} // namespace q
+} // namespace q::attendance

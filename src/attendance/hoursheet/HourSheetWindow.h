@@ -23,11 +23,19 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
-class HourSheetRows;
 template <class Row> class GridRows;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
+
+class HourSheetRows;
 
 // A row of the day grid: an employee line with some marked day, and the mark of each day of the
 // period.
@@ -182,4 +190,4 @@ private:
     QString voucherStaffNo_;
 };
 
-} // namespace q
+} // namespace q::attendance

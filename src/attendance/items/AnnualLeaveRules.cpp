@@ -5,7 +5,7 @@
 #include <QHash>
 #include <cmath>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -130,4 +130,4 @@ QString saveLeaveDays(Db& db, int year, const std::vector<TypedLeave>& rows)
     return {};
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -15,7 +15,12 @@
 #include <QStringList>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 struct LeaveChoice
 {
@@ -71,4 +76,4 @@ struct TypedLeave
 // (kRowChangedByOtherUser) or empty.
 QString saveLeaveDays(Db& db, int year, const std::vector<TypedLeave>& rows);
 
-} // namespace q
+} // namespace q::attendance

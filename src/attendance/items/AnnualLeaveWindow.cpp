@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -323,4 +323,4 @@ void frm员工年假设置::layoutList()
     MSFlexGrid1->setColWidth(kKeyCol, 0);
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -17,9 +17,16 @@ class QListWidget;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class frm员工年假设置 : public MdiChild
 {
@@ -57,4 +64,4 @@ private:
     int listYear_ = 0;           // the year the list was filled for
 };
 
-} // namespace q
+} // namespace q::attendance

@@ -2,7 +2,7 @@
 
 #include "core/Codes.h"
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -208,4 +208,4 @@ QString saveCutOffDay(Db& db, int day, const RowStamp& loaded)
     return {};
 }
 
-} // namespace q
+} // namespace q::attendance

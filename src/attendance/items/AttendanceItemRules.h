@@ -15,7 +15,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 struct AttendanceCategory
 {
@@ -102,4 +107,4 @@ RowStamp stampCutOffDay(Db& db);
 // changed by another user since `loaded` is refused.
 QString saveCutOffDay(Db& db, int day, const RowStamp& loaded);
 
-} // namespace q
+} // namespace q::attendance

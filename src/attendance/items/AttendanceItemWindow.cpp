@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -377,4 +377,4 @@ void Frm考勤项目::Command6_Click()
     cutOff_ = stampCutOffDay(Db::shared());
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -14,9 +14,16 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class ListEditor;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class Frm考勤项目 : public MdiChild
 {
@@ -56,4 +63,4 @@ private:
     RowStamp cutOff_;   // the cut-off row as loaded
 };
 
-} // namespace q
+} // namespace q::attendance

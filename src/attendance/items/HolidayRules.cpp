@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
-namespace q {
+namespace q::attendance {
 
 int daysInMonth(int year, int month)
 {
@@ -122,4 +122,4 @@ QString saveHolidayMonth(Db& db, int yyyymm, const MonthCalendar& calendar,
     return {};
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -14,7 +14,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 enum class DayKind { Working, Weekend, Holiday };
 
@@ -62,4 +67,4 @@ MonthCalendar monthView(int year, int month, const std::vector<HolidayRow>& stor
 QString saveHolidayMonth(Db& db, int yyyymm, const MonthCalendar& calendar,
                          const std::vector<HolidayRow>& loaded);
 
-} // namespace q
+} // namespace q::attendance

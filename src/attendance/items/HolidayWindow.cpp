@@ -16,7 +16,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -212,4 +212,4 @@ void frm年度假期设置::Command1_Click()
     Label8->setVisible(loaded_.empty());
 }
 
-} // namespace q
+} // namespace q::attendance

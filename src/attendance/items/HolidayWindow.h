@@ -14,8 +14,15 @@ class QListWidget;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class frm年度假期设置 : public MdiChild
 {
@@ -48,4 +55,4 @@ private:
     MonthCalendar shown_{};
 };
 
-} // namespace q
+} // namespace q::attendance

@@ -1,6 +1,6 @@
 #include "attendance/items/HourBasedRules.h"
 
-namespace q {
+namespace q::attendance {
 
 std::vector<HourChoice> postCategoriesByCodeLength(Db& db)
 {
@@ -132,4 +132,4 @@ int deleteHourMapping(Db& db, const QString& hourName)
     return db.exec(QStringLiteral("DELETE FROM 工时项目对应考勤项目设置 WHERE 工时项目名称 = ?"), {hourName});
 }
 
-} // namespace q
+} // namespace q::attendance

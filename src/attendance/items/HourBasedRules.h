@@ -16,7 +16,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 struct HourChoice
 {
@@ -85,4 +90,4 @@ RowStamp stampHourMapping(Db& db, const QString& hourName);
 MappingSave changeHourMapping(Db& db, const HourMapping& m, const QString& operatorNo, const RowStamp& shown);
 int deleteHourMapping(Db& db, const QString& hourName);
 
-} // namespace q
+} // namespace q::attendance

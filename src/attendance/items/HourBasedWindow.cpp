@@ -22,7 +22,7 @@
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -344,4 +344,4 @@ void frm对应考勤项目设置::cmdDel_Click()
     listMappings();
 }
 
-} // namespace q
+} // namespace q::attendance

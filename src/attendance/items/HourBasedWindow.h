@@ -16,10 +16,17 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
 template <class Row> class GridRows;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class frm按工时考勤设置 : public MdiChild
 {
@@ -78,4 +85,4 @@ private:
     RowStamp shown_; // the mapping shown, by its name
 };
 
-} // namespace q
+} // namespace q::attendance

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace q {
+namespace q::attendance {
 
 QString checkWholeNumber(const QString& text, const QString& emptyMessage)
 {
@@ -86,4 +86,4 @@ LimitSave changeLatenessLimit(Db& db, qint64 id, const QString& name, int minute
     return {{}, id};
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -12,7 +12,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // The days a month's sheet covers and the period rule live with the memberships, whose days
 // the sheets take by them (SheetDays.h).
@@ -58,4 +63,4 @@ LimitSave addLatenessLimit(Db& db, const QString& name, int minutes);
 // Changes the limit shown; another user's change or deletion since it was loaded is refused.
 LimitSave changeLatenessLimit(Db& db, qint64 id, const QString& name, int minutes, const RowStamp& loaded);
 
-} // namespace q
+} // namespace q::attendance

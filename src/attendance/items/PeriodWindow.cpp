@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -221,4 +221,4 @@ void frm迟到早退期限设置::Command2_Click()
     shown_ = stampLatenessLimit(Db::shared(), s.id);
 }
 
-} // namespace q
+} // namespace q::attendance

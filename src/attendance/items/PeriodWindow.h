@@ -12,8 +12,15 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class frm考勤期设置 : public MdiChild
 {
@@ -51,4 +58,4 @@ private:
     RowStamp shown_; // the limit shown, as loaded
 };
 
-} // namespace q
+} // namespace q::attendance

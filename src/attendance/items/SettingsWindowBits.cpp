@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool selectByName(QComboBox* box, const QString& name)
     return false;
 }
 
-} // namespace q
+} // namespace q::attendance

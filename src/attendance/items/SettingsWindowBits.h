@@ -9,8 +9,15 @@ class QComboBox;
 class QWidget;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // The box takes the focus colour while it has the focus (its text selected), and Enter moves
 // the focus to next (when given).
@@ -28,4 +35,4 @@ void selectEqual(QComboBox* box, const QString& text);
 // when none does. True when one was found.
 bool selectByName(QComboBox* box, const QString& name);
 
-} // namespace q
+} // namespace q::attendance

@@ -2,7 +2,7 @@
 
 #include "attendance/punches/TerminalRecords.h"
 
-namespace q {
+namespace q::attendance {
 
 std::vector<CardListRow> readCardHolders(Db& db, const QStringList& deptCodes)
 {
@@ -65,4 +65,4 @@ CardListSending sendCardList(TerminalLibrary& lib, int port, int terminal,
     return s;
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -12,7 +12,12 @@
 #include <functional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 struct CardListRow
 {
@@ -45,4 +50,4 @@ struct CardListSending
 CardListSending sendCardList(TerminalLibrary& lib, int port, int terminal,
                              const std::vector<CardListRow>& rows, const std::function<void()>& cleared = {});
 
-} // namespace q
+} // namespace q::attendance

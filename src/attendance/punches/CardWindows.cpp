@@ -25,7 +25,7 @@
 #include <QStatusBar>
 #include <algorithm>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -416,4 +416,4 @@ void Frm考勤机考勤卡数据导入::Command2_Click()
                        s.sent ? QStringLiteral("名单已发送！") : QStringLiteral("发名单失败！"));
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -3,7 +3,7 @@
 #include "core/ConnectionString.h"
 #include "core/Settings.h"
 
-namespace q {
+namespace q::attendance {
 
 ExternalAttendanceSettings readExternalAttendanceSettings()
 {
@@ -33,4 +33,4 @@ void openExternalAttendanceDb(Db& db, const ExternalAttendanceSettings& s)
     db.open(t);
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -14,7 +14,12 @@
 
 #include <QString>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 inline const QString kAttendanceServerSection = QStringLiteral("AttendanceServer");
 inline const QString kAttendanceServerNotSet =
@@ -33,4 +38,4 @@ void saveExternalAttendanceSettings(const ExternalAttendanceSettings& s);
 // an SQLite file that does not exist, or a failed connection.
 void openExternalAttendanceDb(Db& db, const ExternalAttendanceSettings& s);
 
-} // namespace q
+} // namespace q::attendance

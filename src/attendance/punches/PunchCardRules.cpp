@@ -6,7 +6,7 @@
 #include "core/RowCheck.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 
-namespace q {
+namespace q::attendance {
 
 std::optional<int> readCardReaderPort(Db& db)
 {
@@ -173,4 +173,4 @@ QString issueCard(Db& db, const CardEmployee& e, const QString& shownCard, const
     return {};
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -14,7 +14,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 inline const QString kCardReaderPortSetting = QStringLiteral("发卡机串口");
 inline constexpr int kMaxCardReaderPort = 32;
@@ -58,4 +63,4 @@ QString cardHolderRefusal(Db& db, qint64 employeeId, const QString& employeeName
 QString issueCard(Db& db, const CardEmployee& e, const QString& shownCard, const QString& card,
                   const QDate& today);
 
-} // namespace q
+} // namespace q::attendance

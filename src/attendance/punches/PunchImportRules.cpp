@@ -16,7 +16,7 @@
 #include <limits>
 #include <utility>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -612,4 +612,4 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
     return done;
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -20,7 +20,12 @@
 #include <functional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // The code read as a number and written with at least six digits ("123" → "000123"); a code
 // that is not a number is given back unchanged.
@@ -108,4 +113,4 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
 // The import's closing message.
 QString importDoneText(const ImportedPunches& done);
 
-} // namespace q
+} // namespace q::attendance

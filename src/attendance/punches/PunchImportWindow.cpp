@@ -23,7 +23,7 @@
 #include <QStatusBar>
 #include <algorithm>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -314,4 +314,4 @@ void Frm考勤数据读取::Command3_Click()
     Messages::plain(importDoneText(done));
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -18,8 +18,15 @@ class QRadioButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class Frm考勤数据读取 : public MdiChild
 {
@@ -56,4 +63,4 @@ private:
     QStatusBar* StatusBar1;
 };
 
-} // namespace q
+} // namespace q::attendance

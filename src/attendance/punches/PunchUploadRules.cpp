@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace q {
+namespace q::attendance {
 
 TerminalReading readTerminalPunches(TerminalLibrary& lib, Db& mdf, int port, int terminal, const QDate& today,
                                     const std::function<void()>& reading)
@@ -88,4 +88,4 @@ void uploadPunches(Db& main, Db& mdf, int terminal, const std::vector<StoredPunc
     local.commit();
 }
 
-} // namespace q
+} // namespace q::attendance

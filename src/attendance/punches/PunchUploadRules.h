@@ -21,7 +21,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 struct TerminalReading
 {
@@ -45,4 +50,4 @@ TerminalReading readTerminalPunches(TerminalLibrary& lib, Db& mdf, int port, int
 void uploadPunches(Db& main, Db& mdf, int terminal, const std::vector<StoredPunch>& punches,
                    const QDateTime& now);
 
-} // namespace q
+} // namespace q::attendance

@@ -1,6 +1,6 @@
 #include "attendance/punches/Terminal.h"
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -37,4 +37,4 @@ void setTerminalLibrary(TerminalLibrary* library)
     gInstalled = library ? library : &gNone;
 }
 
-} // namespace q
+} // namespace q::attendance

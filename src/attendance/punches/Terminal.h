@@ -17,7 +17,12 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // The result of every call while no terminal library is installed.
 inline constexpr int kNoTerminalLibrary = -1;
@@ -64,4 +69,4 @@ TerminalLibrary& terminalLibrary();
 // Installs a library (not owned); nullptr puts the failing one back.
 void setTerminalLibrary(TerminalLibrary* library);
 
-} // namespace q
+} // namespace q::attendance

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -192,4 +192,4 @@ TerminalProblem installTerminalFromSettings()
     return problem;
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -22,7 +22,12 @@
 
 #include <QString>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 inline const QString kTerminalSection = QStringLiteral("Terminal");
 inline const QString kTerminalLibraryKey = QStringLiteral("Library");
@@ -39,4 +44,4 @@ struct TerminalProblem
 // terminal call keeps failing.
 TerminalProblem installTerminalFromSettings();
 
-} // namespace q
+} // namespace q::attendance

@@ -1,6 +1,6 @@
 #include "attendance/punches/TerminalRecords.h"
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -122,4 +122,4 @@ std::optional<QByteArray> encodeCardListEnd(int rows)
     return out;
 }
 
-} // namespace q
+} // namespace q::attendance

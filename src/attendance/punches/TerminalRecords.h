@@ -16,7 +16,12 @@
 #include <QString>
 #include <optional>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // The most rows a terminal's card list can hold (its end record counts them in one byte).
 inline constexpr int kMaxCardListRows = 255;
@@ -54,4 +59,4 @@ QByteArray encodeCardListEntry(const QString& card, const QString& staffNo);
 // The 9-byte buffer of the card list's end record for n rows; none when n does not fit.
 std::optional<QByteArray> encodeCardListEnd(int rows);
 
-} // namespace q
+} // namespace q::attendance

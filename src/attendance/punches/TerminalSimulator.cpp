@@ -2,7 +2,7 @@
 
 #include "attendance/punches/TerminalRecords.h"
 
-namespace q {
+namespace q::attendance {
 
 TerminalSimulator::TerminalSimulator(int port, int terminal, int readerPort)
     : port_(port), terminal_(terminal), readerPort_(readerPort), clock_(QDateTime::currentDateTime())
@@ -172,4 +172,4 @@ int TerminalSimulator::SD_ReadCardId(int port, QByteArray& card)
     return 0;
 }
 
-} // namespace q
+} // namespace q::attendance

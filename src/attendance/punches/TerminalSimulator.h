@@ -11,7 +11,12 @@
 #include <deque>
 #include <map>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class TerminalSimulator : public TerminalLibrary
 {
@@ -74,4 +79,4 @@ private:
     QHash<QString, QList<Planned>> failures_;
 };
 
-} // namespace q
+} // namespace q::attendance

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QUuid>
 
-namespace q {
+namespace q::attendance {
 
 void createAttendanceStores(const QString& dir)
 {
@@ -61,4 +61,4 @@ qint64 storePunch(Db& mdf, const QString& card, const QString& time)
                                  {card, time});
 }
 
-} // namespace q
+} // namespace q::attendance

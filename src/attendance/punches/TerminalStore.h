@@ -13,7 +13,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 inline const QString kAttendanceMdfFile = QStringLiteral("Attendance.mdf");
 inline const QString kAttendanceLdfFile = QStringLiteral("Attendance.Ldf");
@@ -45,4 +50,4 @@ std::vector<StoredPunch> readPendingPunches(Db& mdf);
 // Adds a pending punch; returns its ID.
 qint64 storePunch(Db& mdf, const QString& card, const QString& time);
 
-} // namespace q
+} // namespace q::attendance

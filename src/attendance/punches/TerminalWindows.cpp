@@ -24,7 +24,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -361,4 +361,4 @@ void frm考勤机数据处理::Command2_Click()
     showPendingCount();
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -15,8 +15,15 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // Installs the terminal that the settings choose (attendance/TerminalLoader.h); a library that
 // cannot be used is said once, in a box, and every terminal call then fails.
@@ -67,4 +74,4 @@ private:
     QStatusBar* StatusBar1;
 };
 
-} // namespace q
+} // namespace q::attendance

@@ -5,11 +5,16 @@
 #include "ui/Guard.h"
 #include "ui/Messages.h"
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 inline FailureReport uploadFailure()
 {
     return {.title = Messages::programTitle(), .text = QStringLiteral("出现错误，上传无效"), .icon = MsgIcon::None};
 }
 
-} // namespace q
+} // namespace q::attendance

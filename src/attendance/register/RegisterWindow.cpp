@@ -26,7 +26,7 @@
 
 #include <algorithm>
 
-namespace q {
+namespace q::attendance {
 
 using namespace att;
 
@@ -514,7 +514,7 @@ void frm考勤明细登记::MSFlexGrid4_Click()
             Combo1->setCurrentIndex(i);
             break;
         }
-    Text3->setText(quantityText(e.quantity));
+    Text3->setText(att::quantityText(e.quantity));
     Text2->setText(e.remark);
 }
 
@@ -684,7 +684,7 @@ void frm考勤明细登记::ApplyUniformItem(UniformPanel& p)
     }
     const auto [code, name] = codeAndName(p.item->currentText());
     const RegisterEntry item{code == QStringLiteral("--") ? QString() : code, name,
-                             quantityText(p.quantity->text()), p.remark->text()};
+                             att::quantityText(p.quantity->text()), p.remark->text()};
     const int c = selectedColumn_;
     const bool isRegistered = registered(c);
     for (int i = 0; i < p.chosen->count(); ++i) {
@@ -711,4 +711,4 @@ void frm考勤明细登记::ApplyUniformItem(UniformPanel& p)
     p.frame->hide();
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -19,9 +19,16 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class frm考勤明细登记 : public MdiChild
 {
@@ -116,4 +123,4 @@ private:
     void showDayEntries();
 };
 
-} // namespace q
+} // namespace q::attendance

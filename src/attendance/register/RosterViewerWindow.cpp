@@ -21,7 +21,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-namespace q {
+namespace q::attendance {
 
 using namespace att;
 
@@ -442,4 +442,4 @@ void frm员工排班及出勤情况::MSFlexGrid2_Click()
     Picture4->raise();
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -18,9 +18,16 @@ class QRadioButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class frm员工排班及出勤情况 : public MdiChild
 {
@@ -71,4 +78,4 @@ private:
     bool loading_ = false;
 };
 
-} // namespace q
+} // namespace q::attendance

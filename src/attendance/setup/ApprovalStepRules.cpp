@@ -3,7 +3,7 @@
 #include "approval/ApprovalStepChain.h"
 #include "core/Codes.h"
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -119,4 +119,4 @@ StepResult moveApprovalStep(Db& db, qint64 typeId, const RowStamp& step, bool up
     return resultOf(moveChainStep(db, kAttendanceSteps, typeId, step, up));
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -15,7 +15,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // A current post of a department with its holder's name (empty when vacant).
 struct DepartmentPost
@@ -65,4 +70,4 @@ StepResult deleteApprovalStep(Db& db, qint64 typeId, const RowStamp& step);
 // is on that side.
 StepResult moveApprovalStep(Db& db, qint64 typeId, const RowStamp& step, bool up);
 
-} // namespace q
+} // namespace q::attendance

@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 
-namespace q {
+namespace q::attendance {
 
 void LoadAttendanceGroupList(QComboBox* combo, bool selectFirst)
 {
@@ -21,4 +21,4 @@ void LoadAttendanceGroupList(QComboBox* combo, bool selectFirst)
         combo->setCurrentIndex(0);
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -5,11 +5,16 @@
 
 class QComboBox;
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // Clears the combo and fills it; with selectFirst and at least one item the first is chosen
 // (its selection change runs as if the user had chosen it), otherwise nothing is chosen.
 // Throws DbError.
 void LoadAttendanceGroupList(QComboBox* combo, bool selectFirst);
 
-} // namespace q
+} // namespace q::attendance

@@ -4,7 +4,7 @@
 #include "core/IdSlices.h"
 #include "core/LoginContext.h"
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -202,4 +202,4 @@ void setCutOffDays(Db& db, const std::vector<qint64>& ids, int day)
     t.commit();
 }
 
-} // namespace q
+} // namespace q::attendance

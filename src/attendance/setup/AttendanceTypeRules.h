@@ -15,8 +15,15 @@
 #include <vector>
 
 namespace q {
-
 struct LoginContext;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // The operator as the visibility rule sees him: the department and post chosen at login. The
 // super user has neither and holds every right.
@@ -107,4 +114,4 @@ bool endAttendanceType(Db& db, qint64 id, const QDate& day);
 // one transaction.
 void setCutOffDays(Db& db, const std::vector<qint64>& ids, int day);
 
-} // namespace q
+} // namespace q::attendance

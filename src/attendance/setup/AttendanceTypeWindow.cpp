@@ -27,7 +27,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -906,4 +906,4 @@ void frm考勤部门及负责考勤部门范围设置::Image1_Click()
     Picture1->hide();
 }
 
-} // namespace q
+} // namespace q::attendance

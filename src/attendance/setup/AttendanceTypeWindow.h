@@ -22,9 +22,16 @@ class QPushButton;
 class QTreeWidgetItem;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 class frm考勤部门及负责考勤部门范围设置 : public MdiChild
 {
@@ -135,4 +142,4 @@ private:
     QPushButton *Command16, *Image1_0;
 };
 
-} // namespace q
+} // namespace q::attendance

@@ -3,7 +3,7 @@
 #include "attendance/setup/ApprovalStepRules.h"
 #include "core/Codes.h"
 
-namespace q {
+namespace q::attendance {
 
 QString ClerkRow::postText() const
 {
@@ -89,4 +89,4 @@ void deleteClerk(Db& db, qint64 id)
     db.exec(QStringLiteral("DELETE FROM 考勤人员设置 WHERE ID = ?"), {id});
 }
 
-} // namespace q
+} // namespace q::attendance

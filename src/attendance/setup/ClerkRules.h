@@ -13,7 +13,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 struct ClerkRow
 {
@@ -57,4 +62,4 @@ ClerkResult saveClerk(Db& db, const ClerkForm& f);
 void endClerk(Db& db, qint64 id, const QDate& day);
 void deleteClerk(Db& db, qint64 id);
 
-} // namespace q
+} // namespace q::attendance

@@ -1,6 +1,6 @@
 #include "attendance/setup/CoverageRules.h"
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -111,4 +111,4 @@ int saveCoverage(Db& db, qint64 typeId, const CoverageChoice& choice, const QStr
     return written;
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -12,21 +12,28 @@
 #include <QString>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 // The department "code" of the employees who hold no post.
 inline const QString kNoPostPseudoDepartment = QStringLiteral("未入岗人员");
 
-namespace att {
+} // namespace q::attendance
 
+namespace q::att {
 // A category as its list shows it.
 struct CategoryEntry
 {
     QString code, name;
     QString text() const { return code + QLatin1Char(' ') + name; }
 };
+} // namespace q::att
 
-} // namespace att
+namespace q::attendance {
 // Every post category (岗位类别) and employee category (员工类别), by code.
 std::vector<att::CategoryEntry> postCategoryList(Db& db);
 std::vector<att::CategoryEntry> employeeCategoryList(Db& db);
@@ -64,4 +71,4 @@ struct CoverageChoice
 int saveCoverage(Db& db, qint64 typeId, const CoverageChoice& choice, const QString& operatorNo,
                  const QDate& day);
 
-} // namespace q
+} // namespace q::attendance

@@ -8,7 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace q {
+namespace q::attendance {
 
 using att::MemberRow;
 
@@ -233,4 +233,4 @@ QDate parseStartDate(const QString& text)
     return QLocale::system().toDate(s, QLocale::ShortFormat);
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -22,13 +22,19 @@
 #include <optional>
 #include <vector>
 
+namespace q::attendance {}
 namespace q {
+using namespace q::attendance;
+}
+
+namespace q::attendance {
 
 inline const QString kMainPost = QStringLiteral("主要岗位");
 inline const QString kPartTimePost = QStringLiteral("兼职岗位");
 
-namespace att {
+} // namespace q::attendance
 
+namespace q::att {
 // A row of the member or leaver list.
 struct MemberRow
 {
@@ -39,8 +45,9 @@ struct MemberRow
     std::optional<double> hourStandard; // 工时标准; none when Null
     QDate start;                        // 设置日期
 };
+} // namespace q::att
 
-} // namespace att
+namespace q::attendance {
 
 // A row of the new-employee list.
 struct NewMemberRow
@@ -85,4 +92,4 @@ inline const QString kZeroHourStandard = QStringLiteral("综合工时不能为0"
 inline const QString kBadHourStandard = QStringLiteral("综合工时标准必须是数字");
 inline const QString kBadStartDate = QStringLiteral("开始考勤日期非法");
 
-} // namespace q
+} // namespace q::attendance

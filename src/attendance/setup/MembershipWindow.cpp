@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace q {
+namespace q::attendance {
 
 namespace {
 
@@ -682,4 +682,4 @@ void frm员工考勤部门设置::MonthView1_DateClick(const QDate& d)
     writeEditedCell();
 }
 
-} // namespace q
+} // namespace q::attendance

@@ -17,11 +17,19 @@ class QPushButton;
 class QRadioButton;
 
 namespace q {
-
 class FlexGrid;
-namespace att {
-struct MemberRow;
 }
+
+namespace q::attendance {}
+namespace q {
+using namespace q::attendance;
+}
+
+namespace q::att {
+struct MemberRow;
+} // namespace q::att
+
+namespace q::attendance {
 struct NewMemberRow;
 
 class frm员工考勤部门设置 : public MdiChild
@@ -92,4 +100,4 @@ private:
     QCalendarWidget* MonthView1;
 };
 
-} // namespace q
+} // namespace q::attendance

@@ -4,7 +4,7 @@
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -182,4 +182,4 @@ std::optional<BonusDeskHeader> readBonusDeskHeader(Db& db, const QString& sheetN
     return h;
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -17,7 +17,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class BonusApproval
 {
@@ -83,4 +88,4 @@ struct BonusDeskHeader
 };
 std::optional<BonusDeskHeader> readBonusDeskHeader(Db& db, const QString& sheetNumber);
 
-} // namespace q
+} // namespace q::payroll

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -282,4 +282,4 @@ void frm奖金及补贴单审批::Command4_Click()
     OpenBonusList(o, this);
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -17,9 +17,16 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class frm奖金及补贴单审批 : public MdiChild
 {
@@ -55,4 +62,4 @@ private:
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5;
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -9,7 +9,7 @@
 #include <QCryptographicHash>
 #include <QSet>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -364,4 +364,4 @@ std::vector<BonusStaffRow> templateDepartmentStaff(Db& db, const QString& deptNo
     return out;
 }
 
-} // namespace q
+} // namespace q::payroll

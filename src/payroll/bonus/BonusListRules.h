@@ -22,7 +22,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kBonusListEmpty = QStringLiteral("清单里没有任何员工，无法保存");
 inline const QString kBonusOverQuota =
@@ -117,4 +122,4 @@ BonusLine bonusLineFromCells(const QStringList& cells);
 // The refusal of a person already on the list (the staff number decides), or empty.
 QString bonusDuplicateRefusal(const std::vector<BonusLine>& lines, const QString& staffNo);
 
-} // namespace q
+} // namespace q::payroll

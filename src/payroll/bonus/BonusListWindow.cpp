@@ -24,7 +24,7 @@
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -421,4 +421,4 @@ void OpenBonusList(const BonusListOpening& opening, QWidget* parent)
     w.exec();
 }
 
-} // namespace q
+} // namespace q::payroll

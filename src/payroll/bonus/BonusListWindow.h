@@ -21,9 +21,16 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // What an opener hands over.
 struct BonusListOpening
@@ -92,4 +99,4 @@ private:
 // Opens the list of a sheet modally and returns when it is closed.
 void OpenBonusList(const BonusListOpening& opening, QWidget* parent);
 
-} // namespace q
+} // namespace q::payroll

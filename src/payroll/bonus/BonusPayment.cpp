@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace q {
+namespace q::payroll {
 
 BonusTaxFlags bonusTaxFlags(const QString& taxKind)
 {
@@ -107,4 +107,4 @@ BonusPaymentResult payBonusSheet(Db& db, const QString& sheetNumber, const QDate
     return {QString(), static_cast<int>(lines.size())};
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -15,7 +15,12 @@
 #include <QString>
 #include <QStringList>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kNoBudgetAccountMapping =
     QStringLiteral("奖金补贴项目对应预算科目未设置，暂时无法进行发放确认处理");
@@ -38,4 +43,4 @@ struct BonusPaymentResult
 };
 BonusPaymentResult payBonusSheet(Db& db, const QString& sheetNumber, const QDate& day);
 
-} // namespace q
+} // namespace q::payroll

@@ -1,6 +1,6 @@
 #include "payroll/bonus/BonusSheetRules.h"
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -341,4 +341,4 @@ QString checkBonusSubmission(Db& db, qint64 id)
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

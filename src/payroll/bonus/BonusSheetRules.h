@@ -17,7 +17,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kBonusUnsubmitted = QStringLiteral("未提交");
 inline const QString kBonusInApproval = QStringLiteral("审批中");
@@ -162,4 +167,4 @@ QString lockBonusSheet(Db& db, const QString& number);
 Money divideToEven(Money a, Money b);
 Money multiplyToEven(Money a, Money b);
 
-} // namespace q
+} // namespace q::payroll

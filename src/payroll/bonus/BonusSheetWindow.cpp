@@ -28,7 +28,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -773,4 +773,4 @@ void frm奖金补贴处理::Command22_Click()
     Picture1->raise();
 }
 
-} // namespace q
+} // namespace q::payroll

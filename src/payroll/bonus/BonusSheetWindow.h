@@ -26,9 +26,17 @@ class QRadioButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
+
 class BonusTemplateEditor;
 
 class frm奖金补贴处理 : public MdiChild
@@ -114,4 +122,4 @@ private:
     QStatusBar* StatusBar1;
 };
 
-} // namespace q
+} // namespace q::payroll

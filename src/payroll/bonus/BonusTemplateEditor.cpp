@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -505,4 +505,4 @@ void BonusTemplateEditor::Command20_Click()
     Picture5->hide();
 }
 
-} // namespace q
+} // namespace q::payroll

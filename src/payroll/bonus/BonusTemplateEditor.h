@@ -20,9 +20,16 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class BonusTemplateEditor : public QFrame
 {
@@ -80,4 +87,4 @@ private:
     QCheckBox* Check1 = nullptr;
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace q {
+namespace q::payroll {
 
 frm奖金补贴发放基数设置::frm奖金补贴发放基数设置() : MdiChild(ids::frm奖金补贴发放基数设置)
 {
@@ -78,4 +78,4 @@ void frm奖金补贴发放基数设置::Command3_Click()
         Messages::info(failed + QStringLiteral("\r\n导出失败"), Messages::programTitle());
 }
 
-} // namespace q
+} // namespace q::payroll

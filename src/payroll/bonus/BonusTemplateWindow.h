@@ -10,9 +10,17 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
+class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class BonusTemplateEditor;
-class KeyedTree;
 
 class frm奖金补贴发放基数设置 : public MdiChild
 {
@@ -34,4 +42,4 @@ private:
     BonusTemplateEditor* editor_;
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -13,7 +13,7 @@
 #include <QStringEncoder>
 #include <optional>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -310,4 +310,4 @@ QStringList refreshTemplateFolder(Db& db, const QString& deptCode)
     return templateNamesInFolder();
 }
 
-} // namespace q
+} // namespace q::payroll

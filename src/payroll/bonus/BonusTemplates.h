@@ -18,7 +18,12 @@
 #include <QStringList>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kTemplateBaseMissingTail = QStringLiteral(" 的基数没有设置");
 inline const QString kTemplateNameInUseTail = QStringLiteral("已经存在");
@@ -96,4 +101,4 @@ QString deleteTemplate(Db& db, qint64 id);
 // Empties the folder and writes the department's non-empty templates into it; returns the names.
 QStringList refreshTemplateFolder(Db& db, const QString& deptCode);
 
-} // namespace q
+} // namespace q::payroll

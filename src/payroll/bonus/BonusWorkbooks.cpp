@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -188,4 +188,4 @@ QString writeTemplateWorkbook(Db& db, const QString& path, const QStringList& de
     return writeCellWorksheet(sheet);
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -16,7 +16,12 @@
 #include <QStringList>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // The bonus list workbook of a title: the title's characters that cannot stand in a file name are
 // replaced by "_".
@@ -28,4 +33,4 @@ QString writeBonusListWorkbook(const QString& path, const QString& deptName, con
 // runs, each merged down over its run.
 QString writeTemplateWorkbook(Db& db, const QString& path, const QStringList& deptCodes);
 
-} // namespace q
+} // namespace q::payroll

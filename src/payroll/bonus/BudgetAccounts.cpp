@@ -1,6 +1,6 @@
 #include "payroll/bonus/BudgetAccounts.h"
 
-namespace q {
+namespace q::payroll {
 
 std::vector<AccountMappingRow> readAccountMapping(Db& db)
 {
@@ -43,4 +43,4 @@ std::vector<FinanceAccount> readFinanceAccounts(Db& db)
     return out;
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -10,7 +10,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 struct AccountMappingRow
 {
@@ -39,4 +44,4 @@ struct FinanceAccount
 };
 std::vector<FinanceAccount> readFinanceAccounts(Db& db);
 
-} // namespace q
+} // namespace q::payroll

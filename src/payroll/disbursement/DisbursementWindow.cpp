@@ -31,7 +31,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace q {
+namespace q::payroll {
 
 // The disbursement rules are used throughout; this file is compiled on its own (see
 // cmake/UnityAlone.cmake), so the directive reaches no other file.
@@ -842,4 +842,4 @@ void frm工资发放::Command29_Click()
     Command28->show();
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -23,9 +23,16 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // A page of statements is drawn on the preview canvas or the printer, in twips.
 class StatementSurface
@@ -121,4 +128,4 @@ private:
     QStatusBar* StatusBar1;
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -2,7 +2,7 @@
 
 #include "core/RowCheck.h"
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -181,4 +181,4 @@ void deleteAccountMapping(Db& db, qint64 id)
     t.commit();
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -12,7 +12,12 @@
 #include <QStringList>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 struct AccountMapping
 {
@@ -52,4 +57,4 @@ void deleteAccountMapping(Db& db, qint64 id);
 // The number a running number spells: six digits at least.
 QString mappingNumber(int serial);
 
-} // namespace q
+} // namespace q::payroll

@@ -27,7 +27,7 @@
 
 #include <stdexcept>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -542,4 +542,4 @@ void frm工资项目对应财务科目设置::resizeEvent(QResizeEvent* e)
                         std::max(1, Picture1_0->y() - MSFlexGrid1->y()));
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -18,9 +18,16 @@ class QPushButton;
 class QTreeWidgetItem;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class frm工资项目对应财务科目设置 : public MdiChild
 {
@@ -70,4 +77,4 @@ private:
     int editRow_ = -1, editCol_ = -1;            // the cell the editors write into
 };
 
-} // namespace q
+} // namespace q::payroll

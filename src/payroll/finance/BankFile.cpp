@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace q {
+namespace q::payroll {
 
 BankLayout readBankLayout(Db& db, qint64 bankId)
 {
@@ -370,4 +370,4 @@ QByteArray bankFileBytes(const QStringList& lines)
     return out;
 }
 
-} // namespace q
+} // namespace q::payroll

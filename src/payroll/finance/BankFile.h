@@ -10,7 +10,12 @@
 #include <functional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // A bank's layout of its transfer file, one row of 银行入卡文件格式 (NULL texts read as empty,
 // a flag is set when not zero).
@@ -116,4 +121,4 @@ QString folderNotWritable(const QString& folder);
 // The lines as a bank reads them: GBK, each line, the last included, ended by CR LF.
 QByteArray bankFileBytes(const QStringList& lines);
 
-} // namespace q
+} // namespace q::payroll

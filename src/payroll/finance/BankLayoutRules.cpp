@@ -1,6 +1,6 @@
 #include "payroll/finance/BankLayoutRules.h"
 
-namespace q {
+namespace q::payroll {
 
 std::vector<BankEntry> bankEntries(Db& db)
 {
@@ -75,4 +75,4 @@ std::vector<LayoutCheck> layoutChecks(const BankLayout& l)
     return checks;
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -8,7 +8,12 @@
 
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 struct BankEntry
 {
@@ -39,4 +44,4 @@ struct LayoutCheck
 };
 std::vector<LayoutCheck> layoutChecks(const BankLayout& layout);
 
-} // namespace q
+} // namespace q::payroll

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace q {
+namespace q::payroll {
 
 frm银行入卡文件格式设置::frm银行入卡文件格式设置() : MdiChild(ids::frm银行入卡文件格式设置)
 {
@@ -204,4 +204,4 @@ void frm银行入卡文件格式设置::Command2_Click()
     loaded_ = stampBank(db, id);
 }
 
-} // namespace q
+} // namespace q::payroll

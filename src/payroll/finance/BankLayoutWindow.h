@@ -13,7 +13,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class frm银行入卡文件格式设置 : public MdiChild
 {
@@ -40,4 +45,4 @@ private:
     RowStamp loaded_;
 };
 
-} // namespace q
+} // namespace q::payroll

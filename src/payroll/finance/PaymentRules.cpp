@@ -4,7 +4,7 @@
 #include "core/RowCheck.h"
 #include "payroll/paysheet/PayCalc.h"
 
-namespace q {
+namespace q::payroll {
 
 std::vector<UnpaidSheet> unpaidSheets(Db& db, const QString& month)
 {
@@ -268,4 +268,4 @@ PaymentLists loadPaymentTable(Db& db, const QString& number)
     return lists;
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -14,7 +14,12 @@
 #include <QStringList>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // A sheet handed over to finance (提交财务日期 set) and not yet paid (财务处理 0).
 struct UnpaidSheet
@@ -107,4 +112,4 @@ PaymentLists loadPaymentTable(Db& db, const QString& number);
 // digits.
 QString paymentTableNumber(const QDate& day, int serial);
 
-} // namespace q
+} // namespace q::payroll

@@ -28,7 +28,7 @@
 
 #include <algorithm>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -415,4 +415,4 @@ void frm工资财务处理::Command10_Click()
         Messages::plain(QStringLiteral("生成文件成功！"));
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -17,9 +17,16 @@ class QStatusBar;
 class QTreeWidgetItem;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class frm工资财务处理 : public MdiChild
 {
@@ -72,4 +79,4 @@ private:
     bool filling_ = false;
 };
 
-} // namespace q
+} // namespace q::payroll

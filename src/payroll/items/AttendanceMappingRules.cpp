@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -170,4 +170,4 @@ void deleteAttendanceMapping(Db& db, qint64 id)
     db.exec(QStringLiteral("DELETE FROM 工资项目对应考勤项目 WHERE ID = ?"), {id});
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -16,7 +16,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // The two built-in quantities offered before the attendance items.
 inline const CodeName kAttendanceDaysQuantity{QStringLiteral("0000"), QStringLiteral("出勤天数")};
@@ -70,4 +75,4 @@ QString addAttendanceMapping(Db& db, const AttendanceMapping& m, qint64* id);
 QString changeAttendanceMapping(Db& db, const AttendanceMapping& m, const RowStamp& loaded);
 void deleteAttendanceMapping(Db& db, qint64 id);
 
-} // namespace q
+} // namespace q::payroll

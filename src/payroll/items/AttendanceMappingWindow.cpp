@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -354,4 +354,4 @@ bool frm工资项目对应考勤项目设置::eventFilter(QObject* watched, QEve
     return MdiChild::eventFilter(watched, e);
 }
 
-} // namespace q
+} // namespace q::payroll

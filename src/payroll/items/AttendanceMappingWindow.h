@@ -17,10 +17,18 @@ class QPushButton;
 class QRadioButton;
 
 namespace q {
-
 class FlexGrid;
-class FormulaKeypad;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
+
+class FormulaKeypad;
 
 class frm工资项目对应考勤项目设置 : public MdiChild
 {
@@ -66,4 +74,4 @@ private:
     RowStamp shown_;                   // that row as loaded
 };
 
-} // namespace q
+} // namespace q::payroll

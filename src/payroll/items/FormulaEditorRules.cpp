@@ -1,6 +1,6 @@
 #include "payroll/items/FormulaEditorRules.h"
 
-namespace q {
+namespace q::payroll {
 
 std::map<QString, std::vector<CodeName>> formulaParameterValues(Db& db)
 {
@@ -24,4 +24,4 @@ std::map<QString, std::vector<CodeName>> formulaParameterValues(Db& db)
     return out;
 }
 
-} // namespace q
+} // namespace q::payroll

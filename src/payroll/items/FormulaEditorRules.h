@@ -10,7 +10,12 @@
 #include <map>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // The personnel parameters a pay formula may name, in the order the editor lists them.
 inline const QStringList kFormulaParameters = {
@@ -23,4 +28,4 @@ inline const QStringList kFormulaParameters = {
 // as code and name. A value is written into a formula by name, or by code where there is one.
 std::map<QString, std::vector<CodeName>> formulaParameterValues(Db& db);
 
-} // namespace q
+} // namespace q::payroll

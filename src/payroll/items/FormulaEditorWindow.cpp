@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -220,4 +220,4 @@ std::optional<QString> frm设置工资公式::edit(QWidget* parent, const CodeNa
     return dialog.formula();
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -20,7 +20,12 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class FormulaKeypad;
 
@@ -68,4 +73,4 @@ private:
     std::optional<QString> result_;
 };
 
-} // namespace q
+} // namespace q::payroll

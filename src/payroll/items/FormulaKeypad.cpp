@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-namespace q {
+namespace q::payroll {
 
 FormulaKeypad::FormulaKeypad(QWidget* parent, const char* name, const char* namePrefix,
                              std::vector<FormulaKey> keys, int left, int top, int perRow, int keyWidth,
@@ -57,4 +57,4 @@ void selectFormulaToken(QPlainTextEdit* box)
     box->setTextCursor(c);
 }
 
-} // namespace q
+} // namespace q::payroll

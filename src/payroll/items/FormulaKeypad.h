@@ -12,7 +12,12 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 struct FormulaKey
 {
@@ -53,4 +58,4 @@ void insertIntoFormula(QPlainTextEdit* box, const QString& text);
 // of the text changes nothing.
 void selectFormulaToken(QPlainTextEdit* box);
 
-} // namespace q
+} // namespace q::payroll

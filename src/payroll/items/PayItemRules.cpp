@@ -2,7 +2,7 @@
 
 #include "core/Codes.h"
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -223,4 +223,4 @@ void savePayDisplayOrder(Db& db, const QStringList& codes)
     t.commit();
 }
 
-} // namespace q
+} // namespace q::payroll

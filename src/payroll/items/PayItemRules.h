@@ -16,7 +16,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // The reserved code of the income-tax category and the texts the window shows for it.
 inline const QString kIncomeTaxCategory = QStringLiteral("GDS");
@@ -90,4 +95,4 @@ std::vector<PayItem> payItemsInDisplayOrder(Db& db);
 // An empty list changes nothing.
 void savePayDisplayOrder(Db& db, const QStringList& codes);
 
-} // namespace q
+} // namespace q::payroll

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -502,4 +502,4 @@ bool frm工资项目::queryUnload()
     return !Messages::ask(QStringLiteral("个人收入调节税项目未设置，是否设置？"), QString());
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -15,9 +15,17 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
+
 struct PayItem;
 
 class frm工资项目 : public MdiChild
@@ -73,4 +81,4 @@ private:
     RowStamp item_;     // the item shown
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -52,4 +52,4 @@ void fillCodeNames(QComboBox* box, const std::vector<CodeName>& entries)
     box->setCurrentIndex(-1);
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -8,8 +8,15 @@ class QComboBox;
 class QWidget;
 
 namespace q {
-
 struct CodeName;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // The title of the payroll settings windows' boxes.
 inline const QString kPromptTitle = QStringLiteral("提示");
@@ -20,4 +27,4 @@ void enterMovesOn(QWidget* box);
 // Fills a combo with "code name" entries, none chosen.
 void fillCodeNames(QComboBox* box, const std::vector<CodeName>& entries);
 
-} // namespace q
+} // namespace q::payroll

@@ -1,6 +1,6 @@
 #include "payroll/items/TaxSettingsRules.h"
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -131,4 +131,4 @@ QString saveTaxAllowance(Db& db, const QString& name, const QString& typed, cons
     return saveSetting(db, name, typed, loaded);
 }
 
-} // namespace q
+} // namespace q::payroll

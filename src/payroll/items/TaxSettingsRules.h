@@ -15,7 +15,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // The two groups of brackets.
 enum class TaxGroup { Residents, Foreigners };
@@ -72,4 +77,4 @@ QString saveSetting(Db& db, const QString& name, const QString& value, const Row
 // kEnterANumber; stored as typed, trimmed.
 QString saveTaxAllowance(Db& db, const QString& name, const QString& typed, const RowStamp& loaded);
 
-} // namespace q
+} // namespace q::payroll

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -324,4 +324,4 @@ void frm个人所得税设置::Command1_6_Click()
     taxItem_ = readSetting(Db::shared(), kTaxItemSetting).stamp;
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -16,8 +16,15 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class frm个人所得税设置 : public MdiChild
 {
@@ -62,4 +69,4 @@ private:
     RowStamp taxItem_;
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -30,7 +30,7 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -652,4 +652,4 @@ bool AdjustmentPanel::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -23,9 +23,16 @@ class QPushButton;
 class QRadioButton;
 
 namespace q {
-
 class FlexGrid;
 template <class Row> class GridRows;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class AdjustmentPanel : public QFrame
 {
@@ -112,4 +119,4 @@ private:
     QProgressBar* ProgressBar2;
 };
 
-} // namespace q
+} // namespace q::payroll

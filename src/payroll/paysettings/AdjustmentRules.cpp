@@ -4,7 +4,7 @@
 
 #include <QSet>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -270,4 +270,4 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -21,7 +21,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // One item line of a pay structure as it becomes a member's pay standard.
 struct StandardLine
@@ -130,4 +135,4 @@ const QStringList& standardColumns();
 std::vector<QVariant> standardRow(const LockedMembership& m, const StandardLine& line, const QString& month,
                                   const QDate& setOn);
 
-} // namespace q
+} // namespace q::payroll

@@ -3,7 +3,7 @@
 #include "payroll/formula/Arithmetic.h"
 #include "payroll/paysettings/SingleItemRules.h"
 
-namespace q {
+namespace q::payroll {
 
 QStringList dailyWageNames(const std::vector<StandardLine>& items)
 {
@@ -96,4 +96,4 @@ QString storeDailyWages(Db& db, const DailyWageInput& in, int* stored)
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -8,7 +8,12 @@
 #include <functional>
 #include <utility>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kGrossName = QStringLiteral("应发工资");
 
@@ -47,4 +52,4 @@ struct DailyWageInput
 // Computes and stores the daily wage of every membership still open in the type, all or none.
 QString storeDailyWages(Db& db, const DailyWageInput& in, int* stored = nullptr);
 
-} // namespace q
+} // namespace q::payroll

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <set>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -412,4 +412,4 @@ std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)
     return out;
 }
 
-} // namespace q
+} // namespace q::payroll

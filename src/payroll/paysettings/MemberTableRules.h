@@ -23,7 +23,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // The operator's standing: his department, post and staff number, and whether he holds the
 // special right '工资管理' (every pay-sheet type is his).
@@ -59,8 +64,6 @@ struct PayTypeScope
 };
 PayTypeScope payTypeScope(Db& db, const QString& typeCode);
 
-namespace payroll {
-
 // One membership in the member list or the departed list.
 struct MemberRow
 {
@@ -75,8 +78,6 @@ struct MemberRow
     // "code name" of the department, as the list shows it.
     QString departmentText() const { return codeAndName(departmentCode, departmentName); }
 };
-
-} // namespace payroll
 
 // One post holding in the type's scope whose employee is not yet a member.
 struct NewEmployeeRow
@@ -162,4 +163,4 @@ struct FoundEmployee
 };
 std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart);
 
-} // namespace q
+} // namespace q::payroll

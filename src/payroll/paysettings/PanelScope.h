@@ -5,7 +5,12 @@
 
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // One member of a pay-sheet type as the member list shows it. The bulk panels of the pay
 // settings window (uniform set-up, adjustments, single-item changes) act on the members listed
@@ -30,4 +35,4 @@ struct PaySettingsScope {
     std::vector<PayMemberRef> members;
 };
 
-} // namespace q
+} // namespace q::payroll

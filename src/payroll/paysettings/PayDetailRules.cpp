@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -334,4 +334,4 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

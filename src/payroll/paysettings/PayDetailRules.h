@@ -17,7 +17,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // The bank, transfer and tax settings of a membership.
 struct MembershipBank
@@ -117,4 +122,4 @@ inline const QString kRelatedRemarkPost = QStringLiteral("小计工资变动自�
 inline const QString kRelatedRemarkBonus = QStringLiteral("小计工资变动自动修改奖金");
 inline const QString kRelatedRemarkTotal = QStringLiteral("小计工资变动自动修改合计工资");
 
-} // namespace q
+} // namespace q::payroll

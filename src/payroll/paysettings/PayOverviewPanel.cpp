@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -416,4 +416,4 @@ bool PayOverviewPanel::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -18,9 +18,16 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 template <class Row> class GridRows;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class PayOverviewPanel : public QFrame
 {
@@ -73,4 +80,4 @@ private:
     QPushButton *Command30, *Command2_0, *Command2_1, *Command2_2, *Command2_3;
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -10,7 +10,7 @@
 #include <QHash>
 #include <algorithm>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -330,4 +330,4 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

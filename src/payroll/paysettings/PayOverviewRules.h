@@ -16,7 +16,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // One item column of the overview, from the structure's line (ended lines too).
 struct OverviewItem
@@ -106,4 +111,4 @@ struct OverviewCellSave
 // formula, order and precision stay; without an open standard it takes the structure's line.
 QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved = nullptr);
 
-} // namespace q
+} // namespace q::payroll

@@ -36,7 +36,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace q {
+namespace q::payroll {
 
 using payroll::MemberRow;
 
@@ -1447,4 +1447,4 @@ void frm员工工资福利待遇设定::structureSet(qint64 membershipId, const 
             memberRows_->change(r, [](size_t&) {});
 }
 
-} // namespace q
+} // namespace q::payroll

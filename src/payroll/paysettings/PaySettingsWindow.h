@@ -32,13 +32,21 @@ class QPushButton;
 class QRadioButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+template <class Row> class GridRows;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
+
 class UniformSetupPanel;
 class AdjustmentPanel;
 class PayOverviewPanel;
-template <class Row> class GridRows;
 
 // The signed decimal key filter of the pay amounts: digits, Backspace, Enter, one "." and one
 // "-" pass; any other key is refused with "只能输入正负数字、小数点", a second "." with
@@ -201,4 +209,4 @@ private:
     GridRows<FoundEmployee>* foundRows_ = nullptr;
 };
 
-} // namespace q
+} // namespace q::payroll

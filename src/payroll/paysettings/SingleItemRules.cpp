@@ -3,7 +3,7 @@
 #include "core/Codes.h"
 #include "core/Dates.h"
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -232,4 +232,4 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -4,7 +4,12 @@
 
 #include "payroll/paysettings/AdjustmentRules.h"
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 enum class SingleItemRule {
     None,           // the amount stays the current one
@@ -97,4 +102,4 @@ inline const QString kAdjustmentNotSaved =
 Money grossStandard(Db& db, qint64 membershipId);
 Money openAmount(Db& db, qint64 membershipId, const QString& itemCode);
 
-} // namespace q
+} // namespace q::payroll

@@ -18,7 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -203,4 +203,4 @@ void UniformSetupPanel::Command3_Click(int index)
             delete List9->takeItem(i);
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -15,8 +15,15 @@ class QProgressBar;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class UniformSetupPanel : public QFrame
 {
@@ -52,4 +59,4 @@ private:
     QProgressBar* ProgressBar1;
 };
 
-} // namespace q
+} // namespace q::payroll

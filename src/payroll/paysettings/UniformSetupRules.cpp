@@ -2,7 +2,7 @@
 
 #include "core/Dates.h"
 
-namespace q {
+namespace q::payroll {
 
 std::vector<PayMemberRef> uniformSetupMembers(const std::vector<PayMemberRef>& members,
                                               const QStringList& posts, const QStringList& categories)
@@ -49,4 +49,4 @@ QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint6
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

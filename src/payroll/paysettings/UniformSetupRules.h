@@ -6,7 +6,12 @@
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/structures/PayAssignmentRules.h" // kChooseStructure
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 // The members offered: those without a structure whose trimmed post and category are both
 // among the selected ones, in the members' order.
@@ -32,4 +37,4 @@ struct UniformSetupInput
 // Memberships that meanwhile got a structure are left out. *treated: the memberships set up.
 QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint64>* treated = nullptr);
 
-} // namespace q
+} // namespace q::payroll

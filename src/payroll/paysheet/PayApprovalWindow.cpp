@@ -30,7 +30,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
-namespace q {
+namespace q::payroll {
 
 using namespace paysheet;
 
@@ -503,4 +503,4 @@ void frm工资单审批::openComparison()
     registry.show(ids::frm工资福利变动比较);
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -39,15 +39,25 @@ namespace q {
 class FlexGrid;
 class KeyedTree;
 template <class Row> class GridRows;
-namespace approval {
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::approval {
 struct TrailRow;
 struct StepRef;
 class ApprovalStepEngine;
 class BatchApproval;
-} // namespace approval
-namespace paysheet {
+} // namespace q::approval
+
+namespace q::paysheet {
 class MessagesAsker;
-}
+} // namespace q::paysheet
+
+namespace q::payroll {
 
 // The batch marker's texts.
 inline const QString kBatchCalledBack = QStringLiteral("调用返回");
@@ -127,4 +137,4 @@ private:
     QStatusBar* StatusBar1;
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -53,6 +53,11 @@ namespace q {
 class FlexGrid;
 }
 
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
 namespace q::paysheet {
 
 // What last drew a grid's rows; see above for how each reads.

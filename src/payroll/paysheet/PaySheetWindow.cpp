@@ -32,7 +32,7 @@
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 
-namespace q {
+namespace q::payroll {
 
 using namespace paysheet;
 
@@ -1061,4 +1061,4 @@ bool frm工资单::CheckNetPayNotNegative()
     return false;
 }
 
-} // namespace q
+} // namespace q::payroll

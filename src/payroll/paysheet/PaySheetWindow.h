@@ -30,13 +30,22 @@ class QRadioButton;
 class QStatusBar;
 
 namespace q {
-namespace approval {
-struct TrailRow;
-}
 class FlexGrid;
 class KeyFilter;
 class KeyedTree;
 template <class Row> class GridRows;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::approval {
+struct TrailRow;
+} // namespace q::approval
+
+namespace q::payroll {
 
 class frm工资单 : public MdiChild
 {
@@ -164,4 +173,4 @@ private:
     QStatusBar* StatusBar1;
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -3,7 +3,7 @@
 #include "core/Codes.h"
 #include "payroll/sheettypes/PaySheetTypeRules.h"
 
-namespace q {
+namespace q::payroll {
 
 QString postGoneWarning(const QString& deptText, const QString& postText)
 {
@@ -125,4 +125,4 @@ QString handledTypesCondition(const QString& typeColumn, const PayHandlerKey& wh
                           " AND (H.终止日期 IS NULL OR H.终止日期 > ?))");
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -14,7 +14,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kChooseHandlerDepartment = QStringLiteral("请确定处理部门");
 inline const QString kChooseHandlerPost = QStringLiteral("请确定处理的岗位");
@@ -80,4 +85,4 @@ QString handledTypesCondition(const QString& typeColumn, const PayHandlerKey& wh
 QString endPayHandler(Db& db, const RowStamp& stamp, const QDate& day);
 QString deletePayHandler(Db& db, const RowStamp& stamp);
 
-} // namespace q
+} // namespace q::payroll

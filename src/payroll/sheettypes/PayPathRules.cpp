@@ -3,7 +3,7 @@
 #include "approval/ApprovalStepChain.h"
 #include "core/Codes.h"
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -92,4 +92,4 @@ StepWrite movePathStep(Db& db, const QString& typeCode, const RowStamp& stamp, b
     return resultOf(moveChainStep(db, kPaySteps, typeCode, stamp, up));
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -17,7 +17,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kChooseStepDepartment = QStringLiteral("请选择部门");
 inline const QString kChooseStepPost = QStringLiteral("请选择岗位");
@@ -53,4 +58,4 @@ StepWrite deletePathStep(Db& db, const QString& typeCode, const RowStamp& stamp)
 // their places. Returns the step's number afterwards (unchanged at either end).
 StepWrite movePathStep(Db& db, const QString& typeCode, const RowStamp& stamp, bool up);
 
-} // namespace q
+} // namespace q::payroll

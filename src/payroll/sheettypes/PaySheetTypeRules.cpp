@@ -1,6 +1,6 @@
 #include "payroll/sheettypes/PaySheetTypeRules.h"
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -193,4 +193,4 @@ QString replacePayScope(Db& db, const QString& typeCode, const PayScopeChoice& c
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -16,7 +16,12 @@
 #include <QStringList>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kEnterTypeCode = QStringLiteral("请输入编号");
 inline const QString kEnterTypeName = QStringLiteral("请输入名称");
@@ -86,4 +91,4 @@ struct PayScopeChoice
 // current.
 QString replacePayScope(Db& db, const QString& typeCode, const PayScopeChoice& choice);
 
-} // namespace q
+} // namespace q::payroll

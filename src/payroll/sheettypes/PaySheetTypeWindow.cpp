@@ -29,7 +29,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -965,4 +965,4 @@ void frm工资单类别设置::Command11_Click(int index)
     MSFlexGrid2_Click();
 }
 
-} // namespace q
+} // namespace q::payroll

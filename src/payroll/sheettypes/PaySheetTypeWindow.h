@@ -28,9 +28,16 @@ class QStatusBar;
 class QTreeWidgetItem;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class frm工资单类别设置 : public MdiChild
 {
@@ -145,4 +152,4 @@ private:
     QPushButton *Command22, *Command23, *Image1;
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -468,4 +468,4 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

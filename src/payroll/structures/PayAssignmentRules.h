@@ -16,7 +16,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 struct EmployeePost
 {
@@ -141,4 +146,4 @@ QString checkAssignmentInput(const AssignmentInput& in);
 // the save can never succeed for this employee-post.
 QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId);
 
-} // namespace q
+} // namespace q::payroll

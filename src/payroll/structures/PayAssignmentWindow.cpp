@@ -22,7 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-namespace q {
+namespace q::payroll {
 
 namespace assignment_window {
 
@@ -538,4 +538,4 @@ void frm员工对应工资项目设置::Command4_Click()
     state_ = AssignmentState::WithStructure;
 }
 
-} // namespace q
+} // namespace q::payroll

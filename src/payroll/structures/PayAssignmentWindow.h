@@ -19,8 +19,15 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class frm员工对应工资项目设置 : public MdiChild
 {
@@ -67,4 +74,4 @@ private:
     qint64 chosen_ = 0;  // the membership the user chose in Combo2, shown by the next activation
 };
 
-} // namespace q
+} // namespace q::payroll

@@ -1,6 +1,6 @@
 #include "payroll/structures/RelatedPay.h"
 
-namespace q {
+namespace q::payroll {
 
 QString relatedItemName(const QString& itemText)
 {
@@ -57,4 +57,4 @@ QString PayShare::fenText() const
     return Money::fromUnits((hundredThousandths + away) / 1000 * 100).toString(2);
 }
 
-} // namespace q
+} // namespace q::payroll

@@ -8,7 +8,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kSubtotalPay = QStringLiteral("小计工资");
 inline const QString kBasePay = QStringLiteral("基本工资");
@@ -48,4 +53,4 @@ Money leadingAmount(const QString& text);
 // The amounts for subtotal S; B, A and L come from the entries (the last of a name wins).
 RelatedPayAmounts computeRelatedPayAmounts(const std::vector<RelatedPayEntry>& entries, Money subtotal);
 
-} // namespace q
+} // namespace q::payroll

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-namespace q {
+namespace q::payroll {
 
 namespace {
 
@@ -346,4 +346,4 @@ QString pasteStructureLines(Db& db, qint64 sourceId, qint64 targetId)
     return {};
 }
 
-} // namespace q
+} // namespace q::payroll

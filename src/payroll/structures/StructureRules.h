@@ -18,7 +18,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::payroll {}
 namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 inline const QString kVoidedMark = QStringLiteral("(已作废)");
 
@@ -111,4 +116,4 @@ QString saveStructureLines(Db& db, qint64 structureId, const std::vector<Structu
 // when the target is in use.
 QString pasteStructureLines(Db& db, qint64 sourceId, qint64 targetId);
 
-} // namespace q
+} // namespace q::payroll

@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-namespace q {
+namespace q::payroll {
 
 namespace structure_window {
 
@@ -811,4 +811,4 @@ void frm工资结构设置::Command11_Click()
     }
 }
 
-} // namespace q
+} // namespace q::payroll

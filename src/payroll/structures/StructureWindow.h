@@ -18,8 +18,15 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::payroll {}
+namespace q {
+using namespace q::payroll;
+}
+
+namespace q::payroll {
 
 class frm工资结构设置 : public MdiChild
 {
@@ -94,4 +101,4 @@ private:
     RowStamp headerStamp_;
 };
 
-} // namespace q
+} // namespace q::payroll

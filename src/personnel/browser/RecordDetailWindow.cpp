@@ -23,7 +23,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace q {
+namespace q::personnel {
 
 using namespace personnel;
 
@@ -424,4 +424,4 @@ void OpenRecordDetail(const QString& staffNo)
         w->Form_Activate();
 }
 
-} // namespace q
+} // namespace q::personnel

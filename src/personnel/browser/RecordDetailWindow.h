@@ -19,8 +19,15 @@ class QToolBar;
 class QVBoxLayout;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::personnel {}
+namespace q {
+using namespace q::personnel;
+}
+
+namespace q::personnel {
 
 class frm员工档案详细显示 : public MdiChild
 {
@@ -70,4 +77,4 @@ private:
 // Shows the detail view for a staff number (the report windows' double-click on a row).
 void OpenRecordDetail(const QString& staffNo);
 
-} // namespace q
+} // namespace q::personnel

@@ -18,6 +18,11 @@ namespace q {
 class Db;
 }
 
+namespace q::personnel {}
+namespace q {
+using namespace q::personnel;
+}
+
 namespace q::personnel {
 
 // ---- access level

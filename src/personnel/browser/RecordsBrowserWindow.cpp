@@ -35,7 +35,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::personnel {
 
 using namespace personnel;
 
@@ -781,4 +781,4 @@ void frm员工档案::layoutWindow()
                 Frame1->y() + std::max(0, (fh - p->height()) / 3));
 }
 
-} // namespace q
+} // namespace q::personnel

@@ -33,17 +33,23 @@ class QStatusBar;
 class QCalendarWidget;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::personnel {}
+namespace q {
+using namespace q::personnel;
+}
+
+namespace q::personnel {
+
 struct RecordSaved;
-namespace personnel {
 struct EmployeeListRow;
 struct RecordOpening;
 struct PendingRequest;
 struct ProbationRequest;
 struct TrailLine;
-} // namespace personnel
 
 class frm员工档案 : public MdiChild
 {
@@ -203,4 +209,4 @@ private:
     std::unique_ptr<FindBox> pendingFind_, probationFind_;
 };
 
-} // namespace q
+} // namespace q::personnel

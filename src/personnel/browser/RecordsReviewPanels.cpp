@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <array>
 
-namespace q {
+namespace q::personnel {
 
 using namespace personnel;
 
@@ -631,4 +631,4 @@ void frm员工档案::findClick(FindBox& box, int index)
     box.current = 0;
 }
 
-} // namespace q
+} // namespace q::personnel

@@ -21,7 +21,12 @@
 namespace q {
 class Db;
 class Query;
-} // namespace q
+}
+
+namespace q::personnel {}
+namespace q {
+using namespace q::personnel;
+}
 
 namespace q::personnel {
 

@@ -35,7 +35,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace q {
+namespace q::personnel {
 
 using namespace personnel;
 
@@ -976,4 +976,4 @@ void frm员工信息编辑::loadPostHistory()
     }
 }
 
-} // namespace q
+} // namespace q::personnel

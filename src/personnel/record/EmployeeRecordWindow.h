@@ -35,11 +35,17 @@ class QTabWidget;
 class QHBoxLayout;
 
 namespace q {
-
 class FlexGrid;
-namespace personnel {
-class cmdlYGDA;
 }
+
+namespace q::personnel {}
+namespace q {
+using namespace q::personnel;
+}
+
+namespace q::personnel {
+
+class cmdlYGDA;
 
 // What the form hands back to the window that opened it after each save, so that window can
 // show the stored row: a new person (Added), a change of the person stored at once (Changed),
@@ -207,4 +213,4 @@ private:
     int rewardRow_ = -1;
 };
 
-} // namespace q
+} // namespace q::personnel

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <cmath>
 
-namespace q {
+namespace q::personnel {
 
 namespace {
 
@@ -176,4 +176,4 @@ ListSave frm证件类别设置::saveType(bool adding)
     return {refusal, id};
 }
 
-} // namespace q
+} // namespace q::personnel

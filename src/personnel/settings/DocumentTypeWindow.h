@@ -13,10 +13,17 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class ListEditor;
 struct ListSave;
+}
+
+namespace q::personnel {}
+namespace q {
+using namespace q::personnel;
+}
+
+namespace q::personnel {
 
 class frm证件类别设置 : public MdiChild
 {
@@ -47,4 +54,4 @@ private:
     std::optional<personnel::LoadedDocumentType> shown_;
 };
 
-} // namespace q
+} // namespace q::personnel

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::personnel {
 
 namespace {
 
@@ -169,4 +169,4 @@ void frm员工类别::cmdExit_Click()
     unload();
 }
 
-} // namespace q
+} // namespace q::personnel

@@ -17,8 +17,15 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class ListEditor;
+}
+
+namespace q::personnel {}
+namespace q {
+using namespace q::personnel;
+}
+
+namespace q::personnel {
 
 class frm员工类别 : public MdiChild
 {
@@ -53,4 +60,4 @@ private:
     std::optional<personnel::LoadedEmployeeCategory> shown_;
 };
 
-} // namespace q
+} // namespace q::personnel

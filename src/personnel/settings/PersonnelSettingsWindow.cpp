@@ -23,7 +23,7 @@
 #include <QTabBar>
 #include <algorithm>
 
-namespace q {
+namespace q::personnel {
 
 namespace {
 
@@ -206,4 +206,4 @@ void frm人事参数设置::comClose_B_Click()
     unload();
 }
 
-} // namespace q
+} // namespace q::personnel

@@ -16,8 +16,15 @@ class QPushButton;
 class QTabBar;
 
 namespace q {
-
 class ListEditor;
+}
+
+namespace q::personnel {}
+namespace q {
+using namespace q::personnel;
+}
+
+namespace q::personnel {
 
 class frm人事参数设置 : public MdiChild
 {
@@ -52,4 +59,4 @@ private:
     std::optional<personnel::PickListEntry> chosen_;
 };
 
-} // namespace q
+} // namespace q::personnel

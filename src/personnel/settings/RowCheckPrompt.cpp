@@ -3,7 +3,7 @@
 #include "core/RowCheck.h"
 #include "ui/Messages.h"
 
-namespace q {
+namespace q::personnel {
 
 bool rowCheckRefused(const QString& refusal, const std::function<void()>& reload)
 {
@@ -15,4 +15,4 @@ bool rowCheckRefused(const QString& refusal, const std::function<void()>& reload
     return true;
 }
 
-} // namespace q
+} // namespace q::personnel

@@ -5,10 +5,15 @@
 #include <QString>
 #include <functional>
 
+namespace q::personnel {}
 namespace q {
+using namespace q::personnel;
+}
+
+namespace q::personnel {
 
 // When refusal is one of the row check's: shows it, asks whether to read the row again and runs
 // reload on Yes; true. Any other text (a refusal of another kind, or empty): false, nothing shown.
 bool rowCheckRefused(const QString& refusal, const std::function<void()>& reload);
 
-} // namespace q
+} // namespace q::personnel

@@ -24,7 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
-namespace q {
+namespace q::personnel {
 
 using namespace personnel;
 
@@ -850,4 +850,4 @@ void frm工号规则设置::Command3_Click()
     hideCellTools(false);
 }
 
-} // namespace q
+} // namespace q::personnel

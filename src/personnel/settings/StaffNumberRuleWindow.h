@@ -21,9 +21,16 @@ class QPushButton;
 class QRadioButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::personnel {}
+namespace q {
+using namespace q::personnel;
+}
+
+namespace q::personnel {
 
 class frm工号规则设置 : public MdiChild
 {
@@ -142,4 +149,4 @@ private:
     DepartmentTreeList departments_;
 };
 
-} // namespace q
+} // namespace q::personnel

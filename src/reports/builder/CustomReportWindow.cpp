@@ -27,7 +27,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace q {
+namespace q::reports {
 
 using namespace reports;
 
@@ -565,4 +565,4 @@ void frm人事统计自定义报表::layoutPanel()
     }
 }
 
-} // namespace q
+} // namespace q::reports

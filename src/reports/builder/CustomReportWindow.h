@@ -19,8 +19,15 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
 
 class frm人事统计自定义报表 : public MdiChild
 {
@@ -90,4 +97,4 @@ private:
     bool sortDescending_ = false;
 };
 
-} // namespace q
+} // namespace q::reports

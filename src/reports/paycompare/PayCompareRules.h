@@ -24,6 +24,11 @@ namespace q {
 class Db;
 }
 
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
 namespace q::paycompare {
 
 inline const QString kMessageTitle = QStringLiteral("系统提示");

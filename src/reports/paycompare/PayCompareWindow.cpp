@@ -29,7 +29,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-namespace q {
+namespace q::reports {
 
 using namespace paycompare;
 
@@ -646,4 +646,4 @@ void frm工资福利变动比较::layoutControls()
     Command1->move(Picture3->width() - Command2->x() - Command1->width(), Command1->y());
 }
 
-} // namespace q
+} // namespace q::reports

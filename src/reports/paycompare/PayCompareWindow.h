@@ -33,8 +33,15 @@ class QStatusBar;
 class QToolButton;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
 
 class frm工资福利变动比较 : public MdiChild
 {
@@ -114,4 +121,4 @@ private:
     QPoint noteDrag_;
 };
 
-} // namespace q
+} // namespace q::reports

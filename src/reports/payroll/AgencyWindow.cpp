@@ -27,7 +27,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::reports {
 
 using namespace reports;
 
@@ -305,4 +305,4 @@ void FrmRpt劳务员工划账明细::layoutControls()
     Picture3->move((width() - Picture3->width()) / 2, (height() - Picture3->height()) / 2);
 }
 
-} // namespace q
+} // namespace q::reports

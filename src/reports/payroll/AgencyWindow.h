@@ -22,9 +22,17 @@ class QRadioButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
+
 class PayItemPicker;
 
 // Fits every shown column of the grid to its widest text (headings included) in the form's
@@ -67,4 +75,4 @@ private:
     DepartmentTreeList departments_;
 };
 
-} // namespace q
+} // namespace q::reports

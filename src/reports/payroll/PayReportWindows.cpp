@@ -25,7 +25,7 @@
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 
-namespace q {
+namespace q::reports {
 
 using namespace reports;
 
@@ -503,4 +503,4 @@ frm工资项目按员工年月统计::frm工资项目按员工年月统计(QWidg
 {
 }
 
-} // namespace q
+} // namespace q::reports

@@ -21,9 +21,16 @@ class QFontMetrics;
 class QTreeWidgetItem;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
 
 // The pay-item picker: the items under their categories (TreeView2) or, while Check3 is
 // ticked, in their display order (TreeView3, filled anew each time it is shown); Check2 ticks
@@ -132,4 +139,4 @@ public:
     explicit frm工资项目按员工年月统计(QWidget* parent = nullptr);
 };
 
-} // namespace q
+} // namespace q::reports

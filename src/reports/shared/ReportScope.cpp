@@ -4,7 +4,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTreeList.h"
 
-namespace q {
+namespace q::reports {
 
 ReportScope reportScope(Db& db, const LoginContext& who, const ReportScopeRule& rule)
 {
@@ -38,4 +38,4 @@ QString scopeCondition(const ReportScope& scope, const QString& column, std::vec
     return QStringLiteral(" AND %1 IN (%2)").arg(column, marks);
 }
 
-} // namespace q
+} // namespace q::reports

@@ -12,9 +12,16 @@
 #include <QStringList>
 
 namespace q {
-
 class Db;
 struct LoginContext;
+}
+
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
 
 struct ReportScopeRule
 {
@@ -39,4 +46,4 @@ ReportScope reportScope(Db& db, const LoginContext& who, const ReportScopeRule& 
 // own identifier.
 QString scopeCondition(const ReportScope& scope, const QString& column, std::vector<QVariant>& params);
 
-} // namespace q
+} // namespace q::reports

@@ -26,7 +26,7 @@
 #include <QTabBar>
 #include <QTreeWidgetItemIterator>
 
-namespace q {
+namespace q::reports {
 
 using namespace reports;
 
@@ -289,4 +289,4 @@ void frm人事成本统计::layoutControls()
         Command4->move(twipsToPx(left), Command4->y());
 }
 
-} // namespace q
+} // namespace q::reports

@@ -20,9 +20,16 @@ class QTabBar;
 class QTreeWidgetItem;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
 
 class frm人事成本统计 : public MdiChild
 {
@@ -60,4 +67,4 @@ private:
     ReportScope scope_;
 };
 
-} // namespace q
+} // namespace q::reports

@@ -10,7 +10,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 
-namespace q {
+namespace q::reports {
 
 namespace {
 
@@ -96,4 +96,4 @@ void frm人事动态信息统计::layoutControls()
         placeTwips(Picture1, kTabLeft, kTabTop + kTabBarH, w, h - kTabBarH - 30);
 }
 
-} // namespace q
+} // namespace q::reports

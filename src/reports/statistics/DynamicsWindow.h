@@ -10,8 +10,15 @@ class QStatusBar;
 class QTabBar;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
 
 class frm人事动态信息统计 : public MdiChild
 {
@@ -31,4 +38,4 @@ private:
     QStatusBar* StatusBar1;
 };
 
-} // namespace q
+} // namespace q::reports

@@ -27,7 +27,7 @@
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 
-namespace q {
+namespace q::reports {
 
 using namespace reports;
 
@@ -388,4 +388,4 @@ void frm人事统计信息::layoutControls()
         Command4->move(twipsToPx(left), Command4->y());
 }
 
-} // namespace q
+} // namespace q::reports

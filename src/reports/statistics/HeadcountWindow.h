@@ -25,9 +25,16 @@ class QStatusBar;
 class QTreeWidgetItem;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
 
 class frm人事统计信息 : public MdiChild
 {
@@ -72,4 +79,4 @@ private:
     ReportScope scope_;
 };
 
-} // namespace q
+} // namespace q::reports

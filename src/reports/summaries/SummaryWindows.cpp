@@ -25,7 +25,7 @@
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 
-namespace q {
+namespace q::reports {
 
 using namespace reports;
 
@@ -367,4 +367,4 @@ QString frmRpt岗位变动汇总表::exportSubtitle() const
            DTPicker2->date().toString(f);
 }
 
-} // namespace q
+} // namespace q::reports

@@ -20,9 +20,16 @@ class QStatusBar;
 class QTreeWidgetItem;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::reports {}
+namespace q {
+using namespace q::reports;
+}
+
+namespace q::reports {
 
 class SummaryFrame : public MdiChild
 {
@@ -116,4 +123,4 @@ private:
     QDateEdit *DTPicker1, *DTPicker2;
 };
 
-} // namespace q
+} // namespace q::reports

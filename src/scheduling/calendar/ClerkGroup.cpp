@@ -1,6 +1,6 @@
 #include "scheduling/calendar/ClerkGroup.h"
 
-namespace q {
+namespace q::scheduling {
 
 ClerkGroup FindClerkAttendanceGroup(Db& db, const QString& operatorDeptCode, const QString& operatorPostCode)
 {
@@ -20,4 +20,4 @@ ClerkGroup FindClerkAttendanceGroup(Db& db, const QString& operatorDeptCode, con
     return g;
 }
 
-} // namespace q
+} // namespace q::scheduling

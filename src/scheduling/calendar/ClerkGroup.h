@@ -9,7 +9,12 @@
 
 #include <QString>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 inline const QString kNotAClerkText = QStringLiteral("您不是考勤人员，不能处理考勤事务。");
 
@@ -24,4 +29,4 @@ struct ClerkGroup
 // matching types the one with the smallest 考勤ID is taken.
 ClerkGroup FindClerkAttendanceGroup(Db& db, const QString& operatorDeptCode, const QString& operatorPostCode);
 
-} // namespace q
+} // namespace q::scheduling

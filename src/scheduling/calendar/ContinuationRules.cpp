@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::vector<RosterWrite> continuationWrites(const EmployeeRosterDays& continuedE
     return out;
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -18,11 +18,16 @@
 
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 // point < selected, both slot indexes of the range.
 std::vector<RosterWrite> continuationWrites(const EmployeeRosterDays& continued,
                                             const std::vector<const EmployeeRosterDays*>& listed, int point,
                                             int selected);
 
-} // namespace q
+} // namespace q::scheduling

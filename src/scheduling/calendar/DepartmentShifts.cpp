@@ -7,7 +7,7 @@
 
 #include <QSet>
 
-namespace q {
+namespace q::scheduling {
 
 QString OfferedShift::text() const
 {
@@ -119,4 +119,4 @@ QString offDateForShift(const QString& onDate, int days)
     return d.isValid() ? dayKey(d.addDays(1)) : QString();
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -9,7 +9,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 struct OfferedShift
 {
@@ -55,4 +60,4 @@ bool timesDifferFromShift(const ShiftCatalogue& c, const QString& shiftText, con
 // 间隔天数 (2 included), the on date otherwise; empty when the on date is no date.
 QString offDateForShift(const QString& onDate, int days);
 
-} // namespace q
+} // namespace q::scheduling

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <map>
 
-namespace q {
+namespace q::scheduling {
 
 QString specialTimesQuestion(const QString& shiftText)
 {
@@ -353,4 +353,4 @@ std::vector<RosterWrite> uniformWrites(const std::vector<const EmployeeRosterDay
     return out;
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -18,7 +18,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 inline const QString kOnTimeInvalid = QStringLiteral("上班时间非法");
 inline const QString kOffTimeInvalid = QStringLiteral("下班时间非法");
@@ -88,4 +93,4 @@ std::vector<RosterWrite> daySaveWrites(const EmployeeRosterDays& e, int d0, cons
 std::vector<RosterWrite> uniformWrites(const std::vector<const EmployeeRosterDays*>& employees, int d0,
                                        const DaySetting& s, int following);
 
-} // namespace q
+} // namespace q::scheduling

@@ -32,7 +32,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -1222,4 +1222,4 @@ void frm按人员排班调整::Command1_Click()
     model_->clearPreview();
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -27,9 +27,16 @@ class QListWidget;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::scheduling {}
+namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 class frm按人员排班调整 : public MdiChild
 {
@@ -165,4 +172,4 @@ private:
     bool inert_ = false;              // not a clerk: the window can only be closed
 };
 
-} // namespace q
+} // namespace q::scheduling

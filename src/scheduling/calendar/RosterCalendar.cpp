@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QPalette>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -205,4 +205,4 @@ void RosterCalendarView::scrollToCell(int row, int column)
         scrollTo(flexModel()->index(r, column));
 }
 
-} // namespace q
+} // namespace q::scheduling

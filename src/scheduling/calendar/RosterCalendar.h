@@ -13,7 +13,12 @@
 #include <QDate>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 class RosterCalendarModel : public QAbstractTableModel
 {
@@ -88,4 +93,4 @@ private:
     RosterCalendarModel* calendar_ = nullptr;
 };
 
-} // namespace q
+} // namespace q::scheduling

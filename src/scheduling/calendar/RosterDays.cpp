@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
-namespace q {
+namespace q::scheduling {
 
 QString EmployeeRosterDays::dayDate(int d) const
 {
@@ -302,4 +302,4 @@ std::vector<std::pair<QString, RosterDay>> readRosterDays(Db& db, const QString&
     return out;
 }
 
-} // namespace q
+} // namespace q::scheduling

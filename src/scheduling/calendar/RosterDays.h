@@ -18,7 +18,12 @@
 #include <QStringList>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 // The calendar's colours, stored as 0x00BBGGRR; 0 is the grid's own background.
 inline constexpr quint32 kPlainDayColour = 0xFFFFC0;    // a working day
@@ -88,4 +93,4 @@ QString timePart(const QString& moment);
 // kPlainDayColour. Times compared as texts, so bare "HH:MM" rows compare their times.
 quint32 dayColour(const RosterDay& day, bool byShiftColour);
 
-} // namespace q
+} // namespace q::scheduling

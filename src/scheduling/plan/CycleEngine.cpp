@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -51,4 +51,4 @@ CycleResult continueCycle(const std::vector<QString>& lastMonth, int daysOfNewMo
     return result;
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -15,7 +15,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 struct CycleResult
 {
@@ -28,4 +33,4 @@ struct CycleResult
 // lastMonth: the slot of each day 1 .. D of the previous month (index 0 = day 1).
 CycleResult continueCycle(const std::vector<QString>& lastMonth, int daysOfNewMonth);
 
-} // namespace q
+} // namespace q::scheduling

@@ -1,6 +1,6 @@
 #include "scheduling/plan/PlanModel.h"
 
-namespace q {
+namespace q::scheduling {
 
 PlanModel::PlanModel(const QDate& month, std::vector<PlanRow> rows)
     : month_(QDate(month.year(), month.month(), 1)), rows_(std::move(rows))
@@ -90,4 +90,4 @@ QString PlanModel::click(int r, int day)
     return {};
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -14,7 +14,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 inline constexpr quint32 kBandShade = 0xC0FFFF;
 
@@ -73,4 +78,4 @@ private:
     std::vector<std::vector<char>> placed_; // [row][day - 1]
 };
 
-} // namespace q
+} // namespace q::scheduling

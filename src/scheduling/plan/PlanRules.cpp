@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace q {
+namespace q::scheduling {
 
 std::vector<scheduling::CategoryEntry> planCategories(Db& db, bool allDepartments, const QString& department)
 {
@@ -484,4 +484,4 @@ void continueLastMonth(Db& db, const QString& category, PlanModel& plan)
     }
 }
 
-} // namespace q
+} // namespace q::scheduling

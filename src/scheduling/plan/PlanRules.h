@@ -21,9 +21,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
 
-namespace scheduling {
+namespace q::scheduling {
 
 struct CategoryEntry
 {
@@ -31,7 +34,6 @@ struct CategoryEntry
     QString text() const { return code + QLatin1Char(' ') + name; }
 };
 
-} // namespace scheduling
 // The categories the planner may plan: all with the right, else his department's; ordered
 // by code length, then code.
 std::vector<scheduling::CategoryEntry> planCategories(Db& db, bool allDepartments, const QString& department);
@@ -48,4 +50,4 @@ QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan);
 // nothing, as the planner reviews the result before saving.
 void continueLastMonth(Db& db, const QString& category, PlanModel& plan);
 
-} // namespace q
+} // namespace q::scheduling

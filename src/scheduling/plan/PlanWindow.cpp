@@ -29,7 +29,7 @@
 #include <QResizeEvent>
 #include <QTimeEdit>
 
-namespace q {
+namespace q::scheduling {
 
 using scheduling::MemberRow;
 
@@ -1014,4 +1014,4 @@ void frm排班设置::Command25_Click(int index)
     showVoucher();
 }
 
-} // namespace q
+} // namespace q::scheduling

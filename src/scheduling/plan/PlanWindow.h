@@ -32,9 +32,17 @@ class QPushButton;
 class QTimeEdit;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::scheduling {}
+namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
+
 class PlanGridModel;
 
 class frm排班设置 : public MdiChild
@@ -162,4 +170,4 @@ private:
     bool hasRight_ = false;
 };
 
-} // namespace q
+} // namespace q::scheduling

@@ -6,7 +6,7 @@
 #include "scheduling/shifts/RosterLocks.h"
 #include "scheduling/shifts/ShiftRules.h"
 
-namespace q {
+namespace q::scheduling {
 
 std::vector<TeamEntry> teamsValidOn(Db& db, const QString& category, const QDate& day)
 {
@@ -287,4 +287,4 @@ std::optional<int> voucherHours(const QString& start, const QString& end)
     return b.hour() - a.hour();
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -17,7 +17,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 struct TeamEntry
 {
@@ -112,4 +117,4 @@ std::vector<Voucher> openVouchers(Db& db, const QString& staff);
 // The hour boundaries from start to end ("18:30" to "21:00" gives 3); nothing when a time is missing.
 std::optional<int> voucherHours(const QString& start, const QString& end);
 
-} // namespace q
+} // namespace q::scheduling

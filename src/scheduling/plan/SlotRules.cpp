@@ -2,7 +2,7 @@
 
 #include "scheduling/shifts/ShiftRules.h"
 
-namespace q {
+namespace q::scheduling {
 
 std::vector<SlotRecord> categorySlots(Db& db, const QString& category)
 {
@@ -62,4 +62,4 @@ bool endSlot(Db& db, int id, const QDateTime& at)
                    {at, id}) > 0;
 }
 
-} // namespace q
+} // namespace q::scheduling

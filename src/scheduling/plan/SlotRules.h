@@ -11,7 +11,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 struct SlotRecord
 {
@@ -49,4 +54,4 @@ RowStamp stampSlot(Db& db, int id);
 // Ends a current slot at the moment given; false when it was ended already or is gone.
 bool endSlot(Db& db, int id, const QDateTime& at);
 
-} // namespace q
+} // namespace q::scheduling

@@ -24,7 +24,7 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -383,4 +383,4 @@ void frm按人员排班结转::resizeEvent(QResizeEvent* e)
     }
 }
 
-} // namespace q
+} // namespace q::scheduling

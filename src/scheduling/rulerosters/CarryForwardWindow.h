@@ -16,9 +16,16 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::scheduling {}
+namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 class frm按人员排班结转 : public MdiChild
 {
@@ -63,4 +70,4 @@ private:
     qint64 ClerkAttendanceGroup = 0;
 };
 
-} // namespace q
+} // namespace q::scheduling

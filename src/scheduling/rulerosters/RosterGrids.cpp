@@ -20,7 +20,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 
-namespace q {
+namespace q::scheduling {
 
 void setUpDayGrid(FlexGrid* g, const QDate& month, const QStringList& leadNames, int dayWidth, QLabel* label)
 {
@@ -203,4 +203,4 @@ QStringList rowCells(const FlexGrid* g, int r, int from)
     return out;
 }
 
-} // namespace q
+} // namespace q::scheduling

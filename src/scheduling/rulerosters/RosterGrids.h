@@ -16,11 +16,24 @@ class QLabel;
 class QRect;
 class QWidget;
 
-namespace q {
-
+namespace q::organisation {
 class DepartmentTreeList;
+}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q {
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::scheduling {}
+namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 // The weekday headings' text colour.
 inline constexpr quint32 kWeekdayHeadingColour = 192;
@@ -72,4 +85,4 @@ void trackGridMouse(FlexGrid* g, std::function<void(int row, int col)> moved);
 // The grid's cells of row r from column `from` to the last.
 QStringList rowCells(const FlexGrid* g, int r, int from = 0);
 
-} // namespace q
+} // namespace q::scheduling

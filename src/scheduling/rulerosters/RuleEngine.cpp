@@ -1,6 +1,6 @@
 #include "scheduling/rulerosters/RuleEngine.h"
 
-namespace q {
+namespace q::scheduling {
 
 QStringList ruleElements(const QStringList& cells)
 {
@@ -95,4 +95,4 @@ QString periodLabel(const QDate& first, const QDate& last)
            last.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -7,7 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 inline const QString kRestCode = QStringLiteral("01");
 
@@ -50,4 +55,4 @@ QString weekdayHeading(const QDate& day);
 // "YYYY-MM-DD至YYYY-MM-DD"
 QString periodLabel(const QDate& first, const QDate& last);
 
-} // namespace q
+} // namespace q::scheduling

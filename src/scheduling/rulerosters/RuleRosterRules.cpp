@@ -10,7 +10,7 @@
 #include <QSet>
 #include <QTime>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -434,4 +434,4 @@ std::vector<QVariantList> departmentMonthRoster(Db& db, const QString& departmen
     return out;
 }
 
-} // namespace q
+} // namespace q::scheduling

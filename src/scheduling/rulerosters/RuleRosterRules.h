@@ -19,7 +19,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 inline const QString kRosterRight = QStringLiteral("排班设置");
 
@@ -144,4 +149,4 @@ QString writePeriodRoster(Db& db, const LoginContext& who, const std::vector<Ros
 std::vector<QVariantList> departmentMonthRoster(Db& db, const QString& department, const QDate& first,
                                                 const QDate& last, const QDate& today);
 
-} // namespace q
+} // namespace q::scheduling

@@ -26,7 +26,7 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -620,4 +620,4 @@ void frm按人员排班设置::resizeEvent(QResizeEvent* e)
         Command15_Click();
 }
 
-} // namespace q
+} // namespace q::scheduling

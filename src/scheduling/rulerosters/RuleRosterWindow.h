@@ -21,9 +21,16 @@ class QListWidget;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::scheduling {}
+namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 class frm按人员排班设置 : public MdiChild
 {
@@ -105,4 +112,4 @@ private:
     int PeriodCutOffDay = 0;
 };
 
-} // namespace q
+} // namespace q::scheduling

@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QSet>
 
-namespace q {
+namespace q::scheduling {
 
 using scheduling::MemberRow;
 
@@ -201,4 +201,4 @@ bool toggleLeader(Db& db, int membershipId)
                    {membershipId}) > 0;
 }
 
-} // namespace q
+} // namespace q::scheduling

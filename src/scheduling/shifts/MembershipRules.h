@@ -15,7 +15,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 // One post held by an employee of the department, as the employee list shows it.
 struct PostHolding
@@ -33,8 +38,6 @@ std::vector<PostHolding> membershipCandidates(Db& db, const QString& department)
 // Every post-holder row of the department's posts, current and past.
 std::vector<PostHolding> departmentPostHolders(Db& db, const QString& department);
 
-namespace scheduling {
-
 struct MemberRow
 {
     int id = 0; // 班组人员设置.ID
@@ -43,7 +46,6 @@ struct MemberRow
     QDate start, end; // end invalid while current
 };
 
-} // namespace scheduling
 // The team's memberships (current ones only, or all), ordered by staff number.
 std::vector<scheduling::MemberRow> teamMembers(Db& db, int teamId, bool currentOnly);
 
@@ -74,4 +76,4 @@ std::vector<QString> removeMembers(Db& db, int teamId, const std::vector<int>& m
 // Flips the leader flag of a current membership; false when the membership has ended.
 bool toggleLeader(Db& db, int membershipId);
 
-} // namespace q
+} // namespace q::scheduling

@@ -22,7 +22,7 @@
 #include <QResizeEvent>
 #include <QTreeWidget>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -317,4 +317,4 @@ void frm班组人员设置::Command4_Click()
             r, cLeader, MSFlexGrid1->textMatrix(r, cLeader).isEmpty() ? QStringLiteral("是") : QString());
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -14,11 +14,24 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace q {
-
+namespace q::organisation {
 class DepartmentTreeList;
+}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q {
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::scheduling {}
+namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 class frm班组人员设置 : public MdiChild
 {
@@ -59,4 +72,4 @@ private:
     DepartmentTreeList* departments_;
 };
 
-} // namespace q
+} // namespace q::scheduling

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace q {
+namespace q::scheduling {
 
 BulkInsert::BulkInsert(Db& db, const QString& table, const QStringList& columns, int rowsPerStatement)
     : db_(db), table_(table), columns_(columns),
@@ -26,4 +26,4 @@ void BulkInsert::flush()
     pending_.clear();
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -9,7 +9,12 @@
 #include <QStringList>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 class Prepared
 {
@@ -40,4 +45,4 @@ private:
     std::vector<std::vector<QVariant>> pending_;
 };
 
-} // namespace q
+} // namespace q::scheduling

@@ -1,6 +1,6 @@
 #include "scheduling/shifts/RosterLocks.h"
 
-namespace q {
+namespace q::scheduling {
 
 QString lockedDaysRefusal(const QString& name)
 {
@@ -13,4 +13,4 @@ QString lockedDaysRefusalOf(Db& db, const QString& staffNo)
     return lockedDaysRefusal(q.next() ? q.str(0).trimmed() : staffNo);
 }
 
-} // namespace q
+} // namespace q::scheduling

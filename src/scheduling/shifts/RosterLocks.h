@@ -8,7 +8,12 @@
 
 #include <QString>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 QString lockedDaysRefusal(const QString& name);
 
@@ -16,4 +21,4 @@ QString lockedDaysRefusal(const QString& name);
 // no record).
 QString lockedDaysRefusalOf(Db& db, const QString& staffNo);
 
-} // namespace q
+} // namespace q::scheduling

@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-namespace q {
+namespace q::scheduling {
 
 double leadingNumber(const QString& text)
 {
@@ -212,4 +212,4 @@ void saveThresholds(Db& db, const QStringList& departments,
     t.commit();
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -16,7 +16,12 @@
 #include <utility>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 // The system button-face colour, the colour of a shift for which none was chosen.
 inline constexpr qint64 kButtonFaceColour = 0x8000000FLL;
@@ -101,4 +106,4 @@ void saveThresholds(Db& db, const QStringList& departments,
                     const std::vector<std::pair<QString, QString>>& values, const QString& operatorNo,
                     const QDateTime& now);
 
-} // namespace q
+} // namespace q::scheduling

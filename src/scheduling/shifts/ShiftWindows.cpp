@@ -24,7 +24,7 @@
 #include <QTimeEdit>
 #include <QTreeWidgetItemIterator>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -356,4 +356,4 @@ void frm上下班考勤时段区间设置::save(int group)
     Messages::plain(QStringLiteral("保存成功！"));
 }
 
-} // namespace q
+} // namespace q::scheduling

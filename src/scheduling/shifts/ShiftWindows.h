@@ -17,10 +17,23 @@ class QPushButton;
 class QStatusBar;
 class QTimeEdit;
 
-namespace q {
-
+namespace q::organisation {
 class DepartmentTreeList;
+}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q {
 class KeyedTree;
+}
+
+namespace q::scheduling {}
+namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 class Frm班次设置 : public MdiChild
 {
@@ -81,4 +94,4 @@ private:
     DepartmentTreeList* departments_;
 };
 
-} // namespace q
+} // namespace q::scheduling

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <cmath>
 
-namespace q {
+namespace q::scheduling {
 
 int teamColourIndex(qint64 colour)
 {
@@ -247,4 +247,4 @@ QString deleteTeam(Db& db, int id)
     return {};
 }
 
-} // namespace q
+} // namespace q::scheduling

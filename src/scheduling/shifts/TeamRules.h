@@ -16,7 +16,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::scheduling {}
 namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 // The nine marking colours, in the order the team editor offers them.
 inline constexpr quint32 kTeamColours[9] = {0xFF,     0x80FF, 0xFFFF, 0xFF00,  0xFFFF00,
@@ -109,4 +114,4 @@ bool teamHadMembers(Db& db, int id);
 QString deleteCategory(Db& db, const QString& code);
 QString deleteTeam(Db& db, int id);
 
-} // namespace q
+} // namespace q::scheduling

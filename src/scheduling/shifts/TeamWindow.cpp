@@ -24,7 +24,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-namespace q {
+namespace q::scheduling {
 
 namespace {
 
@@ -401,4 +401,4 @@ void frm班组设置::Command8_Click()
     }
 }
 
-} // namespace q
+} // namespace q::scheduling

@@ -15,9 +15,22 @@ class QPushButton;
 class QRadioButton;
 
 namespace q {
-
 class KeyedTree;
+}
+
+namespace q::organisation {
 class DepartmentTreeList;
+}
+namespace q {
+using namespace q::organisation;
+}
+
+namespace q::scheduling {}
+namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 class frm班组设置 : public MdiChild
 {
@@ -62,4 +75,4 @@ private:
     DepartmentTreeList* departments_;
 };
 
-} // namespace q
+} // namespace q::scheduling

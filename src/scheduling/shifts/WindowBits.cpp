@@ -11,7 +11,7 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
-namespace q {
+namespace q::scheduling {
 
 QString schedulingTitle()
 {
@@ -44,4 +44,4 @@ void openInsideWorkArea(QWidget* window)
     CenterInMdi(window);
 }
 
-} // namespace q
+} // namespace q::scheduling

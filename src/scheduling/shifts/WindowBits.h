@@ -8,8 +8,15 @@ class QFontMetrics;
 class QWidget;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::scheduling {}
+namespace q {
+using namespace q::scheduling;
+}
+
+namespace q::scheduling {
 
 // A colour stored as 0x00BBGGRR.
 inline QColor storedColour(quint32 bgr)
@@ -30,4 +37,4 @@ void widenColumnsToRow(FlexGrid* grid, int r, int first, int last, const QFontMe
 // inside the main window whatever windows are open already.
 void openInsideWorkArea(QWidget* window);
 
-} // namespace q
+} // namespace q::scheduling

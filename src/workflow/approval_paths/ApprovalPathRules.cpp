@@ -1,6 +1,6 @@
 #include "workflow/approval_paths/ApprovalPathRules.h"
 
-namespace q {
+namespace q::workflow {
 
 std::vector<OpenPost> openPostsOf(Db& db, const QString& deptCode)
 {
@@ -25,4 +25,4 @@ std::vector<CodeName> employeeCategoriesByCodeLength(Db& db)
     return out;
 }
 
-} // namespace q
+} // namespace q::workflow

@@ -13,7 +13,12 @@
 #include <QVariant>
 #include <vector>
 
+namespace q::workflow {}
 namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 inline const StepTable kRecordChangeSteps{QStringLiteral("员工信息修改审批路径"), QStringLiteral("岗位类别"),
                                           QStringLiteral("序号"), QStringLiteral("部门编号"),
@@ -54,4 +59,4 @@ std::vector<OpenPost> openPostsOf(Db& db, const QString& deptCode);
 // Every employee category, by code length and code.
 std::vector<CodeName> employeeCategoriesByCodeLength(Db& db);
 
-} // namespace q
+} // namespace q::workflow

@@ -4,7 +4,7 @@
 #include "core/RowCheck.h"
 #include "workflow/approval_paths/ApprovalPathRules.h"
 
-namespace q {
+namespace q::workflow {
 
 namespace {
 
@@ -144,4 +144,4 @@ QString assignContractCategories(Db& db, const QString& pathCode, const std::vec
     return {};
 }
 
-} // namespace q
+} // namespace q::workflow

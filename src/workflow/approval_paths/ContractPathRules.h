@@ -14,7 +14,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::workflow {}
 namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 inline const QString kContractPathCodeEmpty = QStringLiteral("路径代号不能为空!");
 inline const QString kContractPathNameEmpty = QStringLiteral("路径名称不能为空!");
@@ -63,4 +68,4 @@ QStringList contractPathCategories(Db& db, const QString& pathCode);
 // ("code name" + kCategoryElsewhere).
 QString assignContractCategories(Db& db, const QString& pathCode, const std::vector<CodeName>& marked);
 
-} // namespace q
+} // namespace q::workflow

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::workflow {
 
 namespace {
 
@@ -236,4 +236,4 @@ void frm员工合同审批路径设置::Command1_Click()
     Picture2->hide();
 }
 
-} // namespace q
+} // namespace q::workflow

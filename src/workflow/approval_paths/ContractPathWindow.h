@@ -15,10 +15,18 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
-class StepPane;
 template <class Row> class GridRows;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
+
+class StepPane;
 
 class frm员工合同审批路径设置 : public MdiChild
 {
@@ -55,4 +63,4 @@ private:
     QStatusBar* StatusBar1;
 };
 
-} // namespace q
+} // namespace q::workflow

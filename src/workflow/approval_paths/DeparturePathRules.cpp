@@ -5,7 +5,7 @@
 #include "workflow/approval_paths/ApprovalPathRules.h"
 #include "workflow/approval_paths/ContractPathRules.h"
 
-namespace q {
+namespace q::workflow {
 
 namespace {
 
@@ -118,4 +118,4 @@ QString deleteDeparturePath(Db& db, qint64 id)
     return {};
 }
 
-} // namespace q
+} // namespace q::workflow

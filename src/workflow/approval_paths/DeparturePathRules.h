@@ -13,7 +13,12 @@
 #include <optional>
 #include <vector>
 
+namespace q::workflow {}
 namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 inline const QString kDeparturePathCodeEmpty = QStringLiteral("路径代号不能为空!");
 inline const QString kDeparturePathNameEmpty = QStringLiteral("路径名称不能为空!");
@@ -54,4 +59,4 @@ QString changeDeparturePath(Db& db, qint64 id, const DeparturePathForm& f, const
 // Deletes a path no step row (current or ended) points to.
 QString deleteDeparturePath(Db& db, qint64 id);
 
-} // namespace q
+} // namespace q::workflow

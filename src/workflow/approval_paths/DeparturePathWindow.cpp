@@ -20,7 +20,7 @@
 
 #include <algorithm>
 
-namespace q {
+namespace q::workflow {
 
 frm员工离职审批路径设置::frm员工离职审批路径设置() : MdiChild(ids::frm员工离职审批路径设置)
 {
@@ -198,4 +198,4 @@ void frm员工离职审批路径设置::comDel_Click()
     clearFields();
 }
 
-} // namespace q
+} // namespace q::workflow

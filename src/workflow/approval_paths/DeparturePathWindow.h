@@ -15,10 +15,18 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
-class StepPane;
 template <class Row> class GridRows;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
+
+class StepPane;
 
 class frm员工离职审批路径设置 : public MdiChild
 {
@@ -51,4 +59,4 @@ private:
     QStatusBar* StatusBar1;
 };
 
-} // namespace q
+} // namespace q::workflow

@@ -1,6 +1,6 @@
 #include "workflow/approval_paths/PersonnelPathRules.h"
 
-namespace q {
+namespace q::workflow {
 
 std::vector<CodeName> personnelPathCategories(Db& db)
 {
@@ -29,4 +29,4 @@ void writeNumberSwitch(Db& db, bool on)
     t.commit();
 }
 
-} // namespace q
+} // namespace q::workflow

@@ -12,7 +12,12 @@
 #include <QString>
 #include <vector>
 
+namespace q::workflow {}
 namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 // The path of requests whose employee has no post.
 inline const CodeName kNoPostPath{QStringLiteral("999"), QStringLiteral("不确定岗位")};
@@ -27,4 +32,4 @@ inline const QString kNumberSwitchName = QStringLiteral("转正工号处理");
 bool readNumberSwitch(Db& db);
 void writeNumberSwitch(Db& db, bool on);
 
-} // namespace q
+} // namespace q::workflow

@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-namespace q {
+namespace q::workflow {
 
 namespace {
 
@@ -332,4 +332,4 @@ void PersonnelPathWindow::Check1_Click()
     writeNumberSwitch(Db::shared(), Check1->isChecked());
 }
 
-} // namespace q
+} // namespace q::workflow

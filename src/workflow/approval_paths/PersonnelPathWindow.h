@@ -16,10 +16,17 @@ class QListWidget;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
 template <class Row> class GridRows;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 struct PersonnelPathKind
 {
@@ -91,4 +98,4 @@ public:
     frm员工录用审批路径设置();
 };
 
-} // namespace q
+} // namespace q::workflow

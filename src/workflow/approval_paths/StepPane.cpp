@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace q {
+namespace q::workflow {
 
 void pathListGrid(FlexGrid* g)
 {
@@ -281,4 +281,4 @@ void StepPane::move(bool up)
     LoadApprovalSteps(w.id);
 }
 
-} // namespace q
+} // namespace q::workflow

@@ -16,10 +16,17 @@ class QLineEdit;
 class QPushButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
 template <class Row> class GridRows;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 // What differs between the two windows' panes.
 struct StepPaneKind
@@ -85,9 +92,10 @@ private:
     GridRows<ChainStep>* steps_;
 };
 
-} // namespace q
+} // namespace q::workflow
 
-namespace q {
+namespace q::workflow {
+
 // The look every list of the path windows shares: rows selected whole, headings centred, the
 // last column (the row's key in the design) of width 0.
 void pathListGrid(FlexGrid* g);
@@ -95,4 +103,4 @@ void pathListGrid(FlexGrid* g);
 void lockCodeBox(QLineEdit* box, bool locked);
 // Makes model row r the current row of a grid, selected whole.
 void selectGridRow(FlexGrid* g, int r);
-} // namespace q
+} // namespace q::workflow

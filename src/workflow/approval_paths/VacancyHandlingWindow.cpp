@@ -19,7 +19,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-namespace q {
+namespace q::workflow {
 
 using vacancy::Candidate;
 using vacancy::PayPathStep;
@@ -318,4 +318,4 @@ void frm审批环节变动处理::layoutControls()
                                  twipsToPx(kReviewPanelTop), twipsToPx(gridTwoW), twipsToPx(gridTwoH));
 }
 
-} // namespace q
+} // namespace q::workflow

@@ -20,9 +20,16 @@ class QStatusBar;
 class QToolButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class frm审批环节变动处理 : public MdiChild
 {
@@ -62,4 +69,4 @@ private:
     int highlighted_ = 0;
 };
 
-} // namespace q
+} // namespace q::workflow

@@ -23,7 +23,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 
-namespace q {
+namespace q::workflow {
 
 using vacancy::VacantStep;
 
@@ -289,4 +289,4 @@ void frm审批环节变动统计表::layoutControls()
         ProgressBar1->setGeometry(twipsToPx(30), ProgressBar1->y(), twipsToPx(barW), ProgressBar1->height());
 }
 
-} // namespace q
+} // namespace q::workflow

@@ -19,8 +19,15 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class frm审批环节变动统计表 : public MdiChild
 {
@@ -64,4 +71,4 @@ private:
     int highlighted_ = 0;
 };
 
-} // namespace q
+} // namespace q::workflow

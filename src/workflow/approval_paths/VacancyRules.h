@@ -21,11 +21,15 @@
 #include <vector>
 
 namespace q {
-
 class Db;
+}
 
-namespace vacancy {
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
 
+namespace q::vacancy {
 // One approval kind of the report: its code, the list name ("01 工资单审批" is code, one blank
 // and name) and the text the report shows in its 审批类别 column.
 struct ApprovalKind
@@ -85,7 +89,6 @@ VacancyReport runVacancyReport(Db& db, const QStringList& kindCodes);
 // The line that tells which chosen kinds the report could not cover; empty when none.
 QString skippedKindsNote(const QStringList& skippedKinds);
 
-
 // ---- the review of the pay-sheet approval steps
 
 // One approval step of a current pay-sheet type, with its approver.
@@ -131,6 +134,5 @@ std::vector<Candidate> departmentHolders(Db& db, const QString& deptCode, const 
 // The employees without a main post who have not left (kUnplacedGroup), or who have left
 // (kDepartedGroup).
 std::vector<Candidate> groupMembers(Db& db, const QString& group);
+} // namespace q::vacancy
 
-} // namespace vacancy
-} // namespace q

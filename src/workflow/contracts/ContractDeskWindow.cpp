@@ -21,7 +21,7 @@
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 
-namespace q {
+namespace q::workflow {
 
 using namespace contracts;
 
@@ -272,4 +272,4 @@ void frm员工合同信息审批::Command7_Click()
     Picture7->raise();
 }
 
-} // namespace q
+} // namespace q::workflow

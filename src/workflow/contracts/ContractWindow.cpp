@@ -26,7 +26,7 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 
-namespace q {
+namespace q::workflow {
 
 using namespace contracts;
 
@@ -540,4 +540,4 @@ void frm员工合同信息::List1_Click()
     List1->hide();
 }
 
-} // namespace q
+} // namespace q::workflow

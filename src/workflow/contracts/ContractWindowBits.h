@@ -9,11 +9,15 @@
 #include <functional>
 
 namespace q {
-
 class FlexGrid;
+}
 
-namespace contracts {
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
 
+namespace q::contracts {
 // A date as the windows show it: "YYYY-MM-DD", empty for none.
 QString shownDate(const QDate& d);
 
@@ -43,6 +47,5 @@ public:
     bool ask(const QString& text, const QString& title) override;
     void inform(const QString& text, const QString& title) override;
 };
+} // namespace q::contracts
 
-} // namespace contracts
-} // namespace q

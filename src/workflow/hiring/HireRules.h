@@ -33,6 +33,11 @@ namespace q {
 class Db;
 }
 
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
 namespace q::hiring {
 
 using personnel::RecordValues;

@@ -32,7 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace q {
+namespace q::workflow {
 
 using namespace personnel;
 using namespace hiring;
@@ -602,4 +602,4 @@ void frm员工录用信息::comImage_Click(int index)
     photoFile_.clear();
 }
 
-} // namespace q
+} // namespace q::workflow

@@ -26,7 +26,12 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 
+namespace q::workflow {}
 namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class frm员工录用信息 : public MdiChild
 {
@@ -103,4 +108,4 @@ private:
     QString postsFor_;   // what the post list was built for
 };
 
-} // namespace q
+} // namespace q::workflow

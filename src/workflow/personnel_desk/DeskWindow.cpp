@@ -24,7 +24,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::workflow {
 
 namespace {
 
@@ -482,4 +482,4 @@ void frm人事审核::Command5_Click()
     LoadApprovalInbox();
 }
 
-} // namespace q
+} // namespace q::workflow

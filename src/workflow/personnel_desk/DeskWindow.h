@@ -20,9 +20,16 @@ class QStatusBar;
 class QFrame;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class frm人事审核 : public MdiChild
 {
@@ -66,4 +73,4 @@ private:
     QStatusBar* StatusBar1 = nullptr;
 };
 
-} // namespace q
+} // namespace q::workflow

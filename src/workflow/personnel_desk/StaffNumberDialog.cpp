@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace q {
+namespace q::workflow {
 
 namespace {
 
@@ -86,4 +86,4 @@ void frm请确定新录用员工工号::Command1_Click()
     accept();
 }
 
-} // namespace q
+} // namespace q::workflow

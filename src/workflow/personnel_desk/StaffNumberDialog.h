@@ -15,7 +15,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace q::workflow {}
 namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class frm请确定新录用员工工号 : public QDialog
 {
@@ -40,4 +45,4 @@ private:
     QPushButton* Command1;
 };
 
-} // namespace q
+} // namespace q::workflow

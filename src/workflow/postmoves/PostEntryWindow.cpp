@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace q {
+namespace q::workflow {
 
 namespace {
 
@@ -465,4 +465,4 @@ void frm员工入岗::Command2_Click()
     Picture1->hide();
 }
 
-} // namespace q
+} // namespace q::workflow

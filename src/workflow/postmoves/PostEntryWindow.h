@@ -26,9 +26,16 @@ class QPushButton;
 class QRadioButton;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class frm员工入岗 : public MdiChild
 {
@@ -97,4 +104,4 @@ private:
     std::vector<wf::CostShareRow> split_;
 };
 
-} // namespace q
+} // namespace q::workflow

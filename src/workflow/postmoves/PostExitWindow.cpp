@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::workflow {
 
 namespace {
 
@@ -184,4 +184,4 @@ void frm员工离岗::Command1_Click()
     LoadCurrentPosts();
 }
 
-} // namespace q
+} // namespace q::workflow

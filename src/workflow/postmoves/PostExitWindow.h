@@ -20,7 +20,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 
+namespace q::workflow {}
 namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class frm员工离岗 : public MdiChild
 {
@@ -53,4 +58,4 @@ private:
     std::vector<wf::Holding> holdings_;
 };
 
-} // namespace q
+} // namespace q::workflow

@@ -156,6 +156,11 @@ namespace q {
 struct LoginContext;
 }
 
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
 namespace q::wf {
 
 // Whether the operator may move staff of the department: his department holds the 人事 special

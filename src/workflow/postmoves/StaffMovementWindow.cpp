@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-namespace q {
+namespace q::workflow {
 
 namespace {
 
@@ -280,4 +280,4 @@ void Frm员工变动情况::layoutControls()
     MSFlexGrid1->setColWidth(1, std::max(1200, pxToTwips(w) - fixed - 390));
 }
 
-} // namespace q
+} // namespace q::workflow

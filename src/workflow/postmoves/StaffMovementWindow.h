@@ -14,9 +14,16 @@ class QPushButton;
 class QStatusBar;
 
 namespace q {
-
 class FlexGrid;
 class KeyedTree;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class Frm员工变动情况 : public MdiChild
 {
@@ -65,4 +72,4 @@ private:
     bool expanded_ = false;
 };
 
-} // namespace q
+} // namespace q::workflow

@@ -15,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace q {
+namespace q::workflow {
 
 using namespace workflow;
 
@@ -103,4 +103,4 @@ void frm招聘人员岗位编辑::cmdSave_Click()
     accept();
 }
 
-} // namespace q
+} // namespace q::workflow

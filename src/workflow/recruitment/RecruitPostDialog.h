@@ -15,8 +15,15 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace q {
-
 class KeyedTree;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class frm招聘人员岗位编辑 : public QDialog
 {
@@ -41,4 +48,4 @@ private:
     std::vector<workflow::OfferedPost> posts_; // behind the entries of Combo1
 };
 
-} // namespace q
+} // namespace q::workflow

@@ -18,6 +18,11 @@ namespace q {
 class Db;
 }
 
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
 namespace q::workflow {
 
 // ---- the recruit record

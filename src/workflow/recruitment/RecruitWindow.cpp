@@ -26,7 +26,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
-namespace q {
+namespace q::workflow {
 
 using namespace workflow;
 
@@ -840,4 +840,4 @@ void frm招聘员工信息::comDel_B_Click()
     txtAdd->setText(List1->currentItem() ? List1->currentItem()->text() : QString());
 }
 
-} // namespace q
+} // namespace q::workflow

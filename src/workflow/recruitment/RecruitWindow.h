@@ -25,8 +25,15 @@ class QTabWidget;
 class QWidget;
 
 namespace q {
-
 class FlexGrid;
+}
+
+namespace q::workflow {}
+namespace q {
+using namespace q::workflow;
+}
+
+namespace q::workflow {
 
 class frm招聘员工信息 : public MdiChild
 {
@@ -132,4 +139,4 @@ private:
     QString photoFile_;
 };
 
-} // namespace q
+} // namespace q::workflow
