@@ -230,7 +230,7 @@ TEST_F(RegisterRulesTest, APendingOrRejectedSheetLocksItsDaysInEveryDepartment)
     for (const Case& c : cases)
         sheet(c.month, c.decided, c.passed);
     for (const Case& c : cases)
-        for (const char* dept : {"D1", "D2"}) {
+        for (const QString dept : {"D1", "D2"}) {
             const QDate first = fromMonthKey(QString::fromLatin1(c.month));
             EXPECT_EQ(registerDayLocked(db(), group, first), c.locked) << c.month;
             EXPECT_EQ(registerDayLocked(db(), group, first.addMonths(1).addDays(-1)), c.locked) << c.month;
