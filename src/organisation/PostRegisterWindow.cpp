@@ -424,7 +424,7 @@ void frm部门岗位设置::comCancel_Save_Click()
         return;
     }
     if (const QString refusal = CancelInformation(post->code, DTPicker2->dateTime(), txtCancel_Meno->text(),
-                                                  MSFlexGrid1->textMatrix(r, 4).trimmed());
+                                                  cells.at(3).trimmed());
         !refusal.isEmpty()) {
         Messages::info(refusal);
         return;

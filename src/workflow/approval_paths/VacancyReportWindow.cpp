@@ -246,13 +246,18 @@ void frm审批环节变动统计表::exportWorkbook(const QString& path)
     vacancy::GridCopy grid;
     for (int c = 0; c < columns; ++c)
         grid.widthsTwips.push_back(MSFlexGrid1->colWidth(c));
-    ProgressBar1->setRange(0, MSFlexGrid1->rows());
+    ProgressBar1->setRange(0, rows_->size());
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    for (int r = 0; r < MSFlexGrid1->rows(); ++r) {
+    // The grid's headings, then the report's rows as its model gives them.
+    QStringList headings;
+    for (int c = 0; c < columns; ++c)
+        headings << MSFlexGrid1->textMatrix(0, c);
+    grid.rows.push_back(headings);
+    for (int r = 0; r < rows_->size(); ++r) {
         QStringList row;
         for (int c = 0; c < columns; ++c)
-            row << MSFlexGrid1->textMatrix(r, c);
+            row << rows_->data(rows_->index(r, c), Qt::DisplayRole).toString();
         grid.rows.push_back(row);
         ProgressBar1->setValue(r + 1);
     }
