@@ -171,6 +171,9 @@ void BM_CompanyWideList(benchmark::State& state)
     w.ensureLoaded();
     auto* all = w.findChild<QCheckBox*>(QStringLiteral("Check1"));
     auto* grid = w.findChild<q::FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+    // Once before the timing, as the floor reads once: the list as it is checked again and
+    // again, not the first filling of a window just opened.
+    all->click();
     for (auto _ : state) {
         all->setChecked(false);
         all->click();
@@ -200,6 +203,7 @@ void BM_CompanyWideListFloor(benchmark::State& state)
         "C.通过 = "
         "? AND C.流转结束日期 IS NOT NULL ORDER BY length(D.职能部门编号), D.职能部门编号, length(A.工号), "
         "A.工号";
+    bench_floor::readAllRows(lite, conn, sql, {"1"});
     for (auto _ : state)
         if (bench_floor::readAllRows(lite, conn, sql, {"1"}).rows != size_t(kRecords))
             state.SkipWithError("the statement does not read every post holder");

@@ -90,12 +90,34 @@ int digitsAt(QStringView s, qsizetype from, qsizetype count)
     return v;
 }
 
-QDate dateOfDayKey(QStringView s)
+int digitsAt(std::string_view s, size_t from, size_t count)
+{
+    int v = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        const char c = s[i];
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+template <class Text> QDate dateOfKey(Text s)
 {
     if (s.size() != 8)
         return {};
     const int y = digitsAt(s, 0, 4), m = digitsAt(s, 4, 2), d = digitsAt(s, 6, 2);
     return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+}
+
+QDate dateOfDayKey(QStringView s)
+{
+    return dateOfKey(s);
+}
+
+QDate dateOfDayKey(std::string_view utf8)
+{
+    return dateOfKey(utf8);
 }
 
 qint64 momentOfText(QStringView s)

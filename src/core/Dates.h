@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <QTime>
+#include <string_view>
 
 namespace q {
 
@@ -21,8 +22,11 @@ QDate fromMonthKey(const QString& yyyymm); // first day of that month
 // them is no digit. Stored dates and times are read with it in bulk, where a format parser
 // costs several times the rest of the work.
 int digitsAt(QStringView s, qsizetype from, qsizetype count);
-// The date of a day key "YYYYMMDD"; invalid when the text is no such day.
+int digitsAt(std::string_view utf8, size_t from, size_t count);
+// The date of a day key "YYYYMMDD"; invalid when the text is no such day. Also of its bytes as
+// the database gives them (ReadRow::bytes).
 QDate dateOfDayKey(QStringView s);
+QDate dateOfDayKey(std::string_view utf8);
 // The moment a text of the form "YYYY-MM-DD hh:mm:ss" names, in seconds from the start of the
 // Julian day count; -1 for a text of any other form or naming no moment. Made for tens of
 // thousands of stored times: no date-time object is built.

@@ -970,35 +970,73 @@ void Db::writeBatchNatively(const ColumnBatch& batch, const std::function<QStrin
 
 void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
 {
-    ensureOpen(sql);
-    if (target_.backend == Backend::PostgreSQL)
-        readBatchFromServer(sql, params, rows);
-    else
-        readBatchNatively(sql, params, rows);
+    const int n = rows.columnCount();
+    const size_t before = rows.rows();
+    readEach(sql, params, n, [&](ReadRow& r) {
+        if (rows.rows() == before)
+            rows.reserve(before + r.rowsInResult());
+        ColumnBatch::Row row = rows.add();
+        for (int c = 0; c < n; ++c) {
+            if (r.isNull(c)) {
+                row.null();
+                continue;
+            }
+            switch (rows.type(c)) {
+            case ColumnBatch::Integer:
+                row.integer(r.integer(c));
+                break;
+            case ColumnBatch::Text:
+                row.text(r.text(c));
+                break;
+            case ColumnBatch::Day:
+                row.date(r.day(c));
+                break;
+            case ColumnBatch::Amount:
+                row.money(Money::fromUnits(r.units(c)));
+                break;
+            case ColumnBatch::Quantity:
+                row.decimal(Decimal::fromUnits(r.units(c)));
+                break;
+            case ColumnBatch::Flag:
+                row.flag(r.flag(c));
+                break;
+            case ColumnBatch::Moment:
+                row.momentSeconds(r.moment(c));
+                break;
+            }
+        }
+    });
 }
 
-namespace {
+void Db::readEach(const QString& sql, const std::vector<QVariant>& params, int columns,
+                  const std::function<void(ReadRow&)>& each)
+{
+    ensureOpen(sql);
+    ReadRow row(columns, sql);
+    if (target_.backend == Backend::PostgreSQL)
+        readEachFromServer(sql, params, row, each);
+    else
+        readEachNatively(sql, params, row, each);
+}
 
-// The texts of one column read in bulk: a value equal to the one read just before it in its
-// column (a department's name on each of its employees' rows, a staff number on each of his days)
-// shares that value's QString instead of decoding and allocating its own. So does a short value
-// of a column of few distinct ones (an item code on each of a member's standards, the days and
-// shift times of a year's roster): a column keeps the first kKept of them, and stops looking
-// once it has met more.
-class RepeatedTexts
+// The texts of the columns read in bulk: a value equal to the one read just before it in its
+// column shares that value's QString instead of decoding and allocating its own. So does a short
+// value of a column of few distinct ones: a column keeps the first kKept of them, and stops
+// looking once it has met more.
+class ReadRow::Texts
 {
 public:
-    explicit RepeatedTexts(int columns) : columns_(static_cast<size_t>(columns)) {}
-    const QString& utf8(int column, const char* v, int length)
+    explicit Texts(int columns) : columns_(static_cast<size_t>(columns)) {}
+    // `few`: the column may be one of few distinct values.
+    const QString& utf8(int column, std::string_view bytes, bool few)
     {
         Column& c = columns_[static_cast<size_t>(column)];
-        const std::string_view bytes(v, static_cast<size_t>(length));
         if (c.lastText && *c.lastBytes == bytes)
             return *c.lastText;
-        if (c.few && bytes.size() <= kShort) {
+        if (few && c.few && bytes.size() <= kShort) {
             auto seen = c.kept.find(bytes);
             if (seen == c.kept.end() && c.kept.size() < kKept)
-                seen = c.kept.emplace(std::string(bytes), decoded(v, length)).first;
+                seen = c.kept.emplace(std::string(bytes), decoded(bytes)).first;
             if (seen != c.kept.end()) {
                 c.lastBytes = &seen->first;
                 c.lastText = &seen->second;
@@ -1007,7 +1045,7 @@ public:
             c.few = false; // many distinct values: each is its own
         }
         c.ownBytes.assign(bytes);
-        c.ownText = decoded(v, length);
+        c.ownText = decoded(bytes);
         c.lastBytes = &c.ownBytes;
         c.lastText = &c.ownText;
         return c.ownText;
@@ -1015,9 +1053,10 @@ public:
 
 private:
     static constexpr size_t kShort = 32, kKept = 4096;
-    static QString decoded(const char* v, int length)
+    static QString decoded(std::string_view bytes)
     {
-        return length == 0 ? QStringLiteral("") : QString::fromUtf8(v, length);
+        return bytes.empty() ? QStringLiteral("")
+                             : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
     struct Hash
     {
@@ -1036,9 +1075,140 @@ private:
     std::vector<Column> columns_;
 };
 
+ReadRow::ReadRow(int columns, const QString& sql)
+    : columns_(columns), sql_(sql), texts_(std::make_unique<Texts>(columns))
+{
+}
+
+ReadRow::~ReadRow() = default;
+
+size_t ReadRow::rowsInResult() const
+{
+    return server_ ? static_cast<size_t>(PQntuples(server_)) : 0;
+}
+
+bool ReadRow::isNull(int c) const
+{
+    return server_ ? PQgetisnull(server_, row_, c) != 0 : sqlite3_column_type(lite_, c) == SQLITE_NULL;
+}
+
+std::string_view ReadRow::bytes(int c) const
+{
+    if (server_)
+        return {PQgetvalue(server_, row_, c), static_cast<size_t>(PQgetlength(server_, row_, c))};
+    // As UTF-8, the file's own encoding: no copy converted by SQLite first.
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(lite_, c));
+    return chars ? std::string_view(chars, static_cast<size_t>(sqlite3_column_bytes(lite_, c)))
+                 : std::string_view();
+}
+
+namespace {
+
+const QString kNullText;
+
 } // namespace
 
-void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
+const QString& ReadRow::text(int c)
+{
+    return isNull(c) ? kNullText : texts_->utf8(c, bytes(c), true);
+}
+
+const QString& ReadRow::ownText(int c)
+{
+    return isNull(c) ? kNullText : texts_->utf8(c, bytes(c), false);
+}
+
+qint64 ReadRow::integer(int c) const
+{
+    if (!server_)
+        return sqlite3_column_int64(lite_, c);
+    if (isNull(c))
+        return 0;
+    const std::string_view v = bytes(c);
+    qint64 number = 0;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), number);
+    if (error != std::errc() || end != v.data() + v.size())
+        unreadable(v.data(), static_cast<int>(v.size()), sql_);
+    return number;
+}
+
+QDate ReadRow::day(int c) const
+{
+    // SQLite's type is asked before the text: taking the text may convert the value.
+    const int type = server_ ? 0 : sqlite3_column_type(lite_, c);
+    if (server_ ? isNull(c) : type == SQLITE_NULL)
+        return {};
+    const std::string_view v = bytes(c);
+    QDate d;
+    if (!server_) {
+        if (type != SQLITE_TEXT || !parseIsoDay(v.data(), v.size(), d))
+            d = Query::toDate(QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())));
+        return d;
+    }
+    // "YYYY-MM-DD", of a date or of the start of a date and time.
+    if (v.size() >= 10 && !parseIsoDay(v.data(), 10, d))
+        d = QDate::fromString(QLatin1StringView(v.data(), 10), Qt::ISODate);
+    if (!d.isValid())
+        unreadable(v.data(), static_cast<int>(v.size()), sql_);
+    return d;
+}
+
+qint64 ReadRow::units(int c) const
+{
+    if (!server_) {
+        // Stored as ten-thousandths; a sum of them may come as a real number.
+        switch (sqlite3_column_type(lite_, c)) {
+        case SQLITE_NULL:
+            return 0;
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(lite_, c);
+        case SQLITE_FLOAT:
+            return exactUnits(QVariant(sqlite3_column_double(lite_, c)), Backend::SQLite, sql_);
+        default: {
+            const std::string_view v = bytes(c);
+            return exactUnits(QVariant(QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()))),
+                              Backend::SQLite, sql_);
+        }
+        }
+    }
+    if (isNull(c))
+        return 0;
+    const std::string_view v = bytes(c);
+    const std::optional<qint64> units = serverDecimal(v.data(), static_cast<int>(v.size()));
+    if (!units)
+        unreadable(v.data(), static_cast<int>(v.size()), sql_);
+    return *units;
+}
+
+bool ReadRow::flag(int c) const
+{
+    if (!server_) {
+        const int type = sqlite3_column_type(lite_, c);
+        if (type == SQLITE_NULL || type == SQLITE_INTEGER)
+            return sqlite3_column_int64(lite_, c) != 0;
+        const std::string_view v = bytes(c);
+        return Query::toBool(QVariant(QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()))));
+    }
+    if (isNull(c))
+        return false;
+    const std::string_view v = bytes(c);
+    // A boolean's "t" or "f", or a number.
+    return !v.empty() && (v[0] == 't' || (v[0] >= '1' && v[0] <= '9') || (v[0] == '-' && v.size() > 1));
+}
+
+qint64 ReadRow::moment(int c) const
+{
+    if (isNull(c))
+        return 0;
+    const std::string_view v = bytes(c);
+    qint64 moment = 0;
+    if (!parseMoment(v.data(), v.size(), moment))
+        unreadable(v.data(), static_cast<int>(v.size()), sql_);
+    return moment;
+}
+
+void Db::readEachNatively(const QString& sql, const std::vector<QVariant>& params, ReadRow& row,
+                          const std::function<void(ReadRow&)>& each)
 {
     // As writeBatchNatively: the values come from SQLite's C interface on the driver's
     // connection, without a QVariant each.
@@ -1087,16 +1257,16 @@ void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& para
         if (rc != SQLITE_OK)
             failure();
     }
-    const int n = rows.columnCount();
-    if (sqlite3_column_count(st.get()) != n)
-        throw std::logic_error("a statement read into a batch has another number of columns");
-    RepeatedTexts texts(n);
+    if (sqlite3_column_count(st.get()) != row.columnCount())
+        throw std::logic_error("a statement read in bulk has another number of columns");
+    row.lite_ = st.get();
+    bool read = false;
     QElapsedTimer waited;
     for (;;) {
         const int rc = sqlite3_step(st.get());
         if (rc == SQLITE_DONE)
             break;
-        if (rc == SQLITE_BUSY && rows.rows() == 0 && (!waited.isValid() || waited.elapsed() < g_writeWaitLimit)) {
+        if (rc == SQLITE_BUSY && !read && (!waited.isValid() || waited.elapsed() < g_writeWaitLimit)) {
             // Another user is writing: wait for him as any statement does.
             if (!waited.isValid())
                 waited.start();
@@ -1106,64 +1276,8 @@ void Db::readBatchNatively(const QString& sql, const std::vector<QVariant>& para
         }
         if (rc != SQLITE_ROW)
             failure();
-        ColumnBatch::Row row = rows.add();
-        for (int c = 0; c < n; ++c) {
-            const int type = sqlite3_column_type(st.get(), c);
-            if (type == SQLITE_NULL) {
-                row.null();
-                continue;
-            }
-            const auto textOf = [&]() -> const QString& {
-                // As UTF-8, the file's own encoding: no copy converted by SQLite first.
-                const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
-                return texts.utf8(c, chars, sqlite3_column_bytes(st.get(), c));
-            };
-            switch (rows.type(c)) {
-            case ColumnBatch::Integer:
-                row.integer(sqlite3_column_int64(st.get(), c));
-                break;
-            case ColumnBatch::Text:
-                row.text(textOf());
-                break;
-            case ColumnBatch::Day: {
-                QDate day;
-                if (type != SQLITE_TEXT ||
-                    !parseIsoDay(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c)),
-                                 static_cast<size_t>(sqlite3_column_bytes(st.get(), c)), day))
-                    day = Query::toDate(textOf());
-                row.date(day);
-                break;
-            }
-            case ColumnBatch::Amount:
-            case ColumnBatch::Quantity: {
-                // Stored as ten-thousandths; a sum of them may come as a real number.
-                const qint64 units =
-                    type == SQLITE_INTEGER
-                        ? sqlite3_column_int64(st.get(), c)
-                        : exactUnits(type == SQLITE_FLOAT ? QVariant(sqlite3_column_double(st.get(), c))
-                                                          : QVariant(textOf()),
-                                     Backend::SQLite, sql);
-                if (rows.type(c) == ColumnBatch::Amount)
-                    row.money(Money::fromUnits(units));
-                else
-                    row.decimal(Decimal::fromUnits(units));
-                break;
-            }
-            case ColumnBatch::Flag:
-                row.flag(type == SQLITE_INTEGER ? sqlite3_column_int64(st.get(), c) != 0
-                                                : Query::toBool(QVariant(textOf())));
-                break;
-            case ColumnBatch::Moment: {
-                const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
-                const int bytes = sqlite3_column_bytes(st.get(), c);
-                qint64 moment = 0;
-                if (!parseMoment(chars, static_cast<size_t>(bytes), moment))
-                    unreadable(chars, bytes, sql);
-                row.momentSeconds(moment);
-                break;
-            }
-            }
-        }
+        read = true;
+        each(row);
     }
 }
 
@@ -1194,7 +1308,8 @@ QByteArray numberedMarks(const QString& sql)
 
 } // namespace
 
-void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows)
+void Db::readEachFromServer(const QString& sql, const std::vector<QVariant>& params, ReadRow& row,
+                            const std::function<void(ReadRow&)>& each)
 {
     // Qt's driver would build a QVariant of every value read, which for a month's punches costs
     // several times the server's own work: the statement goes to the C interface of the client
@@ -1224,67 +1339,13 @@ void Db::readBatchFromServer(const QString& sql, const std::vector<QVariant>& pa
                    PQclear);
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         failOnServer(conn, r.get(), sql);
-    const int n = rows.columnCount();
-    if (PQnfields(r.get()) != n)
-        throw std::logic_error("a statement read into a batch has another number of columns");
+    if (PQnfields(r.get()) != row.columnCount())
+        throw std::logic_error("a statement read in bulk has another number of columns");
+    row.server_ = r.get();
     const int count = PQntuples(r.get());
-    rows.reserve(rows.rows() + static_cast<size_t>(count));
-    RepeatedTexts read(n);
     for (int i = 0; i < count; ++i) {
-        ColumnBatch::Row row = rows.add();
-        for (int c = 0; c < n; ++c) {
-            if (PQgetisnull(r.get(), i, c)) {
-                row.null();
-                continue;
-            }
-            const char* v = PQgetvalue(r.get(), i, c);
-            const int length = PQgetlength(r.get(), i, c);
-            switch (rows.type(c)) {
-            case ColumnBatch::Integer: {
-                qint64 number = 0;
-                const auto [end, error] = std::from_chars(v, v + length, number);
-                if (error != std::errc() || end != v + length)
-                    unreadable(v, length, sql);
-                row.integer(number);
-                break;
-            }
-            case ColumnBatch::Text:
-                row.text(read.utf8(c, v, length));
-                break;
-            case ColumnBatch::Day: {
-                // "YYYY-MM-DD", of a date or of the start of a date and time.
-                QDate d;
-                if (length >= 10 && !parseIsoDay(v, 10, d))
-                    d = QDate::fromString(QLatin1StringView(v, 10), Qt::ISODate);
-                if (!d.isValid())
-                    unreadable(v, length, sql);
-                row.date(d);
-                break;
-            }
-            case ColumnBatch::Amount:
-            case ColumnBatch::Quantity: {
-                const std::optional<qint64> units = serverDecimal(v, length);
-                if (!units)
-                    unreadable(v, length, sql);
-                if (rows.type(c) == ColumnBatch::Amount)
-                    row.money(Money::fromUnits(*units));
-                else
-                    row.decimal(Decimal::fromUnits(*units));
-                break;
-            }
-            case ColumnBatch::Flag:
-                // A boolean's "t" or "f", or a number.
-                row.flag(v[0] == 't' || (v[0] >= '1' && v[0] <= '9') || (v[0] == '-' && length > 1));
-                break;
-            case ColumnBatch::Moment: {
-                qint64 moment = 0;
-                if (!parseMoment(v, static_cast<size_t>(length), moment))
-                    unreadable(v, length, sql);
-                row.momentSeconds(moment);
-                break;
-            }
-            }
-        }
+        row.row_ = i;
+        each(row);
     }
 }
 

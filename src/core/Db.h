@@ -16,12 +16,15 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 struct pg_conn;
 struct pg_result;
+struct sqlite3_stmt;
 
 namespace q {
 
@@ -94,6 +97,54 @@ struct ConnectionTarget
 class Query;
 class ColumnBatch;
 
+// One row of a statement read by Db::readEach, its values as the database's client library
+// holds them, each read in the form its column holds. A NULL reads as a null text, 0, an
+// invalid date or false. A value that is not of the form asked for throws DbError.
+class ReadRow
+{
+public:
+    ReadRow(const ReadRow&) = delete;
+    ReadRow& operator=(const ReadRow&) = delete;
+    ~ReadRow();
+
+    int columnCount() const { return columns_; }
+    // How many rows the statement returned, where the client library holds them all before the
+    // first is read (PostgreSQL); 0 where the rows are stepped through (SQLite).
+    size_t rowsInResult() const;
+    bool isNull(int c) const;
+    // The value as the database's text of it, in UTF-8; valid until the next row.
+    std::string_view bytes(int c) const;
+    // The value as a text. Equal values of one column share one QString instead of decoding
+    // and allocating their own: a value equal to the one just before it in its column (a
+    // department's name on each of its employees' rows), and a short value of a column of few
+    // distinct ones (an item code on each of a member's standards, a shift's times on each day
+    // of a roster); a column keeps the first 4,096 of them, and stops looking once it has met
+    // more.
+    const QString& text(int c);
+    // The value as a text of a column whose values are mostly distinct (names, numbers): shared
+    // only with an equal value just before it in its column, without looking among the others.
+    const QString& ownText(int c);
+    qint64 integer(int c) const;
+    // A date, or the date of a date and time.
+    QDate day(int c) const;
+    // An amount or quantity as its ten-thousandths (a sum of them too).
+    qint64 units(int c) const;
+    bool flag(int c) const;
+    // A date and time as ColumnBatch keeps it (ColumnBatch::momentNumber).
+    qint64 moment(int c) const;
+
+private:
+    friend class Db;
+    class Texts;
+    ReadRow(int columns, const QString& sql);
+    int columns_;
+    const QString& sql_;
+    sqlite3_stmt* lite_ = nullptr;
+    const pg_result* server_ = nullptr;
+    int row_ = 0;
+    std::unique_ptr<Texts> texts_;
+};
+
 // One named Qt SQL connection.
 class Db
 {
@@ -165,6 +216,12 @@ public:
     // straight into the columns, without a QVariant per value. Throws DbError, and
     // std::logic_error when the statement has another number of columns than `rows`.
     void readBatch(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
+    // Runs a SELECT of `columns` columns and hands each of its rows, in order, to `each`, in the
+    // way readBatch reads them; for a reader that keeps the rows in its own form, so that they
+    // are not held twice. Throws DbError, and std::logic_error when the statement has another
+    // number of columns.
+    void readEach(const QString& sql, const std::vector<QVariant>& params, int columns,
+                  const std::function<void(ReadRow&)>& each);
 
     // Transaction nesting: the outermost level is a real transaction, inner ones savepoints.
     // When the session is lost inside a transaction, the server has rolled it back: every
@@ -243,9 +300,11 @@ private:
     };
     // PostgreSQL: the type of a table's column, read once per table and connection.
     ServerColumn serverColumn(const QString& table, const QString& column);
-    // readBatch on the C interface of SQLite's library, and of PostgreSQL's client library.
-    void readBatchNatively(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
-    void readBatchFromServer(const QString& sql, const std::vector<QVariant>& params, ColumnBatch& rows);
+    // readEach on the C interface of SQLite's library, and of PostgreSQL's client library.
+    void readEachNatively(const QString& sql, const std::vector<QVariant>& params, ReadRow& row,
+                          const std::function<void(ReadRow&)>& each);
+    void readEachFromServer(const QString& sql, const std::vector<QVariant>& params, ReadRow& row,
+                            const std::function<void(ReadRow&)>& each);
     [[noreturn]] void fail(const QSqlError& e, const QString& sql);
     // Ends one level of a transaction whose session was lost, running nothing.
     void endLostLevel();

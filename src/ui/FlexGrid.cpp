@@ -574,6 +574,35 @@ void FlexGrid::setRowTexts(int r, const QStringList& texts)
         markSpansDirty();
 }
 
+void FlexGrid::takeRowTexts(int r, int first, std::span<QString> texts)
+{
+    if (r < 0 || r >= rows() || first < 0)
+        throw std::out_of_range("381 下标越界");
+    FlexGridModel::Row& row = model_->rows[static_cast<size_t>(r)];
+    const bool ownHeight = row.height != -1;
+    row.data = 0;
+    row.height = -1;
+    const size_t n = static_cast<size_t>(cols());
+    row.cells.resize(n);
+    for (size_t c = 0; c < n; ++c) {
+        const size_t t = c - static_cast<size_t>(first);
+        if (c >= static_cast<size_t>(first) && t < texts.size()) {
+            row.cells[c] = {std::move(texts[t])};
+            row.cells[c].flags = 16;
+        } else {
+            row.cells[c] = {};
+        }
+    }
+    if (!model_->quiet) {
+        if (n > 0)
+            Q_EMIT model_->dataChanged(model_->index(r, 0), model_->index(r, static_cast<int>(n) - 1));
+        if (ownHeight)
+            applyRowHeight(r);
+    }
+    if (merge_ != FlexMerge::Never)
+        markSpansDirty();
+}
+
 QStringList FlexGrid::rowTexts(int r) const
 {
     QStringList out;
@@ -887,6 +916,28 @@ void FlexGrid::setCellBackColor(int r, int c, const QColor& color)
         x.flags &= ~1;
     }
     model_->touch(r, c);
+}
+
+void FlexGrid::setRowBackColor(int r, int first, int last, const QColor& color)
+{
+    first = std::max(first, 0);
+    if (first > last)
+        return;
+    cell(r, last); // the range is checked, the row's cells made
+    auto& cells = model_->rows[static_cast<size_t>(r)].cells;
+    const bool set = color.isValid();
+    const QRgb back = set ? color.rgb() : 0;
+    for (int c = first; c <= last; ++c) {
+        auto& x = cells[static_cast<size_t>(c)];
+        if (set) {
+            x.flags |= 1;
+            x.back = back;
+        } else {
+            x.flags &= ~1;
+        }
+    }
+    if (!model_->quiet)
+        Q_EMIT model_->dataChanged(model_->index(r, first), model_->index(r, last));
 }
 
 QColor FlexGrid::cellForeColor(int r, int c) const

@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QRect>
 #include <QTableView>
+#include <span>
 #include <vector>
 
 namespace q {
@@ -132,6 +133,10 @@ public:
     void setTextMatrix(int r, int c, const QString& text);
     // Fills a whole row from its texts (starting at column 0).
     void setRowTexts(int r, const QStringList& texts);
+    // Makes row r as a row just added (its cells empty, without colours, fonts or alignment, its
+    // data 0, its height the default) and gives it the texts from column `first` on, taken
+    // over: for rows filled by the thousand, which keep the room the row's cells had.
+    void takeRowTexts(int r, int first, std::span<QString> texts);
     QStringList rowTexts(int r) const;
 
     // The current cell and the selection that extends from it to (rowSel, colSel).
@@ -166,6 +171,8 @@ public:
 
     QColor cellBackColor(int r, int c) const;
     void setCellBackColor(int r, int c, const QColor& color);
+    // setCellBackColor for the row's cells from column `first` to `last`.
+    void setRowBackColor(int r, int first, int last, const QColor& color);
     QColor cellForeColor(int r, int c) const;
     void setCellForeColor(int r, int c, const QColor& color);
     bool cellFontBold(int r, int c) const;

@@ -336,6 +336,25 @@ TEST_F(BulkInsert, RepeatedTextsReadIntoABatchAreEachTheirOwnValue)
         EXPECT_EQ(read.text(1, size_t(i)).isNull(), names[i].isNull());
         EXPECT_EQ(read.text(1, size_t(i)), names[i]);
     }
+    // Read row by row, the same texts come back whether the column is taken as one of few
+    // values or of values each its own; NULL reads as a null text, 0 and an invalid date.
+    QStringList few, own;
+    db().readEach("SELECT 工号, 姓名, 日期, 金额, 天数, 在岗 FROM t_bulk ORDER BY 工号", {}, 6, [&](q::ReadRow& r) {
+        few << r.text(1);
+        own << r.ownText(1);
+        EXPECT_FALSE(r.day(2).isValid());
+        EXPECT_EQ(r.units(3), 0);
+        EXPECT_FALSE(r.flag(5));
+    });
+    ASSERT_EQ(few.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(few[i].isNull(), names[i].isNull());
+        EXPECT_EQ(own[i].isNull(), names[i].isNull());
+        EXPECT_EQ(few[i], names[i]);
+        EXPECT_EQ(own[i], names[i]);
+    }
+    EXPECT_THROW(db().readEach("SELECT 工号 FROM t_bulk", {}, 2, [](q::ReadRow&) {}), std::logic_error);
 }
 
 TEST_F(BulkInsert, RowsReadIntoABatchKeepTheirTypesAndNulls)

@@ -13,10 +13,10 @@ namespace {
 class BrowserRules : public BrowserTest
 {
 protected:
-    static QStringList staffNumbers(const std::vector<EmployeeListRow>& rows)
+    QStringList staffNumbers(const EmployeeList& list)
     {
         QStringList out;
-        for (const EmployeeListRow& r : rows)
+        for (const EmployeeListRow& r : employeeRows(db(), list))
             out << r.staffNo;
         return out;
     }
@@ -63,13 +63,13 @@ TEST_F(BrowserRules, RowsShowTheDepartmentPostNumberAndContractOfThePerson)
 {
     sql("UPDATE 员工档案 SET 正式工号 = 'F001' WHERE 工号 = 'E1'");
     const QDate today = BrowserTest::today();
-    const QStringList placed = employeeRowCells(departmentEmployees(db(), "D1", "生产部").at(0), today);
+    const QStringList placed = employeeRowCells(employeeRows(db(), departmentEmployees(db(), "D1", "生产部")).at(0), today);
     EXPECT_EQ(placed.mid(0, 4), (QStringList{"生产部", "装配工", "F001", "张三"}));
     EXPECT_EQ(placed.at(colContract - 1), "HT1 履行中[" + q::isoDate(today.addDays(100)) + "]");
     EXPECT_EQ(placed.mid(colLeftHidden - 1), (QStringList{"", "P1", "E1", placed.last()}));
-    const QStringList unplaced = employeeRowCells(unplacedEmployees(db()).at(0), today);
+    const QStringList unplaced = employeeRowCells(employeeRows(db(), unplacedEmployees(db())).at(0), today);
     EXPECT_EQ(unplaced.mid(0, 3), (QStringList{"未入岗", "未入岗", "E3"}));
-    const QStringList departed = employeeRowCells(departedEmployees(db()).at(0), today);
+    const QStringList departed = employeeRowCells(employeeRows(db(), departedEmployees(db())).at(0), today);
     EXPECT_EQ(departed.mid(0, 3), (QStringList{"离职", "已离职[2025-01-01]", "E4"}));
 }
 
@@ -88,13 +88,13 @@ TEST_F(BrowserRules, SearchTakesWildcardsAndApostrophesLiterally)
         {"%", {"E20"}}, {"_", {"E21"}}, {"'", {"E22"}}, {"\\", {"E23"}}, {" 王五 ", {"E3"}}, {"%%", {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(staffNumbers(searchEmployees(db(), SearchField::Name, QString::fromUtf8(c.value))), c.found)
+        EXPECT_EQ(staffNumbers(searchEmployees(SearchField::Name, QString::fromUtf8(c.value))), c.found)
             << c.value;
 }
 
 TEST_F(BrowserRules, SearchLooksThroughPlacedUnplacedAndDepartedStaff)
 {
-    QStringList found = staffNumbers(searchEmployees(db(), SearchField::StaffNo, "E"));
+    QStringList found = staffNumbers(searchEmployees(SearchField::StaffNo, "E"));
     found.sort();
     EXPECT_EQ(found, (QStringList{"E1", "E1", "E2", "E3", "E4"}));
 }

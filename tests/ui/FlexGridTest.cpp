@@ -124,6 +124,38 @@ TEST(FlexGrid, CellColoursFallBackToGridColours)
     EXPECT_EQ(g.cellBackColor(2, 0), g.backColorFixed());
 }
 
+// A row filled by takeRowTexts is as a row just added, whatever it held before; a run of its
+// cells takes one background.
+TEST(FlexGrid, ARowFilledFromItsTextsStartsAfreshAndARunOfCellsTakesOneColour)
+{
+    FlexGrid g;
+    g.setRows(3);
+    g.setCols(4);
+    g.setTextMatrix(1, 0, QStringLiteral("旧"));
+    g.setTextMatrix(1, 3, QStringLiteral("旧"));
+    g.setCellBackColor(1, 3, QColor(1, 2, 3));
+    g.setCellForeColor(1, 0, QColor(4, 5, 6));
+    g.setRowData(1, 7);
+    g.setRowHeight(1, 600);
+    std::vector<QString> texts{QStringLiteral("甲"), QStringLiteral("乙")};
+    g.takeRowTexts(1, 1, texts);
+    EXPECT_EQ(g.rowTexts(1), (QStringList{"", "甲", "乙", ""}));
+    EXPECT_EQ(g.cellBackColor(1, 3), QColor(Qt::white));
+    EXPECT_EQ(g.cellForeColor(1, 0), QColor(Qt::black));
+    EXPECT_EQ(g.rowData(1), 0);
+    EXPECT_EQ(g.rowHeight(1), g.rowHeight(2));
+    EXPECT_THROW(g.takeRowTexts(3, 0, texts), std::out_of_range);
+
+    g.setRowBackColor(2, 1, 2, QColor(9, 9, 9));
+    EXPECT_EQ(g.cellBackColor(2, 0), g.backColorFixed());
+    EXPECT_EQ(g.cellBackColor(2, 1), QColor(9, 9, 9));
+    EXPECT_EQ(g.cellBackColor(2, 2), QColor(9, 9, 9));
+    EXPECT_EQ(g.cellBackColor(2, 3), QColor(Qt::white));
+    g.setRowBackColor(2, 1, 2, QColor());
+    EXPECT_EQ(g.cellBackColor(2, 2), QColor(Qt::white));
+    EXPECT_THROW(g.setRowBackColor(2, 1, 4, QColor()), std::out_of_range);
+}
+
 TEST(FlexGrid, MergesEqualTextsInMergedRowsAndColumnsOnly)
 {
     FlexGrid g;

@@ -1,6 +1,5 @@
 #include "personnel/browser/RecordsBrowserRules.h"
 
-#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
@@ -39,76 +38,43 @@ QString text(const Query& q, int i)
     return q.isNull(i) ? QString() : q.value(i).toString();
 }
 
-// The rows of a list query (selectList's shape), read as a batch: a list of the whole company
-// is tens of thousands of values, which a value object each made cost more than the reading.
-// `expected`: about how many rows it reads, for which room is made at once (columns grown row
-// by row are copied again and again).
-std::vector<EmployeeListRow> readRows(Db& db, const QString& sql, const std::vector<QVariant>& params,
-                                      size_t expected = 0)
+// The rows of a list query (selectList's shape), each handed on as it is read: a list of the
+// whole company is hundreds of thousands of values, which a value object each, or a second copy
+// of them all, made cost more than the reading. A person's own numbers, name, address and
+// contacts are his alone; categories, posts and departments repeat.
+void readRows(Db& db, const QString& sql, const std::vector<QVariant>& params,
+              const std::function<void(EmployeeListRow&&)>& each)
 {
-    using C = ColumnBatch;
-    auto text = [](const char* name) { return C::Column{QString::fromUtf8(name), C::Text}; };
-    auto day = [](const char* name) { return C::Column{QString::fromUtf8(name), C::Day}; };
-    C b({{QStringLiteral("ID"), C::Integer},
-         text("工号"),
-         text("正式工号"),
-         text("姓名"),
-         text("员工类别"),
-         text("身份证号码"),
-         text("性别"),
-         day("出生日期"),
-         text("家庭地址"),
-         text("手机号码"),
-         text("紧急联系人"),
-         text("紧急联系电话"),
-         day("入职日期"),
-         day("离职日期"),
-         text("合同类型"),
-         text("工种"),
-         text("岗位编号"),
-         text("岗位名称"),
-         text("职能部门名称"),
-         text("合同编号"),
-         day("合同终止日期"),
-         text("提交日期"),
-         {QStringLiteral("通过"), C::Flag},
-         text("流转结束日期")});
-    b.reserve(expected);
-    db.readBatch(sql, params, b);
-    auto dayOf = [&b](int c, size_t i) { return b.isNull(c, i) ? QDate() : b.date(c, i); };
-    std::vector<EmployeeListRow> out;
-    out.reserve(b.rows());
-    for (size_t i = 0; i < b.rows(); ++i) {
+    db.readEach(sql, params, 24, [&each](ReadRow& q) {
         EmployeeListRow r;
-        r.id = b.number(0, i);
-        r.staffNo = b.takeText(1, i);
-        if (!b.isNull(2, i))
-            r.formalNo = b.takeText(2, i);
-        r.name = b.takeText(3, i);
-        r.category = b.takeText(4, i);
-        r.idNumber = b.takeText(5, i);
-        r.sex = b.takeText(6, i);
-        r.birth = dayOf(7, i);
-        r.address = b.takeText(8, i);
-        r.mobile = b.takeText(9, i);
-        r.emergencyContact = b.takeText(10, i);
-        r.emergencyPhone = b.takeText(11, i);
-        r.hired = dayOf(12, i);
-        r.left = dayOf(13, i);
-        r.contractType = b.takeText(14, i);
-        r.workType = b.takeText(15, i);
-        if (!b.isNull(16, i))
-            r.postCode = b.takeText(16, i);
-        r.postName = b.takeText(17, i);
-        r.deptName = b.takeText(18, i);
-        r.contract.number = b.takeText(19, i);
-        r.contract.end = dayOf(20, i);
-        r.contract.submitted = !b.isNull(21, i);
-        r.contract.approved = !b.isNull(22, i) && b.number(22, i) != 0;
-        r.contract.circulationEnded = !b.isNull(23, i);
-        out.push_back(std::move(r));
-    }
-    return out;
+        r.id = q.integer(0);
+        r.staffNo = q.ownText(1);
+        if (!q.isNull(2))
+            r.formalNo = q.ownText(2);
+        r.name = q.ownText(3);
+        r.category = q.text(4);
+        r.idNumber = q.ownText(5);
+        r.sex = q.text(6);
+        r.birth = q.day(7);
+        r.address = q.ownText(8);
+        r.mobile = q.ownText(9);
+        r.emergencyContact = q.ownText(10);
+        r.emergencyPhone = q.ownText(11);
+        r.hired = q.day(12);
+        r.left = q.day(13);
+        r.contractType = q.text(14);
+        r.workType = q.text(15);
+        if (!q.isNull(16))
+            r.postCode = q.text(16);
+        r.postName = q.text(17);
+        r.deptName = q.text(18);
+        r.contract.number = q.ownText(19);
+        r.contract.end = q.day(20);
+        r.contract.submitted = !q.isNull(21);
+        r.contract.approved = q.flag(22);
+        r.contract.circulationEnded = !q.isNull(23);
+        each(std::move(r));
+    });
 }
 
 QString searchColumn(SearchField f)
@@ -150,106 +116,123 @@ QString employeeGridFormat()
         "|<紧急联系人|<紧急联系人电话|<入司日期  |<工种      |<合同类型  |||||");
 }
 
-QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today)
+EmployeeRowTexts employeeRowTexts(EmployeeListRow&& r, const QDate& today)
 {
-    QString dept = r.deptName;
+    QString dept = std::move(r.deptName);
     if (!r.postCode)
         dept = r.left.isValid() ? QStringLiteral("离职") : QStringLiteral("未入岗");
-    QString post = r.postName;
+    QString post = std::move(r.postName);
     if (post == QStringLiteral("已离职"))
         post += QLatin1Char('[') + isoDate(r.left) + QLatin1Char(']');
-    return {dept,
-            post,
-            r.formalNo ? *r.formalNo : r.staffNo,
-            r.name,
-            r.category,
+    QString shownNo = r.formalNo ? std::move(*r.formalNo) : r.staffNo;
+    return {std::move(dept),
+            std::move(post),
+            std::move(shownNo),
+            std::move(r.name),
+            std::move(r.category),
             contractCell(r.contract, today),
-            r.idNumber,
-            r.sex,
+            std::move(r.idNumber),
+            std::move(r.sex),
             isoDate(r.birth),
-            r.address,
-            r.mobile,
-            r.emergencyContact,
-            r.emergencyPhone,
+            std::move(r.address),
+            std::move(r.mobile),
+            std::move(r.emergencyContact),
+            std::move(r.emergencyPhone),
             isoDate(r.hired),
-            r.workType,
-            r.contractType,
+            std::move(r.workType),
+            std::move(r.contractType),
             isoDate(r.left),
-            r.postCode.value_or(QString()),
-            r.staffNo,
+            std::move(r.postCode).value_or(QString()),
+            std::move(r.staffNo),
             QString::number(r.id)};
 }
 
-std::vector<EmployeeListRow> departmentEmployees(Db& db, const QString& deptCode, const QString& deptName)
+QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today)
+{
+    const EmployeeRowTexts texts = employeeRowTexts(EmployeeListRow(r), today);
+    return QStringList(texts.begin(), texts.end());
+}
+
+EmployeeList departmentEmployees(Db& db, const QString& deptCode, const QString& deptName)
 {
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
-    std::vector<EmployeeListRow> rows = readRows(
-        db,
-        selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("NULL")) +
-            QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号") + kContractJoin +
-            QStringLiteral(" WHERE P.职能部门代号 = ? ORDER BY ") + len + QStringLiteral(", A.工号"),
-        {true, deptCode});
-    for (EmployeeListRow& r : rows)
-        r.deptName = deptName;
-    return rows;
+    return {selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("NULL")) +
+                QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号") + kContractJoin +
+                QStringLiteral(" WHERE P.职能部门代号 = ? ORDER BY ") + len + QStringLiteral(", A.工号"),
+            {true, deptCode},
+            deptName,
+            std::nullopt};
 }
 
 namespace {
 
-std::vector<EmployeeListRow> withoutPost(Db& db, bool departed, const QString& postName)
+EmployeeList withoutPost(Db& db, bool departed, const QString& postName)
 {
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
-    std::vector<EmployeeListRow> rows =
-        readRows(db,
-                 selectList(QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")) +
-                     QStringLiteral(" FROM 员工档案 A") + kContractJoin +
-                     QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS ") +
-                     (departed ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) +
-                     QStringLiteral(" ORDER BY ") + len + QStringLiteral(", A.工号"),
-                 {true});
-    for (EmployeeListRow& r : rows)
-        r.postName = postName;
-    return rows;
+    return {selectList(QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")) +
+                QStringLiteral(" FROM 员工档案 A") + kContractJoin +
+                QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS ") +
+                (departed ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) + QStringLiteral(" ORDER BY ") +
+                len + QStringLiteral(", A.工号"),
+            {true},
+            std::nullopt,
+            postName};
 }
 
 } // namespace
 
-std::vector<EmployeeListRow> unplacedEmployees(Db& db)
+EmployeeList unplacedEmployees(Db& db)
 {
     return withoutPost(db, false, QStringLiteral("未入岗"));
 }
 
-std::vector<EmployeeListRow> departedEmployees(Db& db)
+EmployeeList departedEmployees(Db& db)
 {
     return withoutPost(db, true, QStringLiteral("已离职"));
 }
 
-std::vector<EmployeeListRow> companyEmployees(Db& db)
+EmployeeList companyEmployees(Db& db)
 {
     const Dialect d = db.dialect();
-    const auto holders = size_t(
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 IS NOT NULL")).toLongLong());
-    return readRows(db,
-                    selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
-                               QStringLiteral("D.职能部门名称")) +
-                        QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号"
-                                       " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
-                        kContractJoin + QStringLiteral(" ORDER BY ") +
-                        d.length(QStringLiteral("D.职能部门编号")) + QStringLiteral(", D.职能部门编号, ") +
-                        d.length(QStringLiteral("A.工号")) + QStringLiteral(", A.工号"),
-                    {true}, holders);
+    return {selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("D.职能部门名称")) +
+                QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号"
+                               " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
+                kContractJoin + QStringLiteral(" ORDER BY ") + d.length(QStringLiteral("D.职能部门编号")) +
+                QStringLiteral(", D.职能部门编号, ") + d.length(QStringLiteral("A.工号")) + QStringLiteral(", A.工号"),
+            {true},
+            std::nullopt,
+            std::nullopt};
+}
+
+void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each)
+{
+    readRows(db, list.sql, list.params, [&](EmployeeListRow&& r) {
+        if (list.deptName)
+            r.deptName = *list.deptName;
+        if (list.postName)
+            r.postName = *list.postName;
+        each(std::move(r));
+    });
+}
+
+std::vector<EmployeeListRow> employeeRows(Db& db, const EmployeeList& list)
+{
+    std::vector<EmployeeListRow> rows;
+    readEmployees(db, list, [&rows](EmployeeListRow&& r) { rows.push_back(std::move(r)); });
+    return rows;
 }
 
 std::optional<EmployeeListRow> employeeById(Db& db, qint64 id)
 {
     std::vector<EmployeeListRow> rows =
-        readRows(db,
-                 selectList(QStringLiteral("A.岗位编号"), QStringLiteral("P.岗位名称"),
-                            QStringLiteral("D.职能部门名称")) +
-                     QStringLiteral(" FROM 员工档案 A LEFT JOIN 岗位信息new P ON A.岗位编号 = P.岗位代号"
-                                    " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
-                     kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
-                 {true, id});
+        employeeRows(db, {selectList(QStringLiteral("A.岗位编号"), QStringLiteral("P.岗位名称"),
+                                     QStringLiteral("D.职能部门名称")) +
+                              QStringLiteral(" FROM 员工档案 A LEFT JOIN 岗位信息new P ON A.岗位编号 = P.岗位代号"
+                                             " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
+                              kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
+                          {true, id},
+                          std::nullopt,
+                          std::nullopt});
     if (rows.empty())
         return std::nullopt;
     EmployeeListRow r = std::move(rows.front());
@@ -270,7 +253,7 @@ QString containsPattern(const QString& value)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-std::vector<EmployeeListRow> searchEmployees(Db& db, SearchField field, const QString& value)
+EmployeeList searchEmployees(SearchField field, const QString& value)
 {
     const QString pattern = containsPattern(value.trimmed());
     const QString like =
@@ -289,7 +272,7 @@ std::vector<EmployeeListRow> searchEmployees(Db& db, SearchField field, const QS
                                        " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号"
                                        " WHERE B.离岗日期 IS NULL") +
                         like;
-    return readRows(db, sql, {true, pattern, true, pattern, true, pattern});
+    return {sql, {true, pattern, true, pattern, true, pattern}, std::nullopt, std::nullopt};
 }
 
 NodeKind nodeKindOf(const QString& nodeText)

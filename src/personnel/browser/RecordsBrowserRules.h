@@ -10,6 +10,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -81,18 +84,35 @@ inline constexpr int kLastShownCol = colContractType;
 // The list's heading format: seventeen shown columns and four hidden ones without a heading.
 QString employeeGridFormat();
 
-// The texts of one grid row from column 1 on (column 0, the row number, is the grid's).
+// The texts of one grid row from column 1 on (column 0, the row number, is the grid's); the
+// row's own texts are taken over, for a list filled by the thousand.
+using EmployeeRowTexts = std::array<QString, kEmployeeCols - 1>;
+EmployeeRowTexts employeeRowTexts(EmployeeListRow&& r, const QDate& today);
+// The same as a list.
 QStringList employeeRowCells(const EmployeeListRow& r, const QDate& today);
+
+// An employee list: its statement, and the department or post name given to every row when
+// set. The functions below make them; readEmployees and employeeRows read them.
+struct EmployeeList
+{
+    QString sql;
+    std::vector<QVariant> params;
+    std::optional<QString> deptName, postName;
+};
+// Hands the list's rows to `each` in order, as they are read: a list of the whole company is
+// tens of thousands of rows, which are not held twice on their way to the grid.
+void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each);
+std::vector<EmployeeListRow> employeeRows(Db& db, const EmployeeList& list);
 
 // The holders of the department's own posts (not those of its sub-departments), one row per
 // post held there, by staff number (length, then text).
-std::vector<EmployeeListRow> departmentEmployees(Db& db, const QString& deptCode, const QString& deptName);
+EmployeeList departmentEmployees(Db& db, const QString& deptCode, const QString& deptName);
 // Everybody without a post who has not left.
-std::vector<EmployeeListRow> unplacedEmployees(Db& db);
+EmployeeList unplacedEmployees(Db& db);
 // Everybody without a post who has left.
-std::vector<EmployeeListRow> departedEmployees(Db& db);
+EmployeeList departedEmployees(Db& db);
 // Every post holder of the company, by department code (length, then text), then staff number.
-std::vector<EmployeeListRow> companyEmployees(Db& db);
+EmployeeList companyEmployees(Db& db);
 
 // One person with his current post (员工档案.岗位编号) and contract; none when the row is gone.
 std::optional<EmployeeListRow> employeeById(Db& db, qint64 id);
@@ -110,7 +130,7 @@ inline const QString kEnterSearchValue = QStringLiteral("请输入值！");
 QString containsPattern(const QString& value);
 // The whole company (placed, unplaced and departed) whose column contains the value, trimmed
 // of blanks; a person in two posts is listed once per post.
-std::vector<EmployeeListRow> searchEmployees(Db& db, SearchField field, const QString& value);
+EmployeeList searchEmployees(SearchField field, const QString& value);
 
 // ---- buttons
 

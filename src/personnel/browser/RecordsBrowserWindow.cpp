@@ -243,14 +243,13 @@ void frm员工档案::applyButtons(const std::map<QString, bool>& states)
 
 // ---------------------------------------------------------------- the list
 
-void frm员工档案::FillEmployeeGrid(const std::vector<EmployeeListRow>& rows)
+void frm员工档案::FillEmployeeGrid(const EmployeeList& list)
 {
     const WaitCursor wait;
     const QDate today = today_.isValid() ? today_ : QDate::currentDate();
     FlexGrid* g = MSFlexGrid1;
     g->setRedraw(false);
     g->setRows(1);
-    g->setRows(1 + static_cast<int>(rows.size()));
     // Texts are measured a character at a time: a list of thousands of rows is measured in a
     // few milliseconds, and a column only ever grows.
     const QFontMetrics fm(g->font());
@@ -265,20 +264,27 @@ void frm员工档案::FillEmployeeGrid(const std::vector<EmployeeListRow>& rows)
         }
         return px;
     };
+    // Each row goes into the grid as it is read; the grid grows by doubling and is cut to the
+    // rows read at the end.
     int r = 0;
-    for (const EmployeeListRow& row : rows) {
-        ++r;
-        const QStringList cells = employeeRowCells(row, today);
-        g->setTextMatrix(r, colNo, QString::number(r));
-        for (int c = colDept; c < kEmployeeCols; ++c) {
-            const QString& t = cells.at(c - 1);
-            g->setTextMatrix(r, c, t);
-            if (c <= kLastShownCol)
+    try {
+        readEmployees(Db::shared(), list, [&](EmployeeListRow&& row) {
+            if (++r >= g->rows())
+                g->setRows(std::max(2 * g->rows(), 1024));
+            EmployeeRowTexts cells = employeeRowTexts(std::move(row), today);
+            for (int c = colDept; c <= kLastShownCol; ++c)
                 maxWidthPx_[static_cast<size_t>(c)] =
-                    std::max(maxWidthPx_[static_cast<size_t>(c)], widthOf(t));
-        }
+                    std::max(maxWidthPx_[static_cast<size_t>(c)], widthOf(cells[static_cast<size_t>(c - 1)]));
+            g->takeRowTexts(r, colDept, cells);
+            g->setTextMatrix(r, colNo, QString::number(r));
+            bandRow(r, true);
+        });
+    } catch (...) {
+        g->setRows(1);
+        g->setRedraw(true);
+        throw;
     }
-    bandRows(1, true);
+    g->setRows(1 + r);
     g->setRedraw(true);
     for (int c = colDept; c <= kLastShownCol; ++c) {
         const int want = pxToTwips(maxWidthPx_[static_cast<size_t>(c)]) + kListColumnMarginTwips;
@@ -290,13 +296,16 @@ void frm员工档案::FillEmployeeGrid(const std::vector<EmployeeListRow>& rows)
     g->selectionModel()->clear();
 }
 
-void frm员工档案::bandRows(int from, bool newRows)
+void frm员工档案::bandRows(int from)
 {
-    FlexGrid* g = MSFlexGrid1;
-    for (int r = std::max(from, 1); r < g->rows(); ++r)
-        if (r % 2 == 0 || !newRows)
-            for (int c = colDept; c <= kLastShownCol; ++c)
-                g->setCellBackColor(r, c, r % 2 == 0 ? kListingBandColor : QColor());
+    for (int r = std::max(from, 1); r < MSFlexGrid1->rows(); ++r)
+        bandRow(r, false);
+}
+
+void frm员工档案::bandRow(int r, bool newRow)
+{
+    if (r % 2 == 0 || !newRow)
+        MSFlexGrid1->setRowBackColor(r, colDept, kLastShownCol, r % 2 == 0 ? kListingBandColor : QColor());
 }
 
 void frm员工档案::renumber(int from)
@@ -337,32 +346,31 @@ void frm员工档案::TreeView1_NodeClick(const QString& key)
     const QString text = node->text(0);
     const NodeKind kind = nodeKindOf(text);
     Db& db = Db::shared();
-    std::vector<EmployeeListRow> rows;
+    EmployeeList list;
     switch (kind) {
     case NodeKind::Department: {
         const int blank = static_cast<int>(text.indexOf(QLatin1Char(' ')));
-        rows =
+        list =
             departmentEmployees(db, departmentCodeFromKey(key), blank < 0 ? QString() : text.mid(blank + 1));
         break;
     }
     case NodeKind::Unplaced:
-        rows = unplacedEmployees(db);
+        list = unplacedEmployees(db);
         break;
     case NodeKind::Departed:
-        rows = departedEmployees(db);
+        list = departedEmployees(db);
         break;
     }
+    FillEmployeeGrid(list);
     applyButtons(nodeButtons(kind, level));
-    FillEmployeeGrid(rows);
 }
 
 void frm员工档案::Check1_Click()
 {
     if (!Check1->isChecked())
         return;
-    const std::vector<EmployeeListRow> rows = companyEmployees(Db::shared());
+    FillEmployeeGrid(companyEmployees(Db::shared()));
     applyButtons(companyWideButtons(RecordsAccessLevel()));
-    FillEmployeeGrid(rows);
 }
 
 void frm员工档案::Command3_Click()
@@ -377,8 +385,7 @@ void frm员工档案::Command3_Click()
         Text1->setFocus();
         return;
     }
-    FillEmployeeGrid(
-        searchEmployees(Db::shared(), static_cast<SearchField>(Combo6->currentIndex()), Text1->text()));
+    FillEmployeeGrid(searchEmployees(static_cast<SearchField>(Combo6->currentIndex()), Text1->text()));
 }
 
 void frm员工档案::MSFlexGrid1_Click(int row, int)

@@ -46,6 +46,7 @@ namespace q::personnel {
 
 struct RecordSaved;
 struct EmployeeListRow;
+struct EmployeeList;
 struct RecordOpening;
 struct PendingRequest;
 struct ProbationRequest;
@@ -90,7 +91,7 @@ public:
     // The list row the user chose by a click; 0 while nobody is chosen.
     int chosenRow() const { return chosenRow_; }
     // Fills the employee list from rows; the list's earlier rows go.
-    void FillEmployeeGrid(const std::vector<personnel::EmployeeListRow>& rows);
+    void FillEmployeeGrid(const personnel::EmployeeList& list);
 
     // ---- the review panels
 
@@ -130,9 +131,11 @@ private:
     void LoadBrowserTree();
     void applyButtons(const std::map<QString, bool>& states);
     void layoutWindow();
-    // Colours every second row from `from` on; rows just added (`newRows`) carry no colour
-    // yet, and only the banded ones are coloured.
-    void bandRows(int from, bool newRows = false);
+    // Colours every second row from `from` on.
+    void bandRows(int from);
+    // Colours row r if it is one of every second; a row just added (`newRow`) carries no colour
+    // yet, and is coloured only then.
+    void bandRow(int r, bool newRow);
     // Takes a row out of the list (the person left it), renumbering the rows below.
     void removeEmployeeRow(int row);
     void renumber(int from);

@@ -1,10 +1,11 @@
 #include "scheduling/calendar/RosterDays.h"
 
-#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 
 #include <QHash>
 #include <QSqlQuery>
+#include <string>
+#include <string_view>
 
 namespace q::scheduling {
 
@@ -123,7 +124,7 @@ RosterDay dayOf(QSqlQuery& r, const Lookups& l)
 // The slot of a stored day "YYYYMMDD" in a range of n days from the Julian day `first`; -1 for
 // a day outside it or a text that is no such day. Taken from the digits: a year's rows would
 // otherwise look up as many texts.
-int slotOfDay(const QString& key, qint64 first, int n)
+int slotOfDay(std::string_view key, qint64 first, int n)
 {
     const QDate day = dateOfDayKey(key);
     if (!day.isValid())
@@ -131,6 +132,8 @@ int slotOfDay(const QString& key, qint64 first, int n)
     const qint64 slot = day.toJulianDay() - first;
     return slot >= 0 && slot < n ? static_cast<int>(slot) : -1;
 }
+
+const std::vector<int> kNoEntries;
 
 const QString kRosterColumns = QStringLiteral("SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, "
                                               "r.班次代号, r.班组编号, r.休假 FROM 员工工作时间表 r ");
@@ -182,67 +185,55 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     const Lookups lookups(db);
     std::vector<QVariant> rosterParams{dayKey(range.first), dayKey(range.last)};
     rosterParams.insert(rosterParams.end(), params.begin(), params.end());
-    // Unordered: a year of a department is some 180,000 rows, which the server would sort on
-    // disk; where a day has two rows the later (higher ID) wins below, as it would in order.
-    // Read as a batch: a QVariant per value cost several times the database's own reading.
-    ColumnBatch rows({{QStringLiteral("ID"), ColumnBatch::Integer},
-                      {QStringLiteral("工号"), ColumnBatch::Text},
-                      {QStringLiteral("日期"), ColumnBatch::Text},
-                      {QStringLiteral("上班时间"), ColumnBatch::Text},
-                      {QStringLiteral("下班时间"), ColumnBatch::Text},
-                      {QStringLiteral("班次代号"), ColumnBatch::Text},
-                      {QStringLiteral("班组编号"), ColumnBatch::Text},
-                      {QStringLiteral("休假"), ColumnBatch::Integer}});
-    rows.reserve(out.size() * static_cast<size_t>(n)); // a row per holder and day, as a roster mostly is
-    db.readBatch(kRosterColumns +
-                     QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") +
-                     from + QStringLiteral(")"),
-                 rosterParams, rows);
     const qint64 firstDay = range.first.toJulianDay();
-    const QString* staff = nullptr;
+    std::string staff; // the staff number of the rows just read, as read
     const std::vector<int>* entries = nullptr;
     // A holder's days mostly repeat his shift and team: their colour and name are looked up
     // when the code changes.
     QString shift, team, teamName;
     quint32 shiftColour = 0;
-    for (size_t i = 0; i < rows.rows(); ++i) {
-        if (const QString& no = rows.text(1, i); !staff || no != *staff) {
-            staff = &no;
-            const auto it = entriesOf.constFind(no);
-            entries = it == entriesOf.constEnd() ? nullptr : &*it;
-        }
-        if (!entries)
-            continue;
-        const int day = slotOfDay(rows.text(2, i), firstDay, n);
-        if (day < 0)
-            continue;
-        const qint64 id = rows.number(0, i);
-        for (size_t k = 0; k < entries->size(); ++k) {
-            EmployeeRosterDays& entry = out[static_cast<size_t>((*entries)[k])];
-            RosterDay& slot = entry.days[static_cast<size_t>(day)];
-            if (!entry.covers(day) || id <= slot.rowId)
-                continue;
-            // The texts go to the person's last entry, copies of them to any before it.
-            const bool last = k + 1 == entries->size();
-            const auto text = [&](int c) { return last ? rows.takeText(c, i) : rows.text(c, i); };
-            slot.rowId = id;
-            slot.onTime = text(3);
-            slot.offTime = text(4);
-            slot.shiftCode = text(5);
-            slot.teamCode = text(6);
-            slot.rest = rows.number(7, i) != 0 ? 1 : 0;
-            if (slot.shiftCode != shift) {
-                shift = slot.shiftCode;
-                shiftColour = shift.isEmpty() ? 0 : lookups.shiftColours.value(shift, 0);
+    // Unordered: a year of a department is some 180,000 rows, which the server would sort on
+    // disk; where a day has two rows the later (higher ID) wins below, as it would in order.
+    // Each row goes straight into its slot: equal times and codes share one text, and the day
+    // and the staff number are read from their bytes.
+    db.readEach(
+        kRosterColumns + QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") +
+            from + QStringLiteral(")"),
+        rosterParams, 8, [&](ReadRow& row) {
+            if (const std::string_view no = row.bytes(1); !entries || no != staff) {
+                staff.assign(no);
+                const auto it = entriesOf.constFind(row.text(1));
+                entries = it == entriesOf.constEnd() ? &kNoEntries : &*it;
             }
-            if (slot.teamCode != team) {
-                team = slot.teamCode;
-                teamName = team.isEmpty() ? QString() : lookups.teamNames.value(team);
+            if (entries->empty())
+                return;
+            const int day = slotOfDay(row.bytes(2), firstDay, n);
+            if (day < 0)
+                return;
+            const qint64 id = row.integer(0);
+            for (const int e : *entries) {
+                EmployeeRosterDays& entry = out[static_cast<size_t>(e)];
+                RosterDay& slot = entry.days[static_cast<size_t>(day)];
+                if (!entry.covers(day) || id <= slot.rowId)
+                    continue;
+                slot.rowId = id;
+                slot.onTime = row.text(3);
+                slot.offTime = row.text(4);
+                slot.shiftCode = row.text(5);
+                slot.teamCode = row.text(6);
+                slot.rest = row.integer(7) != 0 ? 1 : 0;
+                if (slot.shiftCode != shift) {
+                    shift = slot.shiftCode;
+                    shiftColour = shift.isEmpty() ? 0 : lookups.shiftColours.value(shift, 0);
+                }
+                if (slot.teamCode != team) {
+                    team = slot.teamCode;
+                    teamName = team.isEmpty() ? QString() : lookups.teamNames.value(team);
+                }
+                slot.shiftColour = shiftColour;
+                slot.teamName = teamName;
             }
-            slot.shiftColour = shiftColour;
-            slot.teamName = teamName;
-        }
-    }
+        });
     return out;
 }
 
