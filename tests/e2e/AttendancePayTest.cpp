@@ -13,8 +13,15 @@
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
+#include "attendance/items/HourBasedRules.h"
 #include "attendance/punches/PunchImportRules.h"
 #include "payroll/items/AttendanceMappingRules.h"
+#include "payroll/items/PayItemRules.h"
+#include "payroll/items/TaxSettingsRules.h"
+#include "payroll/paysettings/MemberTableRules.h"
+#include "payroll/paysettings/PayOverviewRules.h"
+#include "payroll/paysettings/UniformSetupRules.h"
+#include "payroll/structures/StructureRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
 using namespace q;
@@ -26,16 +33,12 @@ namespace {
 const QDate kToday(2024, 7, 10); // the month is processed after it
 constexpr int kPayDay = 10;
 
-QVariant money(int amount)
-{
-    return QVariant::fromValue(Money::whole(amount));
-}
-
 } // namespace
 
 class AttendancePay : public SheetTest
 {
 protected:
+    qint64 structure = 0; // S01
     void SetUp() override
     {
         SheetTest::SetUp();
@@ -43,11 +46,13 @@ protected:
         // A sheet is approved by the holder of P2 (E2).
         approvalStep(group);
         sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')");
-        sql("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S01', '月薪制')");
-        sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
-        sql("UPDATE 系统设置表 SET 值 = '3500' WHERE 名称 = '起征基数'");
-        sql("INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数) VALUES (?, ?, ?, ?)",
-            {money(0), money(100000), QVariant::fromValue(Decimal::whole(10)), money(0)});
+        payStructure();
+        // The income tax as the tax settings window sets it: item T01, an allowance of 3500,
+        // one bracket of 10 %.
+        ASSERT_EQ(saveSetting(db(), kTaxItemSetting, "T01", readSetting(db(), kTaxItemSetting).stamp), QString());
+        ASSERT_EQ(saveTaxAllowance(db(), kTaxAllowanceSetting, "3500", readSetting(db(), kTaxAllowanceSetting).stamp),
+                  QString());
+        addTaxBracket(db(), TaxGroup::Residents, {0, Money::whole(0), Money::whole(100000), Decimal::whole(10), {}});
     }
 
     void approvalStep(qint64 type)
@@ -55,31 +60,79 @@ protected:
         sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')", {type});
     }
 
-    // The pay row of a staff number's post on T1, structure S01: 基本工资 A01 (the standard
-    // given), 事假扣款 A02 (a taxable deduction), A03 and A04 (gross) to receive mapped
-    // quantities, and the income tax T01.
-    void payRow(const QString& staff, const QString& post, int base, bool taxed)
+    // The pay items and structure S01, as the item and structure windows make them: 基本工资
+    // A01, 事假扣款 A02 (a taxable deduction), A03 and A04 (gross) to receive mapped quantities,
+    // and the income tax T01, each paid on the pay day in 分.
+    void payStructure()
     {
-        const qint64 m = db().insertReturningId(
-            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, 开始日期, "
-            "工资结构, 全部入卡, 入卡金额, 计税) VALUES ('T1', 'D1', ?, ?, '正式工', ?, 'S01 月薪制', 1, ?, ?)",
-            {post, staff, QDate(2024, 1, 1), money(0), taxed ? 1 : 0}, QStringLiteral("对应ID"));
+        ASSERT_EQ(addPayCategory(db(), {"C1", "工资", {}, false}), QString());
         const struct
         {
             const char* code;
-            int amount;
             bool taxable, gross, deduction;
-        } items[] = {{"A01", base, true, true, false},
-                     {"A02", 0, true, false, true},
-                     {"A03", 0, false, true, false},
-                     {"A04", 0, false, true, false},
-                     {"T01", 0, false, false, true}};
-        int order = 0;
-        for (const auto& i : items)
-            sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, 计税项, 显示项, "
-                "应发项, 参数项, 扣项, 精度, 顺序) VALUES (?, ?, ?, ?, '202401', ?, ?, 1, ?, 0, ?, '分', ?)",
-                {m, QString(i.code), QStringLiteral("项目") + i.code, money(i.amount), kPayDay, i.taxable ? 1 : 0,
-                 i.gross ? 1 : 0, i.deduction ? 1 : 0, ++order});
+        } items[] = {{"A01", true, true, false},
+                     {"A02", true, false, true},
+                     {"A03", false, true, false},
+                     {"A04", false, true, false},
+                     {"T01", false, false, true}};
+        ASSERT_EQ(addPayStructure(db(), "S01", "月薪制", {}, "0", &structure), QString());
+        int position = 0;
+        for (const auto& i : items) {
+            const QString code = QString::fromUtf8(i.code);
+            PayItem item;
+            item.code = code;
+            item.category = code == "T01" ? kIncomeTaxCategory : QStringLiteral("C1");
+            item.name = QStringLiteral("项目") + code;
+            ASSERT_EQ(addPayItem(db(), item), QString());
+            qint64 line = 0;
+            ASSERT_EQ(addStructureLine(db(), structure, {code, item.name}, ++position, &line), QString());
+        }
+        std::vector<StructureLine> lines = structureLines(db(), structure);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            lines[k].shown = true;
+            lines[k].taxable = items[k].taxable;
+            lines[k].gross = items[k].gross;
+            lines[k].deduction = items[k].deduction;
+            lines[k].payDay = kPayDay;
+            lines[k].precision = QStringLiteral("分");
+        }
+        ASSERT_EQ(saveStructureLines(db(), structure, lines), QString());
+    }
+
+    // The pay row of a staff number's post on T1, as the pay settings window makes it: the
+    // membership added from January (taking the income tax when `taxed`), given structure S01
+    // by the uniform set-up, and its 基本工资 typed into the overview.
+    void payRow(const QString& staff, const QString& post, int base, bool taxed)
+    {
+        const PayOperator handler{"D1", "P2", "E2", true};
+        std::vector<AddedMember> added;
+        ASSERT_EQ(addNewMembers(db(), handler, "T1", {{0, staff, QStringLiteral("正式工"), "D1", post, {}, {}, {}, {}}},
+                                QDate(2024, 1, 1), taxed, &added),
+                  QString());
+        ASSERT_EQ(added.size(), 1u);
+        ASSERT_EQ(added[0].tax, taxed);
+        const qint64 m = added[0].membershipId;
+        UniformSetupInput setup;
+        setup.payTypeCode = "T1";
+        setup.structureId = structure;
+        setup.structureText = "S01 月薪制";
+        setup.month = "202401";
+        setup.memberships = {m};
+        setup.today = QDate(2024, 1, 1);
+        std::vector<qint64> treated;
+        ASSERT_EQ(applyUniformSetup(db(), setup, &treated), QString());
+        ASSERT_EQ(treated, std::vector<qint64>{m});
+        OverviewCellSave cell;
+        cell.membershipId = m;
+        for (const OverviewItem& i : readOverviewItems(db(), structure))
+            if (i.code == "A01")
+                cell.item = i;
+        cell.amountText = QString::number(base);
+        cell.keepHistory = false;
+        cell.from = QDate(2024, 1, 1);
+        cell.op = {"D1", "P2", "E2", true};
+        cell.today = QDate(2024, 1, 1);
+        ASSERT_EQ(saveOverviewCell(db(), cell), QString());
     }
     // How an attendance item (or 0000, 1111) is paid in S01: quantity × formula into the item.
     void mapping(const QString& attendanceItem, const QString& payItem, const QString& formula)
@@ -253,7 +306,7 @@ TEST_F(AttendancePay, AttendedDaysAndHoursComeFromTheApprovedSheetsOfEveryKind)
     memberFrom("E2", "P2", {2024, 1, 1}, {}, false, true, 160);
     const qint64 hourType = type("T3", "D1");
     approvalStep(hourType);
-    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C2')");
+    ASSERT_EQ(saveHourPairs(db(), {{"D1", "C2"}}, QDate(2024, 1, 1), "OP1"), QString());
     sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 常日班) "
         "VALUES (?, 'D1', 'P3', 'E10', ?, 1)",
         {hourType, QDate(2024, 1, 1)});
