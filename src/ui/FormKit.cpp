@@ -365,6 +365,33 @@ int flow(QWidget* parent, int left, int top, std::initializer_list<FlowPiece> pi
 
 // ---------------------------------------------------------------- grids
 
+namespace {
+
+// A format string's piece: its alignment mark, if any, taken off its heading text.
+int takeAlignment(QString& text)
+{
+    int align = flexAlignGeneral;
+    if (text.startsWith(QLatin1Char('<')))
+        align = flexAlignLeftCenter;
+    else if (text.startsWith(QLatin1Char('^')))
+        align = flexAlignCenterCenter;
+    else if (text.startsWith(QLatin1Char('>')))
+        align = flexAlignRightCenter;
+    if (align != flexAlignGeneral)
+        text.remove(0, 1);
+    return align;
+}
+
+} // namespace
+
+QStringList formatHeadings(const QString& format)
+{
+    QStringList out = format.split(QLatin1Char('|'));
+    for (QString& text : out)
+        takeAlignment(text);
+    return out;
+}
+
 void applyFormatString(FlexGrid* grid, const QString& format)
 {
     const QStringList pieces = format.split(QLatin1Char('|'));
@@ -374,15 +401,7 @@ void applyFormatString(FlexGrid* grid, const QString& format)
     const QFontMetrics fm = grid->fontMetrics();
     for (int c = 0; c < pieces.size(); ++c) {
         QString text = pieces.at(c);
-        int align = flexAlignGeneral;
-        if (text.startsWith(QLatin1Char('<')))
-            align = flexAlignLeftCenter;
-        else if (text.startsWith(QLatin1Char('^')))
-            align = flexAlignCenterCenter;
-        else if (text.startsWith(QLatin1Char('>')))
-            align = flexAlignRightCenter;
-        if (align != flexAlignGeneral)
-            text.remove(0, 1);
+        const int align = takeAlignment(text);
         grid->setColAlignment(c, align);
         grid->setFixedAlignment(c, align);
         grid->setTextMatrix(0, c, text);

@@ -195,6 +195,8 @@ FlexGrid* grid(QWidget* parent, const char* name, int left, int top, int width, 
 // alignment. A column is as wide as its heading text (trailing blanks included, they are how
 // the design asks for room), plus a margin; an empty heading leaves the width alone.
 void applyFormatString(FlexGrid* grid, const QString& format);
+// The heading texts of a format string, as applyFormatString puts them in row 0.
+QStringList formatHeadings(const QString& format);
 // Sets widths in twips from column 0 on.
 void setColumnWidths(FlexGrid* grid, std::initializer_list<int> widths);
 
@@ -245,6 +247,7 @@ void keepDesignedSize(QWidget* window);
 // Older spellings used by windows written before the kit; new code uses kit::.
 using kit::appendBandedRows;
 using kit::applyFormatString;
+using kit::formatHeadings;
 using kit::limitPlainText;
 using kit::setStatusPanelText;
 using kit::statusPanelText;

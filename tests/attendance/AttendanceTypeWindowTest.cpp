@@ -6,6 +6,7 @@
 #include "ui/KeyedTree.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <memory>
@@ -69,6 +70,12 @@ TEST_F(AttendanceTypeWindowTest, ChoosingATypeShowsItWithItsClerksAndSteps)
     EXPECT_EQ(w->selectedTypeId(), typeId);
     EXPECT_EQ(box("Text6")->text(), "K1");
     EXPECT_TRUE(box("Text6")->isReadOnly());
+    const auto stored = q::readAttendanceType(db(), typeId);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(box("Text1")->text(), stored->deptText);
+    EXPECT_EQ(box("Text7")->text(), stored->name.trimmed());
+    EXPECT_EQ(box("Text8")->text(), QString::number(stored->cutOffDay));
+    EXPECT_EQ(ctl<QDateEdit>(w.get(), "DTPicker2")->date(), stored->start);
     EXPECT_EQ(column(grid("MSFlexGrid1"), 2), QStringList({"姓名E1"}));
     EXPECT_EQ(ctl<QAbstractButton>(w.get(), "Command9")->text(), "取消") << "a type without steps adds one";
 }

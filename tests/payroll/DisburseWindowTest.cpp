@@ -164,6 +164,8 @@ TEST_F(DisburseWindowTest, TheGridShowsItemBarsPerStructureAndTotalsOfGrossAndNe
     EXPECT_EQ(g->textMatrix(1, 5), QStringLiteral("12.5")); // 角
     EXPECT_EQ(g->textMatrix(1, 6), QStringLiteral("1.00"));
     EXPECT_EQ(g->textMatrix(2, 0), QString()); // a new structure's bar
+    EXPECT_EQ(g->textMatrix(2, 1), QStringLiteral("部门"));
+    EXPECT_EQ(g->textMatrix(2, 4), QStringLiteral("姓名"));
     EXPECT_EQ(g->textMatrix(2, cols - 8), QStringLiteral("应发"));
     EXPECT_EQ(g->textMatrix(3, cols - 7), QStringLiteral("99.5"));
     EXPECT_EQ(g->textMatrix(4, cols - 9), QStringLiteral("合计："));

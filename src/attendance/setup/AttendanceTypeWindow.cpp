@@ -354,11 +354,11 @@ void frm考勤部门及负责考勤部门范围设置::员工类别列表()
 
 void frm考勤部门及负责考勤部门范围设置::loadGridKQLX()
 {
-    const auto rows = loadTypeGrid(Db::shared(), viewer(), Check6->isChecked());
+    typeRows_ = loadTypeGrid(Db::shared(), viewer(), Check6->isChecked());
     MSFlexGrid3->setRedraw(false);
-    MSFlexGrid3->setRows(static_cast<int>(rows.size()) + 1);
+    MSFlexGrid3->setRows(static_cast<int>(typeRows_.size()) + 1);
     int r = 0;
-    for (const AttendanceTypeRow& t : rows) {
+    for (const AttendanceTypeRow& t : typeRows_) {
         ++r;
         MSFlexGrid3->setRowTexts(r, {QString::number(r), t.number, t.name, t.deptText, isoDate(t.start),
                                      isoDate(t.ended), QString::number(t.cutOffDay), QString::number(t.id)});
@@ -376,20 +376,21 @@ void frm考勤部门及负责考勤部门范围设置::MSFlexGrid3_Click()
 void frm考勤部门及负责考勤部门范围设置::chooseTypeRow(int row)
 {
     Check2->setChecked(false);
-    if (MSFlexGrid3->rows() < 2 || row < 1)
+    if (row < 1 || row > static_cast<int>(typeRows_.size()))
         return;
+    const AttendanceTypeRow& t = typeRows_[static_cast<size_t>(row - 1)];
     Command17->setText(kNew);
     Command14->setEnabled(true);
     Command18->setEnabled(true);
     Command13->setEnabled(true);
-    Text1->setText(MSFlexGrid3->textMatrix(row, tDept));
-    Text6->setText(MSFlexGrid3->textMatrix(row, tNumber));
-    typeTag_ = MSFlexGrid3->textMatrix(row, tId);
-    Text7->setText(MSFlexGrid3->textMatrix(row, tName).trimmed());
-    Text8->setText(MSFlexGrid3->textMatrix(row, tCutOff));
+    Text1->setText(t.deptText);
+    Text6->setText(t.number);
+    typeTag_ = QString::number(t.id);
+    Text7->setText(t.name.trimmed());
+    Text8->setText(QString::number(t.cutOffDay));
     Text6->setReadOnly(true);
-    DTPicker2->setDate(parseDate(MSFlexGrid3->textMatrix(row, tStart)));
-    SelectedTypeId = typeTag_.toLongLong();
+    DTPicker2->setDate(t.start);
+    SelectedTypeId = t.id;
     typeStamp_ = stampAttendanceType(Db::shared(), SelectedTypeId);
     if (const auto t = readAttendanceType(Db::shared(), SelectedTypeId))
         Check2->setChecked(t->headApproval);
@@ -487,9 +488,11 @@ void frm考勤部门及负责考勤部门范围设置::Command14_Click()
     const WaitCursor wait;
     const QDate today = QDate::currentDate();
     if (endAttendanceType(Db::shared(), typeTag_.toLongLong(), today))
-        for (int row = 1; row < MSFlexGrid3->rows(); ++row)
-            if (MSFlexGrid3->rowData(row) == typeTag_.toLongLong())
-                MSFlexGrid3->setTextMatrix(row, tEnd, isoDate(today));
+        for (size_t i = 0; i < typeRows_.size(); ++i)
+            if (typeRows_[i].id == typeTag_.toLongLong()) {
+                typeRows_[i].ended = today;
+                MSFlexGrid3->setTextMatrix(static_cast<int>(i) + 1, tEnd, isoDate(today));
+            }
     TreeView1->clearSelection();
 }
 
@@ -507,11 +510,11 @@ void frm考勤部门及负责考勤部门范围设置::Command20_Click()
     if (!Messages::ask(QStringLiteral("确定要进行统一设置吗？"), QStringLiteral("提醒"),
                        MsgIcon::Information))
         return;
-    if (MSFlexGrid3->rows() < 2)
+    if (typeRows_.empty())
         return;
     std::vector<qint64> ids;
-    for (int row = 1; row < MSFlexGrid3->rows(); ++row)
-        ids.push_back(MSFlexGrid3->textMatrix(row, tId).toLongLong());
+    for (const AttendanceTypeRow& t : typeRows_)
+        ids.push_back(t.id);
     setCutOffDays(Db::shared(), ids, *day);
     loadGridKQLX();
 }

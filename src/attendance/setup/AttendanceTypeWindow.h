@@ -3,6 +3,7 @@
 // of the chosen type, the approval steps of its sheets and its coverage panel. Rules:
 // AttendanceTypeRules.h, ClerkRules.h, ApprovalStepRules.h, CoverageRules.h.
 
+#include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/ClerkRules.h"
 #include "core/RowCheck.h"
 #include "organisation/DepartmentTree.h"
@@ -97,6 +98,7 @@ private:
 
     qint64 SelectedTypeId = 0;
     QString typeTag_; // 考勤ID of the type chosen in the list, as text; "" after 新增
+    std::vector<AttendanceTypeRow> typeRows_; // the types the list shows, row r at r - 1
     RowStamp typeStamp_;
     std::vector<ClerkRow> clerks_;
     QString clerkName_; // the plain holder name the clerk editor stands for

@@ -342,7 +342,7 @@ void frm工资发放::工资单列表()
             bar = g->rows();
             g->setRows(bar + 1);
             for (int c = 1; c <= 4; ++c)
-                g->setTextMatrix(bar, c, g->textMatrix(0, c));
+                g->setTextMatrix(bar, c, headings.at(c));
         }
         g->setRowHeight(bar, 650);
         ensureCol(4 + layout.columns());

@@ -250,10 +250,7 @@ void frm审批环节变动统计表::exportWorkbook(const QString& path)
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     // The grid's headings, then the report's rows as its model gives them.
-    QStringList headings;
-    for (int c = 0; c < columns; ++c)
-        headings << MSFlexGrid1->textMatrix(0, c);
-    grid.rows.push_back(headings);
+    grid.rows.push_back(formatHeadings(kGridFormat).mid(0, columns));
     for (int r = 0; r < rows_->size(); ++r) {
         QStringList row;
         for (int c = 0; c < columns; ++c)
