@@ -4,11 +4,15 @@
 
 #include "../workflow/PersonnelDeskFixture.h"
 
+#include "payroll/items/PayItemRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/UniformSetupRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "payroll/sheettypes/PayHandlerRules.h"
+#include "payroll/sheettypes/PaySheetTypeRules.h"
 #include "payroll/structures/StructureRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/EmployeeCategories.h"
 
 using namespace q;
 using namespace qt_test;
@@ -21,13 +25,20 @@ protected:
     void SetUp() override
     {
         DeskTest::SetUp();
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('Y1', '正式工'), ('Y2', '临时工')");
+        // The categories, the pay-sheet type with its handler and the pay item, as their windows
+        // make them: the formulas read the category codes these give.
+        ASSERT_EQ(personnel::addEmployeeCategory(db(), {"Y1", "正式工", {}, false}), "");
+        ASSERT_EQ(personnel::addEmployeeCategory(db(), {"Y2", "临时工", {}, false}), "");
         post("K2", "D1");
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
-        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
-            "('T1', 'OD', 'OP', 'OE', ?)",
-            {QDate(2020, 1, 1)});
-        sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES ('A01', '基本工资')");
+        ASSERT_EQ(savePaySheetType(db(), {true, {}, "T1", "月薪", {}, QDate(2020, 1, 1)}).refusal, "");
+        ASSERT_EQ(addPayHandler(db(), {"T1", "OD 处理部门", "OP 处理岗位", "处理人", "OE", QDate(2020, 1, 1)}).refusal,
+                  "");
+        ASSERT_EQ(addPayCategory(db(), {"C1", "工资", {}, false}), "");
+        PayItem item;
+        item.code = "A01";
+        item.category = "C1";
+        item.name = "基本工资";
+        ASSERT_EQ(addPayItem(db(), item), "");
         ASSERT_EQ(addPayStructure(db(), "S1", "月薪结构", "", "0", &structure), "");
         qint64 line = 0;
         ASSERT_EQ(addStructureLine(db(), structure, {"A01", "基本工资"}, 1, &line), "");

@@ -10,7 +10,11 @@
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
+#include "payroll/paysettings/MemberTableRules.h"
+#include "payroll/paysettings/PayOverviewRules.h"
+#include "payroll/paysettings/UniformSetupRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "payroll/structures/StructureRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <functional>
@@ -75,7 +79,10 @@ protected:
             {head, QVariant::fromValue(*Decimal::parse(QString::fromLatin1(share)))});
     }
     // A membership of E's in T1 (month pay day 1) on a post of D1 with its standards: TAX the tax
-    // deduction, any other item gross and taxable; with a transfer to a payee's account.
+    // deduction, any other item gross and taxable; with a transfer to a payee's account. Made as
+    // the pay windows make it: the post's structure "S<post> 结构" of the items, the membership
+    // added (taking the tax when `taxed`), set up with the structure from January and its amounts
+    // typed into the overview.
     qint64 payPost(const char* postCode, bool taxed, std::vector<std::pair<const char*, int>> items,
                    int transfer = 0, const QString& payee = {}, const QString& account = {})
     {
@@ -86,25 +93,56 @@ protected:
                                "VALUES ('T1', 1, 'D1', 'P1')"));
         }
         employee(QStringLiteral("E"));
-        const qint64 m = db().insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-                "开始日期, 工资结构, 计税, 划账金额, 单位名称, 对方账号) "
-                "VALUES ('T1', 'D1', ?, 'E', '在编', ?, ?, ?, ?, ?, ?)"),
-            {QString::fromLatin1(postCode), QDate(2026, 1, 1),
-             QStringLiteral("S%1 结构").arg(QString::fromLatin1(postCode)), taxed ? 1 : 0,
-             QVariant::fromValue(Money::whole(transfer)), payee, account},
-            QStringLiteral("对应ID"));
-        int order = 0;
+        const QString post = QString::fromLatin1(postCode);
+        qint64 structure = 0;
+        EXPECT_EQ(addPayStructure(db(), "S" + post, QStringLiteral("结构"), {}, "0", &structure), QString());
+        int position = 0;
         for (const auto& [code, amount] : items) {
-            const bool tax = QString::fromLatin1(code) == QStringLiteral("TAX");
-            sql(QStringLiteral(
-                    "INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, "
-                    "计税项, 显示项, 应发项, 参数项, 扣项, 精度, 顺序) "
-                    "VALUES (?, ?, ?, ?, '202601', 1, ?, 1, ?, 0, ?, '分', ?)"),
-                {m, QString::fromLatin1(code), QString::fromLatin1(code),
-                 QVariant::fromValue(Money::whole(amount)), tax ? 0 : 1, tax ? 0 : 1, tax ? 1 : 0, ++order});
+            qint64 line = 0;
+            EXPECT_EQ(addStructureLine(db(), structure, {QString::fromLatin1(code), QString::fromLatin1(code)},
+                                       ++position, &line),
+                      QString());
         }
+        std::vector<StructureLine> lines = structureLines(db(), structure);
+        for (StructureLine& l : lines) {
+            const bool tax = l.code == QStringLiteral("TAX");
+            l.shown = true;
+            l.taxable = l.gross = !tax;
+            l.deduction = tax;
+            l.payDay = 1;
+            l.precision = QStringLiteral("分");
+        }
+        EXPECT_EQ(saveStructureLines(db(), structure, lines), QString());
+        const PayOperator handler{QStringLiteral("D1"), QStringLiteral("P1"), QStringLiteral("E"), true};
+        NewMemberInput in;
+        in.staffNo = QStringLiteral("E");
+        in.categoryName = QStringLiteral("在编");
+        in.departmentCode = QStringLiteral("D1");
+        in.postCode = post;
+        in.agency = payee;
+        in.bankAccount = account;
+        if (transfer != 0)
+            in.transfer = Money::whole(transfer);
+        std::vector<AddedMember> added;
+        EXPECT_EQ(addNewMembers(db(), handler, QStringLiteral("T1"), {in}, QDate(2026, 1, 1), taxed, &added),
+                  QString());
+        const qint64 m = added.empty() ? 0 : added[0].membershipId;
+        EXPECT_EQ(applyUniformSetup(db(), {QStringLiteral("T1"), structure, "S" + post + QStringLiteral(" 结构"),
+                                           QStringLiteral("202601"), {m}, QDate(2026, 1, 1)}),
+                  QString());
+        for (const OverviewItem& item : readOverviewItems(db(), structure))
+            for (const auto& [code, amount] : items)
+                if (item.code == QString::fromLatin1(code) && amount != 0) {
+                    OverviewCellSave cell;
+                    cell.membershipId = m;
+                    cell.item = item;
+                    cell.amountText = QString::number(amount);
+                    cell.keepHistory = false;
+                    cell.from = QDate(2026, 1, 1);
+                    cell.op = {QStringLiteral("D1"), QStringLiteral("P1"), QStringLiteral("E"), true};
+                    cell.today = QDate(2026, 1, 1);
+                    EXPECT_EQ(saveOverviewCell(db(), cell), QString());
+                }
         return m;
     }
     // T1's sheet of December, pay day 1, built from the memberships, saved, submitted and approved
