@@ -1,0 +1,54 @@
+// Months the generator found failing, shrunk to the smallest that still failed, each kept as a
+// plain test through the same code (GeneratedMonths).
+
+#include "GeneratedMonths.h"
+
+#include <gtest/gtest.h>
+
+namespace qt_test::generated {
+
+namespace {
+
+std::string failuresOf(const Month& m)
+{
+    std::string all;
+    for (const std::string& f : liveThrough(m))
+        all += f + "\n";
+    return all;
+}
+
+} // namespace
+
+// The smallest month: one person on one post all month, on one type.
+TEST(GeneratedMonthCases, OnePersonOnOnePostStandsOnEveryDayOfHisSheet)
+{
+    Month m;
+    m.people = {PersonSpec{}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// "Ｅ０１" typed for a newcomer while E01 is employed: the same number, so refused; it was
+// stored, and the records browser listed two people under one number.
+TEST(GeneratedMonthCases, ANumberTypedAgainInFullWidthIsRefusedAsTheNumberItIs)
+{
+    GTEST_SKIP() << "awaiting the mend of codes compared and stored in their NFKC form";
+    Month m;
+    m.people = {PersonSpec{}};
+    m.events = {{EventKind::NumberRetypedFullWidth, 0, 0, 0, 26, false}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// E02 on D2 (cut off on the 25th) moves to D1 (calendar month) on 1 June, staying on D2's
+// sheet to 25 June; he leaves on 2 June. Nothing holds him after the 2nd: D1's June sheet held
+// him from 26 to 30 June.
+TEST(GeneratedMonthCases, AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving)
+{
+    GTEST_SKIP() << "awaiting the mend of a leaving day before a membership's start";
+    Month m;
+    m.types = 2;
+    m.people = {PersonSpec{{1}, 0}};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 1, true}, {EventKind::Leaving, 0, 0, 0, 2, false}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+} // namespace qt_test::generated

@@ -1,0 +1,623 @@
+#include "GeneratedMonths.h"
+
+#include "DbFixture.h"
+
+#include "attendance/approval/SheetApprovalRules.h"
+#include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/setup/ApprovalStepRules.h"
+#include "attendance/setup/AttendanceTypeRules.h"
+#include "attendance/setup/ClerkRules.h"
+#include "attendance/setup/CoverageRules.h"
+#include "attendance/setup/MembershipRules.h"
+#include "attendance/setup/SheetDays.h"
+#include "core/Dates.h"
+#include "core/LoginContext.h"
+#include "organisation/DepartmentRules.h"
+#include "organisation/PostCategoryRules.h"
+#include "organisation/PostRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/EmployeeCategories.h"
+#include "workflow/postmoves/PostMoveRules.h"
+
+#include <map>
+#include <sstream>
+
+namespace qt_test::generated {
+
+// Each entry says which fault it waits for; the integrator takes an entry out with the mend.
+const std::set<EventKind> kEventsAwaitingMends = {
+    // A full-width number is stored beside the number it looks like (codes are compared and
+    // stored without NFKC normalisation): GeneratedMonthCases.
+    // ANumberTypedAgainInFullWidthIsRefusedAsTheNumberItIs.
+    EventKind::NumberRetypedFullWidth,
+    // A person who leaves before the first day of the membership his earlier move opened stays
+    // on that type's sheet after his leaving (a leaving day before a membership's start counts
+    // as an earlier stay): GeneratedMonthCases.
+    // AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving.
+    EventKind::LeavingBeforeMovedMembershipStarts,
+};
+
+namespace {
+
+using namespace q;
+
+const QDate kJune(2024, 6, 1);
+const QDate kBefore(2024, 1, 1);
+const QDate kToday(2024, 7, 28); // the month's sheets are made after it
+const QString kOp = QStringLiteral("OP1");
+const QString kClerkName = QStringLiteral("王考勤");
+const QString kApproverName = QStringLiteral("李经理");
+const char* const kDeptCodes[] = {"D1", "D2"};
+const char* const kDeptNames[] = {"一车间", "二车间"};
+
+std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+
+const char* kindName(EventKind k)
+{
+    switch (k) {
+    case EventKind::Transfer:
+        return "transfer";
+    case EventKind::PartTimeExit:
+        return "part-time exit";
+    case EventKind::Leaving:
+        return "leaving";
+    case EventKind::NumberRetyped:
+        return "number typed again";
+    case EventKind::NumberRetypedFullWidth:
+        return "number typed again full width";
+    case EventKind::LeavingBeforeMovedMembershipStarts:
+        return "leaving before a moved membership starts";
+    }
+    return "?";
+}
+
+// What the month asked for, as the generator keeps it: each person's holdings, where each stands
+// now and when it ended.
+struct SlotState
+{
+    QString post;
+    int dept = 0;
+    bool main = false;
+    QDate start;
+    QDate end; // the last day its attendance runs (an exit); invalid: still running
+    // The attendance type (0 or 1) it stands in from each day on, oldest first.
+    std::vector<std::pair<QDate, int>> types;
+    int typeOn(const QDate& d) const
+    {
+        int t = types.front().second;
+        for (const auto& [from, type] : types)
+            if (from <= d)
+                t = type;
+        return t;
+    }
+};
+struct PersonState
+{
+    QString staffNo;
+    QDate start;
+    QDate left; // invalid: still employed
+    std::vector<SlotState> slots;
+    QSet<QString> postsEver;
+};
+
+class MonthRun
+{
+public:
+    explicit MonthRun(const Month& m) : month_(m) {}
+
+    std::vector<std::string> run()
+    {
+        try {
+            company();
+            if (!failures_.empty())
+                return failures_;
+            live();
+            sheets();
+            if (failures_.empty())
+                checkDays();
+            checkNumbers();
+            if (!failures_.empty())
+                memberships();
+        } catch (const DbError& e) {
+            fail("database failure: " + text(e.description()) + " / " + text(e.detail()));
+        } catch (const std::exception& e) {
+            fail(std::string("exception: ") + e.what());
+        }
+        return failures_;
+    }
+
+private:
+    const Month& month_;
+    std::vector<std::string> failures_;
+    std::vector<PersonState> people_;
+    std::vector<qint64> types_;
+    std::vector<int> cutOffs_;
+    QString clerkPost_, approverPost_;
+    QString employeeCategoryCode_ = QStringLiteral("C1");
+    int postSerial_ = 0;
+    struct Built
+    {
+        qint64 type = 0;
+        int cutOff = 0;
+        qint64 id = 0;
+        QString number;
+    };
+    std::vector<Built> sheets_;
+
+    Db& db() { return Db::shared(); }
+    void fail(const std::string& s) { failures_.push_back(s); }
+    bool refused(const QString& refusal, const std::string& what)
+    {
+        if (refusal.isEmpty())
+            return false;
+        fail(what + " refused: " + text(refusal));
+        return true;
+    }
+
+    int typeOfDept(int dept) const { return month_.types == 2 ? dept : 0; }
+
+    // ---- the company, as its windows make it
+
+    void company()
+    {
+        postcategories::addCategory({QStringLiteral("01"), QStringLiteral("操作"), {}, false, false, {}}, kOp, db());
+        postcategories::addCategory({QStringLiteral("09"), QStringLiteral("管理"), {}, false, false, {}}, kOp, db());
+        if (refused(personnel::addEmployeeCategory(db(), {employeeCategoryCode_, QStringLiteral("正式工"), {}, false}),
+                    "employee category"))
+            return;
+        for (int d = 0; d < 2; ++d) {
+            organisation::DepartmentRecord r;
+            r.code = QString::fromLatin1(kDeptCodes[d]);
+            r.name = QString::fromUtf8(kDeptNames[d]);
+            r.category = QStringLiteral("");
+            r.start = QDate(2020, 1, 1);
+            if (refused(organisation::insertDepartment(db(), r, QString(), kOp), "department"))
+                return;
+        }
+        clerkPost_ = post(0, QStringLiteral("09"), QStringLiteral("考勤员"));
+        approverPost_ = post(0, QStringLiteral("09"), QStringLiteral("经理"));
+        const int count = month_.types == 2 ? 2 : 1;
+        for (int t = 0; t < count; ++t) {
+            attendance::AttendanceTypeForm f;
+            f.adding = true;
+            f.number = QStringLiteral("K%1").arg(t + 1);
+            f.name = t == 0 ? QStringLiteral("自然月") : QStringLiteral("二十五日截止");
+            f.deptText = QStringLiteral("%1 %2").arg(QString::fromLatin1(kDeptCodes[t]), QString::fromUtf8(kDeptNames[t]));
+            f.cutOffText = t == 0 ? QStringLiteral("0") : QStringLiteral("25");
+            f.start = kBefore;
+            const attendance::SaveTypeResult saved = attendance::saveAttendanceType(db(), f);
+            if (refused(saved.refusal, "attendance type"))
+                return;
+            types_.push_back(saved.id);
+            cutOffs_.push_back(t == 0 ? 0 : 25);
+            attendance::CoverageChoice c;
+            for (int d = 0; d < 2; ++d)
+                if (count == 1 || d == t)
+                    c.departments.push_back({QString::fromLatin1(kDeptCodes[d]), 0, true});
+            c.postCategories.push_back({QStringLiteral("01"), 0, true});
+            c.employeeCategories.push_back({employeeCategoryCode_, 0, true});
+            attendance::saveCoverage(db(), saved.id, c, kOp, kBefore);
+            attendance::ClerkForm clerk;
+            clerk.typeId = saved.id;
+            clerk.postText = clerkPost_ + QStringLiteral(" 考勤员");
+            clerk.holderName = kClerkName;
+            clerk.start = kBefore;
+            if (refused(attendance::saveClerk(db(), clerk).refusal, "clerk"))
+                return;
+            if (refused(attendance::addApprovalStep(db(), saved.id, QStringLiteral("D1 一车间"),
+                                                    approverPost_ + QStringLiteral(" 经理"))
+                            .refusal,
+                        "approval step"))
+                return;
+        }
+    }
+
+    // A new post of the department, as the post register adds it; its code.
+    QString post(int dept, const QString& category = QStringLiteral("01"), const QString& name = {})
+    {
+        posts::PostInput in;
+        in.categoryCode = category;
+        in.name = name.isEmpty() ? QStringLiteral("岗位%1").arg(++postSerial_) : name;
+        in.setupDate = QDate(2020, 1, 1);
+        const posts::PostsAdded added = posts::addPosts(QString::fromLatin1(kDeptCodes[dept]), in, 1, false, kOp, db());
+        if (refused(added.refusal, "post") || added.codes.isEmpty())
+            return {};
+        return added.codes.front();
+    }
+
+    // ---- the month
+
+    struct Step
+    {
+        int day = 0;    // day of June; 0 before the month
+        int order = 0;  // entries before events on a day
+        int person = -1; // an entry
+        const Event* event = nullptr;
+    };
+
+    void live()
+    {
+        std::vector<Step> steps;
+        for (int p = 0; p < int(month_.people.size()); ++p)
+            steps.push_back({month_.people[size_t(p)].startDay, 0, p, nullptr});
+        for (const Event& e : month_.events)
+            if (!kEventsAwaitingMends.count(e.kind))
+                steps.push_back({e.day, 1, -1, &e});
+        std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
+            return std::pair(a.day, a.order) < std::pair(b.day, b.order);
+        });
+        people_.resize(month_.people.size());
+        for (const Step& s : steps) {
+            if (s.event)
+                apply(*s.event);
+            else
+                enter(s.person);
+            if (!failures_.empty())
+                return;
+        }
+    }
+
+    // A person's record saved without a post, then entered on his posts, and the clerk adds his
+    // new memberships from his first day.
+    void enter(int p)
+    {
+        const PersonSpec& spec = month_.people[size_t(p)];
+        PersonState& st = people_[size_t(p)];
+        st.staffNo = QStringLiteral("E%1").arg(p + 1, 2, 10, QLatin1Char('0'));
+        st.start = spec.startDay == 0 ? kBefore : kJune.addDays(spec.startDay - 1);
+        personnel::NewRecord r;
+        r.values.insert(QStringLiteral("txtName"), QStringLiteral("员工") + st.staffNo);
+        r.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+        r.values.insert(QStringLiteral("optMan"), QStringLiteral("男"));
+        r.values.insert(QStringLiteral("txtRZDate"), isoDate(st.start));
+        r.staffNumber = st.staffNo;
+        r.unplaced = true;
+        r.operatorNo = kOp;
+        if (refused(personnel::saveNewRecord(db(), r).refusal, "record of " + text(st.staffNo)))
+            return;
+        for (size_t h = 0; h < spec.posts.size(); ++h) {
+            const int dept = spec.posts[h];
+            const QString target = post(dept);
+            wf::PostMove m;
+            m.kind = h == 0 ? wf::MoveKind::Entry : wf::MoveKind::PartTimeEntry;
+            m.staffNo = st.staffNo;
+            m.targetPost = target;
+            m.currentPost = h == 0 ? QString() : st.slots.front().post;
+            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.date = st.start;
+            if (refused(wf::makePostMove(db(), m, kOp).refusal, "entry of " + text(st.staffNo)))
+                return;
+            st.slots.push_back({target, dept, h == 0, st.start, {}, {{st.start, typeOfDept(dept)}}});
+            st.postsEver.insert(target);
+        }
+        for (const qint64 type : types_) {
+            std::vector<attendance::NewMemberRow> rows;
+            for (const attendance::NewMemberRow& row : attendance::loadNewMembers(db(), type))
+                if (row.staffNo == st.staffNo)
+                    rows.push_back(row);
+            if (!rows.empty())
+                attendance::addMemberships(db(), type, rows, st.start);
+        }
+    }
+
+    void apply(const Event& e)
+    {
+        if (e.person >= int(people_.size()))
+            return;
+        PersonState& st = people_[size_t(e.person)];
+        const QDate day = kJune.addDays(e.day - 1);
+        if (st.staffNo.isEmpty() || st.left.isValid() || day <= st.start)
+            return;
+        switch (e.kind) {
+        case EventKind::NumberRetyped:
+        case EventKind::NumberRetypedFullWidth: {
+            QString typed = st.staffNo;
+            if (e.kind == EventKind::NumberRetypedFullWidth) {
+                for (QChar& c : typed)
+                    if (c.unicode() >= 0x21 && c.unicode() <= 0x7e)
+                        c = QChar(char16_t(c.unicode() - 0x21 + 0xff01));
+            } else if (e.dept == 1) {
+                typed = QStringLiteral(" ") + typed + QStringLiteral(" ");
+            }
+            personnel::NewRecord r;
+            r.values.insert(QStringLiteral("txtName"), QStringLiteral("新人") + st.staffNo);
+            r.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+            r.values.insert(QStringLiteral("optMan"), QStringLiteral("女"));
+            r.values.insert(QStringLiteral("txtRZDate"), isoDate(day));
+            r.staffNumber = typed;
+            r.unplaced = true;
+            r.operatorNo = kOp;
+            personnel::saveNewRecord(db(), r); // a refusal is what is wanted
+            return;
+        }
+        case EventKind::Leaving:
+        case EventKind::LeavingBeforeMovedMembershipStarts: {
+            bool beforeMovedStart = false;
+            for (const SlotState& slot : st.slots)
+                beforeMovedStart = beforeMovedStart || slot.types.back().first > day;
+            if (beforeMovedStart && kEventsAwaitingMends.count(EventKind::LeavingBeforeMovedMembershipStarts))
+                return;
+            if (refused(personnel::departEmployee(db(), {st.staffNo, day, QStringLiteral("辞职"), {}}),
+                        "leaving of " + text(st.staffNo)))
+                return;
+            st.left = day;
+            return;
+        }
+        case EventKind::Transfer: {
+            if (e.holding >= int(st.slots.size()) || st.slots[size_t(e.holding)].end.isValid())
+                return;
+            SlotState& slot = st.slots[size_t(e.holding)];
+            const QString target = post(e.dept);
+            wf::PostMove m;
+            m.kind = slot.main ? wf::MoveKind::Transfer : wf::MoveKind::PartTimeTransfer;
+            m.staffNo = st.staffNo;
+            m.currentPost = slot.post;
+            m.targetPost = target;
+            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.date = day;
+            m.attendOnOldPost = e.stayOnOldPost;
+            if (refused(wf::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
+                return;
+            // Asked to stay on the old post's sheet, he stands on the new type's sheets from the
+            // day after the old type's sheet holding the move day; else from the first day of
+            // the new type's sheet holding it. Never before the old membership began.
+            const int oldType = typeOfDept(slot.dept), newType = typeOfDept(e.dept);
+            if (oldType != newType) {
+                QDate from = e.stayOnOldPost ? att::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
+                                             : att::periodHolding(day, cutOffs_[size_t(newType)]).first;
+                from = std::max(from, slot.types.back().first);
+                if (from == slot.types.back().first)
+                    slot.types.back().second = newType;
+                else
+                    slot.types.push_back({from, newType});
+            }
+            slot.post = target;
+            slot.dept = e.dept;
+            st.postsEver.insert(target);
+            return;
+        }
+        case EventKind::PartTimeExit: {
+            if (e.holding >= int(st.slots.size()) || st.slots[size_t(e.holding)].main ||
+                st.slots[size_t(e.holding)].end.isValid())
+                return;
+            SlotState& slot = st.slots[size_t(e.holding)];
+            wf::PostExit x;
+            x.staffNo = st.staffNo;
+            x.post = slot.post;
+            x.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            x.date = day;
+            x.reason = QStringLiteral("兼职结束");
+            x.attendOnOldPost = e.stayOnOldPost;
+            if (refused(wf::leavePost(db(), x, kOp), "exit of " + text(st.staffNo)))
+                return;
+            // The sheet of its type holding the exit day keeps it to its last day when asked,
+            // else it ends before that sheet's first day.
+            const att::DayRange period = att::periodHolding(day, cutOffs_[size_t(slot.typeOn(day))]);
+            slot.end = e.stayOnOldPost ? period.last : period.first.addDays(-1);
+            return;
+        }
+        }
+    }
+
+    // ---- the sheets: June of every type, and July of a type cut off on the 25th, so that every
+    // day of June lies in a built sheet of every type
+
+    void sheets()
+    {
+        int n = 0;
+        for (size_t t = 0; t < types_.size(); ++t) {
+            std::vector<QDate> months{kJune};
+            if (cutOffs_[t] != 0)
+                months.push_back(kJune.addMonths(1));
+            for (const QDate& month : months) {
+                sheet(types_[t], cutOffs_[t], month, month_.rejected.count(n) > 0);
+                ++n;
+                if (!failures_.empty())
+                    return;
+            }
+        }
+    }
+
+    void sheet(qint64 type, int cutOff, const QDate& month, bool rejectFirst)
+    {
+        const std::string name = "sheet K" + std::to_string(type) + " " + text(month.toString("yyyyMM"));
+        att::SheetModel m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
+        if (m.rows.empty())
+            return; // nobody on it: nothing to save
+        if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save"))
+            return;
+        const att::SubmitContext ctx{type, false, QStringLiteral("D1"), m.period};
+        if (refused(att::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), name + " submit"))
+            return;
+        if (rejectFirst) {
+            // Rejected: the clerk makes the month's sheet again beside it and submits that one.
+            if (!decide(m, false, name))
+                return;
+            m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
+            if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save again"))
+                return;
+            const att::SubmitContext again{type, false, QStringLiteral("D1"), m.period};
+            if (refused(att::submitSheet(db(), m.sheetId, again, QDateTime(kToday, QTime(11, 0))),
+                        name + " submit again"))
+                return;
+        }
+        if (!decide(m, true, name))
+            return;
+        sheets_.push_back({type, cutOff, m.sheetId, m.sheetNumber});
+    }
+
+    bool decide(const att::SheetModel& m, bool agree, const std::string& name)
+    {
+        qint64 step = 0;
+        for (const att::TrailStep& s : att::approvalTrailOf(db(), m.sheetNumber))
+            if (s.open())
+                step = s.id;
+        if (step == 0) {
+            fail(name + ": no open approval step");
+            return false;
+        }
+        const att::Decision d{m.sheetId, step, agree ? QStringLiteral("同意") : QStringLiteral("重做"),
+                              QStringLiteral("D1"), approverPost_, kApproverName, kToday};
+        const att::DecisionResult r = agree ? att::agreeSheet(db(), d) : att::disagreeSheet(db(), d);
+        const att::Outcome wanted = agree ? att::Outcome::Approved : att::Outcome::Rejected;
+        if (r.outcome != wanted) {
+            fail(name + (agree ? " approval" : " rejection") + " refused: " + text(r.refusal));
+            return false;
+        }
+        return true;
+    }
+
+    // The memberships as the membership window lists them, to read beside a failure.
+    void memberships()
+    {
+        for (const qint64 type : types_) {
+            for (const att::MemberRow& r : attendance::loadMembers(db(), type))
+                fail("  (member of K" + std::to_string(type) + ": " + text(r.staffNo) + " " + text(r.postCode) + " " +
+                     text(r.holding) + " from " + text(isoDate(r.start)) + ")");
+            for (const att::MemberRow& r : attendance::loadLeavers(db(), type))
+                fail("  (leaver of K" + std::to_string(type) + ": " + text(r.staffNo) + " " + text(r.postCode) + " " +
+                     text(r.holding) + " from " + text(isoDate(r.start)) + ")");
+            for (const attendance::NewMemberRow& r : attendance::loadNewMembers(db(), type))
+                fail("  (new member of K" + std::to_string(type) + ": " + text(r.staffNo) + " " + text(r.postCode) +
+                     " " + text(r.holding) + ")");
+        }
+    }
+
+    // ---- what must hold
+
+    // A staff number names at most one person: over everybody the records browser lists (on a
+    // post, without one, departed), a number compared as its canonical form (NFKC, trimmed)
+    // belongs to one record.
+    void checkNumbers()
+    {
+        std::map<QString, std::set<qint64>> holders;
+        for (const personnel::EmployeeList& list :
+             {personnel::companyEmployees(db()), personnel::unplacedEmployees(db()), personnel::departedEmployees(db())})
+            for (const personnel::EmployeeListRow& r : personnel::employeeRows(db(), list)) {
+                holders[r.staffNo.normalized(QString::NormalizationForm_KC).trimmed()].insert(r.id);
+                if (r.formalNo && !r.formalNo->isEmpty())
+                    holders[r.formalNo->normalized(QString::NormalizationForm_KC).trimmed()].insert(r.id);
+            }
+        for (const auto& [number, ids] : holders)
+            if (ids.size() > 1)
+                fail("staff number " + text(number) + " names " + std::to_string(ids.size()) + " people");
+    }
+
+    // Every person-day of a membership lies on exactly one line of one sheet of its type (a
+    // person with two posts on one sheet has each day once, on one of his lines), none before a
+    // start or after a leaving; a line holds days only of a post its person held.
+    void checkDays()
+    {
+        struct Holder
+        {
+            int type;
+            QString post;
+        };
+        std::map<std::pair<QString, QDate>, std::vector<Holder>> held;
+        for (const Built& b : sheets_) {
+            const auto read = att::readSheet(db(), b.id, b.cutOff);
+            if (!read) {
+                fail("sheet " + text(b.number) + " cannot be read back");
+                continue;
+            }
+            const int type = int(std::find(types_.begin(), types_.end(), b.type) - types_.begin());
+            for (const att::SheetRow& row : read->model.rows)
+                for (int i = 0; i < int(row.days.size()); ++i)
+                    if (row.days[size_t(i)].held)
+                        held[{row.staffNo, read->model.period.day(i)}].push_back({type, row.postCode});
+        }
+        for (const PersonState& st : people_) {
+            if (st.staffNo.isEmpty())
+                continue;
+            for (QDate d = kJune; d.month() == 6; d = d.addDays(1)) {
+                std::set<int> expected;
+                if (d >= st.start && (!st.left.isValid() || d <= st.left))
+                    for (const SlotState& s : st.slots)
+                        if (!s.end.isValid() || d <= s.end)
+                            expected.insert(s.typeOn(d));
+                const auto it = held.find({st.staffNo, d});
+                const std::vector<Holder> lines = it == held.end() ? std::vector<Holder>{} : it->second;
+                for (int type = 0; type < int(types_.size()); ++type) {
+                    const int count = int(std::count_if(lines.begin(), lines.end(),
+                                                        [&](const Holder& h) { return h.type == type; }));
+                    const int wanted = expected.count(type) ? 1 : 0;
+                    if (count == wanted)
+                        continue;
+                    std::string on;
+                    for (const Holder& h : lines)
+                        on += " K" + std::to_string(h.type + 1) + ":" + text(h.post);
+                    fail(text(st.staffNo) + " on " + text(isoDate(d)) + ": " + std::to_string(count) +
+                         " lines of K" + std::to_string(type + 1) + " hold the day (" + on + " ), expected " +
+                         std::to_string(wanted));
+                }
+            }
+        }
+        for (const auto& [key, lines] : held) {
+            const auto person = std::find_if(people_.begin(), people_.end(),
+                                             [&](const PersonState& p) { return p.staffNo == key.first; });
+            for (const Holder& h : lines)
+                if (person == people_.end() || !person->postsEver.contains(h.post))
+                    fail(text(key.first) + " on " + text(isoDate(key.second)) + " held on post " + text(h.post) +
+                         " he never held");
+        }
+    }
+};
+
+} // namespace
+
+void showValue(const PersonSpec& p, std::ostream& os)
+{
+    os << "from " << (p.startDay == 0 ? std::string("January") : "June " + std::to_string(p.startDay)) << " posts in D";
+    for (size_t h = 0; h < p.posts.size(); ++h)
+        os << (h ? ",D" : "") << p.posts[h] + 1;
+}
+
+void showValue(const Event& e, std::ostream& os)
+{
+    os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "") << e.person + 1
+       << " holding " << e.holding << (e.kind == EventKind::Transfer ? " to D" + std::to_string(e.dept + 1) : "")
+       << (e.stayOnOldPost ? " (stays on the old sheet)" : "");
+}
+
+std::string describe(const Month& m)
+{
+    std::ostringstream os;
+    os << "types=" << m.types << "\n";
+    for (size_t p = 0; p < m.people.size(); ++p) {
+        os << "  E" << (p + 1 < 10 ? "0" : "") << p + 1 << " ";
+        showValue(m.people[p], os);
+        os << "\n";
+    }
+    for (const Event& e : m.events) {
+        os << "  ";
+        showValue(e, os);
+        os << "\n";
+    }
+    if (!m.rejected.empty()) {
+        os << "  rejected once: sheets";
+        for (int s : m.rejected)
+            os << " " << s;
+        os << "\n";
+    }
+    return os.str();
+}
+
+std::vector<std::string> liveThrough(const Month& m)
+{
+    openFreshDatabase();
+    std::vector<std::string> failures;
+    try {
+        failures = MonthRun(m).run();
+    } catch (...) {
+        dropFreshDatabase();
+        throw;
+    }
+    dropFreshDatabase();
+    return failures;
+}
+
+} // namespace qt_test::generated

@@ -1,0 +1,110 @@
+// Generated months: every month rapidcheck makes (people, posts, moves, leavings, sheets) must
+// keep what GeneratedMonths checks. The ctest run takes a fixed seed, 200 months on SQLite and 50
+// on PostgreSQL; RC_PARAMS (for example RC_PARAMS="max_success=2000") runs as many as asked with a
+// random seed unless one is given. Either way the seed is printed, and a failure shrinks to the
+// smallest month that still fails.
+
+#include "DbFixture.h"
+#include "GeneratedMonths.h"
+
+#include <rapidcheck.h>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace qt_test::generated {
+
+namespace {
+
+constexpr uint64_t kFixedSeed = 20240601;
+
+rc::Gen<PersonSpec> anyPerson()
+{
+    return rc::gen::build<PersonSpec>(
+        rc::gen::set(&PersonSpec::posts,
+                     rc::gen::mapcat(rc::gen::inRange(1, 4),
+                                     [](int n) { return rc::gen::container<std::vector<int>>(size_t(n), rc::gen::inRange(0, 2)); })),
+        rc::gen::set(&PersonSpec::startDay,
+                     rc::gen::weightedOneOf<int>({{3, rc::gen::just(0)}, {1, rc::gen::inRange(1, 31)}})));
+}
+
+// The days a move falls on: the 1st, mid-month, the cut-off day and after it.
+rc::Gen<int> anyDay()
+{
+    return rc::gen::weightedOneOf<int>({{1, rc::gen::just(1)},
+                                        {1, rc::gen::just(25)},
+                                        {1, rc::gen::just(26)},
+                                        {3, rc::gen::inRange(1, 31)}});
+}
+
+rc::Gen<Event> anyEvent(int people)
+{
+    return rc::gen::build<Event>(
+        rc::gen::set(&Event::kind, rc::gen::weightedElement<EventKind>({{4, EventKind::Transfer},
+                                                                        {2, EventKind::PartTimeExit},
+                                                                        {1, EventKind::Leaving},
+                                                                        {1, EventKind::NumberRetyped},
+                                                                        {1, EventKind::NumberRetypedFullWidth}})),
+        rc::gen::set(&Event::person, rc::gen::inRange(0, people)), rc::gen::set(&Event::holding, rc::gen::inRange(0, 3)),
+        rc::gen::set(&Event::dept, rc::gen::inRange(0, 2)), rc::gen::set(&Event::day, anyDay()),
+        rc::gen::set(&Event::stayOnOldPost, rc::gen::arbitrary<bool>()));
+}
+
+Month anyMonth()
+{
+    Month m;
+    m.types = *rc::gen::inRange(1, 3);
+    const int people = *rc::gen::inRange(1, 7);
+    m.people = *rc::gen::container<std::vector<PersonSpec>>(size_t(people), anyPerson());
+    const int events = *rc::gen::inRange(0, 9);
+    m.events = *rc::gen::container<std::vector<Event>>(size_t(events), anyEvent(people));
+    const auto rejected = *rc::gen::container<std::vector<int>>(rc::gen::inRange(0, 3));
+    m.rejected = std::set<int>(rejected.begin(), rejected.end());
+    return m;
+}
+
+// The run's parameters: the fixed seed and the backend's number of months, or RC_PARAMS's.
+rc::detail::TestParams runParameters()
+{
+    rc::detail::TestParams p;
+    if (std::getenv("RC_PARAMS") != nullptr) {
+        p = rc::detail::configuration().testParams;
+    } else {
+        p.seed = kFixedSeed;
+        p.maxSuccess = usingPostgres() ? 50 : 200;
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(GeneratedMonths, EveryGeneratedMonthKeepsItsInvariants)
+{
+    const rc::detail::TestParams params = runParameters();
+    std::cout << "generated months: seed=" << params.seed << " max_success=" << params.maxSuccess
+              << " (rerun with RC_PARAMS=\"seed=" << params.seed << " max_success=" << params.maxSuccess << "\")"
+              << std::endl;
+    rc::detail::TestMetadata metadata;
+    metadata.id = "GeneratedMonths/EveryGeneratedMonthKeepsItsInvariants";
+    metadata.description = "every generated month keeps its invariants";
+    const auto result = rc::detail::checkTestable(
+        [] {
+            const Month m = anyMonth();
+            const std::vector<std::string> failures = liveThrough(m);
+            if (!failures.empty()) {
+                std::string all;
+                for (const std::string& f : failures)
+                    all += "  " + f + "\n";
+                RC_FAIL("month:\n" + describe(m) + "failures:\n" + all);
+            }
+        },
+        metadata, params);
+    if (!result.template is<rc::detail::SuccessResult>()) {
+        std::ostringstream ss;
+        rc::detail::printResultMessage(result, ss);
+        FAIL() << ss.str() << "\nseed=" << params.seed;
+    }
+}
+
+} // namespace qt_test::generated
