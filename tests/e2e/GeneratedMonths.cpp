@@ -107,7 +107,7 @@ struct PersonState
 class MonthRun
 {
 public:
-    explicit MonthRun(const Month& m) : month_(m) {}
+    MonthRun(const Month& m, bool leaveOutAwaiting) : month_(m), leaveOutAwaiting_(leaveOutAwaiting) {}
 
     std::vector<std::string> run()
     {
@@ -132,6 +132,7 @@ public:
 
 private:
     const Month& month_;
+    const bool leaveOutAwaiting_;
     std::vector<std::string> failures_;
     std::vector<PersonState> people_;
     std::vector<qint64> types_;
@@ -157,6 +158,8 @@ private:
         fail(what + " refused: " + text(refusal));
         return true;
     }
+
+    bool awaiting(EventKind k) const { return leaveOutAwaiting_ && kEventsAwaitingMends.count(k) > 0; }
 
     int typeOfDept(int dept) const { return month_.types == 2 ? dept : 0; }
 
@@ -245,7 +248,7 @@ private:
         for (int p = 0; p < int(month_.people.size()); ++p)
             steps.push_back({month_.people[size_t(p)].startDay, 0, p, nullptr});
         for (const Event& e : month_.events)
-            if (!kEventsAwaitingMends.count(e.kind))
+            if (!awaiting(e.kind))
                 steps.push_back({e.day, 1, -1, &e});
         std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
             return std::pair(a.day, a.order) < std::pair(b.day, b.order);
@@ -339,7 +342,7 @@ private:
             bool beforeMovedStart = false;
             for (const SlotState& slot : st.slots)
                 beforeMovedStart = beforeMovedStart || slot.types.back().first > day;
-            if (beforeMovedStart && kEventsAwaitingMends.count(EventKind::LeavingBeforeMovedMembershipStarts))
+            if (beforeMovedStart && awaiting(EventKind::LeavingBeforeMovedMembershipStarts))
                 return;
             if (refused(personnel::departEmployee(db(), {st.staffNo, day, QStringLiteral("辞职"), {}}),
                         "leaving of " + text(st.staffNo)))
@@ -606,12 +609,12 @@ std::string describe(const Month& m)
     return os.str();
 }
 
-std::vector<std::string> liveThrough(const Month& m)
+std::vector<std::string> liveThrough(const Month& m, bool leaveOutAwaiting)
 {
     openFreshDatabase();
     std::vector<std::string> failures;
     try {
-        failures = MonthRun(m).run();
+        failures = MonthRun(m, leaveOutAwaiting).run();
     } catch (...) {
         dropFreshDatabase();
         throw;

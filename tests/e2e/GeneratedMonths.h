@@ -70,7 +70,8 @@ void showValue(const PersonSpec& p, std::ostream& os);
 void showValue(const Event& e, std::ostream& os);
 
 // Lives the month on a fresh database of the run's backend and checks it; the failures found
-// (empty when everything held). The database is dropped afterwards.
-std::vector<std::string> liveThrough(const Month& m);
+// (empty when everything held). The database is dropped afterwards. The property run leaves out
+// the events awaiting a mend; a kept case lives every event it names.
+std::vector<std::string> liveThrough(const Month& m, bool leaveOutAwaiting = false);
 
 } // namespace qt_test::generated

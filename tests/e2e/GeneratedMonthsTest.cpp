@@ -91,7 +91,7 @@ TEST(GeneratedMonths, EveryGeneratedMonthKeepsItsInvariants)
     const auto result = rc::detail::checkTestable(
         [] {
             const Month m = anyMonth();
-            const std::vector<std::string> failures = liveThrough(m);
+            const std::vector<std::string> failures = liveThrough(m, true);
             if (!failures.empty()) {
                 std::string all;
                 for (const std::string& f : failures)
