@@ -365,19 +365,18 @@ private:
             m.attendOnOldPost = e.stayOnOldPost;
             if (refused(wf::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
                 return;
-            // Asked to stay on the old post's sheet, he stands on the new type's sheets from the
+            // Asked to stay on the old post's sheet, he stands on the new post's sheets from the
             // day after the old type's sheet holding the move day; else from the first day of
-            // the new type's sheet holding it. Never before the old membership began.
+            // the new type's sheet holding it. Never before the membership he moves from began:
+            // after two moves in one period the days stay where the first put them.
             const int oldType = typeOfDept(slot.dept), newType = typeOfDept(e.dept);
-            if (oldType != newType) {
-                QDate from = e.stayOnOldPost ? att::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
-                                             : att::periodHolding(day, cutOffs_[size_t(newType)]).first;
-                from = std::max(from, slot.types.back().first);
-                if (from == slot.types.back().first)
-                    slot.types.back().second = newType;
-                else
-                    slot.types.push_back({from, newType});
-            }
+            QDate from = e.stayOnOldPost ? att::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
+                                         : att::periodHolding(day, cutOffs_[size_t(newType)]).first;
+            from = std::max(from, slot.types.back().first);
+            if (from == slot.types.back().first)
+                slot.types.back().second = newType;
+            else
+                slot.types.push_back({from, newType});
             slot.post = target;
             slot.dept = e.dept;
             st.postsEver.insert(target);
