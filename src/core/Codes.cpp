@@ -81,9 +81,38 @@ QString codeTooLongRefusal(const QString& label, int maxLength)
     return QStringLiteral("%1最多%2个字符，请重新输入！").arg(label).arg(maxLength);
 }
 
+namespace {
+
+// Characters that show as nothing and would let two codes that look alike differ: the Hangul
+// fillers, the braille blank, the combining grapheme joiner, the Mongolian free variation
+// selectors and the variation selectors. Their categories (letters, symbols, marks) pass every
+// other check.
+bool showsAsNothing(char32_t c)
+{
+    return c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 || c == 0x17B4 || c == 0x17B5 ||
+           c == 0x2800 || c == 0x034F || (c >= 0x180B && c <= 0x180F) || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+bool isMark(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 TypedCode typedCode(const QString& typed, const QString& label, int maxLength, const QString& blankRefusal)
 {
-    TypedCode out{typed.trimmed(), {}};
+    // A code is compared and stored in its compatibility form: a full-width "Ａ" or "２" is the
+    // "A" or "2" it shows.
+    TypedCode out{typed.normalized(QString::NormalizationForm_KC).trimmed(), {}};
     if (out.code.isEmpty()) {
         out.refusal = codeEmptyRefusal(label);
         return out;
@@ -96,6 +125,11 @@ TypedCode typedCode(const QString& typed, const QString& label, int maxLength, c
             point = QChar::surrogateToUcs4(c[i], c[i + 1]);
             ++i;
         } else if (c[i].isSurrogate()) { // half of a pair: nothing a user meant to type
+            out.refusal = codeInvisibleRefusal(label);
+            return out;
+        }
+        // A mark with nothing before it to sit on shows as nothing of its own.
+        if (showsAsNothing(point) || (points == 0 && isMark(point))) {
             out.refusal = codeInvisibleRefusal(label);
             return out;
         }

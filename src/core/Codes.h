@@ -32,7 +32,9 @@ std::vector<size_t> shorterCodesFirst(size_t rows, const std::function<QString(s
 // number). Lists show "code name" and take the code back as the text before the first blank,
 // and every reader compares codes exactly as stored: so a code is kept without the blanks
 // around it, and one with a blank, a tab, a line break or an invisible character (U+200B,
-// U+FEFF, …) inside is refused rather than stored, since no reader would find it again. Nor is
+// U+FEFF, a Hangul filler, the braille blank, a variation selector, a mark with nothing to sit
+// on, …) inside is refused rather than stored, since no reader would find it again. A code is
+// taken in its compatibility form (NFKC): the full-width "Ａ２" is "A2", compared and stored so. Nor is
 // a code longer than its column holds: the server would refuse it with a database error while
 // the embedded database stores it, so both refuse it here in the same words.
 struct TypedCode

@@ -340,6 +340,16 @@ TEST_P(TypedCodes, TheRuleTakesACodeTrimmedAndRefusesWhatNoReaderFindsAgain)
         {QStringLiteral("A\tB"), invisible},
         {QStringLiteral("A\u200B"), invisible},
         {QStringLiteral("\uFEFFA"), invisible},
+        {QStringLiteral("A\u3164"), invisible}, // a Hangul filler: shows as nothing
+        {QStringLiteral("\u3164"), invisible},  // a code that shows as empty
+        {QStringLiteral("\u115FA"), invisible},
+        {QStringLiteral("A\u1160"), invisible},
+        {QStringLiteral("A\u2800"), invisible}, // the braille blank
+        {QStringLiteral("A\u034F"), invisible}, // the combining grapheme joiner
+        {QStringLiteral("A\uFE0F"), invisible}, // a variation selector
+        {QStringLiteral("\u0301"), invisible},  // a mark with nothing to sit on
+        {QStringLiteral("\uFF21"), r.taken},    // the full-width A is the held A
+        {QStringLiteral("Ａ\uFF12"), {}},       // stored as A2
         {QString(51, QLatin1Char('X')), codeTooLongRefusal(r.label, 50)},
         {QStringLiteral(" ") + longest + QStringLiteral(" "), {}},
     };
@@ -349,7 +359,10 @@ TEST_P(TypedCodes, TheRuleTakesACodeTrimmedAndRefusesWhatNoReaderFindsAgain)
     QStringList added = codes();
     for (const QString& c : before)
         added.removeOne(c);
-    EXPECT_EQ(added, QStringList({QStringLiteral("A"), longest}));
+    added.sort();
+    QStringList expected{QStringLiteral("A"), QStringLiteral("A2"), longest};
+    expected.sort();
+    EXPECT_EQ(added, expected);
 }
 INSTANTIATE_TEST_SUITE_P(EveryRuleThatAddsACode, TypedCodes, ::testing::Range(0, int(kRules)));
 

@@ -148,3 +148,36 @@ TEST_F(ConcurrentWriters, TwoUsersRenamingTwoCategoriesOntoOneNameAtOnceLeaveItT
     EXPECT_EQ(mine.size() + theirs.size(), kRounds); // each name went to one of the two
     EXPECT_EQ(count("SELECT COUNT(DISTINCT 类别名称) FROM 员工类别"), 2 * kRounds);
 }
+
+TEST_F(ConcurrentWriters, AnAddAndARenameOntoOneNameAtOnceLeaveItToOne)
+{
+    constexpr int kRounds = 20;
+    for (int i = 0; i < kRounds; ++i)
+        category(QStringLiteral("A%1").arg(i), QStringLiteral("甲%1").arg(i));
+    QStringList mine, theirs;
+    QString failure;
+    q::Db* first = &db();
+    twoUsers(
+        [first](q::Db& on, QStringList& out) {
+            for (int i = 0; i < kRounds; ++i) {
+                const QString name = QStringLiteral("合并%1").arg(i);
+                QString refusal;
+                if (&on == first) {
+                    const QString code = QStringLiteral("A%1").arg(i);
+                    const auto loaded = q::personnel::readEmployeeCategory(on, code);
+                    refusal = q::personnel::changeEmployeeCategory(on, loaded ? &*loaded : nullptr,
+                                                                   {code, name, {}, false});
+                } else {
+                    refusal = q::personnel::addEmployeeCategory(on, {QStringLiteral("B%1").arg(i), name, {}, false});
+                }
+                if (refusal.isEmpty())
+                    out << name;
+                else if (refusal != q::personnel::kEmployeeCategoryNameTaken)
+                    throw q::DbError(-1, "refused: " + refusal);
+            }
+        },
+        mine, theirs, failure);
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(mine.size() + theirs.size(), kRounds);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工类别 WHERE 类别名称 LIKE '合并%'"), kRounds);
+}

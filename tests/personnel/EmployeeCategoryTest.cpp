@@ -29,9 +29,17 @@ TEST_F(EmployeeCategories, AddRefusesEmptyFieldsAndDuplicateCodes)
     EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("01", "")), "员工类别名称不能为空!");
     ASSERT_EQ(q::personnel::addEmployeeCategory(db(), cat("01", "正式工", {}, true)), "");
     EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("01", "合同工")), "员工类别编号已经存在,不能新增!");
-    // A code of blanks is none; a name used by another category is accepted.
+    // A code of blanks is none; a name is one category's, however it is typed, and is stored
+    // without the blanks around it (as the records that name it store it).
     EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat(" ", "正式工")), "员工类别编号不能为空!");
-    EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("02", "正式工")), "");
+    EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("02", " ")), "员工类别名称不能为空!");
+    for (const char* taken : {"正式工", " 正式工 ", "正式工\u3000"})
+        EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("02", taken)), q::personnel::kEmployeeCategoryNameTaken)
+            << taken;
+    ASSERT_EQ(q::personnel::addEmployeeCategory(db(), cat("03", "派遣工 ")), "");
+    EXPECT_EQ(db().scalar("SELECT 类别名称 FROM 员工类别 WHERE 类别编号 = '03'").toString(), "派遣工");
+    ASSERT_EQ(change("03", cat("03", " 外包工 ")), "");
+    EXPECT_EQ(db().scalar("SELECT 类别名称 FROM 员工类别 WHERE 类别编号 = '03'").toString(), "外包工");
 
     q::Query r(db(),
                "SELECT 备注, 人事部门修改, CzyDH, Updatedate, 类别码 FROM 员工类别 WHERE 类别编号 = '01'");

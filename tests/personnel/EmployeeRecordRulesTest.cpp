@@ -96,6 +96,15 @@ TEST_F(EmployeeRecordRules, TheDefaultPasswordIsASettingOfTheDatabase)
     EXPECT_TRUE(checkEmployeePassword(db(), "E001", "8642"));
 }
 
+TEST_F(EmployeeRecordRules, EachNewEmployeesPasswordHashHasASaltOfItsOwn)
+{
+    const QString first = cell("SELECT 帐号密码 FROM 员工档案 WHERE ID = ?", {saved("E001")}).toString();
+    const QString second = cell("SELECT 帐号密码 FROM 员工档案 WHERE ID = ?", {saved("E002", true)}).toString();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(verifyPassword(first, "579"));
+    EXPECT_TRUE(verifyPassword(second, "579"));
+}
+
 TEST_F(EmployeeRecordRules, WithoutTheDefaultPasswordNoPasswordOpensANewRecord)
 {
     sql("DELETE FROM 系统设置表 WHERE 名称 = ?", {kDefaultPasswordSetting});
@@ -390,9 +399,17 @@ TEST_F(EmployeeRecordRules, AnApprovalCopyCarriesTheNumberItWasMadeFor)
     EXPECT_TRUE(copy.isNull(9));
     EXPECT_TRUE(copy.isNull(10));
     EXPECT_EQ(cell("SELECT 姓名 FROM 员工档案 WHERE ID = ?", {id}).toString(), "张三"); // untouched
-    // saving twice gives two copies
-    EXPECT_TRUE(saveApprovalCopy(db(), a).refusal.isEmpty());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 2);
+    // One change of an employee waits at a time: saving again is refused while this one waits.
+    EXPECT_EQ(saveApprovalCopy(db(), a).refusal, kChangeAlreadyPending);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
+    // The copy knows which columns it changes from the record as it stood.
+    const QStringList changed = cell("SELECT 修改项目 FROM 员工档案Temp WHERE ID = ?", {r.copyId})
+                                    .toString()
+                                    .split(' ', Qt::SkipEmptyParts);
+    EXPECT_TRUE(changed.contains("姓名"));
+    EXPECT_TRUE(changed.contains("备注"));
+    EXPECT_FALSE(changed.contains("员工类别"));
+    EXPECT_FALSE(changed.contains("工号"));
 }
 
 TEST_F(EmployeeRecordRules, ACopyByAnOperatorWithoutDepartmentBelongsToTheBrowsersOne)
@@ -647,6 +664,54 @@ TEST_F(OlderRecordAmounts, StoredAmountsKeepTheirValue)
         EXPECT_EQ(read, (QStringList{"0.1", "12345.67", "3500", "99999999.99", "2.675", "-", "0", "-"}))
             << table;
     }
+}
+
+// A database from before a number was held once: its doubles are resolved as the writers would
+// have refused them, and each change is written down.
+class OlderNumbers : public OlderDatabaseTest
+{
+};
+
+TEST_F(OlderNumbers, DoublesAreResolvedAndNamedAndNoneCanComeBack)
+{
+    applySchema(older(), schemaFilesBefore(QStringLiteral("05_6_")));
+    const auto employee = [&](const char* no, const QVariant& formal) {
+        older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 正式工号) VALUES (?, ?, ?)"),
+                     {QString::fromUtf8(no), QString::fromUtf8(no), formal});
+    };
+    employee("E1", "F1"); // F1 is E2's 工号: E1 loses it
+    employee("F1", QVariant());
+    employee("E3", "F3"); // F3 first: kept
+    employee("E4", "F3"); // then again: cleared
+    employee("E5", "E5"); // his own 工号: kept
+    const auto staged = [&](const char* type, const char* no) {
+        return older().insertReturningId(
+            QStringLiteral("INSERT INTO 员工档案Temp (类型, 工号, 姓名) VALUES (?, ?, '某')"),
+            {QString::fromUtf8(type), QString::fromUtf8(no)});
+    };
+    staged("员工录用", "LS-000001");
+    const qint64 pending = staged("档案信息修改", "E3");
+    const qint64 later = staged("档案信息修改", "E3");
+    older().exec(QStringLiteral("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('K1', '派遣工 ')"));
+
+    applySchema(older());
+
+    QStringList formals;
+    for (Query r(older(), QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY 工号")); r.next();)
+        formals << r.str(0) + "=" + (r.isNull(1) ? QStringLiteral("-") : r.str(1));
+    EXPECT_EQ(formals, (QStringList{"E1=-", "E3=F3", "E4=-", "E5=E5", "F1=-"}));
+    QStringList held;
+    for (Query r(older(), QStringLiteral("SELECT 编号, 持有, 工号 FROM 员工编号占用 ORDER BY 编号")); r.next();)
+        held << r.str(0) + "/" + r.str(1) + "/" + r.str(2);
+    EXPECT_EQ(held, (QStringList{"E1/员工/E1", "E3/员工/E3", "E4/员工/E4", "E5/员工/E5", "F1/员工/F1",
+                                 "F3/员工/E3", "LS-000001/录用/LS-000001"}));
+    EXPECT_EQ(older().scalar(QStringLiteral("SELECT COUNT(*) FROM 人事数据调整记录")).toInt(), 4);
+    EXPECT_TRUE(older().scalar(QStringLiteral("SELECT 审批日期 FROM 员工档案Temp WHERE ID = ?"), {pending}).isNull());
+    EXPECT_EQ(older().scalar(QStringLiteral("SELECT 审批结果 FROM 员工档案Temp WHERE ID = ?"), {later}).toInt(), 0);
+    EXPECT_EQ(older().scalar(QStringLiteral("SELECT 类别名称 FROM 员工类别 WHERE 类别编号 = 'K1'")).toString(), "派遣工");
+    // The schema keeps them single from now on.
+    EXPECT_THROW(staged("档案信息修改", "E3"), DbError);
+    EXPECT_THROW(older().exec(QStringLiteral("INSERT INTO 员工编号占用 (编号, 持有) VALUES ('F3', '员工')")), DbError);
 }
 
 } // namespace

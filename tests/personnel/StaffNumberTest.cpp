@@ -192,12 +192,12 @@ TEST_F(StaffNumber, FormalModeCountsWithTheFormalSerialAndNumbers)
     const qint64 id = counter("18", "", "", "", "", 50);
     sql("UPDATE 员工工号编码规则 SET 正式流水号 = 2 WHERE ID = ?", {id});
     sql("INSERT INTO 员工档案 (工号, 正式工号) VALUES ('T1', '18003')");
-    employee("18004"); // a staff number, not a formal one: no conflict in formal mode
+    employee("18004"); // another's staff number: a formal number names nobody else either
 
     const StaffNumberResult r = q::personnel::NextStaffNumber(db(), "正式工", "", "", true);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.number, "18004");
-    EXPECT_EQ(r.serial, 4);
+    EXPECT_EQ(r.number, "18005");
+    EXPECT_EQ(r.serial, 5);
 }
 
 TEST_F(StaffNumber, ClaimAdvancesTheCounterSoTheNextClaimGetsAnotherNumber)
@@ -232,7 +232,8 @@ TEST_F(StaffNumber, ClaimCountsFromTheSerialOfItsKindAndStepsOverNumbersOfThatKi
         {"free number", false, 7, nullptr, nullptr, "18008"},
         {"staff number taken", false, 7, "18008", nullptr, "18009"},
         {"formal number taken", true, 7, "X1", "18008", "18009"},
-        {"a staff number is no formal number", true, 7, "18008", nullptr, "18008"},
+        {"a staff number is taken for a formal one", true, 7, "18008", nullptr, "18009"},
+        {"a formal number is taken for a staff number", false, 7, "X1", "18008", "18009"},
         {"a serial wider than the mask is not cut", false, 999, nullptr, nullptr, "181000"},
     };
     rule("18", 1);

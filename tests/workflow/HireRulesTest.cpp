@@ -11,6 +11,7 @@
 #include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/requests/PersonnelRequests.h"
+#include "personnel/settings/StaffNumber.h"
 #include "workflow/hiring/HireRules.h"
 #include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
@@ -39,10 +40,13 @@ protected:
                 {"txtRZDate", "2026-03-01"}, {"cobLB", "正式工"},
                 {"txtGWXZ", "3000"},         {"optMan", "男"}};
     }
+    // Each entry is another person: one person is staged once.
     static HireEntry entry(const QString& post = QStringLiteral("K1 岗位K1"))
     {
+        static int people = 0;
         HireEntry e;
         e.values = entries();
+        e.values["txtID"] = QStringLiteral("1101011980021%1").arg(50000 + ++people);
         e.postEntry = post;
         e.browserNode = QStringLiteral("D1 办公室");
         e.operatorNo = QStringLiteral("op1");
@@ -226,8 +230,9 @@ TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
     sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES ('F3', '在职', '333')");
     sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码, 离职日期) VALUES ('F4', '走了', '333', ?)",
         {QDate(2021, 1, 1)});
-    // A number staged for another hire is not an employee.
+    // A person staged for hiring is not hired again (his hire is still to be decided).
     staged();
+    const QString stagedId = value("SELECT 身份证号码 FROM 员工档案Temp").toString();
     using V = FormerEmployee::Verdict;
     struct Case
     {
@@ -235,7 +240,8 @@ TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
         V verdict;
     };
     for (const Case& c : {Case{" 111 ", V::Former}, Case{"222", V::StillEmployed},
-                          Case{"333", V::StillEmployed}, Case{"110101198002150013", V::Nobody}}) {
+                          Case{"333", V::StillEmployed}, Case{stagedId, V::StillEmployed},
+                          Case{"110101198002150013", V::Nobody}}) {
         EXPECT_EQ(lookupFormerEmployee(db(), c.number).verdict, c.verdict) << c.number.toStdString();
     }
     const FormerEmployee f = lookupFormerEmployee(db(), "111");
@@ -537,6 +543,31 @@ TEST_F(HireRules, TwoClerksStagingOnePostAtOnceReserveItOnce)
     const HireSaved& winner = mine.refusal.isEmpty() ? mine : theirs;
     EXPECT_EQ(holder("K1"), winner.staffNo + "/" + winner.staffNo);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HireRules, APersonStagedOrEmployedIsNotStagedAgain)
+{
+    HireEntry e = entry();
+    const HireSaved first = stageHire(db(), e);
+    ASSERT_EQ(first.refusal, "");
+    e.postEntry = QStringLiteral("K2 岗位K2");
+    const HireSaved again = stageHire(db(), e);
+    EXPECT_EQ(again.refusal, q::personnel::identityHeldRefusal(
+                                 {q::personnel::IdentityHolder::Kind::Staged, first.staffNo, "张三"}));
+    EXPECT_EQ(lookupFormerEmployee(db(), e.values["txtID"]).refusal, again.refusal);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
+    // Editing the staged hire itself keeps his number; another staged hire cannot take it.
+    const HireSaved other = stageHire(db(), entry("K2 岗位K2"));
+    ASSERT_EQ(other.refusal, "");
+    HireEntry changed = entry("K2 岗位K2");
+    changed.values["txtID"] = e.values["txtID"];
+    EXPECT_EQ(saveHireChange(db(), other.id, changed, hireStamp(db(), other.id)).refusal, again.refusal);
+    e.postEntry = QStringLiteral("K1 岗位K1");
+    EXPECT_EQ(saveHireChange(db(), first.id, e, hireStamp(db(), first.id)).refusal, "");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "core/Password.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/StaffNumber.h"
 #include "shell/LoginRules.h"
 
 using namespace qt_test;
@@ -476,6 +477,179 @@ TEST_F(DeskRules, ATypedNumberIsTakenTrimmedAndRefusedWhileAnyoneHoldsIt)
     EXPECT_TRUE(value("SELECT 正式工号 FROM 员工档案 WHERE ID = ?", {second}).isNull());
     ASSERT_EQ(agree(Kind::Confirmation, second, typed("F2 "), "A1", true).refusal, "");
     EXPECT_EQ(value("SELECT 正式工号 FROM 员工档案 WHERE ID = ?", {second}).toString(), "F2");
+}
+
+// ---------------------------------------------------------------- who a number names
+
+// A 工号 is nobody else's 正式工号 and the other way round, however it is typed.
+TEST_F(DeskRules, ANumberNamesOnePersonInWhicheverColumnItIsHeld)
+{
+    using q::personnel::NumberHolder;
+    const qint64 confirmed = submitted(Kind::Confirmation);
+    ASSERT_EQ(agree(Kind::Confirmation, confirmed, typed("F200"), "A1", true).refusal, "");
+    q::personnel::NewRecord e;
+    e.values = {{"txtName", "赵六"}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}};
+    e.unplaced = true;
+    const qint64 hire = submitted(Kind::Hire);
+    const QString invisible = q::codeInvisibleRefusal("员工编号");
+    const struct
+    {
+        const char* typed;
+        QString refusal;
+    } cases[] = {
+        {"F200", kNumberTaken}, {"Ｆ200", kNumberTaken},  {"F２００", kNumberTaken},
+        {"P1", kNumberTaken},   {"F200\u3164", invisible}, {"\u3164", invisible},
+    };
+    for (const auto& c : cases) {
+        const QString typedNumber = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(typedNumber.toStdString());
+        EXPECT_EQ(checkTypedStaffNumber(db(), typedNumber, false).refusal, c.refusal);
+        EXPECT_EQ(agree(Kind::Hire, hire, typed(typedNumber)).refusal, c.refusal);
+        e.staffNumber = typedNumber;
+        EXPECT_EQ(q::personnel::saveNewRecord(db(), e).refusal,
+                  c.refusal == kNumberTaken ? q::personnel::kStaffNumberTaken : c.refusal);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'F200' OR 正式工号 = 'F200'"), 1);
+    EXPECT_EQ(q::personnel::numberHolder(db(), "F200"),
+              (NumberHolder{NumberHolder::Kind::Employee, confirmed, "P1"}));
+    EXPECT_EQ(q::personnel::numberHolder(db(), "F201").kind, NumberHolder::Kind::Nobody);
+}
+
+// A drawn formal number steps over a number another employee holds as his 工号.
+TEST_F(DeskRules, ADrawnFormalNumberIsNoOtherEmployeesStaffNumber)
+{
+    numberRule();
+    sql("UPDATE 员工工号编码规则 SET 正式流水号 = 0");
+    q::personnel::NewRecord e;
+    e.values = {{"txtName", "赵六"}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}};
+    e.unplaced = true;
+    e.staffNumber = "A0001";
+    ASSERT_EQ(q::personnel::saveNewRecord(db(), e).refusal, "");
+    const qint64 id = submitted(Kind::Confirmation);
+    const auto ask = staffNumberAsk(db(), Kind::Confirmation, id);
+    ASSERT_TRUE(ask.has_value());
+    const DrawnNumber d = drawStaffNumber(db(), *ask);
+    EXPECT_EQ(d.number, "A0002");
+    ASSERT_EQ(q::desk::agreeRequest(db(), operatorIn("A1"), decision(Kind::Confirmation, id),
+                                    StaffNumberChoice{d.number, true, d.serial}, true, now)
+                  .refusal,
+              "");
+    EXPECT_EQ(value("SELECT 正式工号 FROM 员工档案 WHERE ID = ?", {id}).toString(), "A0002");
+}
+
+// Two clerks giving one number at the same moment, through different writers: it goes to one.
+TEST_F(DeskRules, TwoWritersGivingOneNumberAtOnceGiveItToOne)
+{
+    pathStep(FlowKind::Confirmation, 1, "A1");
+    for (const Kind other : {Kind::Confirmation, Kind::Hire}) {
+        SCOPED_TRACE(other == Kind::Hire ? "hire" : "confirmation");
+        const QString number = other == Kind::Hire ? "N1" : "N2";
+        const qint64 id = other == Kind::Hire ? submitted(Kind::Hire) : stageConfirmation();
+        if (other == Kind::Confirmation)
+            ASSERT_EQ(submit(FlowKind::Confirmation, id).outcome, q::approval::Outcome::Submitted);
+        const DeskDecision d = decision(other, id);
+        const auto approver = operatorIn("A1");
+        QString refusals[2];
+        QString failure;
+        twoConnections(
+            [&](int who, q::Db& on) {
+                if (who == 0) {
+                    q::personnel::NewRecord e;
+                    e.values = {{"txtName", "赵六"}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}};
+                    e.unplaced = true;
+                    e.staffNumber = number;
+                    refusals[0] = q::personnel::saveNewRecord(on, e).refusal;
+                } else {
+                    refusals[1] = agreeRequest(on, approver, d, typed(number), true, now).refusal;
+                }
+            },
+            failure);
+        ASSERT_EQ(failure, "");
+        EXPECT_EQ(int(refusals[0].isEmpty()) + int(refusals[1].isEmpty()), 1) << refusals[0].toStdString() << refusals[1].toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ? OR 正式工号 = ?", {number, number}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 员工编号占用 WHERE 编号 = ?", {number}), 1);
+    }
+}
+
+// One person is hired once: a second hire of him staged before the first was agreed is refused
+// when it is agreed.
+TEST_F(DeskRules, ASecondHireOfOnePersonIsRefusedWhenAgreed)
+{
+    const qint64 first = submitted(Kind::Hire);
+    const qint64 second = stageHire(QStringLiteral("张三"), false);
+    ASSERT_EQ(submit(FlowKind::Hire, second).outcome, q::approval::Outcome::Submitted);
+    ASSERT_EQ(agree(Kind::Hire, first, typed("N1")).refusal, "");
+    const AgreeResult r = agree(Kind::Hire, second, typed("N2"));
+    EXPECT_EQ(r.refusal, q::personnel::identityHeldRefusal(
+                             {q::personnel::IdentityHolder::Kind::Employed, "N1", "张三"}));
+    EXPECT_EQ(state(FlowKind::Hire, second), "pending");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 身份证号码 = '110101199001011234'"), 1);
+}
+
+// ---------------------------------------------------------------- one pending change
+
+class DeskChanges : public DeskRules
+{
+protected:
+    qint64 employeeId = 0;
+    void SetUp() override
+    {
+        DeskRules::SetUp();
+        pathStep(FlowKind::RecordChange, 1, "A1");
+        q::personnel::NewRecord e;
+        e.values = {{"txtName", "旧名"}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}, {"txtTelPhone", "111"}};
+        e.unplaced = true;
+        e.staffNumber = "E1";
+        const q::personnel::NewRecordResult r = q::personnel::saveNewRecord(db(), e);
+        ASSERT_EQ(r.refusal, "");
+        employeeId = r.id;
+    }
+    // A copy for approval of the record as loaded now, with one box changed.
+    q::personnel::ApprovalCopyResult copy(q::Db& on, const char* control, const char* text)
+    {
+        const q::personnel::LoadedRecord loaded = q::personnel::loadRecord(on, employeeId, "D1 办公室");
+        q::personnel::RecordValues v = loaded.values;
+        v[control] = text;
+        return q::personnel::saveApprovalCopy(on, {employeeId, v, "K1 岗位K1", loaded.stamp, "D1 办公室", "D1", "E0"});
+    }
+    QString nameAndMobile()
+    {
+        return value("SELECT 姓名 FROM 员工档案 WHERE ID = ?", {employeeId}).toString() + "/" +
+               value("SELECT 手机号码 FROM 员工档案 WHERE ID = ?", {employeeId}).toString();
+    }
+};
+
+TEST_F(DeskChanges, AnApprovedChangeWritesOnlyWhatItChangedAndASecondWaitsForIt)
+{
+    const q::personnel::ApprovalCopyResult a = copy(db(), "txtName", "新名");
+    ASSERT_EQ(a.refusal, "");
+    EXPECT_EQ(copy(db(), "txtTelPhone", "222").refusal, q::personnel::kChangeAlreadyPending);
+    // A direct change made while the copy waits is kept when the copy is approved.
+    const q::personnel::LoadedRecord loaded = q::personnel::loadRecord(db(), employeeId, "D1 办公室");
+    q::personnel::RecordValues v = loaded.values;
+    v["txtTelPhone"] = "333";
+    ASSERT_EQ(q::personnel::saveRecordChange(db(), {employeeId, v, loaded.stamp, "E0"}).refusal, "");
+    ASSERT_EQ(submit(FlowKind::RecordChange, a.copyId).outcome, q::approval::Outcome::Submitted);
+    ASSERT_EQ(agree(Kind::Change, a.copyId).refusal, "");
+    EXPECT_EQ(nameAndMobile(), "新名/333");
+    // Decided, it no longer holds the next one back.
+    const q::personnel::ApprovalCopyResult b = copy(db(), "txtTelPhone", "444");
+    ASSERT_EQ(b.refusal, "");
+    ASSERT_EQ(submit(FlowKind::RecordChange, b.copyId).outcome, q::approval::Outcome::Submitted);
+    ASSERT_EQ(agree(Kind::Change, b.copyId).refusal, "");
+    EXPECT_EQ(nameAndMobile(), "新名/444");
+}
+
+TEST_F(DeskChanges, TwoClerksCopyingOneEmployeeAtOnceLeaveOneChangePending)
+{
+    QString refusals[2];
+    QString failure;
+    twoConnections([&](int who, q::Db& on) { refusals[who] = copy(on, "txtName", who ? "乙" : "甲").refusal; },
+                   failure);
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(int(refusals[0].isEmpty()) + int(refusals[1].isEmpty()), 1);
+    EXPECT_EQ(refusals[0] + refusals[1], q::personnel::kChangeAlreadyPending);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp WHERE 类型 = '档案信息修改' AND 审批日期 IS NULL"), 1);
 }
 
 // ---------------------------------------------------------------- disagreeing and returning

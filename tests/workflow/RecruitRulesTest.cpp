@@ -12,6 +12,7 @@
 #include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
+#include "workflow/hiring/HireRules.h"
 #include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
@@ -481,6 +482,39 @@ TEST_F(RecruitRulesTest, TwoUsersApprovingTheSameRecruitMakeOneEmployee)
     EXPECT_EQ(QStringList({mine, theirs}).filter(kAlreadyApproved).size(), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'R1'").toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'R1'").toInt(), 1);
+}
+
+// A recruit's review and a hire staged onto his post at once take the employee table and the
+// post in one order: neither waits for the other in a circle, and the post goes to one.
+TEST_F(RecruitRulesTest, AReviewAndAHireStagedOntoItsPostAtOnceNeverDeadlock)
+{
+    for (int round = 0; round < 8; ++round) {
+        const QString post = QStringLiteral("9%1").arg(round);
+        postRow({.code = post, .name = QStringLiteral("岗%1").arg(round)});
+        const QString no = QStringLiteral("RR%1").arg(round);
+        stored(no);
+        target(no, post, true);
+        const auto [mine, theirs] = twoUsers([&](Db& db, const QString& user) {
+            if (user == QStringLiteral("R1"))
+                return recordReview(db, no, true, QStringLiteral("7"), QStringLiteral("OP1"));
+            q::hiring::HireEntry e;
+            e.values = {{"txtName", "新人"},      {"txtID", QStringLiteral("1101011980021%1").arg(60000 + round)},
+                        {"txtRZDate", "2026-03-01"}, {"cobLB", "正式工"},
+                        {"txtGWXZ", "3000"},         {"optMan", "男"}};
+            e.postEntry = post + QStringLiteral(" 岗");
+            e.browserNode = QStringLiteral("D1 财务部");
+            e.operatorNo = QStringLiteral("OP2");
+            e.operatorDeptCode = QStringLiteral("D1");
+            return q::hiring::stageHire(db, e).refusal;
+        });
+        EXPECT_FALSE(mine.isEmpty() && theirs.isEmpty()) << round;
+        EXPECT_LE(db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = ? AND 离岗日期 IS NULL", {post})
+                          .toInt() +
+                      db().scalar("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = ? AND 拟入岗员工编号 LIKE 'LS-%'",
+                                  {post})
+                          .toInt(),
+                  1);
+    }
 }
 
 TEST_F(RecruitRulesTest, TwoUsersReservingTheSamePostOrStoringTheSameRecruitSucceedOnce)

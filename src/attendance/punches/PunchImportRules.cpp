@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
 #include <QPair>
@@ -70,15 +71,13 @@ struct StaffNumbers
     NumberIndex staffNos, formalNos;
 };
 
+// Through personnel's owner of who a number names, where no number is two people's.
 StaffNumbers readStaffNumbers(Db& db)
 {
     StaffNumbers s;
-    ColumnBatch r({{QStringLiteral("工号"), ColumnBatch::Text}, {QStringLiteral("正式工号"), ColumnBatch::Text}});
-    db.readBatch(QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID"), {}, r);
-    for (size_t i = 0; i < r.rows(); ++i) {
-        const QString& no = r.text(0, i); // a NULL as an empty text
-        s.staffNos.add(no, no);
-        s.formalNos.add(r.text(1, i), no);
+    for (const personnel::EmployeeNumbers& n : personnel::employeeNumbers(db)) {
+        s.staffNos.add(n.staffNumber, n.staffNumber);
+        s.formalNos.add(n.formalNumber, n.staffNumber);
     }
     return s;
 }

@@ -9,7 +9,6 @@
 #include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QSqlRecord>
 
 namespace q::personnel {
@@ -89,17 +88,14 @@ QString rowUpdateStamp(const QDateTime& serverTime)
     return updateStamp(serverTime.isValid() ? serverTime : QDateTime::currentDateTime());
 }
 
-QString passwordHash(const QString& password)
+// The columns an approved record change may write onto the record (the copy also carries its
+// staff number, department, type, submitter and post, which it never changes).
+bool isChangeColumn(const QString& column)
 {
-    // Hashing costs tens of milliseconds; every new record gets the same default password,
-    // so one hash per password serves the whole session.
-    static QMutex mutex;
-    static QHash<QString, QString> cache;
-    QMutexLocker lock(&mutex);
-    auto it = cache.find(password);
-    if (it == cache.end())
-        it = cache.insert(password, hashPassword(password));
-    return it.value();
+    static const QStringList bookkeeping{QStringLiteral("工号"), QStringLiteral("部门"), QStringLiteral("类型"),
+                                         QStringLiteral("提交部门"), QStringLiteral("CzyDH"),
+                                         QStringLiteral("岗位编号")};
+    return !bookkeeping.contains(column);
 }
 
 } // namespace
@@ -318,8 +314,10 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
     }
     // Without a default password the record gets no hash, and no password opens it until
     // one is set.
+    // Each record's hash has its own salt: hashed for this record alone (it takes a while, so
+    // before the transaction).
     const QString password = defaultEmployeePassword(db);
-    const QVariant hash = password.isEmpty() ? QVariant() : QVariant(passwordHash(password));
+    const QVariant hash = password.isEmpty() ? QVariant() : QVariant(hashPassword(password));
 
     Transaction t(db);
     // Savers of new records wait for each other here, so the number checked free below is
@@ -380,6 +378,13 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
                              w.values);
+    // Given at the same moment to another (a hire agreed, a recruit passed): the second is refused.
+    if (!holdNumber(db, number, {NumberHolder::Kind::Employee, out.id, number})) {
+        out.refusal = kStaffNumberTaken;
+        out.focus = QStringLiteral("txtNumber");
+        out.id = 0;
+        return out;
+    }
     if (!postCode.isEmpty()) {
         db.exec(QStringLiteral(
                     "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, CZYDH, Updatedate) "
@@ -460,22 +465,57 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
         out.refusal = r;
         return out;
     }
-    const QVariant number = db.scalar(QStringLiteral("SELECT 工号 FROM 员工档案 WHERE ID = ?"), {c.id});
+    // The employee's row, locked: two clerks making a copy of one employee at once take turns.
+    const QVariant number = db.scalar(
+        QStringLiteral("SELECT 工号 FROM 员工档案 WHERE ID = ?") + db.dialect().forUpdate(), {c.id});
     if (!number.isValid() || number.isNull()) {
         out.refusal = kRecordMissing;
         return out;
     }
     out.staffNumber = number.toString();
+    if (pendingChangeOf(db, out.staffNumber)) {
+        out.refusal = kChangeAlreadyPending;
+        return out;
+    }
     w.columns << QStringLiteral("工号") << QStringLiteral("部门") << QStringLiteral("类型")
               << QStringLiteral("提交部门") << QStringLiteral("CzyDH");
     w.values.insert(w.values.end(), {out.staffNumber, nullIfEmpty(departmentOfNode(c.browserNode)),
-                                     QStringLiteral("档案信息修改"), submitting, c.operatorNo});
+                                     kRecordChangeType, submitting, c.operatorNo});
     out.copyId =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
                              w.values);
+    // Which of its columns the copy changes from the record as it stands: an approval writes those
+    // alone, so that a change made meanwhile (directly or by another copy) is not undone.
+    QStringList compared;
+    for (const QString& col : w.columns)
+        if (isChangeColumn(col))
+            compared << QStringLiteral("CASE WHEN COALESCE(CAST(t.%1 AS VARCHAR(4000)), '') = "
+                                       "COALESCE(CAST(e.%1 AS VARCHAR(4000)), '') THEN 0 ELSE 1 END")
+                            .arg(col);
+    QStringList changed;
+    if (!compared.isEmpty()) {
+        Query d(db,
+                QStringLiteral("SELECT %1 FROM 员工档案Temp t, 员工档案 e WHERE t.ID = ? AND e.ID = ?")
+                    .arg(compared.join(QStringLiteral(", "))),
+                {out.copyId, c.id});
+        if (d.next()) {
+            int i = 0;
+            for (const QString& col : w.columns)
+                if (isChangeColumn(col) && d.integer(i++) == 1)
+                    changed << col;
+        }
+    }
+    db.exec(QStringLiteral("UPDATE 员工档案Temp SET 修改项目 = ? WHERE ID = ?"),
+            {changed.join(QLatin1Char(' ')), out.copyId});
     t.commit();
     return out;
+}
+
+bool pendingChangeOf(Db& db, const QString& staffNumber)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 员工档案Temp WHERE 工号 = ? AND 类型 = ? AND 审批日期 IS NULL"),
+                     {staffNumber, kRecordChangeType});
 }
 
 // ---------------------------------------------------------------- review list

@@ -192,9 +192,19 @@ struct ApprovalCopyResult
 // carries the staff number of the row it was made for, whatever the staff-number box holds, and
 // the submittingDepartment as 提交部门; without one nothing is staged (kChooseChangeDepartment),
 // as a copy nobody's review list shows could never be submitted.
+// One change of an employee waits for approval at a time (the schema keeps it so): a second is
+// refused with kChangeAlreadyPending until the first is decided or withdrawn. The copy records
+// which columns it changes from the record as it stands (员工档案Temp.修改项目); an approval
+// writes those alone.
 ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c);
 inline const QString kChooseChangeDepartment =
     QStringLiteral("您没有所属部门，请先在员工档案中选择该员工所在的部门");
+inline const QString kChangeAlreadyPending =
+    QStringLiteral("该员工已有一份档案修改在等待审批，审批结束或撤回后才能再提交修改");
+// The staged row type of a record change copy.
+inline const QString kRecordChangeType = QStringLiteral("档案信息修改");
+// The employee (by staff number) has a record change waiting for approval.
+bool pendingChangeOf(Db& db, const QString& staffNumber);
 
 // ---- the browser's review list of pending copies
 

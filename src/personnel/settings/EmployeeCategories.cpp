@@ -43,24 +43,32 @@ QString addEmployeeCategory(Db& db, const EmployeeCategory& c)
 {
     if (c.code.trimmed().isEmpty())
         return QStringLiteral("员工类别编号不能为空!");
-    if (c.name.isEmpty())
+    // Stored as the records store the category they name: without the blanks around it.
+    const QString name = c.name.trimmed();
+    if (name.isEmpty())
         return QStringLiteral("员工类别名称不能为空!");
     const TypedCode code = typedCode(
         db, c.code, {QStringLiteral("员工类别编号"), QStringLiteral("员工类别"), QStringLiteral("类别编号")});
     if (!code.ok())
         return code.refusal;
     Transaction t(db);
+    // Under the lock a rename takes: a name is one category's, however it came to be typed.
+    lockTableAgainstOtherWriters(db, QStringLiteral("员工类别"));
     if (db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE 类别编号 = ?"), {code.code}))
         return QStringLiteral("员工类别编号已经存在,不能新增!");
+    if (db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE TRIM(类别名称) = ?"), {name}))
+        return kEmployeeCategoryNameTaken;
     db.exec(QStringLiteral("INSERT INTO 员工类别 (类别编号, 类别名称, 备注, 人事部门修改, CzyDH, Updatedate)"
                            " VALUES (?, ?, ?, ?, ?, ?)"),
-            {code.code, c.name, notNull(c.memo), c.personnelOnly, login().OperatorNo, updateStamp()});
+            {code.code, name, notNull(c.memo), c.personnelOnly, login().OperatorNo, updateStamp()});
     t.commit();
     return {};
 }
 
-QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, const EmployeeCategory& c)
+QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, const EmployeeCategory& typed)
 {
+    EmployeeCategory c = typed;
+    c.name = typed.name.trimmed();
     if (c.name.isEmpty())
         return QStringLiteral("员工类别名称不能为空!");
     if (!loaded)

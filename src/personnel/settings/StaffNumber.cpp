@@ -1,6 +1,7 @@
 #include "personnel/settings/StaffNumber.h"
 
 #include "core/Codes.h"
+#include "core/ColumnBatch.h"
 #include "core/Db.h"
 
 #include <limits>
@@ -25,11 +26,10 @@ struct Counter
     qint64 last = 0;
 };
 
-// The condition that the number given by the SQL expression `number` is free.
-QString numberFree(bool formal, const QString& number)
+// The condition that the number given by the SQL expression `number` is free: a formal number
+// and a staff number are drawn from the same numbers held.
+QString numberFree(const QString& number)
 {
-    if (formal)
-        return QStringLiteral("NOT EXISTS (SELECT 1 FROM 员工档案 WHERE 正式工号 = %1)").arg(number);
     return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 held WHERE held.工号 = %2)")
         .arg(staffNumbersHeld(), number);
 }
@@ -123,12 +123,10 @@ Source findSource(Db& db, const QString& categoryName, const QString& dept, cons
 }
 
 // The first serial from last + 1 on whose number is not in use.
-StaffNumberResult firstFree(Db& db, const Rule& rule, const Counter& counter, bool formal)
+StaffNumberResult firstFree(Db& db, const Rule& rule, const Counter& counter)
 {
     const QString prefix = staffNumberPrefix(rule.option, rule.code, counter.deptText, counter.postText);
-    const QString usedSql =
-        formal ? QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?")
-               : QStringLiteral("SELECT 1 FROM %1 held WHERE held.工号 = ?").arg(staffNumbersHeld());
+    const QString usedSql = QStringLiteral("SELECT 1 FROM %1 held WHERE held.工号 = ?").arg(staffNumbersHeld());
     StaffNumberResult out;
     qint64 serial = counter.last + 1;
     for (int tries = 0; tries < kStaffNumberMaxTries && serial <= std::numeric_limits<qint32>::max();
@@ -152,14 +150,174 @@ StaffNumberResult firstFree(Db& db, const Rule& rule, const Counter& counter, bo
 
 QString staffNumbersHeld()
 {
-    return QStringLiteral("(SELECT 工号 FROM 员工档案 UNION ALL SELECT 工号 FROM 招聘人员信息 "
+    return QStringLiteral("(SELECT 工号 FROM 员工档案 UNION ALL SELECT 正式工号 FROM 员工档案 "
+                          "WHERE 正式工号 IS NOT NULL UNION ALL SELECT 工号 FROM 招聘人员信息 "
                           "UNION ALL SELECT 工号 FROM 员工档案Temp)");
+}
+
+namespace {
+
+// The type of a staged hire's row (员工档案Temp.类型).
+const QString kStagedHireType = QStringLiteral("员工录用");
+
+QString kindText(NumberHolder::Kind k)
+{
+    switch (k) {
+    case NumberHolder::Kind::Employee:
+        return QStringLiteral("员工");
+    case NumberHolder::Kind::Recruit:
+        return QStringLiteral("招聘");
+    case NumberHolder::Kind::StagedHire:
+        return QStringLiteral("录用");
+    case NumberHolder::Kind::Nobody:
+        break;
+    }
+    return {};
+}
+
+NumberHolder::Kind kindOfText(const QString& t)
+{
+    for (NumberHolder::Kind k :
+         {NumberHolder::Kind::Employee, NumberHolder::Kind::Recruit, NumberHolder::Kind::StagedHire})
+        if (kindText(k) == t)
+            return k;
+    return NumberHolder::Kind::Nobody;
+}
+
+// The holder's row still carries the number (a row deleted or renumbered since does not).
+bool stillHolds(Db& db, const NumberHolder& h, const QString& number)
+{
+    switch (h.kind) {
+    case NumberHolder::Kind::Employee:
+        return db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE ID = ? AND (工号 = ? OR 正式工号 = ?)"),
+                         {h.id, number, number});
+    case NumberHolder::Kind::Recruit:
+        return db.exists(QStringLiteral("SELECT 1 FROM 招聘人员信息 WHERE 工号 = ?"), {number});
+    case NumberHolder::Kind::StagedHire:
+        return db.exists(QStringLiteral("SELECT 1 FROM 员工档案Temp WHERE ID = ? AND 工号 = ?"), {h.id, number});
+    case NumberHolder::Kind::Nobody:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+NumberHolder numberHolder(Db& db, const QString& number)
+{
+    NumberHolder out;
+    if (number.isEmpty())
+        return out;
+    // An employee's own number first, then his formal one, a recruit, a staged request.
+    Query r(db,
+            QStringLiteral("SELECT 1, ID, 工号 FROM 员工档案 WHERE 工号 = ? "
+                           "UNION ALL SELECT 2, ID, 工号 FROM 员工档案 WHERE 正式工号 = ? "
+                           "UNION ALL SELECT 3, 0, 工号 FROM 招聘人员信息 WHERE 工号 = ? "
+                           "UNION ALL SELECT 4, ID, 工号 FROM 员工档案Temp WHERE 工号 = ? ORDER BY 1, 2") +
+                db.dialect().limit(1),
+            {number, number, number, number});
+    if (!r.next())
+        return out;
+    const int source = r.integer(0);
+    out.kind = source <= 2   ? NumberHolder::Kind::Employee
+               : source == 3 ? NumberHolder::Kind::Recruit
+                             : NumberHolder::Kind::StagedHire;
+    out.id = r.value(1).toLongLong();
+    out.staffNumber = r.str(2);
+    return out;
 }
 
 bool staffNumberHeld(Db& db, const QString& number)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM %1 held WHERE held.工号 = ?").arg(staffNumbersHeld()),
-                     {number});
+    return numberHolder(db, number).held();
+}
+
+bool numberFreeFor(Db& db, const QString& number, const NumberHolder& holder)
+{
+    const NumberHolder h = numberHolder(db, number);
+    return !h.held() || (h.kind == holder.kind && h.id == holder.id &&
+                         (h.kind != NumberHolder::Kind::Recruit || h.staffNumber == holder.staffNumber));
+}
+
+bool holdNumber(Db& db, const QString& number, const NumberHolder& holder)
+{
+    if (number.isEmpty())
+        return true;
+    const QVariant id = holder.kind == NumberHolder::Kind::Recruit ? QVariant() : QVariant(holder.id);
+    // Two writers giving one number at once: the second waits for the first and inserts nothing.
+    if (db.exec(QStringLiteral("INSERT INTO 员工编号占用 (编号, 持有, 持有ID, 工号) VALUES (?, ?, ?, ?) "
+                               "ON CONFLICT (编号) DO NOTHING"),
+                {number, kindText(holder.kind), id, holder.staffNumber}) == 1)
+        return true;
+    Query r(db,
+            QStringLiteral("SELECT 持有, 持有ID, 工号 FROM 员工编号占用 WHERE 编号 = ?") + db.dialect().forUpdate(),
+            {number});
+    if (!r.next())
+        return false;
+    NumberHolder was;
+    was.kind = kindOfText(r.str(0));
+    was.id = r.isNull(1) ? 0 : r.value(1).toLongLong();
+    was.staffNumber = r.str(2);
+    if (was.kind == holder.kind && was.id == holder.id)
+        return db.exec(QStringLiteral("UPDATE 员工编号占用 SET 工号 = ? WHERE 编号 = ?"),
+                       {holder.staffNumber, number}) == 1;
+    // A recruit who passed is the employee under his number.
+    const bool passed = was.kind == NumberHolder::Kind::Recruit && holder.kind == NumberHolder::Kind::Employee &&
+                        holder.staffNumber == number;
+    if (!passed && stillHolds(db, was, number))
+        return false;
+    return db.exec(QStringLiteral("UPDATE 员工编号占用 SET 持有 = ?, 持有ID = ?, 工号 = ? WHERE 编号 = ? AND 持有 = ?"),
+                   {kindText(holder.kind), id, holder.staffNumber, number, r.str(0)}) == 1;
+}
+
+void releaseNumber(Db& db, const QString& number, const NumberHolder& holder)
+{
+    if (holder.kind == NumberHolder::Kind::Recruit)
+        db.exec(QStringLiteral("DELETE FROM 员工编号占用 WHERE 编号 = ? AND 持有 = ?"),
+                {number, kindText(holder.kind)});
+    else
+        db.exec(QStringLiteral("DELETE FROM 员工编号占用 WHERE 编号 = ? AND 持有 = ? AND 持有ID = ?"),
+                {number, kindText(holder.kind), holder.id});
+}
+
+std::vector<EmployeeNumbers> employeeNumbers(Db& db)
+{
+    ColumnBatch r({{QStringLiteral("工号"), ColumnBatch::Text}, {QStringLiteral("正式工号"), ColumnBatch::Text}});
+    db.readBatch(QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID"), {}, r);
+    std::vector<EmployeeNumbers> out;
+    out.reserve(r.rows());
+    for (size_t i = 0; i < r.rows(); ++i)
+        out.push_back({r.text(0, i), r.text(1, i)}); // a NULL as an empty text
+    return out;
+}
+
+IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStagedHire)
+{
+    IdentityHolder out;
+    const QString id = idNumber.trimmed();
+    if (id.isEmpty())
+        return out;
+    Query r(db,
+            QStringLiteral("SELECT 1, 工号, 姓名 FROM 员工档案 WHERE 身份证号码 = ? AND 离职日期 IS NULL "
+                           "UNION ALL SELECT 2, 工号, 姓名 FROM 员工档案Temp WHERE 身份证号码 = ? "
+                           "AND 类型 = ? AND 审批日期 IS NULL AND ID <> ? ORDER BY 1") +
+                db.dialect().limit(1),
+            {id, id, kStagedHireType, exceptStagedHire});
+    if (!r.next())
+        return out;
+    out.kind = r.integer(0) == 1 ? IdentityHolder::Kind::Employed : IdentityHolder::Kind::Staged;
+    out.staffNumber = r.str(1);
+    out.name = r.str(2);
+    return out;
+}
+
+QString identityHeldRefusal(const IdentityHolder& h)
+{
+    if (h.kind == IdentityHolder::Kind::Employed)
+        return QStringLiteral("身份证编号相同的员工还在公司任职（%1 %2），请核对身份证号").arg(h.staffNumber, h.name);
+    if (h.kind == IdentityHolder::Kind::Staged)
+        return QStringLiteral("身份证编号相同的人员已在录用中（%1 %2），请核对身份证号").arg(h.staffNumber, h.name);
+    return {};
 }
 
 bool isStaffNumberOption(int option)
@@ -201,7 +359,7 @@ StaffNumberResult NextStaffNumber(Db& db, const QString& categoryName, const QSt
     const Source s = findSource(db, categoryName, deptCode, postCategoryCode, formal);
     if (!s.found)
         return s.refusal;
-    return firstFree(db, s.rule, s.counter, formal);
+    return firstFree(db, s.rule, s.counter);
 }
 
 namespace {
@@ -227,7 +385,7 @@ std::optional<StaffNumberResult> quickClaim(Db& db, const Source& s, bool formal
         QStringLiteral(
             "UPDATE 员工工号编码规则 SET %1 = COALESCE(%1, 0) + 1 WHERE ID = ? AND COALESCE(%1, 0) < ? "
             "AND %2 RETURNING %1")
-            .arg(col, numberFree(formal, number)),
+            .arg(col, numberFree(number)),
         {s.counter.id, std::numeric_limits<qint32>::max(), prefix, width, QString(width, QLatin1Char('0'))});
     if (!serial.isValid())
         return std::nullopt;
@@ -269,7 +427,7 @@ std::optional<StaffNumberResult> serverQuickClaim(Db& db, const QString& categor
             "AND COALESCE(u.%2, 0) < ? AND %3 "
             "RETURNING u.%2, %4, u.ID")
             .arg(ruleAndCounterSelect(formal), col,
-                 numberFree(formal, numberOf(QStringLiteral("COALESCE(u.%1, 0) + 1").arg(col))),
+                 numberFree(numberOf(QStringLiteral("COALESCE(u.%1, 0) + 1").arg(col))),
                  numberOf(QStringLiteral("u.%1").arg(col)));
     // Each number binds the default mask twice (for its width).
     Query r(db, sql,
@@ -313,7 +471,7 @@ StaffNumberResult ClaimStaffNumber(Db& db, const QString& categoryName, const QS
     const QVariant last =
         db.scalar(QStringLiteral("SELECT %1 FROM 员工工号编码规则 WHERE ID = ?").arg(col), {s.counter.id});
     s.counter.last = last.isNull() ? 0 : last.toLongLong();
-    StaffNumberResult out = firstFree(db, s.rule, s.counter, formal);
+    StaffNumberResult out = firstFree(db, s.rule, s.counter);
     if (!out.ok())
         return out;
     db.exec(QStringLiteral("UPDATE 员工工号编码规则 SET %1 = ? WHERE ID = ?").arg(col),

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace q {
 class Db;
 }
@@ -51,20 +53,72 @@ struct StaffNumberResult
     bool ok() const { return outcome == Outcome::Ok; }
 };
 
-// A staff number is held by an employee (员工档案), by a recruit of the register (招聘人员信息;
-// one who passed is an employee under the same number) and by a staged request (员工档案Temp: a
-// hire's temporary number, a change copy's employee). The recruit's photo and side rows are kept
-// under his number, so a number any of them holds is never handed out or typed in for another.
-// As SQL: a derived table of one column 工号 (to be given an alias), without bound values.
-QString staffNumbersHeld();
+// Who a number names. A number is held by an employee (员工档案) as his 工号 or his 正式工号, by
+// a recruit of the register (招聘人员信息; one who passed is an employee under the same number)
+// and by a staged request (员工档案Temp: a hire's temporary LS- number, a change copy's
+// employee). The recruit's photo and side rows are kept under his number, so a number any of them
+// holds is never handed out or typed in for another: a 工号 is nobody else's 正式工号 and the
+// other way round. These functions are the one place that answers it; every writer that gives a
+// number or stages a person asks them, and records what it gave through holdNumber, inside its
+// own transaction. The table of numbers held (员工编号占用, keyed by the number) then refuses a
+// number given twice by two writers at once, on either database.
+struct NumberHolder
+{
+    enum class Kind {
+        Nobody,
+        Employee,   // id: 员工档案.ID
+        Recruit,    // id: 0; staffNumber is the recruit's number
+        StagedHire, // id: 员工档案Temp.ID (a hire staged, or a change copy)
+    };
+    Kind kind = Kind::Nobody;
+    qint64 id = 0;
+    QString staffNumber; // the holder's own 工号 (an employee found by his 正式工号: his 工号)
+    bool held() const { return kind != Kind::Nobody; }
+    bool operator==(const NumberHolder&) const = default;
+};
+// The holder of a number (compared exactly as stored); Nobody for an empty number.
+NumberHolder numberHolder(Db& db, const QString& number);
 bool staffNumberHeld(Db& db, const QString& number);
+// The number is free for `holder`: nobody holds it, or the holder himself does.
+bool numberFreeFor(Db& db, const QString& number, const NumberHolder& holder);
+// Inside the writer's transaction, after its row is written: records that `holder` holds the
+// number. False when another holds it; the caller refuses and rolls back. A holding left by a row
+// since deleted or renumbered is taken over; a recruit's number passes to the employee he became.
+bool holdNumber(Db& db, const QString& number, const NumberHolder& holder);
+// Inside the writer's transaction: the holder gives up the number (a recruit deleted, a formal
+// number replaced). A number another holds is left alone.
+void releaseNumber(Db& db, const QString& number, const NumberHolder& holder);
+// Every employee's 工号 and 正式工号 (an empty text for none), in the order of the records, for a
+// reader that finds people by number in bulk (the punch import). No number names two of them.
+struct EmployeeNumbers
+{
+    QString staffNumber, formalNumber;
+};
+std::vector<EmployeeNumbers> employeeNumbers(Db& db);
+
+// Who an identity number (身份证号码) names among the people employed (a record without a
+// leaving day) and the hires staged and not yet decided. `exceptStagedHire` leaves one staged
+// hire out (the hire being saved or applied).
+struct IdentityHolder
+{
+    enum class Kind { Nobody, Employed, Staged };
+    Kind kind = Kind::Nobody;
+    QString staffNumber, name;
+    bool held() const { return kind != Kind::Nobody; }
+};
+IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStagedHire = 0);
+QString identityHeldRefusal(const IdentityHolder& h);
+
+// As SQL, for the counters' search: a derived table of one column 工号 (to be given an alias)
+// listing every number held (工号 and 正式工号 alike), without bound values.
+QString staffNumbersHeld();
 
 // How many taken numbers the search steps over before it gives up.
 inline constexpr int kStaffNumberMaxTries = 10000;
 
 // The next staff number of the employee category (by name) for the department and
 // post category (either may be empty), one nobody holds (staffNumberHeld). Reserves nothing:
-// the counter is unchanged. formal: counts with 正式流水号 and tests 员工档案.正式工号 instead.
+// the counter is unchanged. formal: counts with 正式流水号 instead.
 // Throws DbError.
 StaffNumberResult NextStaffNumber(Db& db, const QString& categoryName, const QString& deptCode,
                                   const QString& postCategoryCode, bool formal = false);

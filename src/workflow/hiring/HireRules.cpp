@@ -99,10 +99,11 @@ FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber)
 {
     FormerEmployee out;
     // A rehired person has a record for each time he was employed: still employed under any of
-    // them, he is no former employee; otherwise his latest record tells of his last leaving.
-    if (db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 身份证号码 = ? AND 离职日期 IS NULL"),
-                  {idNumber.trimmed()})) {
+    // them, or staged for hiring already, he is no former employee; otherwise his latest record
+    // tells of his last leaving.
+    if (const IdentityHolder h = identityHolder(db, idNumber); h.held()) {
         out.verdict = FormerEmployee::Verdict::StillEmployed;
+        out.refusal = h.kind == IdentityHolder::Kind::Employed ? kStillEmployed : identityHeldRefusal(h);
         return out;
     }
     Query r(db,
@@ -320,12 +321,24 @@ HireSaved stageHire(Db& db, const HireEntry& e)
     w.values.push_back(departmentName(e.browserNode));
     w.values.push_back(submitting);
     Transaction t(db);
+    // Every writer of employees and their numbers takes the employee table's lock first, then
+    // the post rows: staging, the record form, a recruit's review and the desk's agreement never
+    // wait for each other in a circle.
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
+    if (const IdentityHolder h = identityHolder(db, e.values.value(QStringLiteral("txtID"))); h.held()) {
+        out.refusal = identityHeldRefusal(h);
+        return out;
+    }
     const qint64 id =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), marks(w.columns.size())),
                              w.values);
     const QString number = drawTemporaryStaffNumber(db, id);
     db.exec(QStringLiteral("UPDATE 员工档案Temp SET 工号 = ? WHERE ID = ?"), {number, id});
+    if (!holdNumber(db, number, {NumberHolder::Kind::StagedHire, id, number})) {
+        out.refusal = kStaffNumberTaken;
+        return out;
+    }
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
         if (QString r = reservePost(db, code, number); !r.isEmpty()) {
             out.refusal = r;
@@ -349,11 +362,16 @@ HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& 
         return out;
     }
     Transaction t(db);
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
     if (out.refusal = checkRowUnchanged(db, loaded); !out.refusal.isEmpty())
         return out;
     QString number;
     if (out.refusal = lockEditableHire(db, id, &number); !out.refusal.isEmpty())
         return out;
+    if (const IdentityHolder h = identityHolder(db, e.values.value(QStringLiteral("txtID")), id); h.held()) {
+        out.refusal = identityHeldRefusal(h);
+        return out;
+    }
     QStringList sets;
     for (const QString& c : w.columns)
         sets << c + QStringLiteral(" = ?");

@@ -88,9 +88,13 @@ struct FormerEmployee
     enum class Verdict { Nobody, Former, StillEmployed } verdict = Verdict::Nobody;
     // "姓名：…", "入司日期：…", "离职日期：…", "离职原因：…", "离职类型：…" of a former employee.
     QStringList captions;
+    // Why a person still employed, or staged already for hiring, is not staged again.
+    QString refusal;
 };
 // Every 员工档案 row with the trimmed number counts: one without a leaving date makes the person
-// still employed; else the latest row (by ID) is the one the captions show.
+// still employed, and so does a hire of him staged and not yet decided (a refusal naming it);
+// else the latest row (by ID) is the one the captions show. Staging makes the same check again
+// inside its transaction, and agreeing to the hire once more.
 FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber);
 // The question before staging the hire of a former employee.
 QString rehireQuestion(const QStringList& captions);

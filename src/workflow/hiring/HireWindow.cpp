@@ -419,7 +419,7 @@ void frm员工录用信息::Command22_Click()
         return;
     }
     if (f.verdict == FormerEmployee::Verdict::StillEmployed) {
-        Messages::plain(kStillEmployed);
+        Messages::plain(f.refusal);
         return;
     }
     for (size_t i = 0; i < Label1.size(); ++i)
@@ -465,7 +465,7 @@ bool frm员工录用信息::saveStaged(const RecordValues& v)
     if (hireId_ == 0 && isNewMode(tag())) {
         const FormerEmployee f = lookupFormerEmployee(db, v.value(QStringLiteral("txtID")));
         if (f.verdict == FormerEmployee::Verdict::StillEmployed) {
-            Messages::plain(kStillEmployed);
+            Messages::plain(f.refusal);
             return false;
         }
         if (f.verdict == FormerEmployee::Verdict::Former) {

@@ -542,8 +542,7 @@ TypedCode checkTypedStaffNumber(Db& db, const QString& number, bool formal)
     if (!typed.ok())
         return typed;
     // A formal number is a staff number too: nobody else may hold it as either.
-    if (personnel::staffNumberHeld(db, typed.code) ||
-        (formal && db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?"), {typed.code})))
+    if (personnel::staffNumberHeld(db, typed.code))
         typed.refusal = kNumberTaken;
     return typed;
 }
@@ -565,10 +564,7 @@ StaffNumberChoice settleNumber(Db& db, const StaffNumberAsk& ask, const StaffNum
         if (!r.ok())
             throw Refusal{r.message.isEmpty() ? kNoNumberRule : r.message};
         if (r.number != choice.number) {
-            const bool taken =
-                ask.formal
-                    ? db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 正式工号 = ?"), {choice.number})
-                    : personnel::staffNumberHeld(db, choice.number);
+            const bool taken = personnel::staffNumberHeld(db, choice.number);
             throw Refusal{taken ? confirmedNumberTaken(choice.number)
                                 : confirmedNumberNotDrawn(choice.number)};
         }
@@ -582,17 +578,27 @@ StaffNumberChoice settleNumber(Db& db, const StaffNumberAsk& ask, const StaffNum
 
 void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const QVariant& passwordHash)
 {
-    Query r(db, QStringLiteral("SELECT 工号, 入职日期, 类型 FROM 员工档案Temp WHERE ID = ?"), {requestId});
+    Query r(db, QStringLiteral("SELECT 工号, 入职日期, 类型, 身份证号码 FROM 员工档案Temp WHERE ID = ?"),
+            {requestId});
     if (!r.next() || r.str(2) != kHireType)
         throw Refusal{kRequestMissing};
     const QString tempNumber = r.str(0);
     const QDate hired = r.date(1);
+    // The person may have been employed since he was staged (another hire of him agreed first).
+    const personnel::IdentityHolder same =
+        personnel::identityHolder(db, r.str(3), requestId);
+    if (same.kind == personnel::IdentityHolder::Kind::Employed)
+        throw Refusal{personnel::identityHeldRefusal(same)};
     const QStringList copied = hireCopiedColumns();
     const QString list = copied.join(QStringLiteral(", "));
-    db.exec(QStringLiteral("INSERT INTO 员工档案 (工号, 序, 帐号密码, %1) SELECT CAST(? AS VARCHAR(50)), "
-                           "CAST(? AS INTEGER), CAST(? AS VARCHAR(255)), %1 FROM 员工档案Temp WHERE ID = ?")
-                .arg(list),
-            {number.number, number.serial, passwordHash, requestId});
+    const qint64 employeeId = db.insertReturningId(
+        QStringLiteral("INSERT INTO 员工档案 (工号, 序, 帐号密码, %1) SELECT CAST(? AS VARCHAR(50)), "
+                       "CAST(? AS INTEGER), CAST(? AS VARCHAR(255)), %1 FROM 员工档案Temp WHERE ID = ?")
+            .arg(list),
+        {number.number, number.serial, passwordHash, requestId});
+    if (!personnel::holdNumber(db, number.number,
+                               {personnel::NumberHolder::Kind::Employee, employeeId, number.number}))
+        throw Refusal{confirmedNumberTaken(number.number)};
     const struct
     {
         const char *target, *source, *columns;
@@ -644,13 +650,38 @@ void applyChange(Db& db, qint64 requestId)
     if (!e.next())
         throw Refusal{kChangeEmployeeMissing};
     const qint64 employeeId = e.value(0).toLongLong();
+    // Only what the copy changed: a column it carries as it was read stays as the record now has
+    // it (changed directly, or by another copy approved meanwhile). A copy older than that record
+    // of its changes writes every column, as it always did.
+    const QVariant listed = db.scalar(QStringLiteral("SELECT 修改项目 FROM 员工档案Temp WHERE ID = ?"), {requestId});
+    const QStringList changed = listed.isNull() ? changeCopiedColumns()
+                                                : listed.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList sets;
     for (const QString& c : changeCopiedColumns())
-        sets << QStringLiteral("%1 = t.%1").arg(c);
-    db.exec(QStringLiteral("UPDATE 员工档案 SET %1 FROM 员工档案Temp t WHERE t.ID = ? AND 员工档案.ID = ?")
-                .arg(sets.join(QStringLiteral(", "))),
-            {requestId, employeeId});
+        if (changed.contains(c))
+            sets << QStringLiteral("%1 = t.%1").arg(c);
+    if (!sets.isEmpty())
+        db.exec(QStringLiteral("UPDATE 员工档案 SET %1 FROM 员工档案Temp t WHERE t.ID = ? AND 员工档案.ID = ?")
+                    .arg(sets.join(QStringLiteral(", "))),
+                {requestId, employeeId});
     personnel::carryEmployeeCategory(db, employeeId);
+}
+
+// A confirmed employee's formal number, held by him from now on; a formal number he had before
+// is given up.
+void giveFormalNumber(Db& db, qint64 employeeId, const QString& number)
+{
+    Query e(db, QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 WHERE ID = ?") + db.dialect().forUpdate(),
+            {employeeId});
+    if (!e.next())
+        throw Refusal{kRequestMissing};
+    const personnel::NumberHolder him{personnel::NumberHolder::Kind::Employee, employeeId, e.str(0)};
+    if (const QString before = e.isNull(1) ? QString() : e.str(1);
+        !before.isEmpty() && before != number && before != him.staffNumber)
+        personnel::releaseNumber(db, before, him);
+    db.exec(QStringLiteral("UPDATE 员工档案 SET 正式工号 = ? WHERE ID = ?"), {number, employeeId});
+    if (!personnel::holdNumber(db, number, him))
+        throw Refusal{confirmedNumberTaken(number)};
 }
 
 approval::ApprovalStepEngine engineFor(Db& db, approval::ApprovalFlowSpec flow, const approval::Operator& op,
@@ -705,7 +736,7 @@ AgreeResult agreeRequest(Db& db, const approval::Operator& op, const DeskDecisio
         out.staffNumber = settled.number;
         if (d.kind == RequestKind::Hire)
             return applyHire(on, id, settled, hash);
-        on.exec(QStringLiteral("UPDATE 员工档案 SET 正式工号 = ? WHERE ID = ?"), {settled.number, id});
+        giveFormalNumber(on, id, settled.number);
     };
     approval::AgreeingAsker asker;
     approval::ApprovalStepEngine engine = engineFor(db, std::move(flow), op, asker, now);

@@ -279,7 +279,8 @@ QString saveNewRecruit(Db& db, const RecruitRecord& typed, const QString& operat
     // to a recruit and an employee at once.
     lockTableForNewCodes(db, kRecruits);
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
-    if (personnel::staffNumberHeld(db, valueOf(r, QStringLiteral("工号"))))
+    const QString number = valueOf(r, QStringLiteral("工号"));
+    if (personnel::staffNumberHeld(db, number))
         return kRecruitNoTaken;
     QStringList columns;
     std::vector<QVariant> values;
@@ -292,6 +293,8 @@ QString saveNewRecruit(Db& db, const RecruitRecord& typed, const QString& operat
     db.exec(QStringLiteral("INSERT INTO 招聘人员信息 (%1) VALUES (%2)")
                 .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values);
+    if (!personnel::holdNumber(db, number, {personnel::NumberHolder::Kind::Recruit, 0, number}))
+        return kRecruitNoTaken;
     t.commit();
     return {};
 }
@@ -343,10 +346,11 @@ QString deleteRecruit(Db& db, const QString& staffNo)
     if (recruitHasTargetPosts(db, staffNo))
         return recruitLinkedText(staffNo);
     db.exec(QStringLiteral("DELETE FROM 招聘人员信息 WHERE 工号 = ?"), {staffNo});
+    personnel::releaseNumber(db, staffNo, {personnel::NumberHolder::Kind::Recruit, 0, staffNo});
     // His photo and side rows go with him, so that they never pass to the next holder of the
     // number; under an employee's number (kept from before numbers were checked across the
     // register) they are the employee's.
-    if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo})) {
+    if (personnel::numberHolder(db, staffNo).kind != personnel::NumberHolder::Kind::Employee) {
         for (RecruitSide side : {RecruitSide::Relations, RecruitSide::Education, RecruitSide::WorkHistory})
             db.exec(QStringLiteral("DELETE FROM %1 WHERE 工号 = ?").arg(recruitSide(side).table), {staffNo});
         deleteRecruitPhoto(db, staffNo);
@@ -486,7 +490,11 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
         t.commit();
         return {};
     }
-    if (db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo}))
+    // One lock order for every writer of employees and posts: the recruit's row, then the
+    // employee table (as the record form, hire staging and the desk take it), then the posts.
+    db.exec(QStringLiteral("UPDATE 招聘人员信息 SET 审核情况 = 1, 审核日期 = ? WHERE 工号 = ?"), {now, staffNo});
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
+    if (personnel::numberHolder(db, staffNo).kind == personnel::NumberHolder::Kind::Employee)
         return employeeExistsText(staffNo);
     const auto recruit = loadRecruit(db, staffNo);
     QStringList columns;
@@ -552,11 +560,13 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    db.exec(QStringLiteral("UPDATE 招聘人员信息 SET 审核情况 = 1, 审核日期 = ? WHERE 工号 = ?"),
-            {now, staffNo});
-    db.exec(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
-                .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values);
+    const qint64 employeeId =
+        db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
+                                 .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                             values);
+    // The recruit's number passes to the employee he now is.
+    if (!personnel::holdNumber(db, staffNo, {personnel::NumberHolder::Kind::Employee, employeeId, staffNo}))
+        return employeeExistsText(staffNo);
     carryPeriods(db, staffNo);
     for (const auto& occupancy : occupancies) {
         db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, occupancy[0]});
