@@ -1,6 +1,7 @@
 #pragma once
 // A sheet in approval: department D1 (head post H0) keeps type 1; the approvers' posts A1..A3
-// sit in D2. Sheet 00000001 of June 2024 holds E1 and E2 with one item each.
+// sit in D2. Sheet 00000001 of June 2024 holds E1 (on P1) and E2 (on P2), members of type 1 all
+// year, with one item each.
 
 #include "SheetFixture.h"
 
@@ -22,6 +23,9 @@ protected:
         sql("UPDATE 岗位信息new SET 部门主管 = 1 WHERE 岗位代号 = 'H0'");
         for (const char* p : {"A1", "A2", "A3"})
             catPost(p, "D2", "C1", "E10");
+        // The sheet's lines hold their members' days of the period.
+        memberFrom("E1", "P1", {2024, 1, 1});
+        memberFrom("E2", "P2", {2024, 1, 1});
         sheet = storedSheet(number, "202406", {"E1", "E2"});
     }
 

@@ -290,7 +290,7 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
     EXPECT_EQ(quantity("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}), dec(17.5));
 
     // Read back: the grid as saved.
-    const auto read = readSheet(db(), m.sheetId, 0);
+    const auto read = readSheet(db(), m.sheetId);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->model.rows.size(), 2u);
     EXPECT_EQ(read->model.rows[0].items, decs({3, 0, 0}));
@@ -458,7 +458,7 @@ TEST_F(SheetTest, EveryStoredLineIsReadBackAndShownToTheApprover)
     ASSERT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 0);
     sql("DELETE FROM 岗位信息new WHERE 岗位代号 = 'P2'");
 
-    const auto read = readSheet(db(), m.sheetId, 0);
+    const auto read = readSheet(db(), m.sheetId);
     ASSERT_TRUE(read);
     QStringList staff;
     for (const SheetRow& r : read->model.rows)
@@ -694,7 +694,8 @@ TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
         std::vector<SchemaFile> before;
         for (const SchemaFile& f : bundledSchemaFiles())
             if (!f.name.startsWith(QStringLiteral("14_3_one_sheet_per_month")) &&
-                !f.name.startsWith(QStringLiteral("15_3_one_result_per_day")))
+                !f.name.startsWith(QStringLiteral("15_3_one_result_per_day")) &&
+                !f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")))
                 before.push_back(f);
         ASSERT_LT(before.size(), bundledSchemaFiles().size());
         applySchema(old, before);
@@ -795,7 +796,7 @@ TEST_F(SheetTest, DayItemTotalsAreExactSumsOfTheDaysQuantities)
 
     ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
     EXPECT_EQ(quantity("SELECT SUM(数量) FROM 考勤记录 WHERE 考勤项目编号 = '01'"), dec("13.6"));
-    const auto read = readSheet(db(), m.sheetId, 0);
+    const auto read = readSheet(db(), m.sheetId);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->model.rows[0].items, m.rows[0].items);
     EXPECT_EQ(read->model.rows[1].items, m.rows[1].items);

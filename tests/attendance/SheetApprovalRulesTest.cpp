@@ -311,11 +311,11 @@ TEST_F(ApprovalTest, TheVoucherViewsShowTheEmployeesVouchersOfThePeriod)
     dayItem(result("E2", {2024, 6, 5}), "DD", 4, {}, "V4");
 
     QStringList earned;
-    for (const VoucherLine& v : vouchersEarned(db(), "E1", p))
+    for (const VoucherLine& v : vouchersEarned(db(), *readApprovalSheet(db(), sheet), "E1"))
         earned << v.number;
     EXPECT_EQ(earned, (QStringList{"V1", "V2", "V5"}));
 
-    const auto offset = vouchersOffset(db(), "E1", p);
+    const auto offset = vouchersOffset(db(), *readApprovalSheet(db(), sheet), "E1");
     ASSERT_EQ(offset.size(), 2u) << "V4 is another employee's";
     for (const OffsetLine& l : offset) {
         EXPECT_EQ(l.day, "20240605");
@@ -432,7 +432,7 @@ TEST_F(ApprovalTest, ThePeriodAttachmentsAreTheEmployeesOwnByDay)
     attach("E1", {2024, 6, 26}, "after.jpg");
     attach("E2", {2024, 6, 1}, "other.jpg");
     QStringList names;
-    for (const PeriodAttachment& a : periodAttachmentsOf(db(), " E1 ", p))
+    for (const PeriodAttachment& a : periodAttachmentsOf(db(), *readApprovalSheet(db(), sheet), " E1 "))
         names << a.name;
     EXPECT_EQ(names, (QStringList{"a.jpg", "c.pdf"}));
 }

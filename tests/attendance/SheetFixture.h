@@ -77,12 +77,12 @@ protected:
         sql("INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 休假) VALUES (?, ?, ?, ?, ?)",
             {staff, day, on, off, rest});
     }
-    // A stored day result with items (code, quantity); returns its ID.
+    // A stored day result of type 1's sheet; returns its ID.
     qint64 result(const QString& staff, const QDate& day, int state = 0, bool processed = false)
     {
         return db().insertReturningId(
-            "INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 已处理) VALUES (?, ?, ?, ?)",
-            {staff, day, state, processed ? 1 : 0});
+            "INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤日期, 考勤情况, 已处理) VALUES (?, ?, ?, ?, ?)",
+            {group, staff, day, state, processed ? 1 : 0});
     }
     qint64 dayItem(qint64 resultId, const QString& code, double qty, const QString& voucher = {},
                    const QString& offsets = {})

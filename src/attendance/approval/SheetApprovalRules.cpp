@@ -3,6 +3,7 @@
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "attendance/punches/PunchOwners.h"
+#include "attendance/setup/SheetDays.h"
 #include "core/Dates.h"
 
 #include <QTime>
@@ -32,10 +33,33 @@ QTime shownTimeOfDay(const QString& shown)
 // The sheet's staff, as a sub-select bound to the sheet number.
 const QString kStaffOfSheet = QStringLiteral("SELECT 员工编号 FROM 考勤表详细 WHERE 考勤表编号 = ?");
 
-int globalCutOffDay(Db& db)
+StoredSheet storedOf(const ApprovalSheet& s)
 {
-    Query q(db, QStringLiteral("SELECT 日期 FROM 考勤截止日期设置 ORDER BY ID"));
-    return q.next() ? q.integer(0) : 0;
+    StoredSheet o;
+    o.id = s.id;
+    o.number = s.number;
+    o.typeId = s.typeId;
+    o.byHours = s.byHours;
+    o.month = s.period.month;
+    o.cutOffDay = s.period.cutOffDay;
+    o.period = {s.period.start, s.period.end};
+    return o;
+}
+
+// The days the employee's lines hold on the sheet, by his staff number (none when he has no
+// line on it).
+HeldDays daysShown(Db& db, const ApprovalSheet& sheet, const QString& staffNo)
+{
+    HeldDays out;
+    const QString staff = staffNo.trimmed();
+    if (sheet.byHours) {
+        out.insert(staff, {DayRange{sheet.period.start, sheet.period.end}});
+        return out;
+    }
+    const HeldDays all = daysStoredLinesHold(db, storedOf(sheet));
+    if (const auto it = all.constFind(staff); it != all.constEnd())
+        out.insert(staff, *it);
+    return out;
 }
 
 // An exact quantity column as the approval view shows it: Null stays Null.
@@ -105,22 +129,15 @@ Inbox approvalInbox(Db& db, const QString& deptCode, const QString& postCode, in
 
 std::optional<ApprovalSheet> readApprovalSheet(Db& db, qint64 sheetId)
 {
-    Query q(
-        db,
-        QStringLiteral("SELECT t.考勤表编号, t.考勤ID, t.按小时, t.考勤年月, s.考勤截止日期 FROM 考勤表 t "
-                       "LEFT JOIN 考勤部门设置 s ON s.考勤ID = t.考勤ID WHERE t.考勤表ID = ?"),
-        {sheetId});
-    if (!q.next())
+    const auto stored = storedSheet(db, sheetId);
+    if (!stored)
         return std::nullopt;
     ApprovalSheet s;
     s.id = sheetId;
-    s.number = q.str(0);
-    s.typeId = q.value(1).toLongLong();
-    s.byHours = q.integer(2) != 0;
-    const QString month = q.str(3);
-    const int typeCutOff = q.integer(4);
-    const QDate first = fromMonthKey(month);
-    s.period = Period::of(first, s.byHours ? globalCutOffDay(db) : typeCutOff);
+    s.number = stored->number;
+    s.typeId = stored->typeId;
+    s.byHours = stored->byHours;
+    s.period = Period::of(stored->month, stored->cutOffDay);
     return s;
 }
 
@@ -194,48 +211,10 @@ std::vector<ApprovalRow> approvalRows(Db& db, const QString& sheetNumber)
 
 namespace {
 
-// A rejected day sheet releases the roster days its submission locked: the days in its period
-// of the people on it, all but those another submitted or approved day sheet holds (a person
-// on the sheets of two attendance types, or a period that overlaps the neighbouring month's
-// of another type). An hour sheet locks no roster day and releases none.
+// A rejected day sheet releases the roster days its submission locked (SheetDays.h).
 void releaseRosterDays(Db& db, const ApprovalSheet& sheet)
 {
-    if (sheet.byHours)
-        return;
-    const Period& p = sheet.period;
-    db.exec(
-        QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 0 WHERE 审批 <> 0 AND 日期 BETWEEN ? AND ? AND ") +
-            db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
-        {key(p.start), key(p.end), sheet.number});
-    // A period lies within its month and the one before, so only the sheets of the months
-    // around this one can share a day with it.
-    std::vector<qint64> others;
-    {
-        Query q(
-            db,
-            QStringLiteral(
-                "SELECT DISTINCT s.考勤表ID FROM 考勤表 s JOIN 考勤表详细 x ON x.考勤表编号 = s.考勤表编号 "
-                "WHERE s.按小时 = 0 AND s.提交日期 IS NOT NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1) "
-                "AND s.考勤表ID <> ? AND s.考勤年月 IN (?, ?, ?) AND ") +
-                db.dialect().isOneOf(QStringLiteral("x.员工编号"), kStaffOfSheet),
-            {sheet.id, p.month.addMonths(-1).toString(QStringLiteral("yyyyMM")), p.monthKey(),
-             p.month.addMonths(1).toString(QStringLiteral("yyyyMM")), sheet.number});
-        while (q.next())
-            others.push_back(q.value(0).toLongLong());
-    }
-    for (qint64 id : others) {
-        const auto other = readApprovalSheet(db, id);
-        if (!other)
-            continue;
-        const QDate from = std::max(p.start, other->period.start), to = std::min(p.end, other->period.end);
-        if (from > to)
-            continue;
-        db.exec(QStringLiteral(
-                    "UPDATE 员工工作时间表 SET 审批 = 1 WHERE 审批 = 0 AND 日期 BETWEEN ? AND ? AND ") +
-                    db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet) + QStringLiteral(" AND ") +
-                    db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
-                {key(from), key(to), sheet.number, other->number});
-    }
+    releaseRosterDaysOfSheet(db, storedOf(sheet));
 }
 
 // The attendance flow on the approval step engine, with the sheet's completion actions: the
@@ -306,40 +285,54 @@ DecisionResult disagreeSheet(Db& db, const Decision& d)
 
 // ---------------------------------------------------------------- look-ups
 
-std::vector<DayItemLine> dayItemsOf(Db& db, const QString& staffNo, const QString& itemCode, const Period& p)
+std::vector<DayItemLine> dayItemsOf(Db& db, const ApprovalSheet& sheet, const QString& staffNo,
+                                    const QString& itemCode)
 {
     std::vector<DayItemLine> out;
-    Query q(db,
-            QStringLiteral("SELECT m.考勤日期, i.数量, i.情况说明 FROM 考勤机数据匹配信息 m "
-                           "JOIN 考勤机数据匹配信息详细 i ON m.ID = i.匹配ID "
-                           "WHERE m.工号 = ? AND i.考勤项目代号 = ? AND m.考勤日期 BETWEEN ? AND ? ORDER BY "
-                           "m.考勤日期, i.ID"),
-            {staffNo.trimmed(), itemCode, p.start, p.end});
-    while (q.next())
-        out.push_back({q.date(0), shownQuantity(q, 1), q.str(2)});
+    if (sheet.byHours) {
+        Query q(db,
+                QStringLiteral("SELECT m.考勤日期, i.数量, i.情况说明 FROM 考勤机数据匹配信息 m "
+                               "JOIN 考勤机数据匹配信息详细 i ON m.ID = i.匹配ID "
+                               "WHERE m.工号 = ? AND i.考勤项目代号 = ? AND m.考勤日期 BETWEEN ? AND ? ORDER BY "
+                               "m.考勤日期, i.ID"),
+                {staffNo.trimmed(), itemCode, sheet.period.start, sheet.period.end});
+        while (q.next())
+            out.push_back({q.date(0), shownQuantity(q, 1), q.str(2)});
+        return out;
+    }
+    for (const BookedItem& i : itemsBooked(db, sheet.typeId, daysShown(db, sheet, staffNo),
+                                           {sheet.period.start, sheet.period.end}, itemCode))
+        out.push_back({i.day, i.quantity ? QVariant(i.quantity->toDouble()) : QVariant(), i.remark});
     return out;
 }
 
-std::vector<DayCell> dayCellsOf(Db& db, const QString& staffNo, const Period& p)
+std::vector<DayCell> dayCellsOf(Db& db, const ApprovalSheet& sheet, const QString& staffNo)
 {
     std::vector<DayCell> out;
-    Query q(db,
-            QStringLiteral("SELECT 考勤日期, 考勤情况, 夜班, 考勤次数 FROM 考勤机数据匹配信息 "
-                           "WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?"),
-            {staffNo, p.start, p.end});
-    while (q.next())
-        out.push_back({q.date(0), q.integer(1), q.integer(2) != 0, q.integer(3)});
+    if (sheet.byHours) {
+        Query q(db,
+                QStringLiteral("SELECT 考勤日期, 考勤情况, 夜班, 考勤次数 FROM 考勤机数据匹配信息 "
+                               "WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?"),
+                {staffNo, sheet.period.start, sheet.period.end});
+        while (q.next())
+            out.push_back({q.date(0), q.integer(1), q.integer(2) != 0, q.integer(3)});
+        return out;
+    }
+    for (const BookedResult& r : resultsBooked(db, sheet.typeId, daysShown(db, sheet, staffNo),
+                                               {sheet.period.start, sheet.period.end}))
+        out.push_back({r.day, r.state, r.nightShift, r.punchCount});
     return out;
 }
 
-DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day)
+DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId)
 {
     DayDetail d;
     Query q(
         db,
-        QStringLiteral("SELECT ID, 上班时间, 下班时间, 实际上班, 实际下班, 匹配情况 FROM 考勤机数据匹配信息 "
-                       "WHERE 工号 = ? AND 考勤日期 = ? ORDER BY ID"),
-        {staffNo, day});
+        QStringLiteral("SELECT ID, 上班时间, 下班时间, 实际上班, 实际下班, 匹配情况 FROM 考勤机数据匹配信息 r "
+                       "WHERE 工号 = ? AND 考勤日期 = ?%1 ORDER BY ID")
+            .arg(typeId != 0 ? QStringLiteral(" AND 考勤项目代号 IS NULL AND ") + bookedByCondition() : QString()),
+        typeId != 0 ? std::vector<QVariant>{staffNo, day, typeId} : std::vector<QVariant>{staffNo, day});
     if (!q.next())
         return d;
     d.resultId = q.value(0).toLongLong();
@@ -392,31 +385,44 @@ QStringList punchesBetween(Db& db, const QString& staffNo, const QDate& day, con
     return out;
 }
 
-std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const QString& staffNo, const Period& p)
+std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const ApprovalSheet& sheet, const QString& staffNo)
 {
     std::vector<PeriodAttachment> out;
+    // The results the sheet shows for him, matched and with items of their own alike.
+    QSet<qint64> shown;
+    const HeldDays held = daysShown(db, sheet, staffNo);
+    if (!sheet.byHours)
+        for (const BookedResult& r :
+             resultsBooked(db, sheet.typeId, held, {sheet.period.start, sheet.period.end}, false))
+            shown.insert(r.id);
     Query q(
         db,
         QStringLiteral(
-            "SELECT f.ID, m.考勤日期, f.文件名 FROM 考勤机数据匹配信息附件 f "
+            "SELECT f.ID, m.考勤日期, f.文件名, m.ID FROM 考勤机数据匹配信息附件 f "
             "JOIN 考勤机数据匹配信息 m ON f.匹配ID = m.ID WHERE m.工号 = ? AND m.考勤日期 BETWEEN ? AND ? "
             "ORDER BY m.考勤日期, f.ID"),
-        {staffNo.trimmed(), p.start, p.end});
+        {staffNo.trimmed(), sheet.period.start, sheet.period.end});
     while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.date(1), q.str(2)});
+        if (sheet.byHours || shown.contains(q.value(3).toLongLong()))
+            out.push_back({q.value(0).toLongLong(), q.date(1), q.str(2)});
     return out;
 }
 
-std::vector<VoucherLine> vouchersEarned(Db& db, const QString& staffNo, const Period& p)
+std::vector<VoucherLine> vouchersEarned(Db& db, const ApprovalSheet& sheet, const QString& staffNo)
 {
     std::vector<VoucherLine> out;
+    const HeldDays held = daysShown(db, sheet, staffNo);
+    const std::vector<DayRange> days = held.value(staffNo.trimmed());
     Query q(db,
             QStringLiteral("SELECT ") + kVoucherColumns +
                 QStringLiteral(
                     " FROM 员工调休单 v WHERE v.工号 = ? AND v.日期 BETWEEN ? AND ? ORDER BY v.日期, v.ID"),
-            {staffNo.trimmed(), key(p.start), key(p.end)});
-    while (q.next())
-        out.push_back(voucherFrom(q));
+            {staffNo.trimmed(), key(sheet.period.start), key(sheet.period.end)});
+    while (q.next()) {
+        VoucherLine v = voucherFrom(q);
+        if (holdsDay(days, QDate::fromString(v.day, QStringLiteral("yyyyMMdd"))))
+            out.push_back(std::move(v));
+    }
     return out;
 }
 
@@ -453,34 +459,37 @@ std::optional<VoucherLine> voucherByNumber(Db& db, const QString& number)
     return voucherFrom(q);
 }
 
-std::vector<OffsetLine> vouchersOffset(Db& db, const QString& staffNo, const Period& p)
+std::vector<OffsetLine> vouchersOffset(Db& db, const ApprovalSheet& sheet, const QString& staffNo)
 {
     std::vector<OffsetLine> out;
-    const QString dayKeyExpr = db.dialect().dayKey(QStringLiteral("m.考勤日期"));
-    Query q(db,
-            QStringLiteral("SELECT %1, i.数量, ").arg(dayKeyExpr) + kVoucherColumns +
-                QStringLiteral(" FROM 考勤机数据匹配信息详细 i JOIN 考勤机数据匹配信息 m ON i.匹配ID = m.ID "
-                               "JOIN 员工调休单 v ON v.调休日期 = %1 AND v.工号 = m.工号 "
-                               "WHERE i.考勤项目代号 = 'DD' AND m.工号 = ? AND m.考勤日期 BETWEEN ? AND ? "
-                               "ORDER BY m.考勤日期, v.调休单编号")
-                    .arg(dayKeyExpr),
-            {staffNo.trimmed(), p.start, p.end});
-    while (q.next()) {
-        OffsetLine l;
-        l.day = q.str(0);
-        l.itemHours = q.decimal(1).toDouble();
-        VoucherLine v;
-        v.id = q.value(2).toLongLong();
-        v.number = q.str(3);
-        v.staffNo = q.str(4);
-        v.day = q.str(5);
-        v.offsetDay = q.str(6);
-        v.reason = q.str(7);
-        v.issued = q.date(8);
-        v.issuer = q.str(9);
-        v.hours = shownQuantity(q, 10);
-        l.voucher = v;
-        out.push_back(l);
+    const QString staff = staffNo.trimmed();
+    // The "DD" days the sheet booked for him, each with the vouchers spent on it.
+    std::vector<std::pair<QString, Decimal>> ddDays;
+    if (sheet.byHours) {
+        Query q(db,
+                QStringLiteral("SELECT m.考勤日期, i.数量 FROM 考勤机数据匹配信息详细 i JOIN 考勤机数据匹配信息 m ON "
+                               "i.匹配ID = m.ID WHERE i.考勤项目代号 = 'DD' AND m.工号 = ? AND m.考勤日期 BETWEEN ? "
+                               "AND ? ORDER BY m.考勤日期, i.ID"),
+                {staff, sheet.period.start, sheet.period.end});
+        while (q.next())
+            ddDays.emplace_back(key(q.date(0)), q.decimal(1));
+    } else {
+        for (const BookedItem& i : itemsBooked(db, sheet.typeId, daysShown(db, sheet, staff),
+                                               {sheet.period.start, sheet.period.end}, QStringLiteral("DD")))
+            ddDays.emplace_back(key(i.day), i.quantity.value_or(Decimal()));
+    }
+    for (const auto& [day, hours] : ddDays) {
+        Query q(db,
+                QStringLiteral("SELECT ") + kVoucherColumns +
+                    QStringLiteral(" FROM 员工调休单 v WHERE v.调休日期 = ? AND v.工号 = ? ORDER BY v.调休单编号"),
+                {day, staff});
+        while (q.next()) {
+            OffsetLine l;
+            l.day = day;
+            l.itemHours = hours.toDouble();
+            l.voucher = voucherFrom(q);
+            out.push_back(l);
+        }
     }
     return out;
 }

@@ -56,7 +56,7 @@ struct ApprovalSheet
     bool byHours = false; // 按小时
     Period period;
 };
-// A day sheet's period follows its type's cut-off day, an hour sheet's the global one.
+// The sheet with the period it was made with (storedSheet, SheetDays.h).
 std::optional<ApprovalSheet> readApprovalSheet(Db& db, qint64 sheetId);
 
 struct TrailStep
@@ -119,6 +119,10 @@ DecisionResult agreeSheet(Db& db, const Decision& d);
 DecisionResult disagreeSheet(Db& db, const Decision& d);
 
 // ---- look-ups behind the figures (read only)
+//
+// Each shows what the sheet booked for the employee on the days his lines hold on it
+// (SheetDays.h): a day another sheet holds, or booked by another type's sheet, is not this
+// sheet's. An hour sheet shows the employee's results of its period.
 
 struct DayItemLine
 {
@@ -126,8 +130,9 @@ struct DayItemLine
     QVariant quantity;
     QString remark;
 };
-// The employee's day items of one code in the period, by day.
-std::vector<DayItemLine> dayItemsOf(Db& db, const QString& staffNo, const QString& itemCode, const Period& p);
+// The employee's day items of one code on the sheet, by day.
+std::vector<DayItemLine> dayItemsOf(Db& db, const ApprovalSheet& sheet, const QString& staffNo,
+                                    const QString& itemCode);
 
 struct DayCell
 {
@@ -136,7 +141,7 @@ struct DayCell
     bool night = false;
     int punches = 0;
 };
-std::vector<DayCell> dayCellsOf(Db& db, const QString& staffNo, const Period& p);
+std::vector<DayCell> dayCellsOf(Db& db, const ApprovalSheet& sheet, const QString& staffNo);
 
 struct DayDetail
 {
@@ -150,7 +155,9 @@ struct DayDetail
     };
     std::vector<Item> items;
 };
-DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day);
+// The day's result the type's day sheet booked (typeId), or, with typeId 0, the employee's first
+// result of the day whichever sheet booked it.
+DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId = 0);
 
 // The clock punches ("YYYY-MM-DD HH:MM", one per minute) of the employee between the two times
 // of the day (both minutes included), each read as the day pane shows it: a time of day in any
@@ -167,7 +174,7 @@ struct PeriodAttachment
     QDate day;
     QString name;
 };
-std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const QString& staffNo, const Period& p);
+std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const ApprovalSheet& sheet, const QString& staffNo);
 
 struct VoucherLine
 {
@@ -177,8 +184,9 @@ struct VoucherLine
     QVariant hours; // 加班数量; Null for hour-sheet vouchers
     QString staffNo;
 };
-// Vouchers earned in the period (void and spent ones too), earliest first.
-std::vector<VoucherLine> vouchersEarned(Db& db, const QString& staffNo, const Period& p);
+// Vouchers earned on the days the employee's lines hold on the sheet (void and spent ones too),
+// earliest first.
+std::vector<VoucherLine> vouchersEarned(Db& db, const ApprovalSheet& sheet, const QString& staffNo);
 // The named vouchers, fewest hours first, then earliest day.
 std::vector<VoucherLine> vouchersNamed(Db& db, const QStringList& numbers);
 std::optional<VoucherLine> voucherByNumber(Db& db, const QString& number);
@@ -189,8 +197,8 @@ struct OffsetLine
     double itemHours = 0;
     VoucherLine voucher;
 };
-// The employee's vouchers spent on his "DD" days in the period, one line per pair.
-std::vector<OffsetLine> vouchersOffset(Db& db, const QString& staffNo, const Period& p);
+// The employee's vouchers spent on the "DD" days the sheet booked for him, one line per pair.
+std::vector<OffsetLine> vouchersOffset(Db& db, const ApprovalSheet& sheet, const QString& staffNo);
 
 struct PublicLeaveView
 {

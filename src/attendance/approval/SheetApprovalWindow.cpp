@@ -823,7 +823,7 @@ void frm考勤表审批::MSFlexGrid1_Click()
     laySnugOver(Picture2, MSFlexGrid1, row, col);
     const QString code = itemCodes_.value(col - kFixedCols);
     const QString name = itemNames_.value(col - kFixedCols).section(QLatin1Char(' '), 0, 0);
-    const auto lines = dayItemsOf(Db::shared(), l->row.staffNo, code, sheet_->period);
+    const auto lines = dayItemsOf(Db::shared(), *sheet_, l->row.staffNo, code);
     cutTo(MSFlexGrid5, 1);
     double sum = 0;
     for (const auto& l : lines) {
@@ -908,7 +908,7 @@ void frm考勤表审批::考勤数据匹配情况()
         MatchLine m{r.deptCode + QLatin1Char(' ') + r.deptName,
                     r.postCode + QStringLiteral(" \r\n") + r.postName, r.staffNo, r.name,
                     std::vector<DayCell>(size_t(p.days()))};
-        for (const DayCell& d : dayCellsOf(Db::shared(), r.staffNo, p))
+        for (const DayCell& d : dayCellsOf(Db::shared(), *sheet_, r.staffNo))
             if (const int i = p.indexOf(d.day); i >= 0)
                 m.days[size_t(i)] = d;
         lines.push_back(std::move(m));
@@ -968,7 +968,7 @@ void frm考勤表审批::MSFlexGrid2_Click()
 
 void frm考勤表审批::考勤情况(const QString& staffNo, const QDate& day)
 {
-    DayDetail d = dayDetailOf(Db::shared(), staffNo, day);
+    DayDetail d = dayDetailOf(Db::shared(), staffNo, day, sheet_ && !sheet_->byHours ? sheet_->typeId : 0);
     dayResultId_ = d.resultId;
     dayStaff_ = staffNo;
     Label1_19->setText(d.planOn);
@@ -1059,7 +1059,7 @@ void frm考勤表审批::考勤记录列表()
 
 void frm考勤表审批::附件()
 {
-    periodFiles_->reset(sheet_ ? periodAttachmentsOf(Db::shared(), currentStaff(), sheet_->period)
+    periodFiles_->reset(sheet_ ? periodAttachmentsOf(Db::shared(), *sheet_, currentStaff())
                                : std::vector<PeriodAttachment>{});
 }
 
@@ -1084,7 +1084,7 @@ void frm考勤表审批::调休单签发情况()
     cutTo(MSFlexGrid11, 1);
     if (!sheet_)
         return;
-    for (const auto& v : vouchersEarned(Db::shared(), currentStaff(), sheet_->period)) {
+    for (const auto& v : vouchersEarned(Db::shared(), *sheet_, currentStaff())) {
         const int r = MSFlexGrid11->rows();
         MSFlexGrid11->setRows(r + 1);
         MSFlexGrid11->setRowTexts(
@@ -1098,7 +1098,7 @@ void frm考勤表审批::调休单核销情况()
     if (!sheet_)
         return;
     float due = 0, spent = 0;
-    for (const auto& l : vouchersOffset(Db::shared(), currentStaff(), sheet_->period)) {
+    for (const auto& l : vouchersOffset(Db::shared(), *sheet_, currentStaff())) {
         const int r = MSFlexGrid12->rows();
         MSFlexGrid12->setRows(r + 1);
         MSFlexGrid12->setRowTexts(r,

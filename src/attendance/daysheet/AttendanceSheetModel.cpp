@@ -3,6 +3,7 @@
 #include "attendance/items/PeriodRules.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace q::att {
@@ -14,6 +15,7 @@ Period Period::of(const QDate& month, int cutOffDay)
     const DayRange r = sheetPeriod(month, cutOffDay);
     p.start = r.first;
     p.end = r.last;
+    p.cutOffDay = std::max(cutOffDay, 0);
     return p;
 }
 

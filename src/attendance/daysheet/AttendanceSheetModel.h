@@ -26,6 +26,7 @@ struct Period
     QDate month; // first day of the sheet's month
     QDate start;
     QDate end;
+    int cutOffDay = 0; // the cut-off day the period was taken with, 0 for the calendar month
 
     // A cut-off day beyond the month's length ends the period on the month's last day.
     static Period of(const QDate& month, int cutOffDay);

@@ -123,30 +123,10 @@ Calendar readCalendar(Db& db, const Period& p)
     return c;
 }
 
-// The days each line of the type's sheet holds in the period, by staff number and post: the
-// days of the memberships of the type on that post (SheetDays.h), usually one.
-using HeldDays = QHash<QString, std::vector<DayRange>>;
-
-QString lineKey(const QString& staffNo, const QString& postCode)
-{
-    return staffNo + QChar(0x1F) + postCode;
-}
-
+// The days each line of the type's sheet holds in the period (SheetDays.h).
 HeldDays readHeldDays(Db& db, qint64 groupId, const Period& p)
 {
-    const DayRange period{p.start, p.end};
-    std::vector<QVariant> values{groupId};
-    for (QVariant& v : membershipHoldsValues(period))
-        values.push_back(std::move(v));
-    HeldDays out;
-    for (Query q(db,
-                 QStringLiteral(
-                     "SELECT m.员工编号, m.岗位编号, %1 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND %2")
-                     .arg(membershipDaysColumns(), membershipHoldsCondition()),
-                 values);
-         q.next();)
-        out[lineKey(q.str(0), q.str(1))].push_back(membershipDaysAt(q, 2).meet(period));
-    return out;
+    return daysLinesHold(db, groupId, {p.start, p.end});
 }
 
 // Gives every row the period's days, each marked with the line holding it or not
@@ -164,7 +144,7 @@ void layDays(SheetModel& m, const Calendar& cal, const HeldDays& held)
     }
     for (auto& row : m.rows) {
         row.days = period;
-        const auto ranges = held.constFind(lineKey(row.staffNo, row.postCode));
+        const auto ranges = held.constFind(sheetLineKey(row.staffNo, row.postCode));
         for (int i = 0; i < p.days(); ++i) {
             const QDate day = p.day(i);
             row.days[size_t(i)].held =
@@ -239,39 +219,27 @@ void fillSchedules(Db& db, SheetModel& m)
     keepEachDayOnce(m);
 }
 
-// The day-item totals of the rows, each of the days its line holds only: a day another sheet
-// holds (a post moved, the employee gone) is counted there.
+// The day-item totals of the rows, each of the days its line holds only: what the type's sheet
+// booked (SheetDays.h), so that a day another sheet holds (a post moved, the employee gone, a
+// second post on another type) is counted there alone.
 void applyHeldTotals(Db& db, SheetModel& m, const std::vector<int>& rows)
 {
-    struct DayItem
-    {
-        int day;
-        QString code;
-        Decimal quantity;
-    };
-    QHash<QString, std::vector<DayItem>> itemsOf;
+    const DayRange period{m.period.start, m.period.end};
+    HeldDays people;
     for (const int r : rows)
-        itemsOf.insert(m.rows[size_t(r)].staffNo, {});
-    if (!itemsOf.isEmpty()) {
-        Query q(db,
-                QStringLiteral(
-                    "SELECT r.工号, r.考勤日期, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d "
-                    "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
-                    "WHERE r.考勤日期 BETWEEN ? AND ? GROUP BY r.工号, r.考勤日期, d.考勤项目代号"),
-                {m.period.start, m.period.end});
-        while (q.next()) {
-            const auto it = itemsOf.find(q.str(0));
-            const int day = m.period.indexOf(q.date(1));
-            if (it != itemsOf.end() && day >= 0)
-                it->push_back({day, q.str(2), q.decimal(3)});
-        }
-    }
+        people.insert(m.rows[size_t(r)].staffNo, {period});
+    QHash<QString, std::vector<const BookedItem*>> itemsOf;
+    const std::vector<BookedItem> items = itemsBooked(db, m.groupId, people, period);
+    for (const BookedItem& i : items)
+        itemsOf[i.staffNo].push_back(&i);
     for (const int r : rows) {
         SheetRow& row = m.rows[size_t(r)];
         ItemTotals totals;
-        for (const DayItem& i : itemsOf.value(row.staffNo))
-            if (size_t(i.day) < row.days.size() && row.days[size_t(i.day)].held)
-                totals[i.code] += i.quantity;
+        for (const BookedItem* i : itemsOf.value(row.staffNo)) {
+            const int day = m.period.indexOf(i->day);
+            if (day >= 0 && size_t(day) < row.days.size() && row.days[size_t(day)].held)
+                totals[i->code] += i->quantity.value_or(Decimal());
+        }
         applyTotals(row, m.items, totals);
     }
 }
@@ -428,7 +396,7 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
         if (r.byHours)
             r.scheduled = q.decimal(9);
         // The later membership's settings hold.
-        const QString k = lineKey(r.staffNo, r.postCode);
+        const QString k = sheetLineKey(r.staffNo, r.postCode);
         if (const auto seen = lineOf.constFind(k); seen != lineOf.constEnd()) {
             m.rows[*seen] = std::move(r);
             continue;
@@ -561,7 +529,7 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
     }
 
     Transaction t(db);
-    // What an earlier run wrote for these employee-days goes first, items and all.
+    // What an earlier run of this type wrote for these employee-days goes first, items and all.
     QSet<QString> cleared;
     for (const Typed& x : typed) {
         const QString k = x.staff + QLatin1Char('|') + key(x.day);
@@ -571,33 +539,24 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
         db.exec(
             QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ") +
                 db.dialect().isOneOf(QStringLiteral("匹配ID"),
-                                     QStringLiteral("SELECT ID FROM 考勤机数据匹配信息 WHERE 工号 = ? AND "
-                                                    "考勤日期 = ? AND 情况说明 = ?")),
-            {x.staff, x.day, kTypedItemRemark});
-        db.exec(
-            QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND 情况说明 = ?"),
-            {x.staff, x.day, kTypedItemRemark});
+                                     QStringLiteral("SELECT r.ID FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
+                                                    "AND r.考勤日期 = ? AND r.情况说明 = ?")
+                                         .arg(bookedByCondition())),
+            {groupId, x.staff, x.day, kTypedItemRemark});
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 考勤ID = ? AND 工号 = ? AND 考勤日期 = ? AND "
+                               "情况说明 = ?"),
+                {groupId, x.staff, x.day, kTypedItemRemark});
     }
     int taken = 0;
     for (const Typed& x : typed) {
-        // An employee-day that already holds the item, from whatever source, keeps it.
-        const bool held =
-            db.exists(
-                QStringLiteral(
-                    "SELECT 1 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND 考勤项目代号 = ?"),
-                {x.staff, x.day, x.code}) ||
-            db.exists(
-                QStringLiteral(
-                    "SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID "
-                    "WHERE r.工号 = ? AND r.考勤日期 = ? AND d.考勤项目代号 = ?"),
-                {x.staff, x.day, x.code});
-        if (held)
+        // An employee-day that already holds the item, from whatever source and on whichever
+        // sheet, keeps it: an item typed once is counted once over all the employee's lines.
+        if (itemBookedByAnySheet(db, x.staff, x.day, x.code))
             continue;
         const qint64 id = db.insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 情况说明) "
-                "VALUES (?, ?, ?, ?, ?, ?)"),
-            {x.staff, monthKey(x.day), x.day, x.code, QVariant::fromValue(x.quantity), kTypedItemRemark});
+            QStringLiteral("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, "
+                           "情况说明) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {groupId, x.staff, monthKey(x.day), x.day, x.code, QVariant::fromValue(x.quantity), kTypedItemRemark});
         db.exec(QStringLiteral(
                     "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
                     "VALUES (?, ?, ?, 0, ?)"),
@@ -611,36 +570,31 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
 void loadDayResults(Db& db, SheetModel& m)
 {
     QHash<QString, std::vector<int>> rowsOf;
-    for (int i = 0; i < m.rowCount(); ++i)
+    HeldDays people;
+    const DayRange period{m.period.start, m.period.end};
+    for (int i = 0; i < m.rowCount(); ++i) {
         rowsOf[m.rows[size_t(i)].staffNo].push_back(i);
-    Query q(db,
-            QStringLiteral(
-                "SELECT ID, 工号, 考勤日期, 考勤情况, 匹配情况, 实际上班, 实际下班, 已处理, 夜班, 加班类型, "
-                "加班时数, 考勤次数 FROM 考勤机数据匹配信息 WHERE 考勤日期 BETWEEN ? AND ? "
-                "AND (情况说明 IS NULL OR 情况说明 <> ?) ORDER BY ID"),
-            {m.period.start, m.period.end, kTypedItemRemark});
-    while (q.next()) {
-        const auto it = rowsOf.constFind(q.str(1));
-        if (it == rowsOf.constEnd())
-            continue;
-        const int day = m.period.indexOf(q.date(2));
+        people.insert(m.rows[size_t(i)].staffNo, {period});
+    }
+    for (const BookedResult& b : resultsBooked(db, m.groupId, people, period)) {
+        const int day = m.period.indexOf(b.day);
         if (day < 0)
             continue;
-        for (int r : *it) {
+        for (int r : rowsOf.value(b.staffNo)) {
             DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
-            // Another sheet's day: its result is shown and processed there.
+            // Another line's day: its result is shown and processed there.
             if (!d.held)
                 continue;
-            d.resultId = q.value(0).toLongLong();
-            d.dayState = q.integer(3);
-            d.matchText = q.str(4);
-            d.actualOn = q.str(5);
-            d.actualOff = q.str(6);
-            d.processed = q.integer(7) != 0;
-            d.nightShift = q.integer(8) != 0;
-            d.overtimeType = q.str(9);
-            d.overtimeHours = q.decimal(10);
-            d.punchCount = q.integer(11);
+            d.resultId = b.id;
+            d.dayState = b.state;
+            d.matchText = b.matchText;
+            d.actualOn = b.actualOn;
+            d.actualOff = b.actualOff;
+            d.processed = b.processed;
+            d.nightShift = b.nightShift;
+            d.overtimeType = b.overtimeType;
+            d.overtimeHours = b.overtimeHours;
+            d.punchCount = b.punchCount;
         }
     }
 }
@@ -653,8 +607,11 @@ RowStamp stampSheet(Db& db, qint64 sheetId)
 }
 
 std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
-                                             const QString& monthKey, const QString& clerk, bool byHours)
+                                             const QString& monthKey, const QString& clerk, bool byHours,
+                                             std::optional<int> cutOffDay)
 {
+    // The sheet keeps the period it is made with, whatever the setting says later.
+    const int cutOff = cutOffDay ? *cutOffDay : byHours ? hourSheetCutOffDay(db) : typeCutOffDay(db, groupId);
     lockTableForNewCodes(db, QStringLiteral("考勤表"));
     qint64 n = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 考勤表")).toLongLong() + 1;
     while (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表编号 = ?"), {zeroPad(n, 8)}))
@@ -662,9 +619,9 @@ std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QStri
     const QString number = zeroPad(n, 8);
     const qint64 id = db.insertReturningId(
         QStringLiteral(
-            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0}, QStringLiteral("考勤表ID"));
+            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时, 截止日) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0, cutOff}, QStringLiteral("考勤表ID"));
     return {id, number};
 }
 
@@ -687,7 +644,7 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
             return res;
         }
         const auto [id, number] = insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(),
-                                                    ctx.operatorName, false);
+                                                    ctx.operatorName, false, m.period.cutOffDay);
         std::vector<std::vector<QVariant>> details;
         details.reserve(m.rows.size());
         for (const SheetRow& r : m.rows)
@@ -808,21 +765,23 @@ QString deleteSheet(Db& db, qint64 sheetId)
     return {};
 }
 
-std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay)
+std::optional<ReadResult> readSheet(Db& db, qint64 sheetId)
 {
     ReadResult res;
     SheetModel& m = res.model;
     {
+        const auto stored = storedSheet(db, sheetId);
         Query h(db,
                 QStringLiteral("SELECT 考勤表编号, 考勤ID, 考勤年月, 提交日期, 审批日期, 审批通过 FROM "
                                "考勤表 WHERE 考勤表ID = ?"),
                 {sheetId});
-        if (!h.next())
+        if (!stored || !h.next())
             return std::nullopt;
         m.sheetId = sheetId;
         m.sheetNumber = h.str(0);
         m.groupId = h.value(1).toLongLong();
-        m.period = Period::of(fromMonthKey(h.str(2)), cutOffDay);
+        // The period the sheet was made with.
+        m.period = Period::of(stored->month, stored->cutOffDay);
         std::optional<bool> approved;
         if (!h.isNull(5))
             approved = h.integer(5) != 0;
@@ -897,22 +856,18 @@ bool isSubmitted(Db& db, qint64 sheetId)
 
 namespace {
 
-// Whether a stored day of someone on the stored sheet, in the period, keeps it from being
-// submitted (blocksSubmission): read as the sheet's days load them (loadDayResults).
-bool storedDaysBlockSubmission(Db& db, qint64 sheetId, const Period& p)
+// Whether a day the type's sheet booked for someone on the stored sheet, on a day one of his
+// lines holds in the sheet's period, keeps it from being submitted (blocksSubmission): the days
+// the sheet's grid shows (loadDayResults), and no other.
+bool storedDaysBlockSubmission(Db& db, const StoredSheet& sheet)
 {
-    Query q(db,
-            QStringLiteral("SELECT ID, 考勤情况, 夜班 FROM 考勤机数据匹配信息 WHERE 考勤日期 BETWEEN ? AND ? "
-                           "AND (情况说明 IS NULL OR 情况说明 <> ?) AND (已处理 IS NULL OR 已处理 = 0) AND ") +
-                db.dialect().isOneOf(QStringLiteral("工号"),
-                                     QStringLiteral("SELECT x.员工编号 FROM 考勤表详细 x JOIN 考勤表 s ON "
-                                                    "s.考勤表编号 = x.考勤表编号 WHERE s.考勤表ID = ?")),
-            {p.start, p.end, kTypedItemRemark, sheetId});
-    while (q.next()) {
+    for (const BookedResult& r : resultsBooked(db, sheet.typeId, daysStoredLinesHold(db, sheet), sheet.period)) {
+        if (r.processed)
+            continue;
         DayRecord d;
-        d.resultId = q.value(0).toLongLong();
-        d.dayState = q.integer(1);
-        d.nightShift = q.integer(2) != 0;
+        d.resultId = r.id;
+        d.dayState = r.state;
+        d.nightShift = r.nightShift;
         if (blocksSubmission(d))
             return true;
     }
@@ -930,21 +885,16 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
         return r;
     // Whoever submits: a day still abnormal and unprocessed keeps the sheet back. Day items are
     // written under the same lock, so none changes between this check and the submission.
-    if (storedDaysBlockSubmission(db, sheetId, ctx.period))
+    const auto sheet = storedSheet(db, sheetId);
+    if (!sheet)
+        return kRowDeletedByOtherUser;
+    if (storedDaysBlockSubmission(db, *sheet))
         return kUnprocessedDays;
     approval::ApprovalFlowSpec flow = approval::monthlySheetFlow();
-    // Submitted, the roster days in the period of the people on this sheet are locked for
-    // approval: the sheet holds them, and a rejection releases exactly these (what another
-    // sheet holds stays locked). Members who had left the type before the sheet's month are
-    // on no line of it and keep their days.
-    flow.afterSubmit = [&ctx](Db& db, const approval::RequestRef& ref) {
-        db.exec(
-            QStringLiteral("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 日期 BETWEEN ? AND ? AND ") +
-                db.dialect().isOneOf(QStringLiteral("工号"),
-                                     QStringLiteral("SELECT x.员工编号 FROM 考勤表详细 x JOIN 考勤表 s ON "
-                                                    "s.考勤表编号 = x.考勤表编号 WHERE s.考勤表ID = ?")),
-            {key(ctx.period.start), key(ctx.period.end), ref.key});
-    };
+    // Submitted, the roster days its lines hold are locked for approval, and a rejection
+    // releases exactly these (what another sheet holds stays locked). Members who had left the
+    // type before the sheet's month are on no line of it and keep their days.
+    flow.afterSubmit = [&sheet](Db& db, const approval::RequestRef&) { lockRosterDaysOfSheet(db, *sheet); };
     approval::AgreeingAsker asker;
     approval::ApprovalStepEngine engine(db, std::move(flow), {{}, ctx.operatorDeptCode, {}, {}}, asker, now);
     if (const auto r = engine.submit({sheetId, ctx.deptHeadFirst, {}}); !r.done())
@@ -1097,7 +1047,7 @@ int runMatching(Db& db, SheetModel& m, MatchScope scope, const PunchTolerances& 
             *refusal = r;
         return 0;
     }
-    storeDays(db, results);
+    storeDays(db, m.groupId, results);
     t.commit();
 
     // Two rows of one employee (two posts) share the stored days, each on the days it holds.
@@ -1149,7 +1099,7 @@ QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice,
     Transaction t(db);
     if (QString refused = lockSheetForChange(db, sheetRefOf(m), kResultsLocked); !refused.isEmpty())
         return refused;
-    storeDays(db, {{&r.staffNo, &d}});
+    storeDays(db, m.groupId, {{&r.staffNo, &d}});
     t.commit();
     return {};
 }

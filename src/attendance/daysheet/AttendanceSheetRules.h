@@ -10,6 +10,7 @@
 #include "approval/ApprovalFlows.h"
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/daysheet/DayMatching.h"
+#include "attendance/setup/SheetDays.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
 
@@ -147,13 +148,13 @@ void deleteSheetLines(Db& db, const QString& sheetNumber);
 QString deleteSheet(Db& db, qint64 sheetId);
 
 // Reads a stored sheet: one grid row per stored row, its days with their schedules (on the
-// days its line holds, as buildSheet).
+// days its line holds, as buildSheet), in the period the sheet was made with (storedSheet).
 struct ReadResult
 {
     SheetModel model;
     RowStamp stamp;
 };
-std::optional<ReadResult> readSheet(Db& db, qint64 sheetId, int cutOffDay);
+std::optional<ReadResult> readSheet(Db& db, qint64 sheetId);
 
 // ---- submitting
 
@@ -173,18 +174,20 @@ struct SubmitContext
     qint64 groupId = 0;
     bool deptHeadFirst = false;
     QString operatorDeptCode;
-    Period period;
+    Period period; // as the window shows it; the submission takes the period stored on the sheet
 };
 // Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
-// under the table's lock; its id and number.
+// under the table's lock; its id and number. The sheet keeps the cut-off day of its period
+// (cutOffDay; when not given, the type's for a day sheet, the hour sheets' setting for an hour
+// sheet), so that a setting changed later moves no sheet already made.
 std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
-                                             const QString& monthKey, const QString& clerk, bool byHours);
+                                             const QString& monthKey, const QString& clerk, bool byHours,
+                                             std::optional<int> cutOffDay = std::nullopt);
 // Submits the sheet through the approval step engine: writes its first approval step,
 // addressed to the operator's department head or to the first step of the type's path, stamps
-// the submission and locks the roster days of the type's members in the period, in one
-// transaction. A refusal text when it is submitted already, gone, a stored day of its people in
-// the period is still abnormal and unprocessed (kUnprocessedDays), or there is nobody to
-// address it to.
+// the submission and locks the roster days its lines hold (lockRosterDaysOfSheet), in one
+// transaction. A refusal text when it is submitted already, gone, a day its lines hold is still
+// abnormal and unprocessed (kUnprocessedDays), or there is nobody to address it to.
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now);
 
 struct TrailRow

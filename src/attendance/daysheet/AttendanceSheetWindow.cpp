@@ -341,7 +341,7 @@ void frm考勤表::TreeView1_NodeClick(const QString& key)
 void frm考勤表::openSheet(qint64 sheetId)
 {
     WaitCursor wait;
-    auto read = readSheet(Db::shared(), sheetId, CutOffDay);
+    auto read = readSheet(Db::shared(), sheetId);
     if (!read) {
         考勤表列表();
         return;

@@ -1,4 +1,5 @@
 #include "attendance/daysheet/DayItemRules.h"
+#include "attendance/setup/SheetDays.h"
 
 #include "attendance/daysheet/AutoProcessingPlan.h"
 #include "attendance/vouchers/VoucherRules.h"
@@ -218,13 +219,13 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
         unitOf.insert(it.code + QLatin1Char(' ') + it.name, it.unit);
     QHash<qint64, QSet<QString>> stored;
     {
-        Query q(
-            db,
-            QStringLiteral("SELECT d.匹配ID, d.考勤项目代号 FROM 考勤机数据匹配信息详细 d "
-                           "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE r.考勤日期 BETWEEN ? AND ?"),
-            {m.period.start, m.period.end});
-        while (q.next())
-            stored[q.value(0).toLongLong()].insert(q.str(1));
+        // What the type's sheet booked on the days of its people (SheetDays.h).
+        const DayRange period{m.period.start, m.period.end};
+        HeldDays people;
+        for (const SheetRow& row : m.rows)
+            people.insert(row.staffNo, {period});
+        for (const BookedItem& i : itemsBooked(db, m.groupId, people, period))
+            stored[i.resultId].insert(i.code);
     }
     QSet<qint64> done, waiting;
     Transaction t(db);

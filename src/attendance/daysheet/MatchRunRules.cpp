@@ -75,16 +75,17 @@ void updateRows(Db& db, const std::vector<const DayToStore*>& rows)
 }
 
 // New rows, their IDs set in the days in the rows' order.
-void insertRows(Db& db, const std::vector<const DayToStore*>& rows)
+void insertRows(Db& db, qint64 typeId, const std::vector<const DayToStore*>& rows)
 {
     if (rows.empty())
         return;
-    ColumnBatch batch(withResultColumns(
-        {{QStringLiteral("工号"), ColumnBatch::Text}, {QStringLiteral("考勤日期"), ColumnBatch::Day}}));
+    ColumnBatch batch(withResultColumns({{QStringLiteral("考勤ID"), ColumnBatch::Integer},
+                                         {QStringLiteral("工号"), ColumnBatch::Text},
+                                         {QStringLiteral("考勤日期"), ColumnBatch::Day}}));
     batch.reserve(rows.size());
     for (const DayToStore* d : rows) {
         ColumnBatch::Row row = batch.add();
-        row.text(*d->staffNo).date(dateOfDayKey(d->day->dayText));
+        row.integer(typeId).text(*d->staffNo).date(dateOfDayKey(d->day->dayText));
         addResult(row, *d->day);
     }
     const std::vector<qint64> ids =
@@ -139,7 +140,7 @@ void matchAll(std::vector<MatchJob>& jobs, MatchScope scope, const PunchToleranc
     });
 }
 
-void storeDays(Db& db, const std::vector<DayToStore>& days)
+void storeDays(Db& db, qint64 typeId, const std::vector<DayToStore>& days)
 {
     std::vector<const DayToStore*> updates, inserts;
     for (const DayToStore& d : days)
@@ -147,7 +148,7 @@ void storeDays(Db& db, const std::vector<DayToStore>& days)
     if (!inserts.empty()) {
         // A day the window holds no result for may have one by now: another clerk's run stored
         // it. Stores of day results wait for each other here, and a day found stored is updated,
-        // so that each employee-day keeps one row (the unique index ux_考勤机数据匹配信息_员工日).
+        // so that each type's employee-day keeps one row (ux_考勤机数据匹配信息_类型员工日).
         lockTableForNewCodes(db, QStringLiteral("考勤机数据匹配信息"));
         QString first = inserts.front()->day->dayText, last = first;
         for (const DayToStore* d : inserts) {
@@ -158,8 +159,8 @@ void storeDays(Db& db, const std::vector<DayToStore>& days)
                           {QStringLiteral("工号"), ColumnBatch::Text},
                           {QStringLiteral("考勤日期"), ColumnBatch::Day}});
         db.readBatch(QStringLiteral("SELECT ID, 工号, 考勤日期 FROM 考勤机数据匹配信息 "
-                                    "WHERE 考勤日期 BETWEEN ? AND ? AND 考勤项目代号 IS NULL"),
-                     {storedDate(first), storedDate(last)}, rows);
+                                    "WHERE 考勤ID = ? AND 考勤日期 BETWEEN ? AND ? AND 考勤项目代号 IS NULL"),
+                     {typeId, storedDate(first), storedDate(last)}, rows);
         QHash<QString, qint64> stored;
         stored.reserve(static_cast<qsizetype>(rows.rows()));
         for (size_t r = 0; r < rows.rows(); ++r)
@@ -181,7 +182,7 @@ void storeDays(Db& db, const std::vector<DayToStore>& days)
         }
     }
     updateRows(db, updates);
-    insertRows(db, inserts);
+    insertRows(db, typeId, inserts);
 }
 
 } // namespace q::att

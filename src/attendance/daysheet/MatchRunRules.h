@@ -42,10 +42,10 @@ struct DayToStore
     DayRecord* day = nullptr;
 };
 
-// Stores the day results, one row per employee and day: the day's row is updated when it has
-// one (resultId, or a row another user stored for the same employee and day meanwhile, whose
-// ID is then set in the day), else a row is inserted and its ID set in the day. Runs in the
-// caller's transaction.
-void storeDays(Db& db, const std::vector<DayToStore>& days);
+// Stores the day results of the type's sheet (typeId), one row per type, employee and day: the
+// day's row is updated when it has one (resultId, or a row another user stored for the same
+// type, employee and day meanwhile, whose ID is then set in the day), else a row is inserted,
+// booked by the type, and its ID set in the day. Runs in the caller's transaction.
+void storeDays(Db& db, qint64 typeId, const std::vector<DayToStore>& days);
 
 } // namespace q::att

@@ -6,7 +6,9 @@
 
 #include "core/Db.h"
 
+#include <QDate>
 #include <QString>
+#include <vector>
 
 namespace q::scheduling {}
 namespace q {
@@ -20,5 +22,15 @@ QString lockedDaysRefusal(const QString& name);
 // The refusal for the employee, named as his record names him (his staff number when he has
 // no record).
 QString lockedDaysRefusalOf(Db& db, const QString& staffNo);
+
+// Days of one employee's roster, from `first` to `last`, both included.
+struct RosterDaySpan
+{
+    QString staffNo;
+    QDate first, last;
+};
+// Locks (or releases) the roster days of the spans, in the caller's transaction: the days a
+// submitted sheet holds, and no other.
+void setRosterDaysLocked(Db& db, const std::vector<RosterDaySpan>& spans, bool locked);
 
 } // namespace q::scheduling
