@@ -17,14 +17,16 @@
 //                      (member rows are 对应ID 1, 2, ... in order; before the first action
 //                      that computes, the records are placed on the rows they are paid on)
 //   bonus <staff no> <amount>                           untaxed bonuses in the tax base
-//   keep-item <staff no> <item> <amount> [by-staff-no|replaced]  a kept item correction of the
-//                                                       member row
-//   keep-card <staff no> card=.. transfer=.. cardno=.. payee=.. account=.. [by-staff-no|replaced]
+//   keep-item <staff no> <item> <amount> [by-staff-no|replaced|replaced-by=<staff no>]
+//                                                       a kept item correction of the member row
+//   keep-card <staff no> card=.. transfer=.. cardno=.. payee=.. account=..
+//             [by-staff-no|replaced|replaced-by=<staff no>]
 //                                                       a kept bank correction of the member row;
 //                                                       by-staff-no: one kept before corrections
 //                                                       named their row (no membership); replaced:
 //                                                       kept for a membership the sheet no longer
-//                                                       holds (a post move replaced it)
+//                                                       holds and nothing replaced; replaced-by:
+//                                                       one a post move replaced by that row's
 //   apply                                               applies the kept corrections
 //   lost <staff no>/<item>|<staff no>/bank ...          the kept corrections that found no place
 //   compute                                             computes every row
@@ -245,13 +247,24 @@ TEST_P(PaySheetGoldenTest, CaseFile)
                                       : w.contains(QStringLiteral("replaced"))
                                           ? kReplacedMembership
                                           : sheet.members[static_cast<size_t>(memberOf(w[1]))].membershipId;
-            keptItems.push_back({nth(w[1]).first, w[2], money(w[3]), membership});
+            ItemCorrection c{nth(w[1]).first, w[2], money(w[3]), membership};
+            for (const QString& word : w)
+                if (word.startsWith(QStringLiteral("replaced-by="))) {
+                    c.membershipId = kReplacedMembership;
+                    c.successorId = sheet.members[static_cast<size_t>(memberOf(word.mid(12)))].membershipId;
+                }
+            keptItems.push_back(c);
         } else if (word == QStringLiteral("keep-card")) {
             CardCorrection c;
             c.staffNo = nth(w[1]).first;
             const auto p = pairsOf(w.mid(2));
             if (p.contains(QStringLiteral("replaced")))
                 c.membershipId = kReplacedMembership;
+            else if (p.contains(QStringLiteral("replaced-by"))) {
+                c.membershipId = kReplacedMembership;
+                c.successorId =
+                    sheet.members[static_cast<size_t>(memberOf(p.value(QStringLiteral("replaced-by"))))].membershipId;
+            }
             else if (!p.contains(QStringLiteral("by-staff-no")))
                 c.membershipId = sheet.members[static_cast<size_t>(memberOf(w[1]))].membershipId;
             if (p.contains(QStringLiteral("card")))

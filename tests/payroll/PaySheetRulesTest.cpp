@@ -753,8 +753,8 @@ TEST_F(PaySheetRules, TheEstimateCountsTheUntaxedBonusesPaidUpToTheSheetsMonth)
 }
 
 // 001 is paid on two memberships, the second one taxed (计税), and has a bonus of 1000 paid in
-// the month: the estimate counts it once, on his taxed row, when the sheet is saved and when the
-// stored sheet is saved again in place.
+// the month: the estimate counts it once with both rows, withheld on his taxed row, when the
+// sheet is saved and when the stored sheet is saved again in place.
 TEST_F(PaySheetRules, TheEstimateCountsABonusOnceOnTheRowThatTakesTheTax)
 {
     const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
@@ -767,7 +767,7 @@ TEST_F(PaySheetRules, TheEstimateCountsABonusOnceOnTheRowThatTakesTheTax)
     sql("INSERT INTO 奖金单详细 (奖金单编号, 员工编号, 金额, 日期, 计算所得税, 全年分摊) "
         "VALUES ('B1', '001', ?, ?, 1, 0)",
         {QVariant::fromValue(Money::whole(1000)), QDate(2024, 6, 10)});
-    // Each row's "tax net" as stored: (5000 − 3500) × 10 % and (4500 + 1000 − 3500) × 10 %.
+    // Each row's "tax net" as stored: (5000 + 4500 + 1000 − 3500) × 10 % on the taxed row.
     const auto stored = [&] {
         QStringList out;
         for (Query q(
@@ -781,14 +781,14 @@ TEST_F(PaySheetRules, TheEstimateCountsABonusOnceOnTheRowThatTakesTheTax)
     PaySheet s = built();
     const SaveResult saved = savePaySheet(db(), s, {});
     ASSERT_EQ(saved.refusal, QString());
-    EXPECT_EQ(stored(), (QStringList{"150.00 4850.00", "200.00 4300.00"}));
+    EXPECT_EQ(stored(), (QStringList{"0.00 5000.00", "700.00 3800.00"}));
 
     auto loaded = loadPaySheet(db(), saved.number, kToday);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(
         savePaySheet(db(), loaded->sheet, {SaveMode::Update, saved.number, {}, {}, loaded->stamp}).refusal,
         QString());
-    EXPECT_EQ(stored(), (QStringList{"150.00 4850.00", "200.00 4300.00"}));
+    EXPECT_EQ(stored(), (QStringList{"0.00 5000.00", "700.00 3800.00"}));
 }
 
 TEST_F(PaySheetRules, KeptCorrectionsAreOneRowPerCellAndComeBackForTheBatch)
@@ -1086,3 +1086,97 @@ TEST_F(PaySheetRules, ACategoryRenameReachesThePaySheetsParametersAndTheCostAcco
 }
 
 } // namespace
+
+// 001 holds P1 (post category 01, 日工资 100, structure S01 with 最低工资 1800) and P2 (02, 日工资
+// 150, S02 with 2000). Each row reads the parameters of its own membership, as the pay overview
+// does: the allowance, the day-pay step and the minimum-wage step of P1's row are P1's.
+TEST_F(PaySheetRules, EachRowReadsTheParametersOfItsOwnMembership)
+{
+    sql("UPDATE 岗位信息new SET 岗位类别代号 = '01' WHERE 岗位代号 = 'P1'");
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', '02')");
+    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S02', '计件', ?)",
+        {QVariant::fromValue(Money::whole(2000))});
+    structureLine("S01", 1);
+    structureLine("S02", 1);
+    const qint64 first = member("001", QDate(2024, 1, 1), QVariant());
+    const qint64 second = member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S02 计件"));
+    sql("UPDATE 工资单类型对应员工 SET 日工资 = ? WHERE 对应ID = ?", {QVariant::fromValue(Money::whole(100)), first});
+    sql("UPDATE 工资单类型对应员工 SET 岗位编号 = 'P2', 日工资 = ? WHERE 对应ID = ?",
+        {QVariant::fromValue(Money::whole(150)), second});
+    for (const qint64 m : {first, second}) {
+        standard(m, "B01", 0, "g", 1, "202401", QVariant(), 1,
+                 QStringLiteral("if {岗位类别}=!01! then\n100\nelse\n0\nend"));
+        standard(m, "W01", 0, "g", 2, "202401", QVariant(), 1,
+                 QStringLiteral("if {日工资}>120 then\n1\nelse\n2\nend"));
+        standard(m, "M01", 0, "g", 3, "202401", QVariant(), 1,
+                 QStringLiteral("if {最低工资}>1900 then\n1\nelse\n2\nend"));
+    }
+    const PaySheet s = built();
+    QStringList rows;
+    for (int m = 0; m < s.size(); ++m) {
+        QString line = s.members[static_cast<size_t>(m)].postCode;
+        for (const auto& e : s.record(m).items)
+            line += u' ' + e.amount.toString(2);
+        rows << line;
+    }
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"P1 100.00 2.00 2.00", "P2 0.00 1.00 1.00"}));
+}
+
+// A person paid on two rows is estimated over both, on the rows that hold the tax item, his taxed
+// membership's first and each at most what it pays, by the final tax's rule: the approved sheet
+// then pays what it showed. Allowance 3500, 10 %.
+TEST_F(PaySheetRules, TheEstimateOfAPersonOnTwoRowsIsWhatTheFinalTaxWithholds)
+{
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    const struct
+    {
+        const char* name;
+        int taxedBase, taxedLeave, otherBase;
+        QStringList taxes; // taxed row, other row
+    } cases[] = {
+        // (6800 − 240 + 1000 − 3500) × 10 % on the taxed row (per row it was 306 and 0).
+        {"both rows' income", 6800, 240, 1000, {"406.00", "0.00"}},
+        // (300 + 9000 − 3500) × 10 % = 580: the taxed row pays 300, the other row the rest.
+        {"the taxed row pays too little", 300, 0, 9000, {"300.00", "280.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM 工资单项目明细");
+        sql("DELETE FROM 工资单明细");
+        sql("DELETE FROM 工资单");
+        sql("DELETE FROM 员工个人所得税");
+        sql("DELETE FROM 工资福利待遇");
+        sql("DELETE FROM 工资单类型对应员工");
+        const qint64 other = member("001", QDate(2024, 1, 1), QVariant());
+        const qint64 taxed = member("001", QDate(2024, 5, 1), QVariant());
+        sql("UPDATE 工资单类型对应员工 SET 计税 = 1, 岗位编号 = 'P2' WHERE 对应ID = ?", {taxed});
+        standard(taxed, "A01", c.taxedBase, "gt", 1);
+        standard(taxed, "L01", c.taxedLeave, "dt", 2);
+        standard(taxed, "T01", 0, "d", 3);
+        standard(other, "A01", c.otherBase, "gt", 1);
+        standard(other, "T01", 0, "d", 2);
+        PaySheet s = built();
+        const SaveResult saved = savePaySheet(db(), s, {});
+        ASSERT_EQ(saved.refusal, QString());
+        const auto taxes = [&] {
+            QStringList out;
+            for (const qint64 m : {taxed, other})
+                out << storedMoney("SELECT I.金额 FROM 工资单项目明细 I JOIN 工资单明细 R ON R.明细ID = I.明细ID "
+                                   "WHERE R.对应ID = ? AND I.工资项目编号 = 'T01'",
+                                   {m})
+                           .toString(2);
+            return out;
+        };
+        EXPECT_EQ(taxes(), c.taxes);
+        const Money shown = storedMoney("SELECT 实发金额 FROM 工资单 WHERE 工资单编号 = ?", {saved.number});
+
+        sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
+            {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+        const disbursement::FinalTax tax = disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5));
+        ASSERT_EQ(tax.refusal, QString());
+        EXPECT_EQ(taxes(), c.taxes);
+        EXPECT_EQ(tax.sheetNet, shown);
+        EXPECT_EQ(storedMoney("SELECT 实发金额 FROM 工资单 WHERE 工资单编号 = ?", {saved.number}), shown);
+    }
+}

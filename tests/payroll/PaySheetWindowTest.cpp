@@ -401,6 +401,49 @@ TEST_F(PaySheetWindowTest, CompositionLinesAreKeptAndTheirTotalGoesIntoTheCell)
     EXPECT_FALSE(shown("Picture9"));
 }
 
+// 001 is paid on two posts. Looking at a cell's lines and closing the panel leaves the cell's
+// amount as it is and keeps nothing; the lines added on one of his rows are that row's alone.
+TEST_F(PaySheetWindowTest, ClosingTheLinesOfACellUnchangedKeepsItsAmountAndEachRowHasItsOwnLines)
+{
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    const qint64 second = db().insertReturningId(
+        "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, 开始日期, "
+        "工资结构, 入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', 'D1', 'P2', '001', '正式工', ?, "
+        "'S01 基本', 0, '', '', '')",
+        {QDate(2020, 1, 1)}, QStringLiteral("对应ID"));
+    standard(second, "A01", 2000, "gs", 1);
+    window();
+    build();
+    ASSERT_EQ(cell("MSFlexGrid1", 1, 5), "5000.00");
+    ASSERT_EQ(cell("MSFlexGrid1", 2, 5), "2000.00");
+    const auto lookAt = [&](int row) {
+        clickCell(grid("MSFlexGrid1"), row, 5);
+        click("Command14");
+        EXPECT_TRUE(shown("Picture9"));
+        return box("Text5")->text();
+    };
+
+    EXPECT_EQ(lookAt(1), "0.00");
+    click("Command15_2");
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 5), "5000.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资修改值"), 0);
+
+    lookAt(1);
+    box("Text6")->setText(QStringLiteral("底薪"));
+    typeKeys(box("Text7"), QStringLiteral("4800"));
+    QTest::keyClick(box("Text7"), Qt::Key_Return);
+    click("Command15_2");
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 5), "4800.00");
+
+    EXPECT_EQ(lookAt(2), "0.00") << "the first row's line is not the second row's";
+    EXPECT_EQ(grid("MSFlexGrid5")->rows(), 1);
+    click("Command15_2");
+    EXPECT_EQ(cell("MSFlexGrid1", 2, 5), "2000.00");
+    EXPECT_EQ(lookAt(1), "4800.00");
+    click("Command15_2");
+    EXPECT_EQ(cell("MSFlexGrid1", 1, 5), "4800.00");
+}
+
 TEST_F(PaySheetWindowTest, AMemberWithMoreItemsThanItsStructureKeepsHisBankColumns)
 {
     standard(a, "X99", 7, "g", 4); // not among S01's items on the pay day

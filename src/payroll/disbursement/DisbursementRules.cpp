@@ -157,20 +157,25 @@ struct FinalTaxWork
     QSet<QString> monthRowsToWrite;
 };
 
-// The final tax of the sheet; with markOn, the income it sums is marked taxed on that day.
-FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
-                          const std::optional<QDate>& markOn)
+// What the steps of the final tax know of each member row besides its line, by line.
+struct SheetRows
 {
-    FinalTaxWork w;
-    FinalTax& out = w.result;
-    out.number = number;
-    out.period = head.period;
-    const paysheet::TaxSettings settings = paysheet::readTaxSettings(db);
-    if (settings.itemCode.isEmpty()) {
-        out.refusal = kNoTaxItemForFinalTax;
-        return w;
-    }
+    QHash<qint64, size_t> lineOfRow; // 明细ID -> line
+    std::vector<bool> foreign, allToCard;
+    std::vector<Money> card, transfer;
+    // The first tax item's part in the row's net.
+    struct TaxSlot
+    {
+        bool counts = false, deduction = false;
+    };
+    std::vector<TaxSlot> taxSlot;
+    std::vector<Money> pays; // the row's net without the tax
+};
 
+// The sheet's member rows, by 明细ID: a line each, with the row's membership taxed or not, and
+// its kind, card and transfer.
+SheetRows readMemberRows(Db& db, const QString& number, FinalTax& out)
+{
     ColumnBatch members({{QStringLiteral("明细ID"), ColumnBatch::Integer},
                          {QStringLiteral("员工编号"), ColumnBatch::Text},
                          {QStringLiteral("姓名"), ColumnBatch::Text},
@@ -185,94 +190,102 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
             "FROM 工资单明细 m LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
             "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
         {number}, members);
-    QHash<qint64, size_t> lineOfRow;
-    out.lines.resize(members.rows());
-    std::vector<bool> foreign(members.rows()), allToCard(members.rows());
-    std::vector<Money> card(members.rows()), transfer(members.rows());
-    for (size_t r = 0; r < members.rows(); ++r) {
+    const size_t n = members.rows();
+    SheetRows rows;
+    out.lines.resize(n);
+    rows.foreign.resize(n);
+    rows.allToCard.resize(n);
+    rows.card.resize(n);
+    rows.transfer.resize(n);
+    rows.taxSlot.resize(n);
+    rows.pays.resize(n);
+    for (size_t r = 0; r < n; ++r) {
         FinalTaxLine& l = out.lines[r];
         l.rowId = members.number(0, r);
         l.staffNo = members.text(1, r);
         l.name = members.text(2, r);
-        foreign[r] = members.number(3, r) != 0;
+        rows.foreign[r] = members.number(3, r) != 0;
         l.taxed = !members.isNull(4, r) && members.number(4, r) != 0;
-        allToCard[r] = !members.isNull(5, r) && members.number(5, r) != 0;
-        card[r] = members.isNull(6, r) ? Money() : Money::fromUnits(members.number(6, r));
-        transfer[r] = members.isNull(7, r) ? Money() : Money::fromUnits(members.number(7, r));
-        lineOfRow.insert(l.rowId, r);
+        rows.allToCard[r] = !members.isNull(5, r) && members.number(5, r) != 0;
+        rows.card[r] = members.isNull(6, r) ? Money() : Money::fromUnits(members.number(6, r));
+        rows.transfer[r] = members.isNull(7, r) ? Money() : Money::fromUnits(members.number(7, r));
+        rows.lineOfRow.insert(l.rowId, r);
     }
+    return rows;
+}
 
-    const QHash<QString, Money> income = untaxedIncome(db, number, head.period, markOn);
-    {
-        Query q(db,
-                QStringLiteral(
-                    "SELECT ID, 员工编号, 收入合计, 应纳税所得额, 税率, 速算扣除数, 金额 FROM 员工个人所得税 "
-                    "WHERE 月份 = ? AND ") +
-                    ofSheetStaff(db, QStringLiteral("员工编号")),
-                {head.period, number});
-        while (q.next())
-            w.monthRows.insert(q.str(1), {q.value(0).toLongLong(),
-                                          {q.money(2), q.money(3), q.decimal(4), q.money(5), q.money(6)}});
-    }
+// The month's tax rows of the sheet's employees, by staff number.
+QHash<QString, MonthRow> readMonthRows(Db& db, const QString& number, const QString& period)
+{
+    QHash<QString, MonthRow> out;
+    Query q(db,
+            QStringLiteral(
+                "SELECT ID, 员工编号, 收入合计, 应纳税所得额, 税率, 速算扣除数, 金额 FROM 员工个人所得税 "
+                "WHERE 月份 = ? AND ") +
+                ofSheetStaff(db, QStringLiteral("员工编号")),
+            {period, number});
+    while (q.next())
+        out.insert(q.str(1),
+                   {q.value(0).toLongLong(), {q.money(2), q.money(3), q.decimal(4), q.money(5), q.money(6)}});
+    return out;
+}
 
-    // The tax items of each row: the first one takes the tax; the estimate the pay sheet may have
-    // left in a further one is cleared, so that the net deducts the tax once.
-    struct TaxSlot
-    {
-        bool counts = false, deduction = false; // the first tax item's part in the net
-    };
-    std::vector<TaxSlot> taxSlot(out.lines.size());
-    {
-        ColumnBatch taxItems({{QStringLiteral("ID"), ColumnBatch::Integer},
-                              {QStringLiteral("明细ID"), ColumnBatch::Integer},
-                              {QStringLiteral("扣项"), ColumnBatch::Integer},
-                              {QStringLiteral("应发项"), ColumnBatch::Integer},
-                              {QStringLiteral("参数项"), ColumnBatch::Integer}});
-        db.readBatch(QStringLiteral("SELECT ID, 明细ID, 扣项, 应发项, 参数项 FROM 工资单项目明细 "
-                                    "WHERE 工资单编号 = ? AND 工资项目编号 = ? ORDER BY 明细ID, 序"),
-                     {number, settings.itemCode}, taxItems);
-        for (size_t i = 0; i < taxItems.rows(); ++i) {
-            const auto line = lineOfRow.constFind(taxItems.number(1, i));
-            if (line == lineOfRow.cend())
-                continue;
-            FinalTaxLine& l = out.lines[*line];
-            if (l.taxItemId != 0) {
-                l.clearedTaxItemIds.push_back(taxItems.number(0, i));
-                continue;
-            }
-            l.taxItemId = taxItems.number(0, i);
-            const bool deduction = taxItems.number(2, i) == 1;
-            taxSlot[*line] = {(deduction || taxItems.number(3, i) == 1) && taxItems.number(4, i) != 1,
-                              deduction};
-        }
-    }
-
-    // Each row's net without the tax: its gross and deduction items (parameters left out) but the
-    // tax item, summed by row and sign.
-    std::vector<Money> pays(out.lines.size());
-    {
-        ColumnBatch sums({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+// The tax items of each row: the first one takes the tax; the estimate the pay sheet may have
+// left in a further one is cleared, so that the net deducts the tax once.
+void findTaxItems(Db& db, const QString& number, const QString& taxItem, FinalTax& out, SheetRows& rows)
+{
+    ColumnBatch taxItems({{QStringLiteral("ID"), ColumnBatch::Integer},
+                          {QStringLiteral("明细ID"), ColumnBatch::Integer},
                           {QStringLiteral("扣项"), ColumnBatch::Integer},
-                          {QStringLiteral("金额"), ColumnBatch::Amount}});
-        db.readBatch(QStringLiteral("SELECT 明细ID, 扣项, SUM(金额) FROM 工资单项目明细 WHERE 工资单编号 = ? "
-                                    "AND 工资项目编号 <> ? AND (扣项 = 1 OR 应发项 = 1) "
-                                    "AND (参数项 IS NULL OR 参数项 <> 1) GROUP BY 明细ID, 扣项"),
-                     {number, settings.itemCode}, sums);
-        for (size_t i = 0; i < sums.rows(); ++i) {
-            const auto line = lineOfRow.constFind(sums.number(0, i));
-            if (line == lineOfRow.cend())
-                continue;
-            const Money amount = Money::fromUnits(sums.number(2, i));
-            pays[*line] += sums.number(1, i) == 1 ? -amount : amount;
+                          {QStringLiteral("应发项"), ColumnBatch::Integer},
+                          {QStringLiteral("参数项"), ColumnBatch::Integer}});
+    db.readBatch(QStringLiteral("SELECT ID, 明细ID, 扣项, 应发项, 参数项 FROM 工资单项目明细 "
+                                "WHERE 工资单编号 = ? AND 工资项目编号 = ? ORDER BY 明细ID, 序"),
+                 {number, taxItem}, taxItems);
+    for (size_t i = 0; i < taxItems.rows(); ++i) {
+        const auto line = rows.lineOfRow.constFind(taxItems.number(1, i));
+        if (line == rows.lineOfRow.cend())
+            continue;
+        FinalTaxLine& l = out.lines[*line];
+        if (l.taxItemId != 0) {
+            l.clearedTaxItemIds.push_back(taxItems.number(0, i));
+            continue;
         }
+        l.taxItemId = taxItems.number(0, i);
+        const bool deduction = taxItems.number(2, i) == 1;
+        rows.taxSlot[*line] = {(deduction || taxItems.number(3, i) == 1) && taxItems.number(4, i) != 1, deduction};
     }
+}
 
-    // An employee taxed on the sheet (a row of his taxed membership is on it) has his month's tax
-    // worked out once. It is withheld on his rows that hold the tax item, those of his taxed
-    // membership first, each row at most what it pays (in whole 分, so that its net never falls
-    // below 0 by the tax), and the month's row records what was withheld. What no row could
-    // withhold waits for a later sheet of the month and is reported on his first such row (or,
-    // without one, his first taxed row).
+// Each row's net without the tax: its gross and deduction items (parameters left out) but the
+// tax item, summed by row and sign.
+void sumPayWithoutTax(Db& db, const QString& number, const QString& taxItem, SheetRows& rows)
+{
+    ColumnBatch sums({{QStringLiteral("明细ID"), ColumnBatch::Integer},
+                      {QStringLiteral("扣项"), ColumnBatch::Integer},
+                      {QStringLiteral("金额"), ColumnBatch::Amount}});
+    db.readBatch(QStringLiteral("SELECT 明细ID, 扣项, SUM(金额) FROM 工资单项目明细 WHERE 工资单编号 = ? "
+                                "AND 工资项目编号 <> ? AND (扣项 = 1 OR 应发项 = 1) "
+                                "AND (参数项 IS NULL OR 参数项 <> 1) GROUP BY 明细ID, 扣项"),
+                 {number, taxItem}, sums);
+    for (size_t i = 0; i < sums.rows(); ++i) {
+        const auto line = rows.lineOfRow.constFind(sums.number(0, i));
+        if (line == rows.lineOfRow.cend())
+            continue;
+        const Money amount = Money::fromUnits(sums.number(2, i));
+        rows.pays[*line] += sums.number(1, i) == 1 ? -amount : amount;
+    }
+}
+
+// An employee taxed on the sheet (a row of his taxed membership is on it) has his month's tax
+// worked out once. It is withheld on his rows that hold the tax item, those of his taxed
+// membership first (paysheet::withholdOnRows), and the month's row records what was withheld.
+// What no row could withhold waits for a later sheet of the month and is reported on his first
+// such row (or, without one, his first taxed row).
+void withholdMonthTax(FinalTaxWork& w, const SheetRows& rows, const QHash<QString, Money>& income,
+                      const paysheet::TaxSettings& settings)
+{
+    FinalTax& out = w.result;
     std::vector<QString> taxedStaff;
     QHash<QString, std::vector<size_t>> withholdingRows; // by staff number, in withholding order
     QHash<QString, size_t> firstTaxedRow;
@@ -288,10 +301,9 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
             if (l.taxItemId != 0 && firstTaxedRow.contains(l.staffNo))
                 withholdingRows[l.staffNo].push_back(r);
         }
-    const auto wholeFen = [](Money m) { return Money::fromUnits(m.units() - m.units() % 100); };
     for (const QString& staffNo : taxedStaff) {
-        const std::vector<size_t>& rows = withholdingRows.value(staffNo);
-        const size_t head = rows.empty() ? firstTaxedRow.value(staffNo) : rows.front();
+        const std::vector<size_t>& on = withholdingRows.value(staffNo);
+        const size_t head = on.empty() ? firstTaxedRow.value(staffNo) : on.front();
         FinalTaxLine& l = out.lines[head];
         l.newIncome = income.value(staffNo);
         const auto stored = w.monthRows.constFind(staffNo);
@@ -306,20 +318,22 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
             monthTax = figuresTax(stored->figures);
         } else {
             l.month = monthTaxFigures((storedBefore ? stored->figures.income : Money()) + l.newIncome,
-                                      foreign[firstTaxedRow.value(staffNo)], settings);
+                                      rows.foreign[firstTaxedRow.value(staffNo)], settings);
             monthTax = l.month.tax;
         }
         // A month's tax below what was withheld (a later taxable deduction) is no refund: the
         // sheet withholds nothing and the month's row keeps the tax withheld.
-        Money due = std::max(monthTax.rounded(2) - withheld, Money());
+        const Money due = std::max(monthTax.rounded(2) - withheld, Money());
+        std::vector<Money> pays;
+        for (const size_t r : on)
+            pays.push_back(rows.pays[r]);
+        const std::vector<Money> taken = paysheet::withholdOnRows(due, pays);
         Money withheldNow;
-        for (const size_t r : rows) {
-            const Money take = std::min(due, pays[r].isNegative() ? Money() : wholeFen(pays[r]));
-            out.lines[r].tax = take;
-            withheldNow += take;
-            due -= take;
+        for (size_t k = 0; k < on.size(); ++k) {
+            out.lines[on[k]].tax = taken[k];
+            withheldNow += taken[k];
         }
-        l.waiting = due;
+        l.waiting = due - withheldNow;
         l.month.tax = withheld + withheldNow;
         const bool kept = storedBefore && l.newIncome.isZero() && withheldNow.isZero();
         if (kept)
@@ -336,22 +350,46 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
                 out.lines[r].month = l.month;
             }
     }
+}
 
-    // Each row's net again, with the tax in its first tax item.
+// Each row's net again, with the tax in its first tax item, and the card and transfer the new
+// net holds as the pay sheet does.
+void netAfterTax(FinalTax& out, const SheetRows& rows)
+{
     for (size_t r = 0; r < out.lines.size(); ++r) {
         FinalTaxLine& l = out.lines[r];
-        Money net = pays[r];
-        if (taxSlot[r].counts)
-            net += taxSlot[r].deduction ? -l.tax : l.tax;
+        Money net = rows.pays[r];
+        if (rows.taxSlot[r].counts)
+            net += rows.taxSlot[r].deduction ? -l.tax : l.tax;
         l.net = net.isNegative() ? Money() : net.rounded(2);
-        // The new net holds the card and the transfer as the pay sheet does.
-        const paysheet::Payout paid = paysheet::payoutOf(l.net, card[r], transfer[r], allToCard[r]);
-        if (paid.card != card[r])
+        const paysheet::Payout paid = paysheet::payoutOf(l.net, rows.card[r], rows.transfer[r], rows.allToCard[r]);
+        if (paid.card != rows.card[r])
             l.card = paid.card;
-        if (paid.transfer != transfer[r])
+        if (paid.transfer != rows.transfer[r])
             l.transfer = paid.transfer;
         out.sheetNet += l.net;
     }
+}
+
+// The final tax of the sheet; with markOn, the income it sums is marked taxed on that day.
+FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
+                          const std::optional<QDate>& markOn)
+{
+    FinalTaxWork w;
+    w.result.number = number;
+    w.result.period = head.period;
+    const paysheet::TaxSettings settings = paysheet::readTaxSettings(db);
+    if (settings.itemCode.isEmpty()) {
+        w.result.refusal = kNoTaxItemForFinalTax;
+        return w;
+    }
+    SheetRows rows = readMemberRows(db, number, w.result);
+    const QHash<QString, Money> income = untaxedIncome(db, number, head.period, markOn);
+    w.monthRows = readMonthRows(db, number, head.period);
+    findTaxItems(db, number, settings.itemCode, w.result, rows);
+    sumPayWithoutTax(db, number, settings.itemCode, rows);
+    withholdMonthTax(w, rows, income, settings);
+    netAfterTax(w.result, rows);
     return w;
 }
 
@@ -462,25 +500,6 @@ SheetRecords loadSheetRecords(Db& db, const QString& number)
                                           q.money(22), q.money(23)});
     }
     return s;
-}
-
-TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettings& settings)
-{
-    TaxFigures f;
-    f.income = income;
-    const Money allowance = foreign ? settings.foreignAllowance : settings.allowance;
-    const Money x = income - allowance;
-    if (!(x > Money()))
-        return f;
-    f.taxable = x;
-    const TaxBracket* b = paysheet::taxBracketFor(x, foreign ? settings.foreigners : settings.residents);
-    if (!b)
-        return f;
-    f.rate = b->rate;
-    f.deduction = b->deduction;
-    const Money tax = paysheet::bracketTax(x, *b, 4);
-    f.tax = tax > Money::whole(1) ? tax : Money();
-    return f;
 }
 
 QString taxWaitingNotice(const FinalTax& tax)

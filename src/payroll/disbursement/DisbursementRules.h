@@ -110,18 +110,9 @@ SheetRecords loadSheetRecords(Db& db, const QString& number);
 // Residents are taxed by the residents' allowance and brackets, foreigners (the row's 外籍) by
 // theirs.
 
-// The month's figures for a taxable income.
-struct TaxFigures
-{
-    Money income;    // 收入合计
-    Money taxable;   // 应纳税所得额: income less the allowance; 0 when not above it
-    Decimal rate;    // 适用税率 of the bracket applied, per cent
-    Money deduction; // 速算扣除数 of the bracket applied
-    Money tax;       // monthTaxFigures: the tax at four places, 0 when not above 1; as stored in
-                     // the month's row and in FinalTaxLine::month: what the month's sheets withheld
-    bool operator==(const TaxFigures&) const = default;
-};
-TaxFigures monthTaxFigures(Money income, bool foreign, const paysheet::TaxSettings& settings);
+// The month's figures for a taxable income (the pay sheet's estimate works them out alike).
+using paysheet::TaxFigures;
+using paysheet::monthTaxFigures;
 
 struct FinalTaxLine
 {

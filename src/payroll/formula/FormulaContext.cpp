@@ -30,8 +30,13 @@ void FormulaContext::reindex() const
     indexedParams_ = personnelParams.size();
     indexedAttendance_ = attendance.size();
     paramsIndex_.clear();
-    for (int i = 0; i < static_cast<int>(personnelParams.size()); ++i)
-        paramsIndex_.insert(personnelParams[static_cast<size_t>(i)].staffNo, i); // the last one wins
+    membershipParamsIndex_.clear();
+    for (int i = 0; i < static_cast<int>(personnelParams.size()); ++i) {
+        const PersonParams& p = personnelParams[static_cast<size_t>(i)];
+        paramsIndex_.insert(p.staffNo, i); // by staff number alone, the last one
+        if (p.membershipId != 0)
+            membershipParamsIndex_.insert(p.membershipId, i);
+    }
     attendanceIndex_.clear();
     for (int i = 0; i < static_cast<int>(attendance.size()); ++i)
         if (const int row = attendance[static_cast<size_t>(i)].row; row >= 0)
@@ -43,6 +48,18 @@ const PersonParams* FormulaContext::paramsOf(const QString& staffNo) const
     reindexIfResized();
     const auto it = paramsIndex_.constFind(staffNo);
     return it == paramsIndex_.constEnd() ? nullptr : &personnelParams[static_cast<size_t>(*it)];
+}
+
+const PersonParams* FormulaContext::paramsOfRecord(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(payRecords.size()))
+        return nullptr;
+    const PayRecord& r = payRecords[static_cast<size_t>(row)];
+    reindexIfResized();
+    if (r.membershipId != 0)
+        if (const auto it = membershipParamsIndex_.constFind(r.membershipId); it != membershipParamsIndex_.constEnd())
+            return &personnelParams[static_cast<size_t>(*it)];
+    return paramsOf(r.staffNo);
 }
 
 const std::vector<int>* FormulaContext::attendanceOf(int row) const

@@ -37,7 +37,8 @@ struct PayItemEntry
 // reference finds the first item with its code.
 struct PayRecord
 {
-    QString staffNo;   // 员工编号: the key of parameters
+    QString staffNo;   // 员工编号
+    qint64 membershipId = 0; // 对应ID: the key of his parameters (0: by staff number)
     QString structure; // the membership's 工资结构 text ("code name"; its second word is the
                        // structure code the attendance mapping rows are matched by, unless
                        // structureCode is given)
@@ -52,6 +53,7 @@ struct PayRecord
 struct PersonParams
 {
     QString staffNo;                  // 员工编号 (pay sheet only; the overview has one member at a time)
+    qint64 membershipId = 0;          // 对应ID: the membership they were read for (pay sheet only)
     QString postCategory;             // 岗位类别: the post category code
     QString employeeCategory;         // 员工类别: the employee category code
     QString minimumWage;              // 最低工资, as text (empty in the overview)
@@ -113,25 +115,31 @@ struct OverviewRow
 struct FormulaContext
 {
     std::vector<PayRecord> payRecords;
-    std::vector<PersonParams> personnelParams;  // several per staff number: the last one counts
+    std::vector<PersonParams> personnelParams;  // one per membership: each pay record reads its own
     std::vector<AttendanceQuantity> attendance; // in reading order
     int payMonth = 0; // 月份: the month of the pay sheet set up last, 0 before any
     std::vector<OverviewColumn> overviewItems;
 
-    // The engine looks parameters up by staff number and attendance records by the pay record
-    // they are paid on, through indexes (the attendance one keeps reading order per record).
+    // The engine looks parameters up by the pay record's membership and attendance records by
+    // the pay record they are paid on, through indexes (the attendance one keeps reading order
+    // per record).
     // They are made when an evaluator is made and again by themselves when records were added
     // or removed; after replacing records by as many others, or placing them on other rows,
     // call reindex().
     void reindex() const;
 
+    // The parameters of a staff number: those of his last membership read.
     const PersonParams* paramsOf(const QString& staffNo) const;
+    // The parameters pay record `row` reads: those of its own membership; a record without a
+    // membership (or whose membership has none) reads those of its staff number (paramsOf).
+    const PersonParams* paramsOfRecord(int row) const;
     // The attendance records paid on pay record `row`, or null when it has none.
     const std::vector<int>* attendanceOf(int row) const;
 
 private:
     void reindexIfResized() const;
     mutable QHash<QString, int> paramsIndex_;
+    mutable QHash<qint64, int> membershipParamsIndex_;
     mutable QHash<int, std::vector<int>> attendanceIndex_;
     mutable size_t indexedParams_ = 0, indexedAttendance_ = 0;
 };

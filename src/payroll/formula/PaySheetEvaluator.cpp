@@ -69,7 +69,7 @@ struct PaySheetEvaluator::Impl
             throw std::out_of_range("no such employee in the pay records");
         record = &ctx.payRecords[static_cast<size_t>(employee)];
         recordIndex = employee;
-        params = ctx.paramsOf(record->staffNo);
+        params = ctx.paramsOfRecord(employee);
         // Members of one structure have the same item codes: the lookup of the last one serves.
         bool sameCodes = codes.size() == record->items.size();
         for (size_t i = 0; sameCodes && i < codes.size(); ++i)

@@ -51,6 +51,7 @@ void PaySheet::addMember(Member m, std::vector<formula::PayItemEntry> entries)
     m.items.resize(entries.size());
     formula::PayRecord r;
     r.staffNo = m.staffNo;
+    r.membershipId = m.membershipId;
     r.structure = m.structure;
     r.structureCode = structureCodeOf(m.structure);
     r.items = std::move(entries);
@@ -200,68 +201,103 @@ Money bracketTax(Money excess, const TaxBracket& b, int places)
                      places);
 }
 
-Money incomeTax(Money taxable, bool foreign, const TaxSettings& settings)
+TaxFigures monthTaxFigures(Money income, bool foreign, const TaxSettings& settings)
 {
+    TaxFigures f;
+    f.income = income;
     const Money allowance = foreign ? settings.foreignAllowance : settings.allowance;
-    const std::vector<TaxBracket>& brackets = foreign ? settings.foreigners : settings.residents;
-    const Money x = taxable - allowance;
+    const Money x = income - allowance;
     if (!(x > Money()))
-        return Money();
-    const TaxBracket* b = taxBracketFor(x, brackets);
+        return f;
+    f.taxable = x;
+    const TaxBracket* b = taxBracketFor(x, foreign ? settings.foreigners : settings.residents);
     if (!b)
-        return Money();
-    const Money rounded = bracketTax(x, *b, 2);
-    return rounded < Money::whole(1) ? Money() : rounded;
+        return f;
+    f.rate = b->rate;
+    f.deduction = b->deduction;
+    const Money tax = bracketTax(x, *b, 4);
+    f.tax = tax > Money::whole(1) ? tax : Money();
+    return f;
+}
+
+std::vector<Money> withholdOnRows(Money due, const std::vector<Money>& pays)
+{
+    const auto wholeFen = [](Money m) { return Money::fromUnits(m.units() - m.units() % 100); };
+    std::vector<Money> out;
+    out.reserve(pays.size());
+    for (const Money pay : pays) {
+        const Money take = std::min(due, pay.isNegative() ? Money() : wholeFen(pay));
+        out.push_back(take);
+        due -= take;
+    }
+    return out;
 }
 
 QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QString, Money>& bonuses)
 {
     if (settings.itemCode.isEmpty())
         return kNoTaxItem;
-    // The row of each employee that takes his bonuses.
-    QHash<QString, int> bonusRow;
-    const auto hasTaxItem = [&](int m) {
-        for (const formula::PayItemEntry& e : sheet.record(m).items)
-            if (e.code == settings.itemCode)
-                return true;
-        return false;
-    };
-    for (const int pass : {0, 1, 2}) {
-        for (int m = 0; m < sheet.size(); ++m) {
-            const Member& member = sheet.members[static_cast<size_t>(m)];
-            if (bonusRow.contains(member.staffNo) || !bonuses.contains(member.staffNo))
-                continue;
-            if (pass == 2 || (pass == 0 && member.taxed) || (pass == 1 && hasTaxItem(m)))
-                bonusRow.insert(member.staffNo, m);
-        }
-    }
-    for (int m = 0; m < sheet.size(); ++m) {
-        Member& member = sheet.members[static_cast<size_t>(m)];
-        std::vector<formula::PayItemEntry>& entries = sheet.record(m).items;
-        Money taxable, net;
-        int taxSlot = -1;
+    // Each row without any tax: its first tax item, its taxable income and what it pays.
+    const size_t rows = sheet.members.size();
+    std::vector<int> taxSlot(rows, -1);
+    std::vector<Money> pays(rows);
+    QHash<QString, Money> income;
+    for (size_t m = 0; m < rows; ++m) {
+        const Member& member = sheet.members[m];
+        std::vector<formula::PayItemEntry>& entries = sheet.record(static_cast<int>(m)).items;
         for (size_t i = 0; i < entries.size(); ++i) {
             const ItemInfo& info = member.items[i];
             if (entries[i].code == settings.itemCode) {
-                taxSlot = static_cast<int>(i);
+                if (taxSlot[m] < 0)
+                    taxSlot[m] = static_cast<int>(i);
                 entries[i].amount = Money(); // an earlier estimate is neither income nor deduction
+                continue;
             }
             const Money amount = entries[i].amount;
             if (info.taxable)
-                taxable += info.deduction ? -amount : amount;
+                income[member.staffNo] += info.deduction ? -amount : amount;
             if ((info.gross || info.deduction) && !info.parameter)
-                net += info.deduction ? -amount : amount;
+                pays[m] += info.deduction ? -amount : amount;
         }
-        if (bonusRow.value(member.staffNo, -1) == m)
-            taxable += bonuses.value(member.staffNo);
-        const Money tax = incomeTax(taxable, member.foreign, settings);
-        net -= tax;
+    }
+    // The employees, in the order of their first taxed row (else their first row), and the rows
+    // that withhold their tax.
+    std::vector<QString> taxedStaff;
+    QHash<QString, size_t> firstTaxedRow;
+    QHash<QString, std::vector<size_t>> withholding;
+    for (const bool taxedRows : {true, false})
+        for (size_t m = 0; m < rows; ++m) {
+            const Member& member = sheet.members[m];
+            if (member.taxed != taxedRows)
+                continue;
+            if (!firstTaxedRow.contains(member.staffNo)) {
+                firstTaxedRow.insert(member.staffNo, m);
+                taxedStaff.push_back(member.staffNo);
+            }
+            if (taxSlot[m] >= 0)
+                withholding[member.staffNo].push_back(m);
+        }
+    std::vector<Money> tax(rows);
+    for (const QString& staffNo : taxedStaff) {
+        const bool foreign = sheet.members[firstTaxedRow.value(staffNo)].foreign;
+        const Money due =
+            monthTaxFigures(income.value(staffNo) + bonuses.value(staffNo), foreign, settings).tax.rounded(2);
+        const std::vector<size_t>& on = withholding.value(staffNo);
+        std::vector<Money> rowPays;
+        for (const size_t m : on)
+            rowPays.push_back(pays[m]);
+        const std::vector<Money> taken = withholdOnRows(due, rowPays);
+        for (size_t k = 0; k < on.size(); ++k)
+            tax[on[k]] = taken[k];
+    }
+    for (size_t m = 0; m < rows; ++m) {
         // computeSheet below works the net out again; this one is what a row keeps when its
         // recomputation there fails (its sums overflow): its net then still agrees with the tax
         // just put into its tax item.
-        member.net = net.isNegative() ? Money() : net.rounded(2);
-        if (taxSlot >= 0)
-            entries[static_cast<size_t>(taxSlot)].amount = tax;
+        const Money net = pays[m] - tax[m];
+        sheet.members[m].net = net.isNegative() ? Money() : net.rounded(2);
+        if (taxSlot[m] >= 0)
+            sheet.record(static_cast<int>(m)).items[static_cast<size_t>(taxSlot[m])].amount = tax[m];
     }
     // Formula items that read the tax item, and the gross, net and card amount of every row.
     computeSheet(sheet);
@@ -270,10 +306,10 @@ QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QS
 
 namespace {
 
-// The row each correction lands on, in the order to apply them: those found by staff number
-// first (kept without a membership, or for a membership the sheet no longer holds, a post move
-// having replaced it), so that a row's own correction is the one that stays. Corrections whose
-// staff number has no row go to `lost`.
+// The row each correction lands on, in the order to apply them: those taken over first (kept
+// without a membership, by staff number; kept for a membership the sheet no longer holds, by the
+// membership that replaced it), so that a row's own correction is the one that stays.
+// Corrections that find no row of their staff number go to `lost`.
 template <typename Correction>
 std::vector<std::pair<int, const Correction*>>
 landings(const PaySheet& sheet, const std::vector<Correction>& corrections, std::vector<Correction>& lost)
@@ -287,22 +323,23 @@ landings(const PaySheet& sheet, const std::vector<Correction>& corrections, std:
             rowOf.insert(member.membershipId, m);
     }
     // A membership's row counts only while it is the staff number's.
-    const auto ownRow = [&](const Correction& c) {
-        const int m = c.membershipId != 0 ? rowOf.value(c.membershipId, -1) : -1;
-        return m >= 0 && sheet.members[static_cast<size_t>(m)].staffNo == c.staffNo ? m : -1;
+    const auto rowOfMembership = [&](qint64 membership, const QString& staffNo) {
+        const int m = membership != 0 ? rowOf.value(membership, -1) : -1;
+        return m >= 0 && sheet.members[static_cast<size_t>(m)].staffNo == staffNo ? m : -1;
     };
     std::vector<std::pair<int, const Correction*>> out;
     for (const Correction& c : corrections) {
-        if (ownRow(c) >= 0)
+        if (rowOfMembership(c.membershipId, c.staffNo) >= 0)
             continue;
-        const int m = firstOf.value(c.staffNo, -1);
+        const int m = c.membershipId == 0 ? firstOf.value(c.staffNo, -1)
+                                          : rowOfMembership(c.successorId, c.staffNo);
         if (m >= 0)
             out.emplace_back(m, &c);
         else
             lost.push_back(c);
     }
     for (const Correction& c : corrections)
-        if (const int m = ownRow(c); m >= 0)
+        if (const int m = rowOfMembership(c.membershipId, c.staffNo); m >= 0)
             out.emplace_back(m, &c);
     return out;
 }

@@ -112,38 +112,61 @@ struct PayRowElsewhere
 };
 void placeAttendance(PaySheet& sheet, const std::vector<PayRowElsewhere>& elsewhere = {});
 
-// Income tax of a taxable income: above the allowance of the member's kind, by the first bracket
-// holding the excess (from inclusive, to exclusive), excess × rate / 100 − quick deduction;
-// brought to 分, and nothing when below 1 or when no bracket holds it.
+// The tax item, the allowances and the brackets of residents and foreigners.
 struct TaxSettings
 {
     QString itemCode; // the pay item that receives the tax; empty: not set
     Money allowance, foreignAllowance;
     std::vector<TaxBracket> residents, foreigners; // ordered by 基数开始值
 };
-Money incomeTax(Money taxable, bool foreign, const TaxSettings& settings);
 // The first bracket holding the excess over the allowance (from inclusive, to exclusive), or
 // null; and its tax, excess × rate / 100 − quick deduction, exactly to `places` decimals.
 const TaxBracket* taxBracketFor(Money excess, const std::vector<TaxBracket>& brackets);
 Money bracketTax(Money excess, const TaxBracket& b, int places);
 
+// The month's figures of an employee's taxable income, as the final tax stores them.
+struct TaxFigures
+{
+    Money income;    // 收入合计
+    Money taxable;   // 应纳税所得额: income less the allowance; 0 when not above it
+    Decimal rate;    // 适用税率 of the bracket applied, per cent
+    Money deduction; // 速算扣除数 of the bracket applied
+    Money tax;       // the tax at four places, 0 when not above 1; as stored in the month's row:
+                     // what the month's sheets withheld
+    bool operator==(const TaxFigures&) const = default;
+};
+// The month's tax of a taxable income: above the allowance of the employee's kind, by the first
+// bracket holding the excess, at four places, nothing when not above 1. The final tax and the
+// pay sheet's estimate both work an employee's month out by it.
+TaxFigures monthTaxFigures(Money income, bool foreign, const TaxSettings& settings);
+// How an employee's tax due is withheld on his rows that hold the tax item, in the order given
+// (his taxed membership's rows first): each row at most what it pays (`pays`, its net without
+// the tax), in whole 分, so that no net falls below 0 by the tax. Returns what each row withholds;
+// what none could withhold is due less their sum.
+std::vector<Money> withholdOnRows(Money due, const std::vector<Money>& pays);
+
 inline const QString kNoTaxItem =
     QStringLiteral("系统未设置个人所得税对应工资项目，请先设置这个对应的工资项目");
-// The estimate of the whole sheet: per member the taxable items (deductions subtracted), the tax
-// into his tax item, then every row computed again. An employee's untaxed bonuses (by staff
-// number) count once, on the row that takes his tax: his first row of a taxed membership (计税),
-// else his first row with the tax item, else his first row. Returns kNoTaxItem, changing nothing,
-// when no tax item is set.
+// The estimate of the whole sheet, as the final tax would withhold it when nothing else changes:
+// an employee has his taxable items of all his rows here (deductions subtracted) and his untaxed
+// bonuses taxed once (monthTaxFigures, of the kind of his first taxed row, else his first row;
+// brought to 分), withheld on his rows that hold the tax item (withholdOnRows, those of his taxed
+// membership (计税) first, then in sheet order) in each row's first tax item; every further tax
+// item holds 0. Then every row is computed again. Returns kNoTaxItem, changing nothing, when no
+// tax item is set.
 QString estimateTax(PaySheet& sheet, const TaxSettings& settings, const QHash<QString, Money>& bonuses);
 
 // Hand corrections kept for the batch, applied again to a sheet built anew. A correction belongs
-// to the row of its membership (对应ID); one kept before rows were told apart (membershipId 0)
-// goes to the first row with its staff number.
+// to the row of its membership (对应ID); when the sheet no longer holds that membership, to the row
+// of the membership that replaced it (successorId: a post move's copy of it), never to another
+// row of the person; one kept before rows were told apart (membershipId 0) goes to the first row
+// with its staff number.
 struct ItemCorrection
 {
     QString staffNo, itemCode;
     Money value;
     qint64 membershipId = 0;
+    qint64 successorId = 0; // the membership that replaced membershipId's; 0: none
 };
 // A Null column of the kept row was never corrected: the member keeps his own value there.
 struct CardCorrection
@@ -152,12 +175,13 @@ struct CardCorrection
     std::optional<Money> cardAmount, transferAmount;
     std::optional<QString> cardNo, payee, account;
     qint64 membershipId = 0;
+    qint64 successorId = 0;
 };
-// Each correction goes to the row of its membership, or, when it was kept without one or the
-// sheet no longer holds that membership (a post move replaced it), to the first row of its staff
-// number; there an item correction goes to the first item with the code. A row's own corrections
-// outrank those found by staff number. Returns, in order, the corrections that found no row (or
-// no item of their code), so that the handler is told of them.
+// Each correction goes to the row of its membership, or of the membership that replaced it, or,
+// kept without a membership, to the first row of its staff number; there an item correction goes
+// to the first item with the code. A row's own corrections outrank those it takes over. Returns,
+// in order, the corrections that found no row (or no item of their code), so that the handler is
+// told of them.
 std::vector<ItemCorrection> applyItemCorrections(PaySheet& sheet,
                                                  const std::vector<ItemCorrection>& corrections);
 std::vector<CardCorrection> applyCardCorrections(PaySheet& sheet,

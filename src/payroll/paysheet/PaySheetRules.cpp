@@ -382,7 +382,7 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         db,
         QStringLiteral(
             "SELECT E.工号, P.岗位类别代号, C.类别编号, M.工资结构, E.参加工作日期, E.出生日期, E.入职日期, "
-            "E.职称, E.学历, E.户口类型, M.日工资, M.去年平均工资 "
+            "E.职称, E.学历, E.户口类型, M.日工资, M.去年平均工资, M.对应ID "
             "FROM 员工档案 E JOIN 工资单类型对应员工 M ON E.工号 = M.员工编号 "
             "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
             "JOIN 员工类别 C ON M.员工类别 = C.类别名称 WHERE ") +
@@ -406,6 +406,7 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         if (!q.isNull(10))
             p.dailyWage = q.money(10);
         p.lastYearAverageWage = q.money(11); // Null reads as 0
+        p.membershipId = q.value(12).toLongLong();
         sheet.context.personnelParams.push_back(std::move(p));
     }
 
@@ -681,7 +682,48 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
         c.membershipId = q.isNull(6) ? 0 : q.value(6).toLongLong();
         k.cards.push_back(std::move(c));
     }
+    QHash<qint64, qint64> successors;
+    const auto successorOf = [&](qint64 membership) {
+        if (membership == 0)
+            return qint64(0);
+        const auto known = successors.constFind(membership);
+        if (known != successors.cend())
+            return *known;
+        return *successors.insert(membership, replacingMembership(db, membership));
+    };
+    for (ItemCorrection& c : k.items)
+        c.successorId = successorOf(c.membershipId);
+    for (CardCorrection& c : k.cards)
+        c.successorId = successorOf(c.membershipId);
     return k;
+}
+
+qint64 replacingMembership(Db& db, qint64 membershipId)
+{
+    // A post move ends the membership and copies it to the new post, starting when or after it
+    // ends; of the person's memberships begun since, the first one begun is the copy. A second
+    // move of the copy is followed the same way.
+    qint64 current = membershipId;
+    for (int step = 0; step < 8; ++step) {
+        Query q(db,
+                QStringLiteral("SELECT n.对应ID, n.开始日期 FROM 工资单类型对应员工 o JOIN 工资单类型对应员工 n "
+                               "ON n.员工编号 = o.员工编号 AND n.对应ID <> o.对应ID "
+                               "WHERE o.对应ID = ? AND o.终止日期 IS NOT NULL AND n.开始日期 > o.开始日期 "
+                               "AND n.开始日期 >= o.终止日期 ORDER BY n.开始日期, n.对应ID") +
+                    db.dialect().limit(2),
+                {current});
+        if (!q.next())
+            return current == membershipId ? 0 : current;
+        const qint64 first = q.value(0).toLongLong();
+        const QDate start = q.date(1);
+        if (q.next() && q.date(1) == start)
+            return 0; // two begun together: which one replaced it is not known
+        current = first;
+        if (!db.exists(QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 对应ID = ? AND 终止日期 IS NOT NULL"),
+                       {current}))
+            return current;
+    }
+    return current;
 }
 
 void keepItemCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, const QString& itemCode,

@@ -74,7 +74,12 @@ struct KeptCorrections
     std::vector<ItemCorrection> items;
     std::vector<CardCorrection> cards;
 };
+// Each correction carries the membership that replaced its own (replacingMembership).
 KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QString& batchDate);
+// The membership that replaced an ended one: the copy a post move made of it, begun when or after
+// it ended (the first of the person's memberships begun since; followed through later moves);
+// 0 when none did or when two begun on one day leave it unknown.
+qint64 replacingMembership(Db& db, qint64 membershipId);
 // The sheet row a correction was typed on: its membership (对应ID) and staff number.
 struct KeptRow
 {

@@ -967,7 +967,12 @@ void frm工资单::Command14_Click()
     if (slot < 0)
         return;
     const Member& p = sheet_.members[static_cast<size_t>(row->member)];
-    composing_ = {sheet_.period, p.staffNo, sheet_.record(row->member).items[static_cast<size_t>(slot)].code};
+    int first = 0;
+    while (sheet_.members[static_cast<size_t>(first)].staffNo != p.staffNo)
+        ++first;
+    composing_ = {sheet_.period, p.staffNo, sheet_.record(row->member).items[static_cast<size_t>(slot)].code,
+                  p.membershipId, first == row->member};
+    compositionChanged_ = false;
     Label1_9->setText(QStringLiteral("工号：") + p.staffNo + QStringLiteral("  姓名：") + p.name +
                       QStringLiteral("    工资项目：") + MSFlexGrid1->textMatrix(0, editCol_));
     // Below the editor, or above it when the grid area ends first.
@@ -1001,6 +1006,7 @@ void frm工资单::Command15_Click(int index)
     case 0: {
         const std::optional<Money> amount = Money::parse(Text7->text().trimmed());
         addCompositionLine(Db::shared(), composing_, Text6->text(), amount.value_or(Money()));
+        compositionChanged_ = true;
         return 获取工资项目组成();
     }
     case 1: {
@@ -1009,12 +1015,14 @@ void frm工资单::Command15_Click(int index)
                                     QStringLiteral(" 这个组成资料?")))
             return;
         deleteCompositionLine(Db::shared(), line->id);
+        compositionChanged_ = true;
         return 获取工资项目组成();
     }
     default:
-        // The total goes into the cell as if typed there.
+        // The total goes into the cell as if typed there, once a line was added or deleted: a
+        // look at the lines leaves the cell's amount as it is.
         Picture9->hide();
-        if (editRow_ < 0)
+        if (editRow_ < 0 || !compositionChanged_)
             return;
         Text4->setText(Text5->text());
         Text4_Enter();

@@ -160,6 +160,7 @@ private:
     QLineEdit *Text6, *Text7, *Text5;
     QPushButton *Command15_0, *Command15_1, *Command15_2;
     paysheet::CompositionCell composing_; // the cell the panel belongs to
+    bool compositionChanged_ = false;      // a line added or deleted since the panel opened
     QLineEdit* Text2;
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command9, *Command10, *Command5;
     // approval trail and negative nets

@@ -107,9 +107,9 @@ std::vector<CompositionLine> compositionLines(Db& db, const CompositionCell& cel
 {
     std::vector<CompositionLine> out;
     Query q(db,
-            QStringLiteral("SELECT ID, 内容, 金额 FROM 工资单项目资料 WHERE 年月 = ? AND 工号 = ? AND "
-                           "工资项目 = ? ORDER BY ID"),
-            {cell.period, cell.staffNo, cell.itemCode});
+            QStringLiteral("SELECT ID, 内容, 金额 FROM 工资单项目资料 WHERE 年月 = ? AND 工资项目 = ? AND "
+                           "(对应ID = ? OR (对应ID IS NULL AND 工号 = ? AND 1 = ?)) ORDER BY ID"),
+            {cell.period, cell.itemCode, cell.membershipId, cell.staffNo, cell.firstRow ? 1 : 0});
     while (q.next())
         out.push_back({q.value(0).toLongLong(), q.str(1), q.money(2)});
     return out;
@@ -118,8 +118,9 @@ std::vector<CompositionLine> compositionLines(Db& db, const CompositionCell& cel
 void addCompositionLine(Db& db, const CompositionCell& cell, const QString& text, Money amount)
 {
     db.exec(QStringLiteral(
-                "INSERT INTO 工资单项目资料 (年月, 工号, 工资项目, 内容, 金额) VALUES (?, ?, ?, ?, ?)"),
-            {cell.period, cell.staffNo, cell.itemCode, text, QVariant::fromValue(amount)});
+                "INSERT INTO 工资单项目资料 (年月, 工号, 对应ID, 工资项目, 内容, 金额) VALUES (?, ?, ?, ?, ?, ?)"),
+            {cell.period, cell.staffNo, cell.membershipId != 0 ? QVariant(cell.membershipId) : QVariant(), cell.itemCode,
+             text, QVariant::fromValue(amount)});
 }
 
 void deleteCompositionLine(Db& db, qint64 id)

@@ -46,11 +46,15 @@ QSet<QString> correctableItems(Db& db);
 QHash<QString, QString> departmentNames(Db& db);
 QHash<QString, QString> postNames(Db& db);
 
-// The lines an item amount of a member is made of: per month, staff number and item, not per
-// sheet, so every sheet of the month holding the member's item shows the same lines.
+// The lines an item amount of a member row is made of: per month, the row's membership (对应ID)
+// and item, not per sheet, so every sheet of the month holding the row's item shows the same
+// lines, and a person's two rows keep theirs apart. Lines added before rows were told apart
+// (no membership) show on the first row of their staff number (firstRow).
 struct CompositionCell
 {
     QString period, staffNo, itemCode;
+    qint64 membershipId = 0;
+    bool firstRow = true; // the first row of the staff number on the sheet
 };
 struct CompositionLine
 {

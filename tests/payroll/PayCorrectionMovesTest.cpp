@@ -1,0 +1,95 @@
+// Kept pay corrections of a person on two posts when a post move replaces one of his rows: a
+// correction follows its row onto the row the move made, and never lands on his other post's row;
+// one whose row nothing replaced is named to the handler.
+
+#include "../workflow/PostMoveFixture.h"
+
+#include "payroll/paysettings/MemberTableRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
+
+using namespace q;
+using namespace q::paysheet;
+using namespace q::wf;
+
+namespace {
+
+const QString kOp = QStringLiteral("OP1");
+const QDate kMoveDay(2026, 3, 31);
+const PaySheetKey kApril{"T1", "202604", 1};
+
+class PayCorrectionMoves : public qt_test::PostMoveTest
+{
+protected:
+    // E1 holds 101 (main, P1 5000) and 102 (part-time, P1 2000); on the April sheet 102's P1 is
+    // corrected to 2500.50 and his card number to 6222-102, both kept.
+    void SetUp() override
+    {
+        PostMoveTest::SetUp();
+        holds("101", true);
+        holds("102", false);
+        for (const auto& [post, amount] : {std::pair{"101", 5000}, {"102", 2000}})
+            sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1' AND 对应ID = "
+                "(SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = ?)",
+                {QVariant::fromValue(Money::whole(amount)), QString::fromLatin1(post)});
+        const PaySheet typed = buildPaySheet(db(), kApril, QDate(2026, 3, 30));
+        ASSERT_EQ(typed.size(), 2);
+        for (const Member& row : typed.members)
+            if (row.postCode == "102") {
+                keepItemCorrection(db(), kApril, {row.membershipId, row.staffNo}, "P1", *Money::parse(u"2500.50"),
+                                   kOp, QDateTime());
+                keepCardCorrection(db(), kApril, {row.membershipId, row.staffNo}, CardField::CardNo, "6222-102",
+                                   {}, kOp, QDateTime());
+            }
+    }
+
+    // The April sheet built anew with the kept corrections: "post gross card" per row, and the
+    // notice of those that found no row.
+    std::pair<QStringList, QString> april()
+    {
+        PaySheet s = buildPaySheet(db(), kApril, QDate(2026, 4, 30));
+        const KeptCorrections kept = readKeptCorrections(db(), "T1", kApril.batchDate());
+        const auto lostItems = applyItemCorrections(s, kept.items);
+        const auto lostCards = applyCardCorrections(s, kept.cards);
+        computeSheet(s);
+        QStringList rows;
+        for (const Member& m : s.members)
+            rows << m.postCode + u' ' + m.gross.toString(2) + u' ' + m.cardNo;
+        rows.sort();
+        return {rows, lostCorrectionsNotice(lostItems, lostCards)};
+    }
+
+    PostMove partTimeTransfer(const QString& from, const QString& to)
+    {
+        PostMove m;
+        m.kind = MoveKind::PartTimeTransfer;
+        m.staffNo = QStringLiteral("E1");
+        m.currentPost = from;
+        m.targetPost = to;
+        m.holdings = seenNow();
+        m.date = kMoveDay;
+        m.payOnOldPost = false;
+        return m;
+    }
+};
+
+} // namespace
+
+TEST_F(PayCorrectionMoves, ACorrectionFollowsItsRowOntoTheRowTheMoveMade)
+{
+    ASSERT_EQ(makePostMove(db(), partTimeTransfer("102", "201"), kOp).refusal, QString());
+    const auto [rows, notice] = april();
+    EXPECT_EQ(rows, (QStringList{"101 5000.00 ", "201 2500.50 6222-102"}));
+    EXPECT_EQ(notice, QString());
+}
+
+TEST_F(PayCorrectionMoves, ACorrectionWhoseRowNothingReplacedIsNamedAndLandsNowhere)
+{
+    ASSERT_EQ(leavePost(db(), {QStringLiteral("E1"), "102", seenNow(), kMoveDay, QStringLiteral("调走"), false}, kOp),
+              QString());
+    // The handler ends the pay of the post left.
+    const qint64 left = value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = '102'").toLongLong();
+    ASSERT_EQ(endMemberships(db(), {{}, {}, kOp, true}, "T1", {left}, kMoveDay, true), QString());
+    const auto [rows, notice] = april();
+    EXPECT_EQ(rows, QStringList{"101 5000.00 "});
+    EXPECT_EQ(notice, kLostCorrectionsHeading + "\r\nE1 P1 2500.5\r\nE1 银行卡及划账数据");
+}
