@@ -262,6 +262,8 @@ endfunction()
 # rooms of each come from its quillon_area(ROOMS). The check runs again whenever a file of src
 # changes.
 set(QUILLON_SOURCE_ORDER ${CMAKE_BINARY_DIR}/source_order.txt)
+# The owned facts' tables and the files allowed to name them in SQL.
+set(QUILLON_SOURCE_OWNERS ${PROJECT_SOURCE_DIR}/cmake/check/owners.txt)
 function(quillon_check_sources)
   set(lines "")
   foreach(area IN LISTS ARGN)
@@ -276,10 +278,10 @@ function(quillon_check_sources)
   set(stamp ${CMAKE_BINARY_DIR}/source_check.stamp)
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER}
+    COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS quillon_source_check ${QUILLON_SOURCE_ORDER} ${sources}
-    COMMENT "Checking that no include climbs and that each type is defined once in its namespace"
+    DEPENDS quillon_source_check ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS} ${sources}
+    COMMENT "Checking the includes' order, the one definition of each type and inline function, and the owners' tables"
     VERBATIM)
   add_custom_target(quillon_sources_checked DEPENDS ${stamp})
   add_dependencies(quillon_core quillon_sources_checked)

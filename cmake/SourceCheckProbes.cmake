@@ -1,7 +1,9 @@
 # Proof that the source check holds: probe targets, never built with the rest, each running the
 # check of quillon_check_sources on src with one or two files of cmake/check/probes added at a
 # place under src. The test SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild builds
-# them and expects each to stop with its message, and the one that only does what is allowed to
+# them (also the inline functions defined twice, the room reaching above through its area's top
+# header, and SQL naming an owned fact's tables outside its owner's files) and expects each to
+# stop with its message, and the one that only does what is allowed to
 # build. A probe is <name>|<file>=<path under src>[,<file>=<path>]|<message> (no message: must
 # build).
 set(probe_dir ${PROJECT_SOURCE_DIR}/cmake/check/probes)
@@ -12,6 +14,12 @@ set(source_probes
   "RoomAbove|RoomAbove.cpp=attendance/sheetbase/ProbeRoomAbove.cpp|attendance/sheetbase includes attendance/daysheet/AttendanceSheetRules.h of the room daysheet, above it"
   "RelativeRoomAbove|RelativeRoomAbove.cpp=attendance/sheetbase/ProbeRelative.cpp|attendance/sheetbase includes attendance/daysheet/AttendanceSheetRules.h of the room daysheet, above it"
   "SameTypeName|SameTypeName.h=payroll/paysettings/ProbeRow.h,SameTypeName.h=attendance/setup/ProbeRow.h|q::ProbeRow is defined in 2 files"
+  "SameInlineFunction|SameInlineFunction.h=payroll/paysettings/ProbeInline.h,SameInlineFunction.h=attendance/setup/ProbeInline.h|the inline function q::probeLeadingNumber is defined in 2 files"
+  "RoomAboveThroughTop|RoomAboveThroughTop.cpp=attendance/sheetbase/ProbeThroughTop.cpp,TopHeaderReachesRoom.h=attendance/ProbeTop.h|attendance/sheetbase reaches attendance/daysheet/AttendanceSheetRules.h of the room daysheet, above it, through its area's top header attendance/ProbeTop.h"
+  "PayStandardsOutsideOwner|OwnedTableRead.cpp=reports/summaries/ProbeOwnedRead.cpp|an SQL statement names 工资福利待遇, which keeps pay standards, outside its owner's files"
+  "CardWrittenOnRecord|OwnedColumnWrite.cpp=personnel/record/ProbeCardWrite.cpp|an SQL statement writes 员工档案.员工卡号, which keeps card holdings"
+  "NumberWrittenByBuiltList|OwnedColumnBuiltList.cpp=workflow/hiring/ProbeNumberWrite.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
+  "CardLookedUp|OwnedColumnLookup.cpp=attendance/daysheet/ProbeCardLookup.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
   "Allowed|Allowed.cpp=attendance/daysheet/ProbeAllowed.cpp|")
 set(probes "")
 foreach(probe IN LISTS source_probes)
@@ -21,7 +29,7 @@ foreach(probe IN LISTS source_probes)
   string(REPLACE "," ";" files "${files}")
   list(TRANSFORM files PREPEND ${probe_dir}/)
   add_custom_target(source_probe_${name}
-    COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${files}
+    COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS} ${files}
     VERBATIM)
   list(APPEND probes "${probe}")
 endforeach()

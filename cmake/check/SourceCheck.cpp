@@ -5,13 +5,18 @@
 //   area's top (its window registry, its shared front) may include every room of it. Every area
 //   shares the src include folder, so the compiler itself would find any header; this check is
 //   what keeps the order. A header named by a path relative to the including file counts where
-//   it lies.
+//   it lies. A room reaches no room above it through a header at its area's top either.
 // - A type is defined once in its namespace: two classes, structs, unions or enums of one name
 //   in one namespace, in two files, are one type to the linker, which keeps one file's inline
 //   code (a vector's growth, a destructor) for both, whatever their layouts. Types in an
 //   anonymous namespace, inside a class or inside a function are their file's or owner's own.
+// - An inline (or constexpr) function is defined once in its namespace, for the same reason: two
+//   files defining one name with one list of parameter types give the linker one function, and
+//   every caller gets one file's body.
+// - An SQL statement names an owned fact's tables only in its owner's files (the owners file:
+//   see "Owned facts" below), so that every other reader and writer asks the owner.
 //
-// quillon_source_check <src folder> <order file> [<file>=<path under src>...]
+// quillon_source_check <src folder> <order file> <owners file> [<file>=<path under src>...]
 // The order file has one line per area in build order: "<area> <room beneath> ... <room on top>".
 // Each further argument adds a file, read from <file>, as if it lay at <path under src> (the
 // probes that prove the check refuses). Prints every fault and exits with 1 when there is one.
@@ -59,6 +64,7 @@ struct Token
     enum Kind { Word, Text, Punct } kind = Punct;
     std::string text;
     int line = 0;
+    std::string literal; // a string literal's content, escapes as written
 };
 
 bool wordChar(unsigned char c)
@@ -101,34 +107,38 @@ public:
                 continue;
             }
             lineStart = false;
-            if (rawStringStart()) {
-                tokens.push_back({Token::Text, "\"\"", line_});
+            if (std::string raw; rawStringStart(raw)) {
+                tokens.push_back({Token::Text, "\"\"", line_, std::move(raw)});
                 continue;
             }
             if (c == '"' || c == '\'') {
+                const int line = line_;
+                const size_t from = i_ + 1;
                 quoted(c);
-                tokens.push_back({Token::Text, "\"\"", line_});
+                const size_t end = std::min(i_, s_.size() + 1) - 1; // the closing quote
+                tokens.push_back({Token::Text, "\"\"", line,
+                                  c == '"' && end > from ? s_.substr(from, end - from) : std::string()});
                 continue;
             }
             if (std::isdigit(static_cast<unsigned char>(c)) ||
                 (c == '.' && std::isdigit(static_cast<unsigned char>(at(1))))) {
                 number();
-                tokens.push_back({Token::Text, "0", line_});
+                tokens.push_back({Token::Text, "0", line_, {}});
                 continue;
             }
             if (wordChar(static_cast<unsigned char>(c))) {
                 const size_t from = i_;
                 while (i_ < s_.size() && wordChar(static_cast<unsigned char>(s_[i_])))
                     ++i_;
-                tokens.push_back({Token::Word, s_.substr(from, i_ - from), line_});
+                tokens.push_back({Token::Word, s_.substr(from, i_ - from), line_, {}});
                 continue;
             }
             if (c == ':' && at(1) == ':') {
-                tokens.push_back({Token::Punct, "::", line_});
+                tokens.push_back({Token::Punct, "::", line_, {}});
                 i_ += 2;
                 continue;
             }
-            tokens.push_back({Token::Punct, std::string(1, c), line_});
+            tokens.push_back({Token::Punct, std::string(1, c), line_, {}});
             ++i_;
         }
     }
@@ -185,7 +195,7 @@ private:
             includes.push_back({text.substr(p + 1, end - p - 1), line});
     }
 
-    bool rawStringStart()
+    bool rawStringStart(std::string& content)
     {
         size_t p = i_;
         for (const char* prefix : {"u8R\"", "uR\"", "UR\"", "LR\"", "R\""}) {
@@ -199,6 +209,7 @@ private:
                 const std::string close = ")" + s_.substr(p, open - p) + "\"";
                 const size_t end = s_.find(close, open);
                 const size_t stop = end == std::string::npos ? s_.size() : end + close.size();
+                content = s_.substr(open + 1, (end == std::string::npos ? s_.size() : end) - open - 1);
                 line_ += static_cast<int>(std::count(s_.begin() + static_cast<long>(i_),
                                                      s_.begin() + static_cast<long>(stop), '\n'));
                 i_ = stop;
@@ -246,11 +257,14 @@ class Definitions
 public:
     Definitions(const std::vector<Token>& t, const std::string& path) : t_(t), path_(path) {}
 
-    // False when the braces do not pair up (the file cannot be read this way).
-    bool run(std::vector<Definition>& out)
+    // False when the braces do not pair up (the file cannot be read this way). The inline
+    // functions defined at namespace scope go to `functions`, keyed by name and parameter types.
+    bool run(std::vector<Definition>& out, std::vector<Definition>& functions)
     {
         for (size_t i = 0; i < t_.size(); ++i) {
             const Token& k = t_[i];
+            if ((is(i, "inline") || is(i, "constexpr")) && !is(i + 1, "namespace") && atNamespaceScope())
+                functionHead(i, functions);
             if (is(i, "namespace") && !(i > 0 && is(i - 1, "using"))) {
                 i = openNamespace(i);
                 continue;
@@ -368,6 +382,77 @@ private:
             out.push_back({namespaceName() + name.text, kind, path_, name.line});
     }
 
+    // `inline|constexpr ... [Scope::]name(parameters) [qualifiers] {`: a function its file's
+    // includers each compile, which the linker keeps once. Static ones are each file's own.
+    void functionHead(size_t i, std::vector<Definition>& out)
+    {
+        for (size_t b = i; b-- > 0 && !is(b, ";") && !is(b, "{") && !is(b, "}");)
+            if (is(b, "static"))
+                return;
+        size_t j = i + 1;
+        int angle = 0;
+        for (; j < t_.size(); ++j) {
+            if (is(j, "operator") || is(j, "=") || is(j, ";") || is(j, "{") || is(j, "}"))
+                return;
+            if (is(j, "<"))
+                ++angle;
+            else if (is(j, ">"))
+                --angle;
+            else if (is(j, "(") && angle <= 0)
+                break;
+        }
+        if (j >= t_.size() || t_[j - 1].kind != Token::Word)
+            return;
+        std::string name = t_[j - 1].text;
+        for (size_t n = j - 1; n >= 2 && is(n - 1, "::") && t_[n - 2].kind == Token::Word; n -= 2)
+            name = t_[n - 2].text + "::" + name;
+        const size_t close = past(j, "(", ")");
+        // The parameters' types: each parameter without its default and its name.
+        std::string types;
+        std::vector<std::string> parameter;
+        const auto endParameter = [&] {
+            if (parameter.size() >= 2 && wordChar(static_cast<unsigned char>(parameter.back()[0])) &&
+                parameter[parameter.size() - 2] != "::")
+                parameter.pop_back();
+            for (const std::string& w : parameter)
+                types += w + ' ';
+            types += ',';
+            parameter.clear();
+        };
+        int depth = 0;
+        bool defaultValue = false;
+        for (size_t p = j + 1; p + 1 < close; ++p) {
+            if (is(p, "(") || is(p, "<") || is(p, "[") || is(p, "{"))
+                ++depth;
+            else if (is(p, ")") || is(p, ">") || is(p, "]") || is(p, "}"))
+                --depth;
+            if (depth == 0 && is(p, ",")) {
+                endParameter();
+                defaultValue = false;
+                continue;
+            }
+            if (depth == 0 && is(p, "="))
+                defaultValue = true;
+            if (!defaultValue)
+                parameter.push_back(t_[p].text);
+        }
+        if (!parameter.empty())
+            endParameter();
+        // What follows the parameters up to the body: qualifiers, noexcept(...), -> type.
+        for (size_t k = close; k < t_.size(); ++k) {
+            if (is(k, "(")) {
+                k = past(k, "(", ")") - 1;
+                continue;
+            }
+            if (is(k, ";") || is(k, "="))
+                return; // a declaration, defaulted or deleted
+            if (is(k, "{")) {
+                out.push_back({namespaceName() + name + "(" + types + ")", "inline function", path_, t_[j - 1].line});
+                return;
+            }
+        }
+    }
+
     size_t past(size_t j, const char* open, const char* close) const
     {
         int depth = 0;
@@ -384,6 +469,242 @@ private:
     const std::string& path_;
     std::vector<Scope> scopes_;
 };
+
+// --- Owned facts --------------------------------------------------------------------------------
+//
+// The owners file lists each fact that one owner answers for, the tables (and the columns of a
+// table that holds more than the fact) that keep it, and the files allowed to name them in SQL:
+//
+//   fact   <what it is, in words>
+//   table  <table>                 every statement that names the table
+//   write  <table> <column>        a statement that writes the column (an INSERT into the table,
+//                                  an UPDATE of it that sets the column; a column list built at
+//                                  run time counts as every guarded column)
+//   lookup <table> <column>        a statement on the table that finds its rows by the column
+//                                  (the column compared with =, IN or LIKE after WHERE or ON)
+//   owner  <path under src>        a file allowed to write such statements
+//
+// A statement is the text of the string literals of one C++ statement (up to ';', '{' or '}'),
+// taken as SQL when it holds an SQL verb; a table or column counts where it stands as a whole
+// name, so 员工档案Temp is not 员工档案 and a message naming a window is no statement.
+
+struct Column
+{
+    std::string table, column;
+};
+
+struct OwnedFact
+{
+    std::string name;
+    std::vector<std::string> tables;
+    std::vector<Column> writes, lookups;
+    std::set<std::string> owners;
+};
+
+bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::string& fault)
+{
+    std::ifstream in(file);
+    if (!in) {
+        fault = "cannot read the owners of facts from " + file;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key))
+            continue;
+        std::string rest;
+        std::getline(words >> std::ws, rest);
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+            rest.pop_back();
+        if (key == "fact") {
+            facts.push_back({rest, {}, {}, {}, {}});
+            continue;
+        }
+        if (facts.empty()) {
+            fault = file + ":" + std::to_string(number) + ": a " + key + " line before the first fact";
+            return false;
+        }
+        OwnedFact& f = facts.back();
+        std::istringstream parts(rest);
+        std::string a, b;
+        parts >> a >> b;
+        if (key == "table" && !a.empty())
+            f.tables.push_back(a);
+        else if ((key == "write" || key == "lookup") && !b.empty())
+            (key == "write" ? f.writes : f.lookups).push_back({a, b});
+        else if (key == "owner" && !a.empty())
+            f.owners.insert(a);
+        else {
+            fault = file + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where `word` stands as a whole name in `text` from `from` on; npos when nowhere.
+size_t findName(const std::string& text, const std::string& word, size_t from = 0)
+{
+    for (size_t at = text.find(word, from); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool before = at > 0 && wordChar(static_cast<unsigned char>(text[at - 1]));
+        const size_t end = at + word.size();
+        const bool after = end < text.size() && wordChar(static_cast<unsigned char>(text[end]));
+        if (!before && !after)
+            return at;
+    }
+    return std::string::npos;
+}
+
+// An SQL statement's text with its ASCII letters in capitals, for finding its keywords.
+class Statement
+{
+public:
+    Statement(std::string text, int line) : text_(std::move(text)), line_(line)
+    {
+        upper_ = text_;
+        for (char& c : upper_)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+    }
+
+    int line() const { return line_; }
+
+    bool isSql() const
+    {
+        for (const char* verb : {"SELECT", "INSERT", "UPDATE", "DELETE", "FROM", "JOIN", "INTO"})
+            if (findName(upper_, verb) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    bool names(const std::string& table) const { return findName(text_, table) != std::string::npos; }
+
+    // Whether the statement writes `c` (see the owners file's `write`).
+    bool writes(const Column& c) const
+    {
+        for (size_t at = findName(upper_, "INSERT"); at != std::string::npos; at = findName(upper_, "INSERT", at + 1)) {
+            const size_t into = findName(upper_, "INTO", at);
+            const size_t table = into == std::string::npos ? into : findName(text_, c.table, into);
+            if (table != std::string::npos && onlyBlanks(into + 4, table)) {
+                const size_t from = table + c.table.size();
+                const size_t stop = findName(upper_, "INSERT", from);
+                if (text_.find('%', from) < stop || findName(text_, c.column, from) < stop)
+                    return true;
+            }
+        }
+        for (size_t at = findName(upper_, "UPDATE"); at != std::string::npos; at = findName(upper_, "UPDATE", at + 1)) {
+            const size_t table = findName(text_, c.table, at);
+            if (table == std::string::npos || !onlyBlanks(at + 6, table))
+                continue;
+            const size_t set = findName(upper_, "SET", table);
+            if (set == std::string::npos)
+                continue;
+            const size_t stop = std::min(findName(upper_, "WHERE", set), findName(upper_, "FROM", set));
+            if (text_.find('%', set) < stop || findName(text_, c.column, set) < stop)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the statement finds rows of `c.table` by `c.column` (see the owners file's `lookup`).
+    bool looksUp(const Column& c) const
+    {
+        if (!names(c.table))
+            return false;
+        size_t condition = std::min(findName(upper_, "WHERE"), findName(upper_, "ON"));
+        if (condition == std::string::npos)
+            return false;
+        for (size_t at = findName(text_, c.column, condition); at != std::string::npos;
+             at = findName(text_, c.column, at + 1)) {
+            size_t next = at + c.column.size();
+            while (next < text_.size() && std::isspace(static_cast<unsigned char>(text_[next])))
+                ++next;
+            if ((text_.compare(next, 1, "=") == 0 && text_.compare(next, 2, "==") != 0) ||
+                findName(upper_, "IN", next) == next || findName(upper_, "LIKE", next) == next)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool onlyBlanks(size_t from, size_t to) const
+    {
+        for (size_t i = from; i < to; ++i)
+            if (!std::isspace(static_cast<unsigned char>(text_[i])) && text_[i] != '"')
+                return false;
+        return true;
+    }
+
+    std::string text_, upper_;
+    int line_;
+};
+
+// The SQL statements of a file: the literals of each C++ statement joined by a blank.
+std::vector<Statement> sqlStatements(const std::vector<Token>& tokens)
+{
+    std::vector<Statement> out;
+    std::string text;
+    int line = 0;
+    const auto flush = [&] {
+        if (!text.empty()) {
+            Statement s(std::move(text), line);
+            if (s.isSql())
+                out.push_back(std::move(s));
+        }
+        text.clear();
+    };
+    for (const Token& t : tokens) {
+        if (t.kind == Token::Punct && (t.text == ";" || t.text == "{" || t.text == "}")) {
+            flush();
+            continue;
+        }
+        if (t.kind != Token::Text || t.literal.empty())
+            continue;
+        if (text.empty())
+            line = t.line;
+        text += t.literal + ' ';
+    }
+    flush();
+    return out;
+}
+
+// The faults of a file's SQL against the owned facts.
+void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, const std::vector<OwnedFact>& facts,
+                     const std::string& ownersFile, std::vector<std::string>& faults)
+{
+    std::vector<Statement> statements;
+    bool read = false;
+    for (const OwnedFact& f : facts) {
+        if (f.owners.count(path))
+            continue;
+        if (!read) {
+            statements = sqlStatements(tokens);
+            read = true;
+        }
+        for (const Statement& s : statements) {
+            std::string what;
+            for (const std::string& t : f.tables)
+                if (what.empty() && s.names(t))
+                    what = "names " + t;
+            for (const Column& c : f.writes)
+                if (what.empty() && s.writes(c))
+                    what = "writes " + c.table + "." + c.column;
+            for (const Column& c : f.lookups)
+                if (what.empty() && s.looksUp(c))
+                    what = "finds " + c.table + " by " + c.column;
+            if (!what.empty())
+                faults.push_back("src/" + path + ":" + std::to_string(s.line()) + ": an SQL statement " + what +
+                                 ", which keeps " + f.name + ", outside its owner's files: ask the owner (" +
+                                 ownersFile + " lists its files).");
+        }
+    }
+}
 
 struct Place
 {
@@ -497,8 +818,9 @@ std::string readAll(const fs::path& p)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::cerr << "usage: quillon_source_check <src folder> <order file> [<file>=<path under src>...]\n";
+    if (argc < 4) {
+        std::cerr << "usage: quillon_source_check <src folder> <order file> <owners file> "
+                     "[<file>=<path under src>...]\n";
         return 2;
     }
     const fs::path src = argv[1];
@@ -507,13 +829,19 @@ int main(int argc, char** argv)
         std::cerr << "cannot read the order of areas from " << argv[2] << "\n";
         return 2;
     }
+    std::vector<OwnedFact> facts;
+    if (std::string fault; !readOwners(argv[3], facts, fault)) {
+        std::cerr << fault << "\n";
+        return 2;
+    }
+    const std::string ownersFile = "cmake/check/" + fs::path(argv[3]).filename().string();
     std::vector<SourceFile> files;
     for (const auto& e : fs::recursive_directory_iterator(src)) {
         const std::string ext = e.path().extension().string();
         if (e.is_regular_file() && (ext == ".h" || ext == ".cpp"))
             files.push_back({fs::relative(e.path(), src).generic_string(), readAll(e.path())});
     }
-    for (int a = 3; a < argc; ++a) {
+    for (int a = 4; a < argc; ++a) {
         const std::string arg = argv[a];
         const size_t eq = arg.find('=');
         if (eq == std::string::npos) {
@@ -529,7 +857,8 @@ int main(int argc, char** argv)
         paths.insert(f.path);
 
     std::vector<std::string> faults;
-    std::map<std::string, std::vector<Definition>> defined;
+    std::map<std::string, std::vector<Definition>> defined, functions;
+    std::map<std::string, std::vector<std::pair<std::string, int>>> includesOf; // resolved, with lines
     for (const SourceFile& f : files) {
         std::vector<Token> tokens;
         std::vector<Include> includes;
@@ -538,16 +867,58 @@ int main(int argc, char** argv)
             const std::string to = resolve(f.path, inc, paths);
             if (to.empty())
                 continue;
+            includesOf[f.path].push_back({to, inc.line});
             if (std::string fault = order.climb(placeOf(f.path), placeOf(to), to); !fault.empty())
                 faults.push_back("src/" + f.path + ":" + std::to_string(inc.line) + ": " + fault + ".");
         }
-        std::vector<Definition> defs;
-        if (!Definitions(tokens, f.path).run(defs))
+        std::vector<Definition> defs, inlines;
+        if (!Definitions(tokens, f.path).run(defs, inlines))
             faults.push_back("src/" + f.path +
                              ": its braces do not pair up outside comments, texts and "
                              "preprocessor lines, so the types it defines cannot be read.");
         for (Definition& d : defs)
             defined[d.qualified].push_back(std::move(d));
+        for (Definition& d : inlines)
+            functions[d.qualified].push_back(std::move(d));
+        checkOwnedFacts(f.path, tokens, facts, ownersFile, faults);
+    }
+    // A room reaches no room above it through its area's top headers either.
+    for (const auto& [from, incs] : includesOf) {
+        const Place low = placeOf(from);
+        if (low.room.empty())
+            continue;
+        for (const auto& [top, line] : incs) {
+            if (placeOf(top).area != low.area || !placeOf(top).room.empty())
+                continue;
+            std::set<std::string> seen{top};
+            std::vector<std::pair<std::string, std::string>> todo{{top, top}}; // file, the way to it
+            std::string fault;
+            while (!todo.empty() && fault.empty()) {
+                const auto [at, way] = todo.back();
+                todo.pop_back();
+                const auto it = includesOf.find(at);
+                if (it == includesOf.end())
+                    continue;
+                for (const auto& [next, nextLine] : it->second) {
+                    const Place p = placeOf(next);
+                    if (p.area != low.area || !seen.insert(next).second)
+                        continue;
+                    if (p.room.empty()) {
+                        todo.push_back({next, way + " includes " + next});
+                        continue;
+                    }
+                    if (!order.climb(low, p, next).empty()) {
+                        fault = low.area + "/" + low.room + " reaches " + next + " of the room " + p.room +
+                                ", above it, through its area's top header " + way +
+                                ": a room reaches only the rooms beneath it, also through the headers at its "
+                                "area's top. Move what both use down to " + low.room + " or a room beneath it";
+                        break;
+                    }
+                }
+            }
+            if (!fault.empty())
+                faults.push_back("src/" + from + ":" + std::to_string(line) + ": " + fault + ".");
+        }
     }
     for (const auto& [name, defs] : defined) {
         std::set<std::string> where;
@@ -562,6 +933,23 @@ int main(int argc, char** argv)
                          " files: types of one name in one namespace are one type to the linker, which "
                          "keeps one file's inline code for all of them. Give each its area's namespace, "
                          "or keep a file's own type in an anonymous namespace." +
+                         places);
+    }
+    for (const auto& [signature, defs] : functions) {
+        std::set<std::string> where;
+        for (const Definition& d : defs)
+            where.insert(d.path);
+        if (where.size() < 2)
+            continue;
+        std::string places;
+        for (const Definition& d : defs)
+            places += "\n  src/" + d.path + ":" + std::to_string(d.line);
+        const std::string name = signature.substr(0, signature.find('('));
+        faults.push_back("the inline function " + name + " is defined in " + std::to_string(where.size()) +
+                         " files: inline functions of one name and parameters in one namespace are one "
+                         "function to the linker, which keeps one file's body for every caller. Define it "
+                         "once (core or the area that owns it), or keep a file's own in an anonymous "
+                         "namespace." +
                          places);
     }
     for (const std::string& f : faults)

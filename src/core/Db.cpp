@@ -204,6 +204,13 @@ Translation translate(const QSqlError& e, Backend b)
         return {K::Missing, QStringLiteral("有必填的内容没有填写，刚才的操作没有完成。")};
     if (state == QLatin1String("23503") || has("FOREIGN KEY constraint failed"))
         return {K::Reference, QStringLiteral("该记录与其他记录相关联，刚才的操作没有完成。")};
+    if (state == QLatin1String("42501") || has("permission denied")) {
+        // PostgreSQL 15 and later let only a database's owner create tables in its public schema.
+        if (has("for schema"))
+            return {K::Other, QStringLiteral("登录所用的数据库用户没有在这个数据库中建立表的权限，刚才的操作没有"
+                                             "完成。请让数据库管理员把数据库交给这个用户（作为数据库的所有者）。")};
+        return {K::Other, QStringLiteral("登录所用的数据库用户没有这项操作的权限，刚才的操作没有完成。")};
+    }
     return {K::Other, QStringLiteral("数据库操作失败，刚才的操作没有完成。")};
 }
 
@@ -412,9 +419,31 @@ void Db::openHandle()
                       .arg(target_.host)
                       .arg(target_.port)
                       .arg(target_.database);
-        if (target_.backend == Backend::PostgreSQL &&
-            detail.contains(QLatin1String("password authentication")))
-            text = QStringLiteral("数据库服务器拒绝了登录：用户名或密码不正确。");
+        if (target_.backend == Backend::PostgreSQL) {
+            // The server answered: which of the login's settings it refused.
+            const auto has = [&](const char* s) { return detail.contains(QLatin1String(s), Qt::CaseInsensitive); };
+            const QString state = e.nativeErrorCode();
+            if (state == QLatin1String("3D000") || (has("database \"") && has("does not exist")))
+                text = QStringLiteral("数据库服务器 %1（端口 %2）上没有数据库 %3。请检查数据库名称，或让数据库管理员建立它。")
+                           .arg(target_.host)
+                           .arg(target_.port)
+                           .arg(target_.database);
+            else if (state == QLatin1String("28P01") || has("password authentication") ||
+                     (has("role \"") && has("does not exist")) || has("no password supplied"))
+                text = QStringLiteral("数据库服务器拒绝了登录：用户名或密码不正确。");
+            else if (has("no pg_hba.conf entry"))
+                text = QStringLiteral("数据库服务器不允许这个用户从这台计算机登录（服务器的 pg_hba.conf 中没有相应的设置）。");
+            else if (has("certificate") || has("ssl"))
+                text = QStringLiteral("与数据库服务器 %1 的加密连接没有建立：服务器的证书不能验证或服务器不支持加密连接。"
+                                      "请检查 PGSSLMODE 和 PGSSLROOTCERT 的设置。")
+                           .arg(target_.host);
+            else
+                text = QStringLiteral("无法连接数据库服务器 %1（端口 %2，数据库 %3）：服务器没有响应或不可到达。"
+                                      "请检查网络和数据库设置。")
+                           .arg(target_.host)
+                           .arg(target_.port)
+                           .arg(target_.database);
+        }
         throw DbError(errorNumber(e), text, {}, DbError::Kind::Other, detail);
     }
     if (target_.backend == Backend::SQLite && target_.foreign) {

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,8 +28,12 @@ QString temporaryName(const QFileInfo& target)
     for (int i = 0; i < 6; ++i)
         random += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     const QString suffix = target.suffix();
-    return target.absolutePath() + QStringLiteral("/.~") + target.completeBaseName() + QLatin1Char('-') + random +
-           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    const QString name = QStringLiteral(".~") + target.completeBaseName() + QLatin1Char('-') + random +
+                         (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    // A name the file system takes may be too long with the marks added: then the marks alone.
+    if (QFile::encodeName(name).size() > NAME_MAX)
+        return target.absolutePath() + QStringLiteral("/.~") + random;
+    return target.absolutePath() + QLatin1Char('/') + name;
 }
 
 int closeRetried(int fd)
@@ -56,7 +61,7 @@ int place(const QByteArray& from, const QByteArray& to, bool replacing)
 
 } // namespace
 
-FileReplacement::FileReplacement(const QString& target) : target_(target) {}
+FileReplacement::FileReplacement(const QString& target, FileMode mode) : target_(target), access_(mode) {}
 
 FileReplacement::~FileReplacement()
 {
@@ -87,13 +92,16 @@ bool FileReplacement::open()
     failure_ = Failure::None;
     error_ = 0;
     const QFileInfo target(target_);
+    if (QFile::encodeName(target.fileName()).size() > NAME_MAX)
+        return fail(Failure::Create, ENAMETOOLONG);
     // A file replaced keeps its mode, and its content is no more readable while the new one is
     // written; a new file is created with the mode new files get, the umask applied by the system.
     struct stat old
     {
     };
     replacing_ = ::stat(nativeName(target_).constData(), &old) == 0;
-    const mode_t createMode = replacing_ ? S_IRUSR | S_IWUSR : 0666;
+    const bool ownerOnly = access_ == FileMode::OwnerOnly || (access_ == FileMode::NewOwnerOnly && !replacing_);
+    const mode_t createMode = replacing_ || ownerOnly ? S_IRUSR | S_IWUSR : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = temporaryName(target);
         const int fd = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
@@ -106,7 +114,9 @@ bool FileReplacement::open()
         struct stat made
         {
         };
-        if (replacing_)
+        if (ownerOnly)
+            mode_ = S_IRUSR | S_IWUSR;
+        else if (replacing_)
             mode_ = old.st_mode & 0777;
         else if (::fstat(fd, &made) == 0)
             mode_ = made.st_mode & 0777;
@@ -170,9 +180,9 @@ bool FileReplacement::commit()
     return true;
 }
 
-int replaceFile(const QString& target, const QByteArray& bytes)
+int replaceFile(const QString& target, const QByteArray& bytes, FileMode mode)
 {
-    FileReplacement f(target);
+    FileReplacement f(target, mode);
     if (!f.open() || !f.write(bytes) || !f.commit())
         return f.error();
     return 0;

@@ -11,9 +11,14 @@
 // - a temporary that was not committed is removed when the object goes: a failure leaves the
 //   target as it was and nothing beside it.
 //
-// The mode: a file replaced keeps its own; a new file gets the mode new files get (read and
-// write for everyone less the umask), applied by the system as the temporary is created. No
-// process-wide state is read or changed, so other threads may create files meanwhile.
+// The mode (FileMode): by default a file replaced keeps its own; a new file gets the mode new
+// files get (read and write for everyone less the umask), applied by the system as the temporary
+// is created. A file that holds pay or bank data is its owner's alone (0600) when new, or always.
+// The temporary is its owner's alone while it is written. No process-wide state is read or
+// changed, so other threads may create files meanwhile.
+//
+// A target whose name is longer than the file system takes fails at open() (Create,
+// ENAMETOOLONG), so that the user is told the cause (shell's systemErrorText of error()).
 //
 // The target is the file itself: a symbolic link is resolved by the caller (shell's
 // fileToWrite), and the link stays.
@@ -22,6 +27,13 @@
 #include <QString>
 
 namespace q {
+
+enum class FileMode
+{
+    Usual,        // a replaced file keeps its mode; a new one gets the mode new files get
+    NewOwnerOnly, // a replaced file keeps its mode; a new one is its owner's alone (0600)
+    OwnerOnly,    // the file is its owner's alone (0600), also where it replaces one
+};
 
 class FileReplacement
 {
@@ -34,7 +46,7 @@ public:
         Place,  // the complete file could not take the target's place
     };
 
-    explicit FileReplacement(const QString& target);
+    explicit FileReplacement(const QString& target, FileMode mode = FileMode::Usual);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -60,6 +72,7 @@ private:
     void discard();
 
     QString target_;
+    FileMode access_;
     QString temp_;
     int fd_ = -1;
     unsigned mode_ = 0;
@@ -70,6 +83,6 @@ private:
 
 // Writes `bytes` as the whole new content of `target` through a FileReplacement. Returns 0, or
 // the system's error number of the failure (the target then stays as it was).
-int replaceFile(const QString& target, const QByteArray& bytes);
+int replaceFile(const QString& target, const QByteArray& bytes, FileMode mode = FileMode::Usual);
 
 } // namespace q

@@ -100,7 +100,7 @@ frm部门设置::frm部门设置(QWidget* parent) : MdiChild(ids::frm部门设�
     laJB = label(Frame2, QString(), fx + 4020, 1410, 400, "laJB");
     captioned(Frame2, QStringLiteral("级别"), laJB, fx + 3620, "laJBCaption");
     txtBM_Count = textBox(Frame2, "txtBM_Count", fx, 1740, 1500, 50);
-    captioned(Frame2, QStringLiteral("编制人数"), txtBM_Count, lx);
+    captioned(Frame2, QStringLiteral("编制人数*"), txtBM_Count, lx); // a save refuses it empty
     DTPicker1 = dateBox(Frame2, "DTPicker1", fx + 2950, 1740, 1500);
     // The earliest date stands for "no start date" and shows as an empty box.
     DTPicker1->setMinimumDate(QDate(1900, 1, 1));

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -482,12 +483,21 @@ QString nativePath(const QString& p)
     return QDir::toNativeSeparators(p);
 }
 
-// The failure of a commit in the user's words.
+// The failure of a commit in the user's words, with its cause.
 QString commitFailure(const FileReplacement& f, const QString& targetPath)
 {
-    return f.failure() == FileReplacement::Failure::Place
-               ? QStringLiteral("不能保存文件：%1").arg(nativePath(targetPath))
-               : QStringLiteral("不能写入文件");
+    return (f.failure() == FileReplacement::Failure::Place
+                ? QStringLiteral("不能保存文件：%1").arg(nativePath(targetPath))
+                : QStringLiteral("不能写入文件")) +
+           QStringLiteral("（%1）").arg(systemErrorText(f.error()));
+}
+
+// The failure to begin the file beside the target: the folder's, or the name's or the disk's.
+QString openFailure(const FileReplacement& f, const QString& dir, const QString& targetPath)
+{
+    if (f.error() == EACCES || f.error() == EPERM)
+        return QStringLiteral("不能在文件夹中写入文件：%1").arg(nativePath(dir));
+    return QStringLiteral("不能写入文件：%1（%2）").arg(nativePath(targetPath), systemErrorText(f.error()));
 }
 
 } // namespace
@@ -661,7 +671,7 @@ QString placeWorksheet(const QString& targetPath, const QString& sheetName, cons
     // The result is written beside the user's file and takes its place only when complete.
     FileReplacement result(path);
     if (!result.open())
-        return QStringLiteral("不能在文件夹中写入文件：%1").arg(nativePath(dir));
+        return openFailure(result, dir, targetPath);
 
     if (!exists) {
         if (QString err = write(result.path(), true, 0); !err.isEmpty())

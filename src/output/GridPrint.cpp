@@ -1,4 +1,5 @@
 #include "output/GridPrint.h"
+#include "shell/FileToWrite.h"
 
 #include "ui/FlexGrid.h"
 #include "ui/Messages.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPrinter>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -69,6 +72,16 @@ QString whyPrintingCannotStart(const QPrinter& printer)
     return QStringLiteral("打印机%1不可用").arg(name);
 }
 
+// Whether the file ends as a complete PDF does: its last bytes hold the end-of-file mark.
+bool endsAsPdf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 5)
+        return false;
+    f.seek(std::max<qint64>(0, f.size() - 32));
+    return f.readAll().contains("%%EOF");
+}
+
 PrintFileChooser& printFileChooser()
 {
     static PrintFileChooser chooser;
@@ -111,7 +124,7 @@ QPrinter& ProgramPrinter()
 
 // ---------------------------------------------------------------- canvas
 
-PrinterCanvas::PrinterCanvas(QPrinter& printer) : printer_(printer)
+PrinterCanvas::PrinterCanvas(QPrinter& printer, FileMode mode) : printer_(printer), fileMode_(mode)
 {
     font_.setFamily(kHeadingFont);
     font_.setPointSizeF(9);
@@ -205,11 +218,41 @@ QPainter& PrinterCanvas::painter()
     if (!painter_.isActive()) {
         // Without a printer nothing is begun: a PDF target without a file would stay busy
         // after its failed start and refuse every later setting of the program's printer.
-        if (!hasTarget(printer_) || !painter_.begin(&printer_))
+        if (!hasTarget(printer_))
             throw PrintError(QStringLiteral("不能开始打印：%1").arg(whyPrintingCannotStart(printer_)).toStdString());
+        if (printsToFile(printer_)) {
+            // Through a link the document goes to the file it points to; the link stays.
+            const QString chosen = printer_.outputFileName();
+            QString refusal;
+            const QString path = fileToWrite(chosen, &refusal);
+            if (path.isEmpty())
+                throw PrintError(QStringLiteral("不能开始打印：%1").arg(refusal).toStdString());
+            file_ = std::make_unique<FileReplacement>(path, fileMode_);
+            if (!file_->open()) {
+                const int error = file_->error();
+                file_.reset();
+                throw PrintError(QStringLiteral("不能开始打印：不能写入文件%1（%2）")
+                                     .arg(chosen, systemErrorText(error))
+                                     .toStdString());
+            }
+            target_ = chosen;
+            printer_.setOutputFileName(file_->path());
+        }
+        if (!painter_.begin(&printer_)) {
+            restoreTarget();
+            throw PrintError(QStringLiteral("不能开始打印：%1").arg(whyPrintingCannotStart(printer_)).toStdString());
+        }
         painter_.setPen(QPen(Qt::black, 0));
     }
     return painter_;
+}
+
+void PrinterCanvas::restoreTarget()
+{
+    if (!file_)
+        return;
+    printer_.setOutputFileName(target_);
+    file_.reset();
 }
 
 void PrinterCanvas::print(const QString& text)
@@ -239,8 +282,25 @@ void PrinterCanvas::endDoc()
     if (!painter_.isActive())
         return;
     const bool ok = painter_.end() && printer_.printerState() != QPrinter::Error;
-    if (!ok)
+    if (!ok) {
+        restoreTarget();
         throw PrintError("打印失败");
+    }
+    if (!file_)
+        return;
+    // The PDF writer does not report a write that fell short (a full disk): a document that does
+    // not end as every PDF ends never takes the user's file's place.
+    if (!endsAsPdf(file_->path())) {
+        restoreTarget();
+        throw PrintError(
+            QStringLiteral("打印失败：不能写入文件%1（%2）").arg(target_, systemErrorText(ENOSPC)).toStdString());
+    }
+    const bool placed = file_->commit();
+    const int error = file_->error();
+    restoreTarget();
+    if (!placed)
+        throw PrintError(
+            QStringLiteral("打印失败：不能写入文件%1（%2）").arg(target_, systemErrorText(error)).toStdString());
 }
 
 void PrinterCanvas::abort()
@@ -249,9 +309,11 @@ void PrinterCanvas::abort()
         return;
     const bool aborted = printer_.abort();
     painter_.end();
-    // A file target cannot take the cancel back: the incomplete document is removed.
-    if (!aborted && printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
+    // A file target cannot take the cancel back: the incomplete document is removed, and the
+    // user's file stays as it was.
+    if (!aborted && !file_ && printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
         QFile::remove(printer_.outputFileName());
+    restoreTarget();
 }
 
 // ---------------------------------------------------------------- header and footer

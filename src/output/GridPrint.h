@@ -3,10 +3,13 @@
 // page with the standard header (heading line, title, optional subtitle, the grid's heading
 // row) and footer (rule, print date, optional sign-off line, "第n页 共m页").
 
+#include "core/FileReplacement.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class QPrinter;
@@ -49,10 +52,14 @@ enum PrintScaleMode {
 // the printable area, a current font and a current position at which print() writes a line of
 // text. The document begins with the first drawing and is sent by endDoc(); a canvas that goes
 // away before endDoc() cancels its document, so a failed run is never left open.
+//
+// Printed to a file, the document is written as every user file is (core/FileReplacement): beside
+// the file, taking its place only when complete, so that a failure leaves the file the user had.
+// `mode` is the file's mode: pay statements print to a file their owner alone may read.
 class PrinterCanvas
 {
 public:
-    explicit PrinterCanvas(QPrinter& printer);
+    explicit PrinterCanvas(QPrinter& printer, FileMode mode = FileMode::Usual);
     ~PrinterCanvas();
     PrinterCanvas(const PrinterCanvas&) = delete;
     PrinterCanvas& operator=(const PrinterCanvas&) = delete;
@@ -92,7 +99,13 @@ private:
     double toDeviceX(double x) const;
     double toDeviceY(double y) const;
 
+    // Points the printer back at the user's file; the temporary goes with `file_` unless placed.
+    void restoreTarget();
+
     QPrinter& printer_;
+    FileMode fileMode_;
+    std::unique_ptr<FileReplacement> file_; // while a document printed to a file is open
+    QString target_;                        // the user's file, while the printer writes `file_`
     QPainter painter_;
     QFont font_;
     int mode_ = printScaleTwips;

@@ -1,8 +1,10 @@
+#include "core/CodePage.h"
 #include "core/Codes.h"
 #include "core/ConnectionString.h"
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/LoginContext.h"
+#include "core/Numbers.h"
 #include "core/Parallel.h"
 #include "core/Password.h"
 #include "core/Settings.h"
@@ -203,6 +205,26 @@ TEST(Codes, ATypedCodeIsTrimmedAndRefusedWithBlanksInvisiblesOrTooManyCharacters
     // An area's own words for a blank inside replace the common ones, for blanks only.
     EXPECT_EQ(q::typedCode("A B", "编号", 5, "不能有空格").refusal, "不能有空格");
     EXPECT_EQ(q::typedCode("A\tB", "编号", 5, "不能有空格").refusal, invisible);
+}
+
+TEST(Numbers, ATypedTextGivesTheNumberItBeginsWith)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"21.5天", 21.5}, {"  35岁", 35},  {"-5", -5},    {"+2.", 2}, {".5", 0.5}, {"-.25x", -0.25},
+        {"1.2.3", 1.2},   {"7a", 7},       {"\t8", 8},    {"", 0},    {"是", 0},   {"-", 0},
+        {".", 0},         {"a1", 0},       {"1e3", 1},    {"0", 0},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(q::leadingNumber(QString::fromUtf8(text)), expected) << text;
+}
+
+TEST(CodePage, TheCharactersCodePage936LacksAreFoundAndTheOthersPass)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"张三 工资 1234.50", ""}, {"ABC，。", ""}, {"€", ""}, {"王𠀀", "𠀀"}, {"李😀四", "😀"}, {"", ""},
+    };
+    for (const auto& [text, first] : cases)
+        EXPECT_EQ(q::firstOutsideCodePage936(QString::fromUtf8(text)), QString::fromUtf8(first)) << text;
 }
 
 TEST(Codes, DocumentNumbersSkipUsedSerials)

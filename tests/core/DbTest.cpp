@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 
 using qt_test::DbTest;
 
@@ -457,4 +458,50 @@ TEST_F(CoreDb, AStatementRunWhileAnotherIsBeingReadLeavesItsRowsWhole)
         ASSERT_TRUE(inner.next());
     }
     EXPECT_EQ(rows, 300);
+}
+
+TEST(PostgresLogin, ARefusedLoginSaysInChineseWhichFailureItIs)
+{
+    if (!qt_test::usingPostgres())
+        GTEST_SKIP() << "logging in to a server";
+    const q::ConnectionTarget empty = qt_test::createEmptyDatabase();
+    const QString role = QStringLiteral("quillon_r_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    {
+        q::Db admin(QStringLiteral("login-admin"));
+        admin.open(empty);
+        admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    }
+    // Opens the target and brings its schema up, as logging in does; the failure's text.
+    const auto login = [](const q::ConnectionTarget& t) {
+        q::Db d(QStringLiteral("login-probe"));
+        try {
+            d.open(t);
+            q::applySchema(d);
+        } catch (const q::DbError& e) {
+            return e.description();
+        }
+        return QString();
+    };
+    q::ConnectionTarget noDatabase = empty;
+    noDatabase.database += QStringLiteral("_none");
+    q::ConnectionTarget unreachable = empty;
+    unreachable.port = 1;
+    q::ConnectionTarget notOwner = empty; // the database belongs to the administrator
+    notOwner.user = role;
+    notOwner.password.clear();
+    const std::pair<q::ConnectionTarget, QString> cases[] = {
+        {noDatabase, QStringLiteral("上没有数据库 %1。").arg(noDatabase.database)},
+        {unreachable, QStringLiteral("服务器没有响应或不可到达")},
+        {notOwner, QStringLiteral("没有在这个数据库中建立表的权限")},
+    };
+    for (const auto& [target, expected] : cases) {
+        const QString said = login(target);
+        EXPECT_TRUE(said.contains(expected)) << said.toStdString();
+    }
+    qt_test::dropEmptyDatabase(empty);
+    q::ConnectionTarget server = empty;
+    server.database = QStringLiteral("postgres");
+    q::Db admin(QStringLiteral("login-admin"));
+    admin.open(server);
+    admin.exec(QStringLiteral("DROP ROLE %1").arg(role));
 }

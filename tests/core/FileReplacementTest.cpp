@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -77,6 +78,55 @@ TEST(FileReplacement, ANewFileGetsTheUsualModeAndAReplacedOneKeepsItsOwn)
         EXPECT_EQ(modeOf(target), c.expected);
         EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("book.xlsx")});
     }
+}
+
+TEST(FileReplacement, APayFileIsItsOwnersAloneNewOrReplacingOneOthersCouldRead)
+{
+    struct Case
+    {
+        const char* name;
+        q::FileMode mode;
+        int oldMode; // -1: no file there before
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"owner only, new", q::FileMode::OwnerOnly, -1, 0600},
+        {"owner only, replacing 0644", q::FileMode::OwnerOnly, 0644, 0600},
+        {"new owner only, new", q::FileMode::NewOwnerOnly, -1, 0600},
+        {"new owner only, replacing 0640", q::FileMode::NewOwnerOnly, 0640, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("pay.pdf"));
+        if (c.oldMode >= 0) {
+            put(target, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode_t(c.oldMode)), 0);
+        }
+        withUmask(022, [&] { EXPECT_EQ(q::replaceFile(target, "new content", c.mode), 0); });
+        EXPECT_EQ(contentOf(target), "new content");
+        EXPECT_EQ(modeOf(target), c.expected);
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("pay.pdf")});
+    }
+}
+
+TEST(FileReplacement, ANameTooLongIsToldByItsCauseAndANameThatFitsIsWrittenThoughTheMarksWouldNot)
+{
+    QTemporaryDir dir;
+    // 85 three-byte characters: 255 bytes, the longest name the file system takes.
+    const QString fits = dir.filePath(QString(81, QChar(0x5DE5)) + QStringLiteral(".pdf"));
+    ASSERT_EQ(QFile::encodeName(QFileInfo(fits).fileName()).size(), 247);
+    const QString longest = dir.filePath(QString(83, QChar(0x5DE5)) + QStringLiteral(".pdf") + QStringLiteral("xx"));
+    ASSERT_EQ(QFile::encodeName(QFileInfo(longest).fileName()).size(), 255);
+    EXPECT_EQ(q::replaceFile(fits, "a"), 0);
+    EXPECT_EQ(q::replaceFile(longest, "b"), 0);
+    EXPECT_EQ(contentOf(longest), "b");
+
+    q::FileReplacement tooLong(dir.filePath(QString(86, QChar(0x5DE5))));
+    EXPECT_FALSE(tooLong.open());
+    EXPECT_EQ(tooLong.failure(), q::FileReplacement::Failure::Create);
+    EXPECT_EQ(tooLong.error(), ENAMETOOLONG);
+    EXPECT_EQ(entriesOf(dir.path()).size(), 2);
 }
 
 TEST(FileReplacement, ALibraryWritesTheTemporaryByNameAndTheCommitPlacesIt)

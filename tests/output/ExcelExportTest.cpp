@@ -323,6 +323,9 @@ TEST_F(ExcelExport, FailureLeavesTheUsersFileAsItWas)
     };
     if (!asRoot)
         cases.push_back({locked, "明细", "文件是只读的：" + locked});
+    // A name longer than the file system takes is told by its cause, not as the folder's fault.
+    const QString tooLong = dir.filePath(QString(86, QChar(0x5DE5)) + QStringLiteral(".xlsx"));
+    cases.push_back({tooLong, "明细", "不能写入文件：" + tooLong + "（文件名太长）"});
     const QStringList before = entries();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error.toStdString());

@@ -6,14 +6,19 @@
 #include "ui/Messages.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -380,4 +385,57 @@ TEST_F(GridPrint, EachPrintToAFileAsksWhereAndNeverWritesOverTheLastFile)
     q::PrintGrid(g.get(), q::printScaleTwips, "工资明细表", "", false, 0);
     EXPECT_FALSE(QFile::exists(second));
     EXPECT_TRUE(q::Messages::log().empty());
+}
+
+TEST_F(GridPrint, APrintThatCannotBeWrittenLeavesTheFileThereAndPayStatementsAreTheirOwnersAlone)
+{
+    const auto bytesOf = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const auto modeOf = [](const QString& p) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    auto g = makeGrid(2);
+    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    const QByteArray old = bytesOf(pdf);
+    ASSERT_FALSE(old.isEmpty());
+
+    // The file size limit stands for a full disk: the document stops short.
+    auto many = makeGrid(300);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 2000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    QString said;
+    try {
+        q::PrintGrid(many.get(), q::printScaleTwips, "T", "", false, 0);
+    } catch (const q::PrintError& e) {
+        said = QString::fromUtf8(e.what());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(said, QStringLiteral("打印失败：不能写入文件%1（磁盘空间已满）").arg(pdf));
+    EXPECT_EQ(bytesOf(pdf), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(pdf).fileName()});
+
+    // Pay statements go to a file only their owner reads, also one that others could read.
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(QFile::remove(pdf));
+    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    EXPECT_EQ(modeOf(pdf), 0644u);
+    {
+        q::PrinterCanvas statements(q::ProgramPrinter(), q::FileMode::OwnerOnly);
+        statements.print(QStringLiteral("工资条"));
+        statements.endDoc();
+    }
+    ::umask(mask);
+    EXPECT_EQ(modeOf(pdf), 0600u);
+    EXPECT_EQ(q::ProgramPrinter().outputFileName(), pdf);
+    EXPECT_EQ(pdfPages(pdf).size(), 1u);
 }

@@ -100,7 +100,10 @@ TEST_F(PayStructureWindow, UnifiedPayDayAndTheDisplayedFormula)
     clickItem(ctl<QListWidget>(w.get(), "List3"), "9  日");
     EXPECT_EQ(g->textMatrix(8, 2), "9  日");
     EXPECT_EQ(g->textMatrix(8, 1), "");
+    // Ticked after the day was picked, 统一设置 gives every item that day.
     press(ctl<QCheckBox>(w.get(), "Check2"));
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(g->textMatrix(8, c), "9  日") << c;
     click("Command16");
     clickItem(ctl<QListWidget>(w.get(), "List3"), "15 日");
     for (int c = 1; c <= 3; ++c)

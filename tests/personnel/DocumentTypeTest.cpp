@@ -91,7 +91,7 @@ TEST_F(DocumentTypes, ANegativeNumberLengthIsRefused)
 {
     q::personnel::DocumentType t;
     t.name = QStringLiteral("护照");
-    t.length = static_cast<int>(q::personnel::leadingNumber(QStringLiteral("-5")));
+    t.length = static_cast<int>(q::leadingNumber(QStringLiteral("-5")));
     EXPECT_EQ(q::personnel::saveDocumentType(db(), nullptr, t), q::personnel::kNegativeNumberLength);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 证件类型"), 0);
 }

@@ -148,8 +148,8 @@ TEST_F(HeadcountRulesTest, BandsAndMissingChoicesFollowThePanel)
     EXPECT_EQ(run(HeadcountScope::Unplaced, noAge, false, {}).refusal, "年龄条件未确定");
     EXPECT_EQ(run(HeadcountScope::InPost, {}, false, {}).refusal, kNoDepartment);
     EXPECT_EQ(yearsBack(QDate(2024, 2, 29), 1), QDate(2023, 2, 28));
-    EXPECT_EQ(leadingNumber("35岁"), 35);
-    EXPECT_EQ(leadingNumber("abc"), 0);
+    EXPECT_EQ(leadingYears("35岁"), 35);
+    EXPECT_EQ(leadingYears("abc"), 0);
 }
 
 // Seniority bands meet at whole years: who started work exactly 1, 2, 5, 10, 20 or 30 years

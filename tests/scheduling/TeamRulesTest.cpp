@@ -92,6 +92,39 @@ TEST_F(TeamRulesTest, TeamCodesAreStoredTrimmedAndNeverReused)
               QStringLiteral("已经有一个编号为A1的班组，请输入其他班组编号"));
 }
 
+TEST_F(TeamRulesTest, AColourAnotherCurrentTeamOfTheDepartmentUsesIsRefusedAlsoWhenTwoClerksSaveAtOnce)
+{
+    category(QStringLiteral("C1"));
+    category(QStringLiteral("C2")); // another category of the same department
+    category(QStringLiteral("C9"), QStringLiteral("D2"));
+    const auto teamOf = [&](const char* code, const char* cat, int colour) {
+        TeamForm f = form(QString::fromUtf8(code));
+        f.category = QString::fromUtf8(cat);
+        f.colourIndex = colour;
+        return f;
+    };
+    const SaveOutcome a = saveTeam(db(), teamOf("A1", "C1", 3), std::nullopt, {});
+    ASSERT_TRUE(a.ok()) << a.refusal.toStdString();
+    EXPECT_EQ(saveTeam(db(), teamOf("B1", "C2", 3), std::nullopt, {}).refusal, kTeamColourTaken);
+    EXPECT_TRUE(saveTeam(db(), teamOf("X1", "C9", 3), std::nullopt, {}).ok()) << "another department";
+    const SaveOutcome b = saveTeam(db(), teamOf("B1", "C2", 4), std::nullopt, {});
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(saveTeam(db(), teamOf("B1", "C2", 3), b.id, stampTeam(db(), b.id)).refusal, kTeamColourTaken);
+    EXPECT_TRUE(saveTeam(db(), teamOf("A1", "C1", 3), a.id, stampTeam(db(), a.id)).ok()) << "its own colour";
+    // An ended team's colour is free from the day it ends.
+    endTeam(db(), a.id, QDate::currentDate());
+    EXPECT_TRUE(saveTeam(db(), teamOf("B1", "C2", 3), b.id, stampTeam(db(), b.id)).ok());
+
+    // Two clerks give two new teams one colour at once: the second is refused.
+    QString second;
+    const QString failure = oneAfterTheOther(
+        [&](Db& on) { ASSERT_TRUE(saveTeam(on, teamOf("E1", "C1", 6), std::nullopt, {}).ok()); },
+        [&](Db& on) { second = saveTeam(on, teamOf("F1", "C2", 6), std::nullopt, {}).refusal; });
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(second, kTeamColourTaken);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组设置 WHERE 颜色 = ?"), {qint64(kTeamColours[6])}), 1);
+}
+
 TEST_F(TeamRulesTest, EditSavesTheLoadedTeamEvenWhenTheCodeBoxNamesAnother)
 {
     category(QStringLiteral("C1"));
@@ -99,6 +132,7 @@ TEST_F(TeamRulesTest, EditSavesTheLoadedTeamEvenWhenTheCodeBoxNamesAnother)
     const int b = team(QStringLiteral("B"), QStringLiteral("C1"), 0xFF00);
     TeamForm f = form(QStringLiteral("B")); // the code box was edited to another team's code
     f.name = QStringLiteral("新名");
+    f.colourIndex = 0; // its own colour
     ASSERT_TRUE(saveTeam(db(), f, a, stampTeam(db(), a)).ok());
     EXPECT_EQ(text(QStringLiteral("SELECT 班组名称 FROM 班组设置 WHERE ID = ?"), {a}),
               QStringLiteral("新名"));

@@ -168,13 +168,6 @@ QString plainNumber(Decimal v)
     return v.toString();
 }
 
-double leadingNumber(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
-
 Decimal leadingDecimal(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*([-+]?)(\\d*)(?:\\.(\\d*))?"));

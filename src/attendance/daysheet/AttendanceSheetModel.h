@@ -9,6 +9,7 @@
 #include "attendance/daysheet/DayMatching.h"
 #include "attendance/sheetbase/SheetState.h"
 #include "core/Money.h"
+#include "core/Numbers.h"
 
 #include <QDate>
 #include <QString>
@@ -180,8 +181,7 @@ Decimal dayEquivalent(Decimal quantity, const QString& unit);
 // Numbers as the sheet shows them: plain decimal text, no trailing zeros; 0 as "0".
 QString plainNumber(double v);
 QString plainNumber(Decimal v);
-// A cell's number: its leading number, 0 for empty or non-numeric text.
-double leadingNumber(const QString& text);
+// A cell's number is core's leadingNumber (core/Numbers.h): 0 for empty or non-numeric text.
 // The same number exactly, to four places (more places are rounded, halves away from zero).
 Decimal leadingDecimal(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "attendance/daysheet/AutoProcessingSettings.h"
 
+#include "core/CodePage.h"
 #include "core/FileReplacement.h"
 #include "core/Settings.h"
 
@@ -81,8 +82,6 @@ const QString kNightCount = QStringLiteral("夜班计数");
 const QString kNightItemsCount = QStringLiteral("考勤项目计数");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Code page 936; GB18030 writes the same bytes for all its characters and keeps the others.
-const char* const kEncoding = "GB18030";
 
 } // namespace
 
@@ -158,7 +157,7 @@ bool readAutoProcessingSettings(const QString& path, AutoProcessingSettings& set
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QStringDecoder decode(kEncoding);
+    QStringDecoder decode(kCodePage936);
     const QString text = decode(f.readAll());
     applyAutoProcessingSettingsText(text, settings);
     return true;
@@ -166,7 +165,7 @@ bool readAutoProcessingSettings(const QString& path, AutoProcessingSettings& set
 
 QString writeAutoProcessingSettings(const QString& path, const AutoProcessingSettings& settings)
 {
-    QStringEncoder encode(kEncoding);
+    QStringEncoder encode(kCodePage936);
     const QByteArray bytes = encode(autoProcessingSettingsText(settings));
     if (const int error = replaceFile(path, bytes); error != 0)
         return QStringLiteral("自动处理设置无法保存：%1").arg(QString::fromLocal8Bit(std::strerror(error)));

@@ -1,5 +1,6 @@
 #include "payroll/bonus/BonusTemplates.h"
 
+#include "core/CodePage.h"
 #include "core/FileReplacement.h"
 #include "core/RowCheck.h"
 #include "payroll/structures/RelatedPay.h"
@@ -16,8 +17,6 @@
 namespace q::payroll {
 
 namespace {
-
-const char* const kCodePage = "GB18030";
 
 QByteArray readAll(const QString& path)
 {
@@ -43,7 +42,7 @@ QByteArray storedBytes(const QString& path)
 
 TemplateContent parseTemplate(const QByteArray& fileBytes)
 {
-    QStringDecoder decode(kCodePage);
+    QStringDecoder decode(kCodePage936);
     const QString text = decode(fileBytes);
     TemplateContent out;
     for (QString line : text.split(QStringLiteral("\r\n"))) {
@@ -91,7 +90,7 @@ QByteArray formatTemplate(const std::vector<TemplateRow>& rows, QString* refusal
     }
     if (refusal)
         refusal->clear();
-    QStringEncoder encode(kCodePage);
+    QStringEncoder encode(kCodePage936);
     return encode(text);
 }
 

@@ -797,8 +797,9 @@ void frm工资发放::Command7_Click()
     if (!range)
         return;
     try {
-        // One document; a failure part-way leaves the canvas, which cancels the whole run.
-        PrinterCanvas canvas(ProgramPrinter());
+        // One document; a failure part-way leaves the canvas, which cancels the whole run. Printed
+        // to a file, the statements are their owner's alone.
+        PrinterCanvas canvas(ProgramPrinter(), FileMode::OwnerOnly);
         PrinterSurface printer(canvas);
         for (int i = range->first; i <= range->second; ++i) {
             Label2->setText(QStringLiteral("第%1页共%2页").arg(i).arg(pages));

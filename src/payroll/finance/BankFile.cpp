@@ -1,5 +1,7 @@
 #include "payroll/finance/BankFile.h"
 
+#include "core/CodePage.h"
+#include "core/FileReplacement.h"
 #include "core/Money.h"
 #include "core/Pictures.h"
 #include "shell/FileToWrite.h"
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -103,16 +107,7 @@ QString noDataTokenRefusal(const BankLayout& layout)
 
 QString firstNonGbk(const QString& text)
 {
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString c = text.mid(i, n);
-        QStringEncoder gbk("GBK");
-        const QByteArray bytes = gbk.encode(c);
-        if (gbk.hasError())
-            return c;
-        i += n;
-    }
-    return {};
+    return firstOutsideCodePage936(text);
 }
 
 namespace {
@@ -220,7 +215,10 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
     const bool header = !layout.headerFormat.isEmpty();
     const QString headerLine =
         header ? bankHeaderLine(layout, list, today) + QStringLiteral("\r\n") : QString();
-    QStringEncoder gbk("GBK");
+    // A file that pays a wrong name is refused whole: every character must be one GBK has.
+    if (!firstOutsideCodePage936(headerLine + data).isEmpty())
+        throw std::invalid_argument(nonGbkRefusal(layout, list).toStdString());
+    QStringEncoder gbk(kCodePage936);
     std::vector<BankFileOut> files;
     if (layout.oneFile) {
         const QString all = !header ? data : layout.headerFirst ? headerLine + data : data + headerLine;
@@ -231,9 +229,6 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
                 {folder + QStringLiteral("D") + name + layout.headerSuffix, gbk.encode(headerLine)});
         files.push_back({folder + name + layout.dataSuffix, gbk.encode(data)});
     }
-    // The encoder writes "?" for what GBK lacks: a file that pays a wrong name is refused whole.
-    if (gbk.hasError())
-        throw std::invalid_argument(nonGbkRefusal(layout, list).toStdString());
     return files;
 }
 
@@ -269,18 +264,6 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
                              DiskWriter write)
 {
     BankFileWrite out;
-    // The new files, complete, beside their targets; removed unless they took their places.
-    std::vector<QString> pending;
-    struct Cleanup
-    {
-        std::vector<QString>& files;
-        ~Cleanup()
-        {
-            for (const QString& f : files)
-                if (!f.isEmpty())
-                    QFile::remove(f);
-        }
-    } cleanup{pending};
     const auto cannotWrite = [&](const QString& path, int error) {
         out.failure = QStringLiteral("不能写入文件“%1”：%2")
                           .arg(QDir::toNativeSeparators(path), systemErrorText(error));
@@ -297,6 +280,9 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
             return out;
         }
     }
+    // The new files, complete, beside their targets, written as every user file is; removed
+    // unless they took their places. A file replaced keeps its mode; a new one is the user's alone.
+    std::vector<std::unique_ptr<FileReplacement>> pending;
     for (size_t i = 0; i < files.size(); ++i) {
         const BankFileOut& f = files[i];
         const QFileInfo target(targets[i]);
@@ -310,21 +296,16 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
             out.failure = folderNotWritable(folder);
             return out;
         }
-        QByteArray name = QFile::encodeName(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-        const int fd = ::mkstemp(name.data());
+        pending.push_back(std::make_unique<FileReplacement>(target.absoluteFilePath(), FileMode::NewOwnerOnly));
+        FileReplacement& file = *pending.back();
+        if (!file.open())
+            return cannotWrite(f.path, file.error());
+        // The bytes go in by the temporary's name (through `write`, which tests point at a full
+        // disk); the commit puts them on the disk.
+        const int fd = ::open(QFile::encodeName(file.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0)
             return cannotWrite(f.path, errno);
-        pending.push_back(QFile::decodeName(name));
-        // A file replaced keeps its mode; a new one is the user's alone.
-        int error = 0;
-        struct stat old
-        {
-        };
-        if (::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &old) == 0 &&
-            ::fchmod(fd, old.st_mode & 0777) != 0)
-            error = errno;
-        if (error == 0)
-            error = write(fd, f.bytes);
+        int error = write(fd, f.bytes);
         if (::close(fd) != 0 && error == 0)
             error = errno;
         if (error != 0)
@@ -333,14 +314,9 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
     for (size_t i = 0; i < files.size(); ++i)
         if (QFileInfo::exists(targets[i]) && !replaceExisting(files[i].path))
             return out; // the new files are removed; the old ones stay as they were
-    for (size_t i = 0; i < pending.size(); ++i) {
-        // A rename that replaces the target in one step: the old file is there until the new one
-        // is, and a link to it stays a link.
-        if (std::rename(QFile::encodeName(pending[i]).constData(),
-                        QFile::encodeName(targets[i]).constData()) != 0)
-            return cannotWrite(files[i].path, errno);
-        pending[i].clear();
-    }
+    for (size_t i = 0; i < pending.size(); ++i)
+        if (!pending[i]->commit())
+            return cannotWrite(files[i].path, pending[i]->error());
     out.written = true;
     return out;
 }
@@ -361,7 +337,7 @@ BankFileWrite writeBankFile(Db& db, qint64 bankId, const CardList& list, const Q
 
 QByteArray bankFileBytes(const QStringList& lines)
 {
-    QStringEncoder gbk("GBK");
+    QStringEncoder gbk(kCodePage936);
     QByteArray out;
     for (const QString& line : lines) {
         out += gbk.encode(line);

@@ -5,6 +5,7 @@
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
+#include "core/FileReplacement.h"
 #include "core/NewRowIds.h"
 #include "core/RowCheck.h"
 
@@ -301,16 +302,14 @@ QString updateScript(const PaySheet& sheet, const QString& number, const QString
     return out;
 }
 
-// The file holds pay and bank data: replaced whole by a new file that is readable and writable
-// by its owner only from its creation on.
+// The file holds pay and bank data: written as every user file is, its owner's alone from its
+// creation on (also where it replaces a file others could read); a failure leaves the file that
+// was there whole.
 void writeOwnerOnly(const QString& path, const QString& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile::remove(path);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return; // a copy for reading only: its failure does not undo the save
-    f.write(text.toUtf8());
+    // A copy for reading only: its failure does not undo the save.
+    replaceFile(path, text.toUtf8(), FileMode::OwnerOnly);
 }
 
 } // namespace

@@ -221,6 +221,17 @@ void frm工资结构设置::buildLineEditor()
        [this](QListWidgetItem* it) { chooseFromPickList(List3, List3->row(it), Check2); });
     on(List4, &QListWidget::itemClicked, this,
        [this](QListWidgetItem* it) { chooseFromPickList(List4, List4->row(it), Check4); });
+    // 统一设置 ticked after the value was picked gives every item the value shown as well.
+    const auto applyToAll = [this](int row, const QString& value, bool ticked) {
+        if (!ticked || filling_ || value.isEmpty())
+            return;
+        for (int c = 1; c < MSFlexGrid1->cols(); ++c)
+            MSFlexGrid1->setTextMatrix(row, c, value);
+    };
+    on(Check2, &QCheckBox::toggled, this,
+       [this, applyToAll](bool ticked) { applyToAll(rPayDay, Text4_1->text(), ticked); });
+    on(Check4, &QCheckBox::toggled, this,
+       [this, applyToAll](bool ticked) { applyToAll(rPrecision, Text4_3->text(), ticked); });
 }
 
 // 工资结构名称: the header panel over the window, where a structure is added (新增), its number, name,

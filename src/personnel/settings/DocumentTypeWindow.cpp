@@ -157,7 +157,7 @@ personnel::DocumentType frm证件类别设置::boxes() const
     personnel::DocumentType t;
     t.name = Text1->text();
     t.foreign = Check1->isChecked();
-    t.length = static_cast<int>(std::lround(personnel::leadingNumber(Text4->text())));
+    t.length = static_cast<int>(std::lround(leadingNumber(Text4->text())));
     t.birthRule = personnel::birthRuleFromBoxes(Text2->text(), Text3->text());
     return t;
 }

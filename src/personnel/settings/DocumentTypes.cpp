@@ -124,12 +124,6 @@ QString leadingNumeral(const QString& text)
     return digits ? text.mid(begin, i - begin) : QString();
 }
 
-double leadingNumber(const QString& text)
-{
-    const QString numeral = leadingNumeral(text);
-    return numeral.isEmpty() ? 0 : numeral.toDouble();
-}
-
 QString leadingNumberText(const QString& text)
 {
     const double v = leadingNumber(text);

@@ -4,6 +4,7 @@
 // Refusals come back as the text to show (empty = done); database failures are thrown
 // as DbError.
 
+#include "core/Numbers.h"
 #include "core/RowCheck.h"
 
 #include <QString>
@@ -59,9 +60,8 @@ QString deleteDocumentType(Db& db, const LoadedDocumentType& loaded);
 // The number a text box starts with as it is written, sign and digits (blanks before it
 // skipped): "-8.50x" gives "-8.50"; empty when it starts with none.
 QString leadingNumeral(const QString& text);
-// That number; 0 when it starts with none.
-double leadingNumber(const QString& text);
-// That number as plain decimal text: "7a" gives "7", "8.5" gives "8.5", "" gives "0".
+// That number (core's leadingNumber, core/Numbers.h) as plain decimal text: "7a" gives "7",
+// "8.5" gives "8.5", "" gives "0".
 QString leadingNumberText(const QString& text);
 // The stored rule from the start and count boxes: "7|8"; empty boxes give "0|0".
 QString birthRuleFromBoxes(const QString& start, const QString& count);

@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/Numbers.h"
 
 #include <QHash>
 #include <QLocale>
@@ -55,7 +56,7 @@ bool addAge(ConditionClause& out, const BandCondition& b, const QDate& today)
     if (b.band == 0)
         addRange(out, col, ">=", d(20), nullptr, {});
     else if (b.band == last)
-        addRange(out, col, ">=", d(leadingNumber(b.upper)), "<=", d(leadingNumber(b.lower)));
+        addRange(out, col, ">=", d(leadingYears(b.upper)), "<=", d(leadingYears(b.lower)));
     else if (b.band == 5)
         addRange(out, col, nullptr, {}, "<", d(60));
     else // 20-30 … 50-60: both bound days included
@@ -78,7 +79,7 @@ bool addSeniority(ConditionClause& out, const BandCondition& b, const QDate& tod
     if (b.band == 0)
         addRange(out, col, ">=", d(1), nullptr, {});
     else if (b.band == last)
-        addRange(out, col, ">=", d(leadingNumber(b.upper)), "<=", d(leadingNumber(b.lower)));
+        addRange(out, col, ">=", d(leadingYears(b.upper)), "<=", d(leadingYears(b.lower)));
     else if (b.band == 6)
         addRange(out, col, nullptr, {}, "<", d(30));
     else // the earlier bound day included, the later one excluded
@@ -146,13 +147,10 @@ QDate yearsBack(const QDate& today, int n)
     return today.addYears(-n);
 }
 
-int leadingNumber(const QString& text)
+int leadingYears(const QString& text)
 {
-    const QString t = text.trimmed();
-    qsizetype n = 0;
-    while (n < t.size() && t.at(n).isDigit() && n < 9)
-        ++n;
-    return n == 0 ? 0 : t.left(n).toInt();
+    const double v = leadingNumber(text);
+    return v < 1 ? 0 : v >= 999999999 ? 999999999 : static_cast<int>(v);
 }
 
 ConditionClause buildHeadcountConditionClause(const HeadcountConditions& c, HeadcountScope scope,

@@ -59,8 +59,9 @@ const QStringList& seniorityBands(); // "1年以内" … "自定义年龄段!"
 
 // The day n calendar years before `today` (29 February falls back to 28 February).
 QDate yearsBack(const QDate& today, int n);
-// The leading whole number of a combo text, 0 when it does not start with one.
-int leadingNumber(const QString& text);
+// The whole number of years a band's combo text begins with ("35岁" is 35): core's leadingNumber
+// without its fraction, 0 for none or below one, at most nine digits.
+int leadingYears(const QString& text);
 
 struct ConditionClause
 {

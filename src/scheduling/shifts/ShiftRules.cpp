@@ -7,13 +7,6 @@
 
 namespace q::scheduling {
 
-double leadingNumber(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?\\d*\\.?\\d+|[-+]?\\d+\\.?)"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
-
 int countAtLeastOne(const QString& text)
 {
     const double v = leadingNumber(text);

@@ -6,6 +6,7 @@
 // thrown as DbError; an action that writes more than one statement is one transaction.
 
 #include "core/Db.h"
+#include "core/Numbers.h"
 #include "core/RowCheck.h"
 
 #include <QDateTime>
@@ -26,8 +27,7 @@ namespace q::scheduling {
 // The system button-face colour, the colour of a shift for which none was chosen.
 inline constexpr qint64 kButtonFaceColour = 0x8000000FLL;
 
-// VB's Val of a text: the number at its start (leading blanks skipped), 0 when none.
-double leadingNumber(const QString& text);
+// The number at a text's start is core's leadingNumber (core/Numbers.h), 0 when none.
 // A team count or capacity as typed: its leading whole number, at least 1.
 int countAtLeastOne(const QString& text);
 // "hh:mm:ss" of a time, the form these windows store; a stored time text back as a time

@@ -177,8 +177,16 @@ SaveOutcome saveTeam(Db& db, const TeamForm& f, std::optional<int> loadedId, con
         static_cast<qint64>(kTeamColours[f.colourIndex]), f.start, nullIfEmpty(f.notes.trimmed())};
     Transaction t(db);
     SaveOutcome out;
+    // One save of a team at a time: the code and the colour are checked against the others.
+    lockTableForNewCodes(db, QStringLiteral("班组设置"));
+    // A team still works until the day it ends (终止日期 is its first day off).
+    if (db.exists(QStringLiteral("SELECT 1 FROM 班组设置 s JOIN 班组类别 k ON k.班组类别编号 = s.班组类别编号 "
+                                 "WHERE k.部门编号 = (SELECT 部门编号 FROM 班组类别 WHERE 班组类别编号 = ?) "
+                                 "AND s.颜色 = ? AND (s.终止日期 IS NULL OR s.终止日期 > ?) AND s.ID <> ?"),
+                  {f.category, static_cast<qint64>(kTeamColours[f.colourIndex]), QDate::currentDate(),
+                   loadedId.value_or(-1)}))
+        return {kTeamColourTaken, {}};
     if (!loadedId) {
-        lockTableForNewCodes(db, QStringLiteral("班组设置"));
         if (db.exists(QStringLiteral("SELECT 1 FROM 班组设置 WHERE 班组编号 = ?"), {code}))
             return {QStringLiteral("已经有一个编号为") + code + QStringLiteral("的班组，请输入其他班组编号"),
                     {}};

@@ -56,7 +56,7 @@ frm班组设置::frm班组设置(QWidget* parent)
     Command6 = button(Picture1, "Command6", QStringLiteral("▼"), 5820, 500, 420, 300);
     Text1 = textBox(Picture1, "Text1", 1700, 980, 2400,
                     columnLength(Db::shared(), QStringLiteral("班组类别"), QStringLiteral("班组类别编号")));
-    captioned(Picture1, QStringLiteral("班组类别编号"), Text1, 240);
+    captioned(Picture1, QStringLiteral("班组类别编号*"), Text1, 240); // a save refuses it empty
     Text2 = textBox(Picture1, "Text2", 1700, 1460, 4540,
                     columnLength(Db::shared(), QStringLiteral("班组类别"), QStringLiteral("班组类别名称")));
     captioned(Picture1, QStringLiteral("班组类别名称"), Text2, 240);

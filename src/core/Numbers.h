@@ -1,0 +1,12 @@
+#pragma once
+// The number a typed text begins with, as the program's boxes read one: blanks before it skipped,
+// a sign, digits with at most one decimal point ("21.5天" is 21.5, "-5" is -5, ".5" is 0.5,
+// "是" and "" are 0). What a rule does with it (a whole count, nothing below zero) is the rule's.
+
+#include <QString>
+
+namespace q {
+
+double leadingNumber(const QString& text);
+
+} // namespace q
