@@ -84,4 +84,24 @@ std::vector<QVariant> membershipHoldsValues(const DayRange& days)
     return {days.last, days.first, days.first};
 }
 
+std::vector<DayRange> lineDays(Db& db, qint64 typeId, const QString& staffNo, const QString& postCode,
+                               const DayRange& days)
+{
+    std::vector<DayRange> out;
+    if (days.isEmpty())
+        return out;
+    std::vector<QVariant> values{typeId, staffNo, postCode};
+    for (QVariant& v : membershipHoldsValues(days))
+        values.push_back(std::move(v));
+    for (Query q(db,
+                 QStringLiteral("SELECT %1 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND m.员工编号 = ? AND "
+                                "m.岗位编号 = ? AND %2 ORDER BY m.设置日期")
+                     .arg(membershipDaysColumns(), membershipHoldsCondition()),
+                 values);
+         q.next();)
+        if (const DayRange held = membershipDaysAt(q, 0).meet(days); !held.isEmpty())
+            out.push_back(held);
+    return out;
+}
+
 } // namespace q::att

@@ -72,4 +72,9 @@ DayRange membershipDaysAt(const Query& q, int first);
 QString membershipHoldsCondition(const QString& alias = QStringLiteral("m"));
 std::vector<QVariant> membershipHoldsValues(const DayRange& days);
 
+// The days among `days` that the line of an attendance type's sheet for a person on a post
+// holds: those its memberships (the type, the post, the person) hold, one range each.
+std::vector<DayRange> lineDays(Db& db, qint64 typeId, const QString& staffNo, const QString& postCode,
+                               const DayRange& days);
+
 } // namespace q::att
