@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         SheetTest::SetUp();
+        memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
         sheetId = db().insertReturningId("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时) "
                                          "VALUES ('00000001', ?, '202406', 1, 1)",
                                          {group}, "考勤表ID");
@@ -27,6 +28,8 @@ protected:
         HourDayItemSave s;
         s.sheetId = sheetId;
         s.staffNo = QStringLiteral("E1");
+        s.typeId = group;
+        s.postCode = QStringLiteral("P1");
         s.day = day;
         s.itemCode = code;
         s.quantityText = qty;
@@ -105,6 +108,56 @@ TEST_F(HourDayItemTest, RefusalsWriteNothing)
     for (const char* qty : {"5", "0"})
         EXPECT_EQ(saveHourDayItem(db(), entry("02", qty)).refusal, kHourSheetSubmitted);
     EXPECT_EQ(readHourDayItem(db(), "E1", day)->quantity, "1");
+}
+
+// A day is entered only where it is this sheet's alone: E1 moved onto this hour type on P1 on
+// 15 June from a day type, and holds P2 on a third type from 20 June. The day type's result of
+// 5 June with its 事假 and the third type's of 20 June stay as they were; a day of a submitted
+// sheet's locked roster is refused.
+TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
+{
+    sql("DELETE FROM 员工考勤部门设置");
+    const qint64 hourType = group;
+    group = type("T8", "D1");
+    memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
+    group = type("T9", "D1");
+    memberFrom("E1", "P2", QDate(2024, 6, 20), {}, true);
+    group = hourType;
+    memberFrom("E1", "P1", QDate(2024, 6, 15), {}, true);
+    const qint64 fifth = result("E1", QDate(2024, 6, 5), 1, true);
+    dayItem(fifth, "01", 8);
+    const qint64 twentieth = result("E1", QDate(2024, 6, 20), 1, true);
+    dayItem(twentieth, "01", 2);
+    roster("E1", "20240618", "08:00", "17:00");
+    sql("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 工号 = 'E1' AND 日期 = '20240618'"); // a submitted sheet's lock
+
+    struct Case
+    {
+        QDate day;
+        QString post;
+        QString refusal;
+    } cases[] = {
+        {QDate(2024, 6, 5), "P1", kHourDayNotHeld},       // the day type's day
+        {QDate(2024, 6, 17), "P2", kHourDayNotHeld},      // a post the hour type does not hold him on
+        {QDate(2024, 6, 20), "P1", kHourDayOnOtherSheet}, // the third type holds it too
+        {QDate(2024, 6, 18), "P1", kResultsLocked},
+        {QDate(2024, 6, 17), "P1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day.toString().toStdString());
+        HourDayItemSave s = entry("01", "4");
+        s.day = c.day;
+        s.postCode = c.post;
+        s.loaded = {};
+        if (auto stored = readHourDayItem(db(), "E1", c.day))
+            s.loaded = stored->stamp;
+        EXPECT_EQ(saveHourDayItem(db(), s).refusal, c.refusal);
+    }
+    for (const qint64 id : {fifth, twentieth}) {
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE ID = ?", {id}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {id}), 1);
+    }
+    EXPECT_EQ(readHourDayItem(db(), "E1", QDate(2024, 6, 17))->quantity, "4");
 }
 
 TEST_F(HourDayItemTest, AnotherUsersChangeOfTheDayIsNeverOverwrittenUnseen)

@@ -150,6 +150,37 @@ TEST_F(HourSheetTest, ALeaversLinesScheduleNoDayAfterHisLeavingDay)
     }
 }
 
+// A mover from a day type onto this hour type on one post, on 15 June: his hour line holds the
+// days from the 15th (10 working days) and schedules only those; the days before stand on the
+// day type's sheet.
+TEST_F(HourSheetTest, AMoversHourLineSchedulesOnlyTheDaysOfItsOwnType)
+{
+    person("E5", "正式工");
+    const qint64 hourType = group;
+    group = type("T9", "D1");
+    memberFrom("E5", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
+    group = hourType;
+    memberFrom("E5", "P1", QDate(2024, 6, 15), {}, true);
+
+    const HourSheet s = fresh();
+    const std::vector<HourLineDays> days = hourScheduleDays(db(), s.lines, hourSheetPeriod(0, june));
+    ASSERT_EQ(days.size(), s.lines.size());
+    int found = 0;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        if (s.lines[i].staffNo != "E5")
+            continue;
+        ++found;
+        EXPECT_EQ(s.lines[i].workingDays, "10");
+        QStringList on;
+        for (const HourDay& d : days[i].days)
+            if (d.scheduled)
+                on << d.dayKey;
+        EXPECT_EQ(on.size(), 10);
+        EXPECT_EQ(on.value(0), "20240617");
+    }
+    EXPECT_EQ(found, 1);
+}
+
 // With a cut-off day the period reaches into the month before: its working days leave out the
 // non-working days of the period's own days, of both months, and none outside it.
 TEST_F(HourSheetTest, TheWorkingDaysLeaveOutTheNonWorkingDaysOfThePeriod)

@@ -162,7 +162,7 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
          {"M7/M7a"},
          {},
          {}},
-        {"part-time row, and another part-time post outside: member and leaver",
+        {"part-time row, and another part-time post outside: member, not leaver",
          [&] {
              staff("M8", "D2", "01", "正式工", false);
              member(typeId, "D2", "M8a", "M8", false);
@@ -170,7 +170,39 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
          },
          {"M8/M8a"},
          {},
-         {"M8/M8a"}},
+         {}},
+        {"main and part-time rows here, a part-time post on another type: members, no leaver",
+         [&] {
+             staff("M10", "D1");
+             alsoHolds("M10", "M10b", "D2", false);
+             alsoHolds("M10", "M10c", "D9", false);
+             member(typeId, "D1", "M10a", "M10", true);
+             member(typeId, "D2", "M10b", "M10", false);
+             member(other, "D9", "M10c", "M10", false);
+         },
+         {"M10/M10a", "M10/M10b"},
+         {},
+         {}},
+        {"part-time post given up, another part-time post here still held: that row leaves",
+         [&] {
+             staff("M11", "D1");
+             alsoHolds("M11", "M11b", "D2", false, QDate(2024, 3, 1));
+             alsoHolds("M11", "M11c", "D2", false);
+             member(typeId, "D1", "M11a", "M11", true);
+             member(typeId, "D2", "M11b", "M11", false);
+         },
+         {"M11/M11a"},
+         {},
+         {"M11/M11b"}},
+        {"the row's post moved to a department not covered: leaver",
+         [&] {
+             staff("M12", "D1");
+             member(typeId, "D1", "M12a", "M12", true);
+             sql("UPDATE 岗位信息new SET 职能部门代号 = 'D9' WHERE 岗位代号 = 'M12a'");
+         },
+         {},
+         {},
+         {"M12/M12a"}},
         {"main row of a part-time holding: not a member",
          [&] {
              staff("M9", "D1", "01", "正式工", false);

@@ -12,6 +12,7 @@
 
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/DayItemRules.h"
+#include "attendance/hoursheet/HourDayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/items/HourBasedRules.h"
 #include "attendance/punches/PunchImportRules.h"
@@ -102,18 +103,18 @@ protected:
     // The pay row of a staff number's post on T1, as the pay settings window makes it: the
     // membership added from January (taking the income tax when `taxed`), given structure S01
     // by the uniform set-up, and its 基本工资 typed into the overview.
-    void payRow(const QString& staff, const QString& post, int base, bool taxed)
+    void payRow(const QString& staff, const QString& post, int base, bool taxed, const QString& payType = "T1")
     {
         const PayOperator handler{"D1", "P2", "E2", true};
         std::vector<AddedMember> added;
-        ASSERT_EQ(addNewMembers(db(), handler, "T1", {{0, staff, QStringLiteral("正式工"), "D1", post, {}, {}, {}, {}}},
+        ASSERT_EQ(addNewMembers(db(), handler, payType, {{0, staff, QStringLiteral("正式工"), "D1", post, {}, {}, {}, {}}},
                                 QDate(2024, 1, 1), taxed, &added),
                   QString());
         ASSERT_EQ(added.size(), 1u);
         ASSERT_EQ(added[0].tax, taxed);
         const qint64 m = added[0].membershipId;
         UniformSetupInput setup;
-        setup.payTypeCode = "T1";
+        setup.payTypeCode = payType;
         setup.structureId = structure;
         setup.structureText = "S01 月薪制";
         setup.month = "202401";
@@ -208,9 +209,9 @@ protected:
 
     // T1's June sheet of the pay day: built, computed and saved with its tax estimate, read
     // back as stored.
-    paysheet::PaySheet paySheet()
+    paysheet::PaySheet paySheet(const QString& payType = "T1")
     {
-        paysheet::PaySheet s = paysheet::buildPaySheet(db(), {"T1", "202406", kPayDay}, kToday);
+        paysheet::PaySheet s = paysheet::buildPaySheet(db(), {payType, "202406", kPayDay}, kToday);
         paysheet::computeSheet(s);
         const paysheet::SaveResult saved =
             paysheet::savePaySheet(db(), s, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
@@ -297,8 +298,8 @@ TEST_F(AttendancePay, TheLinesOfTwoSheetsArePaidEachOnTheRowOfItsPost)
 // "0000 出勤天数" is the days attended and "1111 出勤工时" the hours attended, whatever sheet and
 // whatever a line is kept by; each paid at 1 a unit. Each misses 12 June: on the day sheet E1,
 // kept by days, and E2, kept by hours (no roster: the working days at 8 hours less an hour's
-// break), take 4 hours of 事假 for it; E10 stands on an hour sheet, which counts what was
-// punched. Only approved sheets count.
+// break), take 4 hours of 事假 for it; E2's days are counted at his own day of 7 hours, not at 8.
+// E10 stands on an hour sheet, which counts what was punched. Only approved sheets count.
 TEST_F(AttendancePay, AttendedDaysAndHoursComeFromTheApprovedSheetsOfEveryKind)
 {
     catPost("P3", "D1", "C2");
@@ -335,10 +336,91 @@ TEST_F(AttendancePay, AttendedDaysAndHoursComeFromTheApprovedSheetsOfEveryKind)
     const paysheet::PaySheet pay = paySheet();
     // 19 − 4 / 8 days, at 8 hours a day.
     EXPECT_EQ(row(pay, "E1", "P1"), "1000.00 0.00 18.50 148.00 0.00 1166.50 1166.50");
-    // 19 × (8 − 1) − 4 hours, at 8 hours a day: 16.125 days.
-    EXPECT_EQ(row(pay, "E2", "P2"), "1000.00 0.00 16.13 129.00 0.00 1145.13 1145.13");
+    // 19 × (8 − 1) − 4 hours, at its own 7-hour day as scheduled: 18 3/7 days.
+    EXPECT_EQ(row(pay, "E2", "P2"), "1000.00 0.00 18.43 129.00 0.00 1147.43 1147.43");
     // 18 days punched on time, 9 hours each (08:00 to 17:00).
     EXPECT_EQ(row(pay, "E10", "P3"), "1000.00 0.00 18.00 162.00 0.00 1180.00 1180.00");
+}
+
+// E3 holds P13, paid on T1, and P14, paid on another pay type T2; both lines stand on the June
+// day sheet. "0000 出勤天数" is paid at 100 a day: each line on its own post's sheet, never on the
+// other type's home row as well.
+TEST_F(AttendancePay, EachLineIsPaidOnlyOnTheSheetOfItsPostsPayType)
+{
+    person("E3", "正式工");
+    catPost("P13", "D1", "C1");
+    catPost("P14", "D1", "C1");
+    memberFrom("E3", "P13", {2024, 1, 1}, {2024, 6, 14}, true); // 9 working days in June
+    memberFrom("E3", "P14", {2024, 6, 17}, {}, true);            // 10
+    sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T2', '兼职', 'D1')");
+    payRow("E3", "P13", 5000, true);
+    payRow("E3", "P14", 2000, false, "T2");
+    mapping(kAttendanceDaysQuantity.code, "A03", "100");
+
+    const att::SheetModel sheet = approvedDaySheet(group, 0, false);
+    ASSERT_EQ(sheet.rowCount(), 2);
+    const paysheet::PaySheet t1 = paySheet();
+    EXPECT_EQ(row(t1, "E3", "P13"), "5000.00 0.00 900.00 0.00 150.00 5900.00 5750.00");
+    EXPECT_EQ(row(t1, "E3", "P14"), "no row");
+    const paysheet::PaySheet t2 = paySheet("T2");
+    EXPECT_EQ(row(t2, "E3", "P14"), "2000.00 0.00 1000.00 0.00 0.00 3000.00 3000.00");
+    EXPECT_EQ(row(t2, "E3", "P13"), "no row");
+}
+
+// E5 moves on his one post P5 from the day type onto the hour type T3 on 15 June. The day type's
+// clerk books 5 June, which he missed, as 8 hours of 事假; the hour type's clerk cannot enter that
+// day. Each of his days is paid once on his one pay row: 8 days attended on the day sheet (9 held,
+// less the day of leave) and 10 on the hour sheet.
+TEST_F(AttendancePay, AMoverOntoAnHourTypeIsPaidEachOfHisDaysOnce)
+{
+    person("E5", "正式工");
+    catPost("P5", "D1", "C2");
+    const qint64 dayType = group, hourType = type("T3", "D1");
+    approvalStep(hourType);
+    ASSERT_EQ(saveHourPairs(db(), {{"D1", "C2"}}, QDate(2024, 1, 1), "OP1"), QString());
+    memberFrom("E5", "P5", {2024, 1, 1}, {2024, 6, 14}, true);
+    group = hourType;
+    memberFrom("E5", "P5", {2024, 6, 15}, {}, true);
+    group = dayType;
+    payRow("E5", "P5", 1000, true);
+    mapping("01", "A02", "40");
+    mapping(kAttendanceDaysQuantity.code, "A03", "1");
+    mapping(kAttendanceHoursQuantity.code, "A04", "1");
+    punches({"E5"}, {QDate(2024, 6, 5)});
+
+    approvedDaySheet(dayType, 0, true, "8");
+    const qint64 booked =
+        db().scalar("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 考勤项目代号 = '01'").toLongLong();
+    ASSERT_EQ(booked, 1);
+
+    att::HourSheet hours = att::newHourSheet(db(), hourType, june, 0);
+    ASSERT_EQ(hours.lines.size(), 1u);
+    const HourSheetPeriod period = hourSheetPeriod(0, june);
+    std::vector<HourLineDays> days = att::hourScheduleDays(db(), hours.lines, period);
+    assignHourPunches(days, att::hourPunches(db(), {"E5"}, period));
+    applyHourMatch(hours.lines[0].figures, matchHourLine(days[0].days, att::processedDays(db(), "E5", period)));
+    EXPECT_EQ(hours.lines[0].figures.attendedDays, "10");
+    ASSERT_EQ(att::saveHourSheet(db(), hours, {"D1", "王考勤"}, {}).refusal, QString());
+    att::HourDayItemSave entry;
+    entry.sheetId = hours.sheetId;
+    entry.staffNo = "E5";
+    entry.day = QDate(2024, 6, 5);
+    entry.itemCode = "01";
+    entry.quantityText = "4";
+    entry.unit = QStringLiteral("小时");
+    entry.typeId = hourType;
+    entry.postCode = "P5";
+    if (const auto stored = att::readHourDayItem(db(), "E5", entry.day))
+        entry.loaded = stored->stamp;
+    EXPECT_EQ(att::saveHourDayItem(db(), entry).refusal, att::kHourDayNotHeld);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 考勤项目代号 = '01'").toLongLong(),
+              booked);
+    ASSERT_EQ(att::submitHourSheet(db(), hours.sheetId, {hourType, false, "D1"}, QDateTime(kToday, QTime(9, 0))),
+              QString());
+    approve(hours.sheetId, hours.number);
+
+    // 18 days; 8 × 8 hours on the day sheet and 10 × 9 punched on the hour sheet; 8 h at 40.
+    EXPECT_EQ(row(paySheet(), "E5", "P5"), "1000.00 320.00 18.00 154.00 0.00 1172.00 852.00");
 }
 
 } // namespace qt_test

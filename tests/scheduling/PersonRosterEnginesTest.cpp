@@ -38,7 +38,11 @@ TEST(PersonRosterEngines, TypedTimesAreCheckedBeforeAnythingIsWritten)
         {"20150808", "8:30", "20150808", "17:30", {}}, // compared as times, not as texts
         {"20150808", "17:00", "20150808", "8:0", kOnNotBeforeOff},
         {"20150808", "9:5", "20150808", "09:05", kOnNotBeforeOff},
-        {"20150808", "17:00", "20150807", "18:00", {}}, // an earlier off date passes
+        // a duty that ends on an earlier date than it begins, whatever its times
+        {"20150808", "17:00", "20150807", "18:00", kOnNotBeforeOff},
+        {"20240605", "08:00", "20240604", "17:00", kOnNotBeforeOff},
+        {"20240605", "08:00", "20240604", "07:00", kOnNotBeforeOff},
+        {"20240605", "08:00", "20240606", "07:00", {}}, // ends on a later date: passes
         {"20150808", "25:00", "20150808", "17:00", kOnTimeInvalid},
         {"20150808", "08:x0", "20150808", "17:00", kOnTimeInvalid},
         {"20150808", "08:00'); DELETE", "20150808", "17:00", kOnTimeInvalid},

@@ -4,6 +4,8 @@
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/punches/PunchOwners.h"
+#include "attendance/setup/SheetDays.h"
+#include "attendance/sheetbase/SheetState.h"
 
 #include <vector>
 
@@ -38,6 +40,33 @@ std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const
     return d;
 }
 
+namespace {
+
+// Empty when the day is the line's and no other sheet's: the rows of the employee's day are then
+// this sheet's to replace.
+QString dayOfThisSheetAlone(Db& db, const HourDayItemSave& s)
+{
+    const DayRange day{s.day, s.day};
+    if (daysLineHolds(db, s.typeId, s.staffNo, s.postCode, day).empty())
+        return kHourDayNotHeld;
+    std::vector<QVariant> values{s.staffNo, s.typeId};
+    for (QVariant& v : membershipHoldsValues(day))
+        values.push_back(std::move(v));
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.考勤ID <> ? "
+                                 "AND %1")
+                      .arg(membershipHoldsCondition()),
+                  values)
+            .toInt() > 0)
+        return kHourDayOnOtherSheet;
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ? AND 审批 = 1"),
+                  {s.staffNo, s.day.toString(QStringLiteral("yyyyMMdd"))})
+            .toInt() > 0)
+        return kResultsLocked;
+    return {};
+}
+
+} // namespace
+
 HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
 {
     if (s.itemCode.trimmed().isEmpty())
@@ -50,6 +79,8 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
 
     Transaction t(db);
     if (QString refused = lockOpenHourSheet(db, s.sheetId); !refused.isEmpty())
+        return {refused};
+    if (QString refused = dayOfThisSheetAlone(db, s); !refused.isEmpty())
         return {refused};
     if (*quantity <= Decimal()) {
         t.commit();

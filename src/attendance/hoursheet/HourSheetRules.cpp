@@ -187,6 +187,7 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
         l.name = q.str(5).trimmed();
         l.regularDayShift = q.integer(6) != 0;
         l.cardNo = q.str(7);
+        l.typeId = groupId;
         out.push_back(l);
         heldOf.push_back(att::membershipDaysAt(q, 8).meet(days));
     }
@@ -286,6 +287,7 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
                      textOf(q, 13), textOf(q, 14), textOf(q, 15)};
         l.cardNo = q.str(16);
         l.items.assign(s.items.size(), QString());
+        l.typeId = s.groupId;
         lineOf[l.detailId] = s.lines.size();
         s.lines.push_back(l);
     }
@@ -451,20 +453,10 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
     for (const HourSheetLine& l : lines) {
         HourLineDays d;
         d.staffNo = l.staffNo;
-        // The days the line's memberships (its employee on its post) hold: a day before a
-        // start, after an end or after the employee left is on no schedule of this line.
-        std::vector<att::DayRange> heldRanges;
-        std::vector<QVariant> values{l.staffNo, l.postCode};
-        for (QVariant& v : att::membershipHoldsValues(period))
-            values.push_back(std::move(v));
-        for (Query q(
-                 db,
-                 QStringLiteral("SELECT %1 FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.岗位编号 = ? "
-                                "AND %2")
-                     .arg(att::membershipDaysColumns(), att::membershipHoldsCondition()),
-                 values);
-             q.next();)
-            heldRanges.push_back(att::membershipDaysAt(q, 0));
+        // The days the line holds: its memberships (its type, its post, its employee) hold them.
+        // A day before a start, after an end, after the employee left, or on the post under
+        // another type (a move from a day type onto the hour type) is on no schedule of this line.
+        const std::vector<att::DayRange> heldRanges = att::daysLineHolds(db, l.typeId, l.staffNo, l.postCode, period);
         std::set<QString> held;
         for (const att::DayRange& r : heldRanges)
             for (QDate day = std::max(r.first, p.first); day <= std::min(r.last, p.last);

@@ -45,6 +45,7 @@ struct HourSheetLine
     std::vector<QString> items;   // one quantity text per item column, empty = nothing
     QString cardNo;
     qint64 detailId = 0; // 0 until stored
+    qint64 typeId = 0;   // the attendance type of the line's sheet
 };
 
 struct HourSheet
@@ -144,8 +145,8 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
 // The days of every line with their schedules: a regular day-shift line is scheduled on every
 // day that is no stored non-working day, at the regular times; any other line on its working
 // roster days (休假 = 0), at the roster's times. Times are "HH:MM" however they are stored.
-// Only the days the line holds are scheduled: its employee's memberships on its post hold them
-// (attendance/setup/SheetDays.h), none after he left.
+// Only the days the line holds are scheduled: its employee's memberships on its post in its
+// sheet's type hold them (attendance/setup/SheetDays.h, lineDays), none after he left.
 std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLine>& lines,
                                            const HourSheetPeriod& period);
 // The clock punches of the staff numbers (PunchOwners.h: their own and their cards') in the

@@ -1350,6 +1350,9 @@ void Frm月工时考勤表::Command7_Click()
     s.unit = Label6_1->text();
     s.remark = Text4->text();
     s.loaded = open_.stamp;
+    s.typeId = sheet_.groupId;
+    if (open_.line >= 0 && size_t(open_.line) < sheet_.lines.size())
+        s.postCode = sheet_.lines[size_t(open_.line)].postCode;
     const HourDayItemResult r = saveHourDayItem(Db::shared(), s);
     if (r.refusal == kRowChangedByOtherUser || r.refusal == kRowDeletedByOtherUser) {
         Messages::info(r.refusal);

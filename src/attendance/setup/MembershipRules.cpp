@@ -132,12 +132,9 @@ std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder o
 std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
 {
     const Dialect d = db.dialect();
-    // A current holding of the row's kind in a department the type does not cover.
-    const QString outside = QStringLiteral(
-        "EXISTS (SELECT 1 FROM 岗位员工new H2 JOIN 岗位信息new P2 ON P2.岗位代号 = H2.岗位代号 "
-        "WHERE H2.员工代号 = M.员工编号 AND H2.主要岗位 = %1 AND H2.离岗日期 IS NULL AND NOT EXISTS "
-        "(SELECT 1 FROM 考勤范围设置 C WHERE C.考勤ID = ? AND C.终止日期 IS NULL AND C.部门编号 = "
-        "P2.职能部门代号))");
+    // The row is listed by its own post: the employee no longer holds it, or it is no longer
+    // in a department the type covers. A post he holds elsewhere (on another type's sheet, or
+    // part-time outside the coverage) leaves this row alone.
     const QString sql =
         QStringLiteral(
             "SELECT M.ID, M.部门编号, D.职能部门名称, M.岗位编号, P.岗位名称, M.员工编号, E.姓名, "
@@ -148,12 +145,13 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
             "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
             "JOIN 员工档案 E ON E.工号 = M.员工编号 "
             "WHERE M.考勤ID = ? AND M.终止日期 IS NULL AND (E.离职日期 IS NOT NULL OR E.岗位编号 IS NULL "
-            "OR (M.岗位情况 = ? AND %1) OR (M.岗位情况 = ? AND %2)) "
-            "ORDER BY %3, M.部门编号, M.岗位编号, M.ID")
-            .arg(outside.arg(d.boolLiteral(true)), outside.arg(d.boolLiteral(false)),
-                 d.length(QStringLiteral("M.部门编号")));
+            "OR NOT EXISTS (SELECT 1 FROM 岗位员工new H2 JOIN 岗位信息new P2 ON P2.岗位代号 = H2.岗位代号 "
+            "WHERE H2.员工代号 = M.员工编号 AND H2.岗位代号 = M.岗位编号 AND H2.离岗日期 IS NULL "
+            "AND P2.终止日期 IS NULL AND P2.职能部门代号 IN (%1))) "
+            "ORDER BY %2, M.部门编号, M.岗位编号, M.ID")
+            .arg(kCoveredDepartments, d.length(QStringLiteral("M.部门编号")));
     std::vector<MemberRow> out;
-    Query q(db, sql, {typeId, kMainPost, typeId, kPartTimePost, typeId});
+    Query q(db, sql, {typeId, typeId});
     while (q.next())
         out.push_back(memberRow(q));
     return out;

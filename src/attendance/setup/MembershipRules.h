@@ -8,8 +8,9 @@
 // - new employees: open holdings of current posts whose department, post category and the
 //   employee's category (the record holds the category's NAME, coverage its code) are all
 //   covered, of employees still employed and without any current row of the type;
-// - leavers: current rows of the type of employees who have left, hold no post, or hold a
-//   post of the row's kind outside the covered departments.
+// - leavers: current rows of the type of employees who have left or hold no post, and rows
+//   whose own post the employee no longer holds or that is no longer in a covered department
+//   (a post he holds elsewhere, on another type or part-time outside, leaves a row alone).
 //
 // Database failures are thrown as DbError. Every action writing more than one statement runs
 // in one transaction.

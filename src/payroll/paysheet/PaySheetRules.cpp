@@ -1,5 +1,7 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
+#include "attendance/approval/ApprovedMonth.h"
+
 #include "payroll/items/AttendanceMappingRules.h"
 
 #include "core/Codes.h"
@@ -16,6 +18,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 namespace q::paysheet {
@@ -409,93 +412,58 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         sheet.context.personnelParams.push_back(std::move(p));
     }
 
-    // Only approved attendance sheets of the month count. Each record keeps the post of its
-    // sheet line: it is paid on the row of that post (placeAttendance).
+    // Only approved attendance sheets of the month count, read through attendance's own reader
+    // (attendance/approval/ApprovedMonth.h), line by line, for the staff of the month's
+    // memberships. Each record keeps the post of its sheet line: it is paid on the row of that
+    // post (placeAttendance).
     sheet.context.attendance.clear();
-    const QString ofTheMonth =
-        QStringLiteral("WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
-                       "AND TRIM(D.员工编号) IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
-        membershipsOfMonth(db, QStringLiteral("M")) + QStringLiteral(") ");
-    Query a(db,
-            QStringLiteral(
-                "SELECT D.员工编号, D.岗位编号, R.考勤项目编号, R.数量, W.工资项目编号, W.设定公式, W.精度, "
-                "W.结构编号 FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 "
-                "JOIN 考勤记录 R ON D.详细ID = R.详细ID "
-                "LEFT JOIN 工资项目对应考勤项目 W ON R.考勤项目编号 = W.考勤项目编号 ") +
-                ofTheMonth + QStringLiteral("ORDER BY T.考勤表ID, D.详细ID, R.ID, W.ID"),
-            {sheet.period, sheet.typeCode, sheet.period});
-    while (a.next()) {
-        formula::AttendanceQuantity r;
-        r.staffNo = a.str(0).trimmed();
-        r.postCode = a.str(1);
-        r.attendanceItemCode = a.str(2);
-        r.quantity = a.decimal(3);
-        r.payItemCode = a.str(4);
-        r.formula = a.str(5);
-        r.precision = a.str(6);
-        r.structureCode = a.str(7);
-        sheet.context.attendance.push_back(std::move(r));
-    }
-    // The two quantities the attendance mapping offers beside the attendance items, 出勤天数
-    // ("0000", the days attended) and 出勤工时 ("1111", the hours attended), are no records: each
-    // sheet line gives them, read like a record of that code (once per mapping row, or once
-    // unmapped for formulas that name them). What a line stores differs by sheet:
-    // - an hour sheet's line holds both: 出勤天数 and 实际出勤小时 (the hours of its punctual days);
-    // - a day sheet's line holds the attended amount after its deductions in 出勤天数: days, or
-    //   hours on a line kept by hours (按工时); its 实际出勤小时 is the amount it was scheduled, not
-    //   attended. The other figure is worked out by the day sheet's own measure, 8 hours a day
-    //   (by which it turns hours of leave into days and public-leave days into hours).
-    struct PseudoMapping
+    std::set<QString> members;
+    for (Query m(db,
+                 QStringLiteral("SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
+                     membershipsOfMonth(db, QStringLiteral("M")),
+                 {sheet.typeCode, sheet.period});
+         m.next();)
+        members.insert(m.str(0));
+    std::vector<att::ApprovedLine> lines = att::approvedMonthAttendance(db, sheet.period);
+    std::erase_if(lines, [&](const att::ApprovedLine& l) { return !members.count(l.staffNo); });
+    // How each attendance item, and the two quantities below, are paid: every mapping row in
+    // turn, or once unmapped.
+    struct Mapping
     {
         QString formula, payItemCode, precision, structureCode;
     };
-    QHash<QString, std::vector<PseudoMapping>> pseudoMappings;
-    for (Query w(db,
-                 QStringLiteral(
-                     "SELECT 考勤项目编号, 设定公式, 工资项目编号, 精度, 结构编号 FROM 工资项目对应考勤项目 "
-                     "WHERE 考勤项目编号 IN (?, ?) ORDER BY ID"),
-                 {kAttendanceDaysQuantity.code, kAttendanceHoursQuantity.code});
+    QHash<QString, std::vector<Mapping>> mappings;
+    for (Query w(db, QStringLiteral("SELECT 考勤项目编号, 设定公式, 工资项目编号, 精度, 结构编号 FROM "
+                                    "工资项目对应考勤项目 ORDER BY ID"));
          w.next();)
-        pseudoMappings[w.str(0)].push_back({w.str(1), w.str(2), w.str(3), w.str(4)});
-    const Decimal hoursADay = Decimal::whole(8);
-    Query d(db,
-            QStringLiteral("SELECT D.员工编号, D.岗位编号, T.按小时, D.按工时, D.出勤天数, D.实际出勤小时 "
-                           "FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 ") +
-                ofTheMonth + QStringLiteral("ORDER BY T.考勤表ID, D.详细ID"),
-            {sheet.period, sheet.typeCode, sheet.period});
-    while (d.next()) {
-        std::optional<Decimal> days, hours;
-        if (d.integer(2) != 0) {
-            if (!d.isNull(4))
-                days = d.decimal(4);
-            if (!d.isNull(5))
-                hours = d.decimal(5);
-        } else if (!d.isNull(4)) {
-            const Decimal attended = d.decimal(4);
-            const bool byHours = d.integer(3) != 0;
-            days = byHours ? attended / hoursADay : attended;
-            hours = byHours ? attended : attended * hoursADay;
+        mappings[w.str(0)].push_back({w.str(1), w.str(2), w.str(3), w.str(4)});
+    const std::vector<Mapping> unmapped{{}};
+    const auto record = [&](const att::ApprovedLine& l, const QString& code, const Decimal& quantity) {
+        const auto found = mappings.constFind(code);
+        for (const Mapping& m : found == mappings.cend() ? unmapped : *found) {
+            formula::AttendanceQuantity r;
+            r.staffNo = l.staffNo;
+            r.postCode = l.postCode;
+            r.attendanceItemCode = code;
+            r.quantity = quantity;
+            r.formula = m.formula;
+            r.payItemCode = m.payItemCode;
+            r.precision = m.precision;
+            r.structureCode = m.structureCode;
+            sheet.context.attendance.push_back(std::move(r));
         }
+    };
+    for (const att::ApprovedLine& l : lines)
+        for (const att::ApprovedQuantity& i : l.items)
+            record(l, i.itemCode, i.quantity);
+    // The two quantities the attendance mapping offers beside the attendance items, 出勤天数
+    // ("0000", the days attended) and 出勤工时 ("1111", the hours attended), are no records: each
+    // line gives them as attendance counts them, read like a record of that code.
+    for (const att::ApprovedLine& l : lines)
         for (const auto& [code, quantity] :
-             {std::pair{kAttendanceDaysQuantity.code, days}, std::pair{kAttendanceHoursQuantity.code, hours}}) {
-            if (!quantity)
-                continue;
-            const std::vector<PseudoMapping> unmapped{{}};
-            const auto found = pseudoMappings.constFind(code);
-            for (const PseudoMapping& m : found == pseudoMappings.cend() ? unmapped : *found) {
-                formula::AttendanceQuantity r;
-                r.staffNo = d.str(0).trimmed();
-                r.postCode = d.str(1);
-                r.attendanceItemCode = code;
-                r.quantity = *quantity;
-                r.formula = m.formula;
-                r.payItemCode = m.payItemCode;
-                r.precision = m.precision;
-                r.structureCode = m.structureCode;
-                sheet.context.attendance.push_back(std::move(r));
-            }
-        }
-    }
+             {std::pair{kAttendanceDaysQuantity.code, l.days}, std::pair{kAttendanceHoursQuantity.code, l.hours}})
+            if (quantity)
+                record(l, code, *quantity);
     placeAttendance(sheet, payRowsElsewhere(db, sheet));
 }
 

@@ -59,7 +59,9 @@ QString checkDayTimes(const DaySetting& s)
         return kOnTimeInvalid;
     if (!validClock(s.offHour, s.offMinute) || !dateOfDayKey(s.offDate).isValid())
         return kOffTimeInvalid;
-    if (minuteOfDay(s.onTime()) >= minuteOfDay(s.offTime()) && s.onDate >= s.offDate)
+    // A duty ends after it begins: a later off date, or on one date an off time after the on time.
+    const QDate onDate = dateOfDayKey(s.onDate), offDate = dateOfDayKey(s.offDate);
+    if (offDate < onDate || (offDate == onDate && minuteOfDay(s.onTime()) >= minuteOfDay(s.offTime())))
         return kOnNotBeforeOff;
     return {};
 }

@@ -48,9 +48,9 @@ struct DaySetting
 
 // The checks of a working day before anything is written (none for a rest day): the on time
 // and the off date and time must be real, as typed (hours and minutes of one or two digits;
-// the dates "YYYYMMDD"), and an on time that is not earlier than the off time, compared as
-// times of day (8:00 is before 17:00), is refused when the on date is not earlier than the off
-// date.
+// the dates "YYYYMMDD"), and the duty must end after it begins: an off date before the on date
+// is refused, and on one date an on time that is not earlier than the off time, compared as
+// times of day (8:00 is before 17:00).
 QString checkDayTimes(const DaySetting& s);
 
 // The following-days count as typed: the number it starts with (0 when none), rounded to
