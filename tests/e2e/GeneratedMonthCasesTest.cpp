@@ -51,4 +51,15 @@ TEST(GeneratedMonthCases, AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetA
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// E01 leaves on 1 June; the June sheet, holding him on the 1st alone, locked his roster for
+// every day of June.
+TEST(GeneratedMonthCases, ASubmittedSheetLocksNoRosterDayAfterALeaving)
+{
+    GTEST_SKIP() << "awaiting the mend of submitting locking exactly the days the sheet's lines hold";
+    Month m;
+    m.people = {PersonSpec{}};
+    m.events = {{EventKind::Leaving, 0, 0, 0, 1, false}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
 } // namespace qt_test::generated

@@ -18,6 +18,8 @@
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/EmployeeCategories.h"
+#include "scheduling/calendar/PersonRosterRules.h"
+#include "scheduling/shifts/RosterLocks.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <map>
@@ -36,6 +38,13 @@ const std::set<EventKind> kEventsAwaitingMends = {
     // as an earlier stay): GeneratedMonthCases.
     // AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving.
     EventKind::LeavingBeforeMovedMembershipStarts,
+};
+
+const std::set<Invariant> kInvariantsAwaitingMends = {
+    // Submitting locks every roster day of the sheet's period for everyone on it, also the days
+    // after a leaving that no line holds: GeneratedMonthCases.
+    // ASubmittedSheetLocksNoRosterDayAfterALeaving.
+    Invariant::LocksFollowLines,
 };
 
 namespace {
@@ -116,10 +125,14 @@ public:
             if (!failures_.empty())
                 return failures_;
             live();
+            rosters();
             sheets();
-            if (failures_.empty())
+            if (failures_.empty() && checked(Invariant::DaysOnOneLine))
                 checkDays();
-            checkNumbers();
+            if (failures_.empty() && checked(Invariant::LocksFollowLines))
+                checkLocks();
+            if (checked(Invariant::OneHolderPerNumber))
+                checkNumbers();
             if (!failures_.empty())
                 memberships();
         } catch (const DbError& e) {
@@ -160,6 +173,7 @@ private:
     }
 
     bool awaiting(EventKind k) const { return leaveOutAwaiting_ && kEventsAwaitingMends.count(k) > 0; }
+    bool checked(Invariant i) const { return !leaveOutAwaiting_ || kInvariantsAwaitingMends.count(i) == 0; }
 
     int typeOfDept(int dept) const { return month_.types == 2 ? dept : 0; }
 
@@ -405,6 +419,32 @@ private:
         }
     }
 
+    // ---- the roster: everybody works 08:00 to 17:00 every day from his start, as the roster
+    // calendar writes it, from the first day of the earliest sheet to the last of the latest
+
+    static QString dayKey(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+    scheduling::RosterWrite rosterDay(const QString& staffNo, const QDate& d) const
+    {
+        scheduling::RosterWrite w;
+        w.staffNo = staffNo;
+        w.day = dayKey(d);
+        w.on = QVariant(dayKey(d) + QStringLiteral(" 08:00"));
+        w.off = QVariant(dayKey(d) + QStringLiteral(" 17:00"));
+        return w;
+    }
+
+    void rosters()
+    {
+        std::vector<scheduling::RosterWrite> writes;
+        for (const PersonState& st : people_)
+            if (!st.staffNo.isEmpty())
+                for (QDate d = std::max(st.start, QDate(2024, 5, 26)); d <= QDate(2024, 7, 25); d = d.addDays(1))
+                    writes.push_back(rosterDay(st.staffNo, d));
+        if (!writes.empty())
+            refused(scheduling::writeRosterDays(db(), writes), "roster");
+    }
+
     // ---- the sheets: June of every type, and July of a type cut off on the 25th, so that every
     // day of June lies in a built sheet of every type
 
@@ -471,6 +511,29 @@ private:
             return false;
         }
         return true;
+    }
+
+    // A submitted (and approved) sheet locks exactly the roster days its lines hold: a roster
+    // write on a day is refused as locked just when some line of the person holds the day.
+    void checkLocks()
+    {
+        for (const PersonState& st : people_) {
+            if (st.staffNo.isEmpty())
+                continue;
+            const QString lockedText = scheduling::lockedDaysRefusalOf(db(), st.staffNo);
+            for (QDate d = std::max(st.start, kJune); d.month() == 6; d = d.addDays(1)) {
+                bool held = false;
+                if (!st.left.isValid() || d <= st.left)
+                    for (const SlotState& s : st.slots)
+                        held = held || !s.end.isValid() || d <= s.end;
+                const QString r = scheduling::writeRosterDays(db(), {rosterDay(st.staffNo, d)});
+                if (!r.isEmpty() && r != lockedText)
+                    fail(text(st.staffNo) + " roster on " + text(isoDate(d)) + " refused: " + text(r));
+                else if (r.isEmpty() == held)
+                    fail(text(st.staffNo) + " roster on " + text(isoDate(d)) + (held ? " is open" : " is locked") +
+                         ", while " + (held ? "a line holds it" : "no line holds it"));
+            }
+        }
     }
 
     // The memberships as the membership window lists them, to read beside a failure.

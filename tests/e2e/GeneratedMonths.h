@@ -64,6 +64,15 @@ struct Month
 // Event kinds the property run leaves out while the fault they trip waits for its mend.
 extern const std::set<EventKind> kEventsAwaitingMends;
 
+// What is checked on every month.
+enum class Invariant {
+    DaysOnOneLine,     // every person-day of a membership on exactly one line of its type's sheet
+    OneHolderPerNumber, // a staff number names at most one person
+    LocksFollowLines,  // a submitted sheet locks exactly the roster days its lines hold
+};
+// Invariants the property run leaves unchecked while the fault they catch waits for its mend.
+extern const std::set<Invariant> kInvariantsAwaitingMends;
+
 std::string describe(const Month& m);
 // How rapidcheck shows the drawn values.
 void showValue(const PersonSpec& p, std::ostream& os);
