@@ -44,7 +44,7 @@ const std::set<Invariant> kInvariantsAwaitingMends = {
     // Submitting locks every roster day of the sheet's period for everyone on it, also the days
     // after a leaving that no line holds: GeneratedMonthCases.
     // ASubmittedSheetLocksNoRosterDayAfterALeaving.
-    Invariant::LocksFollowLines,
+    Invariant::LocksAfterALeaving,
 };
 
 namespace {
@@ -522,6 +522,8 @@ private:
                 continue;
             const QString lockedText = scheduling::lockedDaysRefusalOf(db(), st.staffNo);
             for (QDate d = std::max(st.start, kJune); d.month() == 6; d = d.addDays(1)) {
+                if (st.left.isValid() && d > st.left && !checked(Invariant::LocksAfterALeaving))
+                    break;
                 bool held = false;
                 if (!st.left.isValid() || d <= st.left)
                     for (const SlotState& s : st.slots)

@@ -69,6 +69,7 @@ enum class Invariant {
     DaysOnOneLine,     // every person-day of a membership on exactly one line of its type's sheet
     OneHolderPerNumber, // a staff number names at most one person
     LocksFollowLines,  // a submitted sheet locks exactly the roster days its lines hold
+    LocksAfterALeaving, // the same, on a leaver's days after his leaving
 };
 // Invariants the property run leaves unchecked while the fault they catch waits for its mend.
 extern const std::set<Invariant> kInvariantsAwaitingMends;
