@@ -62,4 +62,18 @@ TEST(GeneratedMonthCases, ASubmittedSheetLocksNoRosterDayAfterALeaving)
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// E01 on D2 (cut off on the 25th) moves to D1 (calendar month) on 1 June, staying on D2's sheet
+// to 25 June. D1's June sheet holds him from 26 June and is approved; D2's June sheet is
+// rejected: his roster days 1 to 25 June, which no submitted sheet holds now, were still locked.
+TEST(GeneratedMonthCases, ARejectedSheetReleasesTheDaysOfItsLinesThatNoOtherSheetHolds)
+{
+    GTEST_SKIP() << "awaiting the mend of submitting locking exactly the days the sheet's lines hold";
+    Month m;
+    m.types = 2;
+    m.people = {PersonSpec{{1}, 0}};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 1, true}};
+    m.rejected = {1};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
 } // namespace qt_test::generated

@@ -45,6 +45,10 @@ const std::set<Invariant> kInvariantsAwaitingMends = {
     // after a leaving that no line holds: GeneratedMonthCases.
     // ASubmittedSheetLocksNoRosterDayAfterALeaving.
     Invariant::LocksAfterALeaving,
+    // The same fault seen from a rejection: a mover's days on the rejected sheet stay locked by
+    // another type's sheet whose lines do not hold them: GeneratedMonthCases.
+    // ARejectedSheetReleasesTheDaysOfItsLinesThatNoOtherSheetHolds.
+    Invariant::ReleaseOnRejection,
 };
 
 namespace {
@@ -161,6 +165,8 @@ private:
         QString number;
     };
     std::vector<Built> sheets_;
+    // The person-days the lines of the sheets submitted so far hold.
+    std::set<std::pair<QString, QDate>> submittedDays_;
 
     Db& db() { return Db::shared(); }
     void fail(const std::string& s) { failures_.push_back(s); }
@@ -479,6 +485,8 @@ private:
             // Rejected: the clerk makes the month's sheet again beside it and submits that one.
             if (!decide(m, false, name))
                 return;
+            if (checked(Invariant::ReleaseOnRejection))
+                checkReleased(m, name);
             m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
             if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save again"))
                 return;
@@ -489,6 +497,10 @@ private:
         }
         if (!decide(m, true, name))
             return;
+        for (const att::SheetRow& row : m.rows)
+            for (int i = 0; i < int(row.days.size()); ++i)
+                if (row.days[size_t(i)].held)
+                    submittedDays_.insert({row.staffNo, m.period.day(i)});
         sheets_.push_back({type, cutOff, m.sheetId, m.sheetNumber});
     }
 
@@ -534,6 +546,29 @@ private:
                 else if (r.isEmpty() == held)
                     fail(text(st.staffNo) + " roster on " + text(isoDate(d)) + (held ? " is open" : " is locked") +
                          ", while " + (held ? "a line holds it" : "no line holds it"));
+            }
+        }
+    }
+
+    // A rejection releases exactly the roster days the sheet's lines hold: each is open again
+    // unless a line of another submitted sheet holds it.
+    void checkReleased(const att::SheetModel& m, const std::string& name)
+    {
+        for (const att::SheetRow& row : m.rows) {
+            const QString lockedText = scheduling::lockedDaysRefusalOf(db(), row.staffNo);
+            for (int i = 0; i < int(row.days.size()); ++i) {
+                const QDate d = m.period.day(i);
+                if (!row.days[size_t(i)].held)
+                    continue;
+                const bool locked = submittedDays_.count({row.staffNo, d}) > 0;
+                const QString r = scheduling::writeRosterDays(db(), {rosterDay(row.staffNo, d)});
+                if (!r.isEmpty() && r != lockedText)
+                    fail(name + " rejected: " + text(row.staffNo) + " roster on " + text(isoDate(d)) +
+                         " refused: " + text(r));
+                else if (r.isEmpty() == locked)
+                    fail(name + " rejected: " + text(row.staffNo) + " roster on " + text(isoDate(d)) +
+                         (locked ? " is open while another submitted sheet holds it"
+                                 : " stays locked while no submitted sheet holds it"));
             }
         }
     }

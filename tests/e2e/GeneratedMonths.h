@@ -70,6 +70,7 @@ enum class Invariant {
     OneHolderPerNumber, // a staff number names at most one person
     LocksFollowLines,  // a submitted sheet locks exactly the roster days its lines hold
     LocksAfterALeaving, // the same, on a leaver's days after his leaving
+    ReleaseOnRejection, // a rejection releases exactly the roster days its lines hold
 };
 // Invariants the property run leaves unchecked while the fault they catch waits for its mend.
 extern const std::set<Invariant> kInvariantsAwaitingMends;
