@@ -57,8 +57,8 @@ Month anyMonth()
     m.types = *rc::gen::inRange(1, 3);
     const int people = *rc::gen::inRange(1, 7);
     m.people = *rc::gen::container<std::vector<PersonSpec>>(size_t(people), anyPerson());
-    const int events = *rc::gen::inRange(0, 9);
-    m.events = *rc::gen::container<std::vector<Event>>(size_t(events), anyEvent(people));
+    // Up to about eight events; shrinking drops them one by one.
+    m.events = *rc::gen::scale(0.09, rc::gen::container<std::vector<Event>>(anyEvent(people)));
     const auto rejected = *rc::gen::container<std::vector<int>>(rc::gen::inRange(0, 3));
     m.rejected = std::set<int>(rejected.begin(), rejected.end());
     return m;
