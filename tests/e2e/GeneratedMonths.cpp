@@ -78,6 +78,8 @@ const char* kindName(EventKind k)
         return "part-time exit";
     case EventKind::Leaving:
         return "leaving";
+    case EventKind::PartTimeEntry:
+        return "part-time entry";
     case EventKind::NumberRetyped:
         return "number typed again";
     case EventKind::NumberRetypedFullWidth:
@@ -317,13 +319,20 @@ private:
             st.slots.push_back({target, dept, h == 0, st.start, {}, {{st.start, typeOfDept(dept)}}});
             st.postsEver.insert(target);
         }
+        addMembers(st.staffNo, st.start);
+    }
+
+    // The clerk of each type adds the person's rows the membership window lists as new, from
+    // his first day on them.
+    void addMembers(const QString& staffNo, const QDate& from)
+    {
         for (const qint64 type : types_) {
             std::vector<attendance::NewMemberRow> rows;
             for (const attendance::NewMemberRow& row : attendance::loadNewMembers(db(), type))
-                if (row.staffNo == st.staffNo)
+                if (row.staffNo == staffNo)
                     rows.push_back(row);
             if (!rows.empty())
-                attendance::addMemberships(db(), type, rows, st.start);
+                attendance::addMemberships(db(), type, rows, from);
         }
     }
 
@@ -336,6 +345,22 @@ private:
         if (st.staffNo.isEmpty() || st.left.isValid() || day <= st.start)
             return;
         switch (e.kind) {
+        case EventKind::PartTimeEntry: {
+            const QString target = post(e.dept);
+            wf::PostMove m;
+            m.kind = wf::MoveKind::PartTimeEntry;
+            m.staffNo = st.staffNo;
+            m.targetPost = target;
+            m.currentPost = st.slots.front().post;
+            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.date = day;
+            if (refused(wf::makePostMove(db(), m, kOp).refusal, "part-time entry of " + text(st.staffNo)))
+                return;
+            st.slots.push_back({target, e.dept, false, day, {}, {{day, typeOfDept(e.dept)}}});
+            st.postsEver.insert(target);
+            addMembers(st.staffNo, day);
+            return;
+        }
         case EventKind::NumberRetyped:
         case EventKind::NumberRetypedFullWidth: {
             QString typed = st.staffNo;
@@ -539,7 +564,7 @@ private:
                 bool held = false;
                 if (!st.left.isValid() || d <= st.left)
                     for (const SlotState& s : st.slots)
-                        held = held || !s.end.isValid() || d <= s.end;
+                        held = held || (d >= s.start && (!s.end.isValid() || d <= s.end));
                 const QString r = scheduling::writeRosterDays(db(), {rosterDay(st.staffNo, d)});
                 if (!r.isEmpty() && r != lockedText)
                     fail(text(st.staffNo) + " roster on " + text(isoDate(d)) + " refused: " + text(r));
@@ -639,7 +664,7 @@ private:
                 std::set<int> expected;
                 if (d >= st.start && (!st.left.isValid() || d <= st.left))
                     for (const SlotState& s : st.slots)
-                        if (!s.end.isValid() || d <= s.end)
+                        if (d >= s.start && (!s.end.isValid() || d <= s.end))
                             expected.insert(s.typeOn(d));
                 const auto it = held.find({st.staffNo, d});
                 const std::vector<Holder> lines = it == held.end() ? std::vector<Holder>{} : it->second;

@@ -28,6 +28,7 @@ enum class EventKind {
     Transfer,     // a holding moves to a new post of `dept` (the main post, or a part-time one)
     PartTimeExit, // a part-time holding is left
     Leaving,      // the person leaves the company
+    PartTimeEntry, // the person enters a further post of `dept`, and the clerk adds its membership
     // A newcomer's record is typed with the person's staff number, as typed (`dept` 0) or with
     // blanks around it (1); refused, or at least never a second holder of the number.
     NumberRetyped,

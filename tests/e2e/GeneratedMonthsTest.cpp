@@ -44,6 +44,7 @@ rc::Gen<Event> anyEvent(int people)
         rc::gen::set(&Event::kind, rc::gen::weightedElement<EventKind>({{4, EventKind::Transfer},
                                                                         {2, EventKind::PartTimeExit},
                                                                         {1, EventKind::Leaving},
+                                                                        {2, EventKind::PartTimeEntry},
                                                                         {1, EventKind::NumberRetyped},
                                                                         {1, EventKind::NumberRetypedFullWidth}})),
         rc::gen::set(&Event::person, rc::gen::inRange(0, people)), rc::gen::set(&Event::holding, rc::gen::inRange(0, 3)),
