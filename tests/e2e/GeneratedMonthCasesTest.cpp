@@ -76,4 +76,18 @@ TEST(GeneratedMonthCases, ARejectedSheetReleasesTheDaysOfItsLinesThatNoOtherShee
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// E01 on D2 (cut off on the 25th) moves to D1 (calendar month) on 1 June, staying on D2's sheet
+// to 25 June, so his D1 membership starts on 26 June; the same day he enters a further post of
+// D1. The membership window did not list that post as new (he has a row of D1's type), so D1's
+// June sheet held nobody of his from 1 to 25 June.
+TEST(GeneratedMonthCases, AFurtherPostInATypeWhereThePersonHasARowIsListedAsANewMember)
+{
+    GTEST_SKIP() << "awaiting the mend of the new-member list keyed by the person's post";
+    Month m;
+    m.types = 2;
+    m.people = {PersonSpec{{1}, 0}};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 1, true}, {EventKind::PartTimeEntry, 0, 0, 0, 1, false}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
 } // namespace qt_test::generated

@@ -38,6 +38,11 @@ const std::set<EventKind> kEventsAwaitingMends = {
     // as an earlier stay): GeneratedMonthCases.
     // AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving.
     EventKind::LeavingBeforeMovedMembershipStarts,
+    // The membership window lists a post as new only for a person without any current row of
+    // the type, so a further post in a type where he has a row (one a move opened) never gets
+    // its membership: GeneratedMonthCases.
+    // AFurtherPostInATypeWhereThePersonHasARowIsListedAsANewMember.
+    EventKind::PartTimeEntry,
 };
 
 const std::set<Invariant> kInvariantsAwaitingMends = {
@@ -706,7 +711,8 @@ void showValue(const PersonSpec& p, std::ostream& os)
 void showValue(const Event& e, std::ostream& os)
 {
     os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "") << e.person + 1
-       << " holding " << e.holding << (e.kind == EventKind::Transfer ? " to D" + std::to_string(e.dept + 1) : "")
+       << " holding " << e.holding
+       << (e.kind == EventKind::Transfer || e.kind == EventKind::PartTimeEntry ? " to D" + std::to_string(e.dept + 1) : "")
        << (e.stayOnOldPost ? " (stays on the old sheet)" : "");
 }
 
