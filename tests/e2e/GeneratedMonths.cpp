@@ -557,13 +557,24 @@ private:
 
     // A submitted (and approved) sheet locks exactly the roster days its lines hold: a roster
     // write on a day is refused as locked just when some line of the person holds the day.
+    // Probed on the days where that may change.
     void checkLocks()
     {
         for (const PersonState& st : people_) {
             if (st.staffNo.isEmpty())
                 continue;
             const QString lockedText = scheduling::lockedDaysRefusalOf(db(), st.staffNo);
-            for (QDate d = std::max(st.start, kJune); d.month() == 6; d = d.addDays(1)) {
+            // The days where what holds him may change, and the month's ends: a write on each
+            // is a transaction, and the days between behave as their neighbours.
+            std::set<QDate> days{kJune, kJune.addDays(14), QDate(2024, 6, 30), st.start, st.left, st.left.addDays(1)};
+            for (const SlotState& s : st.slots) {
+                days.insert({s.start, s.end, s.end.addDays(1)});
+                for (const auto& segment : s.types)
+                    days.insert({segment.first.addDays(-1), segment.first});
+            }
+            for (const QDate& d : days) {
+                if (!d.isValid() || d < std::max(st.start, kJune) || d.month() != 6)
+                    continue;
                 if (st.left.isValid() && d > st.left && !checked(Invariant::LocksAfterALeaving))
                     break;
                 bool held = false;
