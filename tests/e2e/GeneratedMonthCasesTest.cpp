@@ -51,4 +51,43 @@ TEST(GeneratedMonthCases, AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetA
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// E01 leaves on 1 June; the June sheet, holding him on the 1st alone, locked his roster for
+// every day of June.
+TEST(GeneratedMonthCases, ASubmittedSheetLocksNoRosterDayAfterALeaving)
+{
+    GTEST_SKIP() << "awaiting the mend of submitting locking exactly the days the sheet's lines hold";
+    Month m;
+    m.people = {PersonSpec{}};
+    m.events = {{EventKind::Leaving, 0, 0, 0, 1, false}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// E01 on D2 (cut off on the 25th) moves to D1 (calendar month) on 1 June, staying on D2's sheet
+// to 25 June. D1's June sheet holds him from 26 June and is approved; D2's June sheet is
+// rejected: his roster days 1 to 25 June, which no submitted sheet holds now, were still locked.
+TEST(GeneratedMonthCases, ARejectedSheetReleasesTheDaysOfItsLinesThatNoOtherSheetHolds)
+{
+    GTEST_SKIP() << "awaiting the mend of submitting locking exactly the days the sheet's lines hold";
+    Month m;
+    m.types = 2;
+    m.people = {PersonSpec{{1}, 0}};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 1, true}};
+    m.rejected = {1};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// E01 on D2 (cut off on the 25th) moves to D1 (calendar month) on 1 June, staying on D2's sheet
+// to 25 June, so his D1 membership starts on 26 June; the same day he enters a further post of
+// D1. The membership window did not list that post as new (he has a row of D1's type), so D1's
+// June sheet held nobody of his from 1 to 25 June.
+TEST(GeneratedMonthCases, AFurtherPostInATypeWhereThePersonHasARowIsListedAsANewMember)
+{
+    GTEST_SKIP() << "awaiting the mend of the new-member list keyed by the person's post";
+    Month m;
+    m.types = 2;
+    m.people = {PersonSpec{{1}, 0}};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 1, true}, {EventKind::PartTimeEntry, 0, 0, 0, 1, false}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
 } // namespace qt_test::generated

@@ -18,6 +18,8 @@
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/EmployeeCategories.h"
+#include "scheduling/calendar/PersonRosterRules.h"
+#include "scheduling/shifts/RosterLocks.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <map>
@@ -36,6 +38,22 @@ const std::set<EventKind> kEventsAwaitingMends = {
     // as an earlier stay): GeneratedMonthCases.
     // AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving.
     EventKind::LeavingBeforeMovedMembershipStarts,
+    // The membership window lists a post as new only for a person without any current row of
+    // the type, so a further post in a type where he has a row (one a move opened) never gets
+    // its membership: GeneratedMonthCases.
+    // AFurtherPostInATypeWhereThePersonHasARowIsListedAsANewMember.
+    EventKind::PartTimeEntry,
+};
+
+const std::set<Invariant> kInvariantsAwaitingMends = {
+    // Submitting locks every roster day of the sheet's period for everyone on it, also the days
+    // after a leaving that no line holds: GeneratedMonthCases.
+    // ASubmittedSheetLocksNoRosterDayAfterALeaving.
+    Invariant::LocksAfterALeaving,
+    // The same fault seen from a rejection: a mover's days on the rejected sheet stay locked by
+    // another type's sheet whose lines do not hold them: GeneratedMonthCases.
+    // ARejectedSheetReleasesTheDaysOfItsLinesThatNoOtherSheetHolds.
+    Invariant::ReleaseOnRejection,
 };
 
 namespace {
@@ -65,6 +83,8 @@ const char* kindName(EventKind k)
         return "part-time exit";
     case EventKind::Leaving:
         return "leaving";
+    case EventKind::PartTimeEntry:
+        return "part-time entry";
     case EventKind::NumberRetyped:
         return "number typed again";
     case EventKind::NumberRetypedFullWidth:
@@ -116,10 +136,14 @@ public:
             if (!failures_.empty())
                 return failures_;
             live();
+            rosters();
             sheets();
-            if (failures_.empty())
+            if (failures_.empty() && checked(Invariant::DaysOnOneLine))
                 checkDays();
-            checkNumbers();
+            if (failures_.empty() && checked(Invariant::LocksFollowLines))
+                checkLocks();
+            if (checked(Invariant::OneHolderPerNumber))
+                checkNumbers();
             if (!failures_.empty())
                 memberships();
         } catch (const DbError& e) {
@@ -148,6 +172,8 @@ private:
         QString number;
     };
     std::vector<Built> sheets_;
+    // The person-days the lines of the sheets submitted so far hold.
+    std::set<std::pair<QString, QDate>> submittedDays_;
 
     Db& db() { return Db::shared(); }
     void fail(const std::string& s) { failures_.push_back(s); }
@@ -160,6 +186,7 @@ private:
     }
 
     bool awaiting(EventKind k) const { return leaveOutAwaiting_ && kEventsAwaitingMends.count(k) > 0; }
+    bool checked(Invariant i) const { return !leaveOutAwaiting_ || kInvariantsAwaitingMends.count(i) == 0; }
 
     int typeOfDept(int dept) const { return month_.types == 2 ? dept : 0; }
 
@@ -297,13 +324,20 @@ private:
             st.slots.push_back({target, dept, h == 0, st.start, {}, {{st.start, typeOfDept(dept)}}});
             st.postsEver.insert(target);
         }
+        addMembers(st.staffNo, st.start);
+    }
+
+    // The clerk of each type adds the person's rows the membership window lists as new, from
+    // his first day on them.
+    void addMembers(const QString& staffNo, const QDate& from)
+    {
         for (const qint64 type : types_) {
             std::vector<attendance::NewMemberRow> rows;
             for (const attendance::NewMemberRow& row : attendance::loadNewMembers(db(), type))
-                if (row.staffNo == st.staffNo)
+                if (row.staffNo == staffNo)
                     rows.push_back(row);
             if (!rows.empty())
-                attendance::addMemberships(db(), type, rows, st.start);
+                attendance::addMemberships(db(), type, rows, from);
         }
     }
 
@@ -316,6 +350,22 @@ private:
         if (st.staffNo.isEmpty() || st.left.isValid() || day <= st.start)
             return;
         switch (e.kind) {
+        case EventKind::PartTimeEntry: {
+            const QString target = post(e.dept);
+            wf::PostMove m;
+            m.kind = wf::MoveKind::PartTimeEntry;
+            m.staffNo = st.staffNo;
+            m.targetPost = target;
+            m.currentPost = st.slots.front().post;
+            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.date = day;
+            if (refused(wf::makePostMove(db(), m, kOp).refusal, "part-time entry of " + text(st.staffNo)))
+                return;
+            st.slots.push_back({target, e.dept, false, day, {}, {{day, typeOfDept(e.dept)}}});
+            st.postsEver.insert(target);
+            addMembers(st.staffNo, day);
+            return;
+        }
         case EventKind::NumberRetyped:
         case EventKind::NumberRetypedFullWidth: {
             QString typed = st.staffNo;
@@ -405,6 +455,32 @@ private:
         }
     }
 
+    // ---- the roster: everybody works 08:00 to 17:00 every day from his start, as the roster
+    // calendar writes it, from the first day of the earliest sheet to the last of the latest
+
+    static QString dayKey(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+    scheduling::RosterWrite rosterDay(const QString& staffNo, const QDate& d) const
+    {
+        scheduling::RosterWrite w;
+        w.staffNo = staffNo;
+        w.day = dayKey(d);
+        w.on = QVariant(dayKey(d) + QStringLiteral(" 08:00"));
+        w.off = QVariant(dayKey(d) + QStringLiteral(" 17:00"));
+        return w;
+    }
+
+    void rosters()
+    {
+        std::vector<scheduling::RosterWrite> writes;
+        for (const PersonState& st : people_)
+            if (!st.staffNo.isEmpty())
+                for (QDate d = std::max(st.start, QDate(2024, 5, 26)); d <= QDate(2024, 7, 25); d = d.addDays(1))
+                    writes.push_back(rosterDay(st.staffNo, d));
+        if (!writes.empty())
+            refused(scheduling::writeRosterDays(db(), writes), "roster");
+    }
+
     // ---- the sheets: June of every type, and July of a type cut off on the 25th, so that every
     // day of June lies in a built sheet of every type
 
@@ -439,6 +515,8 @@ private:
             // Rejected: the clerk makes the month's sheet again beside it and submits that one.
             if (!decide(m, false, name))
                 return;
+            if (checked(Invariant::ReleaseOnRejection))
+                checkReleased(m, name);
             m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
             if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save again"))
                 return;
@@ -449,6 +527,10 @@ private:
         }
         if (!decide(m, true, name))
             return;
+        for (const att::SheetRow& row : m.rows)
+            for (int i = 0; i < int(row.days.size()); ++i)
+                if (row.days[size_t(i)].held)
+                    submittedDays_.insert({row.staffNo, m.period.day(i)});
         sheets_.push_back({type, cutOff, m.sheetId, m.sheetNumber});
     }
 
@@ -471,6 +553,65 @@ private:
             return false;
         }
         return true;
+    }
+
+    // A submitted (and approved) sheet locks exactly the roster days its lines hold: a roster
+    // write on a day is refused as locked just when some line of the person holds the day.
+    // Probed on the days where that may change.
+    void checkLocks()
+    {
+        for (const PersonState& st : people_) {
+            if (st.staffNo.isEmpty())
+                continue;
+            const QString lockedText = scheduling::lockedDaysRefusalOf(db(), st.staffNo);
+            // The days where what holds him may change, and the month's ends: a write on each
+            // is a transaction, and the days between behave as their neighbours.
+            std::set<QDate> days{kJune, kJune.addDays(14), QDate(2024, 6, 30), st.start, st.left, st.left.addDays(1)};
+            for (const SlotState& s : st.slots) {
+                days.insert({s.start, s.end, s.end.addDays(1)});
+                for (const auto& segment : s.types)
+                    days.insert({segment.first.addDays(-1), segment.first});
+            }
+            for (const QDate& d : days) {
+                if (!d.isValid() || d < std::max(st.start, kJune) || d.month() != 6)
+                    continue;
+                if (st.left.isValid() && d > st.left && !checked(Invariant::LocksAfterALeaving))
+                    break;
+                bool held = false;
+                if (!st.left.isValid() || d <= st.left)
+                    for (const SlotState& s : st.slots)
+                        held = held || (d >= s.start && (!s.end.isValid() || d <= s.end));
+                const QString r = scheduling::writeRosterDays(db(), {rosterDay(st.staffNo, d)});
+                if (!r.isEmpty() && r != lockedText)
+                    fail(text(st.staffNo) + " roster on " + text(isoDate(d)) + " refused: " + text(r));
+                else if (r.isEmpty() == held)
+                    fail(text(st.staffNo) + " roster on " + text(isoDate(d)) + (held ? " is open" : " is locked") +
+                         ", while " + (held ? "a line holds it" : "no line holds it"));
+            }
+        }
+    }
+
+    // A rejection releases exactly the roster days the sheet's lines hold: each is open again
+    // unless a line of another submitted sheet holds it.
+    void checkReleased(const att::SheetModel& m, const std::string& name)
+    {
+        for (const att::SheetRow& row : m.rows) {
+            const QString lockedText = scheduling::lockedDaysRefusalOf(db(), row.staffNo);
+            for (int i = 0; i < int(row.days.size()); ++i) {
+                const QDate d = m.period.day(i);
+                if (!row.days[size_t(i)].held)
+                    continue;
+                const bool locked = submittedDays_.count({row.staffNo, d}) > 0;
+                const QString r = scheduling::writeRosterDays(db(), {rosterDay(row.staffNo, d)});
+                if (!r.isEmpty() && r != lockedText)
+                    fail(name + " rejected: " + text(row.staffNo) + " roster on " + text(isoDate(d)) +
+                         " refused: " + text(r));
+                else if (r.isEmpty() == locked)
+                    fail(name + " rejected: " + text(row.staffNo) + " roster on " + text(isoDate(d)) +
+                         (locked ? " is open while another submitted sheet holds it"
+                                 : " stays locked while no submitted sheet holds it"));
+            }
+        }
     }
 
     // The memberships as the membership window lists them, to read beside a failure.
@@ -539,7 +680,7 @@ private:
                 std::set<int> expected;
                 if (d >= st.start && (!st.left.isValid() || d <= st.left))
                     for (const SlotState& s : st.slots)
-                        if (!s.end.isValid() || d <= s.end)
+                        if (d >= s.start && (!s.end.isValid() || d <= s.end))
                             expected.insert(s.typeOn(d));
                 const auto it = held.find({st.staffNo, d});
                 const std::vector<Holder> lines = it == held.end() ? std::vector<Holder>{} : it->second;
@@ -581,7 +722,8 @@ void showValue(const PersonSpec& p, std::ostream& os)
 void showValue(const Event& e, std::ostream& os)
 {
     os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "") << e.person + 1
-       << " holding " << e.holding << (e.kind == EventKind::Transfer ? " to D" + std::to_string(e.dept + 1) : "")
+       << " holding " << e.holding
+       << (e.kind == EventKind::Transfer || e.kind == EventKind::PartTimeEntry ? " to D" + std::to_string(e.dept + 1) : "")
        << (e.stayOnOldPost ? " (stays on the old sheet)" : "");
 }
 

@@ -28,6 +28,7 @@ enum class EventKind {
     Transfer,     // a holding moves to a new post of `dept` (the main post, or a part-time one)
     PartTimeExit, // a part-time holding is left
     Leaving,      // the person leaves the company
+    PartTimeEntry, // the person enters a further post of `dept`, and the clerk adds its membership
     // A newcomer's record is typed with the person's staff number, as typed (`dept` 0) or with
     // blanks around it (1); refused, or at least never a second holder of the number.
     NumberRetyped,
@@ -63,6 +64,17 @@ struct Month
 
 // Event kinds the property run leaves out while the fault they trip waits for its mend.
 extern const std::set<EventKind> kEventsAwaitingMends;
+
+// What is checked on every month.
+enum class Invariant {
+    DaysOnOneLine,     // every person-day of a membership on exactly one line of its type's sheet
+    OneHolderPerNumber, // a staff number names at most one person
+    LocksFollowLines,  // a submitted sheet locks exactly the roster days its lines hold
+    LocksAfterALeaving, // the same, on a leaver's days after his leaving
+    ReleaseOnRejection, // a rejection releases exactly the roster days its lines hold
+};
+// Invariants the property run leaves unchecked while the fault they catch waits for its mend.
+extern const std::set<Invariant> kInvariantsAwaitingMends;
 
 std::string describe(const Month& m);
 // How rapidcheck shows the drawn values.

@@ -44,6 +44,7 @@ rc::Gen<Event> anyEvent(int people)
         rc::gen::set(&Event::kind, rc::gen::weightedElement<EventKind>({{4, EventKind::Transfer},
                                                                         {2, EventKind::PartTimeExit},
                                                                         {1, EventKind::Leaving},
+                                                                        {2, EventKind::PartTimeEntry},
                                                                         {1, EventKind::NumberRetyped},
                                                                         {1, EventKind::NumberRetypedFullWidth}})),
         rc::gen::set(&Event::person, rc::gen::inRange(0, people)), rc::gen::set(&Event::holding, rc::gen::inRange(0, 3)),
@@ -57,8 +58,8 @@ Month anyMonth()
     m.types = *rc::gen::inRange(1, 3);
     const int people = *rc::gen::inRange(1, 7);
     m.people = *rc::gen::container<std::vector<PersonSpec>>(size_t(people), anyPerson());
-    const int events = *rc::gen::inRange(0, 9);
-    m.events = *rc::gen::container<std::vector<Event>>(size_t(events), anyEvent(people));
+    // Up to about eight events; shrinking drops them one by one.
+    m.events = *rc::gen::scale(0.09, rc::gen::container<std::vector<Event>>(anyEvent(people)));
     const auto rejected = *rc::gen::container<std::vector<int>>(rc::gen::inRange(0, 3));
     m.rejected = std::set<int>(rejected.begin(), rejected.end());
     return m;
