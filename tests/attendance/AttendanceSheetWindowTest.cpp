@@ -221,6 +221,28 @@ TEST_F(SheetWindowTest, ADayItemOnASheetSubmittedElsewhereIsRefused)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细"), 0);
 }
 
+// Another clerk submits the sheet this window shows: its save is refused and, read again, the
+// month tree names the sheet as the buttons show it, in approval.
+TEST_F(SheetWindowTest, AReloadAfterARefusedSaveNamesTheSheetsStateInTheMonthTree)
+{
+    open();
+    newSavedSheet();
+    const qint64 id = w->sheet().sheetId;
+    ASSERT_NE(id, 0);
+    const QString key = QString::number(id) + QStringLiteral("B");
+    ASSERT_EQ(tree()->node(key)->text(0), w->sheet().sheetNumber + QLatin1Char(' ') + kStateUnsubmitted);
+    sql("UPDATE 考勤机数据匹配信息 SET 已处理 = 1"); // E1's late day, processed
+    ASSERT_EQ(submitSheet(db(), id, {group, false, "D1", w->sheet().period}, QDateTime(QDate(2024, 7, 1), QTime(9, 0))),
+              "");
+
+    answerNext(MsgAnswer::Yes); // 是否要保存202406月的考勤表？
+    answerNext(MsgAnswer::Yes); // read it again?
+    press(w.get(), "Command11");
+    EXPECT_EQ(w->sheet().state, kStateInApproval);
+    EXPECT_EQ(tree()->node(key)->text(0), w->sheet().sheetNumber + QLatin1Char(' ') + kStateInApproval);
+    EXPECT_FALSE(ctl<QPushButton>(w.get(), "Command11")->isEnabled());
+}
+
 // Another clerk saved June after this window built it: the save asks about that sheet as the
 // new-sheet command does, and stores nothing unless it is replaced.
 TEST_F(SheetWindowTest, SavingANewMonthSavedMeanwhileAsksAboutTheOtherSheet)

@@ -8,6 +8,8 @@
 
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/setup/SheetDays.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
 #include "scheduling/shifts/ShiftRules.h"
 
 using namespace q;
@@ -35,13 +37,13 @@ protected:
         for (const qint64 g : {group, group2})
             sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D2', 'A1')", {g});
     }
-    // A regular day-shift membership of a type.
+    // A membership of a type, on the regular day shift unless it keeps a roster.
     void memberOf(qint64 typeId, const QString& staff, const QString& post, const QDate& from,
-                  const QDate& ended = {})
+                  const QDate& ended = {}, bool regular = true)
     {
         sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 终止日期, 常日班) "
-            "VALUES (?, 'D1', ?, ?, ?, ?, 1)",
-            {typeId, post, staff, from, ended.isValid() ? QVariant(ended) : QVariant()});
+            "VALUES (?, 'D1', ?, ?, ?, ?, ?)",
+            {typeId, post, staff, from, ended.isValid() ? QVariant(ended) : QVariant(), regular ? 1 : 0});
     }
     // The type's June sheet, built, saved and matched (no punches: every working day absent).
     SheetModel matchedSheet(qint64 typeId, Db& on)
@@ -258,6 +260,112 @@ TEST_F(SheetLineDays, TwoClerksMatchingOnePersonOnTwoTypesKeepEachTypesResults)
     loadDayResults(db(), second);
     for (int d = 0; d < 30; ++d)
         EXPECT_NE(second.rows[0].days[size_t(d)].resultId, first.rows[0].days[size_t(d)].resultId) << d;
+}
+
+// E1 holds P1 (rostered 1–15 June) and P3 (regular day shift) on type 1 all June, 4 hours of
+// 事假 on the 3rd, 12th and 24th: P1's line keeps the days it schedules, P3's the others, as built
+// and as read back from the stored sheet; refreshing one line counts its own days alone.
+TEST_F(SheetLineDays, AStoredSheetKeepsEachDayOfAPersonOnOneOfHisLines)
+{
+    memberOf(group, "E1", "P1", {2024, 1, 1}, {}, false);
+    memberOf(group, "E1", "P3", {2024, 1, 1});
+    for (int d = 1; d <= 15; ++d) {
+        const QString k = QDate(2024, 6, d).toString("yyyyMMdd");
+        roster("E1", k, k + " 08:00", k + " 17:00");
+    }
+    for (const int d : {3, 12, 24})
+        dayItem(result("E1", QDate(2024, 6, d)), "01", 4);
+    SheetModel built = buildSheet(db(), {group, june, 0, 1}).model;
+    ASSERT_EQ(built.rowCount(), 2);
+    const size_t leave = size_t(built.itemIndex("01"));
+    const int p1 = rowOf(built, "E1", "P1"), p3 = rowOf(built, "E1", "P3");
+    ASSERT_EQ(built.rows[size_t(p1)].items[leave], dec(8.0));
+    ASSERT_EQ(built.rows[size_t(p3)].items[leave], dec(4.0));
+    ASSERT_TRUE(saveSheet(db(), built, ctx(), {}).refusal.isEmpty());
+
+    SheetModel read = readSheet(db(), built.sheetId)->model;
+    for (size_t d = 0; d < 30; ++d)
+        EXPECT_NE(read.rows[0].days[d].held, read.rows[1].days[d].held) << "day " << d + 1 << " on one line";
+    for (const int r : {p3, p1}) {
+        refreshRowTotals(db(), read, r);
+        EXPECT_EQ(read.rows[size_t(r)].items[leave], built.rows[size_t(r)].items[leave]) << "line " << r;
+    }
+}
+
+// The record of a saved line's employee is deleted: the line still shows, for the clerk who
+// reads the sheet and for the approver.
+TEST_F(SheetLineDays, ASavedLineWhoseRecordIsGoneStillShows)
+{
+    memberOf(group, "E1", "P1", {2024, 1, 1});
+    memberOf(group, "E2", "P2", {2024, 1, 1});
+    SheetModel m = buildSheet(db(), {group, june, 0, 1}).model;
+    ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
+    sql("DELETE FROM 员工档案 WHERE 工号 = 'E2'");
+
+    QStringList clerkSees, approverSees;
+    const auto read = readSheet(db(), m.sheetId);
+    ASSERT_TRUE(read);
+    for (const SheetRow& r : read->model.rows)
+        clerkSees << r.staffNo;
+    for (const ApprovalRow& r : approvalRows(db(), m.sheetNumber))
+        approverSees << r.staffNo;
+    EXPECT_EQ(clerkSees, (QStringList{"E1", "E2"}));
+    EXPECT_EQ(approverSees, (QStringList{"E1", "E2"}));
+}
+
+// A database from before day results were kept per type: each result goes to the type whose
+// membership held its employee on its day (a mover: type 1 until 14 June, type 2 after), and
+// each stored sheet keeps the cut-off day its type has then.
+TEST(SheetLineDaysUpgrade, OlderResultsGoToTheTypeThatHeldTheirDayAndSheetsKeepTheirPeriod)
+{
+    const ConnectionTarget target = createEmptyDatabase();
+    qint64 t1 = 0, t2 = 0;
+    try {
+        Db old(QStringLiteral("older_database"));
+        old.open(target);
+        std::vector<SchemaFile> before;
+        for (const SchemaFile& f : bundledSchemaFiles())
+            if (!f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")))
+                before.push_back(f);
+        ASSERT_LT(before.size(), bundledSchemaFiles().size());
+        applySchema(old, before);
+        const auto type = [&](const char* code, int cutOff) {
+            return old.insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
+                                         "考勤截止日期) VALUES (?, '考勤', 'D1', ?)",
+                                         {code, cutOff}, "考勤ID");
+        };
+        t1 = type("T1", 25);
+        t2 = type("T2", 0);
+        old.exec("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 终止日期) VALUES "
+                 "(?, 'D1', 'P1', 'E1', ?, ?)",
+                 {t1, QDate(2024, 1, 1), QDate(2024, 6, 14)});
+        old.exec("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期) VALUES "
+                 "(?, 'D1', 'P3', 'E1', ?)",
+                 {t2, QDate(2024, 6, 15)});
+        for (const int d : {5, 20})
+            old.exec("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期) VALUES ('E1', ?)", {QDate(2024, 6, d)});
+        old.exec("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时) VALUES ('00000001', ?, "
+                 "'202406', 1, 0)",
+                 {t1});
+        old.close();
+    } catch (const DbError& e) {
+        FAIL() << qPrintable(e.description() + " / " + e.detail());
+    }
+    Db db(QStringLiteral("upgraded_database"));
+    db.open(target);
+    try {
+        applySchema(db);
+    } catch (const DbError& e) {
+        FAIL() << qPrintable(e.description() + " / " + e.detail());
+    }
+    EXPECT_EQ(db.scalar("SELECT 考勤ID FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 5)}).toLongLong(), t1);
+    EXPECT_EQ(db.scalar("SELECT 考勤ID FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 20)}).toLongLong(), t2);
+    db.exec("UPDATE 考勤部门设置 SET 考勤截止日期 = 0");
+    const auto sheet = storedSheet(db, db.scalar("SELECT 考勤表ID FROM 考勤表").toLongLong());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->period, (DayRange{QDate(2024, 5, 26), QDate(2024, 6, 25)}));
+    db.close();
+    dropEmptyDatabase(target);
 }
 
 } // namespace qt_test

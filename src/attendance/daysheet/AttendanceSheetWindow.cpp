@@ -348,6 +348,10 @@ void frm考勤表::openSheet(qint64 sheetId)
     }
     sheet_ = std::move(read->model);
     stamp_ = read->stamp;
+    // The month tree names the sheet with the state just read (another clerk may have
+    // submitted it since the tree was listed).
+    if (auto* n = TreeView1->node(QString::number(sheet_.sheetId) + QStringLiteral("B")))
+        n->setText(0, sheet_.sheetNumber + QLatin1Char(' ') + sheet_.state);
     fillSheetGrid();
     if (matchView_) // read again after another user's change: the days follow the sheet read
         showProcessingView();
