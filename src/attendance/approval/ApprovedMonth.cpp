@@ -17,11 +17,12 @@ qint64 scheduledDaysOfLine(Db& db, qint64 typeId, const QString& monthKey, const
     const DayRange period = sheetPeriod(fromMonthKey(monthKey), typeCutOffDay(db, typeId));
     qint64 days = 0;
     for (const DayRange& held : lineDays(db, typeId, staffNo, postCode, period))
-        days += db.scalar(QStringLiteral("SELECT COUNT(DISTINCT 考勤日期) FROM 考勤机数据匹配信息 WHERE 工号 = ? "
-                                         "AND 考勤日期 BETWEEN ? AND ? AND 考勤项目代号 IS NULL "
-                                         "AND 上班时间 IS NOT NULL AND 上班时间 <> ''"),
-                          {staffNo, held.first, held.last})
-                    .toLongLong();
+        days +=
+            db.scalar(QStringLiteral("SELECT COUNT(DISTINCT 考勤日期) FROM 考勤机数据匹配信息 WHERE 工号 = ? "
+                                     "AND 考勤日期 BETWEEN ? AND ? AND 考勤项目代号 IS NULL "
+                                     "AND 上班时间 IS NOT NULL AND 上班时间 <> ''"),
+                      {staffNo, held.first, held.last})
+                .toLongLong();
     return days;
 }
 
@@ -29,14 +30,16 @@ qint64 scheduledDaysOfLine(Db& db, qint64 typeId, const QString& monthKey, const
 
 std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKey)
 {
-    const QString approved = QStringLiteral("FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 "
-                                            "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 ");
+    const QString approved =
+        QStringLiteral("FROM 考勤表 T JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 "
+                       "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 ");
     std::vector<ApprovedLine> out;
     QHash<qint64, size_t> lineOf;
     const Decimal hoursADay = Decimal::whole(8);
     for (Query d(db,
-                 QStringLiteral("SELECT D.详细ID, T.考勤ID, D.员工编号, D.岗位编号, T.按小时, D.按工时, D.出勤天数, "
-                                "D.实际出勤小时 ") +
+                 QStringLiteral(
+                     "SELECT D.详细ID, T.考勤ID, D.员工编号, D.岗位编号, T.按小时, D.按工时, D.出勤天数, "
+                     "D.实际出勤小时 ") +
                      approved + QStringLiteral("ORDER BY T.考勤表ID, D.详细ID"),
                  {monthKey});
          d.next();) {
@@ -56,8 +59,9 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
                 l.hours = attended;
                 const Decimal scheduledHours = d.isNull(7) ? Decimal() : d.decimal(7);
                 const qint64 scheduledDays =
-                    scheduledHours > Decimal() ? scheduledDaysOfLine(db, l.typeId, monthKey, d.str(2), l.postCode)
-                                               : 0;
+                    scheduledHours > Decimal()
+                        ? scheduledDaysOfLine(db, l.typeId, monthKey, d.str(2), l.postCode)
+                        : 0;
                 l.days = scheduledDays > 0 ? attended * Decimal::whole(scheduledDays) / scheduledHours
                                            : attended / hoursADay;
             } else {
@@ -68,12 +72,13 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
         lineOf.insert(d.value(0).toLongLong(), out.size());
         out.push_back(std::move(l));
     }
-    for (Query r(db,
-                 QStringLiteral("SELECT D.详细ID, R.考勤项目编号, R.数量 FROM 考勤记录 R JOIN 考勤表详细 D ON "
-                                "D.详细ID = R.详细ID JOIN 考勤表 T ON T.考勤表编号 = D.考勤表编号 "
-                                "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
-                                "ORDER BY T.考勤表ID, D.详细ID, R.ID"),
-                 {monthKey});
+    for (Query r(
+             db,
+             QStringLiteral("SELECT D.详细ID, R.考勤项目编号, R.数量 FROM 考勤记录 R JOIN 考勤表详细 D ON "
+                            "D.详细ID = R.详细ID JOIN 考勤表 T ON T.考勤表编号 = D.考勤表编号 "
+                            "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
+                            "ORDER BY T.考勤表ID, D.详细ID, R.ID"),
+             {monthKey});
          r.next();) {
         const auto it = lineOf.constFind(r.value(0).toLongLong());
         if (it != lineOf.cend())

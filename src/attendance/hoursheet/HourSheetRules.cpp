@@ -456,7 +456,8 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
         // The days the line holds: its memberships (its type, its post, its employee) hold them.
         // A day before a start, after an end, after the employee left, or on the post under
         // another type (a move from a day type onto the hour type) is on no schedule of this line.
-        const std::vector<att::DayRange> heldRanges = att::lineDays(db, l.typeId, l.staffNo, l.postCode, period);
+        const std::vector<att::DayRange> heldRanges =
+            att::lineDays(db, l.typeId, l.staffNo, l.postCode, period);
         std::set<QString> held;
         for (const att::DayRange& r : heldRanges)
             for (QDate day = std::max(r.first, p.first); day <= std::min(r.last, p.last);
