@@ -129,7 +129,8 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
     const qint64 twentieth = result("E1", QDate(2024, 6, 20), 1, true);
     dayItem(twentieth, "01", 2);
     roster("E1", "20240618", "08:00", "17:00");
-    sql("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 工号 = 'E1' AND 日期 = '20240618'"); // a submitted sheet's lock
+    // The lock a submitted sheet leaves on his roster day.
+    sql("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 工号 = 'E1' AND 日期 = '20240618'");
 
     struct Case
     {
@@ -140,8 +141,8 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
         {QDate(2024, 6, 5), "P1", kHourDayNotHeld},       // the day type's day
         {QDate(2024, 6, 17), "P2", kHourDayNotHeld},      // a post the hour type does not hold him on
         {QDate(2024, 6, 20), "P1", kHourDayOnOtherSheet}, // the third type holds it too
-        {QDate(2024, 6, 18), "P1", kResultsLocked},
-        {QDate(2024, 6, 17), "P1", {}},
+        {QDate(2024, 6, 18), "P1", kResultsLocked},       // a submitted sheet locked it
+        {QDate(2024, 6, 17), "P1", {}},                   // the hour line's alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day.toString().toStdString());

@@ -38,8 +38,8 @@ struct ApprovedLine
     QString staffNo; // trimmed
     QString postCode;
     bool hourSheet = false;
-    std::optional<Decimal> days;  // days attended; none when the line stores none
-    std::optional<Decimal> hours; // hours attended; none when the line stores none
+    std::optional<Decimal> days;         // days attended; none when the line stores none
+    std::optional<Decimal> hours;        // hours attended; none when the line stores none
     std::vector<ApprovedQuantity> items; // the line's item records, in the order stored
 };
 

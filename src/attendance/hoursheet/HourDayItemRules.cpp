@@ -52,14 +52,16 @@ QString dayOfThisSheetAlone(Db& db, const HourDayItemSave& s)
     std::vector<QVariant> values{s.staffNo, s.typeId};
     for (QVariant& v : membershipHoldsValues(day))
         values.push_back(std::move(v));
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.考勤ID <> ? "
-                                 "AND %1")
-                      .arg(membershipHoldsCondition()),
-                  values)
+    if (db.scalar(
+              QStringLiteral("SELECT COUNT(*) FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.考勤ID <> ? "
+                             "AND %1")
+                  .arg(membershipHoldsCondition()),
+              values)
             .toInt() > 0)
         return kHourDayOnOtherSheet;
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ? AND 审批 = 1"),
-                  {s.staffNo, s.day.toString(QStringLiteral("yyyyMMdd"))})
+    if (db.scalar(
+              QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ? AND 审批 = 1"),
+              {s.staffNo, s.day.toString(QStringLiteral("yyyyMMdd"))})
             .toInt() > 0)
         return kResultsLocked;
     return {};
