@@ -13,6 +13,7 @@
 #include "core/SchemaBundle.h"
 #include "organisation/PostRules.h"
 #include "personnel/browser/RecordDetailRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 #include "personnel/record/SideRecords.h"
 #include "personnel/settings/StaffNumber.h"
 #include "shell/LoginRules.h"
@@ -103,6 +104,17 @@ TEST_F(EmployeeRecordRules, EachNewEmployeesPasswordHashHasASaltOfItsOwn)
     EXPECT_NE(first, second);
     EXPECT_TRUE(verifyPassword(first, "579"));
     EXPECT_TRUE(verifyPassword(second, "579"));
+}
+
+// The number of a person deleted is free again: his holding left with his record.
+TEST_F(EmployeeRecordRules, TheNumberOfADeletedPersonIsGivenAgain)
+{
+    saved("E055", true);
+    ASSERT_EQ(deleteUnplacedEmployee(db(), "E055"), "");
+    EXPECT_FALSE(staffNumberHeld(db(), "E055"));
+    const qint64 again = saved("E055", true);
+    EXPECT_EQ(numberHolder(db(), "E055"), (NumberHolder{NumberHolder::Kind::Employee, again, "E055"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工编号占用 WHERE 编号 = 'E055' AND 持有ID = ?", {again}), 1);
 }
 
 TEST_F(EmployeeRecordRules, WithoutTheDefaultPasswordNoPasswordOpensANewRecord)
