@@ -239,9 +239,9 @@ TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
         QString number;
         V verdict;
     };
-    for (const Case& c : {Case{" 111 ", V::Former}, Case{"222", V::StillEmployed},
-                          Case{"333", V::StillEmployed}, Case{stagedId, V::StillEmployed},
-                          Case{"110101198002150013", V::Nobody}}) {
+    for (const Case& c :
+         {Case{" 111 ", V::Former}, Case{"222", V::StillEmployed}, Case{"333", V::StillEmployed},
+          Case{stagedId, V::StillEmployed}, Case{"110101198002150013", V::Nobody}}) {
         EXPECT_EQ(lookupFormerEmployee(db(), c.number).verdict, c.verdict) << c.number.toStdString();
     }
     const FormerEmployee f = lookupFormerEmployee(db(), "111");

@@ -131,9 +131,9 @@ SaveTypeResult saveAttendanceType(Db& db, const AttendanceTypeForm& f)
     if (name.isEmpty())
         return {QStringLiteral("请输入考勤类型名称！")};
     if (f.adding) {
-        const TypedCode code = typedCode(db, number,
-                                         {QStringLiteral("考勤类型编号"), QStringLiteral("考勤部门设置"),
-                                          QStringLiteral("考勤类型编号")});
+        const TypedCode code = typedCode(
+            db, number,
+            {QStringLiteral("考勤类型编号"), QStringLiteral("考勤部门设置"), QStringLiteral("考勤类型编号")});
         if (!code.ok())
             return {code.refusal};
         number = code.code; // compared and stored as the rule gives it (full-width as ASCII)
