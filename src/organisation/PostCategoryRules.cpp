@@ -71,7 +71,7 @@ void addCategory(const Category& c, const QString& operatorNo, Db& db)
     db.exec(
         QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 备注, 部门主管审批L, 部门主管审批X,"
                        " 岗位属性, CzyDH, Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {c.code.trimmed(), c.name, nullIfEmpty(c.memo), c.headApprovalHiring ? 1 : 0,
+        {typedCode(c.code, QString(), 0).code, c.name, nullIfEmpty(c.memo), c.headApprovalHiring ? 1 : 0,
          c.headApprovalChanges ? 1 : 0, nullIfEmpty(c.attribute), operatorNo, updateStamp()});
 }
 

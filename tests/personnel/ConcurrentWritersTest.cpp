@@ -168,7 +168,8 @@ TEST_F(ConcurrentWriters, AnAddAndARenameOntoOneNameAtOnceLeaveItToOne)
                     refusal = q::personnel::changeEmployeeCategory(on, loaded ? &*loaded : nullptr,
                                                                    {code, name, {}, false});
                 } else {
-                    refusal = q::personnel::addEmployeeCategory(on, {QStringLiteral("B%1").arg(i), name, {}, false});
+                    refusal = q::personnel::addEmployeeCategory(
+                        on, {QStringLiteral("B%1").arg(i), name, {}, false});
                 }
                 if (refusal.isEmpty())
                     out << name;

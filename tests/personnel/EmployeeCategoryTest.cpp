@@ -34,7 +34,8 @@ TEST_F(EmployeeCategories, AddRefusesEmptyFieldsAndDuplicateCodes)
     EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat(" ", "正式工")), "员工类别编号不能为空!");
     EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("02", " ")), "员工类别名称不能为空!");
     for (const char* taken : {"正式工", " 正式工 ", "正式工\u3000"})
-        EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("02", taken)), q::personnel::kEmployeeCategoryNameTaken)
+        EXPECT_EQ(q::personnel::addEmployeeCategory(db(), cat("02", taken)),
+                  q::personnel::kEmployeeCategoryNameTaken)
             << taken;
     ASSERT_EQ(q::personnel::addEmployeeCategory(db(), cat("03", "派遣工 ")), "");
     EXPECT_EQ(db().scalar("SELECT 类别名称 FROM 员工类别 WHERE 类别编号 = '03'").toString(), "派遣工");

@@ -13,6 +13,7 @@
 #include "core/SchemaBundle.h"
 #include "organisation/PostRules.h"
 #include "personnel/browser/RecordDetailRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 #include "personnel/record/SideRecords.h"
 #include "personnel/settings/StaffNumber.h"
 #include "shell/LoginRules.h"
@@ -99,10 +100,22 @@ TEST_F(EmployeeRecordRules, TheDefaultPasswordIsASettingOfTheDatabase)
 TEST_F(EmployeeRecordRules, EachNewEmployeesPasswordHashHasASaltOfItsOwn)
 {
     const QString first = cell("SELECT 帐号密码 FROM 员工档案 WHERE ID = ?", {saved("E001")}).toString();
-    const QString second = cell("SELECT 帐号密码 FROM 员工档案 WHERE ID = ?", {saved("E002", true)}).toString();
+    const QString second =
+        cell("SELECT 帐号密码 FROM 员工档案 WHERE ID = ?", {saved("E002", true)}).toString();
     EXPECT_NE(first, second);
     EXPECT_TRUE(verifyPassword(first, "579"));
     EXPECT_TRUE(verifyPassword(second, "579"));
+}
+
+// The number of a person deleted is free again: his holding left with his record.
+TEST_F(EmployeeRecordRules, TheNumberOfADeletedPersonIsGivenAgain)
+{
+    saved("E055", true);
+    ASSERT_EQ(deleteUnplacedEmployee(db(), "E055"), "");
+    EXPECT_FALSE(staffNumberHeld(db(), "E055"));
+    const qint64 again = saved("E055", true);
+    EXPECT_EQ(numberHolder(db(), "E055"), (NumberHolder{NumberHolder::Kind::Employee, again, "E055"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工编号占用 WHERE 编号 = 'E055' AND 持有ID = ?", {again}), 1);
 }
 
 TEST_F(EmployeeRecordRules, WithoutTheDefaultPasswordNoPasswordOpensANewRecord)
@@ -701,17 +714,23 @@ TEST_F(OlderNumbers, DoublesAreResolvedAndNamedAndNoneCanComeBack)
         formals << r.str(0) + "=" + (r.isNull(1) ? QStringLiteral("-") : r.str(1));
     EXPECT_EQ(formals, (QStringList{"E1=-", "E3=F3", "E4=-", "E5=E5", "F1=-"}));
     QStringList held;
-    for (Query r(older(), QStringLiteral("SELECT 编号, 持有, 工号 FROM 员工编号占用 ORDER BY 编号")); r.next();)
+    for (Query r(older(), QStringLiteral("SELECT 编号, 持有, 工号 FROM 员工编号占用 ORDER BY 编号"));
+         r.next();)
         held << r.str(0) + "/" + r.str(1) + "/" + r.str(2);
     EXPECT_EQ(held, (QStringList{"E1/员工/E1", "E3/员工/E3", "E4/员工/E4", "E5/员工/E5", "F1/员工/F1",
                                  "F3/员工/E3", "LS-000001/录用/LS-000001"}));
     EXPECT_EQ(older().scalar(QStringLiteral("SELECT COUNT(*) FROM 人事数据调整记录")).toInt(), 4);
-    EXPECT_TRUE(older().scalar(QStringLiteral("SELECT 审批日期 FROM 员工档案Temp WHERE ID = ?"), {pending}).isNull());
-    EXPECT_EQ(older().scalar(QStringLiteral("SELECT 审批结果 FROM 员工档案Temp WHERE ID = ?"), {later}).toInt(), 0);
-    EXPECT_EQ(older().scalar(QStringLiteral("SELECT 类别名称 FROM 员工类别 WHERE 类别编号 = 'K1'")).toString(), "派遣工");
+    EXPECT_TRUE(
+        older().scalar(QStringLiteral("SELECT 审批日期 FROM 员工档案Temp WHERE ID = ?"), {pending}).isNull());
+    EXPECT_EQ(
+        older().scalar(QStringLiteral("SELECT 审批结果 FROM 员工档案Temp WHERE ID = ?"), {later}).toInt(), 0);
+    EXPECT_EQ(
+        older().scalar(QStringLiteral("SELECT 类别名称 FROM 员工类别 WHERE 类别编号 = 'K1'")).toString(),
+        "派遣工");
     // The schema keeps them single from now on.
     EXPECT_THROW(staged("档案信息修改", "E3"), DbError);
-    EXPECT_THROW(older().exec(QStringLiteral("INSERT INTO 员工编号占用 (编号, 持有) VALUES ('F3', '员工')")), DbError);
+    EXPECT_THROW(older().exec(QStringLiteral("INSERT INTO 员工编号占用 (编号, 持有) VALUES ('F3', '员工')")),
+                 DbError);
 }
 
 } // namespace

@@ -239,9 +239,9 @@ TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
         QString number;
         V verdict;
     };
-    for (const Case& c : {Case{" 111 ", V::Former}, Case{"222", V::StillEmployed},
-                          Case{"333", V::StillEmployed}, Case{stagedId, V::StillEmployed},
-                          Case{"110101198002150013", V::Nobody}}) {
+    for (const Case& c :
+         {Case{" 111 ", V::Former}, Case{"222", V::StillEmployed}, Case{"333", V::StillEmployed},
+          Case{stagedId, V::StillEmployed}, Case{"110101198002150013", V::Nobody}}) {
         EXPECT_EQ(lookupFormerEmployee(db(), c.number).verdict, c.verdict) << c.number.toStdString();
     }
     const FormerEmployee f = lookupFormerEmployee(db(), "111");
@@ -523,17 +523,18 @@ TEST_F(HireRules, TwoClerksStagingOnePostAtOnceReserveItOnce)
     const q::ConnectionTarget target = q::login().MainTarget;
     HireSaved mine, theirs;
     QString failure;
+    const HireEntry myEntry = entry(), theirEntry = entry();
     std::thread other([&, target] {
         try {
             q::Db second(QStringLiteral("second_clerk"));
             second.open(target);
-            theirs = stageHire(second, entry());
+            theirs = stageHire(second, theirEntry);
         } catch (const q::DbError& e) {
             failure = e.description();
         }
     });
     try {
-        mine = stageHire(db(), entry());
+        mine = stageHire(db(), myEntry);
     } catch (const q::DbError& e) {
         failure = e.description();
     }
@@ -568,6 +569,34 @@ TEST_F(HireRules, APersonStagedOrEmployedIsNotStagedAgain)
     EXPECT_EQ(saveHireChange(db(), other.id, changed, hireStamp(db(), other.id)).refusal, again.refusal);
     e.postEntry = QStringLiteral("K1 岗位K1");
     EXPECT_EQ(saveHireChange(db(), first.id, e, hireStamp(db(), first.id)).refusal, "");
+}
+
+TEST_F(HireRules, TwoClerksStagingOnePersonAtOnceStageHimOnce)
+{
+    const q::ConnectionTarget target = q::login().MainTarget;
+    const HireEntry myEntry = entry("K1 岗位K1");
+    HireEntry theirEntry = entry("K2 岗位K2");
+    theirEntry.values["txtID"] = myEntry.values["txtID"];
+    HireSaved mine, theirs;
+    QString failure;
+    std::thread other([&, target] {
+        try {
+            q::Db second(QStringLiteral("second_clerk"));
+            second.open(target);
+            theirs = stageHire(second, theirEntry);
+        } catch (const q::DbError& e) {
+            failure = e.description();
+        }
+    });
+    try {
+        mine = stageHire(db(), myEntry);
+    } catch (const q::DbError& e) {
+        failure = e.description();
+    }
+    other.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(int(mine.refusal.isEmpty()) + int(theirs.refusal.isEmpty()), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
 }
 
 } // namespace

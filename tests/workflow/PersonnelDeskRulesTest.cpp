@@ -497,7 +497,7 @@ TEST_F(DeskRules, ANumberNamesOnePersonInWhicheverColumnItIsHeld)
         const char* typed;
         QString refusal;
     } cases[] = {
-        {"F200", kNumberTaken}, {"Ｆ200", kNumberTaken},  {"F２００", kNumberTaken},
+        {"F200", kNumberTaken}, {"Ｆ200", kNumberTaken},   {"F２００", kNumberTaken},
         {"P1", kNumberTaken},   {"F200\u3164", invisible}, {"\u3164", invisible},
     };
     for (const auto& c : cases) {
@@ -545,8 +545,9 @@ TEST_F(DeskRules, TwoWritersGivingOneNumberAtOnceGiveItToOne)
         SCOPED_TRACE(other == Kind::Hire ? "hire" : "confirmation");
         const QString number = other == Kind::Hire ? "N1" : "N2";
         const qint64 id = other == Kind::Hire ? submitted(Kind::Hire) : stageConfirmation();
-        if (other == Kind::Confirmation)
+        if (other == Kind::Confirmation) {
             ASSERT_EQ(submit(FlowKind::Confirmation, id).outcome, q::approval::Outcome::Submitted);
+        }
         const DeskDecision d = decision(other, id);
         const auto approver = operatorIn("A1");
         QString refusals[2];
@@ -565,7 +566,8 @@ TEST_F(DeskRules, TwoWritersGivingOneNumberAtOnceGiveItToOne)
             },
             failure);
         ASSERT_EQ(failure, "");
-        EXPECT_EQ(int(refusals[0].isEmpty()) + int(refusals[1].isEmpty()), 1) << refusals[0].toStdString() << refusals[1].toStdString();
+        EXPECT_EQ(int(refusals[0].isEmpty()) + int(refusals[1].isEmpty()), 1)
+            << refusals[0].toStdString() << refusals[1].toStdString();
         EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ? OR 正式工号 = ?", {number, number}), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM 员工编号占用 WHERE 编号 = ?", {number}), 1);
     }
@@ -597,7 +599,8 @@ protected:
         DeskRules::SetUp();
         pathStep(FlowKind::RecordChange, 1, "A1");
         q::personnel::NewRecord e;
-        e.values = {{"txtName", "旧名"}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}, {"txtTelPhone", "111"}};
+        e.values = {
+            {"txtName", "旧名"}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}, {"txtTelPhone", "111"}};
         e.unplaced = true;
         e.staffNumber = "E1";
         const q::personnel::NewRecordResult r = q::personnel::saveNewRecord(db(), e);
@@ -610,7 +613,8 @@ protected:
         const q::personnel::LoadedRecord loaded = q::personnel::loadRecord(on, employeeId, "D1 办公室");
         q::personnel::RecordValues v = loaded.values;
         v[control] = text;
-        return q::personnel::saveApprovalCopy(on, {employeeId, v, "K1 岗位K1", loaded.stamp, "D1 办公室", "D1", "E0"});
+        return q::personnel::saveApprovalCopy(
+            on, {employeeId, v, "K1 岗位K1", loaded.stamp, "D1 办公室", "D1", "E0"});
     }
     QString nameAndMobile()
     {
@@ -644,8 +648,8 @@ TEST_F(DeskChanges, TwoClerksCopyingOneEmployeeAtOnceLeaveOneChangePending)
 {
     QString refusals[2];
     QString failure;
-    twoConnections([&](int who, q::Db& on) { refusals[who] = copy(on, "txtName", who ? "乙" : "甲").refusal; },
-                   failure);
+    twoConnections(
+        [&](int who, q::Db& on) { refusals[who] = copy(on, "txtName", who ? "乙" : "甲").refusal; }, failure);
     ASSERT_EQ(failure, "");
     EXPECT_EQ(int(refusals[0].isEmpty()) + int(refusals[1].isEmpty()), 1);
     EXPECT_EQ(refusals[0] + refusals[1], q::personnel::kChangeAlreadyPending);

@@ -498,9 +498,10 @@ TEST_F(RecruitRulesTest, AReviewAndAHireStagedOntoItsPostAtOnceNeverDeadlock)
             if (user == QStringLiteral("R1"))
                 return recordReview(db, no, true, QStringLiteral("7"), QStringLiteral("OP1"));
             q::hiring::HireEntry e;
-            e.values = {{"txtName", "新人"},      {"txtID", QStringLiteral("1101011980021%1").arg(60000 + round)},
-                        {"txtRZDate", "2026-03-01"}, {"cobLB", "正式工"},
-                        {"txtGWXZ", "3000"},         {"optMan", "男"}};
+            e.values = {
+                {"txtName", "新人"},         {"txtID", QStringLiteral("1101011980021%1").arg(60000 + round)},
+                {"txtRZDate", "2026-03-01"}, {"cobLB", "正式工"},
+                {"txtGWXZ", "3000"},         {"optMan", "男"}};
             e.postEntry = post + QStringLiteral(" 岗");
             e.browserNode = QStringLiteral("D1 财务部");
             e.operatorNo = QStringLiteral("OP2");
@@ -508,12 +509,14 @@ TEST_F(RecruitRulesTest, AReviewAndAHireStagedOntoItsPostAtOnceNeverDeadlock)
             return q::hiring::stageHire(db, e).refusal;
         });
         EXPECT_FALSE(mine.isEmpty() && theirs.isEmpty()) << round;
-        EXPECT_LE(db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = ? AND 离岗日期 IS NULL", {post})
-                          .toInt() +
-                      db().scalar("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = ? AND 拟入岗员工编号 LIKE 'LS-%'",
-                                  {post})
-                          .toInt(),
-                  1);
+        EXPECT_LE(
+            db().scalar("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = ? AND 离岗日期 IS NULL", {post})
+                    .toInt() +
+                db().scalar(
+                        "SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = ? AND 拟入岗员工编号 LIKE 'LS-%'",
+                        {post})
+                    .toInt(),
+            1);
     }
 }
 

@@ -123,19 +123,21 @@ std::optional<int> parseCutOffDay(const QString& text)
 
 SaveTypeResult saveAttendanceType(Db& db, const AttendanceTypeForm& f)
 {
-    const QString number = f.number.trimmed();
+    QString number = f.number.trimmed();
     const QString name = f.name.trimmed();
     const QString dept = f.deptText.trimmed();
     if (number.isEmpty())
         return {QStringLiteral("请输入考勤类型编号！")};
     if (name.isEmpty())
         return {QStringLiteral("请输入考勤类型名称！")};
-    if (f.adding)
-        if (const TypedCode code = typedCode(db, number,
-                                             {QStringLiteral("考勤类型编号"), QStringLiteral("考勤部门设置"),
-                                              QStringLiteral("考勤类型编号")});
-            !code.ok())
+    if (f.adding) {
+        const TypedCode code = typedCode(
+            db, number,
+            {QStringLiteral("考勤类型编号"), QStringLiteral("考勤部门设置"), QStringLiteral("考勤类型编号")});
+        if (!code.ok())
             return {code.refusal};
+        number = code.code; // compared and stored as the rule gives it (full-width as ASCII)
+    }
     // A department box without a blank holds no department code.
     if (dept.isEmpty() || !dept.contains(QLatin1Char(' ')))
         return {QStringLiteral("请选择考勤部门！")};

@@ -104,7 +104,7 @@ bool lockCurrentPaySheetType(Db& db, const QString& typeCode)
 
 TypeSaveResult savePaySheetType(Db& db, const PaySheetTypeForm& f)
 {
-    const QString code = f.code.trimmed();
+    QString code = f.code.trimmed();
     if (code.isEmpty())
         return {kEnterTypeCode, {}};
     if (f.name.trimmed().isEmpty())
@@ -115,6 +115,7 @@ TypeSaveResult savePaySheetType(Db& db, const PaySheetTypeForm& f)
             {QStringLiteral("工资单类型编号"), QStringLiteral("工资单类型"), QStringLiteral("类型编号")});
         if (!typed.ok())
             return {typed.refusal, {}};
+        code = typed.code; // compared and stored as the rule gives it (full-width as ASCII)
     }
     const QVariant notes = f.notes.isEmpty() ? QVariant() : QVariant(f.notes);
     Transaction t(db);

@@ -92,9 +92,9 @@ QString rowUpdateStamp(const QDateTime& serverTime)
 // staff number, department, type, submitter and post, which it never changes).
 bool isChangeColumn(const QString& column)
 {
-    static const QStringList bookkeeping{QStringLiteral("工号"), QStringLiteral("部门"), QStringLiteral("类型"),
-                                         QStringLiteral("提交部门"), QStringLiteral("CzyDH"),
-                                         QStringLiteral("岗位编号")};
+    static const QStringList bookkeeping{QStringLiteral("工号"),  QStringLiteral("部门"),
+                                         QStringLiteral("类型"),  QStringLiteral("提交部门"),
+                                         QStringLiteral("CzyDH"), QStringLiteral("岗位编号")};
     return !bookkeeping.contains(column);
 }
 
@@ -514,8 +514,9 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
 
 bool pendingChangeOf(Db& db, const QString& staffNumber)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 员工档案Temp WHERE 工号 = ? AND 类型 = ? AND 审批日期 IS NULL"),
-                     {staffNumber, kRecordChangeType});
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 员工档案Temp WHERE 工号 = ? AND 类型 = ? AND 审批日期 IS NULL"),
+        {staffNumber, kRecordChangeType});
 }
 
 // ---------------------------------------------------------------- review list

@@ -126,7 +126,8 @@ Source findSource(Db& db, const QString& categoryName, const QString& dept, cons
 StaffNumberResult firstFree(Db& db, const Rule& rule, const Counter& counter)
 {
     const QString prefix = staffNumberPrefix(rule.option, rule.code, counter.deptText, counter.postText);
-    const QString usedSql = QStringLiteral("SELECT 1 FROM %1 held WHERE held.工号 = ?").arg(staffNumbersHeld());
+    const QString usedSql =
+        QStringLiteral("SELECT 1 FROM %1 held WHERE held.工号 = ?").arg(staffNumbersHeld());
     StaffNumberResult out;
     qint64 serial = counter.last + 1;
     for (int tries = 0; tries < kStaffNumberMaxTries && serial <= std::numeric_limits<qint32>::max();
@@ -194,7 +195,8 @@ bool stillHolds(Db& db, const NumberHolder& h, const QString& number)
     case NumberHolder::Kind::Recruit:
         return db.exists(QStringLiteral("SELECT 1 FROM 招聘人员信息 WHERE 工号 = ?"), {number});
     case NumberHolder::Kind::StagedHire:
-        return db.exists(QStringLiteral("SELECT 1 FROM 员工档案Temp WHERE ID = ? AND 工号 = ?"), {h.id, number});
+        return db.exists(QStringLiteral("SELECT 1 FROM 员工档案Temp WHERE ID = ? AND 工号 = ?"),
+                         {h.id, number});
     case NumberHolder::Kind::Nobody:
         break;
     }
@@ -232,13 +234,6 @@ bool staffNumberHeld(Db& db, const QString& number)
     return numberHolder(db, number).held();
 }
 
-bool numberFreeFor(Db& db, const QString& number, const NumberHolder& holder)
-{
-    const NumberHolder h = numberHolder(db, number);
-    return !h.held() || (h.kind == holder.kind && h.id == holder.id &&
-                         (h.kind != NumberHolder::Kind::Recruit || h.staffNumber == holder.staffNumber));
-}
-
 bool holdNumber(Db& db, const QString& number, const NumberHolder& holder)
 {
     if (number.isEmpty())
@@ -250,7 +245,8 @@ bool holdNumber(Db& db, const QString& number, const NumberHolder& holder)
                 {number, kindText(holder.kind), id, holder.staffNumber}) == 1)
         return true;
     Query r(db,
-            QStringLiteral("SELECT 持有, 持有ID, 工号 FROM 员工编号占用 WHERE 编号 = ?") + db.dialect().forUpdate(),
+            QStringLiteral("SELECT 持有, 持有ID, 工号 FROM 员工编号占用 WHERE 编号 = ?") +
+                db.dialect().forUpdate(),
             {number});
     if (!r.next())
         return false;
@@ -262,11 +258,12 @@ bool holdNumber(Db& db, const QString& number, const NumberHolder& holder)
         return db.exec(QStringLiteral("UPDATE 员工编号占用 SET 工号 = ? WHERE 编号 = ?"),
                        {holder.staffNumber, number}) == 1;
     // A recruit who passed is the employee under his number.
-    const bool passed = was.kind == NumberHolder::Kind::Recruit && holder.kind == NumberHolder::Kind::Employee &&
-                        holder.staffNumber == number;
+    const bool passed = was.kind == NumberHolder::Kind::Recruit &&
+                        holder.kind == NumberHolder::Kind::Employee && holder.staffNumber == number;
     if (!passed && stillHolds(db, was, number))
         return false;
-    return db.exec(QStringLiteral("UPDATE 员工编号占用 SET 持有 = ?, 持有ID = ?, 工号 = ? WHERE 编号 = ? AND 持有 = ?"),
+    return db.exec(QStringLiteral(
+                       "UPDATE 员工编号占用 SET 持有 = ?, 持有ID = ?, 工号 = ? WHERE 编号 = ? AND 持有 = ?"),
                    {kindText(holder.kind), id, holder.staffNumber, number, r.str(0)}) == 1;
 }
 
@@ -282,7 +279,8 @@ void releaseNumber(Db& db, const QString& number, const NumberHolder& holder)
 
 std::vector<EmployeeNumbers> employeeNumbers(Db& db)
 {
-    ColumnBatch r({{QStringLiteral("工号"), ColumnBatch::Text}, {QStringLiteral("正式工号"), ColumnBatch::Text}});
+    ColumnBatch r(
+        {{QStringLiteral("工号"), ColumnBatch::Text}, {QStringLiteral("正式工号"), ColumnBatch::Text}});
     db.readBatch(QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 ORDER BY ID"), {}, r);
     std::vector<EmployeeNumbers> out;
     out.reserve(r.rows());
@@ -314,9 +312,11 @@ IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStag
 QString identityHeldRefusal(const IdentityHolder& h)
 {
     if (h.kind == IdentityHolder::Kind::Employed)
-        return QStringLiteral("身份证编号相同的员工还在公司任职（%1 %2），请核对身份证号").arg(h.staffNumber, h.name);
+        return QStringLiteral("身份证编号相同的员工还在公司任职（%1 %2），请核对身份证号")
+            .arg(h.staffNumber, h.name);
     if (h.kind == IdentityHolder::Kind::Staged)
-        return QStringLiteral("身份证编号相同的人员已在录用中（%1 %2），请核对身份证号").arg(h.staffNumber, h.name);
+        return QStringLiteral("身份证编号相同的人员已在录用中（%1 %2），请核对身份证号")
+            .arg(h.staffNumber, h.name);
     return {};
 }
 

@@ -79,8 +79,6 @@ struct NumberHolder
 // The holder of a number (compared exactly as stored); Nobody for an empty number.
 NumberHolder numberHolder(Db& db, const QString& number);
 bool staffNumberHeld(Db& db, const QString& number);
-// The number is free for `holder`: nobody holds it, or the holder himself does.
-bool numberFreeFor(Db& db, const QString& number, const NumberHolder& holder);
 // Inside the writer's transaction, after its row is written: records that `holder` holds the
 // number. False when another holds it; the caller refuses and rolls back. A holding left by a row
 // since deleted or renumbered is taken over; a recruit's number passes to the employee he became.

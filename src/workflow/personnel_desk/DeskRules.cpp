@@ -585,8 +585,7 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
     const QString tempNumber = r.str(0);
     const QDate hired = r.date(1);
     // The person may have been employed since he was staged (another hire of him agreed first).
-    const personnel::IdentityHolder same =
-        personnel::identityHolder(db, r.str(3), requestId);
+    const personnel::IdentityHolder same = personnel::identityHolder(db, r.str(3), requestId);
     if (same.kind == personnel::IdentityHolder::Kind::Employed)
         throw Refusal{personnel::identityHeldRefusal(same)};
     const QStringList copied = hireCopiedColumns();
@@ -653,17 +652,20 @@ void applyChange(Db& db, qint64 requestId)
     // Only what the copy changed: a column it carries as it was read stays as the record now has
     // it (changed directly, or by another copy approved meanwhile). A copy older than that record
     // of its changes writes every column, as it always did.
-    const QVariant listed = db.scalar(QStringLiteral("SELECT 修改项目 FROM 员工档案Temp WHERE ID = ?"), {requestId});
-    const QStringList changed = listed.isNull() ? changeCopiedColumns()
-                                                : listed.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QVariant listed =
+        db.scalar(QStringLiteral("SELECT 修改项目 FROM 员工档案Temp WHERE ID = ?"), {requestId});
+    const QStringList changed = listed.isNull()
+                                    ? changeCopiedColumns()
+                                    : listed.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList sets;
     for (const QString& c : changeCopiedColumns())
         if (changed.contains(c))
             sets << QStringLiteral("%1 = t.%1").arg(c);
     if (!sets.isEmpty())
-        db.exec(QStringLiteral("UPDATE 员工档案 SET %1 FROM 员工档案Temp t WHERE t.ID = ? AND 员工档案.ID = ?")
-                    .arg(sets.join(QStringLiteral(", "))),
-                {requestId, employeeId});
+        db.exec(
+            QStringLiteral("UPDATE 员工档案 SET %1 FROM 员工档案Temp t WHERE t.ID = ? AND 员工档案.ID = ?")
+                .arg(sets.join(QStringLiteral(", "))),
+            {requestId, employeeId});
     personnel::carryEmployeeCategory(db, employeeId);
 }
 

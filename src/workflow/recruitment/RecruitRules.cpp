@@ -492,7 +492,8 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     }
     // One lock order for every writer of employees and posts: the recruit's row, then the
     // employee table (as the record form, hire staging and the desk take it), then the posts.
-    db.exec(QStringLiteral("UPDATE 招聘人员信息 SET 审核情况 = 1, 审核日期 = ? WHERE 工号 = ?"), {now, staffNo});
+    db.exec(QStringLiteral("UPDATE 招聘人员信息 SET 审核情况 = 1, 审核日期 = ? WHERE 工号 = ?"),
+            {now, staffNo});
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
     if (personnel::numberHolder(db, staffNo).kind == personnel::NumberHolder::Kind::Employee)
         return employeeExistsText(staffNo);
