@@ -4,25 +4,25 @@
 #include "core/Dates.h"
 
 #include <QHash>
+#include <optional>
+#include <set>
 
 namespace q::att {
 
 namespace {
 
-// The days the line of a day sheet schedules in the sheet's period: its day results with a plan,
-// on the days the line holds.
-qint64 scheduledDaysOfLine(Db& db, qint64 typeId, const QString& monthKey, const QString& staffNo,
-                           const QString& postCode)
+// The days the line of a day sheet schedules in the period the sheet was made with: the days it
+// holds on which its type's sheet booked a result with a plan.
+qint64 scheduledDaysOfLine(Db& db, qint64 sheetId, qint64 typeId, const QString& staffNo, const QString& postCode)
 {
-    const DayRange period = sheetPeriod(fromMonthKey(monthKey), typeCutOffDay(db, typeId));
-    qint64 days = 0;
-    for (const DayRange& held : daysLineHolds(db, typeId, staffNo, postCode, period))
-        days += db.scalar(QStringLiteral("SELECT COUNT(DISTINCT 考勤日期) FROM 考勤机数据匹配信息 WHERE 工号 = ? "
-                                         "AND 考勤日期 BETWEEN ? AND ? AND 考勤项目代号 IS NULL "
-                                         "AND 上班时间 IS NOT NULL AND 上班时间 <> ''"),
-                          {staffNo, held.first, held.last})
-                    .toLongLong();
-    return days;
+    const std::optional<StoredSheet> sheet = storedSheet(db, sheetId);
+    if (!sheet)
+        return 0;
+    std::set<QDate> days;
+    for (const BookedResult& r : lineBookings(db, typeId, staffNo, postCode, sheet->period).results)
+        if (!r.plannedOn.trimmed().isEmpty())
+            days.insert(r.day);
+    return qint64(days.size());
 }
 
 } // namespace
@@ -36,7 +36,7 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
     const Decimal hoursADay = Decimal::whole(8);
     for (Query d(db,
                  QStringLiteral("SELECT D.详细ID, T.考勤ID, D.员工编号, D.岗位编号, T.按小时, D.按工时, D.出勤天数, "
-                                "D.实际出勤小时 ") +
+                                "D.实际出勤小时, T.考勤表ID ") +
                      approved + QStringLiteral("ORDER BY T.考勤表ID, D.详细ID"),
                  {monthKey});
          d.next();) {
@@ -56,7 +56,7 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
                 l.hours = attended;
                 const Decimal scheduledHours = d.isNull(7) ? Decimal() : d.decimal(7);
                 const qint64 scheduledDays =
-                    scheduledHours > Decimal() ? scheduledDaysOfLine(db, l.typeId, monthKey, d.str(2), l.postCode)
+                    scheduledHours > Decimal() ? scheduledDaysOfLine(db, d.value(8).toLongLong(), l.typeId, d.str(2), l.postCode)
                                                : 0;
                 l.days = scheduledDays > 0 ? attended * Decimal::whole(scheduledDays) / scheduledHours
                                            : attended / hoursADay;

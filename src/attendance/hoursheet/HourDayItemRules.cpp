@@ -92,8 +92,9 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
     {
         Query q(
             db,
-            QStringLiteral("SELECT ID FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? ORDER BY ID"),
-            {s.staffNo, s.day});
+            QStringLiteral("SELECT ID FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? "
+                           "AND (考勤ID = ? OR 考勤ID IS NULL) ORDER BY ID"),
+            {s.staffNo, s.day, s.typeId});
         while (q.next())
             earlier.push_back(q.value(0).toLongLong());
     }
@@ -104,9 +105,9 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
         return {r};
     }
     const qint64 id = db.insertReturningId(
-        QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 单位, "
-                       "签发调休单, 情况说明) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
-        {s.staffNo, s.day.toString(QStringLiteral("yyyyMM")), s.day, s.itemCode,
+        QStringLiteral("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 单位, "
+                       "签发调休单, 情况说明) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+        {s.typeId, s.staffNo, s.day.toString(QStringLiteral("yyyyMM")), s.day, s.itemCode,
          QVariant::fromValue(*quantity), s.unit, nullIfEmpty(s.remark)});
     for (qint64 old : earlier) {
         db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息附件 SET 匹配ID = ? WHERE 匹配ID = ?"), {id, old});
