@@ -584,6 +584,14 @@ void AdjustmentPanel::adjustSingleItem()
     QString refused;
     if (!ranAfterReconnect([&] { refused = q::adjustSingleItem(Db::shared(), in); }))
         return;
+    if (isLaterChangesQuestion(refused)) {
+        // The change ends changes dated after it: said before it is saved.
+        if (!Messages::ask(refused, Messages::programTitle()))
+            return;
+        in.endLaterChanges = true;
+        if (!ranAfterReconnect([&] { refused = q::adjustSingleItem(Db::shared(), in); }))
+            return;
+    }
     if (!refused.isEmpty())
         return Messages::plain(refused);
     finish();

@@ -1,4 +1,5 @@
 #include "payroll/structures/PayAssignmentRules.h"
+#include "payroll/items/PayStandards.h"
 
 #include "payroll/sheettypes/PayHandlerRules.h"
 
@@ -441,27 +442,36 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
     }
 
     std::set<QString> open; // a completed membership keeps the standards it has
-    for (Query q(db,
-                 QStringLiteral("SELECT 项目编号 FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL"),
-                 {id});
-         q.next();)
-        open.insert(q.str(0).trimmed());
+    for (const PayStandard& s : openStandardsOf(db, id))
+        open.insert(s.itemCode);
     const QString month = monthKey(payStart);
     int position = 0;
+    std::vector<PayStandard> added;
     for (const StructureLine& l : in.lines) {
         ++position;
         if (open.count(l.code))
             continue;
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 执行年月, 设置日期, 项目编号, 项目名称, 显示项, "
-                "应发项, 计税项, 扣项, 参数项, 金额, 发放日期, 公式, 精度, 顺序) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {id, in.staffNoShown, month, QDate::currentDate(), l.code, l.name, l.shown ? 1 : 0,
-             l.gross ? 1 : 0, l.taxable ? 1 : 0, l.deduction ? 1 : 0, l.parameter ? 1 : 0,
-             QVariant::fromValue(l.amount), l.payDay > 0 ? QVariant(l.payDay) : QVariant(),
-             nullIfEmpty(l.formula), precisionOf(l.precision), position});
+        PayStandard s;
+        s.membershipId = id;
+        s.staffNo = in.staffNoShown;
+        s.month = month;
+        s.setDate = QDate::currentDate();
+        s.itemCode = l.code;
+        s.itemName = l.name;
+        s.shown = l.shown;
+        s.gross = l.gross;
+        s.taxable = l.taxable;
+        s.deduction = l.deduction;
+        s.parameter = l.parameter;
+        s.amount = l.amount;
+        if (l.payDay > 0)
+            s.payDay = l.payDay;
+        s.formula = l.formula;
+        s.precision = precisionOf(l.precision);
+        s.order = position;
+        added.push_back(std::move(s));
     }
+    addStandards(db, added);
     t.commit();
     if (membershipId)
         *membershipId = id;
