@@ -115,9 +115,14 @@ TEST_F(PayStandards, EachWriterStartsFromTheStandardInForceWhenItsChangeTakesEff
             ASSERT_EQ(saveOverviewCell(db(), in), "");
             break;
         }
-        case Change::AdoptionKeepingSameItems:
-            ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", true, {id}, changedOn}), "");
+        case Change::AdoptionKeepingSameItems: {
+            AdoptionInput in{"T1", s2, "S2 新结构", "202608", true, {id}, changedOn};
+            const QString asked = adoptNewStructure(db(), in);
+            EXPECT_TRUE(asked.contains("A1 基本工资 从202609起执行 6000.00")) << asked.toStdString();
+            in.endLaterChanges = true;
+            ASSERT_EQ(adoptNewStructure(db(), in), "");
             break;
+        }
         }
         EXPECT_EQ(paidIn(id, {"202607", "202608", "202609"}), c.paid);
         // (the adopted structure's overview lists him from the day of the adoption)

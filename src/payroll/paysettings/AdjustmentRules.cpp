@@ -204,6 +204,14 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
     if (members.empty())
         return kNoMemberTreated;
 
+    if (!in.endLaterChanges) {
+        std::vector<PayStandard> later;
+        for (const LockedMembership& m : members)
+            for (PayStandard& c : laterChanges(db, m.id, {}, in.month))
+                later.push_back(std::move(c));
+        if (!later.empty())
+            return laterChangesQuestion(later);
+    }
     const QDate start = fromMonthKey(in.month);
     std::vector<PayStandard> rows;
     for (const LockedMembership& m : members) {

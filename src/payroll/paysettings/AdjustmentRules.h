@@ -95,6 +95,9 @@ struct AdoptionInput
     bool keepSameItems = false;
     std::vector<qint64> memberships;
     QDate today = QDate::currentDate();
+    // The adoption ends every change dated after its month; unless this is set, it writes
+    // nothing when there are any and hands back laterChangesQuestion of them.
+    bool endLaterChanges = false;
 };
 // Moves the memberships to the structure from the month: every standard of theirs in force in
 // that month or later ends on its first day (endStandardsFrom), and each line gives one new
