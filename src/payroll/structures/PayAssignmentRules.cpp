@@ -7,6 +7,7 @@
 #include "core/RowCheck.h"
 #include "payroll/structures/RelatedPay.h"
 
+#include <QSet>
 #include <map>
 #include <set>
 
@@ -211,27 +212,43 @@ std::vector<AssignmentLine> structureAssignmentLines(Db& db, qint64 structureId)
         {structureId});
 }
 
+namespace {
+
+// The items agreed in contracts (工资项目.合同约定项).
+QSet<QString> agreedItems(Db& db)
+{
+    QSet<QString> out;
+    for (Query q(db, QStringLiteral("SELECT 项目编号 FROM 工资项目 WHERE 合同约定项 = 1")); q.next();)
+        out.insert(q.str(0).trimmed());
+    return out;
+}
+
+AssignmentLine assignmentLineOf(const PayStandard& s, const QSet<QString>& agreed)
+{
+    return {{s.id, s.itemCode, s.itemName, s.shown, s.gross, s.taxable, s.deduction, s.parameter,
+             s.amount.value_or(Money()), s.payDay.value_or(0), s.formula, precisionOf(s.precision)},
+            agreed.contains(s.itemCode)};
+}
+
+} // namespace
+
 std::vector<AssignmentLine> membershipLines(Db& db, qint64 membershipId)
 {
-    return standardsOf(
-        db,
-        QStringLiteral("SELECT %1 FROM 工资福利待遇 F LEFT JOIN 工资项目 X ON X.项目编号 = F.项目编号 "
-                       "WHERE F.终止日期 IS NULL AND F.对应ID = ? ORDER BY ") +
-            db.dialect().orderNullsLast(QStringLiteral("F.顺序")) + QStringLiteral(", F.ID"),
-        {membershipId});
+    const QSet<QString> agreed = agreedItems(db);
+    std::vector<AssignmentLine> out;
+    for (const PayStandard& s : openStandardsOf(db, membershipId))
+        out.push_back(assignmentLineOf(s, agreed));
+    return out;
 }
 
 std::vector<AssignmentLine> membershipAgreedLines(Db& db, qint64 membershipId, const QString& month)
 {
-    return standardsOf(
-        db,
-        QStringLiteral("SELECT %1 FROM 工资福利待遇 F JOIN 工资项目 X ON X.项目编号 = F.项目编号 "
-                       "WHERE X.合同约定项 = 1 AND F.对应ID = ? AND F.执行年月 <= ? AND (F.终止日期 IS NULL "
-                       "OR ") +
-            db.dialect().monthKey(QStringLiteral("F.终止日期")) +
-            QStringLiteral(" > ?) ORDER BY ") + db.dialect().orderNullsLast(QStringLiteral("F.顺序")) +
-            QStringLiteral(", F.ID"),
-        {membershipId, month, month});
+    const QSet<QString> agreed = agreedItems(db);
+    std::vector<AssignmentLine> out;
+    for (const PayStandard& s : standardsInForce(db, membershipId, fromMonthKey(month)))
+        if (agreed.contains(s.itemCode))
+            out.push_back(assignmentLineOf(s, agreed));
+    return out;
 }
 
 PayHistory payHistory(Db& db, qint64 membershipId)
