@@ -155,6 +155,12 @@ std::vector<PayStandard> openStandardsOf(Db& db, qint64 membershipId)
                    {membershipId});
 }
 
+std::vector<PayStandard> everyStandardOf(Db& db, qint64 membershipId)
+{
+    return readAll(db, QStringLiteral("SELECT %1 FROM 工资福利待遇 WHERE 对应ID = ? ORDER BY 执行年月, ID").arg(kColumns),
+                   {membershipId});
+}
+
 std::vector<PayStandard> standardHistory(Db& db, qint64 membershipId, const QString& itemCode)
 {
     return readAll(db,

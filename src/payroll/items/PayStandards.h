@@ -54,6 +54,8 @@ std::vector<PayStandard> standardsInForce(Db& db, qint64 membershipId, const QDa
 std::optional<PayStandard> standardById(Db& db, qint64 id, bool lock = false);
 // The membership's open standards (the last of each item), by 顺序, then as written.
 std::vector<PayStandard> openStandardsOf(Db& db, qint64 membershipId);
+// Every standard of the membership, open and ended, by 执行年月, then as written.
+std::vector<PayStandard> everyStandardOf(Db& db, qint64 membershipId);
 // Every standard of the item, open and ended, by 设置日期, then as written.
 std::vector<PayStandard> standardHistory(Db& db, qint64 membershipId, const QString& itemCode);
 // Whether any membership has, or had, a standard of the item.

@@ -8,8 +8,10 @@
 #include "payroll/structures/RelatedPay.h"
 
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace q::payroll {
 
@@ -253,32 +255,33 @@ std::vector<AssignmentLine> membershipAgreedLines(Db& db, qint64 membershipId, c
 
 PayHistory payHistory(Db& db, qint64 membershipId)
 {
+    const QSet<QString> agreed = agreedItems(db);
+    std::vector<PayStandard> rows = everyStandardOf(db, membershipId); // by 执行年月, then as written
+    std::erase_if(rows, [&](const PayStandard& s) { return !agreed.contains(s.itemCode); });
+    // The items: each code, name and order once, by order (unset last), then code.
+    std::vector<std::tuple<bool, int, QString, QString>> items;
+    for (const PayStandard& s : rows) {
+        std::tuple<bool, int, QString, QString> item{!s.order, s.order.value_or(0), s.itemCode, s.itemName};
+        if (std::find(items.begin(), items.end(), item) == items.end())
+            items.push_back(std::move(item));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+               std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    });
     PayHistory h;
     std::map<QString, size_t> column; // by code: the first column of the code
-    for (Query q(
-             db,
-             QStringLiteral("SELECT F.项目编号, F.项目名称, F.顺序 FROM 工资福利待遇 F JOIN 工资项目 X ON "
-                            "X.项目编号 = F.项目编号 WHERE X.合同约定项 = 1 AND F.对应ID = ? "
-                            "GROUP BY F.项目编号, F.项目名称, F.顺序 ORDER BY ") +
-                 db.dialect().orderNullsLast(QStringLiteral("F.顺序")) + QStringLiteral(", F.项目编号"),
-             {membershipId});
-         q.next();) {
-        h.items.push_back({q.str(0).trimmed(), q.str(1).trimmed()});
-        column.emplace(h.items.back().code, h.items.size() - 1);
+    for (const auto& [unordered, order, code, name] : items) {
+        h.items.push_back({code, name});
+        column.emplace(code, h.items.size() - 1);
     }
-    Query q(db,
-            QStringLiteral(
-                "SELECT F.执行年月, F.项目编号, F.金额 FROM 工资福利待遇 F JOIN 工资项目 X ON X.项目编号 = "
-                "F.项目编号 WHERE X.合同约定项 = 1 AND F.对应ID = ? ORDER BY F.执行年月, F.ID"),
-            {membershipId});
-    while (q.next()) {
-        const QString month = q.str(0).trimmed();
-        if (h.months.empty() || h.months.back() != month) {
-            h.months.push_back(month);
+    for (const PayStandard& s : rows) {
+        if (h.months.empty() || h.months.back() != s.month) {
+            h.months.push_back(s.month);
             h.cells.emplace_back(h.items.size());
         }
-        if (const auto it = column.find(q.str(1).trimmed()); it != column.end())
-            h.cells.back()[it->second] = q.isNull(2) ? QString() : q.money(2).toString(2);
+        if (const auto it = column.find(s.itemCode); it != column.end())
+            h.cells.back()[it->second] = s.amount ? s.amount->toString(2) : QString();
     }
     return h;
 }
@@ -286,14 +289,13 @@ PayHistory payHistory(Db& db, qint64 membershipId)
 std::optional<QString> standardNote(Db& db, qint64 membershipId, const QString& staffNo, const QString& month,
                                     const QString& itemCode)
 {
-    Query q(
-        db,
-        QStringLiteral("SELECT 备注 FROM 工资福利待遇 WHERE 对应ID = ? AND 员工编号 = ? AND 执行年月 = ? AND "
-                       "项目编号 = ? ORDER BY ID"),
-        {membershipId, staffNo, month, itemCode});
-    if (!q.next())
+    std::optional<PayStandard> first;
+    for (const PayStandard& s : standardHistory(db, membershipId, itemCode))
+        if (s.staffNo == staffNo && s.month == month && (!first || s.id < first->id))
+            first = s;
+    if (!first)
         return std::nullopt;
-    return q.str(0);
+    return first->remark;
 }
 
 bool handlesPayType(Db& db, const QString& dept, const QString& post, const QString& staffNo, bool allTypes,
