@@ -343,6 +343,7 @@ TEST_F(PayAdjustRules, AChangeDatedBeforeALaterOneEndsThatOneToo)
         SingleItemInput in{"T1", "A1", month, {}, true, {id}, QDate(2026, 6, 20)};
         in.settings.direct = true;
         in.settings.directAmount = m(amount);
+        in.endLaterChanges = true; // the clerk was asked about the September one and agreed
         ASSERT_EQ(adjustSingleItem(db(), in), "");
     }
     QStringList shown;
@@ -413,11 +414,13 @@ TEST_F(PayAdjustRules, SingleItemKeepsHistoryOrOverwritesAndSkipsMembersWithoutT
     in.settings.directAmount = m("1.2345"); // the typed amount, unrounded
     ASSERT_EQ(adjustSingleItem(db(), in), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A1'", {m1}), 2);
+    // Without history the standard in force today is corrected; September's stays as planned.
     q::Query q(db(),
-               "SELECT 金额 FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL AND 项目编号 = 'A1'",
+               "SELECT 金额 FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NOT NULL AND 项目编号 = 'A1'",
                {m1});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.money(0).toString(4), "1.2345");
+    EXPECT_EQ(openAmountText(m1, "A1"), "1012.35");
 }
 
 TEST_F(PayAdjustRules, PerYearRuleReadsTheRecordsAndGrossComesFromOpenStandards)

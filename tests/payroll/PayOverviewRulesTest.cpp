@@ -233,6 +233,7 @@ TEST_F(PayOverviewRules, SavingAnEditedAmount)
 
     // in place: the open standard is overwritten; without one nothing is written and it says so
     in.keepHistory = false;
+    in.month = "202609"; // the overview shows September
     in.amountText = "99";
     ASSERT_EQ(saveOverviewCell(db(), in), "");
     EXPECT_EQ(openAmountText(m1, "A1"), "99.00");

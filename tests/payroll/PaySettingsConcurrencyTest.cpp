@@ -6,6 +6,7 @@
 #include "core/RowCheck.h"
 #include "payroll/paysettings/PayDetailRules.h"
 
+#include <latch>
 #include <thread>
 
 using namespace qt_test;
@@ -105,6 +106,57 @@ TEST_F(PaySettingsConcurrencyTest, TwoUsersAddingTheSameNewEmployeesAddEachOnce)
     EXPECT_EQ(added[0] + added[1], 20);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT 员工编号) FROM 工资单类型对应员工"), 20);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 20);
+}
+
+TEST_F(PaySettingsConcurrencyTest, ASecondClerksSaveOverTheFirstOnesIsRefusedWithOrWithoutHistory)
+{
+    // Both clerks read 基本工资 5000 in the detail; the first saves 7000, the second then 8000:
+    // refused with the same message whether 修改当前记录的数据 is ticked or not.
+    person("A", "张三");
+    const qint64 mem = member(hold("P11", "A", true, m(-1)), m(-1));
+    q::Db second(QStringLiteral("second_clerk"));
+    second.open(q::login().MainTarget);
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace);
+        sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {mem});
+        standard(mem, "X1", "基本工资", "5000", "202001", 1);
+        const q::PayStandardRow mine = q::openStandards(db(), mem).at(0);
+        const q::PayStandardRow theirs = q::openStandards(second, mem).at(0);
+        EXPECT_EQ(q::savePayStandard(db(), handler(), {mine.id, {"7000", month(), "10", ""}, inPlace, false, mine.read},
+                                     nullptr),
+                  "");
+        EXPECT_EQ(q::savePayStandard(second, handler(),
+                                     {theirs.id, {"8000", month(), "10", ""}, inPlace, false, theirs.read}, nullptr),
+                  q::kRowChangedByOtherUser);
+        EXPECT_EQ(openStandard(mem, "基本工资").left(7), "7000.00");
+    }
+}
+
+TEST_F(PaySettingsConcurrencyTest, TwoClerksSavingWhatTheyBothReadAtOnceKeepExactlyOneOfTheirChanges)
+{
+    person("A", "张三");
+    const qint64 mem = member(hold("P11", "A", true, m(-1)), m(-1));
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace);
+        sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {mem});
+        standard(mem, "X1", "基本工资", "5000", "202001", 1);
+        std::latch bothRead(2);
+        QString replies[2];
+        const QString failure = twoUsers([&](q::Db& db, int user) {
+            const q::PayStandardRow row = q::openStandards(db, mem).at(0);
+            bothRead.arrive_and_wait();
+            replies[user] = q::savePayStandard(
+                db, handler(), {row.id, {user ? "8000" : "7000", month(), "10", ""}, inPlace, false, row.read},
+                nullptr);
+        });
+        EXPECT_EQ(failure.toStdString(), "");
+        QStringList got{replies[0], replies[1]};
+        got.sort();
+        EXPECT_EQ(got, (QStringList{"", q::kRowChangedByOtherUser}));
+        const QString kept = openStandard(mem, "基本工资").left(7);
+        EXPECT_EQ(kept, replies[0].isEmpty() ? "7000.00" : "8000.00");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL", {mem}), 1);
+    }
 }
 
 } // namespace

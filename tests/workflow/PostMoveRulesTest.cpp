@@ -7,6 +7,7 @@
 
 #include "core/LoginContext.h"
 #include "payroll/paysettings/PayDetailRules.h"
+#include "payroll/paysettings/SingleItemRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <functional>
@@ -553,6 +554,29 @@ TEST_F(PostMoves, AKeptPayCorrectionFollowsTheEmployeeOntoTheRowATransferMade)
     q::paysheet::computeSheet(again);
     EXPECT_EQ(again.members.front().postCode, "201");
     EXPECT_EQ(again.members.front().gross, q::Money::whole(5500));
+}
+
+// On 20 March a raise from 5000 to 6000 from June; on 31 March a transfer: the new post pays
+// the standard in force on the move day until the raise, and the raise from June.
+TEST_F(PostMoves, ATransferCarriesTheStandardInForceAndTheOnePlannedAfterIt)
+{
+    holds("101", true);
+    sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
+        {QVariant::fromValue(q::Money::whole(5000))});
+    const qint64 before = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
+    q::SingleItemInput raise{"T1", "P1", "202606", {}, true, {before}, QDate(2026, 3, 20)};
+    raise.settings.direct = true;
+    raise.settings.directAmount = q::Money::whole(6000);
+    ASSERT_EQ(q::adjustSingleItem(db(), raise), QString());
+    ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
+    QStringList paid;
+    for (const char* month : {"202604", "202605", "202606"}) {
+        q::paysheet::PaySheet sheet = q::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 7, 1));
+        q::paysheet::computeSheet(sheet);
+        for (const q::paysheet::Member& m : sheet.members)
+            paid << m.postCode + QLatin1Char(' ') + m.gross.toString(2);
+    }
+    EXPECT_EQ(paid, (QStringList{"201 5000.00", "201 5000.00", "201 6000.00"}));
 }
 
 // A split naming a post the employee has left keeps the panel from closing until saved anew.

@@ -1,4 +1,5 @@
 #include "payroll/items/PayItemRules.h"
+#include "payroll/items/PayStandards.h"
 
 #include "core/Codes.h"
 
@@ -199,7 +200,7 @@ QString deletePayItem(Db& db, const QString& code)
     Transaction t(db);
     lockTableForNewCodes(db, kItemTable); // an item re-added under the same code waits for this delete
     const std::vector<QVariant> key{code.trimmed()};
-    if (db.exists(QStringLiteral("SELECT 1 FROM 工资福利待遇 WHERE 项目编号 = ?"), key) ||
+    if (itemHasStandards(db, code.trimmed()) ||
         db.exists(QStringLiteral("SELECT 1 FROM 工资结构明细 WHERE 项目编号 = ?"), key))
         return kPayItemInUse;
     db.exec(QStringLiteral("DELETE FROM 工资项目 WHERE 项目编号 = ?"), key);

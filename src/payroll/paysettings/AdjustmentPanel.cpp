@@ -504,7 +504,14 @@ void AdjustmentPanel::adoptNewStructure()
         return; // nothing chosen: nothing is written and the panel stays
     ProgressBar2->setRange(0, candidates_->size() + 1);
     std::vector<qint64> treated;
-    const QString refused = q::adoptNewStructure(Db::shared(), in, &treated);
+    QString refused = q::adoptNewStructure(Db::shared(), in, &treated);
+    if (isLaterChangesQuestion(refused)) {
+        // The adoption ends changes dated after its month: said before it is saved.
+        if (!Messages::ask(refused, Messages::programTitle()))
+            return;
+        in.endLaterChanges = true;
+        refused = q::adoptNewStructure(Db::shared(), in, &treated);
+    }
     if (!refused.isEmpty())
         return Messages::plain(refused);
     for (qint64 id : treated) {
@@ -584,6 +591,14 @@ void AdjustmentPanel::adjustSingleItem()
     QString refused;
     if (!ranAfterReconnect([&] { refused = q::adjustSingleItem(Db::shared(), in); }))
         return;
+    if (isLaterChangesQuestion(refused)) {
+        // The change ends changes dated after it: said before it is saved.
+        if (!Messages::ask(refused, Messages::programTitle()))
+            return;
+        in.endLaterChanges = true;
+        if (!ranAfterReconnect([&] { refused = q::adjustSingleItem(Db::shared(), in); }))
+            return;
+    }
     if (!refused.isEmpty())
         return Messages::plain(refused);
     finish();

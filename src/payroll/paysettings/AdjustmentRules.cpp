@@ -8,11 +8,6 @@ namespace q::payroll {
 
 namespace {
 
-QVariant textOrNull(const QString& s)
-{
-    return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
-}
-
 QStringList distinctOf(const std::vector<PayMemberRef>& members, QString PayMemberRef::*field)
 {
     QStringList out;
@@ -155,58 +150,31 @@ std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payType
     return out;
 }
 
-void endStandardsFrom(Db& db, qint64 membershipId, const QDate& end, const QStringList& items)
+PayStandard standardRow(const LockedMembership& m, const StandardLine& l, const QString& month, const QDate& setOn)
 {
-    std::vector<QVariant> params{end, membershipId, end};
-    QString sql = QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? "
-                                 "AND (终止日期 IS NULL OR 终止日期 > ?)");
-    if (!items.isEmpty()) {
-        QStringList marks;
-        for (const QString& code : items) {
-            marks << QStringLiteral("?");
-            params.push_back(code);
-        }
-        sql += QStringLiteral(" AND 项目编号 IN (%1)").arg(marks.join(QStringLiteral(", ")));
-    }
-    db.exec(sql, params);
-}
-
-const QStringList& standardColumns()
-{
-    static const QStringList columns{
-        QStringLiteral("对应ID"),   QStringLiteral("员工编号"), QStringLiteral("项目编号"),
-        QStringLiteral("项目名称"), QStringLiteral("金额"),     QStringLiteral("发放日期"),
-        QStringLiteral("显示项"),   QStringLiteral("计税项"),   QStringLiteral("应发项"),
-        QStringLiteral("参数项"),   QStringLiteral("扣项"),     QStringLiteral("公式"),
-        QStringLiteral("精度"),     QStringLiteral("顺序"),     QStringLiteral("执行年月"),
-        QStringLiteral("设置日期")};
-    return columns;
-}
-
-std::vector<QVariant> standardRow(const LockedMembership& m, const StandardLine& l, const QString& month,
-                                  const QDate& setOn)
-{
-    return {m.id,
-            m.staffNo,
-            l.code,
-            l.name,
-            QVariant::fromValue(l.amount),
-            l.payDay,
-            int(l.shown),
-            int(l.taxable),
-            int(l.gross),
-            int(l.parameter),
-            int(l.deduction),
-            textOrNull(l.formula),
-            l.precision.isEmpty() ? QStringLiteral("分") : l.precision,
-            l.order,
-            month,
-            setOn};
+    PayStandard s;
+    s.membershipId = m.id;
+    s.staffNo = m.staffNo;
+    s.itemCode = l.code;
+    s.itemName = l.name;
+    s.amount = l.amount;
+    s.payDay = l.payDay;
+    s.shown = l.shown;
+    s.taxable = l.taxable;
+    s.gross = l.gross;
+    s.parameter = l.parameter;
+    s.deduction = l.deduction;
+    s.formula = l.formula;
+    s.precision = l.precision.isEmpty() ? QStringLiteral("分") : l.precision;
+    s.order = l.order;
+    s.month = month;
+    s.setDate = setOn;
+    return s;
 }
 
 std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
                                     const QString& structureText,
-                                    const std::vector<std::vector<QVariant>>& rows)
+                                    const std::vector<PayStandard>& rows)
 {
     std::vector<qint64> ids;
     for (const LockedMembership& m : members) {
@@ -215,7 +183,7 @@ std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>&
         ids.push_back(m.id);
     }
     if (!rows.empty())
-        db.insertRows(QStringLiteral("工资福利待遇"), standardColumns(), rows);
+        addStandards(db, rows);
     return ids;
 }
 
@@ -236,31 +204,46 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
     if (members.empty())
         return kNoMemberTreated;
 
+    if (!in.endLaterChanges) {
+        std::vector<PayStandard> later;
+        for (const LockedMembership& m : members)
+            for (PayStandard& c : laterChanges(db, m.id, {}, in.month))
+                later.push_back(std::move(c));
+        if (!later.empty())
+            return laterChangesQuestion(later);
+    }
     const QDate start = fromMonthKey(in.month);
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<PayStandard> rows;
     for (const LockedMembership& m : members) {
-        // The member's open standards by item, the ones kept standing.
-        QHash<QString, qint64> open;
-        if (in.keepSameItems) {
-            Query q(db, QStringLiteral("SELECT 项目编号, ID FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL"),
-                    {m.id});
-            while (q.next())
-                open.insert(q.str(0), q.value(1).toLongLong());
-        }
+        // The member's standards in force in the month, the ones kept standing.
+        QHash<QString, PayStandard> kept;
+        if (in.keepSameItems)
+            for (PayStandard& s : standardsInForce(db, m.id, start))
+                kept.insert(s.itemCode, std::move(s));
         endStandardsFrom(db, m.id, start);
         for (const StandardLine& l : lines) {
-            const auto kept = open.constFind(l.code);
-            if (kept == open.cend()) {
+            const auto k = kept.constFind(l.code);
+            if (k == kept.cend()) {
                 rows.push_back(standardRow(m, l, in.month, in.today));
                 continue;
             }
-            db.exec(QStringLiteral(
-                        "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 打印, 说明, 备注, "
-                        "发放日期, 显示项, 计税项, 应发项, 参数项, 扣项, 公式, 精度, 顺序, 执行年月, 设置日期) "
-                        "SELECT 对应ID, 员工编号, 项目编号, 项目名称, 金额, 打印, 说明, 备注, "
-                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM 工资福利待遇 WHERE ID = ?"),
-                    {l.payDay, int(l.shown), int(l.taxable), int(l.gross), int(l.parameter), int(l.deduction),
-                     textOrNull(l.formula), l.precision, l.order, in.month, in.today, *kept});
+            // Its successor: its amount, name, print flag, description and remark; the line's
+            // pay day, flags, formula, precision and order.
+            PayStandard s = *k;
+            s.id = 0;
+            s.payDay = l.payDay;
+            s.shown = l.shown;
+            s.taxable = l.taxable;
+            s.gross = l.gross;
+            s.parameter = l.parameter;
+            s.deduction = l.deduction;
+            s.formula = l.formula;
+            s.precision = l.precision;
+            s.order = l.order;
+            s.month = in.month;
+            s.setDate = in.today;
+            s.end = {};
+            rows.push_back(std::move(s));
         }
     }
     const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, rows);

@@ -12,6 +12,7 @@
 
 #include "core/Db.h"
 #include "core/Money.h"
+#include "payroll/items/PayStandards.h"
 #include "payroll/paysettings/PanelScope.h"
 
 #include <QDate>
@@ -94,6 +95,9 @@ struct AdoptionInput
     bool keepSameItems = false;
     std::vector<qint64> memberships;
     QDate today = QDate::currentDate();
+    // The adoption ends every change dated after its month; unless this is set, it writes
+    // nothing when there are any and hands back laterChangesQuestion of them.
+    bool endLaterChanges = false;
 };
 // Moves the memberships to the structure from the month: every standard of theirs in force in
 // that month or later ends on its first day (endStandardsFrom), and each line gives one new
@@ -116,23 +120,12 @@ struct LockedMembership
 std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
                                                   const std::vector<qint64>& ids, const QDate& today);
 
-// Inside the caller's transaction: ends on `end` the membership's standards of the items (every
-// item when `items` is empty) that are in force in the month of `end` or later: the open one,
-// and a closed one that ends later (a change dated before a later one). A successor the caller
-// then adds, in force from the month of `end`, is so the only standard of its item from that
-// month on, and the one before it stays in force up to the month before: one standard of an
-// item is in force in any month, whatever day the change is made.
-void endStandardsFrom(Db& db, qint64 membershipId, const QDate& end, const QStringList& items = {});
-
 // Inside the caller's transaction: gives the memberships the structure ("code name"), adds the
-// new open standards (rows of standardColumns()) and hands back the memberships' ids.
+// new open standards and hands back the memberships' ids.
 std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
-                                    const QString& structureText,
-                                    const std::vector<std::vector<QVariant>>& rows);
+                                    const QString& structureText, const std::vector<PayStandard>& rows);
 
-// New open standards: the columns written and one row of them for a line of a membership.
-const QStringList& standardColumns();
-std::vector<QVariant> standardRow(const LockedMembership& m, const StandardLine& line, const QString& month,
-                                  const QDate& setOn);
-
+// A new open standard of a membership from a structure line.
+PayStandard standardRow(const LockedMembership& m, const StandardLine& line, const QString& month,
+                        const QDate& setOn);
 } // namespace q::payroll

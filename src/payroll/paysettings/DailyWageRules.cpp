@@ -81,8 +81,8 @@ QString storeDailyWages(Db& db, const DailyWageInput& in, int* stored)
         return kNoMemberTreated;
     for (const LockedMembership& m : members) {
         const auto amountOf = [&](int k) {
-            return k == 0 ? grossStandard(db, m.id)
-                          : openAmount(db, m.id, in.items[static_cast<size_t>(k - 1)].code);
+            return k == 0 ? grossStandard(db, m.id, in.today)
+                          : openAmount(db, m.id, in.items[static_cast<size_t>(k - 1)].code, in.today);
         };
         const std::optional<Money> wage = dailyWageOf(in.formula, names, amountOf);
         if (!wage)

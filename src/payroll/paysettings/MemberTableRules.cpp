@@ -1,4 +1,5 @@
 #include "payroll/paysettings/MemberTableRules.h"
+#include "payroll/items/PayStandards.h"
 
 #include "payroll/sheettypes/PayHandlerRules.h"
 
@@ -285,14 +286,8 @@ bool standardInForce(const QString& firstMonth, const QDate& end, const QString&
 std::vector<qint64> standardsInForce(Db& db, qint64 membershipId, const QString& month)
 {
     std::vector<qint64> out;
-    for (Query q(db,
-                 QStringLiteral(
-                     "SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 执行年月 <= ? AND (终止日期 IS NULL "
-                     "OR %1 > ?) ORDER BY 顺序, ID")
-                     .arg(db.dialect().monthKey(QStringLiteral("终止日期"))),
-                 {membershipId, month, month});
-         q.next();)
-        out.push_back(q.value(0).toLongLong());
+    for (const PayStandard& s : standardsInForce(db, membershipId, fromMonthKey(month)))
+        out.push_back(s.id);
     return out;
 }
 

@@ -11,55 +11,32 @@ namespace q::payroll {
 
 namespace {
 
-const QString kDetailColumns = QStringLiteral(
-    "ID, 项目编号, 项目名称, 金额, 设置日期, 执行年月, 发放日期, 显示项, 应发项, 计税项, 扣项, "
-    "参数项, 公式, 精度, 备注, 终止日期, 对应ID");
-
-PayStandardRow detailRowOf(const Query& q)
+PayStandardRow detailRowOf(const PayStandard& s)
 {
     PayStandardRow r;
-    r.id = q.value(0).toLongLong();
-    r.itemCode = q.str(1).trimmed();
-    r.itemName = q.str(2).trimmed();
-    if (!q.isNull(3))
-        r.amount = q.money(3);
-    r.setDate = q.date(4);
-    r.month = q.str(5).trimmed();
-    if (!q.isNull(6))
-        r.payDay = q.integer(6);
-    r.shown = q.boolean(7);
-    r.gross = q.boolean(8);
-    r.taxable = q.boolean(9);
-    r.deduction = q.boolean(10);
-    r.parameter = q.boolean(11);
-    r.formula = q.str(12);
-    r.precision = q.isNull(13) || q.str(13).trimmed().isEmpty() ? QStringLiteral("分") : q.str(13).trimmed();
-    r.remark = q.str(14);
+    r.id = s.id;
+    r.itemCode = s.itemCode;
+    r.itemName = s.itemName;
+    r.amount = s.amount;
+    r.setDate = s.setDate;
+    r.month = s.month;
+    r.payDay = s.payDay;
+    r.shown = s.shown;
+    r.gross = s.gross;
+    r.taxable = s.taxable;
+    r.deduction = s.deduction;
+    r.parameter = s.parameter;
+    r.formula = s.formula;
+    r.precision = s.precision.isEmpty() ? QStringLiteral("分") : s.precision;
+    r.remark = s.remark;
     return r;
-}
-
-struct LockedStandard
-{
-    PayStandardRow row;
-    bool open = false;
-    qint64 membershipId = 0;
-};
-
-std::optional<LockedStandard> lockStandard(Db& db, qint64 id)
-{
-    Query q(db,
-            QStringLiteral("SELECT %1 FROM 工资福利待遇 WHERE ID = ?").arg(kDetailColumns) + db.dialect().forUpdate(),
-            {id});
-    if (!q.next())
-        return std::nullopt;
-    return LockedStandard{detailRowOf(q), q.isNull(15), q.value(16).toLongLong()};
 }
 
 PayStandardRow readStandard(Db& db, qint64 id)
 {
-    Query q(db, QStringLiteral("SELECT %1 FROM 工资福利待遇 WHERE ID = ?").arg(kDetailColumns), {id});
-    q.next();
-    return detailRowOf(q);
+    PayStandardRow r = detailRowOf(standardById(db, id).value_or(PayStandard{}));
+    r.read = stampStandard(db, id);
+    return r;
 }
 
 // The membership's pay-sheet type, with the membership locked; empty when it is gone.
@@ -74,31 +51,6 @@ QString lockMembershipType(Db& db, qint64 membershipId)
 QVariant textOrNull(const QString& s)
 {
     return s.isEmpty() ? QVariant() : QVariant(s);
-}
-
-// Replaces the open row with history: closed on the first day of `month`, and a copy of it
-// with the new values inserted. Returns the successor's ID.
-qint64 replaceStandard(Db& db, qint64 id, const Money& amount, const QString& month, int payDay,
-                       const QVariant& remark)
-{
-    db.exec(QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE ID = ?"), {fromMonthKey(month), id});
-    return db.insertReturningId(
-        QStringLiteral(
-            "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, "
-            "终止日期, 发放日期, 打印, 计税项, 显示项, 应发项, 参数项, 公式, 说明, 扣项, 备注, 顺序, 精度) "
-            "SELECT 对应ID, 员工编号, 项目编号, 项目名称, ?, ?, ?, NULL, ?, 打印, 计税项, 显示项, 应发项, "
-            "参数项, 公式, 说明, 扣项, ?, 顺序, 精度 FROM 工资福利待遇 WHERE ID = ?"),
-        {QVariant::fromValue(amount), month, QDate::currentDate(), payDay, remark, id});
-}
-
-void changeStandardInPlace(Db& db, qint64 id, const Money& amount, const QString& month, int payDay,
-                           const QVariant& remark)
-{
-    db.exec(
-        QStringLiteral(
-            "UPDATE 工资福利待遇 SET 金额 = ?, 执行年月 = ?, 设置日期 = ?, 终止日期 = NULL, 发放日期 = ?, "
-            "备注 = ? WHERE ID = ?"),
-        {QVariant::fromValue(amount), month, QDate::currentDate(), payDay, remark, id});
 }
 
 // A share of (S − B) in hundred-thousandths, as the amount column keeps it (four places).
@@ -210,13 +162,10 @@ QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, c
 std::vector<PayStandardRow> openStandards(Db& db, qint64 membershipId)
 {
     std::vector<PayStandardRow> out;
-    for (Query q(db,
-                 QStringLiteral("SELECT %1 FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL ORDER BY ")
-                         .arg(kDetailColumns) +
-                     db.dialect().orderNullsLast(QStringLiteral("顺序")) + QStringLiteral(", ID"),
-                 {membershipId});
-         q.next();)
-        out.push_back(detailRowOf(q));
+    for (const PayStandard& s : openStandardsOf(db, membershipId)) {
+        out.push_back(detailRowOf(s));
+        out.back().read = stampStandard(db, s.id);
+    }
     return out;
 }
 
@@ -232,18 +181,12 @@ QString HistoryLine::text() const
 std::vector<HistoryLine> itemHistory(Db& db, qint64 membershipId, const QString& itemCode)
 {
     std::vector<HistoryLine> out;
-    for (Query q(
-             db,
-             QStringLiteral("SELECT 金额, 设置日期, 备注 FROM 工资福利待遇 WHERE 项目编号 = ? AND 对应ID = ? "
-                            "ORDER BY 设置日期, ID"),
-             {itemCode, membershipId});
-         q.next();) {
+    for (const PayStandard& s : standardHistory(db, membershipId, itemCode)) {
         HistoryLine l;
-        if (!q.isNull(0))
-            l.amount = q.money(0);
-        l.setDate = q.date(1);
-        if (!q.isNull(2))
-            l.remark = q.str(2);
+        l.amount = s.amount;
+        l.setDate = s.setDate;
+        if (!s.remark.isNull())
+            l.remark = s.remark;
         out.push_back(l);
     }
     return out;
@@ -281,51 +224,75 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
     // The membership first, then its standard: every writer of a membership's standards (the
     // related items write several) takes the membership before any of them, so two never wait
     // for each other.
-    const QVariant membership =
-        db.scalar(QStringLiteral("SELECT 对应ID FROM 工资福利待遇 WHERE ID = ?"), {change.standardId});
-    const QString type = membership.isValid() ? lockMembershipType(db, membership.toLongLong()) : QString();
-    const auto locked = lockStandard(db, change.standardId);
+    const std::optional<PayStandard> seen = standardById(db, change.standardId);
+    const QString type = seen ? lockMembershipType(db, seen->membershipId) : QString();
+    const std::optional<PayStandard> locked = standardById(db, change.standardId, true);
     if (!locked || type.isEmpty())
         return kRowDeletedByOtherUser;
-    if (!locked->open)
+    if (locked->end.isValid())
         return kRowChangedByOtherUser; // replaced by another user since the detail was read
+    // Changed in place by another user since the editor read it: refused as a replacement is.
+    if (QString r = checkEditedRowUnchanged(db, change.read); !r.isEmpty())
+        return r;
     if (!handlesPayType(db, op.dept, op.post, op.staffNo, op.allTypes, type))
         return kNotYourType;
-    if (QString r = checkPayStandardEntry(change.entry, locked->row.month); !r.isEmpty())
+    if (QString r = checkPayStandardEntry(change.entry, locked->month); !r.isEmpty())
         return r;
 
     const Money amount = *Money::parse(change.entry.amount.trimmed());
     const QString month = change.entry.month.trimmed();
+    const QDate start = fromMonthKey(month);
     const int payDay = change.entry.payDay.trimmed().toInt();
+    const bool related = change.related && locked->itemName == kSubtotalPay;
+    // The related items in force in the month the change takes effect.
+    const std::vector<PayStandard> inForce =
+        related ? standardsInForce(db, locked->membershipId, start) : std::vector<PayStandard>{};
+    if (!change.inPlace && !change.endLaterChanges) {
+        QStringList items{locked->itemCode};
+        for (const PayStandard& r : inForce)
+            if (r.itemName == kPostPay || r.itemName == kBonusPay || r.itemName == kTotalPay)
+                items << r.itemCode;
+        if (const auto later = laterChanges(db, locked->membershipId, items, month); !later.empty())
+            return laterChangesQuestion(later);
+    }
     // With history the remark is kept as typed; a change in place trims it.
     const QVariant remark =
         change.inPlace ? textOrNull(change.entry.remark.trimmed()) : textOrNull(change.entry.remark);
     std::vector<WrittenStandard> out;
-    const auto write = [&](qint64 id, const Money& value, const QVariant& note) {
-        qint64 now = id;
-        if (change.inPlace)
-            changeStandardInPlace(db, id, value, month, payDay, note);
-        else
-            now = replaceStandard(db, id, value, month, payDay, note);
-        out.push_back({id, readStandard(db, now)});
+    const auto write = [&](const PayStandard& from, const Money& value, const QVariant& note) {
+        qint64 now = from.id;
+        if (change.inPlace) {
+            correctStandard(db, from.id, value, month, payDay, note, QDate::currentDate());
+        } else {
+            PayStandard next = from;
+            next.amount = value;
+            next.month = month;
+            next.setDate = QDate::currentDate();
+            next.payDay = payDay;
+            next.remark = note.isNull() ? QString() : note.toString();
+            now = setStandardFrom(db, next);
+        }
+        out.push_back({from.id, readStandard(db, now)});
     };
-    write(change.standardId, amount, remark);
+    write(*locked, amount, remark);
 
-    if (change.related && locked->row.itemName == kSubtotalPay) {
+    if (related) {
         // S: the typed amount; in place, the stored amount as the grid shows it (two places).
         const Money subtotal = change.inPlace ? amount.rounded(2) : amount;
-        const std::vector<PayStandardRow> rows = openStandards(db, locked->membershipId);
         std::vector<RelatedPayEntry> entries;
-        for (const PayStandardRow& r : rows)
-            entries.push_back({r.itemText(), r.amount ? r.amount->toString() : QStringLiteral("0")});
+        for (const PayStandard& r : inForce)
+            entries.push_back({r.itemCode + QLatin1Char(' ') + r.itemName,
+                               r.amount ? r.amount->toString() : QStringLiteral("0")});
         const RelatedPayAmounts a = computeRelatedPayAmounts(entries, subtotal);
-        for (const PayStandardRow& r : rows) {
+        for (const PayStandard& r : inForce) {
+            if (r.id == locked->id)
+                continue;
             if (r.itemName == kPostPay)
-                write(r.id, shareAmount(a.postPay), change.inPlace ? remark : QVariant(kRelatedRemarkPost));
+                write(r, shareAmount(a.postPay), change.inPlace ? remark : QVariant(kRelatedRemarkPost));
             else if (r.itemName == kBonusPay)
-                write(r.id, shareAmount(a.bonus), change.inPlace ? remark : QVariant(kRelatedRemarkBonus));
+                write(r, shareAmount(a.bonus), change.inPlace ? remark : QVariant(kRelatedRemarkBonus));
             else if (r.itemName == kTotalPay)
-                write(r.id, a.total, change.inPlace ? remark : QVariant(kRelatedRemarkTotal));
+                write(r, a.total, change.inPlace ? remark : QVariant(kRelatedRemarkTotal));
         }
     }
     t.commit();

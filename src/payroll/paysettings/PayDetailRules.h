@@ -10,6 +10,8 @@
 
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/RowCheck.h"
+#include "payroll/items/PayStandards.h"
 #include "payroll/paysettings/MemberTableRules.h"
 
 #include <QDate>
@@ -67,6 +69,7 @@ struct PayStandardRow
     bool shown = false, gross = false, taxable = false, deduction = false, parameter = false;
     QString formula, precision; // precision: '元', '角' or '分' (Null reads as 分)
     QString remark;
+    RowStamp read; // what was read of the row, for the check of a save from the editor
     QString itemText() const { return itemCode + QLatin1Char(' ') + itemName; }
 };
 // The membership's open standards, by 顺序.
@@ -107,7 +110,14 @@ struct PayStandardChange
     PayStandardEntry entry;
     bool inPlace = false; // 修改当前记录的数据: no history
     bool related = false; // 关联项目同时处理
+    // What the editor read of the row (PayStandardRow::read): a save over another user's change
+    // since, in place or with history, is refused with kRowChangedByOtherUser.
+    RowStamp read;
+    // With history, a change that would end changes dated after its month (of the item, or of
+    // the related items) is refused with laterChangesQuestion unless this is set.
+    bool endLaterChanges = false;
 };
+
 // Saves the change (checked again) and, for 小计工资 with the related option, the related items
 // the membership has; *written receives every standard written, as it now stands (the edited
 // one first; with history, under its successor's ID) together with the ID it replaced.

@@ -361,11 +361,18 @@ void PayOverviewPanel::acceptEntry()
             save.amountText = typed;
             save.keepHistory = Check15->isChecked();
             save.from = DTPicker3->date();
+            save.month = sheet_.month;
             save.op = currentOperator();
             Money saved;
-            const QString refused = saveOverviewCell(Db::shared(), save, &saved);
+            QString refused = saveOverviewCell(Db::shared(), save, &saved);
+            // A change that ends changes dated after it is saved only when the clerk agrees.
+            if (isLaterChangesQuestion(refused) && Messages::ask(refused, Messages::programTitle())) {
+                save.endLaterChanges = true;
+                refused = saveOverviewCell(Db::shared(), save, &saved);
+            }
             if (!refused.isEmpty()) {
-                Messages::plain(refused); // the cell keeps what is stored
+                if (!isLaterChangesQuestion(refused)) // answered No: nothing to tell
+                    Messages::plain(refused);        // the cell keeps what is stored
                 Text18->setText(shown);
                 Text18->setFocus();
                 Text18->selectAll();

@@ -18,11 +18,6 @@ namespace {
 // after the as-of month (parameter 2) or not at all.
 const QString kMembershipsInForce =
     QStringLiteral(" WHERE M.工资结构 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)");
-// Their standards in force in the month: set in or before it (before the next month's first
-// day, parameter 3), applying from it or earlier (parameter 4) and ending after it or not at all
-// (parameter 5, the next month's first day again).
-const QString kInForce = QStringLiteral(" AND W.设置日期 < ? AND W.执行年月 <= ?"
-                                        " AND (W.终止日期 IS NULL OR W.终止日期 >= ?)");
 
 // The memberships' types the operator handles: every type with the right, otherwise those he
 // handles today (handledTypesCondition) and not ended themselves.
@@ -156,6 +151,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     if (month.size() != 6 || !fromMonthKey(month).isValid())
         return kOverviewMonthInvalid;
     sheet.members.clear();
+    sheet.month = month;
     const int lastMonth = formula::lastPayMonth();
     sheet.context.payMonth = lastMonth > 0 ? lastMonth : fromMonthKey(month).month();
     const QDate next = fromMonthKey(month).addMonths(1);
@@ -166,21 +162,19 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     for (size_t c = 0; c < sheet.items.size(); ++c)
         if (!columnOf.contains(sheet.items[c].code))
             columnOf.insert(sheet.items[c].code, static_cast<qint64>(c));
-    std::vector<QVariant> standardParams;
-    standardParams.insert(standardParams.end(), {structureText, next, next, month, next});
+    std::vector<QVariant> standardParams{structureText, next};
     typeScope(op, today, standardParams);
 
     const QHash<qint64, Membership> memberships = readMemberships(db, scope, memberParams, today);
 
     // The standards of those memberships, read by membership in no order.
     ColumnBatch rows({{QStringLiteral("对应ID"), ColumnBatch::Integer},
-                      {QStringLiteral("列"), ColumnBatch::Text},
+                      {QStringLiteral("项目编号"), ColumnBatch::Text},
                       {QStringLiteral("金额"), ColumnBatch::Amount},
                       {QStringLiteral("顺序"), ColumnBatch::Integer}});
-    db.readBatch(QStringLiteral("SELECT W.对应ID, W.项目编号, W.金额, W.顺序 FROM 工资单类型对应员工 M"
-                                " JOIN 工资福利待遇 W ON W.对应ID = M.对应ID") +
-                     kMembershipsInForce + kInForce + scope,
-                 standardParams, rows);
+    readStandardsInForce(db, month,
+                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + kMembershipsInForce + scope,
+                         standardParams, rows);
     // One row per membership that has a standard in force, under its own department: a person
     // with two memberships has two rows, each saved into its own membership.
     QHash<qint64, std::vector<size_t>> byMembership;
@@ -291,38 +285,39 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
     }
     if (in.keepHistory) {
         const OverviewItem& i = in.item;
-        QVariant predecessor;
-        {
-            Query q(db,
-                    QStringLiteral("SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = ? AND 终止日期 IS NULL") +
-                        db.dialect().forUpdate(),
-                    {in.membershipId, i.code});
-            if (q.next())
-                predecessor = q.value(0);
-        }
-        endStandardsFrom(db, in.membershipId, in.from, {i.code});
-        if (predecessor.isValid()) {
-            // The successor of the open standard: only the amount, the month and the day set change.
-            db.exec(QStringLiteral(
-                        "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, "
-                        "发放日期, 打印, 计税项, 显示项, 应发项, 参数项, 公式, 说明, 扣项, 顺序, 精度) "
-                        "SELECT 对应ID, 员工编号, 项目编号, 项目名称, ?, ?, ?, 发放日期, 打印, 计税项, 显示项, "
-                        "应发项, 参数项, 公式, 说明, 扣项, 顺序, 精度 FROM 工资福利待遇 WHERE ID = ?"),
-                    {QVariant::fromValue(amount), monthKey(in.from), in.today, predecessor});
+        if (!in.endLaterChanges)
+            if (const auto later = laterChanges(db, in.membershipId, {i.code}, monthKey(in.from)); !later.empty())
+                return laterChangesQuestion(later);
+        PayStandard next;
+        if (const auto before = standardInForce(db, in.membershipId, i.code, in.from, true)) {
+            // The successor of the standard in force: only the amount, the month and the day set change.
+            next = *before;
+            next.remark.clear();
         } else {
-            db.exec(QStringLiteral("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, "
-                                   "发放日期, 显示项, 扣项, 应发项, 计税项, 参数项, 公式, 顺序, 精度, 设置日期, "
-                                   "执行年月) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {in.membershipId, staffNo, i.code, i.name, QVariant::fromValue(amount), i.payDay, int(i.shown),
-                     int(i.deduction), int(i.gross), int(i.taxable), int(i.parameter),
-                     i.formula.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(i.formula),
-                     i.order, i.precision.isEmpty() ? QStringLiteral("分") : i.precision, in.today,
-                     monthKey(in.from)});
+            next.membershipId = in.membershipId;
+            next.staffNo = staffNo;
+            next.itemCode = i.code;
+            next.itemName = i.name;
+            next.payDay = i.payDay;
+            next.shown = i.shown;
+            next.deduction = i.deduction;
+            next.gross = i.gross;
+            next.taxable = i.taxable;
+            next.parameter = i.parameter;
+            next.formula = i.formula;
+            next.order = i.order;
+            next.precision = i.precision.isEmpty() ? QStringLiteral("分") : i.precision;
         }
-    } else if (db.exec(QStringLiteral("UPDATE 工资福利待遇 SET 金额 = ? WHERE 项目编号 = ? AND 对应ID = ? "
-                                      "AND 终止日期 IS NULL"),
-                       {QVariant::fromValue(amount), in.item.code, in.membershipId}) == 0) {
-        return kNoOpenStandard;
+        next.amount = amount;
+        next.month = monthKey(in.from);
+        next.setDate = in.today;
+        setStandardFrom(db, next, in.from);
+    } else {
+        const QDate shown = in.month.isEmpty() ? in.today : fromMonthKey(in.month);
+        const auto current = standardInForce(db, in.membershipId, in.item.code, shown, true);
+        if (!current)
+            return kNoOpenStandard;
+        correctStandard(db, current->id, amount);
     }
     t.commit();
     if (saved)

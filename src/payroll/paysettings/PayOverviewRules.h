@@ -51,6 +51,7 @@ struct PayOverview
     std::vector<OverviewItem> items;
     formula::FormulaContext context; // overviewItems: one column per item
     std::vector<OverviewMember> members;
+    QString month; // the as-of month read, "YYYYMM"
 };
 
 // Who asks: the operator's department, post and staff number, and whether he may handle every type.
@@ -71,9 +72,9 @@ QString overviewMonth(const QString& year, const QString& month);
 PayOverview overviewColumns(Db& db, qint64 structureId);
 
 // Reads the members of the structure (its "code name" text) for the month into `sheet` (whose
-// columns overviewColumns made) and completes every row. A standard counts when it was set in
-// or before the month, applies from it or earlier and ends after it or not at all; the
-// membership likewise ends after it or not at all. One row per membership with a standard in
+// columns overviewColumns made) and completes every row. The standards shown are those in
+// force in the month (standardsInForce), whenever they were set; the membership ends after it
+// or not at all. One row per membership with a standard in
 // force, under the membership's department: a person with two memberships has two rows. Rows
 // are by department (shorter codes first), staff number, membership. {月份} in the formulas is
 // the month of the pay sheet set up last (formula::lastPayMonth()), or the as-of month's when
@@ -99,16 +100,21 @@ struct OverviewCellSave
     qint64 membershipId = 0;
     OverviewItem item;
     QString amountText;      // as typed
-    bool keepHistory = true; // the open standard ends on `from` and a new one applies from its month
+    bool keepHistory = true; // the standard ends on `from` and a new one applies from its month
     QDate from;
     OverviewOperator op;
     QDate today = QDate::currentDate();
+    QString month; // the overview's month: without history, the standard in force then is corrected
+    // Keeping history, a change that would end changes dated after `from` is refused with
+    // laterChangesQuestion unless this is set.
+    bool endLaterChanges = false;
 };
-// Saves an amount edited in the overview into the membership's open standard of the item;
-// *saved: the amount as stored (rounded to 分). Keeping history, the item's standards still in
-// force on `from` or later end on `from`, and the successor, in force from the month of
-// `from`, copies its predecessor (the open standard) but for the amount: its pay day, flags,
-// formula, order and precision stay; without an open standard it takes the structure's line.
+// Saves an amount edited in the overview; *saved: the amount as stored (rounded to 分). Without
+// history it corrects the membership's standard of the item in force in the overview's month.
+// Keeping history, the item's standards still in force on `from` or later end on `from`, and
+// the successor, in force from the month of `from`, copies its predecessor (the standard in
+// force in that month) but for the amount: its pay day, flags, formula, order and precision
+// stay; without one it takes the structure's line.
 QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved = nullptr);
 
 } // namespace q::payroll

@@ -1165,10 +1165,18 @@ void frm员工工资福利待遇设定::Command4_Click(int index)
         return;
     }
     std::vector<WrittenStandard> written;
-    const QString r = savePayStandard(
-        Db::shared(),
-        {login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo, payManagementRight_},
-        {state_.standards[at].id, entry, Check2->isChecked(), Check18->isChecked()}, &written);
+    const PayOperator op{login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo,
+                         payManagementRight_};
+    PayStandardChange change{state_.standards[at].id, entry, Check2->isChecked(), Check18->isChecked(),
+                             state_.standards[at].read};
+    QString r = savePayStandard(Db::shared(), op, change, &written);
+    // A change that ends changes dated after it is saved only when the clerk agrees.
+    if (isLaterChangesQuestion(r)) {
+        if (!Messages::ask(r, Messages::programTitle()))
+            return;
+        change.endLaterChanges = true;
+        r = savePayStandard(Db::shared(), op, change, &written);
+    }
     if (!r.isEmpty())
         return Messages::plain(r);
     for (const WrittenStandard& w : written)

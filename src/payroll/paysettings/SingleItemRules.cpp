@@ -113,25 +113,19 @@ std::optional<Money> ruleAmount(const SingleItemSettings& s, const MemberFacts& 
     return r;
 }
 
-Money grossStandard(Db& db, qint64 membershipId)
+Money grossStandard(Db& db, qint64 membershipId, const QDate& day)
 {
     Money sum;
-    Query q(db,
-            QStringLiteral(
-                "SELECT 金额, 扣项 FROM 工资福利待遇 WHERE 对应ID = ? AND 应发项 = 1 AND 终止日期 IS NULL"),
-            {membershipId});
-    while (q.next())
-        sum += q.integer(1) == 1 ? -q.money(0) : q.money(0);
+    for (const PayStandard& s : standardsInForce(db, membershipId, day))
+        if (s.gross)
+            sum += s.deduction ? -s.amount.value_or(Money()) : s.amount.value_or(Money());
     return sum;
 }
 
-Money openAmount(Db& db, qint64 membershipId, const QString& itemCode)
+Money openAmount(Db& db, qint64 membershipId, const QString& itemCode, const QDate& day)
 {
-    Query q(db,
-            QStringLiteral(
-                "SELECT 金额 FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = ? AND 终止日期 IS NULL"),
-            {membershipId, itemCode});
-    return q.next() ? q.money(0) : Money();
+    const std::optional<PayStandard> s = standardInForce(db, membershipId, itemCode, day);
+    return s ? s->amount.value_or(Money()) : Money();
 }
 
 QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
@@ -150,30 +144,25 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
         lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
     if (members.empty())
         return kNoMemberTreated;
-    static const QString kColumns = QStringLiteral(
-        "ID, 对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, 终止日期, 发放日期, 打印, "
-        "计税项, 显示项, 应发项, 参数项, 公式, 说明, 扣项, 备注, 顺序, 精度");
-    QString openRowSql =
-        QStringLiteral("SELECT %1 FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = ? AND 终止日期 IS NULL")
-            .arg(kColumns);
-    openRowSql += db.dialect().forUpdate();
     const bool readsRecords = !s.direct && s.rule == SingleItemRule::PerYear;
+    // The standard the change starts from: the one in force in the month it takes effect, or,
+    // without history, the one in force today, which it corrects.
     const QDate start = fromMonthKey(in.month);
+    const QDate basis = in.keepHistory ? start : in.today;
+    if (in.keepHistory && !in.endLaterChanges) {
+        std::vector<PayStandard> later;
+        for (const LockedMembership& m : members)
+            for (PayStandard& c : laterChanges(db, m.id, {in.itemCode}, in.month))
+                later.push_back(std::move(c));
+        if (!later.empty())
+            return laterChangesQuestion(later);
+    }
     int done = 0;
-    std::vector<std::vector<QVariant>> copies;
-    QStringList copyColumns = kColumns.split(QStringLiteral(", "));
-    copyColumns.removeFirst(); // ID
     for (const LockedMembership& m : members) {
-        std::vector<QVariant> row;
-        Money current;
-        {
-            Query q(db, openRowSql, {m.id, in.itemCode});
-            if (!q.next())
-                continue; // no open standard of the item: nothing is created for him
-            for (int c = 0; c < q.columnCount(); ++c)
-                row.push_back(c == 5 ? QVariant::fromValue(q.money(c)) : q.value(c));
-            current = q.money(5);
-        }
+        const std::optional<PayStandard> from = standardInForce(db, m.id, in.itemCode, basis, true);
+        if (!from)
+            continue; // no standard of the item: nothing is created for him
+        const Money current = from->amount.value_or(Money());
         Money amount;
         if (s.direct) {
             amount = s.directAmount;
@@ -182,7 +171,7 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
             f.current = current;
             if (s.rule == SingleItemRule::Percentage) {
                 if (s.percentageBase == kBaseGross)
-                    f.gross = grossStandard(db, m.id);
+                    f.gross = grossStandard(db, m.id, basis);
                 else if (s.percentageBase == kBaseLastYearAverage) {
                     Query q(db,
                             QStringLiteral("SELECT 去年平均工资 FROM 工资单类型对应员工 WHERE 对应ID = ?"),
@@ -190,7 +179,7 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
                     if (q.next())
                         f.lastYearAverage = q.money(0);
                 } else if (s.percentageBase != kBaseMinimum && s.percentageBase != kBaseMaximum)
-                    f.baseItem = openAmount(db, m.id, codeOf(s.percentageBase));
+                    f.baseItem = openAmount(db, m.id, codeOf(s.percentageBase), basis);
             }
             if (readsRecords) {
                 Query q(
@@ -209,23 +198,17 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
                 continue;
             amount = *a;
         }
-        const qint64 id = row[0].toLongLong();
         if (in.keepHistory) {
-            endStandardsFrom(db, m.id, start, {in.itemCode});
-            row.erase(row.begin());
-            row[4] = QVariant::fromValue(amount);            // 金额
-            row[5] = in.month;                               // 执行年月
-            row[6] = in.today;                               // 设置日期
-            row[7] = QVariant(QMetaType::fromType<QDate>()); // 终止日期: open
-            copies.push_back(std::move(row));
+            PayStandard next = *from;
+            next.amount = amount;
+            next.month = in.month;
+            next.setDate = in.today;
+            setStandardFrom(db, next);
         } else {
-            db.exec(QStringLiteral("UPDATE 工资福利待遇 SET 金额 = ? WHERE ID = ?"),
-                    {QVariant::fromValue(amount), id});
+            correctStandard(db, from->id, amount);
         }
         ++done;
     }
-    if (!copies.empty())
-        db.insertRows(QStringLiteral("工资福利待遇"), copyColumns, copies);
     t.commit();
     if (changed)
         *changed = done;

@@ -85,6 +85,9 @@ struct SingleItemInput
     bool keepHistory = true;
     std::vector<qint64> memberships;
     QDate today = QDate::currentDate();
+    // A change from `month` ends the changes of the item dated after it; unless this is set, the
+    // run writes nothing when there are any and hands back laterChangesQuestion of them.
+    bool endLaterChanges = false;
 };
 // Adjusts the item for every membership (open in the type) that has an open standard of it;
 // members without one, or whom the rule leaves out, keep what they have. *changed: how many
@@ -98,8 +101,9 @@ inline const QString kServerReconnected = QStringLiteral("服务器重新联接�
 inline const QString kAdjustmentNotSaved =
     QStringLiteral("刚才的调整没有完成，也没有保存任何内容，请重新操作一次。");
 
-// The values the rules and the daily wage read of a membership's open standards.
-Money grossStandard(Db& db, qint64 membershipId);
-Money openAmount(Db& db, qint64 membershipId, const QString& itemCode);
+// The values the rules and the daily wage read of a membership's standards in force on `day`:
+// the 应发 ones summed (deductions negative), and one item's amount (0 when none is in force).
+Money grossStandard(Db& db, qint64 membershipId, const QDate& day = QDate::currentDate());
+Money openAmount(Db& db, qint64 membershipId, const QString& itemCode, const QDate& day = QDate::currentDate());
 
 } // namespace q::payroll

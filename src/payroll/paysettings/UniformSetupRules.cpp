@@ -35,7 +35,7 @@ QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint6
     for (const StandardLine& l : lines)
         codes << l.code;
     const QDate start = fromMonthKey(in.month);
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<PayStandard> rows;
     for (const LockedMembership& m : members) {
         // A standard the member still has of a line's item gives way to the line's from the month.
         endStandardsFrom(db, m.id, start, codes);

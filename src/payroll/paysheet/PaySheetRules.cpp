@@ -3,6 +3,7 @@
 #include "attendance/approval/ApprovedMonth.h"
 
 #include "payroll/items/AttendanceMappingRules.h"
+#include "payroll/items/PayStandards.h"
 
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
@@ -490,15 +491,10 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
                            {QStringLiteral("精度"), ColumnBatch::Text},
                            {QStringLiteral("顺序"), ColumnBatch::Integer},
                            {QStringLiteral("ID"), ColumnBatch::Integer}});
-    db.readBatch(
-        QStringLiteral(
-            "SELECT S.对应ID, S.项目编号, S.项目名称, S.金额, S.计税项, S.显示项, S.应发项, S.参数项, "
-            "S.扣项, S.公式, S.精度, S.顺序, S.ID FROM 工资福利待遇 S "
-            "JOIN 工资单类型对应员工 M ON M.对应ID = S.对应ID WHERE ") +
-            membershipsOfMonth(db, QStringLiteral("M")) +
-            QStringLiteral(" AND (S.终止日期 IS NULL OR %1 > ?) AND S.执行年月 <= ? AND S.发放日期 = ?")
-                .arg(d.monthKey(QStringLiteral("S.终止日期"))),
-        {key.typeCode, key.period, key.period, key.period, key.payDay}, standards);
+    readStandardsInForce(db, key.period,
+                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M WHERE ") +
+                             membershipsOfMonth(db, QStringLiteral("M")),
+                         {key.typeCode, key.period}, standards, key.payDay);
     struct StandardKey
     {
         qint64 membership;

@@ -1,4 +1,5 @@
 #include "payroll/structures/PayAssignmentRules.h"
+#include "payroll/items/PayStandards.h"
 
 #include "payroll/sheettypes/PayHandlerRules.h"
 
@@ -6,8 +7,11 @@
 #include "core/RowCheck.h"
 #include "payroll/structures/RelatedPay.h"
 
+#include <QSet>
+#include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace q::payroll {
 
@@ -210,57 +214,74 @@ std::vector<AssignmentLine> structureAssignmentLines(Db& db, qint64 structureId)
         {structureId});
 }
 
+namespace {
+
+// The items agreed in contracts (工资项目.合同约定项).
+QSet<QString> agreedItems(Db& db)
+{
+    QSet<QString> out;
+    for (Query q(db, QStringLiteral("SELECT 项目编号 FROM 工资项目 WHERE 合同约定项 = 1")); q.next();)
+        out.insert(q.str(0).trimmed());
+    return out;
+}
+
+AssignmentLine assignmentLineOf(const PayStandard& s, const QSet<QString>& agreed)
+{
+    return {{s.id, s.itemCode, s.itemName, s.shown, s.gross, s.taxable, s.deduction, s.parameter,
+             s.amount.value_or(Money()), s.payDay.value_or(0), s.formula, precisionOf(s.precision)},
+            agreed.contains(s.itemCode)};
+}
+
+} // namespace
+
 std::vector<AssignmentLine> membershipLines(Db& db, qint64 membershipId)
 {
-    return standardsOf(
-        db,
-        QStringLiteral("SELECT %1 FROM 工资福利待遇 F LEFT JOIN 工资项目 X ON X.项目编号 = F.项目编号 "
-                       "WHERE F.终止日期 IS NULL AND F.对应ID = ? ORDER BY ") +
-            db.dialect().orderNullsLast(QStringLiteral("F.顺序")) + QStringLiteral(", F.ID"),
-        {membershipId});
+    const QSet<QString> agreed = agreedItems(db);
+    std::vector<AssignmentLine> out;
+    for (const PayStandard& s : openStandardsOf(db, membershipId))
+        out.push_back(assignmentLineOf(s, agreed));
+    return out;
 }
 
 std::vector<AssignmentLine> membershipAgreedLines(Db& db, qint64 membershipId, const QString& month)
 {
-    return standardsOf(
-        db,
-        QStringLiteral("SELECT %1 FROM 工资福利待遇 F JOIN 工资项目 X ON X.项目编号 = F.项目编号 "
-                       "WHERE X.合同约定项 = 1 AND F.对应ID = ? AND F.执行年月 <= ? AND (F.终止日期 IS NULL "
-                       "OR ") +
-            db.dialect().monthKey(QStringLiteral("F.终止日期")) +
-            QStringLiteral(" > ?) ORDER BY ") + db.dialect().orderNullsLast(QStringLiteral("F.顺序")) +
-            QStringLiteral(", F.ID"),
-        {membershipId, month, month});
+    const QSet<QString> agreed = agreedItems(db);
+    std::vector<AssignmentLine> out;
+    for (const PayStandard& s : standardsInForce(db, membershipId, fromMonthKey(month)))
+        if (agreed.contains(s.itemCode))
+            out.push_back(assignmentLineOf(s, agreed));
+    return out;
 }
 
 PayHistory payHistory(Db& db, qint64 membershipId)
 {
+    const QSet<QString> agreed = agreedItems(db);
+    std::vector<PayStandard> rows = everyStandardOf(db, membershipId); // by 执行年月, then as written
+    std::erase_if(rows, [&](const PayStandard& s) { return !agreed.contains(s.itemCode); });
+    // The items: each code, name and order once, by order (unset last), then code.
+    std::vector<std::tuple<bool, int, QString, QString>> items;
+    for (const PayStandard& s : rows) {
+        std::tuple<bool, int, QString, QString> item{!s.order, s.order.value_or(0), s.itemCode, s.itemName};
+        if (std::find(items.begin(), items.end(), item) == items.end())
+            items.push_back(std::move(item));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+               std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    });
     PayHistory h;
     std::map<QString, size_t> column; // by code: the first column of the code
-    for (Query q(
-             db,
-             QStringLiteral("SELECT F.项目编号, F.项目名称, F.顺序 FROM 工资福利待遇 F JOIN 工资项目 X ON "
-                            "X.项目编号 = F.项目编号 WHERE X.合同约定项 = 1 AND F.对应ID = ? "
-                            "GROUP BY F.项目编号, F.项目名称, F.顺序 ORDER BY ") +
-                 db.dialect().orderNullsLast(QStringLiteral("F.顺序")) + QStringLiteral(", F.项目编号"),
-             {membershipId});
-         q.next();) {
-        h.items.push_back({q.str(0).trimmed(), q.str(1).trimmed()});
-        column.emplace(h.items.back().code, h.items.size() - 1);
+    for (const auto& [unordered, order, code, name] : items) {
+        h.items.push_back({code, name});
+        column.emplace(code, h.items.size() - 1);
     }
-    Query q(db,
-            QStringLiteral(
-                "SELECT F.执行年月, F.项目编号, F.金额 FROM 工资福利待遇 F JOIN 工资项目 X ON X.项目编号 = "
-                "F.项目编号 WHERE X.合同约定项 = 1 AND F.对应ID = ? ORDER BY F.执行年月, F.ID"),
-            {membershipId});
-    while (q.next()) {
-        const QString month = q.str(0).trimmed();
-        if (h.months.empty() || h.months.back() != month) {
-            h.months.push_back(month);
+    for (const PayStandard& s : rows) {
+        if (h.months.empty() || h.months.back() != s.month) {
+            h.months.push_back(s.month);
             h.cells.emplace_back(h.items.size());
         }
-        if (const auto it = column.find(q.str(1).trimmed()); it != column.end())
-            h.cells.back()[it->second] = q.isNull(2) ? QString() : q.money(2).toString(2);
+        if (const auto it = column.find(s.itemCode); it != column.end())
+            h.cells.back()[it->second] = s.amount ? s.amount->toString(2) : QString();
     }
     return h;
 }
@@ -268,14 +289,13 @@ PayHistory payHistory(Db& db, qint64 membershipId)
 std::optional<QString> standardNote(Db& db, qint64 membershipId, const QString& staffNo, const QString& month,
                                     const QString& itemCode)
 {
-    Query q(
-        db,
-        QStringLiteral("SELECT 备注 FROM 工资福利待遇 WHERE 对应ID = ? AND 员工编号 = ? AND 执行年月 = ? AND "
-                       "项目编号 = ? ORDER BY ID"),
-        {membershipId, staffNo, month, itemCode});
-    if (!q.next())
+    std::optional<PayStandard> first;
+    for (const PayStandard& s : standardHistory(db, membershipId, itemCode))
+        if (s.staffNo == staffNo && s.month == month && (!first || s.id < first->id))
+            first = s;
+    if (!first)
         return std::nullopt;
-    return q.str(0);
+    return first->remark;
 }
 
 bool handlesPayType(Db& db, const QString& dept, const QString& post, const QString& staffNo, bool allTypes,
@@ -441,27 +461,36 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
     }
 
     std::set<QString> open; // a completed membership keeps the standards it has
-    for (Query q(db,
-                 QStringLiteral("SELECT 项目编号 FROM 工资福利待遇 WHERE 对应ID = ? AND 终止日期 IS NULL"),
-                 {id});
-         q.next();)
-        open.insert(q.str(0).trimmed());
+    for (const PayStandard& s : openStandardsOf(db, id))
+        open.insert(s.itemCode);
     const QString month = monthKey(payStart);
     int position = 0;
+    std::vector<PayStandard> added;
     for (const StructureLine& l : in.lines) {
         ++position;
         if (open.count(l.code))
             continue;
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 执行年月, 设置日期, 项目编号, 项目名称, 显示项, "
-                "应发项, 计税项, 扣项, 参数项, 金额, 发放日期, 公式, 精度, 顺序) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {id, in.staffNoShown, month, QDate::currentDate(), l.code, l.name, l.shown ? 1 : 0,
-             l.gross ? 1 : 0, l.taxable ? 1 : 0, l.deduction ? 1 : 0, l.parameter ? 1 : 0,
-             QVariant::fromValue(l.amount), l.payDay > 0 ? QVariant(l.payDay) : QVariant(),
-             nullIfEmpty(l.formula), precisionOf(l.precision), position});
+        PayStandard s;
+        s.membershipId = id;
+        s.staffNo = in.staffNoShown;
+        s.month = month;
+        s.setDate = QDate::currentDate();
+        s.itemCode = l.code;
+        s.itemName = l.name;
+        s.shown = l.shown;
+        s.gross = l.gross;
+        s.taxable = l.taxable;
+        s.deduction = l.deduction;
+        s.parameter = l.parameter;
+        s.amount = l.amount;
+        if (l.payDay > 0)
+            s.payDay = l.payDay;
+        s.formula = l.formula;
+        s.precision = precisionOf(l.precision);
+        s.order = position;
+        added.push_back(std::move(s));
     }
+    addStandards(db, added);
     t.commit();
     if (membershipId)
         *membershipId = id;

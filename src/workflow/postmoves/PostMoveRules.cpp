@@ -282,10 +282,6 @@ const QStringList kCopiedMembershipFields = {
     QStringLiteral("全部入卡"),     QStringLiteral("划账金额"), QStringLiteral("对方账号"),
     QStringLiteral("单位名称")};
 
-const QString kCopiedStandardColumns = QStringLiteral(
-    "员工编号, 项目编号, 项目名称, 金额, 发放日期, 打印, 计税项, 显示项, 应发项, 参数项, 公式, 说明, "
-    "扣项, 备注, 顺序, 精度, 执行年月, 设置日期");
-
 // Carries every open membership of holding `oldId` to holding `newId` on `newPost`, each with
 // its current pay standards, after ending it. A holding may be paid through more than one
 // membership (a main change onto a post paid part-time leaves two open on it): none of them
@@ -347,12 +343,8 @@ void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const 
                            "VALUES (%2)")
                 .arg(kCopiedMembershipFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values, QStringLiteral("对应ID"));
-        db.exec(
-            QStringLiteral(
-                "INSERT INTO 工资福利待遇 (对应ID, %1) SELECT ?, %1 FROM 工资福利待遇 WHERE 对应ID = ? AND "
-                "终止日期 IS NULL ORDER BY ID")
-                .arg(kCopiedStandardColumns),
-            {newMembership, c.membership});
+        if (const PayStandardsCarrier carry = payStandardsCarrier())
+            carry(db, c.membership, newMembership, p.date);
     }
 }
 

@@ -2,7 +2,7 @@
 // Moving employees onto, between and off posts (岗位员工new), with everything a move keeps in
 // step: the post's holder (岗位信息new.工号), the employee's main post (员工档案.岗位编号), the
 // post-change log (员工岗位调动信息), the attendance membership (员工考勤部门设置) and the
-// pay-sheet memberships with their pay standards (工资单类型对应员工, 工资福利待遇).
+// pay-sheet memberships with their pay standards (工资单类型对应员工; the standards through payroll).
 //
 // Every move is one transaction: all of it lands or none. Inside it the employee's record and
 // the target post are locked and read again, so two clerks moving the same employee, or filling
@@ -20,6 +20,17 @@
 #include <vector>
 
 namespace q::wf {
+
+// The pay standards of a membership a move ends are carried to its successor by payroll, which
+// owns them (those in force on the move day and those dated after it). Payroll is built after
+// this area, so it hands its carrier in here when its rules are part of the program
+// (payroll/items/PayStandards.cpp); a program without payroll carries memberships only.
+using PayStandardsCarrier = void (*)(Db& db, qint64 fromMembership, qint64 toMembership, const QDate& day);
+inline PayStandardsCarrier& payStandardsCarrier()
+{
+    static PayStandardsCarrier carrier = nullptr;
+    return carrier;
+}
 
 inline const QString kMainPostHolding = QStringLiteral("主要岗位");
 inline const QString kPartTimeHolding = QStringLiteral("兼职岗位");

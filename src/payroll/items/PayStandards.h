@@ -1,0 +1,105 @@
+#pragma once
+// The pay standards of a membership (工资福利待遇): the one place that reads and writes them.
+//
+// A standard is one amount of one item of one membership, in force from its month (执行年月)
+// up to the month before its end (终止日期; open when it has none). Standards are kept by
+// month: a standard is in force on a day when it is in force in that day's month, and one
+// whose end lies in or before its own month was never in force (a later change cut back by an
+// earlier-dated one). Exactly one standard of an item is in force in any month: every writer
+// sets an item from a month on through setStandardFrom, which ends every standard of the item
+// still in force in that month or later, or corrects the amount of one standard in place.
+//
+// Every reader asks for the standards in force on the day it shows; a writer that derives an
+// amount from the present one reads the one in force in the month its change takes effect.
+// The writers run inside the caller's transaction, with the membership locked by the caller.
+
+#include "core/ColumnBatch.h"
+#include "core/Db.h"
+#include "core/Money.h"
+#include "core/RowCheck.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace q::payroll {
+
+struct PayStandard
+{
+    qint64 id = 0; // 0: not written yet
+    qint64 membershipId = 0;
+    QString staffNo;
+    QString itemCode, itemName;
+    std::optional<Money> amount;
+    QString month; // 执行年月, "YYYYMM"
+    QDate setDate; // 设置日期
+    QDate end;     // 终止日期; invalid: open
+    std::optional<int> payDay;
+    std::optional<int> print;
+    bool taxable = false, shown = false, gross = false, parameter = false, deduction = false;
+    QString formula, description, remark; // empty: none
+    QString precision;                    // '元', '角' or '分'; empty: none
+    std::optional<int> order;             // 顺序
+};
+
+// The standard of the item in force on `day` (in its month), if any; `lock`: its row is locked
+// against other writers until the transaction ends.
+std::optional<PayStandard> standardInForce(Db& db, qint64 membershipId, const QString& itemCode,
+                                           const QDate& day, bool lock = false);
+// Every standard of the membership in force on `day`, by 顺序 (unset last), then as written.
+std::vector<PayStandard> standardsInForce(Db& db, qint64 membershipId, const QDate& day);
+// The standard written under `id`, whether in force or not.
+std::optional<PayStandard> standardById(Db& db, qint64 id, bool lock = false);
+// The membership's open standards (the last of each item), by 顺序, then as written.
+std::vector<PayStandard> openStandardsOf(Db& db, qint64 membershipId);
+// Every standard of the membership, open and ended, by 执行年月, then as written.
+std::vector<PayStandard> everyStandardOf(Db& db, qint64 membershipId);
+// Every standard of the item, open and ended, by 设置日期, then as written.
+std::vector<PayStandard> standardHistory(Db& db, qint64 membershipId, const QString& itemCode);
+// Whether any membership has, or had, a standard of the item.
+bool itemHasStandards(Db& db, const QString& itemCode);
+
+// The standards in force in `month` ("YYYYMM") of the memberships `memberships` selects (an SQL
+// select of 对应ID with its bound values), read into `out` whose columns are this table's
+// (对应ID, 项目编号, 金额, …, named as the table names them); `payDay`: only those paid on it.
+void readStandardsInForce(Db& db, const QString& month, const QString& memberships,
+                          const std::vector<QVariant>& params, ColumnBatch& out,
+                          std::optional<int> payDay = std::nullopt);
+
+// The changes a change of the items from `month` on would end: the standards dated after
+// `month` that are still to come into force, by item and month. `items` empty: every item.
+std::vector<PayStandard> laterChanges(Db& db, qint64 membershipId, const QStringList& items,
+                                      const QString& month);
+// The question asked before such a change is saved: which later changes it ends. A rule that
+// would end some hands it back instead of writing; the window asks it and saves again with the
+// ending allowed.
+inline const QString kEndsLaterChanges = QStringLiteral("本次修改将取消以下已经设定、以后才执行的标准：");
+QString laterChangesQuestion(const std::vector<PayStandard>& later);
+inline bool isLaterChangesQuestion(const QString& reply) { return reply.startsWith(kEndsLaterChanges); }
+
+// Ends on `end` the membership's standards of the items (every item when `items` is empty) that
+// are in force in the month of `end` or later: the open one, and an ended one that ends later (a
+// change dated before a later one). A successor then added from the month of `end` is so the
+// only standard of its item from that month on, and the one before it stays in force up to the
+// month before.
+void endStandardsFrom(Db& db, qint64 membershipId, const QDate& end, const QStringList& items = {});
+// Sets the item of `s.membershipId` to `s` from `s.month` on: ends the item's standards from
+// `end` (the first day of that month when invalid) and writes `s`, open. Returns its ID.
+qint64 setStandardFrom(Db& db, PayStandard s, const QDate& end = {});
+// Writes new open standards (each from its own month) of items the memberships do not have.
+void addStandards(Db& db, const std::vector<PayStandard>& rows);
+// Changes the amount (and, when given, the month, pay day and remark) of the standard `id` in
+// place, without history.
+void correctStandard(Db& db, qint64 id, const Money& amount);
+void correctStandard(Db& db, qint64 id, const Money& amount, const QString& month, int payDay,
+                     const QVariant& remark, const QDate& setOn);
+// What an editor read of a standard, to refuse a save over another user's change since.
+RowStamp stampStandard(Db& db, qint64 id);
+
+// The standards of a membership a post move ends, carried to its successor: those in force on
+// the move day and those dated after it, each with its own month and end.
+void carryStandards(Db& db, qint64 fromMembership, qint64 toMembership, const QDate& day);
+
+} // namespace q::payroll
