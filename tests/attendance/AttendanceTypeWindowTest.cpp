@@ -152,6 +152,26 @@ TEST_F(AttendanceTypeWindowTest, AClerkRowKeepsThePlainNameWhenRewritten)
     EXPECT_EQ(value("SELECT 姓名 FROM 考勤人员设置").toString(), "姓名E1");
 }
 
+TEST_F(AttendanceTypeWindowTest, ChoosingAnotherTypeLoadsItsClerkSoThatOkNeverWritesTheOtherTypesClerk)
+{
+    const qint64 k2 = type("K2", "D1", "二车间考勤");
+    clerk(k2, "P2", "姓名E2");
+    type("K3", "D1", "三车间考勤"); // no clerk
+    open();
+    clickCell(grid("MSFlexGrid3"), 1, 2);
+    clickCell(grid("MSFlexGrid1"), 1, 1);
+    EXPECT_EQ(box("Text3")->text(), "姓名E1");
+    clickCell(grid("MSFlexGrid3"), 2, 2);
+    EXPECT_EQ(box("Text2")->text(), grid("MSFlexGrid1")->textMatrix(1, 1));
+    EXPECT_EQ(box("Text3")->text(), "姓名E2");
+    press(w.get(), "Command4");
+    EXPECT_EQ(value("SELECT 岗位编号 FROM 考勤人员设置 WHERE 考勤ID = ?", {k2}).toString(), "P2");
+    EXPECT_EQ(value("SELECT 岗位编号 FROM 考勤人员设置 WHERE 考勤ID = ?", {typeId}).toString(), "P1");
+    clickCell(grid("MSFlexGrid3"), 3, 2);
+    EXPECT_EQ(box("Text2")->text(), "");
+    EXPECT_EQ(box("Text3")->text(), "");
+}
+
 TEST_F(AttendanceTypeWindowTest, NewTypeTakesTheDepartmentCodeAndIsChosenAfterSaving)
 {
     open();

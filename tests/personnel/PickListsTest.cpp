@@ -31,7 +31,7 @@ protected:
     std::vector<std::pair<qint64, QString>> entries(const QString& key)
     {
         std::vector<std::pair<qint64, QString>> out;
-        forEachPickListEntry(db(), key,
+        FillPickList(db(), key,
                              [&](qint64 id, const QString& value) { out.emplace_back(id, value); });
         return out;
     }
@@ -50,7 +50,7 @@ TEST_F(PickListReaders, AnEntryWithoutValueFailsAfterTheEntriesBeforeIt)
     sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (NULL, '民族')");
     ASSERT_EQ(addPickListEntry(db(), "民族", "满族"), QString());
     std::vector<QString> seen;
-    EXPECT_THROW(forEachPickListEntry(db(), "民族", [&](qint64, const QString& v) { seen.push_back(v); }),
+    EXPECT_THROW(FillPickList(db(), "民族", [&](qint64, const QString& v) { seen.push_back(v); }),
                  DbError);
     EXPECT_EQ(seen, (std::vector<QString>{"汉族", "回族", "O'Neil"}));
 }

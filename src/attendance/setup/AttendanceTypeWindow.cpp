@@ -395,6 +395,17 @@ void frm考勤部门及负责考勤部门范围设置::chooseTypeRow(int row)
     if (const auto t = readAttendanceType(Db::shared(), SelectedTypeId))
         Check2->setChecked(t->headApproval);
     考勤人员();
+    // The clerk editor shows the chosen type's row, or nothing: never the clerk of the type chosen
+    // before, which 确定 would write over this type's row.
+    if (clerks_.empty()) {
+        Text2->clear();
+        Text3->clear();
+        clerkName_.clear();
+        clerkStamp_ = RowStamp();
+        DTPicker1->setDate(QDate::currentDate());
+    } else {
+        MSFlexGrid1_Click();
+    }
     审批路径();
     岗位列表();
     Picture1->hide();

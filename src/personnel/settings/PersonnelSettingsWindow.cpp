@@ -102,7 +102,7 @@ frm人事参数设置::frm人事参数设置() : MdiChild(ids::frm人事参数�
                  // The kit fills the list from the pick-list reader (and reports a bad entry its
                  // own way); the editor takes the rows back from it.
                  FillList(List1, [key = selectedKey()](const ListEntrySink& add) {
-                     personnel::forEachPickListEntry(Db::shared(), key, add);
+                     personnel::FillPickList(Db::shared(), key, add);
                  });
                  std::vector<ListRow> rows;
                  for (int i = 0; i < List1->count(); ++i)

@@ -41,8 +41,7 @@ const std::vector<PickListTab>& pickLists()
     return lists;
 }
 
-void forEachPickListEntry(Db& db, const QString& key,
-                          const std::function<void(qint64 id, const QString& value)>& each)
+void FillPickList(Db& db, const QString& key, const std::function<void(qint64 id, const QString& value)>& each)
 {
     Query q(db, QStringLiteral("SELECT ID, NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
             {key});

@@ -46,10 +46,9 @@ struct PickListEntry
 };
 
 // Passes every entry of the list `key` to each, in ID order, as (ID, value), for the windows
-// that show the list. An entry without a value is thrown as DbError once the entries before it
-// were passed.
-void forEachPickListEntry(Db& db, const QString& key,
-                          const std::function<void(qint64 id, const QString& value)>& each);
+// that show the list (each adds the entry to its list box or combo; the kit runs no SQL). An
+// entry without a value is thrown as DbError once the entries before it were passed.
+void FillPickList(Db& db, const QString& key, const std::function<void(qint64 id, const QString& value)>& each);
 
 // Whether the list `key` holds value in an entry other than exceptId (0: any entry counts).
 bool pickListHolds(Db& db, const QString& key, const QString& value, qint64 exceptId = 0);

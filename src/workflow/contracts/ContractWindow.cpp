@@ -175,7 +175,7 @@ void frm员工合同信息::onLoad()
 {
     MonthView1->setSelectedDate(QDate::currentDate());
     FillList(List1, [](const ListEntrySink& add) {
-        personnel::forEachPickListEntry(Db::shared(), QStringLiteral("合同类型"), add);
+        personnel::FillPickList(Db::shared(), QStringLiteral("合同类型"), add);
     });
     if (QMdiArea* area = WindowRegistry::instance().host()) {
         // Only a switch from another child window activates it: the main window getting the
