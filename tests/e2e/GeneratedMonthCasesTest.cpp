@@ -31,7 +31,6 @@ TEST(GeneratedMonthCases, OnePersonOnOnePostStandsOnEveryDayOfHisSheet)
 // stored, and the records browser listed two people under one number.
 TEST(GeneratedMonthCases, ANumberTypedAgainInFullWidthIsRefusedAsTheNumberItIs)
 {
-    GTEST_SKIP() << "awaiting the mend of codes compared and stored in their NFKC form";
     Month m;
     m.people = {PersonSpec{}};
     m.events = {{EventKind::NumberRetypedFullWidth, 0, 0, 0, 26, false}};
@@ -43,7 +42,6 @@ TEST(GeneratedMonthCases, ANumberTypedAgainInFullWidthIsRefusedAsTheNumberItIs)
 // him from 26 to 30 June.
 TEST(GeneratedMonthCases, AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving)
 {
-    GTEST_SKIP() << "awaiting the mend of a leaving day before a membership's start";
     Month m;
     m.types = 2;
     m.people = {PersonSpec{{1}, 0}};
@@ -55,7 +53,6 @@ TEST(GeneratedMonthCases, AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetA
 // every day of June.
 TEST(GeneratedMonthCases, ASubmittedSheetLocksNoRosterDayAfterALeaving)
 {
-    GTEST_SKIP() << "awaiting the mend of submitting locking exactly the days the sheet's lines hold";
     Month m;
     m.people = {PersonSpec{}};
     m.events = {{EventKind::Leaving, 0, 0, 0, 1, false}};
@@ -67,7 +64,6 @@ TEST(GeneratedMonthCases, ASubmittedSheetLocksNoRosterDayAfterALeaving)
 // rejected: his roster days 1 to 25 June, which no submitted sheet holds now, were still locked.
 TEST(GeneratedMonthCases, ARejectedSheetReleasesTheDaysOfItsLinesThatNoOtherSheetHolds)
 {
-    GTEST_SKIP() << "awaiting the mend of submitting locking exactly the days the sheet's lines hold";
     Month m;
     m.types = 2;
     m.people = {PersonSpec{{1}, 0}};
@@ -82,7 +78,6 @@ TEST(GeneratedMonthCases, ARejectedSheetReleasesTheDaysOfItsLinesThatNoOtherShee
 // June sheet held nobody of his from 1 to 25 June.
 TEST(GeneratedMonthCases, AFurtherPostInATypeWhereThePersonHasARowIsListedAsANewMember)
 {
-    GTEST_SKIP() << "awaiting the mend of the new-member list keyed by the person's post";
     Month m;
     m.types = 2;
     m.people = {PersonSpec{{1}, 0}};

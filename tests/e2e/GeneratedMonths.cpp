@@ -28,33 +28,11 @@
 namespace qt_test::generated {
 
 // Each entry says which fault it waits for; the integrator takes an entry out with the mend.
-const std::set<EventKind> kEventsAwaitingMends = {
-    // A full-width number is stored beside the number it looks like (codes are compared and
-    // stored without NFKC normalisation): GeneratedMonthCases.
-    // ANumberTypedAgainInFullWidthIsRefusedAsTheNumberItIs.
-    EventKind::NumberRetypedFullWidth,
-    // A person who leaves before the first day of the membership his earlier move opened stays
-    // on that type's sheet after his leaving (a leaving day before a membership's start counts
-    // as an earlier stay): GeneratedMonthCases.
-    // AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving.
-    EventKind::LeavingBeforeMovedMembershipStarts,
-    // The membership window lists a post as new only for a person without any current row of
-    // the type, so a further post in a type where he has a row (one a move opened) never gets
-    // its membership: GeneratedMonthCases.
-    // AFurtherPostInATypeWhereThePersonHasARowIsListedAsANewMember.
-    EventKind::PartTimeEntry,
-};
+// An event or invariant that trips a fault not mended yet is left out of the generated run
+// here, each entry naming the kept case that shows its fault; empty while none waits.
+const std::set<EventKind> kEventsAwaitingMends = {};
 
-const std::set<Invariant> kInvariantsAwaitingMends = {
-    // Submitting locks every roster day of the sheet's period for everyone on it, also the days
-    // after a leaving that no line holds: GeneratedMonthCases.
-    // ASubmittedSheetLocksNoRosterDayAfterALeaving.
-    Invariant::LocksAfterALeaving,
-    // The same fault seen from a rejection: a mover's days on the rejected sheet stay locked by
-    // another type's sheet whose lines do not hold them: GeneratedMonthCases.
-    // ARejectedSheetReleasesTheDaysOfItsLinesThatNoOtherSheetHolds.
-    Invariant::ReleaseOnRejection,
-};
+const std::set<Invariant> kInvariantsAwaitingMends = {};
 
 namespace {
 

@@ -117,9 +117,10 @@ std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder o
                        "AND E.员工类别 IN (SELECT C.类别名称 FROM 员工类别 C JOIN 考勤员工类别范围设置 S ON "
                        "S.员工类别编号 = "
                        "C.类别编号 WHERE S.考勤ID = ? AND S.终止日期 IS NULL) "
+                       // A holding is new while the type has no current row of that post of his: a further
+                       // post beside one the type already keeps is a line of its own.
                        "AND NOT EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = "
-                       "H.员工代号 AND "
-                       "X.终止日期 IS NULL) "
+                       "H.员工代号 AND X.岗位编号 = H.岗位代号 AND X.终止日期 IS NULL) "
                        "ORDER BY %3, H.ID")
             .arg(kCoveredDepartments, d.boolLiteral(true), orderBy);
     std::vector<NewMemberRow> out;
