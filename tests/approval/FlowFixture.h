@@ -223,29 +223,8 @@ protected:
     // (who 1); a database failure of either is kept in `failure`.
     template <typename Work> void twoConnections(Work work, QString& failure)
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        std::atomic<bool> ready{false}, go{false};
-        std::thread other([&, target] {
-            try {
-                q::Db second(QStringLiteral("second_approver"));
-                second.open(target);
-                ready = true;
-                while (!go)
-                    std::this_thread::yield();
-                work(1, second);
-            } catch (const q::DbError& e) {
-                failure = e.description() + " / " + e.detail();
-            }
-        });
-        try {
-            while (!ready && failure.isEmpty())
-                std::this_thread::yield();
-            go = true;
-            work(0, db());
-        } catch (const q::DbError& e) {
-            failure = e.description() + " / " + e.detail();
-        }
-        other.join();
+        if (const QString f = atOnce(work); !f.isEmpty())
+            failure = f;
     }
 };
 

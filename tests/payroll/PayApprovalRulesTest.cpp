@@ -67,33 +67,10 @@ TEST_F(PayApprovalRules, TwoApproversDecidingOneSheetAtOnceGiveOneDecision)
         steps.push_back(openStep(numbers.back()));
     }
     std::vector<Outcome> agreed(kSheets), disagreed(kSheets);
-    std::atomic<bool> ready{false}, go{false};
-    QString failure;
-    const q::ConnectionTarget target = q::login().MainTarget;
-    std::thread other([&] {
-        try {
-            q::Db second(QStringLiteral("second_approver"));
-            second.open(target);
-            ready = true;
-            while (!go)
-                std::this_thread::yield();
-            for (int i = 0; i < kSheets; ++i)
-                disagreed[i] = decideAs(second, "A1", numbers[i], steps[i], false).outcome;
-        } catch (const q::DbError& e) {
-            failure = e.description();
-            ready = true;
-        }
-    });
-    while (!ready)
-        std::this_thread::yield();
-    go = true;
-    try {
+    const QString failure = atOnce([&](int who, q::Db& on) {
         for (int i = 0; i < kSheets; ++i)
-            agreed[i] = decideAs(db(), "A1", numbers[i], steps[i], true).outcome;
-    } catch (const q::DbError& e) {
-        failure = e.description();
-    }
-    other.join();
+            (who == 0 ? agreed : disagreed)[i] = decideAs(on, "A1", numbers[i], steps[i], who == 0).outcome;
+    });
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     for (int i = 0; i < kSheets; ++i) {
         const QString& n = numbers[i];

@@ -1180,3 +1180,59 @@ TEST_F(PaySheetRules, TheEstimateOfAPersonOnTwoRowsIsWhatTheFinalTaxWithholds)
         EXPECT_EQ(storedMoney("SELECT 实发金额 FROM 工资单 WHERE 工资单编号 = ?", {saved.number}), shown);
     }
 }
+
+// 001 transfers part of each of his two rows to one agency, to two of its accounts: the payment
+// lists pay each account its own row.
+TEST_F(PaySheetRules, TwoAccountsAtOneAgencyAreTwoTransferRows)
+{
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    const qint64 first = member("001", QDate(2024, 1, 1), QVariant());
+    const qint64 second = member("001", QDate(2024, 5, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 岗位编号 = 'P2' WHERE 对应ID = ?", {second});
+    for (const auto& [membership, account, amount] : {std::tuple{first, "9558", 500}, {second, "9559", 300}}) {
+        sql("UPDATE 工资单类型对应员工 SET 单位名称 = '远航人力', 对方账号 = ?, 划账金额 = ? WHERE 对应ID = ?",
+            {QString::fromLatin1(account), QVariant::fromValue(Money::whole(amount)), membership});
+        standard(membership, "A01", 2000, "g", 1);
+    }
+    PaySheet s = built();
+    const SaveResult saved = savePaySheet(db(), s, {});
+    ASSERT_EQ(saved.refusal, QString());
+    sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
+        {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+    ASSERT_EQ(disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5)).refusal, QString());
+    ASSERT_EQ(disbursement::confirmPayment(db(), saved.number, QDateTime(QDate(2024, 7, 5), QTime(9, 0))).refusal,
+              QString());
+    QStringList transfers;
+    for (const TransferRow& t : buildPaymentLists(db(), {saved.number}).transfers)
+        transfers << t.staffNo + u' ' + t.unit + u' ' + t.account + u' ' + t.amount.toString(2);
+    EXPECT_EQ(transfers, (QStringList{"001 远航人力 9558 500.00", "001 远航人力 9559 300.00"}));
+}
+
+// The final tax withholds whole 分: a row paying 50.0050 withholds 50.00 of a tax of 80, the
+// next row the rest, and each net keeps its fraction.
+TEST_F(PaySheetRules, TheFinalTaxWithholdsWholeFen)
+{
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    const qint64 taxed = member("001", QDate(2024, 1, 1), QVariant());
+    const qint64 other = member("001", QDate(2024, 5, 1), QVariant());
+    sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID = ?", {taxed});
+    sql("UPDATE 工资单类型对应员工 SET 岗位编号 = 'P2' WHERE 对应ID = ?", {other});
+    standard(taxed, "A01", 50, "gt", 1);
+    standard(taxed, "T01", 0, "d", 2);
+    standard(other, "A01", 4250, "gt", 1);
+    standard(other, "T01", 0, "d", 2);
+    sql("UPDATE 工资福利待遇 SET 金额 = ? WHERE 对应ID = ? AND 项目编号 = 'A01'",
+        {QVariant::fromValue(*Money::parse(u"50.005")), taxed});
+    PaySheet s = built();
+    const SaveResult saved = savePaySheet(db(), s, {});
+    ASSERT_EQ(saved.refusal, QString());
+    sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
+        {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+    // (50.005 + 4250 − 3500) × 10 % = 80.0005: 80.00 is due.
+    const disbursement::FinalTax tax = disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5));
+    ASSERT_EQ(tax.refusal, QString());
+    QStringList rows;
+    for (const disbursement::FinalTaxLine& l : tax.lines)
+        rows << l.tax.toString(4) + u' ' + l.net.toString(4);
+    EXPECT_EQ(rows, (QStringList{"50.0000 0.0100", "30.0000 4220.0000"}));
+}

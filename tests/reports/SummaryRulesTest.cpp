@@ -3,6 +3,7 @@
 
 #include "reports/summaries/SummaryRules.h"
 #include "ReportFixture.h"
+#include "workflow/postmoves/PostMoveRules.h"
 
 #include <gtest/gtest.h>
 
@@ -119,3 +120,30 @@ TEST_F(SummaryRulesTest, PostChangesCountWhenTheOldOrTheNewPostIsInATickedDepart
 }
 
 } // namespace
+
+// E002 (生产部, P2) is transferred to P6 of 销售部 on 15 March and leaves on 30 April: he is one
+// leaver, under the post he left from, and one new hire, under the post he entered on.
+TEST_F(SummaryRulesTest, AMoverIsListedOnceUnderThePostHeldThen)
+{
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', '岗位P6', 'D3', 'C1')");
+    wf::PostMove move;
+    move.kind = wf::MoveKind::Transfer;
+    move.staffNo = QStringLiteral("E002");
+    move.currentPost = QStringLiteral("P2");
+    move.targetPost = QStringLiteral("P6");
+    move.holdings = wf::seen(wf::openHoldings(db(), "E002"));
+    move.date = QDate(2024, 3, 15);
+    ASSERT_EQ(wf::makePostMove(db(), move, "E001").refusal, QString());
+    sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E002'", {QDate(2024, 4, 30)});
+
+    const auto rows = [](const SummaryRows& s) {
+        QStringList out;
+        for (const QStringList& row : s.rows)
+            out << row.value(0) + u' ' + row.value(2);
+        return out;
+    };
+    EXPECT_EQ(rows(leaverSummary(db(), {{"D2", "D3"}, true, QDate(2024, 4, 1), QDate(2024, 4, 30)})),
+              (QStringList{"生产部 E003", "销售部 E002"}));
+    EXPECT_EQ(rows(newHireSummary(db(), {{"D2", "D3"}, true, QDate(2024, 3, 1), QDate(2024, 3, 31)})),
+              QStringList{"生产部 E002"});
+}

@@ -286,6 +286,36 @@ QString DbTest::oneAfterTheOther(const std::function<void(q::Db&)>& first,
     return failure;
 }
 
+QString DbTest::atOnce(const std::function<void(int who, q::Db&)>& work)
+{
+    const q::ConnectionTarget target = q::login().MainTarget;
+    QString mine, theirs;
+    std::atomic<bool> ready{false}, go{false};
+    std::thread other([&] {
+        try {
+            q::Db second(QStringLiteral("second_user"));
+            second.open(target);
+            ready = true;
+            while (!go)
+                std::this_thread::yield();
+            work(1, second);
+        } catch (const q::DbError& e) {
+            theirs = e.description() + QStringLiteral(" / ") + e.detail();
+        }
+        ready = true;
+    });
+    while (!ready)
+        std::this_thread::yield();
+    go = true;
+    try {
+        work(0, db());
+    } catch (const q::DbError& e) {
+        mine = e.description() + QStringLiteral(" / ") + e.detail();
+    }
+    other.join();
+    return mine.isEmpty() ? theirs : mine;
+}
+
 void DbTest::sql(const QString& statement, const std::vector<QVariant>& params)
 {
     try {

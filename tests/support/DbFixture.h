@@ -47,6 +47,11 @@ protected:
     // (a DbError), empty when it ran through.
     QString oneAfterTheOther(const std::function<void(q::Db&)>& first,
                              const std::function<void(q::Db&)>& second);
+    // Two users at once: `work(who, db)` runs on this test's connection (who 0) and at the same
+    // moment on a second connection to the same database (who 1), opened in a thread of its own
+    // (a connection belongs to the thread that opened it). Returns the database failure of
+    // either, the test connection's first (empty: none).
+    QString atOnce(const std::function<void(int who, q::Db&)>& work);
 
 private:
     int triggers_ = 0;

@@ -69,30 +69,8 @@ protected:
     // one (who 1); collects database failures.
     template <typename Work> void twoUsers(Work work, QString& failure)
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        std::atomic<bool> ready{false}, go{false};
-        std::thread other([&, target] {
-            try {
-                q::Db second(QStringLiteral("second_clerk"));
-                second.open(target);
-                ready = true;
-                while (!go)
-                    std::this_thread::yield();
-                work(1, second);
-            } catch (const q::DbError& e) {
-                failure = e.description() + " / " + e.detail();
-            }
-            ready = true;
-        });
-        try {
-            while (!ready)
-                std::this_thread::yield();
-            go = true;
-            work(0, db());
-        } catch (const q::DbError& e) {
-            failure = e.description() + " / " + e.detail();
-        }
-        other.join();
+        if (const QString f = atOnce(work); !f.isEmpty())
+            failure = f;
     }
 };
 
