@@ -2,6 +2,8 @@
 
 #include "core/Dates.h"
 
+#include <QStringList>
+
 namespace q {
 
 QString Dialect::dayKey(const QString& e) const
@@ -56,6 +58,25 @@ QString Dialect::isOneOf(const QString& column, const QString& subSelect) const
     if (backend_ == Backend::PostgreSQL)
         return column + QStringLiteral(" = ANY (ARRAY(") + subSelect + QStringLiteral("))");
     return column + QStringLiteral(" IN (") + subSelect + QLatin1Char(')');
+}
+
+QString Dialect::jsonListRows(const std::vector<std::pair<QString, JsonValue>>& columns) const
+{
+    QStringList parts;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const auto& [name, kind] = columns[i];
+        if (backend_ == Backend::PostgreSQL) {
+            const QString element = QStringLiteral("r->>%1").arg(i);
+            parts << (kind == JsonValue::Moment ? QStringLiteral("CAST(%1 AS TIMESTAMP)").arg(element) : element) +
+                         QStringLiteral(" AS ") + name;
+        } else {
+            parts << QStringLiteral("json_extract(value, '$[%1]') AS ").arg(i) + name;
+        }
+    }
+    if (backend_ == Backend::PostgreSQL)
+        return QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM json_array_elements(CAST(? AS json)) AS r");
+    return QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM json_each(?)");
 }
 
 QString Dialect::forUpdate() const

@@ -6,10 +6,15 @@
 #include "core/ColumnBatch.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace q {
 
 enum class Backend { SQLite, PostgreSQL };
+
+// What the elements of a bound JSON list are read as.
+enum class JsonValue { Text, Moment };
 
 // The one place that knows how the two backends differ.
 class Dialect
@@ -84,6 +89,12 @@ public:
     // plans by its guess of how many there are, and for rows its statistics do not know yet (a
     // sheet just submitted) it guesses one or two and loops over thousands.
     QString isOneOf(const QString& column, const QString& subSelect) const;
+    // A long list of values handed to one statement as one bound value: a SELECT (to join or
+    // use as a sub-select) with one row per element of the JSON list of lists bound in its
+    // place ("[[x, y, ...], ...]"), the inner list's elements, in order, as `columns` (a moment
+    // is written "YYYY-MM-DD hh:mm:ss" and compares with {DATETIME} columns). The server then
+    // plans the statement once whatever the list holds.
+    QString jsonListRows(const std::vector<std::pair<QString, JsonValue>>& columns) const;
     // Rewrites the neutral schema types ({ID}, {BOOL}, {DATE}, {DATETIME}, {BLOB}, {MONEY},
     // {DECIMAL}, {REAL}). {MONEY} and {DECIMAL} are exact with four places: NUMERIC(19,4) on
     // PostgreSQL, a whole number of ten-thousandths on SQLite.

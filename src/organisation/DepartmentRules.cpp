@@ -5,6 +5,7 @@
 #include "organisation/DepartmentTreeList.h"
 #include "organisation/Leaving.h"
 #include "organisation/NumberChecks.h"
+#include "organisation/PostRules.h"
 
 #include <QHash>
 #include <QSet>
@@ -481,9 +482,12 @@ QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, con
     }
     // Whoever still holds one of its posts leaves it on the day, as the holders of a revoked post
     // do: no login offers an ended post and no headcount counts him on it. His other posts stay.
-    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE 离岗日期 IS NULL "
-                           "AND 岗位代号 IN (SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ?)"),
-            {day, kDepartmentRevokedNote, code});
+    QStringList postCodes;
+    for (Query q(db, QStringLiteral("SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ? ORDER BY 岗位代号"),
+                 {code});
+         q.next();)
+        postCodes << q.str(0);
+    posts::endPostHoldings(db, postCodes, day, kDepartmentRevokedNote);
     db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL") + staffOfDepartment, {code});
     t.commit();
     return {};

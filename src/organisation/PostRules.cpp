@@ -389,6 +389,15 @@ QString deletePost(const QString& postCode, Db& db, const QString& shown)
     return {};
 }
 
+void endPostHoldings(Db& db, const QStringList& postCodes, const QDate& day, const QString& note)
+{
+    for (const QString& post : postCodes) {
+        db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE 离岗日期 IS NULL AND 岗位代号 = ?"),
+                {day, note, post});
+        db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = ? AND 工号 IS NOT NULL"), {post});
+    }
+}
+
 QString checkRevocation(const QDate& setupDate, const QDate& date, const QString& reason)
 {
     if (!date.isValid())
@@ -409,9 +418,7 @@ QString revokePost(Db& db, const QString& postCode, const QDateTime& when, const
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = ?"
                            " WHERE 终止日期 IS NULL AND 岗位代号 = ?"),
             {when, reason, postCode});
-    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ?"
-                           " WHERE 离岗日期 IS NULL AND 岗位代号 = ?"),
-            {when.date(), kRevokedHolderNote, postCode});
+    endPostHoldings(db, {postCode}, when.date(), kRevokedHolderNote);
     t.commit();
     return {};
 }

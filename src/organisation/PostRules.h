@@ -181,6 +181,12 @@ QString deletionRefusal(const QString& postCode, Db& db = Db::shared(), const QS
 // screen is never left with a post that is gone. The refusal (empty = deleted).
 QString deletePost(const QString& postCode, Db& db = Db::shared(), const QString& shown = {});
 
+// Who holds a post: its open holding (岗位员工new, 离岗日期 empty) is the one source; the post's
+// holder column 岗位信息new.工号 is written in step with every holding change. Inside the caller's
+// transaction: every open holding of these posts ends on `day` with `note` as its 离岗说明, and
+// their holder column is emptied (a reservation, 拟入岗员工编号, stays).
+void endPostHoldings(Db& db, const QStringList& postCodes, const QDate& day, const QString& note);
+
 // The checks of a revocation; an empty text when it may go on.
 QString checkRevocation(const QDate& setupDate, const QDate& date, const QString& reason);
 // Ends the post at the moment `when` and closes its open holder periods on that day, in one

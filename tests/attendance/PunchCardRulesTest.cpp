@@ -5,6 +5,9 @@
 #include "attendance/punches/PunchCardRules.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
+#include "personnel/record/CardHoldings.h"
 
 #include <QThread>
 #include <thread>
@@ -188,7 +191,9 @@ TEST_F(PunchCardTest, EmployeesAreFoundByDepartmentOrBySearchingTheirMainPost)
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::StaffNo, "'").size(), 0u);
 }
 
-TEST_F(PunchCardTest, TheSearchTakesPatternCharactersAsThemselves)
+// The search value is a pattern of LIKE, as the clerk types it: "%" and "_" stand for any run and
+// any one character; the value is bound, so a quote or a backslash is only itself.
+TEST_F(PunchCardTest, TheSearchTakesPatternCharactersAsAPattern)
 {
     topDept("D1", "生产部");
     postCategory("01", "操作");
@@ -197,16 +202,25 @@ TEST_F(PunchCardTest, TheSearchTakesPatternCharactersAsThemselves)
     employee("000003", "100%达标");
     employee("000004", "100分");
     employee("000005", "反\\斜");
-    for (const char* no : {"000001", "000002", "000003", "000004", "000005"}) {
+    employee("000006", "奥'尼尔");
+    for (const char* no : {"000001", "000002", "000003", "000004", "000005", "000006"}) {
         catPost(QStringLiteral("P") + no, "D1", "01", no);
         holds(QStringLiteral("P") + no, no, true);
     }
+    const QStringList everyone{"王_一", "王二", "100%达标", "100分", "反\\斜", "奥'尼尔"};
     const struct
     {
         const char* value;
         QStringList found;
-    } cases[] = {{"_", {"王_一"}},     {"王_", {"王_一"}}, {"%", {"100%达标"}},
-                 {"0%", {"100%达标"}}, {"\\", {"反\\斜"}}, {"王", {"王_一", "王二"}}};
+    } cases[] = {{"_", everyone},
+                 {"王_", {"王_一", "王二"}},
+                 {"%", everyone},
+                 {"10_%标", {"100%达标"}},
+                 {"0%", {"100%达标", "100分"}},
+                 {"\\", {"反\\斜"}},
+                 {"'", {"奥'尼尔"}},
+                 {"王", {"王_一", "王二"}},
+                 {"王_一x", {}}};
     for (const auto& c : cases) {
         QStringList got;
         for (const CardEmployee& e :
@@ -214,4 +228,98 @@ TEST_F(PunchCardTest, TheSearchTakesPatternCharactersAsThemselves)
             got << e.name;
         EXPECT_EQ(got, c.found) << c.value;
     }
+}
+
+// A holding written while he was listed by his temporary number ends with his next card, issued
+// once he is listed by his formal number: he never holds two cards at once.
+TEST_F(PunchCardTest, AHoldingUnderTheHoldersEarlierNumberEndsWithHisNextCard)
+{
+    const qint64 id = employee("12", "甲", {}, "77");
+    ASSERT_EQ(issueCard(db(), listed(id), "", "CAFE0001", day1), QString());
+    sql("UPDATE 员工档案 SET 正式工号 = '9001' WHERE ID = ?", {id}); // confirmed since
+    ASSERT_EQ(issueCard(db(), listed(id), "CAFE0001", "CAFE0002", day2), QString());
+    EXPECT_EQ(history(), QStringList({"000077|CAFE0001|1201|1214", "009001|CAFE0002|1214|"}));
+    EXPECT_EQ(personnel::cardHolderOn(db(), "CAFE0001", day1), "12");
+    EXPECT_EQ(personnel::cardHolderOn(db(), "CAFE0001", day2), QString());
+    EXPECT_EQ(personnel::cardHolderOn(db(), "CAFE0002", day2), "12");
+}
+
+// A card typed on a record, given to another by the issue, is the record's until that day.
+TEST_F(PunchCardTest, ANewCardKeepsTheRecordsCardHisUntilItsIssue)
+{
+    const qint64 a = employee("000001", "甲", {}, {}, "AAAA0001");
+    ASSERT_EQ(issueCard(db(), listed(a), "AAAA0001", "BBBB0002", day2), QString());
+    EXPECT_EQ(history(), QStringList({"000001|AAAA0001||1214", "000001|BBBB0002|1214|"}));
+    EXPECT_EQ(personnel::cardHolderOn(db(), "AAAA0001", day1), "000001");
+    EXPECT_EQ(personnel::cardHolderOn(db(), "AAAA0001", day2), QString());
+}
+
+// The schema keeps one open holding per card, whoever writes it.
+TEST_F(PunchCardTest, TheSchemaRefusesASecondOpenHoldingOfACard)
+{
+    const qint64 a = employee("000001", "甲");
+    ASSERT_EQ(issueCard(db(), listed(a), "", "CAFE0001", day1), QString());
+    EXPECT_THROW(db().exec("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('000002', 'CAFE0001', ?)", {day2}),
+                 DbError);
+    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES ('000002', 'CAFE0001', ?, ?)",
+        {day1.addDays(-30), day1});
+}
+
+// A database written before one card had one open holding: the upgrade leaves the latest issue
+// open and ends the others where it begins, so that each day keeps the holder it had; where
+// closed holdings overlap, the latest issue wins and of two on one day the one written last,
+// whichever of them was written first.
+class CardHoldingsUpgrade : public OlderDatabaseTest
+{
+};
+
+TEST_F(CardHoldingsUpgrade, OverlappingHoldingsKeepTheirDaysInEitherWriteOrder)
+{
+    applySchema(older(), schemaFilesBefore(QStringLiteral("13_3_")));
+    const auto holding = [&](const char* staff, const char* card, const QDate& start, const QDate& end = {}) {
+        older().exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES (?, ?, ?, ?)"),
+                     {QString::fromLatin1(staff), QString::fromLatin1(card),
+                      start.isValid() ? QVariant(start) : QVariant(), end.isValid() ? QVariant(end) : QVariant()});
+    };
+    const QDate may20(2024, 5, 20), jun1(2024, 6, 1), jun10(2024, 6, 10), jun30(2024, 6, 30);
+    // Open holdings: E2's from 10 June, E1's from 20 May, E0's without a start; one card written
+    // in this order, the other in the reverse.
+    holding("E2", "AAAA0001", jun10);
+    holding("E1", "AAAA0001", may20);
+    holding("E0", "AAAA0001", {});
+    holding("E0", "BBBB0002", {});
+    holding("E1", "BBBB0002", may20);
+    holding("E2", "BBBB0002", jun10);
+    // Two issued on one day: the one written last wins.
+    holding("X", "CCCC0003", jun10);
+    holding("Y", "CCCC0003", jun10);
+    holding("Y", "DDDD0004", jun10);
+    holding("X", "DDDD0004", jun10);
+    // A closed holding beside an open one, both from 1 June, in either order.
+    holding("P", "EEEE0005", jun1, jun30);
+    holding("Q", "EEEE0005", jun1);
+    holding("Q", "FFFF0006", jun1);
+    holding("P", "FFFF0006", jun1, jun30);
+    applySchema(older());
+
+    const struct
+    {
+        const char* card;
+        QDate day;
+        const char* holder;
+    } cases[] = {{"AAAA0001", {2024, 5, 1}, "E0"}, {"AAAA0001", {2024, 6, 3}, "E1"}, {"AAAA0001", {2024, 6, 11}, "E2"},
+                 {"BBBB0002", {2024, 5, 1}, "E0"}, {"BBBB0002", {2024, 6, 3}, "E1"}, {"BBBB0002", {2024, 6, 11}, "E2"},
+                 {"CCCC0003", {2024, 6, 11}, "Y"}, {"DDDD0004", {2024, 6, 11}, "X"},
+                 {"EEEE0005", {2024, 6, 5}, "Q"},  {"FFFF0006", {2024, 6, 5}, "P"},
+                 {"FFFF0006", {2024, 7, 5}, "Q"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(personnel::cardHolderOn(older(), QString::fromLatin1(c.card), c.day), QString::fromLatin1(c.holder))
+            << c.card << ' ' << c.day.toString(Qt::ISODate).toStdString();
+    Query open(older(), QStringLiteral("SELECT CodeNo, 工号 FROM 员工考勤卡信息 WHERE 终止日期 IS NULL ORDER BY CodeNo"));
+    QStringList stillOpen;
+    while (open.next())
+        stillOpen << open.str(0) + QLatin1Char(' ') + open.str(1);
+    EXPECT_EQ(stillOpen, (QStringList{"AAAA0001 E2", "BBBB0002 E2", "CCCC0003 Y", "DDDD0004 X", "EEEE0005 Q",
+                                      "FFFF0006 Q"}));
+    EXPECT_THROW(holding("E9", "AAAA0001", jun30), DbError);
 }

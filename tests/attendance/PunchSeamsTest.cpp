@@ -17,6 +17,8 @@
 #include "attendance/register/RegisterRules.h"
 #include "attendance/register/RosterViewerRules.h"
 #include "organisation/Leaving.h"
+#include "personnel/record/CardHoldings.h"
+#include "personnel/record/EmployeeRecordRules.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -268,22 +270,25 @@ TEST_F(PunchSeamsTest, ATerminalsPunchesAreTheCardHoldersOfTheDayInEveryReader)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 0"), 3);
 }
 
-// A database written before a card issue ended every other holding may hold two open rows of
-// one card: the latest issue wins (a row without 开始日期 counts as the earliest).
-TEST_F(PunchSeamsTest, WhereTwoOpenHoldingsOfOneCardOverlapTheLatestIssueWins)
+// A card typed on a new record is his from the record's start: issued a new card later, he keeps
+// the old card's punches of the days before, in every re-read of the month.
+TEST_F(PunchSeamsTest, ACardTypedOnTheRecordKeepsItsPunchesWhenANewCardIsIssued)
 {
-    // Written in this order: E2's from the 10th, E1's from 20 May, E0's without a start.
-    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E2', 'AAAA0001', ?), "
-        "('E1', 'AAAA0001', ?), ('E0', 'AAAA0001', NULL)",
-        {QDate(2024, 6, 10), QDate(2024, 5, 20)});
-    terminalPunches({{"AAAA0001", at(3, 7, 58)}, {"AAAA0001", at(11, 7, 50)}});
-    EXPECT_EQ(monthOf("E1"), QStringList{"03 07:58"});
-    EXPECT_EQ(monthOf("E2"), QStringList{"11 07:50"});
-    EXPECT_TRUE(monthOf("E0").isEmpty());
-    const SheetModel m = matched();
-    EXPECT_EQ(dayOf(m, "E1", 3).punchCount, 1);
-    EXPECT_EQ(dayOf(m, "E1", 11).punchCount, 0);
-    EXPECT_EQ(dayOf(m, "E2", 11).punchCount, 1);
+    personnel::NewRecord n;
+    n.values = {{QStringLiteral("txtName"), QStringLiteral("新员工")},
+                {QStringLiteral("txtCard"), QStringLiteral("CAFE0042")}};
+    n.staffNumber = QStringLiteral("E7");
+    n.unplaced = true;
+    n.operatorNo = QStringLiteral("OP1");
+    const personnel::NewRecordResult saved = personnel::saveNewRecord(db(), n);
+    ASSERT_EQ(saved.refusal, QString());
+    terminalPunches({{"CAFE0042", at(3, 7, 58)}, {"CAFE0042", at(3, 17, 2)}, {"CAFE0043", at(11, 8, 0)}});
+    issue("E7", "CAFE0043", QDate(2024, 6, 10));
+    EXPECT_EQ(monthOf("E7"), (QStringList{"03 07:58", "03 17:02", "11 08:00"}));
+    EXPECT_EQ(monthOf("E7"), monthOf("E7")) << "a re-read of the month";
+    EXPECT_EQ(personnel::cardHolderOn(db(), "CAFE0042", QDate(2024, 6, 3)), "E7");
+    EXPECT_EQ(personnel::cardHolderOn(db(), "CAFE0042", QDate(2024, 6, 10)), QString());
+    EXPECT_EQ(personnel::cardHolderOn(db(), "CAFE0043", QDate(2024, 6, 10)), "E7");
 }
 
 // A card the history never saw (typed into the record form) is its carrier's; a staff number

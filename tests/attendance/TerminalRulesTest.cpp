@@ -198,6 +198,9 @@ TEST_F(TerminalRulesTest, TheCardHoldersAreThoseOfTheTickedDepartmentsOwnPostsWi
     catPost("P3", "D1", "01", "000003");
     catPost("P4", "D11", "01", "000004"); // below D1, not ticked
     catPost("P5", "D2", "01", "000001");  // 甲 holds a post in D2 too
+    for (const auto& [post, no] : std::vector<std::pair<QString, QString>>{
+             {"P1", "000001"}, {"P2", "000002"}, {"P3", "000003"}, {"P4", "000004"}, {"P5", "000001"}})
+        holds(post, no, post != "P5");
     QStringList got;
     for (const CardListRow& r : readCardHolders(db(), {"D1", "D2"}))
         got << QStringList{r.dept, r.post, r.staffNo, r.name, r.card}.join('|');

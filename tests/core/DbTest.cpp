@@ -137,6 +137,27 @@ TEST_F(CoreDb, OneOfASubSelectMatchesItsValuesOnlyAndBindsInOrder)
               4); // every other name, and a from the second part
 }
 
+// A bound JSON list read as rows: its texts as texts, its moments compared with a stored moment.
+TEST_F(CoreDb, AJsonListBoundAsOneValueIsReadAsRows)
+{
+    sql("INSERT INTO t_probe (名称, 时刻) VALUES ('a', ?), ('b', ?), ('c', ?)",
+        {QDateTime(QDate(2024, 6, 3), QTime(8, 0)), QDateTime(QDate(2024, 6, 3), QTime(9, 0)),
+         QDateTime(QDate(2024, 6, 4), QTime(8, 0))});
+    const QString rows = db().dialect().jsonListRows(
+        {{QStringLiteral("n"), q::JsonValue::Text}, {QStringLiteral("f"), q::JsonValue::Moment},
+         {QStringLiteral("u"), q::JsonValue::Moment}});
+    QStringList found;
+    q::Query q(db(),
+            "SELECT t.名称 FROM t_probe t JOIN (" + rows +
+                ") AS r ON t.名称 = r.n AND t.时刻 >= r.f AND t.时刻 < r.u ORDER BY t.名称",
+            {QStringLiteral(R"([["a", "2024-06-03 00:00:00", "2024-06-04 00:00:00"],)"
+                            R"(["b", "2024-06-03 09:00:01", "2024-06-04 00:00:00"],)"
+                            R"(["c", "2024-06-04 00:00:00", "2024-06-04 08:00:01"]])")});
+    while (q.next())
+        found << q.str(0);
+    EXPECT_EQ(found, (QStringList{"a", "c"})) << "b's moment lies before its run";
+}
+
 TEST_F(CoreDb, BoundValuesAreStoredInTheFormsQueriesCompare)
 {
     // SQLite compares dates as text: the stored text must be the one its functions produce.

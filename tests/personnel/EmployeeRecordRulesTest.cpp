@@ -40,6 +40,8 @@ protected:
     {
         NewRecord n = newRecord(number);
         n.unplaced = unplaced;
+        if (unplaced) // the second person of a test: a card has one holder, so his own
+            n.values.insert(QStringLiteral("txtCard"), QStringLiteral("C") + number);
         const NewRecordResult r = saveNewRecord(db(), n);
         EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
         return r.id;
@@ -125,6 +127,7 @@ TEST_F(EmployeeRecordRules, WithoutTheDefaultPasswordNoPasswordOpensANewRecord)
     sql("INSERT INTO 系统设置表 (名称, 值) VALUES (?, '')", {kDefaultPasswordSetting});
     NewRecord n = newRecord("E002", QString());
     n.unplaced = true;
+    n.values.insert(QStringLiteral("txtCard"), QStringLiteral("CE002")); // a card has one holder
     ASSERT_TRUE(saveNewRecord(db(), n).refusal.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 帐号密码 IS NULL"), 2);
     // A row whose hash was blanked is refused as well.

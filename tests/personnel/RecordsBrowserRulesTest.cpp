@@ -4,6 +4,8 @@
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "BrowserFixture.h"
 #include "core/Dates.h"
+#include "organisation/DepartmentRules.h"
+#include "organisation/PostRules.h"
 
 using namespace q::personnel;
 
@@ -49,6 +51,7 @@ TEST_F(BrowserRules, ADepartmentListsTheHoldersOfItsOwnPostsOncePerPost)
 {
     person("E10", "钱七", "男", "P4");
     sql("UPDATE 岗位信息new SET 工号 = 'E10' WHERE 岗位代号 = 'P4'");
+    holding("E10", "P4", true);
     EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D1", "生产部")), (QStringList{"E1", "E1"}));
     EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D11", "装配车间")), (QStringList{"E2"}));
     // Natural order of staff numbers: E2 before E10.
@@ -216,6 +219,25 @@ TEST_F(BrowserRules, HeadcountCountsFilledPostsBySexAndCategory)
     EXPECT_EQ(company.mid(2, 2), (QStringList{"总人数：3", ""}));
     EXPECT_EQ(set(company.mid(4, 2)), set({"操作岗：2", "管理岗：1"}));
     EXPECT_TRUE(headcountLines(db(), {}).isEmpty());
+}
+
+// A revoked post, and the posts of a department revoked with its staff kept, are held by nobody:
+// the lists and the headcount no longer show their holders there, and the post's holder column
+// is emptied with the holding.
+TEST_F(BrowserRules, RevokedPostsLeaveTheListsAndTheHeadcount)
+{
+    ASSERT_EQ(q::posts::revokePost(db(), "P2", QDateTime(today(), QTime(9, 0)), "撤销"), QString());
+    EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D1", "生产部")), QStringList{"E1"});
+    EXPECT_EQ(headcountLines(db(), {HeadcountScope::Department, "D1"}).mid(0, 3),
+              (QStringList{"男：1", "总人数：1", ""}));
+    ASSERT_EQ(q::organisation::revokeDepartment(db(), "D11", QDateTime(today(), QTime(9, 0)), "撤销", false),
+              QString());
+    EXPECT_TRUE(staffNumbers(departmentEmployees(db(), "D11", "装配车间")).isEmpty());
+    EXPECT_EQ(headcountLines(db(), {HeadcountScope::Department, "D11"}), (QStringList{"总人数：0", ""}));
+    EXPECT_EQ(staffNumbers(companyEmployees(db())), QStringList{"E1"});
+    const QStringList company = headcountLines(db(), {HeadcountScope::Company, {}});
+    EXPECT_EQ(company.mid(0, 3), (QStringList{"男：1", "总人数：1", ""}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 IN ('P2', 'P3') AND 工号 IS NOT NULL"), 0);
 }
 
 TEST(BrowserScope, HeadcountScopeFollowsTheCompanyBoxAndTheSelectedNode)

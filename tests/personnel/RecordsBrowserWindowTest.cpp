@@ -174,6 +174,8 @@ TEST_F(BrowserWindow, DepartureProcessesTheOneChosenPersonAndTakesHisRowOffTheLi
 TEST_F(BrowserWindow, DeletionAsksAndTakesTheUnplacedPersonOffTheList)
 {
     open(2);
+    ASSERT_NE(w->findChild<QPushButton*>("comDel"), nullptr);
+    EXPECT_FALSE(w->findChild<QPushButton*>("comDel")->isVisibleTo(w.get())) << "删除 stays hidden";
     person("E5", "孙八", "男", "");
     clickNode(w.get(), "TreeView1", kUnplacedNodeText);
     ASSERT_EQ(column(colStaffNo), (QStringList{"E3", "E5"}));

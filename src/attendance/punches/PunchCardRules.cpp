@@ -1,10 +1,7 @@
 #include "attendance/punches/PunchCardRules.h"
 
-#include "attendance/punches/PunchImportRules.h"
-#include "attendance/punches/PunchOwners.h"
-#include "core/IdSlices.h"
 #include "core/RowCheck.h"
-#include "personnel/browser/RecordsBrowserRules.h"
+#include "personnel/record/CardHoldings.h"
 
 namespace q::attendance {
 
@@ -32,8 +29,7 @@ void saveCardReaderPort(Db& db, int port)
 
 QString listedStaffNo(const QString& formalNo, const QString& temporaryNo, const QString& staffNo)
 {
-    const QString no = !formalNo.isEmpty() ? formalNo : !temporaryNo.isEmpty() ? temporaryNo : staffNo;
-    return sixDigitStaffNo(no);
+    return personnel::listedCardNumber(formalNo, temporaryNo, staffNo);
 }
 
 namespace {
@@ -57,6 +53,16 @@ std::vector<CardEmployee> readList(Query& r)
     return out;
 }
 
+// The value as a pattern of LIKE within any text: its "%" and "_" stand for any run and any
+// one character; a backslash is itself (the one escape character, given on both backends, is
+// doubled).
+QString searchPattern(const QString& value)
+{
+    QString v = value.trimmed();
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('%') + v + QLatin1Char('%');
+}
+
 const QString kEmployeeColumns = QStringLiteral("A.ID, A.工号, A.正式工号, A.临时工号, A.姓名, A.员工卡号");
 
 } // namespace
@@ -67,7 +73,8 @@ std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptC
     Query r(db,
             QStringLiteral("SELECT ") + kEmployeeColumns +
                 QStringLiteral(", ? AS 职能部门名称, ? AS 职能部门编号, C.岗位代号, C.岗位名称"
-                               " FROM 岗位信息new C INNER JOIN 员工档案 A ON C.工号 = A.工号"
+                               " FROM 岗位信息new C INNER JOIN 岗位员工new B ON B.岗位代号 = C.岗位代号"
+                               " AND B.离岗日期 IS NULL INNER JOIN 员工档案 A ON B.员工代号 = A.工号"
                                " WHERE C.职能部门代号 = ? ORDER BY %1, A.工号, A.ID")
                     .arg(len),
             {deptName, deptCode, deptCode});
@@ -101,74 +108,29 @@ std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, con
                                " WHERE %1 LIKE ? ESCAPE '\\' AND B.离岗日期 IS NULL AND B.主要岗位 = ?"
                                " ORDER BY %2, A.工号, A.ID")
                     .arg(column, len),
-            {personnel::containsPattern(value.trimmed()), true});
+            {searchPattern(value), true});
     return readList(r);
 }
 
 QString cardHolderRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card)
 {
-    Query r(db,
-            QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE ID <> ? AND 员工卡号 = ? AND 离职日期 IS NULL"),
-            {employeeId, card});
-    if (!r.next())
-        return {};
-    return QStringLiteral("该卡目前由") + r.str(0) + QStringLiteral("使用，不能发给") + employeeName +
-           QStringLiteral("使用");
+    return personnel::cardCarrierRefusal(db, employeeId, employeeName, card);
 }
 
 QString issueCard(Db& db, const CardEmployee& e, const QString& shownCard, const QString& card,
                   const QDate& today)
 {
     Transaction t(db);
-    // Card issues wait for each other, so that two clerks cannot give one card twice.
-    lockTableForNewCodes(db, QStringLiteral("员工考勤卡信息"));
-    if (QString refusal = cardHolderRefusal(db, e.id, e.name, card); !refusal.isEmpty())
-        return refusal;
-    QString staffNo, current;
     {
-        Query r(db, QStringLiteral("SELECT 工号, COALESCE(员工卡号, '') FROM 员工档案 WHERE ID = ?"), {e.id});
+        Query r(db, QStringLiteral("SELECT COALESCE(员工卡号, '') FROM 员工档案 WHERE ID = ?"), {e.id});
         if (!r.next())
             return kRowDeletedByOtherUser;
-        staffNo = r.str(0);
-        current = r.str(1).trimmed();
+        if (r.str(0).trimmed() != shownCard)
+            return kRowChangedByOtherUser;
     }
-    if (current != shownCard)
-        return kRowChangedByOtherUser;
-    db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = ? WHERE ID = ?"), {card, e.id});
-    // The card leaves whoever carried it before (only someone who has left, by the refusal
-    // above). A card the history never saw was his by his record alone: it enters the history
-    // as his until today, so that his punches before today stay his.
-    {
-        Query r(db,
-                QStringLiteral("SELECT ID, 工号, 正式工号, 临时工号 FROM 员工档案 WHERE ID <> ? AND 员工卡号 = ? "
-                               "ORDER BY CASE WHEN 离职日期 IS NULL THEN 0 ELSE 1 END, ID"),
-                {e.id, card});
-        if (r.next()) {
-            if (!db.exists(QStringLiteral("SELECT 1 FROM 员工考勤卡信息 WHERE CodeNo = ?"), {card}))
-                db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 终止日期) VALUES (?, ?, ?)"),
-                        {listedStaffNo(r.str(2).trimmed(), r.str(3).trimmed(), r.str(1)), card, today});
-            db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = NULL WHERE ID <> ? AND 员工卡号 = ?"),
-                    {e.id, card});
-        }
-    }
-    // A card has one holder on a day, and an employee carries one card: every open holding of
-    // this card, whoever held it, and every open holding of this employee, under whichever
-    // number the history listed him by, ends today.
-    const att::ListedNumbers numbers = att::ListedNumbers::read(db);
-    std::vector<qint64> ending;
-    {
-        Query r(db, QStringLiteral("SELECT ID, 工号, CodeNo FROM 员工考勤卡信息 WHERE 终止日期 IS NULL"));
-        while (r.next())
-            if (r.str(2) == card || r.str(1) == e.staffNo || numbers.staffNoOf(r.str(1)) == staffNo)
-                ending.push_back(r.value(0).toLongLong());
-    }
-    forIdSlices(ending, [&](const QString& marks, const std::vector<QVariant>& ids) {
-        std::vector<QVariant> params{today};
-        params.insert(params.end(), ids.begin(), ids.end());
-        db.exec(QStringLiteral("UPDATE 员工考勤卡信息 SET 终止日期 = ? WHERE ID IN (%1)").arg(marks), params);
-    });
-    db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES (?, ?, ?)"),
-            {e.staffNo, card, today});
+    if (QString refusal = personnel::holdCard(db, e.id, card, today, personnel::HoldingFrom::Day);
+        !refusal.isEmpty())
+        return refusal;
     t.commit();
     return {};
 }

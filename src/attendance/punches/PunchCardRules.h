@@ -46,8 +46,8 @@ QString listedStaffNo(const QString& formalNo, const QString& temporaryNo, const
 std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptCode, const QString& deptName);
 
 enum class CardSearchField { Name, IdentityCard, StaffNo, FormalStaffNo };
-// Employees whose chosen field contains `value` (every character taken as it is, "%" and "_"
-// too), once per main post they hold now.
+// Employees whose chosen field matches `value` anywhere, its "%" and "_" taken as the pattern
+// characters of LIKE (any run, any one character), once per main post they hold now.
 std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, const QString& value);
 
 // The refusal when another employee still employed carries the card, else empty.

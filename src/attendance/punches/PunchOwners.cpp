@@ -1,7 +1,5 @@
 #include "attendance/punches/PunchOwners.h"
 
-#include "attendance/punches/PunchCardRules.h"
-#include "attendance/punches/PunchImportRules.h"
 #include "core/IdSlices.h"
 
 #include <QJsonArray>
@@ -25,99 +23,22 @@ bool isClockPunch(const QString& itemCode, const QString& itemName)
     return itemCode.isEmpty() && itemName.isEmpty();
 }
 
-ListedNumbers ListedNumbers::read(Db& db)
-{
-    ListedNumbers out;
-    const auto offer = [&](const QString& number, int rank, const QString& staffNo) {
-        if (number.trimmed().isEmpty())
-            return;
-        const QString key = staffNoKey(number);
-        const auto it = out.staffOf_.constFind(key);
-        if (it == out.staffOf_.cend() || it->first > rank)
-            out.staffOf_.insert(key, {rank, staffNo});
-    };
-    Query q(db,
-            QStringLiteral("SELECT 工号, 正式工号, 临时工号 FROM 员工档案 WHERE 工号 IS NOT NULL ORDER BY ID"));
-    while (q.next()) {
-        const QString staffNo = q.str(0), formal = q.str(1).trimmed(), temporary = q.str(2).trimmed();
-        offer(listedStaffNo(formal, temporary, staffNo), 0, staffNo);
-        offer(staffNo, 1, staffNo);
-        offer(formal, 2, staffNo);
-        offer(temporary, 3, staffNo);
-    }
-    return out;
-}
-
-QString ListedNumbers::staffNoOf(const QString& listedNo) const
-{
-    const auto it = staffOf_.constFind(staffNoKey(listedNo));
-    return it != staffOf_.cend() ? it->second : listedNo;
-}
-
 PunchOwners PunchOwners::read(Db& db, const QDate& first, const QDate& last)
 {
-    PunchOwners out;
-    struct Row
-    {
-        QString listedNo, card;
-        QDate start, end;
-    };
-    std::vector<Row> history;
-    {
-        Query q(
-            db,
-            QStringLiteral("SELECT 工号, CodeNo, 开始日期, 终止日期 FROM 员工考勤卡信息 "
-                           "WHERE CodeNo IS NOT NULL AND CodeNo <> '' AND 工号 IS NOT NULL "
-                           "AND (终止日期 IS NULL OR 终止日期 > ?) AND (开始日期 IS NULL OR 开始日期 <= ?) "
-                           "ORDER BY ID"),
-            {first, last});
-        while (q.next())
-            history.push_back(
-                {q.str(0), q.str(1), q.isNull(2) ? QDate() : q.date(2), q.isNull(3) ? QDate() : q.date(3)});
-    }
-    if (!history.empty()) {
-        const ListedNumbers numbers = ListedNumbers::read(db);
-        for (const Row& r : history)
-            out.cards_[r.card].push_back({numbers.staffNoOf(r.listedNo), r.start, r.end});
-    }
-    // A card the history never saw is the card of whoever carries it, the employed first; a
-    // "card" that is someone's 工号 is that employee's number, never a card.
-    Query q(db, QStringLiteral(
-                    "SELECT e.员工卡号, e.工号 FROM 员工档案 e WHERE e.员工卡号 IS NOT NULL "
-                    "AND e.员工卡号 <> '' AND e.工号 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
-                    "员工考勤卡信息 c WHERE c.CodeNo = e.员工卡号) AND NOT EXISTS (SELECT 1 FROM 员工档案 o "
-                    "WHERE o.工号 = e.员工卡号) "
-                    "ORDER BY CASE WHEN e.离职日期 IS NULL THEN 0 ELSE 1 END, e.ID"));
-    while (q.next()) {
-        std::vector<Holding>& h = out.cards_[q.str(0)];
-        if (h.empty())
-            h.push_back({q.str(1), {}, {}});
-    }
-    return out;
+    return PunchOwners(personnel::CardHolders::read(db, first, last));
 }
 
 QString PunchOwners::ownerOf(const QString& code, const QDate& day) const
 {
-    const auto it = cards_.constFind(code);
-    if (it == cards_.cend())
-        return code;
-    // The holdings are in the order they were written: of those that hold the day, the one
-    // issued last wins.
-    const Holding* owner = nullptr;
-    for (const Holding& h : *it)
-        if ((!h.start.isValid() || h.start <= day) && (!h.end.isValid() || day < h.end) &&
-            (!owner || !owner->start.isValid() || (h.start.isValid() && h.start >= owner->start)))
-            owner = &h;
-    return owner ? owner->staffNo : code;
+    const QString holder = holders_.holderOn(code, day);
+    return holder.isEmpty() ? code : holder;
 }
 
 QStringList PunchOwners::codesOf(const QSet<QString>& staffNos) const
 {
     QSet<QString> codes = staffNos;
-    for (auto it = cards_.cbegin(); it != cards_.cend(); ++it)
-        for (const Holding& h : it.value())
-            if (staffNos.contains(h.staffNo))
-                codes.insert(it.key());
+    for (const QString& card : holders_.cardsOf(staffNos))
+        codes.insert(card);
     QStringList out(codes.begin(), codes.end());
     out.sort();
     return out;
@@ -200,12 +121,9 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
     // runs bound as one value (a JSON list), which the database joins to the rows through their
     // index of codes and times. The server plans it the same whatever the list holds; a long
     // list of bound codes in slices had it plan each slice blind, at seconds a slice.
-    const QString runRows =
-        db.backend() == Backend::PostgreSQL
-            ? QStringLiteral("SELECT r->>0 AS c, CAST(r->>1 AS TIMESTAMP) AS a, CAST(r->>2 AS TIMESTAMP) AS b "
-                             "FROM json_array_elements(CAST(? AS json)) AS r")
-            : QStringLiteral("SELECT json_extract(value, '$[0]') AS c, json_extract(value, '$[1]') AS a, "
-                             "json_extract(value, '$[2]') AS b FROM json_each(?)");
+    const QString runRows = db.dialect().jsonListRows(
+        {{QStringLiteral("c"), JsonValue::Text}, {QStringLiteral("a"), JsonValue::Moment},
+         {QStringLiteral("b"), JsonValue::Moment}});
     db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 FROM (%1) AS runs WHERE 考勤机数据.CodeNo = runs.c "
                            "AND 考勤机数据.时间 >= runs.a AND 考勤机数据.时间 < runs.b AND 考勤机数据.读取 <> 0")
                 .arg(runRows),

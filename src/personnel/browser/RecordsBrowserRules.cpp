@@ -5,6 +5,7 @@
 #include "core/RowCheck.h"
 #include "organisation/DepartmentTreeList.h"
 #include "organisation/Leaving.h"
+#include "personnel/record/CardHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
 
@@ -21,6 +22,11 @@ const QString kPersonColumns = QStringLiteral(
     "A.手机号码, A.紧急联系人, A.紧急联系电话, A.入职日期, A.离职日期, A.合同类型, A.工种");
 const QString kContractColumns =
     QStringLiteral("C.合同编号, C.合同终止日期, C.提交日期, C.通过, C.流转结束日期");
+// The holder of each post P as its open holding names him (the one source of who holds a post),
+// as A.
+const QString kHeldBy = QStringLiteral(
+    " INNER JOIN 岗位员工new H ON H.岗位代号 = P.岗位代号 AND H.离岗日期 IS NULL"
+    " INNER JOIN 员工档案 A ON H.员工代号 = A.工号");
 // The current contract: approved, its circulation ended, not terminated. Binds one value.
 const QString kContractJoin = QStringLiteral(
     " LEFT JOIN (SELECT 合同编号, 员工编号, 合同终止日期, 提交日期, 通过, 流转结束日期 FROM 员工合同信息"
@@ -157,7 +163,7 @@ EmployeeList departmentEmployees(Db& db, const QString& deptCode, const QString&
 {
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
     return {selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("NULL")) +
-                QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号") + kContractJoin +
+                QStringLiteral(" FROM 岗位信息new P") + kHeldBy + kContractJoin +
                 QStringLiteral(" WHERE P.职能部门代号 = ? ORDER BY ") + len + QStringLiteral(", A.工号"),
             {true, deptCode},
             deptName,
@@ -195,8 +201,8 @@ EmployeeList companyEmployees(Db& db)
 {
     const Dialect d = db.dialect();
     return {selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("D.职能部门名称")) +
-                QStringLiteral(" FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号"
-                               " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
+                QStringLiteral(" FROM 岗位信息new P") + kHeldBy +
+                QStringLiteral(" INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
                 kContractJoin + QStringLiteral(" ORDER BY ") + d.length(QStringLiteral("D.职能部门编号")) +
                 QStringLiteral(", D.职能部门编号, ") + d.length(QStringLiteral("A.工号")) + QStringLiteral(", A.工号"),
             {true},
@@ -385,6 +391,14 @@ QString deleteUnplacedEmployee(Db& db, const QString& staffNo)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.table, d.owner), {staffNo});
     }
     db.exec(QStringLiteral("DELETE FROM 员工照片 WHERE 工号 = ?"), {staffNo});
+    // Nothing of his waits for the next person given his number: his contracts with their
+    // circulation and attachments, his bank cards and his attendance cards go with him.
+    const QString hisContracts = QStringLiteral(" WHERE 合同ID IN (SELECT ID FROM 员工合同信息 WHERE 员工编号 = ?)");
+    for (const char* table : {"员工合同审批路径", "员工合同审批情况", "员工合同信息附件"})
+        db.exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table) + hisContracts, {staffNo});
+    db.exec(QStringLiteral("DELETE FROM 员工合同信息 WHERE 员工编号 = ?"), {staffNo});
+    db.exec(QStringLiteral("DELETE FROM 银行卡设置 WHERE 员工编号 = ?"), {staffNo});
+    removeCardHoldingsOf(db, staffNo);
     db.exec(QStringLiteral("DELETE FROM 员工档案 WHERE 工号 = ?"), {staffNo});
     t.commit();
     return {};
@@ -417,8 +431,8 @@ QStringList headcountLines(Db& db, const HeadcountScope& scope)
         Query q(
             db,
             QStringLiteral(
-                "SELECT A.性别, COUNT(A.工号) FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号") +
-                where + QStringLiteral(" GROUP BY A.性别 ORDER BY A.性别"),
+                "SELECT A.性别, COUNT(A.工号) FROM 岗位信息new P") +
+                kHeldBy + where + QStringLiteral(" GROUP BY A.性别 ORDER BY A.性别"),
             params);
         while (q.next()) {
             const qint64 n = q.value(1).toLongLong();
@@ -430,8 +444,8 @@ QStringList headcountLines(Db& db, const HeadcountScope& scope)
     Query q(
         db,
         QStringLiteral(
-            "SELECT K.岗位类别名称, COUNT(A.工号) FROM 岗位信息new P INNER JOIN 员工档案 A ON P.工号 = A.工号"
-            " INNER JOIN 岗位类别 K ON P.岗位类别代号 = K.岗位类别编号") +
+            "SELECT K.岗位类别名称, COUNT(A.工号) FROM 岗位信息new P") +
+            kHeldBy + QStringLiteral(" INNER JOIN 岗位类别 K ON P.岗位类别代号 = K.岗位类别编号") +
             where + QStringLiteral(" GROUP BY K.岗位类别名称 ORDER BY K.岗位类别名称"),
         params);
     while (q.next())

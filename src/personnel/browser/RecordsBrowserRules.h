@@ -179,9 +179,10 @@ QString departEmployee(Db& db, const Departure& d);
 // ---- deleting an unplaced person
 
 inline const QString kPlacedCannotBeDeleted = QStringLiteral("员工已入岗，不能删除数据！");
-// One transaction: deletes the record of a person who never held a post, with his photo and
-// his side records (relations, education, work history, certificates, rewards and
-// penalties), so that nothing of him waits for the next person given his number. Refuses a
+// One transaction: deletes the record of a person who never held a post, with his photo, his
+// side records (relations, education, work history, certificates, rewards and penalties), his
+// contracts (with their circulation and attachments), his bank cards and his attendance cards,
+// so that nothing of him waits for the next person given his number. Refuses a
 // person with any post row, held or left, or who holds a post, and a record that is gone.
 QString deleteUnplacedEmployee(Db& db, const QString& staffNo);
 

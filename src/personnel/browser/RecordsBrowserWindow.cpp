@@ -105,8 +105,9 @@ frm员工档案::frm员工档案() : MdiChild(ids::frm员工档案)
     Command11 = button(Picture3, "Command11", QStringLiteral("新员工录用"), 0, 0);
     Command12 = button(Picture3, "Command12", QStringLiteral("员工录用及信息修正审核情况"), 0, 0);
     Command13 = button(Picture3, "Command13", QStringLiteral("转正员工列表"), 0, 0);
-    flow(Picture3, 60, 60, {comAdd, Command4, comDel, comRG, comLG, Command5, Command20, Command1, Command8},
-         90);
+    // 删除 stays hidden: nothing in the window shows it.
+    comDel->setVisible(false);
+    flow(Picture3, 60, 60, {comAdd, Command4, comRG, comLG, Command5, Command20, Command1, Command8}, 90);
     flow(Picture3, 60, 510, {Command11, Command12, Command13}, 90);
     for (QPushButton* b : {Command4, comAdd, comDel, Command1, Command11, comRG, comLG, Command5})
         b->setEnabled(false);

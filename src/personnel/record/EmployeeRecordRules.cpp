@@ -5,6 +5,7 @@
 #include "core/Db.h"
 #include "core/Password.h"
 #include "organisation/PostRules.h"
+#include "personnel/record/CardHoldings.h"
 #include "personnel/settings/EmployeeCategories.h"
 #include "personnel/settings/StaffNumber.h"
 
@@ -374,6 +375,14 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
               << QStringLiteral("帐号密码") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
     w.values.insert(w.values.end(),
                     {number, number, out.serial, hash, in.operatorNo, rowUpdateStamp(in.updatedAt)});
+    // The card typed on the record is a holding from the record's start, written by the card
+    // record's owner once the record is there.
+    QString card;
+    if (const qsizetype at = w.columns.indexOf(QStringLiteral("员工卡号")); at >= 0) {
+        card = w.values[size_t(at)].toString().trimmed();
+        w.columns.removeAt(at);
+        w.values.erase(w.values.begin() + at);
+    }
     out.id =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
                                  .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
@@ -385,6 +394,14 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         out.id = 0;
         return out;
     }
+    if (!card.isEmpty())
+        if (QString refusal = holdCard(db, out.id, card, now.date(), HoldingFrom::RecordStart);
+            !refusal.isEmpty()) {
+            out = {};
+            out.refusal = refusal;
+            out.focus = QStringLiteral("txtCard");
+            return out;
+        }
     if (!postCode.isEmpty()) {
         db.exec(QStringLiteral(
                     "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, CZYDH, Updatedate) "

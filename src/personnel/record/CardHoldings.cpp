@@ -1,0 +1,244 @@
+#include "personnel/record/CardHoldings.h"
+
+#include "core/IdSlices.h"
+#include "core/RowCheck.h"
+
+#include <algorithm>
+
+namespace q::personnel {
+
+namespace {
+
+const QString kHistory = QStringLiteral("员工考勤卡信息");
+
+bool allDigits(const QString& s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString withoutLeadingZeros(const QString& digits)
+{
+    qsizetype i = 0;
+    while (i + 1 < digits.size() && digits.at(i) == u'0')
+        ++i;
+    return digits.mid(i);
+}
+
+// What a listed number means when compared: a number without its leading zeros, any other text
+// as it is.
+QString numberKey(const QString& code)
+{
+    const QString t = code.trimmed();
+    return allDigits(t) ? withoutLeadingZeros(t) : code;
+}
+
+// A card carried on records alone (written around this owner) enters the history as the
+// holding the readers gave it: the first carrier's (the employed first), from his record's
+// start and still open. A code that is someone's 工号 is his number, never a card.
+void bringIntoHistory(Db& db, const QString& card)
+{
+    if (card.isEmpty() || db.exists(QStringLiteral("SELECT 1 FROM 员工考勤卡信息 WHERE CodeNo = ?"), {card}) ||
+        db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {card}))
+        return;
+    Query r(db,
+            QStringLiteral("SELECT 工号, 正式工号, 临时工号 FROM 员工档案 WHERE 员工卡号 = ? AND 工号 IS NOT NULL "
+                           "ORDER BY CASE WHEN 离职日期 IS NULL THEN 0 ELSE 1 END, ID"),
+            {card});
+    if (r.next())
+        db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES (?, ?)"),
+                {listedCardNumber(r.str(1).trimmed(), r.str(2).trimmed(), r.str(0)), card});
+}
+
+} // namespace
+
+QString listedCardNumber(const QString& formalNo, const QString& temporaryNo, const QString& staffNo)
+{
+    const QString no = !formalNo.isEmpty() ? formalNo : !temporaryNo.isEmpty() ? temporaryNo : staffNo;
+    const QString t = no.trimmed();
+    return allDigits(t) ? withoutLeadingZeros(t).rightJustified(6, u'0') : no;
+}
+
+ListedNumbers ListedNumbers::read(Db& db)
+{
+    ListedNumbers out;
+    const auto offer = [&](const QString& number, int rank, const QString& staffNo) {
+        if (number.trimmed().isEmpty())
+            return;
+        const QString key = numberKey(number);
+        const auto it = out.staffOf_.constFind(key);
+        if (it == out.staffOf_.cend() || it->first > rank)
+            out.staffOf_.insert(key, {rank, staffNo});
+    };
+    Query q(db,
+            QStringLiteral("SELECT 工号, 正式工号, 临时工号 FROM 员工档案 WHERE 工号 IS NOT NULL ORDER BY ID"));
+    while (q.next()) {
+        const QString staffNo = q.str(0), formal = q.str(1).trimmed(), temporary = q.str(2).trimmed();
+        offer(listedCardNumber(formal, temporary, staffNo), 0, staffNo);
+        offer(staffNo, 1, staffNo);
+        offer(formal, 2, staffNo);
+        offer(temporary, 3, staffNo);
+    }
+    return out;
+}
+
+QString ListedNumbers::staffNoOf(const QString& listedNo) const
+{
+    const auto it = staffOf_.constFind(numberKey(listedNo));
+    return it != staffOf_.cend() ? it->second : listedNo;
+}
+
+CardHolders CardHolders::read(Db& db, const QDate& first, const QDate& last)
+{
+    CardHolders out;
+    struct Row
+    {
+        QString listedNo, card;
+        QDate start, end;
+    };
+    std::vector<Row> history;
+    {
+        Query q(
+            db,
+            QStringLiteral("SELECT 工号, CodeNo, 开始日期, 终止日期 FROM 员工考勤卡信息 "
+                           "WHERE CodeNo IS NOT NULL AND CodeNo <> '' AND 工号 IS NOT NULL "
+                           "AND (终止日期 IS NULL OR 终止日期 > ?) AND (开始日期 IS NULL OR 开始日期 <= ?) "
+                           "ORDER BY ID"),
+            {first, last});
+        while (q.next())
+            history.push_back(
+                {q.str(0), q.str(1), q.isNull(2) ? QDate() : q.date(2), q.isNull(3) ? QDate() : q.date(3)});
+    }
+    if (!history.empty()) {
+        const ListedNumbers numbers = ListedNumbers::read(db);
+        for (const Row& r : history)
+            out.cards_[r.card].push_back({numbers.staffNoOf(r.listedNo), r.start, r.end});
+    }
+    Query q(db, QStringLiteral(
+                    "SELECT e.员工卡号, e.工号 FROM 员工档案 e WHERE e.员工卡号 IS NOT NULL "
+                    "AND e.员工卡号 <> '' AND e.工号 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                    "员工考勤卡信息 c WHERE c.CodeNo = e.员工卡号) AND NOT EXISTS (SELECT 1 FROM 员工档案 o "
+                    "WHERE o.工号 = e.员工卡号) "
+                    "ORDER BY CASE WHEN e.离职日期 IS NULL THEN 0 ELSE 1 END, e.ID"));
+    while (q.next()) {
+        std::vector<Holding>& h = out.cards_[q.str(0)];
+        if (h.empty())
+            h.push_back({q.str(1), {}, {}});
+    }
+    return out;
+}
+
+QString CardHolders::holderOn(const QString& card, const QDate& day) const
+{
+    const auto it = cards_.constFind(card);
+    if (it == cards_.cend())
+        return {};
+    // The holdings are in the order they were written: of those that hold the day, the latest
+    // issue wins, and of two issued on one day the one written last.
+    const Holding* holder = nullptr;
+    for (const Holding& h : *it)
+        if ((!h.start.isValid() || h.start <= day) && (!h.end.isValid() || day < h.end) &&
+            (!holder || !holder->start.isValid() || (h.start.isValid() && h.start >= holder->start)))
+            holder = &h;
+    return holder ? holder->staffNo : QString();
+}
+
+QStringList CardHolders::cardsOf(const QSet<QString>& staffNos) const
+{
+    QStringList out;
+    for (auto it = cards_.cbegin(); it != cards_.cend(); ++it)
+        for (const Holding& h : it.value())
+            if (staffNos.contains(h.staffNo)) {
+                out << it.key();
+                break;
+            }
+    out.sort();
+    return out;
+}
+
+QString cardHolderOn(Db& db, const QString& card, const QDate& day)
+{
+    return CardHolders::read(db, day, day).holderOn(card, day);
+}
+
+QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card)
+{
+    Query r(db,
+            QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE ID <> ? AND 员工卡号 = ? AND 离职日期 IS NULL"),
+            {employeeId, card});
+    if (!r.next())
+        return {};
+    return QStringLiteral("该卡目前由") + r.str(0) + QStringLiteral("使用，不能发给") + employeeName +
+           QStringLiteral("使用");
+}
+
+QString holdCard(Db& db, qint64 employeeId, const QString& card, const QDate& day, HoldingFrom from)
+{
+    // Holders wait for each other: the checks below see every holding written before.
+    lockTableForNewCodes(db, kHistory);
+    QString staffNo, formal, temporary, name, current;
+    {
+        Query r(db,
+                QStringLiteral("SELECT 工号, 正式工号, 临时工号, 姓名, COALESCE(员工卡号, '') FROM 员工档案 "
+                               "WHERE ID = ?"),
+                {employeeId});
+        if (!r.next())
+            return kRowDeletedByOtherUser;
+        staffNo = r.str(0);
+        formal = r.str(1).trimmed();
+        temporary = r.str(2).trimmed();
+        name = r.str(3).trimmed();
+        current = r.str(4).trimmed();
+    }
+    if (QString refusal = cardCarrierRefusal(db, employeeId, name, card); !refusal.isEmpty())
+        return refusal;
+    // Someone held the card before when the history saw it or another record carries it: his
+    // days stay his, and a card typed on a record counts from the day it was typed.
+    const bool heldBefore =
+        db.exists(QStringLiteral("SELECT 1 FROM 员工考勤卡信息 WHERE CodeNo = ?"), {card}) ||
+        db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE ID <> ? AND 员工卡号 = ?"), {employeeId, card});
+    bringIntoHistory(db, card);
+    if (current != card)
+        bringIntoHistory(db, current);
+    db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = NULL WHERE ID <> ? AND 员工卡号 = ?"), {employeeId, card});
+    // A card has one holder on a day, and an employee carries one card: every open holding of
+    // this card, whoever held it, and every open holding of this employee, under whichever
+    // number the history listed him by, ends on the day.
+    const QString listed = listedCardNumber(formal, temporary, staffNo);
+    const ListedNumbers numbers = ListedNumbers::read(db);
+    std::vector<qint64> ending;
+    {
+        Query r(db, QStringLiteral("SELECT ID, 工号, CodeNo FROM 员工考勤卡信息 WHERE 终止日期 IS NULL"));
+        while (r.next())
+            if (r.str(2) == card || r.str(1) == listed || numbers.staffNoOf(r.str(1)) == staffNo)
+                ending.push_back(r.value(0).toLongLong());
+    }
+    forIdSlices(ending, [&](const QString& marks, const std::vector<QVariant>& ids) {
+        std::vector<QVariant> params{day};
+        params.insert(params.end(), ids.begin(), ids.end());
+        db.exec(QStringLiteral("UPDATE 员工考勤卡信息 SET 终止日期 = ? WHERE ID IN (%1)").arg(marks), params);
+    });
+    const QVariant start = from == HoldingFrom::RecordStart && !heldBefore ? QVariant() : QVariant(day);
+    db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES (?, ?, ?)"),
+            {listed, card, start});
+    db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = ? WHERE ID = ?"), {card, employeeId});
+    return {};
+}
+
+void removeCardHoldingsOf(Db& db, const QString& staffNo)
+{
+    lockTableForNewCodes(db, kHistory);
+    const ListedNumbers numbers = ListedNumbers::read(db);
+    std::vector<qint64> his;
+    {
+        Query r(db, QStringLiteral("SELECT ID, 工号 FROM 员工考勤卡信息 WHERE 工号 IS NOT NULL"));
+        while (r.next())
+            if (numbers.staffNoOf(r.str(1)) == staffNo)
+                his.push_back(r.value(0).toLongLong());
+    }
+    forIdSlices(his, [&](const QString& marks, const std::vector<QVariant>& ids) {
+        db.exec(QStringLiteral("DELETE FROM 员工考勤卡信息 WHERE ID IN (%1)").arg(marks), ids);
+    });
+    db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = NULL WHERE 工号 = ?"), {staffNo});
+}
+
+} // namespace q::personnel

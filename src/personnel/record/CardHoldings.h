@@ -1,0 +1,106 @@
+#pragma once
+// Who holds an attendance card on a day: the one owner of the card record. The record is two
+// tables kept as one fact: the card history 员工考勤卡信息 (one row per holding: the number the
+// holder is listed by, the card, the first day held, the first day no longer held; open while
+// 终止日期 is empty) and the card an employee carries now, 员工档案.员工卡号, which is the card of
+// his open holding. A card typed on the record is a holding from the record's start. Every
+// writer of either (the card issue, the record form, the deletion of a person never placed) and
+// every reader that asks whose a card is (the punch readers of attendance) goes through here.
+//
+// It lives with the employee record, beneath attendance, because the record form writes a card
+// and the records browser deletes a person's cards, and both are built before attendance.
+//
+// The rules:
+// - A card has at most one open holding (the schema keeps it), and an employee one card: a new
+//   holding ends, on its first day, every open holding of the card and every open holding of
+//   the employee, under whichever number he was listed by.
+// - A card is held on a day by the holding whose first day is on or before it (an empty one
+//   being the record's start) and whose end is after it; where holdings written before these
+//   rules overlap, the latest issue wins (the latest first day, an empty one the earliest; of
+//   two on one day the one written last).
+// - A card the history never saw, carried on a record written by a writer that went around
+//   this owner, is that record's from its start (the employed carrier first), unless the code
+//   is someone's 工号. The first write that touches such a card brings it into the history.
+//
+// Database failures are thrown as DbError.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace q::personnel {
+
+// The number the history lists an employee by: his 正式工号, else his 临时工号, else his 工号,
+// a number written with at least six digits ("12" → "000012").
+QString listedCardNumber(const QString& formalNo, const QString& temporaryNo, const QString& staffNo);
+
+// Whom the numbers of the card history list: each row lists an employee by the number he was
+// listed by when it was written. A number is first the one an employee is listed by now, then a
+// 工号, then a 正式工号 or 临时工号 he was listed by before the other was given (numbers compared
+// as they mean: "123" is "000123"); the first employee of each kind wins.
+class ListedNumbers
+{
+public:
+    static ListedNumbers read(Db& db);
+    // The 工号 of the employee `listedNo` lists; the number itself when it lists nobody.
+    QString staffNoOf(const QString& listedNo) const;
+
+private:
+    QHash<QString, QPair<int, QString>> staffOf_; // number's key → (kind, 工号)
+};
+
+// The holdings of the cards held on some day of a range, for readers that ask about many cards
+// and days at once.
+class CardHolders
+{
+public:
+    // The cards held on some day from `first` to `last` (both included), and who held them.
+    static CardHolders read(Db& db, const QDate& first, const QDate& last);
+
+    // The 工号 of the card's holder on `day`; empty when nobody held it then (or it is no card).
+    QString holderOn(const QString& card, const QDate& day) const;
+    // Whether `code` is a card held by someone on some day of the range read.
+    bool isCard(const QString& code) const { return cards_.contains(code); }
+    // The cards these employees (by 工号) held on some day of the range read.
+    QStringList cardsOf(const QSet<QString>& staffNos) const;
+
+private:
+    struct Holding
+    {
+        QString staffNo;
+        QDate start, end; // start invalid: from the record's start; end: the first day no longer held
+    };
+    QHash<QString, std::vector<Holding>> cards_;
+};
+
+// The 工号 of the card's holder on `day`; empty when nobody held it.
+QString cardHolderOn(Db& db, const QString& card, const QDate& day);
+
+// The refusal when another employee still employed carries the card, else empty.
+QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card);
+
+// From when a new holding counts.
+enum class HoldingFrom {
+    Day,         // the day given (the card issue)
+    RecordStart, // the record's start (a card typed on the record form), unless the card was
+                 // someone's before: then from the day given, leaving his days his
+};
+
+// Inside the caller's transaction: the employee (员工档案.ID) holds `card` from now on. Refused
+// (the refusal is returned, nothing written) when another employee still employed carries it, or
+// the record is gone. Ends the card's other open holding and the employee's open holdings on
+// `day`, takes the card off every other record, writes the holding and sets 员工卡号. Holders
+// wait for each other here, so that a card is never held twice.
+QString holdCard(Db& db, qint64 employeeId, const QString& card, const QDate& day, HoldingFrom from);
+
+// Inside the caller's transaction: removes every holding of the employee (工号), under whichever
+// number he was listed by, as the deletion of a person never placed removes every row of his.
+void removeCardHoldingsOf(Db& db, const QString& staffNo);
+
+} // namespace q::personnel
