@@ -640,7 +640,7 @@ private:
         };
         std::map<std::pair<QString, QDate>, std::vector<Holder>> held;
         for (const Built& b : sheets_) {
-            const auto read = att::readSheet(db(), b.id, b.cutOff);
+            const auto read = att::readSheet(db(), b.id);
             if (!read) {
                 fail("sheet " + text(b.number) + " cannot be read back");
                 continue;
