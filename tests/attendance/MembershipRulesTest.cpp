@@ -192,7 +192,7 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
              member(typeId, "D2", "M11b", "M11", false);
          },
          {"M11/M11a"},
-         {},
+         {"M11/M11c"}, // a further post beside those the type keeps is a line of its own
          {"M11/M11b"}},
         {"the row's post moved to a department not covered: leaver",
          [&] {

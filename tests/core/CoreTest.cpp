@@ -180,8 +180,8 @@ TEST(Codes, ATypedCodeIsTrimmedAndRefusedWithBlanksInvisiblesOrTooManyCharacters
         {"", 5, "", empty},
         {" \t ", 5, "", empty},
         {"A B", 5, "A B", blank},
-        {"A\u00A0B", 5, "A\u00A0B", blank},
-        {"A\u3000B", 5, "A\u3000B", blank},
+        {"A\u00A0B", 5, "A B", blank}, // compared and shown in its NFKC form
+        {"A\u3000B", 5, "A B", blank},
         {"A\tB", 5, "A\tB", invisible},
         {"A\nB", 5, "A\nB", invisible},
         {"A\u2028B", 5, "A\u2028B", invisible},

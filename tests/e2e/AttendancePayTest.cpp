@@ -260,9 +260,9 @@ TEST_F(AttendancePay, ADayItemIsPaidOnceOnTheRowOfItsLine)
     EXPECT_EQ(sheet.rows[0].scheduled + sheet.rows[1].scheduled, dec(19));
     EXPECT_EQ(sheet.rows[0].items[0] + sheet.rows[1].items[0], dec(5));
 
-    // (5000 − 200 − 3500) × 10 % on P13; P14's 2000 is below the allowance.
+    // His tax is worked over both rows, (5000 − 200 + 2000 − 3500) × 10 %, and taken on P13.
     const paysheet::PaySheet pay = paySheet();
-    EXPECT_EQ(row(pay, "E3", "P13"), "5000.00 200.00 0.00 0.00 130.00 5000.00 4670.00");
+    EXPECT_EQ(row(pay, "E3", "P13"), "5000.00 200.00 0.00 0.00 330.00 5000.00 4470.00");
     EXPECT_EQ(row(pay, "E3", "P14"), "2000.00 0.00 0.00 0.00 0.00 2000.00 2000.00");
 }
 
@@ -289,9 +289,10 @@ TEST_F(AttendancePay, TheLinesOfTwoSheetsArePaidEachOnTheRowOfItsPost)
 
     approvedDaySheet(calendarMonth, 0, false);
     approvedDaySheet(toThe25th, 25, false);
-    // The tax on P13's 5000 only: the days are not taxable here.
+    // The tax on both rows' base pay, (5000 + 2000 − 3500) × 10 %, taken on P13: the days are
+    // not taxable here.
     const paysheet::PaySheet pay = paySheet();
-    EXPECT_EQ(row(pay, "E3", "P13"), "5000.00 0.00 1900.00 0.00 150.00 6900.00 6750.00");
+    EXPECT_EQ(row(pay, "E3", "P13"), "5000.00 0.00 1900.00 0.00 350.00 6900.00 6550.00");
     EXPECT_EQ(row(pay, "E3", "P14"), "2000.00 0.00 2100.00 0.00 0.00 4100.00 4100.00");
 }
 

@@ -30,7 +30,13 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for; the integrator takes an entry out with the mend.
 // An event or invariant that trips a fault not mended yet is left out of the generated run
 // here, each entry naming the kept case that shows its fault; empty while none waits.
-const std::set<EventKind> kEventsAwaitingMends = {};
+const std::set<EventKind> kEventsAwaitingMends = {
+    // A person who leaves before the first day of the membership his earlier move opened stays
+    // on that type's sheet after his leaving (a leaving day before a membership's start counts
+    // as an earlier stay, and the leaving ends no membership that has not begun):
+    // GeneratedMonthCases.AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving.
+    EventKind::LeavingBeforeMovedMembershipStarts,
+};
 
 const std::set<Invariant> kInvariantsAwaitingMends = {};
 

@@ -203,10 +203,14 @@ protected:
              "班组编号",
              "已经有一个编号为A的班组，请输入其他班组编号",
              {},
-             [&](const QString& c) {
+             // Each team saved takes the next colour: a department's current teams differ in colour.
+             [&, colour = 0](const QString& c) mutable {
                  const TeamForm f{QStringLiteral("T1"), c, name(), QStringLiteral("8"),
-                                  QStringLiteral("5"),  0, kDay,   {}};
-                 return saveTeam(db(), f, std::nullopt, {}).refusal;
+                                  QStringLiteral("5"),  colour, kDay,   {}};
+                 const QString refusal = saveTeam(db(), f, std::nullopt, {}).refusal;
+                 if (refusal.isEmpty())
+                     colour = (colour + 1) % 9;
+                 return refusal;
              }},
             {"attendance item",
              "考勤项目编号",

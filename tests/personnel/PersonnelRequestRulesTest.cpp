@@ -65,10 +65,12 @@ TEST_F(RequestRules, TheFirstStepGoesToTheFirstApproverOfTheRequestsKind)
          "0/D1/P2/o",
          {}},
     };
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sql("UPDATE 岗位信息new SET 部门主管 = ? WHERE 岗位代号 = 'P2'", {c.headless ? 0 : 1});
-        const qint64 id = stage(c.kind, QString::fromUtf8(c.name), c.post);
+        // Each change is another employee's: one employee has one change pending at a time.
+        const qint64 id = stage(c.kind, QString::fromUtf8(c.name), c.post, "D1", QStringLiteral("E2%1").arg(n++));
         const q::approval::EngineResult r = submit(c.kind, id);
         EXPECT_EQ(r.done() ? QString() : r.message, c.refusal);
         EXPECT_EQ(steps(c.kind, id), c.steps);
@@ -96,8 +98,9 @@ TEST_F(RequestRules, TheListShowsEachRequestsStateTexts)
         {"不同意", june, june, {}, 0},
         {"不同意空", june, june, {}, QVariant()},
     };
+    int n = 0;
     for (const Case& c : cases) {
-        const qint64 id = stage(RequestKind::RecordChange, c.name, "P1");
+        const qint64 id = stage(RequestKind::RecordChange, c.name, "P1", "D1", QStringLiteral("E2%1").arg(n++));
         sql("UPDATE 员工档案Temp SET 提交时间 = ?, 审批日期 = ?, 退回管理处 = ?, 审批结果 = ? WHERE ID = ?",
             {c.submitted, c.decided, c.returned, c.result, id});
     }
@@ -126,8 +129,9 @@ TEST_F(RequestRules, TheListKeepsTheMonthsRequestsAndTheUndecided)
         {"may to june", at(5, 31), at(6, 1)}, {"decided in april", at(4, 2), at(4, 3)},
         {"other department", {}, {}, "D2"},
     };
+    int n = 0;
     for (const Row& r : rows) {
-        const qint64 id = stage(RequestKind::RecordChange, r.name, "P1", r.by);
+        const qint64 id = stage(RequestKind::RecordChange, r.name, "P1", r.by, QStringLiteral("E2%1").arg(n++));
         sql("UPDATE 员工档案Temp SET 提交时间 = ?, 审批日期 = ?, 审批结果 = 1 WHERE ID = ?",
             {r.submitted, r.decided, id});
     }

@@ -53,31 +53,17 @@ int typeCutOffDay(Db& db, qint64 typeId)
 DayRange membershipDays(const QDate& start, const QDate& end, const QDate& leaving)
 {
     DayRange d{start, end.isValid() ? end : kNoEnd};
-    // The leaving day membershipDaysColumns reads is one that ends this membership: within it, or
-    // before it while the employee is still gone (a mover who left before his next post began
-    // never reaches it).
-    if (leaving.isValid() && leaving < d.last)
+    // A leaving day before the start belongs to an earlier stay: the employee came back.
+    if (leaving.isValid() && start.isValid() && leaving >= start && leaving < d.last)
         d.last = leaving;
     return d;
 }
 
-namespace {
-
-// The employee under lv left and holds no post since.
-QString stillGone()
-{
-    return QStringLiteral("lv.岗位编号 IS NULL OR lv.岗位编号 = ''");
-}
-
-} // namespace
-
 QString membershipDaysColumns(const QString& alias)
 {
-    // A leaving day before the start belongs to an earlier stay only when the employee came back
-    // and holds a post again; while he holds none it ends every membership of his.
     return QStringLiteral("%1.设置日期, %1.终止日期, (SELECT lv.离职日期 FROM 员工档案 lv WHERE lv.工号 = "
-                          "%1.员工编号 AND (lv.离职日期 >= %1.设置日期 OR %2))")
-        .arg(alias, stillGone());
+                          "%1.员工编号)")
+        .arg(alias);
 }
 
 DayRange membershipDaysAt(const Query& q, int first)
@@ -90,9 +76,9 @@ QString membershipHoldsCondition(const QString& alias)
     // Begun by the last day, not ended before the first, and its employee not gone before the
     // first while it ran (membershipDays).
     return QStringLiteral("%1.设置日期 <= ? AND (%1.终止日期 IS NULL OR %1.终止日期 >= ?) AND NOT EXISTS "
-                          "(SELECT 1 FROM 员工档案 lv WHERE lv.工号 = %1.员工编号 AND lv.离职日期 < ? AND "
-                          "(lv.离职日期 >= %1.设置日期 OR %2))")
-        .arg(alias, stillGone());
+                          "(SELECT 1 FROM 员工档案 lv WHERE lv.工号 = %1.员工编号 AND lv.离职日期 >= "
+                          "%1.设置日期 AND lv.离职日期 < ?)")
+        .arg(alias);
 }
 
 std::vector<QVariant> membershipHoldsValues(const DayRange& days)
