@@ -9,4 +9,10 @@ namespace q {
 
 double leadingNumber(const QString& text);
 
+// Whether `s` is one or more ASCII digits (a staff or card number typed as a count).
+bool isDigitString(const QString& s);
+// The digits without their leading zeros, one zero kept of a run of zeros ("000123" is "123",
+// "000" is "0"): the form in which 123 and 000123 name one number.
+QString withoutLeadingZeros(const QString& digits);
+
 } // namespace q

@@ -1,6 +1,7 @@
 #include "attendance/punches/PunchImportRules.h"
 
 #include "attendance/punches/PunchOwners.h"
+#include "core/Numbers.h"
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/IdSlices.h"
@@ -21,18 +22,6 @@ namespace q::attendance {
 
 namespace {
 
-bool allDigits(const QString& s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-QString withoutLeadingZeros(const QString& digits)
-{
-    qsizetype i = 0;
-    while (i + 1 < digits.size() && digits.at(i) == u'0')
-        ++i;
-    return digits.mid(i);
-}
 
 // The employees' numbers, to find an external code among them as the code means it: "123" is
 // the 工号 "000123" and the 工号 "123" alike. A number stored exactly as the code is written
@@ -417,7 +406,7 @@ void insertPunches(Db& db, const std::vector<NewPunch>& rows)
 QString sixDigitStaffNo(const QString& code)
 {
     const QString t = code.trimmed();
-    if (!allDigits(t))
+    if (!isDigitString(t))
         return code;
     return withoutLeadingZeros(t).rightJustified(6, u'0');
 }
@@ -425,7 +414,7 @@ QString sixDigitStaffNo(const QString& code)
 QString staffNoKey(const QString& code)
 {
     const QString t = code.trimmed();
-    return allDigits(t) ? withoutLeadingZeros(t) : code;
+    return isDigitString(t) ? withoutLeadingZeros(t) : code;
 }
 
 QDateTime serverMonthEnd(const QDateTime& now)

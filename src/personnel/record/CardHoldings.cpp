@@ -1,5 +1,6 @@
 #include "personnel/record/CardHoldings.h"
 
+#include "core/Numbers.h"
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
 
@@ -11,25 +12,12 @@ namespace {
 
 const QString kHistory = QStringLiteral("员工考勤卡信息");
 
-bool allDigits(const QString& s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-QString withoutLeadingZeros(const QString& digits)
-{
-    qsizetype i = 0;
-    while (i + 1 < digits.size() && digits.at(i) == u'0')
-        ++i;
-    return digits.mid(i);
-}
-
 // What a listed number means when compared: a number without its leading zeros, any other text
 // as it is.
 QString numberKey(const QString& code)
 {
     const QString t = code.trimmed();
-    return allDigits(t) ? withoutLeadingZeros(t) : code;
+    return isDigitString(t) ? withoutLeadingZeros(t) : code;
 }
 
 // A card carried on records alone (written around this owner) enters the history as the
@@ -55,7 +43,7 @@ QString listedCardNumber(const QString& formalNo, const QString& temporaryNo, co
 {
     const QString no = !formalNo.isEmpty() ? formalNo : !temporaryNo.isEmpty() ? temporaryNo : staffNo;
     const QString t = no.trimmed();
-    return allDigits(t) ? withoutLeadingZeros(t).rightJustified(6, u'0') : no;
+    return isDigitString(t) ? withoutLeadingZeros(t).rightJustified(6, u'0') : no;
 }
 
 ListedNumbers ListedNumbers::read(Db& db)
