@@ -279,10 +279,10 @@ private:
     // new memberships from his first day.
     void enter(int p)
     {
-        const PersonSpec& spec = month_.people[size_t(p)];
+        const PersonSpec& wanted = month_.people[size_t(p)];
         PersonState& st = people_[size_t(p)];
         st.staffNo = QStringLiteral("E%1").arg(p + 1, 2, 10, QLatin1Char('0'));
-        st.start = spec.startDay == 0 ? kBefore : kJune.addDays(spec.startDay - 1);
+        st.start = wanted.startDay == 0 ? kBefore : kJune.addDays(wanted.startDay - 1);
         personnel::NewRecord r;
         r.values.insert(QStringLiteral("txtName"), QStringLiteral("员工") + st.staffNo);
         r.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
@@ -293,8 +293,8 @@ private:
         r.operatorNo = kOp;
         if (refused(personnel::saveNewRecord(db(), r).refusal, "record of " + text(st.staffNo)))
             return;
-        for (size_t h = 0; h < spec.posts.size(); ++h) {
-            const int dept = spec.posts[h];
+        for (size_t h = 0; h < wanted.posts.size(); ++h) {
+            const int dept = wanted.posts[h];
             const QString target = post(dept);
             wf::PostMove m;
             m.kind = h == 0 ? wf::MoveKind::Entry : wf::MoveKind::PartTimeEntry;
