@@ -150,6 +150,24 @@ std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payType
     return out;
 }
 
+namespace {
+
+// A structure line's settings a standard takes: pay day, flags, formula, precision and order.
+void takeLineSettings(PayStandard& s, const StandardLine& l)
+{
+    s.payDay = l.payDay;
+    s.shown = l.shown;
+    s.taxable = l.taxable;
+    s.gross = l.gross;
+    s.parameter = l.parameter;
+    s.deduction = l.deduction;
+    s.formula = l.formula;
+    s.precision = l.precision;
+    s.order = l.order;
+}
+
+} // namespace
+
 PayStandard standardRow(const LockedMembership& m, const StandardLine& l, const QString& month, const QDate& setOn)
 {
     PayStandard s;
@@ -158,15 +176,9 @@ PayStandard standardRow(const LockedMembership& m, const StandardLine& l, const 
     s.itemCode = l.code;
     s.itemName = l.name;
     s.amount = l.amount;
-    s.payDay = l.payDay;
-    s.shown = l.shown;
-    s.taxable = l.taxable;
-    s.gross = l.gross;
-    s.parameter = l.parameter;
-    s.deduction = l.deduction;
-    s.formula = l.formula;
-    s.precision = l.precision.isEmpty() ? QStringLiteral("分") : l.precision;
-    s.order = l.order;
+    takeLineSettings(s, l);
+    if (s.precision.isEmpty())
+        s.precision = QStringLiteral("分");
     s.month = month;
     s.setDate = setOn;
     return s;
@@ -231,15 +243,7 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
             // pay day, flags, formula, precision and order.
             PayStandard s = *k;
             s.id = 0;
-            s.payDay = l.payDay;
-            s.shown = l.shown;
-            s.taxable = l.taxable;
-            s.gross = l.gross;
-            s.parameter = l.parameter;
-            s.deduction = l.deduction;
-            s.formula = l.formula;
-            s.precision = l.precision;
-            s.order = l.order;
+            takeLineSettings(s, l);
             s.month = in.month;
             s.setDate = in.today;
             s.end = {};
