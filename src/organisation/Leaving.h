@@ -2,8 +2,9 @@
 // An employee leaving the company, whichever window records it (the records browser's
 // departure, a department's revocation with its staff marked as departed): the one place that
 // says what a leaver's rows become, so that the headcount, the pay settings and the post
-// register all see him gone alike. His attendance memberships stay as they are (the membership
-// window lists him among the leavers); no sheet holds him after his leaving day.
+// register all see him gone alike. His attendance memberships begun by the leaving day stay as
+// they are (the membership window lists him among the leavers); one that begins after it is
+// removed. No sheet holds him after his leaving day.
 
 #include "core/Db.h"
 
@@ -28,9 +29,10 @@ struct Leaving
     QString reason; // 离职原因; empty = Null
 };
 // Inside the caller's transaction: frees every post the person holds or is reserved for as
-// holder, closes his open post rows on the day, marks his record as departed without a post
-// and terminates his current (approved, fully routed) contracts, giving the kind as their
-// reason (empty text for an empty one); without a kind, the leaving reason. Throws DbError.
+// holder, closes his open post rows on the day, marks his record as departed without a post,
+// removes his attendance memberships that begin after the day, and terminates his current
+// (approved, fully routed) contracts, giving the kind as their reason (empty text for an empty
+// one); without a kind, the leaving reason. Throws DbError.
 void recordLeaving(Db& db, const Leaving& l);
 
 } // namespace q::organisation

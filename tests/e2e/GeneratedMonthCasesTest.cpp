@@ -42,7 +42,6 @@ TEST(GeneratedMonthCases, ANumberTypedAgainInFullWidthIsRefusedAsTheNumberItIs)
 // him from 26 to 30 June.
 TEST(GeneratedMonthCases, AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving)
 {
-    GTEST_SKIP() << "awaiting the mend of a leaving that ends the memberships a move opened after it";
     Month m;
     m.types = 2;
     m.people = {PersonSpec{{1}, 0}};

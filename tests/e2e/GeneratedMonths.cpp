@@ -30,13 +30,7 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for; the integrator takes an entry out with the mend.
 // An event or invariant that trips a fault not mended yet is left out of the generated run
 // here, each entry naming the kept case that shows its fault; empty while none waits.
-const std::set<EventKind> kEventsAwaitingMends = {
-    // A person who leaves before the first day of the membership his earlier move opened stays
-    // on that type's sheet after his leaving (a leaving day before a membership's start counts
-    // as an earlier stay, and the leaving ends no membership that has not begun):
-    // GeneratedMonthCases.AMoverWhoLeavesBeforeHisNewSheetBeginsStandsOnNoSheetAfterHisLeaving.
-    EventKind::LeavingBeforeMovedMembershipStarts,
-};
+const std::set<EventKind> kEventsAwaitingMends = {};
 
 const std::set<Invariant> kInvariantsAwaitingMends = {};
 
@@ -73,8 +67,6 @@ const char* kindName(EventKind k)
         return "number typed again";
     case EventKind::NumberRetypedFullWidth:
         return "number typed again full width";
-    case EventKind::LeavingBeforeMovedMembershipStarts:
-        return "leaving before a moved membership starts";
     }
     return "?";
 }
@@ -371,13 +363,7 @@ private:
             personnel::saveNewRecord(db(), r); // a refusal is what is wanted
             return;
         }
-        case EventKind::Leaving:
-        case EventKind::LeavingBeforeMovedMembershipStarts: {
-            bool beforeMovedStart = false;
-            for (const SlotState& slot : st.slots)
-                beforeMovedStart = beforeMovedStart || slot.types.back().first > day;
-            if (beforeMovedStart && awaiting(EventKind::LeavingBeforeMovedMembershipStarts))
-                return;
+        case EventKind::Leaving: {
             if (refused(personnel::departEmployee(db(), {st.staffNo, day, QStringLiteral("辞职"), {}}),
                         "leaving of " + text(st.staffNo)))
                 return;

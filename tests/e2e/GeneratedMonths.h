@@ -34,10 +34,6 @@ enum class EventKind {
     NumberRetyped,
     // The same with the number's letters and digits typed full width ("Ｅ０１").
     NumberRetypedFullWidth,
-    // Not drawn: a Leaving is this kind when it falls before the first day of a membership a
-    // move of the person opened (a move dated earlier that keeps him on the old type's sheet
-    // to its end), so that the awaiting list can leave out just that case.
-    LeavingBeforeMovedMembershipStarts,
 };
 
 // One thing that happens on a day of June (1..30), to a person's holding.
