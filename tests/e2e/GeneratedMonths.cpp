@@ -4,6 +4,14 @@
 
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/daysheet/DayItemRules.h"
+#include "attendance/items/AttendanceItemRules.h"
+#include "attendance/punches/PunchCardRules.h"
+#include "attendance/punches/PunchImportRules.h"
+#include "attendance/punches/PunchOwners.h"
+#include "attendance/punches/PunchUploadRules.h"
+#include "attendance/punches/TerminalStore.h"
+#include "attendance/register/RegisterRules.h"
 #include "attendance/setup/ApprovalStepRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/ClerkRules.h"
@@ -22,6 +30,8 @@
 #include "scheduling/shifts/RosterLocks.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <map>
 #include <sstream>
 
@@ -67,6 +77,14 @@ const char* kindName(EventKind k)
         return "number typed again";
     case EventKind::NumberRetypedFullWidth:
         return "number typed again full width";
+    case EventKind::CardReplaced:
+        return "card replaced";
+    case EventKind::CardHandedOver:
+        return "card handed over";
+    case EventKind::ItemBooked:
+        return "item booked";
+    case EventKind::RegisterEntry:
+        return "register entry";
     }
     return "?";
 }
@@ -100,6 +118,35 @@ struct PersonState
     QSet<QString> postsEver;
 };
 
+// A card held by a person from a day (his start for a card typed on his record) to the day
+// before `until` (invalid: still held).
+struct CardSpan
+{
+    QString card;
+    int person = 0;
+    QDate from, until;
+    bool holds(const QDate& d) const { return d >= from && (!until.isValid() || d < until); }
+};
+
+// An item the clerk books on a day of a person's holding, once the sheet of the type the holding
+// stands in that day (as the month ends up) is matched.
+struct Booking
+{
+    int person = 0;
+    int holding = 0;
+    QDate day;
+    QString entry, quantity;
+};
+
+// The two items booked: 事假 in hours, counted off the days attended, and 加班 in hours.
+const char* const kItemEntries[] = {"01 事假", "03 加班"};
+const char* const kItemQuantities[] = {"4", "2"};
+const QString kRegisterItem = QStringLiteral("01");
+const QString kRegisterQuantity = QStringLiteral("2");
+// The days punched: every day of every sheet that holds a day of June.
+const QDate kFirstPunchDay(2024, 5, 26);
+const QDate kLastPunchDay(2024, 7, 25);
+
 class MonthRun
 {
 public:
@@ -113,9 +160,14 @@ public:
                 return failures_;
             live();
             rosters();
+            punches();
+            if (failures_.empty() && checked(Invariant::PunchesOfTheCardHolder))
+                checkPunches();
             sheets();
             if (failures_.empty() && checked(Invariant::DaysOnOneLine))
                 checkDays();
+            if (failures_.empty() && checked(Invariant::ItemsCountedOnce))
+                checkItems();
             if (failures_.empty() && checked(Invariant::LocksFollowLines))
                 checkLocks();
             if (checked(Invariant::OneHolderPerNumber))
@@ -150,6 +202,14 @@ private:
     std::vector<Built> sheets_;
     // The person-days the lines of the sheets submitted so far hold.
     std::set<std::pair<QString, QDate>> submittedDays_;
+    std::vector<CardSpan> cards_;
+    int cardSerial_ = 0;
+    std::vector<Booking> bookings_;
+    // What was booked for each person (staff number) and item code, once.
+    std::map<std::pair<QString, QString>, Decimal> booked_;
+    std::set<std::pair<QString, QDate>> registered_; // the days the register holds an entry for
+    // The clock punches each person (by index) made, by staff number or card.
+    std::map<int, std::vector<QDateTime>> punched_;
 
     Db& db() { return Db::shared(); }
     void fail(const std::string& s) { failures_.push_back(s); }
@@ -182,6 +242,23 @@ private:
             r.category = QStringLiteral("");
             r.start = QDate(2020, 1, 1);
             if (refused(organisation::insertDepartment(db(), r, QString(), kOp), "department"))
+                return;
+        }
+        // The items the clerk books, as the attendance item window adds them.
+        if (refused(attendance::addAttendanceCategory(db(), {QStringLiteral("A"), QStringLiteral("缺勤"), {}, true, false})
+                        .refusal,
+                    "attendance category") ||
+            refused(attendance::addAttendanceCategory(db(), {QStringLiteral("B"), QStringLiteral("加班"), {}, false, false})
+                        .refusal,
+                    "attendance category"))
+            return;
+        for (const char* entry : kItemEntries) {
+            const QString e = QString::fromUtf8(entry);
+            const attendance::AttendanceItem item{e.left(2), e.mid(3), QStringLiteral("小时"),
+                                                  e.startsWith(QStringLiteral("01")) ? QStringLiteral("A")
+                                                                                     : QStringLiteral("B"),
+                                                  {}};
+            if (refused(attendance::addAttendanceItem(db(), item).refusal, "attendance item"))
                 return;
         }
         clerkPost_ = post(0, QStringLiteral("09"), QStringLiteral("考勤员"));
@@ -280,11 +357,16 @@ private:
         r.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
         r.values.insert(QStringLiteral("optMan"), QStringLiteral("男"));
         r.values.insert(QStringLiteral("txtRZDate"), isoDate(st.start));
+        const QString card = wanted.card ? newCard() : QString();
+        if (wanted.card)
+            r.values.insert(QStringLiteral("txtCard"), card);
         r.staffNumber = st.staffNo;
         r.unplaced = true;
         r.operatorNo = kOp;
         if (refused(personnel::saveNewRecord(db(), r).refusal, "record of " + text(st.staffNo)))
             return;
+        if (wanted.card)
+            cards_.push_back({card, p, st.start, {}});
         for (size_t h = 0; h < wanted.posts.size(); ++h) {
             const int dept = wanted.posts[h];
             const QString target = post(dept);
@@ -300,21 +382,76 @@ private:
             st.slots.push_back({target, dept, h == 0, st.start, {}, {{st.start, typeOfDept(dept)}}});
             st.postsEver.insert(target);
         }
-        addMembers(st.staffNo, st.start);
+        addMembers(p, st.start);
     }
 
     // The clerk of each type adds the person's rows the membership window lists as new, from
-    // his first day on them.
-    void addMembers(const QString& staffNo, const QDate& from)
+    // his first day on them, and ticks 综合工时 (160 hours) on them for a person kept by hours.
+    void addMembers(int p, const QDate& from)
     {
+        const QString& staffNo = people_[size_t(p)].staffNo;
         for (const qint64 type : types_) {
             std::vector<attendance::NewMemberRow> rows;
             for (const attendance::NewMemberRow& row : attendance::loadNewMembers(db(), type))
                 if (row.staffNo == staffNo)
                     rows.push_back(row);
-            if (!rows.empty())
-                attendance::addMemberships(db(), type, rows, from);
+            if (rows.empty())
+                continue;
+            const std::vector<qint64> ids = attendance::addMemberships(db(), type, rows, from);
+            if (month_.people[size_t(p)].byHours) {
+                attendance::setHourScheme(db(), ids, true);
+                attendance::setHourStandard(db(), ids, 160);
+            }
         }
+    }
+
+    // ---- cards
+
+    QString newCard() { return QStringLiteral("CA%1").arg(++cardSerial_, 6, 10, QLatin1Char('0')); }
+
+    // The card the person holds on the day, as the month gave it; empty for none.
+    QString cardOn(int p, const QDate& d) const
+    {
+        for (const CardSpan& c : cards_)
+            if (c.person == p && c.holds(d))
+                return c.card;
+        return {};
+    }
+
+    // The card issue window gives the person `card` on the day: found by his staff number, shown
+    // with the card he carries. The month's holdings follow the issue's rule: the card's other
+    // holding and his own end on the day.
+    bool issue(int p, const QString& card, const QDate& day)
+    {
+        const QString& staffNo = people_[size_t(p)].staffNo;
+        std::optional<attendance::CardEmployee> found;
+        for (const attendance::CardEmployee& e :
+             attendance::searchCardEmployees(db(), attendance::CardSearchField::StaffNo, staffNo))
+            if (e.staffNo == staffNo)
+                found = e;
+        if (!found) {
+            fail("card issue: " + text(staffNo) + " is not listed");
+            return false;
+        }
+        if (refused(attendance::issueCard(db(), *found, found->card, card, day),
+                    "card " + text(card) + " issued to " + text(staffNo)))
+            return false;
+        for (CardSpan& c : cards_)
+            if ((c.card == card || c.person == p) && !c.until.isValid())
+                c.until = std::max(day, c.from);
+        cards_.push_back({card, p, day, {}});
+        return true;
+    }
+
+    // The slot of the event's holding when it runs on the day, else none.
+    const SlotState* slotOn(const PersonState& st, int holding, const QDate& day) const
+    {
+        if (holding >= int(st.slots.size()))
+            return nullptr;
+        const SlotState& slot = st.slots[size_t(holding)];
+        if (day < slot.start || (slot.end.isValid() && day > slot.end))
+            return nullptr;
+        return &slot;
     }
 
     void apply(const Event& e)
@@ -339,7 +476,57 @@ private:
                 return;
             st.slots.push_back({target, e.dept, false, day, {}, {{day, typeOfDept(e.dept)}}});
             st.postsEver.insert(target);
-            addMembers(st.staffNo, day);
+            addMembers(e.person, day);
+            return;
+        }
+        case EventKind::CardReplaced:
+            issue(e.person, newCard(), day);
+            return;
+        case EventKind::CardHandedOver: {
+            // He is given a new card, and the one he carried goes to the other the same day.
+            const QString card = cardOn(e.person, day);
+            if (e.other >= int(people_.size()) || e.other == e.person || card.isEmpty())
+                return;
+            const PersonState& to = people_[size_t(e.other)];
+            if (to.staffNo.isEmpty() || to.left.isValid() || day <= to.start)
+                return;
+            if (issue(e.person, newCard(), day))
+                issue(e.other, card, day);
+            return;
+        }
+        case EventKind::ItemBooked: {
+            if (slotOn(st, e.holding, day) == nullptr)
+                return;
+            const int item = e.dept == 0 ? 0 : 1;
+            bookings_.push_back({e.person, e.holding, day, QString::fromUtf8(kItemEntries[item]),
+                                 QString::fromUtf8(kItemQuantities[item])});
+            return;
+        }
+        case EventKind::RegisterEntry: {
+            const SlotState* slot = slotOn(st, e.holding, day);
+            if (slot == nullptr)
+                return;
+            // The register of the type, under the department whose sheet holds him that day.
+            const int type = slot->typeOn(day);
+            const QString entry = att::dayEntryText({{kRegisterItem, QStringLiteral("事假"), kRegisterQuantity, {}}});
+            for (int d = 0; d < 2; ++d) {
+                if (typeOfDept(d) != type)
+                    continue;
+                const QString r = att::saveRegisterDay(db(), types_[size_t(type)], QString::fromLatin1(kDeptCodes[d]),
+                                                       day, {{st.staffNo, entry}}, kOp, kToday);
+                if (r.isEmpty()) {
+                    // A day saved again replaces what the register held for him that day.
+                    if (registered_.insert({st.staffNo, day}).second)
+                        booked_[{st.staffNo, kRegisterItem}] += *Decimal::parse(kRegisterQuantity);
+                    return;
+                }
+                if (r != att::kRegisterNotHeld.arg(st.staffNo, isoDate(day))) {
+                    refused(r, "register entry of " + text(st.staffNo));
+                    return;
+                }
+            }
+            fail("register entry of " + text(st.staffNo) + " on " + text(isoDate(day)) +
+                 ": no department's sheet of his type holds him");
             return;
         }
         case EventKind::NumberRetyped:
@@ -451,6 +638,77 @@ private:
             refused(scheduling::writeRosterDays(db(), writes), "roster");
     }
 
+    // ---- the punches: everybody punches 07:58 and 17:02 on every day he is employed, from the
+    // first day of the earliest sheet to the last of the latest, with the card he holds that day
+    // (the terminal's punches, read into the workstation's store and uploaded), or without one
+    // at the time clock (its punches imported by staff number for the whole stretch)
+
+    void punches()
+    {
+        std::vector<std::pair<QString, QDateTime>> byCard;
+        std::vector<attendance::ReadEntry> entries;
+        std::vector<attendance::ExternalPunch> byNumber;
+        for (int p = 0; p < int(people_.size()); ++p) {
+            const PersonState& st = people_[size_t(p)];
+            if (st.staffNo.isEmpty())
+                continue;
+            bool atTheClock = false;
+            const QDate last = st.left.isValid() ? std::min(st.left, kLastPunchDay) : kLastPunchDay;
+            for (QDate d = std::max(st.start, kFirstPunchDay); d <= last; d = d.addDays(1)) {
+                const QString card = cardOn(p, d);
+                for (const QTime& t : {QTime(7, 58), QTime(17, 2)}) {
+                    const QDateTime at(d, t);
+                    punched_[p].push_back(at);
+                    if (!card.isEmpty()) {
+                        byCard.push_back({card, at});
+                    } else {
+                        atTheClock = true;
+                        byNumber.push_back({st.staffNo, QStringLiteral("员工") + st.staffNo,
+                                            at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                            QString::number(byNumber.size() + 1)});
+                    }
+                }
+            }
+            if (atTheClock)
+                entries.push_back({st.staffNo, QStringLiteral("员工") + st.staffNo});
+        }
+        if (!entries.empty()) {
+            if (attendance::checkStaffCodes(db(), entries) != int(entries.size()))
+                fail("punch import: a staff number is not known");
+            const attendance::ImportedPunches done =
+                attendance::importPunches(db(), entries, byNumber, QDateTime(kFirstPunchDay, QTime(0, 0)),
+                                          QDateTime(kLastPunchDay, QTime(23, 59, 59)));
+            if (done.imported != int(byNumber.size()))
+                fail("punch import: " + std::to_string(done.imported) + " of " + std::to_string(byNumber.size()) +
+                     " punches imported");
+        }
+        if (!byCard.empty())
+            upload(byCard);
+    }
+
+    // The terminal's punches, kept in a workstation's store of their own and uploaded.
+    void upload(const std::vector<std::pair<QString, QDateTime>>& punches)
+    {
+        QTemporaryDir dir;
+        if (!dir.isValid()) {
+            fail("no folder for the terminal's store");
+            return;
+        }
+        attendance::createAttendanceStores(dir.path());
+        Db mdf(QStringLiteral("generated_months_mdf"));
+        ConnectionTarget t;
+        t.file = QDir(dir.path()).filePath(attendance::kAttendanceMdfFile);
+        mdf.open(t);
+        {
+            Transaction kept(mdf);
+            for (const auto& [card, at] : punches)
+                attendance::storePunch(mdf, card, at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            kept.commit();
+        }
+        attendance::uploadPunches(db(), mdf, 7, attendance::readPendingPunches(mdf), QDateTime(kToday, QTime(8, 0)));
+        mdf.close();
+    }
+
     // ---- the sheets: June of every type, and July of a type cut off on the 25th, so that every
     // day of June lies in a built sheet of every type
 
@@ -462,7 +720,7 @@ private:
             if (cutOffs_[t] != 0)
                 months.push_back(kJune.addMonths(1));
             for (const QDate& month : months) {
-                sheet(types_[t], cutOffs_[t], month, month_.rejected.count(n) > 0);
+                sheet(int(t), month, month_.rejected.count(n) > 0);
                 ++n;
                 if (!failures_.empty())
                     return;
@@ -470,13 +728,20 @@ private:
         }
     }
 
-    void sheet(qint64 type, int cutOff, const QDate& month, bool rejectFirst)
+    // The clerk's month of one sheet: the register's entries taken in, the sheet built and saved,
+    // the punches matched, the month's bookings on its days made and confirmed, the totals
+    // refreshed and the sheet saved again, then submitted and decided. A rejected sheet is made
+    // again beside it, matched again where days are not processed, and submitted again.
+    void sheet(int t, const QDate& month, bool rejectFirst)
     {
-        const std::string name = "sheet K" + std::to_string(type) + " " + text(month.toString("yyyyMM"));
+        const qint64 type = types_[size_t(t)];
+        const int cutOff = cutOffs_[size_t(t)];
+        const std::string name = "sheet K" + std::to_string(t + 1) + " " + text(month.toString("yyyyMM"));
+        att::importTypedItems(db(), type, att::Period::of(month, cutOff));
         att::SheetModel m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
         if (m.rows.empty())
             return; // nobody on it: nothing to save
-        if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save"))
+        if (!process(m, t, name, attendance::MatchScope::All, true))
             return;
         const att::SubmitContext ctx{type, false, QStringLiteral("D1"), m.period};
         if (refused(att::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), name + " submit"))
@@ -488,7 +753,7 @@ private:
             if (checked(Invariant::ReleaseOnRejection))
                 checkReleased(m, name);
             m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
-            if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save again"))
+            if (!process(m, t, name + " again", attendance::MatchScope::Unprocessed, false))
                 return;
             const att::SubmitContext again{type, false, QStringLiteral("D1"), m.period};
             if (refused(att::submitSheet(db(), m.sheetId, again, QDateTime(kToday, QTime(11, 0))),
@@ -502,6 +767,60 @@ private:
                 if (row.days[size_t(i)].held)
                     submittedDays_.insert({row.staffNo, m.period.day(i)});
         sheets_.push_back({type, cutOff, m.sheetId, m.sheetNumber});
+    }
+
+    bool process(att::SheetModel& m, int t, const std::string& name, attendance::MatchScope scope, bool book)
+    {
+        if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save"))
+            return false;
+        QString refusal;
+        att::runMatching(db(), m, scope, PunchTolerances::fromStored(5, 5, 1, 1), kToday, &refusal);
+        if (refused(refusal, name + " matching"))
+            return false;
+        if (book)
+            for (const Booking& b : bookings_)
+                if (!bookOn(m, t, b, name))
+                    return false;
+        for (int r = 0; r < m.rowCount(); ++r)
+            att::refreshRowTotals(db(), m, r);
+        return !refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, att::stampSheet(db(), m.sheetId))
+                            .refusal,
+                        name + " save after processing");
+    }
+
+    // Books the item on the person's day of the sheet, when the holding stands in the sheet's
+    // type on the day (as the month ended up) and the day lies in its period; confirms the day.
+    bool bookOn(att::SheetModel& m, int t, const Booking& b, const std::string& name)
+    {
+        const PersonState& st = people_[size_t(b.person)];
+        const SlotState* slot = slotOn(st, b.holding, b.day);
+        const int i = m.period.indexOf(b.day);
+        if (slot == nullptr || slot->typeOn(b.day) != t || i < 0)
+            return true;
+        for (const att::SheetRow& row : m.rows) {
+            if (row.staffNo != st.staffNo || !row.days[size_t(i)].held || row.days[size_t(i)].resultId == 0)
+                continue;
+            att::SaveItemRequest item;
+            item.resultId = row.days[size_t(i)].resultId;
+            item.entry = b.entry;
+            item.quantityText = b.quantity;
+            item.unit = QStringLiteral("小时");
+            item.sheet = att::sheetRefOf(m);
+            item.issuer = kClerkName;
+            item.now = QDateTime(kToday, QTime(8, 30));
+            if (refused(att::saveDayItem(db(), item), name + " item of " + text(st.staffNo)))
+                return false;
+            QString refusal;
+            if (att::confirmDays(db(), att::sheetRefOf(m), item.resultId, {}, &refusal).size() != 1) {
+                fail(name + ": the day " + text(isoDate(b.day)) + " of " + text(st.staffNo) +
+                     " is not confirmed: " + text(refusal));
+                return false;
+            }
+            booked_[{st.staffNo, b.entry.left(2)}] += *Decimal::parse(b.quantity);
+            return true;
+        }
+        fail(name + ": no line of " + text(st.staffNo) + " holds a matched " + text(isoDate(b.day)));
+        return false;
     }
 
     bool decide(const att::SheetModel& m, bool agree, const std::string& name)
@@ -620,6 +939,72 @@ private:
                 fail("staff number " + text(number) + " names " + std::to_string(ids.size()) + " people");
     }
 
+    // Every punch is its card's holder's of its day, or its number's: each person's clock
+    // punches, as every punch reader reads them, are exactly the ones he made.
+    void checkPunches()
+    {
+        const auto minutes = [](const std::vector<QDateTime>& times) {
+            QStringList out;
+            for (const QDateTime& t : times)
+                out << t.toString(QStringLiteral("MM-dd HH:mm"));
+            out.sort();
+            return out;
+        };
+        for (int p = 0; p < int(people_.size()); ++p) {
+            const PersonState& st = people_[size_t(p)];
+            if (st.staffNo.isEmpty())
+                continue;
+            const QStringList got = minutes(att::clockPunchesOf(db(), st.staffNo, QDateTime(kFirstPunchDay, QTime(0, 0)),
+                                                                QDateTime(kLastPunchDay.addDays(1), QTime(0, 0))));
+            const QStringList made = minutes(punched_[p]);
+            if (got == made)
+                continue;
+            QStringList extra, missing;
+            for (const QString& t : got)
+                if (!made.contains(t))
+                    extra << t;
+            for (const QString& t : made)
+                if (!got.contains(t))
+                    missing << t;
+            fail(text(st.staffNo) + "'s punches: " + std::to_string(got.size()) + " read, " +
+                 std::to_string(made.size()) + " made; not his: " + text(extra.mid(0, 4).join(' ')) +
+                 "; his, missing: " + text(missing.mid(0, 4).join(' ')));
+        }
+    }
+
+    // Every item booked once (on a day, or in the register) is counted once over all the
+    // person's lines of all the approved sheets.
+    void checkItems()
+    {
+        std::map<std::pair<QString, QString>, Decimal> counted;
+        for (const Built& b : sheets_) {
+            const auto read = att::readSheet(db(), b.id);
+            if (!read)
+                continue; // checkDays says so
+            for (const char* entry : kItemEntries) {
+                const QString code = QString::fromUtf8(entry).left(2);
+                const int column = read->model.itemIndex(code);
+                if (column < 0)
+                    continue;
+                for (const att::SheetRow& row : read->model.rows)
+                    if (row.items[size_t(column)] != Decimal())
+                        counted[{row.staffNo, code}] += row.items[size_t(column)];
+            }
+        }
+        std::set<std::pair<QString, QString>> keys;
+        for (const auto& [k, v] : counted)
+            keys.insert(k);
+        for (const auto& [k, v] : booked_)
+            keys.insert(k);
+        for (const auto& k : keys) {
+            const Decimal want = booked_.count(k) ? booked_[k] : Decimal();
+            const Decimal got = counted.count(k) ? counted[k] : Decimal();
+            if (want != got)
+                fail(text(k.first) + "'s item " + text(k.second) + ": " + text(got.toString()) +
+                     " counted over his lines, " + text(want.toString()) + " booked");
+        }
+    }
+
     // Every person-day of a membership lies on exactly one line of one sheet of its type (a
     // person with two posts on one sheet has each day once, on one of his lines), none before a
     // start or after a leaving; a line holds days only of a post its person held.
@@ -687,6 +1072,7 @@ void showValue(const PersonSpec& p, std::ostream& os)
     os << "from " << (p.startDay == 0 ? std::string("January") : "June " + std::to_string(p.startDay)) << " posts in D";
     for (size_t h = 0; h < p.posts.size(); ++h)
         os << (h ? ",D" : "") << p.posts[h] + 1;
+    os << (p.card ? ", a card on his record" : "") << (p.byHours ? ", kept by hours" : "");
 }
 
 void showValue(const Event& e, std::ostream& os)
@@ -694,6 +1080,10 @@ void showValue(const Event& e, std::ostream& os)
     os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "") << e.person + 1
        << " holding " << e.holding
        << (e.kind == EventKind::Transfer || e.kind == EventKind::PartTimeEntry ? " to D" + std::to_string(e.dept + 1) : "")
+       << (e.kind == EventKind::CardHandedOver
+               ? std::string(" to E") + (e.other + 1 < 10 ? "0" : "") + std::to_string(e.other + 1)
+               : "")
+       << (e.kind == EventKind::ItemBooked ? (e.dept == 0 ? " (事假)" : " (加班)") : "")
        << (e.stayOnOldPost ? " (stays on the old sheet)" : "");
 }
 
@@ -720,8 +1110,29 @@ std::string describe(const Month& m)
     return os.str();
 }
 
+namespace {
+bool g_sharedDatabase = false;
+}
+
+SharedMonthDatabase::SharedMonthDatabase()
+{
+    openFreshDatabase();
+    g_sharedDatabase = true;
+}
+
+SharedMonthDatabase::~SharedMonthDatabase()
+{
+    g_sharedDatabase = false;
+    dropFreshDatabase();
+}
+
 std::vector<std::string> liveThrough(const Month& m, bool leaveOutAwaiting)
 {
+    if (g_sharedDatabase) {
+        // Never committed: the month's writes go when it ends, whatever it found.
+        q::Transaction month(q::Db::shared());
+        return MonthRun(m, leaveOutAwaiting).run();
+    }
     openFreshDatabase();
     std::vector<std::string> failures;
     try {

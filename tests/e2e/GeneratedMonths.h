@@ -1,8 +1,10 @@
 #pragma once
-// Whole months of a small company, generated: the people, their posts and what happens to them
-// in June 2024, written through the rules the windows call, then every attendance sheet built,
-// saved, submitted and approved (some rejected and submitted again), and what must hold for
-// every such month checked on what the users' readers return.
+// Whole months of a small company, generated: the people, their posts, their cards and what
+// happens to them in June 2024, written through the rules the windows call; then the month's
+// punches (the time clock's imported by staff number, the terminal's uploaded by card), every
+// attendance sheet built, matched, given its booked items, saved, submitted and approved (some
+// rejected and submitted again), and what must hold for every such month checked on what the
+// users' readers return.
 //
 // A month is plain data (Month), so that a failing one shrinks to the smallest month that still
 // fails, and a shrunk month can be written down as a plain test of its own.
@@ -22,6 +24,10 @@ struct PersonSpec
     // names the department of its post: 0 for D1, 1 for D2.
     std::vector<int> posts{0};
     int startDay = 0; // 0: from 1 January; else the day of June he starts on
+    // A card is typed on his record when it is saved (his from his start).
+    bool card = false;
+    // His memberships are kept by hours (综合工时, 160 hours a month) on the day sheets.
+    bool byHours = false;
 };
 
 enum class EventKind {
@@ -34,6 +40,17 @@ enum class EventKind {
     NumberRetyped,
     // The same with the number's letters and digits typed full width ("Ｅ０１").
     NumberRetypedFullWidth,
+    // A new card is issued to the person on the day, replacing the card he carries (the one
+    // typed on his record, or one issued before), or given to him when he has none.
+    CardReplaced,
+    // The card the person carries is issued to `other` on the day.
+    CardHandedOver,
+    // The clerk of the type of the person's holding books 4 hours of 事假 (`dept` 0) or 2
+    // hours of 加班 (1) on his day of that type's sheet, once, after the matching.
+    ItemBooked,
+    // The register of the type of the person's holding takes 2 hours of 事假 for him on the
+    // day, before the sheets are made.
+    RegisterEntry,
 };
 
 // One thing that happens on a day of June (1..30), to a person's holding.
@@ -45,6 +62,7 @@ struct Event
     int dept = 0;
     int day = 1;
     bool stayOnOldPost = true; // 当月仍在原岗位的考勤表中
+    int other = 0; // the person a card is handed over to
 };
 
 struct Month
@@ -68,6 +86,8 @@ enum class Invariant {
     LocksFollowLines,  // a submitted sheet locks exactly the roster days its lines hold
     LocksAfterALeaving, // the same, on a leaver's days after his leaving
     ReleaseOnRejection, // a rejection releases exactly the roster days its lines hold
+    PunchesOfTheCardHolder, // every punch is its card's holder's of its day (or its number's)
+    ItemsCountedOnce, // an item booked once is counted once over all the person's sheet lines
 };
 // Invariants the property run leaves unchecked while the fault they catch waits for its mend.
 extern const std::set<Invariant> kInvariantsAwaitingMends;
@@ -81,5 +101,19 @@ void showValue(const Event& e, std::ostream& os);
 // (empty when everything held). The database is dropped afterwards. The property run leaves out
 // the events awaiting a mend; a kept case lives every event it names.
 std::vector<std::string> liveThrough(const Month& m, bool leaveOutAwaiting = false);
+
+// While one is alive, liveThrough lives every month on the one fresh database it opened, inside
+// a transaction that is rolled back when the month has been checked: each month starts from the
+// same empty company as on a database of its own, and the run is spared a database made and
+// dropped per month (seconds each on a busy PostgreSQL server). The rules' own transactions
+// nest inside the month's as savepoints, and every reader reads on the same connection.
+class SharedMonthDatabase
+{
+public:
+    SharedMonthDatabase();
+    ~SharedMonthDatabase();
+    SharedMonthDatabase(const SharedMonthDatabase&) = delete;
+    SharedMonthDatabase& operator=(const SharedMonthDatabase&) = delete;
+};
 
 } // namespace qt_test::generated

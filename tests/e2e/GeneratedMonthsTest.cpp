@@ -1,4 +1,5 @@
-// Generated months: every month rapidcheck makes (people, posts, moves, leavings, sheets) must
+// Generated months: every month rapidcheck makes (people, posts, cards, moves, leavings, booked
+// items, punches, sheets) must
 // keep what GeneratedMonths checks. The ctest run takes a fixed seed, 200 months on SQLite and 50
 // on PostgreSQL; RC_PARAMS (for example RC_PARAMS="max_success=2000") runs as many as asked with a
 // random seed unless one is given. Either way the seed is printed, and a failure shrinks to the
@@ -26,7 +27,9 @@ rc::Gen<PersonSpec> anyPerson()
                      rc::gen::mapcat(rc::gen::inRange(1, 4),
                                      [](int n) { return rc::gen::container<std::vector<int>>(size_t(n), rc::gen::inRange(0, 2)); })),
         rc::gen::set(&PersonSpec::startDay,
-                     rc::gen::weightedOneOf<int>({{3, rc::gen::just(0)}, {1, rc::gen::inRange(1, 31)}})));
+                     rc::gen::weightedOneOf<int>({{3, rc::gen::just(0)}, {1, rc::gen::inRange(1, 31)}})),
+        rc::gen::set(&PersonSpec::card, rc::gen::arbitrary<bool>()),
+        rc::gen::set(&PersonSpec::byHours, rc::gen::weightedElement<bool>({{3, false}, {1, true}})));
 }
 
 // The days a move falls on: the 1st, mid-month, the cut-off day and after it.
@@ -46,10 +49,15 @@ rc::Gen<Event> anyEvent(int people)
                                                                         {1, EventKind::Leaving},
                                                                         {2, EventKind::PartTimeEntry},
                                                                         {1, EventKind::NumberRetyped},
-                                                                        {1, EventKind::NumberRetypedFullWidth}})),
+                                                                        {1, EventKind::NumberRetypedFullWidth},
+                                                                        {1, EventKind::CardReplaced},
+                                                                        {2, EventKind::CardHandedOver},
+                                                                        {3, EventKind::ItemBooked},
+                                                                        {2, EventKind::RegisterEntry}})),
         rc::gen::set(&Event::person, rc::gen::inRange(0, people)), rc::gen::set(&Event::holding, rc::gen::inRange(0, 3)),
         rc::gen::set(&Event::dept, rc::gen::inRange(0, 2)), rc::gen::set(&Event::day, anyDay()),
-        rc::gen::set(&Event::stayOnOldPost, rc::gen::arbitrary<bool>()));
+        rc::gen::set(&Event::stayOnOldPost, rc::gen::arbitrary<bool>()),
+        rc::gen::set(&Event::other, rc::gen::inRange(0, people)));
 }
 
 Month anyMonth()
@@ -58,8 +66,8 @@ Month anyMonth()
     m.types = *rc::gen::inRange(1, 3);
     const int people = *rc::gen::inRange(1, 7);
     m.people = *rc::gen::container<std::vector<PersonSpec>>(size_t(people), anyPerson());
-    // Up to about eight events; shrinking drops them one by one.
-    m.events = *rc::gen::scale(0.09, rc::gen::container<std::vector<Event>>(anyEvent(people)));
+    // Up to about ten events; shrinking drops them one by one.
+    m.events = *rc::gen::scale(0.11, rc::gen::container<std::vector<Event>>(anyEvent(people)));
     const auto rejected = *rc::gen::container<std::vector<int>>(rc::gen::inRange(0, 3));
     m.rejected = std::set<int>(rejected.begin(), rejected.end());
     return m;
@@ -86,6 +94,7 @@ TEST(GeneratedMonths, EveryGeneratedMonthKeepsItsInvariants)
     std::cout << "generated months: seed=" << params.seed << " max_success=" << params.maxSuccess
               << " (rerun with RC_PARAMS=\"seed=" << params.seed << " max_success=" << params.maxSuccess << "\")"
               << std::endl;
+    const SharedMonthDatabase database;
     rc::detail::TestMetadata metadata;
     metadata.id = "GeneratedMonths/EveryGeneratedMonthKeepsItsInvariants";
     metadata.description = "every generated month keeps its invariants";
