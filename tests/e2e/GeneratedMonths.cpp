@@ -672,6 +672,18 @@ private:
             if (atTheClock)
                 entries.push_back({st.staffNo, QStringLiteral("员工") + st.staffNo});
         }
+        // A card given up still punches once at noon on its first day no longer held (found
+        // again, or tried by its new holder): the punch is whoever holds the card that day, or
+        // nobody's.
+        for (const CardSpan& c : cards_) {
+            if (!c.until.isValid() || c.until > kLastPunchDay)
+                continue;
+            const QDateTime noon(c.until, QTime(12, 0));
+            byCard.push_back({c.card, noon});
+            for (const CardSpan& h : cards_)
+                if (h.card == c.card && h.holds(c.until))
+                    punched_[h.person].push_back(noon);
+        }
         if (!entries.empty()) {
             if (attendance::checkStaffCodes(db(), entries) != int(entries.size()))
                 fail("punch import: a staff number is not known");
