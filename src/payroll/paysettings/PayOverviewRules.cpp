@@ -1,5 +1,6 @@
 #include "payroll/paysettings/PayOverviewRules.h"
 
+#include "payroll/items/StructureInForce.h"
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/sheettypes/PayHandlerRules.h"
 
@@ -14,10 +15,14 @@ namespace q::payroll {
 
 namespace {
 
-// The memberships of a structure (parameter 1) that end on or after the first day of the month
-// after the as-of month (parameter 2) or not at all.
-const QString kMembershipsInForce =
-    QStringLiteral(" WHERE M.工资结构 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)");
+// The memberships paid under a structure in the as-of month (parameters 1 and 2: the month and
+// the structure) that end on or after the first day of the month after it (parameter 3) or not
+// at all.
+QString membershipsInForce(Db& db)
+{
+    return QStringLiteral(" WHERE %1 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)")
+        .arg(structureInForceSql(db, QStringLiteral("M")));
+}
 
 // The memberships' types the operator handles: every type with the right, otherwise those he
 // handles today (handledTypesCondition) and not ended themselves.
@@ -71,7 +76,7 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& scope, const st
                      " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
                      " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
                      " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
-                     kMembershipsInForce + scope,
+                     membershipsInForce(db) + scope,
                  params, m);
     const auto date = [&](int c, size_t r) { return m.isNull(c, r) ? QDate() : m.date(c, r); };
     for (size_t r = 0; r < m.rows(); ++r) {
@@ -155,14 +160,14 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const int lastMonth = formula::lastPayMonth();
     sheet.context.payMonth = lastMonth > 0 ? lastMonth : fromMonthKey(month).month();
     const QDate next = fromMonthKey(month).addMonths(1);
-    std::vector<QVariant> memberParams{structureText, next};
+    std::vector<QVariant> memberParams{month, structureText, next};
     const QString scope = typeScope(op, today, memberParams);
     // Each item code's column: the first of its code.
     QHash<QString, qint64> columnOf;
     for (size_t c = 0; c < sheet.items.size(); ++c)
         if (!columnOf.contains(sheet.items[c].code))
             columnOf.insert(sheet.items[c].code, static_cast<qint64>(c));
-    std::vector<QVariant> standardParams{structureText, next};
+    std::vector<QVariant> standardParams{month, structureText, next};
     typeScope(op, today, standardParams);
 
     const QHash<qint64, Membership> memberships = readMemberships(db, scope, memberParams, today);
@@ -173,7 +178,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                       {QStringLiteral("金额"), ColumnBatch::Amount},
                       {QStringLiteral("顺序"), ColumnBatch::Integer}});
     readStandardsInForce(db, month,
-                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + kMembershipsInForce + scope,
+                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + membershipsInForce(db) + scope,
                          standardParams, rows);
     // One row per membership that has a standard in force, under its own department: a person
     // with two memberships has two rows, each saved into its own membership.

@@ -4,6 +4,7 @@
 
 #include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/items/PayStandards.h"
+#include "payroll/items/StructureInForce.h"
 
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
@@ -44,13 +45,18 @@ QString lockedState(Db& db, const QString& number)
     return sheetState(!q.isNull(0), !q.isNull(1), q.integer(2) != 0);
 }
 
-// The memberships of the type that count for the month: with a pay structure, open or ended in
-// the month or later. `alias` is the membership table's alias in the statement.
+// The memberships of the type that count for the month: with a pay structure in force in the
+// month, open or ended in the month or later. `alias` is the membership table's alias in the
+// statement; its marks take the type and the month three times (monthMarks).
 QString membershipsOfMonth(Db& db, const QString& alias)
 {
-    return QStringLiteral(
-               "%1.工资单类型编号 = ? AND %1.工资结构 IS NOT NULL AND (%1.终止日期 IS NULL OR %2 >= ?)")
-        .arg(alias, db.dialect().monthKey(alias + QStringLiteral(".终止日期")));
+    return QStringLiteral("%1.工资单类型编号 = ? AND %3 IS NOT NULL AND (%1.终止日期 IS NULL OR %2 >= ?)")
+        .arg(alias, db.dialect().monthKey(alias + QStringLiteral(".终止日期")),
+             payroll::structureInForceSql(db, alias));
+}
+std::vector<QVariant> monthMarks(const QString& typeCode, const QString& period)
+{
+    return {typeCode, period, period};
 }
 
 // The pay rows of the month on sheets of other types of the people who have a row of this
@@ -63,12 +69,13 @@ std::vector<PayRowElsewhere> payRowsElsewhere(Db& db, const PaySheet& sheet)
     const Dialect d = db.dialect();
     Query q(db,
             QStringLiteral("SELECT O.员工编号, O.岗位编号, O.对应ID, O.计税 FROM 工资单类型对应员工 O "
-                           "WHERE O.工资单类型编号 <> ? AND O.工资结构 IS NOT NULL "
+                           "WHERE O.工资单类型编号 <> ? AND %3 IS NOT NULL "
                            "AND (O.终止日期 IS NULL OR %1 >= ?) AND %2 <= ? "
                            "AND O.员工编号 IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ")
-                    .arg(d.monthKey(QStringLiteral("O.终止日期")), d.monthKey(QStringLiteral("O.开始日期"))) +
+                    .arg(d.monthKey(QStringLiteral("O.终止日期")), d.monthKey(QStringLiteral("O.开始日期")),
+                         payroll::structureInForceSql(db, QStringLiteral("O"))) +
                 membershipsOfMonth(db, QStringLiteral("M")) + QStringLiteral(")"),
-            {sheet.typeCode, sheet.period, sheet.period, sheet.typeCode, sheet.period});
+            {sheet.typeCode, sheet.period, sheet.period, sheet.period, sheet.typeCode, sheet.period, sheet.period});
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.value(2).toLongLong(), q.integer(3) != 0});
     return out;
@@ -384,13 +391,14 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
     Query q(
         db,
         QStringLiteral(
-            "SELECT E.工号, P.岗位类别代号, C.类别编号, M.工资结构, E.参加工作日期, E.出生日期, E.入职日期, "
+            "SELECT E.工号, P.岗位类别代号, C.类别编号, %1, E.参加工作日期, E.出生日期, E.入职日期, "
             "E.职称, E.学历, E.户口类型, M.日工资, M.去年平均工资, M.对应ID "
             "FROM 员工档案 E JOIN 工资单类型对应员工 M ON E.工号 = M.员工编号 "
             "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
-            "JOIN 员工类别 C ON M.员工类别 = C.类别名称 WHERE ") +
+            "JOIN 员工类别 C ON M.员工类别 = C.类别名称 WHERE ")
+                .arg(payroll::structureInForceSql(db, QStringLiteral("M"))) +
             membershipsOfMonth(db, QStringLiteral("M")) + QStringLiteral(" ORDER BY M.对应ID"),
-        {sheet.typeCode, sheet.period});
+        {sheet.period, sheet.typeCode, sheet.period, sheet.period});
     while (q.next()) {
         PersonParams p;
         p.staffNo = q.str(0);
@@ -422,7 +430,7 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
     for (Query m(db,
                  QStringLiteral("SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
                      membershipsOfMonth(db, QStringLiteral("M")),
-                 {sheet.typeCode, sheet.period});
+                 monthMarks(sheet.typeCode, sheet.period));
          m.next();)
         members.insert(m.str(0));
     std::vector<att::ApprovedLine> lines = att::approvedMonthAttendance(db, sheet.period);
@@ -494,7 +502,7 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
     readStandardsInForce(db, key.period,
                          QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M WHERE ") +
                              membershipsOfMonth(db, QStringLiteral("M")),
-                         {key.typeCode, key.period}, standards, key.payDay);
+                         monthMarks(key.typeCode, key.period), standards, key.payDay);
     struct StandardKey
     {
         qint64 membership;
@@ -525,16 +533,17 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
 
     Query q(
         db,
-        QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, M.工资结构, "
+        QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, %1 AS 月工资结构, "
                        "M.全部入卡, M.入卡金额, "
                        "M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍, M.计税 FROM 工资单类型对应员工 M "
                        "JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 "
                        "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
-                       "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ") +
+                       "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ")
+                .arg(payroll::structureInForceSql(db, QStringLiteral("M"))) +
             membershipsOfMonth(db, QStringLiteral("M")) +
-            QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, M.部门编号, M.岗位编号, M.对应ID")
+            QStringLiteral(" AND %1 <= ? ORDER BY 月工资结构, M.部门编号, M.岗位编号, M.对应ID")
                 .arg(d.monthKey(QStringLiteral("M.开始日期"))),
-        {key.typeCode, key.period, key.period});
+        {key.period, key.typeCode, key.period, key.period, key.period});
     std::vector<std::pair<Member, std::vector<formula::PayItemEntry>>> read;
     while (q.next()) {
         Member m;
