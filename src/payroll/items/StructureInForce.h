@@ -1,7 +1,9 @@
 #pragma once
-// The pay structure a membership is paid under in a month: the one place that reads and writes
-// it. A structure adopted from a month on is the structure of that month and every later one; the
-// months before keep the structure they had, as the standards keep theirs (PayStandards.h).
+// The pay structure a membership is paid under in a month: the one place that reads it and
+// changes it. A structure adopted from a month on is the structure of that month and every later
+// one; the months before keep the structure they had, as the standards keep theirs
+// (PayStandards.h). A membership made with its first structure (the pay assignment, a post
+// move's successor) is paid under it from its start.
 //
 // The membership's 工资结构 is the structure of its last change, in force from that change's
 // month on. Each change of structure keeps, in 工资结构变更, the structure the membership had up
