@@ -29,6 +29,18 @@ QString structureInForceSql(Db& db, const QString& alias)
         .arg(alias, db.dialect().limit(1));
 }
 
+QString paidUnderSql(Db& db, const QString& alias)
+{
+    return QStringLiteral("%1.对应ID IN (SELECT 对应ID FROM 工资单类型对应员工 WHERE 工资结构 = ? "
+                          "UNION SELECT 对应ID FROM 工资结构变更 WHERE 原工资结构 = ?) AND %2 = ?")
+        .arg(alias, structureInForceSql(db, alias));
+}
+
+void paidUnderParams(std::vector<QVariant>& params, const QString& structureText, const QString& month)
+{
+    params.insert(params.end(), {structureText, structureText, month, structureText});
+}
+
 QString structureInForce(Db& db, qint64 membershipId, const QString& month)
 {
     const QVariant v = db.scalar(QStringLiteral("SELECT ") + structureInForceSql(db, QStringLiteral("M")) +

@@ -17,6 +17,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <vector>
 
 namespace q::payroll {
 
@@ -26,6 +28,12 @@ QString structureInForce(Db& db, qint64 membershipId, const QString& month);
 // The same as an SQL expression over the membership table's alias `alias`, with one mark for
 // the month; Null when the membership has no structure that month.
 QString structureInForceSql(Db& db, const QString& alias);
+
+// The condition "the membership `alias` is paid under the structure in the month", for
+// statements over many memberships; its marks are bound by paidUnderParams, in its order. Only
+// the memberships that name the structure, now or in a change, are looked at month by month.
+QString paidUnderSql(Db& db, const QString& alias);
+void paidUnderParams(std::vector<QVariant>& params, const QString& structureText, const QString& month);
 
 // Puts the membership under the structure (its "code name") from `month` on: the months
 // before keep the structure they had, and any change dated from `month` on is replaced. A

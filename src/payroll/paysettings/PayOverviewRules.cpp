@@ -15,13 +15,19 @@ namespace q::payroll {
 
 namespace {
 
-// The memberships paid under a structure in the as-of month (parameters 1 and 2: the month and
-// the structure) that end on or after the first day of the month after it (parameter 3) or not
-// at all.
+// The memberships paid under a structure in the as-of month that end on or after the first day
+// of the month after it or not at all; bound by membershipParams.
 QString membershipsInForce(Db& db)
 {
-    return QStringLiteral(" WHERE %1 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)")
-        .arg(structureInForceSql(db, QStringLiteral("M")));
+    return QStringLiteral(" WHERE %1 AND (M.终止日期 IS NULL OR M.终止日期 >= ?)")
+        .arg(paidUnderSql(db, QStringLiteral("M")));
+}
+std::vector<QVariant> membershipParams(const QString& structureText, const QString& month, const QDate& next)
+{
+    std::vector<QVariant> params;
+    paidUnderParams(params, structureText, month);
+    params.push_back(next);
+    return params;
 }
 
 // The memberships' types the operator handles: every type with the right, otherwise those he
@@ -160,14 +166,14 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const int lastMonth = formula::lastPayMonth();
     sheet.context.payMonth = lastMonth > 0 ? lastMonth : fromMonthKey(month).month();
     const QDate next = fromMonthKey(month).addMonths(1);
-    std::vector<QVariant> memberParams{month, structureText, next};
+    std::vector<QVariant> memberParams = membershipParams(structureText, month, next);
     const QString scope = typeScope(op, today, memberParams);
     // Each item code's column: the first of its code.
     QHash<QString, qint64> columnOf;
     for (size_t c = 0; c < sheet.items.size(); ++c)
         if (!columnOf.contains(sheet.items[c].code))
             columnOf.insert(sheet.items[c].code, static_cast<qint64>(c));
-    std::vector<QVariant> standardParams{month, structureText, next};
+    std::vector<QVariant> standardParams = membershipParams(structureText, month, next);
     typeScope(op, today, standardParams);
 
     const QHash<qint64, Membership> memberships = readMemberships(db, scope, memberParams, today);

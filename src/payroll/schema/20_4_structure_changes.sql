@@ -13,3 +13,5 @@ CREATE TABLE 工资结构变更 (
 );
 -- One change of a membership per month.
 CREATE UNIQUE INDEX ux_工资结构变更_月份 ON 工资结构变更 (对应ID, 执行年月);
+-- The memberships once paid under a structure, for the lists of a structure's members.
+CREATE INDEX ix_工资结构变更_结构 ON 工资结构变更 (原工资结构);
