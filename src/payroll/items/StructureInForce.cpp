@@ -19,9 +19,15 @@ QString codeOf(const QString& text)
     return text.trimmed().section(QLatin1Char(' '), 0, 0);
 }
 
-} // namespace
+// Whether a change of any membership is dated after the month: if not, every membership is paid
+// under its 工资结构 in the month.
+bool changedAfter(Db& db, const QString& month)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 工资结构变更 WHERE 执行年月 > ?"), {month});
+}
 
-QString structureInForceSql(Db& db, const QString& alias)
+// The structure in force in the month bound to its one mark.
+QString inForceExpression(Db& db, const QString& alias)
 {
     return QStringLiteral("NULLIF(COALESCE((SELECT 结构变更.原工资结构 FROM 工资结构变更 结构变更 "
                           "WHERE 结构变更.对应ID = %1.对应ID AND 结构变更.执行年月 > ? "
@@ -29,21 +35,32 @@ QString structureInForceSql(Db& db, const QString& alias)
         .arg(alias, db.dialect().limit(1));
 }
 
-QString paidUnderSql(Db& db, const QString& alias)
+} // namespace
+
+QString structureInForceSql(Db& db, const QString& alias, const QString& month, std::vector<QVariant>& params)
 {
-    return QStringLiteral("%1.对应ID IN (SELECT 对应ID FROM 工资单类型对应员工 WHERE 工资结构 = ? "
-                          "UNION SELECT 对应ID FROM 工资结构变更 WHERE 原工资结构 = ?) AND %2 = ?")
-        .arg(alias, structureInForceSql(db, alias));
+    if (!changedAfter(db, month))
+        return QStringLiteral("NULLIF(%1.工资结构, '')").arg(alias);
+    params.push_back(month);
+    return inForceExpression(db, alias);
 }
 
-void paidUnderParams(std::vector<QVariant>& params, const QString& structureText, const QString& month)
+QString paidUnderSql(Db& db, const QString& alias, const QString& structureText, const QString& month,
+                     std::vector<QVariant>& params)
 {
+    if (!changedAfter(db, month)) {
+        params.push_back(structureText);
+        return QStringLiteral("%1.工资结构 = ?").arg(alias);
+    }
     params.insert(params.end(), {structureText, structureText, month, structureText});
+    return QStringLiteral("%1.对应ID IN (SELECT 对应ID FROM 工资单类型对应员工 WHERE 工资结构 = ? "
+                          "UNION SELECT 对应ID FROM 工资结构变更 WHERE 原工资结构 = ?) AND %2 = ?")
+        .arg(alias, inForceExpression(db, alias));
 }
 
 QString structureInForce(Db& db, qint64 membershipId, const QString& month)
 {
-    const QVariant v = db.scalar(QStringLiteral("SELECT ") + structureInForceSql(db, QStringLiteral("M")) +
+    const QVariant v = db.scalar(QStringLiteral("SELECT ") + inForceExpression(db, QStringLiteral("M")) +
                                      QStringLiteral(" FROM 工资单类型对应员工 M WHERE M.对应ID = ?"),
                                  {month, membershipId});
     return v.isNull() ? QString() : v.toString().trimmed();

@@ -25,15 +25,15 @@ namespace q::payroll {
 // The structure text ("code name") of the membership in force in `month` ("YYYYMM"); empty
 // when it has none then.
 QString structureInForce(Db& db, qint64 membershipId, const QString& month);
-// The same as an SQL expression over the membership table's alias `alias`, with one mark for
-// the month; Null when the membership has no structure that month.
-QString structureInForceSql(Db& db, const QString& alias);
-
-// The condition "the membership `alias` is paid under the structure in the month", for
-// statements over many memberships; its marks are bound by paidUnderParams, in its order. Only
-// the memberships that name the structure, now or in a change, are looked at month by month.
-QString paidUnderSql(Db& db, const QString& alias);
-void paidUnderParams(std::vector<QVariant>& params, const QString& structureText, const QString& month);
+// The same as an SQL expression over the membership table's alias `alias` (Null when the
+// membership has no structure that month), for statements over many memberships; the values of
+// its marks are appended to `params`, so that it is built in the order of the statement's marks.
+// When no change is dated after the month, it is the memberships' 工资结构 itself.
+QString structureInForceSql(Db& db, const QString& alias, const QString& month, std::vector<QVariant>& params);
+// The condition "the membership `alias` is paid under the structure in the month", the same way:
+// only the memberships that name the structure, now or in a change, are looked at month by month.
+QString paidUnderSql(Db& db, const QString& alias, const QString& structureText, const QString& month,
+                     std::vector<QVariant>& params);
 
 // Puts the membership under the structure (its "code name") from `month` on: the months
 // before keep the structure they had, and any change dated from `month` on is replaced. A
