@@ -94,14 +94,7 @@ protected:
     // the employee.
     void attendance(const QString& number, const QString& staffNo, int days, bool approved)
     {
-        sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 审批日期, 审批通过, 流水号) VALUES (?, ?, "
-            "'202406', ?, ?, 1)",
-            {number, number.toInt(), approved ? QVariant(QDate(2024, 6, 30)) : QVariant(), approved ? 1 : 0});
-        const qint64 detail =
-            db().insertReturningId("INSERT INTO 考勤表详细 (考勤表编号, 员工编号) VALUES (?, ?)",
-                                   {number, staffNo}, QStringLiteral("详细ID"));
-        sql("INSERT INTO 考勤记录 (详细ID, 考勤项目编号, 数量) VALUES (?, '0001', ?)",
-            {detail, QVariant::fromValue(Decimal::whole(days))});
+        attendanceSheet(number, staffNo, QStringLiteral("202406"), days, approved);
     }
 
     // Two members with a base pay, a mapped overtime item, a formula and the tax item.

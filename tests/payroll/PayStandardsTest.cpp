@@ -2,14 +2,19 @@
 // without history, the overview, structure adoption, the item editor with its related items)
 // starts from the standard in force when its change takes effect and leaves one standard in force
 // in every month; the pay sheet and the overview show the one in force in their month; a change
-// that ends changes dated after it says which before anything is saved.
+// that ends changes dated after it says which before anything is saved. A structure adopted from a
+// month is the structure of that month on, with its items and attendance mappings.
 
 #include "PayAdjustFixture.h"
 
+#include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/items/PayStandards.h"
+#include "payroll/items/StructureInForce.h"
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
+
+#include <algorithm>
 
 using namespace q;
 using namespace qt_test;
@@ -125,8 +130,8 @@ TEST_F(PayStandards, EachWriterStartsFromTheStandardInForceWhenItsChangeTakesEff
         }
         }
         EXPECT_EQ(paidIn(id, {"202607", "202608", "202609"}), c.paid);
-        // (the adopted structure's overview lists him from the day of the adoption)
-        EXPECT_EQ(shownInOverview(id, "202607", c.change == Change::AdoptionKeepingSameItems), c.shown);
+        // (July is paid under S1 also after S2 is adopted from August)
+        EXPECT_EQ(shownInOverview(id, "202607"), c.shown);
     }
 }
 
@@ -193,6 +198,64 @@ TEST_F(PayStandards, ASubtotalRaiseLeavesOneBonusInForce)
     ASSERT_EQ(savePayStandard(db(), handler, raise, nullptr), "");
     EXPECT_EQ(paidIn(id, {"202606", "202607", "202608", "202609"}, "X3"), "1000.00 1500.00 1500.00 1500.00");
     EXPECT_EQ(paidIn(id, {"202606", "202607"}, "X2"), "7000.00 8000.00");
+}
+
+// A structure is paid from the month it is adopted from; the months before stay under the one
+// they had, with its items and its attendance mappings: S1 pays 100 a day attended, S2 120.
+TEST_F(PayStandards, AStructureAdoptedFromAMonthPaysFromThatMonthAndTheMonthsBeforeKeepTheirs)
+{
+    line(s1, "S1", "A6", "出勤工资", "0", 5, true, false, false, "");
+    line(s2, "S2", "A6", "出勤工资", "0", 3, true, false, false, "");
+    payLinesOn(s1, 1);
+    payLinesOn(s2, 1);
+    for (const auto& [code, rate] : {std::pair{"S1", "100"}, std::pair{"S2", "120"}})
+        ASSERT_EQ(addAttendanceMapping(db(), {0, code, "A6", "0001", rate, "分"}, nullptr), "");
+    const QDate adoptedOn(2026, 7, 5);
+    struct Case
+    {
+        const char* from;                   // the adoption's month
+        const char *attended, *base, *fare; // June, July, August: A6, A1, A5
+        const char *julyUnder, *augustUnder;
+    };
+    const Case cases[] = {
+        // adopted on 5 July from August: June and July stay under S1
+        {"202608", "1900.00 1900.00 2280.00", "1000.00 1000.00 500.00", "- - 50.00", "S1 月薪结构", "S2 新结构"},
+        // adopted in the month it is made in
+        {"202607", "1900.00 2280.00 2280.00", "1000.00 500.00 500.00", "- 50.00 50.00", "S2 新结构", "S2 新结构"},
+    };
+    int sheet = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const qint64 id = newcomer();
+        const QString staffNo = value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toString();
+        for (const char* month : {"202606", "202607", "202608"})
+            attendanceSheet(QStringLiteral("%1").arg(++sheet, 8, 10, QLatin1Char('0')), staffNo, month, 19, true);
+        ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", c.from, false, {id}, adoptedOn}), "");
+        const std::initializer_list<const char*> months{"202606", "202607", "202608"};
+        EXPECT_EQ(paidIn(id, months, "A6"), c.attended);
+        EXPECT_EQ(paidIn(id, months, "A1"), c.base);
+        EXPECT_EQ(paidIn(id, months, "A5"), c.fare);
+        EXPECT_EQ(structureInForce(db(), id, "202607"), c.julyUnder);
+        EXPECT_EQ(structureInForce(db(), id, "202608"), c.augustUnder);
+        // Each month's overview lists him under the structure he is paid under then, with its items.
+        const bool julyUnderS2 = QString::fromUtf8(c.julyUnder).startsWith("S2");
+        EXPECT_EQ(shownInOverview(id, "202607"), julyUnderS2 ? "" : "1000.00");
+        EXPECT_EQ(shownInOverview(id, "202607", true), julyUnderS2 ? "500.00" : "");
+        EXPECT_EQ(shownInOverview(id, "202608"), "");
+        EXPECT_EQ(shownInOverview(id, "202608", true), "500.00");
+    }
+}
+
+TEST_F(PayStandards, TheMonthsBeforeAnAdoptionFollowARenameOfTheirStructure)
+{
+    const qint64 id = newcomer();
+    ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, {id}, QDate(2026, 7, 5)}), "");
+    ASSERT_EQ(changePayStructure(db(), s1, "老结构", {}, "0", stampPayStructure(db(), s1)), "");
+    EXPECT_EQ(structureInForce(db(), id, "202607"), "S1 老结构");
+    PayOverview sheet = overviewColumns(db(), s1);
+    ASSERT_EQ(readPayOverview(db(), "S1 老结构", "202607", handlerOfT1, sheet), "");
+    EXPECT_TRUE(std::any_of(sheet.members.begin(), sheet.members.end(),
+                            [&](const OverviewMember& m) { return m.membershipId == id; }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "PostMoveFixture.h"
 
 #include "core/LoginContext.h"
+#include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -577,6 +578,32 @@ TEST_F(PostMoves, ATransferCarriesTheStandardInForceAndTheOnePlannedAfterIt)
             paid << m.postCode + QLatin1Char(' ') + m.gross.toString(2);
     }
     EXPECT_EQ(paid, (QStringList{"201 5000.00", "201 5000.00", "201 6000.00"}));
+}
+
+// On 20 March structure S2 adopted from June; on 31 March a transfer: the new post is paid under
+// S1 until June, and under S2 from June.
+TEST_F(PostMoves, ATransferKeepsTheStructureOfEachMonth)
+{
+    holds("101", true);
+    sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
+        {QVariant::fromValue(q::Money::whole(5000))});
+    const qint64 s2 = db().insertReturningId("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S2', '新结构')", {},
+                                             QStringLiteral("ID"));
+    sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 发放日期, 应发项, 顺序) "
+        "VALUES (?, 'S2', 'P1', '岗位工资', ?, 1, 1, 1)",
+        {s2, QVariant::fromValue(q::Money::whole(6000))});
+    const qint64 before = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
+    ASSERT_EQ(q::adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202606", false, {before}, QDate(2026, 3, 20)}),
+              QString());
+    ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
+    QStringList paid;
+    for (const char* month : {"202604", "202605", "202606"}) {
+        q::paysheet::PaySheet sheet = q::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 7, 1));
+        q::paysheet::computeSheet(sheet);
+        for (const q::paysheet::Member& m : sheet.members)
+            paid << m.postCode + QLatin1Char(' ') + m.structure + QLatin1Char(' ') + m.gross.toString(2);
+    }
+    EXPECT_EQ(paid, (QStringList{"201 S1 5000.00", "201 S1 5000.00", "201 S2 新结构 6000.00"}));
 }
 
 // A split naming a post the employee has left keeps the panel from closing until saved anew.

@@ -1,6 +1,7 @@
 #include "payroll/items/PayStandards.h"
 
 #include "core/Dates.h"
+#include "payroll/items/StructureInForce.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 namespace q::payroll {
@@ -298,6 +299,8 @@ void carryStandards(Db& db, qint64 fromMembership, qint64 toMembership, const QD
         values.push_back(valuesOf(s));
     if (!values.empty())
         db.insertRows(kTable, writtenColumns(), values);
+    // Each month keeps the structure its standards were set under.
+    carryStructures(db, fromMembership, toMembership);
 }
 
 } // namespace q::payroll

@@ -99,7 +99,8 @@ void correctStandard(Db& db, qint64 id, const Money& amount, const QString& mont
 RowStamp stampStandard(Db& db, qint64 id);
 
 // The standards of a membership a post move ends, carried to its successor: those in force on
-// the move day and those dated after it, each with its own month and end.
+// the move day and those dated after it, each with its own month and end; and the structure of
+// each month with them (carryStructures).
 void carryStandards(Db& db, qint64 fromMembership, qint64 toMembership, const QDate& day);
 
 } // namespace q::payroll

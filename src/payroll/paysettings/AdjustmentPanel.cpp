@@ -514,12 +514,14 @@ void AdjustmentPanel::adoptNewStructure()
     }
     if (!refused.isEmpty())
         return Messages::plain(refused);
-    for (qint64 id : treated) {
-        for (PayMemberRef& m : scope_.members)
-            if (m.membershipId == id)
-                m.structureText = in.structureText;
-        Q_EMIT structureSet(id, in.structureText);
-    }
+    // The lists show the structure of this month: one adopted from a later month shows then.
+    if (in.month <= monthKey(in.today))
+        for (qint64 id : treated) {
+            for (PayMemberRef& m : scope_.members)
+                if (m.membershipId == id)
+                    m.structureText = in.structureText;
+            Q_EMIT structureSet(id, in.structureText);
+        }
     finish();
 }
 

@@ -1,6 +1,7 @@
 #include "payroll/paysettings/AdjustmentRules.h"
 
 #include "core/Dates.h"
+#include "payroll/items/StructureInForce.h"
 
 #include <QSet>
 
@@ -185,13 +186,12 @@ PayStandard standardRow(const LockedMembership& m, const StandardLine& l, const 
 }
 
 std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
-                                    const QString& structureText,
+                                    const QString& structureText, const QString& month,
                                     const std::vector<PayStandard>& rows)
 {
     std::vector<qint64> ids;
     for (const LockedMembership& m : members) {
-        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 工资结构 = ? WHERE 对应ID = ?"),
-                {structureText, m.id});
+        setStructureFrom(db, m.id, structureText, month);
         ids.push_back(m.id);
     }
     if (!rows.empty())
@@ -250,7 +250,7 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
             rows.push_back(std::move(s));
         }
     }
-    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, rows);
+    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, in.month, rows);
     t.commit();
     if (treated)
         *treated = moved;

@@ -99,7 +99,8 @@ struct AdoptionInput
     // nothing when there are any and hands back laterChangesQuestion of them.
     bool endLaterChanges = false;
 };
-// Moves the memberships to the structure from the month: every standard of theirs in force in
+// Moves the memberships to the structure from the month, the months before staying under the
+// structure they had (StructureInForce.h): every standard of theirs in force in
 // that month or later ends on its first day (endStandardsFrom), and each line gives one new
 // open standard in force from the month. Keeping same items, the new standard of an item the
 // member had open is its successor: it keeps that standard's amount, name, print flag,
@@ -120,10 +121,12 @@ struct LockedMembership
 std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
                                                   const std::vector<qint64>& ids, const QDate& today);
 
-// Inside the caller's transaction: gives the memberships the structure ("code name"), adds the
-// new open standards and hands back the memberships' ids.
+// Inside the caller's transaction: gives the memberships the structure ("code name") from the
+// month ("YYYYMM") on, the months before keeping theirs (setStructureFrom), adds the new open
+// standards and hands back the memberships' ids.
 std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
-                                    const QString& structureText, const std::vector<PayStandard>& rows);
+                                    const QString& structureText, const QString& month,
+                                    const std::vector<PayStandard>& rows);
 
 // A new open standard of a membership from a structure line.
 PayStandard standardRow(const LockedMembership& m, const StandardLine& line, const QString& month,

@@ -1,5 +1,6 @@
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/items/PayStandards.h"
+#include "payroll/items/StructureInForce.h"
 
 #include "payroll/sheettypes/PayHandlerRules.h"
 
@@ -185,10 +186,12 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
     MemberTables t;
 
     {
-        std::vector<QVariant> p{typeCode, month, month};
+        std::vector<QVariant> p;
+        const QString structure = structureInForceSql(db, QStringLiteral("M"), month, p);
+        p.insert(p.end(), {typeCode, month, month});
         QString sql =
             QStringLiteral(
-                "SELECT E.工号, E.姓名, E.员工类别, M.工资结构, M.对应ID, M.去年平均工资, M.日工资, "
+                "SELECT E.工号, E.姓名, E.员工类别, %3, M.对应ID, M.去年平均工资, M.日工资, "
                 "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, P.职能部门代号, M.岗位情况 "
                 "FROM 员工档案 E JOIN 工资单类型对应员工 M ON M.员工编号 = E.工号 "
                 "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
@@ -196,7 +199,7 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
                 "JOIN 岗位员工new A ON A.ID = M.岗位员工ID "
                 "WHERE M.工资单类型编号 = ? AND %1 <= ? AND (M.终止日期 IS NULL OR %2 >= ?) "
                 "AND A.离岗日期 IS NULL AND ")
-                .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")));
+                .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")), structure);
         sql += inList(QStringLiteral("M.部门编号"), scope.departments, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("E.员工类别"), categories, p);
@@ -249,16 +252,18 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
     }
 
     {
-        std::vector<QVariant> p{typeCode, month};
+        std::vector<QVariant> p;
+        const QString structure = structureInForceSql(db, QStringLiteral("M"), month, p);
+        p.insert(p.end(), {typeCode, month});
         QString sql =
             QStringLiteral(
-                "SELECT M.员工编号, E.姓名, M.员工类别, M.工资结构, M.对应ID, M.去年平均工资, M.日工资, "
+                "SELECT M.员工编号, E.姓名, M.员工类别, %2, M.对应ID, M.去年平均工资, M.日工资, "
                 "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, M.部门编号, M.岗位情况 "
                 "FROM 工资单类型对应员工 M JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
                 "JOIN 员工档案 E ON E.工号 = M.员工编号 "
                 "LEFT JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
                 "WHERE M.工资单类型编号 = ? AND (M.终止日期 IS NULL OR %1 >= ?) AND (")
-                .arg(d.monthKey(QStringLiteral("M.终止日期")));
+                .arg(d.monthKey(QStringLiteral("M.终止日期")), structure);
         sql += inList(QStringLiteral("M.部门编号"), scope.departments, p, true) + QStringLiteral(" OR ");
         sql += inList(QStringLiteral("M.员工类别"), categories, p, true) + QStringLiteral(" OR ");
         sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p, true);

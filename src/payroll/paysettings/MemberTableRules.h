@@ -70,7 +70,7 @@ struct MemberRow
     qint64 membershipId = 0;
     QString staffNo, name;
     QString categoryName;  // members: the employee record's; departed: the membership's
-    QString structureText; // "code name"; empty: no structure yet
+    QString structureText; // "code name" in force in the month listed; empty: none then
     std::optional<Money> lastYearAverage, dailyWage;
     QString postCode, postName, postCategoryCode;
     QString departmentCode, departmentName; // members: of the post; departed: of the membership

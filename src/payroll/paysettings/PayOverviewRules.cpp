@@ -1,5 +1,6 @@
 #include "payroll/paysettings/PayOverviewRules.h"
 
+#include "payroll/items/StructureInForce.h"
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/sheettypes/PayHandlerRules.h"
 
@@ -14,10 +15,14 @@ namespace q::payroll {
 
 namespace {
 
-// The memberships of a structure (parameter 1) that end on or after the first day of the month
-// after the as-of month (parameter 2) or not at all.
-const QString kMembershipsInForce =
-    QStringLiteral(" WHERE M.工资结构 = ? AND (M.终止日期 IS NULL OR M.终止日期 >= ?)");
+// The memberships paid under a structure in the as-of month that end on or after the first day
+// of the month after it or not at all; the values of its marks are appended to `params`.
+QString membershipsInForce(Db& db, const QString& structureText, const QString& month, std::vector<QVariant>& params)
+{
+    const QString paidUnder = paidUnderSql(db, QStringLiteral("M"), structureText, month, params);
+    params.push_back(fromMonthKey(month).addMonths(1));
+    return QStringLiteral(" WHERE %1 AND (M.终止日期 IS NULL OR M.终止日期 >= ?)").arg(paidUnder);
+}
 
 // The memberships' types the operator handles: every type with the right, otherwise those he
 // handles today (handledTypesCondition) and not ended themselves.
@@ -43,7 +48,7 @@ struct Membership
     QString name;
 };
 
-QHash<qint64, Membership> readMemberships(Db& db, const QString& scope, const std::vector<QVariant>& params,
+QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const std::vector<QVariant>& params,
                                           const QDate& today)
 {
     QHash<qint64, Membership> memberships;
@@ -71,7 +76,7 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& scope, const st
                      " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
                      " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
                      " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
-                     kMembershipsInForce + scope,
+                     where,
                  params, m);
     const auto date = [&](int c, size_t r) { return m.isNull(c, r) ? QDate() : m.date(c, r); };
     for (size_t r = 0; r < m.rows(); ++r) {
@@ -154,18 +159,15 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     sheet.month = month;
     const int lastMonth = formula::lastPayMonth();
     sheet.context.payMonth = lastMonth > 0 ? lastMonth : fromMonthKey(month).month();
-    const QDate next = fromMonthKey(month).addMonths(1);
-    std::vector<QVariant> memberParams{structureText, next};
-    const QString scope = typeScope(op, today, memberParams);
+    std::vector<QVariant> memberParams;
+    QString where = membershipsInForce(db, structureText, month, memberParams);
+    where += typeScope(op, today, memberParams); // its marks after the others'
     // Each item code's column: the first of its code.
     QHash<QString, qint64> columnOf;
     for (size_t c = 0; c < sheet.items.size(); ++c)
         if (!columnOf.contains(sheet.items[c].code))
             columnOf.insert(sheet.items[c].code, static_cast<qint64>(c));
-    std::vector<QVariant> standardParams{structureText, next};
-    typeScope(op, today, standardParams);
-
-    const QHash<qint64, Membership> memberships = readMemberships(db, scope, memberParams, today);
+    const QHash<qint64, Membership> memberships = readMemberships(db, where, memberParams, today);
 
     // The standards of those memberships, read by membership in no order.
     ColumnBatch rows({{QStringLiteral("对应ID"), ColumnBatch::Integer},
@@ -173,8 +175,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                       {QStringLiteral("金额"), ColumnBatch::Amount},
                       {QStringLiteral("顺序"), ColumnBatch::Integer}});
     readStandardsInForce(db, month,
-                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + kMembershipsInForce + scope,
-                         standardParams, rows);
+                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where, memberParams, rows);
     // One row per membership that has a standard in force, under its own department: a person
     // with two memberships has two rows, each saved into its own membership.
     QHash<qint64, std::vector<size_t>> byMembership;

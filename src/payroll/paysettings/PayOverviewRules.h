@@ -71,7 +71,8 @@ QString overviewMonth(const QString& year, const QString& month);
 // The overview's columns for a structure (no members yet).
 PayOverview overviewColumns(Db& db, qint64 structureId);
 
-// Reads the members of the structure (its "code name" text) for the month into `sheet` (whose
+// Reads the members paid under the structure (its "code name" text) in the month
+// (structureInForce) into `sheet` (whose
 // columns overviewColumns made) and completes every row. The standards shown are those in
 // force in the month (standardsInForce), whenever they were set; the membership ends after it
 // or not at all. One row per membership with a standard in

@@ -42,7 +42,7 @@ QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint6
         for (const StandardLine& l : lines)
             rows.push_back(standardRow(m, l, in.month, in.today));
     }
-    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, rows);
+    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, in.month, rows);
     t.commit();
     if (treated)
         *treated = moved;

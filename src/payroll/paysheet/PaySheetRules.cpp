@@ -4,6 +4,7 @@
 
 #include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/items/PayStandards.h"
+#include "payroll/items/StructureInForce.h"
 
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
@@ -44,13 +45,17 @@ QString lockedState(Db& db, const QString& number)
     return sheetState(!q.isNull(0), !q.isNull(1), q.integer(2) != 0);
 }
 
-// The memberships of the type that count for the month: with a pay structure, open or ended in
-// the month or later. `alias` is the membership table's alias in the statement.
-QString membershipsOfMonth(Db& db, const QString& alias)
+// The memberships of the type that count for the month: with a pay structure in force in the
+// month, open or ended in the month or later. `alias` is the membership table's alias in the
+// statement; the values of its marks are appended to `params`.
+QString membershipsOfMonth(Db& db, const QString& alias, const QString& typeCode, const QString& period,
+                           std::vector<QVariant>& params)
 {
-    return QStringLiteral(
-               "%1.工资单类型编号 = ? AND %1.工资结构 IS NOT NULL AND (%1.终止日期 IS NULL OR %2 >= ?)")
-        .arg(alias, db.dialect().monthKey(alias + QStringLiteral(".终止日期")));
+    params.push_back(typeCode);
+    const QString structure = payroll::structureInForceSql(db, alias, period, params);
+    params.push_back(period);
+    return QStringLiteral("%1.工资单类型编号 = ? AND %3 IS NOT NULL AND (%1.终止日期 IS NULL OR %2 >= ?)")
+        .arg(alias, db.dialect().monthKey(alias + QStringLiteral(".终止日期")), structure);
 }
 
 // The pay rows of the month on sheets of other types of the people who have a row of this
@@ -61,14 +66,16 @@ std::vector<PayRowElsewhere> payRowsElsewhere(Db& db, const PaySheet& sheet)
     if (sheet.members.empty())
         return out;
     const Dialect d = db.dialect();
-    Query q(db,
-            QStringLiteral("SELECT O.员工编号, O.岗位编号, O.对应ID, O.计税 FROM 工资单类型对应员工 O "
-                           "WHERE O.工资单类型编号 <> ? AND O.工资结构 IS NOT NULL "
-                           "AND (O.终止日期 IS NULL OR %1 >= ?) AND %2 <= ? "
-                           "AND O.员工编号 IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ")
-                    .arg(d.monthKey(QStringLiteral("O.终止日期")), d.monthKey(QStringLiteral("O.开始日期"))) +
-                membershipsOfMonth(db, QStringLiteral("M")) + QStringLiteral(")"),
-            {sheet.typeCode, sheet.period, sheet.period, sheet.typeCode, sheet.period});
+    std::vector<QVariant> params{sheet.typeCode};
+    QString sql = QStringLiteral("SELECT O.员工编号, O.岗位编号, O.对应ID, O.计税 FROM 工资单类型对应员工 O "
+                                 "WHERE O.工资单类型编号 <> ? AND %3 IS NOT NULL "
+                                 "AND (O.终止日期 IS NULL OR %1 >= ?) AND %2 <= ? "
+                                 "AND O.员工编号 IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ")
+                      .arg(d.monthKey(QStringLiteral("O.终止日期")), d.monthKey(QStringLiteral("O.开始日期")),
+                           payroll::structureInForceSql(db, QStringLiteral("O"), sheet.period, params));
+    params.insert(params.end(), {sheet.period, sheet.period});
+    sql += membershipsOfMonth(db, QStringLiteral("M"), sheet.typeCode, sheet.period, params) + QStringLiteral(")");
+    Query q(db, sql, params);
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.value(2).toLongLong(), q.integer(3) != 0});
     return out;
@@ -381,16 +388,17 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
             minimumWage.insert(q.str(0), q.money(1));
     }
     sheet.context.personnelParams.clear();
-    Query q(
-        db,
-        QStringLiteral(
-            "SELECT E.工号, P.岗位类别代号, C.类别编号, M.工资结构, E.参加工作日期, E.出生日期, E.入职日期, "
-            "E.职称, E.学历, E.户口类型, M.日工资, M.去年平均工资, M.对应ID "
-            "FROM 员工档案 E JOIN 工资单类型对应员工 M ON E.工号 = M.员工编号 "
-            "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
-            "JOIN 员工类别 C ON M.员工类别 = C.类别名称 WHERE ") +
-            membershipsOfMonth(db, QStringLiteral("M")) + QStringLiteral(" ORDER BY M.对应ID"),
-        {sheet.typeCode, sheet.period});
+    std::vector<QVariant> params;
+    QString sql =
+        QStringLiteral("SELECT E.工号, P.岗位类别代号, C.类别编号, %1, E.参加工作日期, E.出生日期, E.入职日期, "
+                       "E.职称, E.学历, E.户口类型, M.日工资, M.去年平均工资, M.对应ID "
+                       "FROM 员工档案 E JOIN 工资单类型对应员工 M ON E.工号 = M.员工编号 "
+                       "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
+                       "JOIN 员工类别 C ON M.员工类别 = C.类别名称 WHERE ")
+            .arg(payroll::structureInForceSql(db, QStringLiteral("M"), sheet.period, params));
+    sql += membershipsOfMonth(db, QStringLiteral("M"), sheet.typeCode, sheet.period, params) +
+           QStringLiteral(" ORDER BY M.对应ID");
+    Query q(db, sql, params);
     while (q.next()) {
         PersonParams p;
         p.staffNo = q.str(0);
@@ -419,10 +427,9 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
     // post (placeAttendance).
     sheet.context.attendance.clear();
     std::set<QString> members;
-    for (Query m(db,
-                 QStringLiteral("SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") +
-                     membershipsOfMonth(db, QStringLiteral("M")),
-                 {sheet.typeCode, sheet.period});
+    std::vector<QVariant> memberParams;
+    const QString ofMonth = membershipsOfMonth(db, QStringLiteral("M"), sheet.typeCode, sheet.period, memberParams);
+    for (Query m(db, QStringLiteral("SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") + ofMonth, memberParams);
          m.next();)
         members.insert(m.str(0));
     std::vector<att::ApprovedLine> lines = att::approvedMonthAttendance(db, sheet.period);
@@ -491,10 +498,10 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
                            {QStringLiteral("精度"), ColumnBatch::Text},
                            {QStringLiteral("顺序"), ColumnBatch::Integer},
                            {QStringLiteral("ID"), ColumnBatch::Integer}});
-    readStandardsInForce(db, key.period,
-                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M WHERE ") +
-                             membershipsOfMonth(db, QStringLiteral("M")),
-                         {key.typeCode, key.period}, standards, key.payDay);
+    std::vector<QVariant> standardParams;
+    const QString ofMonth = membershipsOfMonth(db, QStringLiteral("M"), key.typeCode, key.period, standardParams);
+    readStandardsInForce(db, key.period, QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M WHERE ") + ofMonth,
+                         standardParams, standards, key.payDay);
     struct StandardKey
     {
         qint64 membership;
@@ -523,18 +530,20 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
         i = end;
     }
 
-    Query q(
-        db,
-        QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, M.工资结构, "
+    std::vector<QVariant> params;
+    QString sql =
+        QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, %1 AS 月工资结构, "
                        "M.全部入卡, M.入卡金额, "
                        "M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍, M.计税 FROM 工资单类型对应员工 M "
                        "JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 "
                        "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
-                       "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ") +
-            membershipsOfMonth(db, QStringLiteral("M")) +
-            QStringLiteral(" AND %1 <= ? ORDER BY M.工资结构, M.部门编号, M.岗位编号, M.对应ID")
-                .arg(d.monthKey(QStringLiteral("M.开始日期"))),
-        {key.typeCode, key.period, key.period});
+                       "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ")
+            .arg(payroll::structureInForceSql(db, QStringLiteral("M"), key.period, params));
+    sql += membershipsOfMonth(db, QStringLiteral("M"), key.typeCode, key.period, params) +
+           QStringLiteral(" AND %1 <= ? ORDER BY 月工资结构, M.部门编号, M.岗位编号, M.对应ID")
+               .arg(d.monthKey(QStringLiteral("M.开始日期")));
+    params.push_back(key.period);
+    Query q(db, sql, params);
     std::vector<std::pair<Member, std::vector<formula::PayItemEntry>>> read;
     while (q.next()) {
         Member m;

@@ -1,5 +1,7 @@
 #include "payroll/paysheet/PaySheetWindowRules.h"
 
+#include "payroll/items/StructureInForce.h"
+
 #include "payroll/paysheet/PayCalc.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
@@ -36,15 +38,11 @@ std::vector<int> payDaysInUse(Db& db)
 
 std::optional<int> structureItemColumns(Db& db, const QString& typeCode, int payDay)
 {
+    // Every structure an open membership is paid under in some month: a sheet of an earlier
+    // month may show one a later change replaced.
     QStringList codes;
-    Query s(
-        db,
-        QStringLiteral(
-            "SELECT DISTINCT 工资结构 FROM 工资单类型对应员工 WHERE 工资单类型编号 = ? AND 终止日期 IS NULL"),
-        {typeCode});
-    while (s.next())
-        if (!s.isNull(0) && !s.str(0).trimmed().isEmpty())
-            codes << structureCodeOf(s.str(0).trimmed());
+    for (const QString& text : payroll::structureTextsOfType(db, typeCode))
+        codes << structureCodeOf(text);
     if (codes.isEmpty())
         return std::nullopt;
     int widest = 0;

@@ -29,7 +29,8 @@ std::vector<ListedSheet> sheetsOfYear(Db& db, const QString& typeCode, int year,
 // The pay days that pay structures use (发放日期 above 0), ascending.
 std::vector<int> payDaysInUse(Db& db);
 
-// The item count of the widest structure in use by the type's open memberships on the pay day
+// The item count of the widest structure the type's open memberships are paid under in some
+// month (structureTextsOfType), on the pay day
 // (0 when those structures have no items on that day); nothing when no membership has a
 // structure, which leaves the type without sheets to build.
 std::optional<int> structureItemColumns(Db& db, const QString& typeCode, int payDay);

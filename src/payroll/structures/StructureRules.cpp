@@ -1,5 +1,7 @@
 #include "payroll/structures/StructureRules.h"
 
+#include "payroll/items/StructureInForce.h"
+
 #include <QDate>
 #include <algorithm>
 #include <set>
@@ -23,25 +25,6 @@ QVariant money(const Money& m)
     return QVariant::fromValue(m);
 }
 
-// The memberships' texts that name `code`. LIKE narrows the rows by index; the exact test is
-// structureCodeOf, so a code holding % or _ (or differing only in letter case) matches nothing else.
-std::vector<QString> membershipTextsOf(Db& db, const QString& code)
-{
-    QString pattern = code;
-    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    std::vector<QString> out;
-    Query q(
-        db,
-        QStringLiteral("SELECT DISTINCT 工资结构 FROM 工资单类型对应员工 WHERE 工资结构 LIKE ? ESCAPE '\\'"),
-        {pattern + QLatin1Char('%')});
-    while (q.next())
-        if (structureCodeOf(q.str(0)) == code)
-            out.push_back(q.str(0));
-    return out;
-}
-
 std::optional<QString> codeOf(Db& db, qint64 id)
 {
     const QVariant v = db.scalar(QStringLiteral("SELECT 结构编号 FROM 工资结构 WHERE ID = ?"), {id});
@@ -61,7 +44,7 @@ std::optional<QString> lockStructure(Db& db, qint64 id)
 
 bool inUseByCode(Db& db, const QString& code)
 {
-    return !membershipTextsOf(db, code).empty();
+    return !structureTextsOf(db, code).isEmpty();
 }
 
 std::optional<Money> wageOf(const QString& typed)
@@ -198,10 +181,11 @@ QString changePayStructure(Db& db, qint64 id, const QString& name, const QString
         return s->listText() + QStringLiteral("已经作废，不能修改。");
     db.exec(QStringLiteral("UPDATE 工资结构 SET 结构名称 = ?, 说明 = ?, 最低工资 = ? WHERE ID = ?"),
             {name.trimmed(), nullIfEmpty(notes.trimmed()), money(*wage), id});
-    // Memberships keep showing the structure under its current name.
+    // Memberships, and the months they were paid under it, keep showing the structure under its
+    // current name.
     const QString text = structureText(s->code, name);
-    for (const QString& old : membershipTextsOf(db, s->code))
-        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 工资结构 = ? WHERE 工资结构 = ?"), {text, old});
+    for (const QString& old : structureTextsOf(db, s->code))
+        renameStructureText(db, old, text);
     t.commit();
     return {};
 }
