@@ -86,10 +86,18 @@ std::optional<Money> amountAt(const ColumnBatch& b, int c, size_t r)
     return Money::fromUnits(b.number(c, r));
 }
 
+// A pay item as the item lines find it by their code: its key, and whether it has a name.
+struct KnownItem
+{
+    qint64 id = -1;
+    PayItem item;
+    bool named = false;
+};
+
 // Reads a sheet's rows (inner-joined to departments and posts, as the grid shows only those)
 // and all its item lines, and lists its item columns: distinct by code, name, position and, when
 // withShown, the shown flag; in order of position.
-StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash<qint64, PayItem>& payItems)
+StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash<QString, KnownItem>& payItems)
 {
     StoredSheet s;
     ColumnBatch rows({{QStringLiteral("明细ID"), ColumnBatch::Integer},
@@ -123,22 +131,16 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash
         s.rows.push_back(std::move(line));
     }
 
-    // Item rows name their pay item by its key, and carry their code and name as text only where
-    // the pay item does not tell them: thousands of rows need not bring the same texts.
+    // Item rows as stored, their codes and names with them; each code's pay item is found here
+    // (codes are unique), which spares the database a lookup per item row.
     ColumnBatch items({{QStringLiteral("明细ID"), ColumnBatch::Integer},
-                       {QStringLiteral("ID"), ColumnBatch::Integer},
                        {QStringLiteral("工资项目编号"), ColumnBatch::Text},
-                       {QStringLiteral("同名"), ColumnBatch::Integer},
                        {QStringLiteral("工资项目名称"), ColumnBatch::Text},
                        {QStringLiteral("显示项"), ColumnBatch::Integer},
                        {QStringLiteral("序"), ColumnBatch::Integer},
                        {QStringLiteral("金额"), ColumnBatch::Amount}});
-    db.readBatch(QStringLiteral("SELECT l.明细ID, i.ID, CASE WHEN i.ID IS NULL THEN l.工资项目编号 END,"
-                                " CASE WHEN i.项目名称 = l.工资项目名称 THEN 1 ELSE 0 END,"
-                                " CASE WHEN i.项目名称 = l.工资项目名称 THEN NULL ELSE l.工资项目名称 END,"
-                                " l.显示项, l.序, l.金额 FROM 工资单项目明细 l"
-                                " LEFT JOIN 工资项目 i ON i.项目编号 = l.工资项目编号"
-                                " WHERE l.工资单编号 = ? AND l.序 IS NOT NULL"),
+    db.readBatch(QStringLiteral("SELECT 明细ID, 工资项目编号, 工资项目名称, 显示项, 序, 金额 FROM 工资单项目明细"
+                                " WHERE 工资单编号 = ? AND 序 IS NOT NULL"),
                  {number}, items);
     // The item rows are taken by 明细ID and position. They are read in no order, so that the
     // database does not sort a sheet's hundred thousand rows; they mostly come in that order
@@ -148,7 +150,7 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash
         byLine[r] = r;
     const auto before = [&items](size_t x, size_t y) {
         const qint64 a = items.number(0, x), b = items.number(0, y);
-        return a != b ? a < b : items.number(6, x) < items.number(6, y);
+        return a != b ? a < b : items.number(4, x) < items.number(4, y);
     };
     if (!std::is_sorted(byLine.begin(), byLine.end(), before))
         std::sort(byLine.begin(), byLine.end(), before);
@@ -156,13 +158,16 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash
     QHash<qint64, std::vector<int>> columnsAt; // the distinct columns by position
     for (const size_t r : byLine) {
         ItemColumn key;
-        key.itemId = items.isNull(1, r) ? -1 : items.number(1, r);
-        const auto found = key.itemId >= 0 ? payItems.constFind(key.itemId) : payItems.constEnd();
-        const PayItem* item = found != payItems.constEnd() ? &*found : nullptr;
-        key.itemName = item && items.number(3, r) == 1;
-        key.seq = items.number(6, r);
-        if (withShown && !items.isNull(5, r))
-            key.shown = items.number(5, r);
+        const QString& code = items.text(1, r);
+        const QString& name = items.text(2, r);
+        const auto found = items.isNull(1, r) ? payItems.constEnd() : payItems.constFind(code);
+        const PayItem* item = found != payItems.constEnd() ? &found->item : nullptr;
+        key.itemId = item ? found->id : -1;
+        // The line bears its item's own name (neither of them missing).
+        key.itemName = item && found->named && !items.isNull(2, r) && item->name == name;
+        key.seq = items.number(4, r);
+        if (withShown && !items.isNull(3, r))
+            key.shown = items.number(3, r);
         std::vector<int>& same = columnsAt[key.seq];
         const auto known = std::find_if(same.begin(), same.end(), [&](int k) {
             const ItemColumn& c = s.columns[static_cast<size_t>(k)];
@@ -170,21 +175,20 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash
                 return false;
             if (key.itemName && c.itemName)
                 return c.itemId == key.itemId;
-            return c.code == (item ? item->code : items.text(2, r)) &&
-                   c.name == (key.itemName ? item->name : items.text(4, r));
+            return c.code == code && c.name == name;
         });
         ItemLine line;
         line.rowId = items.number(0, r);
         if (known != same.end()) {
             line.column = *known;
         } else {
-            key.code = item ? item->code : items.text(2, r);
-            key.name = key.itemName ? item->name : items.text(4, r);
+            key.code = code;
+            key.name = name;
             line.column = static_cast<int>(s.columns.size());
             same.push_back(line.column);
             s.columns.push_back(std::move(key));
         }
-        line.amount = items.isNull(7, r) ? Money() : Money::fromUnits(items.number(7, r));
+        line.amount = items.isNull(5, r) ? Money() : Money::fromUnits(items.number(5, r));
         // Item lines come by 明细ID, so a row's lines lie together; lines of rows not shown
         // sit between them and are left out of the ranges.
         if (const auto at = rowOf.constFind(line.rowId); at != rowOf.constEnd()) {
@@ -700,9 +704,9 @@ ComparisonRun runComparison(Db& db, const ComparisonRequest& request)
         run.disableRun = true;
         return run;
     }
-    QHash<qint64, PayItem> payItems;
+    QHash<QString, KnownItem> payItems;
     for (Query q(db, QStringLiteral("SELECT ID, 项目编号, 项目名称 FROM 工资项目")); q.next();)
-        payItems.insert(q.value(0).toLongLong(), {q.str(1), q.str(2)});
+        payItems.insert(q.str(1), {q.value(0).toLongLong(), {q.str(1), q.str(2)}, !q.isNull(2)});
     const StoredSheet current = readSheet(db, request.current.number, true, payItems);
     if (current.columns.empty()) {
         run.refusal = noCurrentItemsText(request.current.number);
