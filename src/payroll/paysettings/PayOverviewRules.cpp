@@ -5,6 +5,7 @@
 
 #include "core/Codes.h"
 #include "core/Dates.h"
+#include "core/RowReading.h"
 
 #include <QHash>
 #include <algorithm>
@@ -16,13 +17,6 @@
 namespace q::payroll {
 
 namespace {
-
-// Looks texts up by their bytes as read, without making a string of each.
-struct BytesHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-};
 
 // The memberships of a structure (parameter 1) that end on or after the first day of the month
 // after the as-of month (parameter 2) or not at all.
