@@ -3,6 +3,7 @@
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/Money.h"
+#include "core/RowReading.h"
 #include "core/RowUpdates.h"
 #include "core/ServerRows.h"
 
@@ -1087,14 +1088,9 @@ private:
         return bytes.empty() ? QStringLiteral("")
                              : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
-    struct Hash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
     struct Column
     {
-        std::unordered_map<std::string, QString, Hash, std::equal_to<>> kept;
+        std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> kept;
         bool few = true;
         std::string ownBytes;
         QString ownText;

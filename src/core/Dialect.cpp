@@ -1,6 +1,8 @@
 #include "core/Dialect.h"
 
 #include "core/Dates.h"
+#include "core/Db.h"
+#include "core/RowReading.h"
 
 #include <QStringList>
 
@@ -113,13 +115,26 @@ ColumnBatch::Column Dialect::storedMomentColumn(const QString& name) const
     return {name, backend_ == Backend::PostgreSQL ? ColumnBatch::Integer : ColumnBatch::Text};
 }
 
+namespace {
+
+constexpr qint64 kUnixEpoch = qint64(2440588) * 86400; // 1970-01-01 as momentOfText counts
+
+} // namespace
+
 qint64 Dialect::storedMomentAt(const ColumnBatch& rows, int column, size_t row) const
 {
     if (rows.isNull(column, row))
         return -1;
-    constexpr qint64 kUnixEpoch = qint64(2440588) * 86400; // 1970-01-01 as momentOfText counts
     return backend_ == Backend::PostgreSQL ? kUnixEpoch + rows.number(column, row)
                                            : momentOfText(rows.text(column, row));
+}
+
+qint64 storedMomentAt(const Dialect& d, ReadRow& row, int column)
+{
+    if (row.isNull(column))
+        return -1;
+    return d.backend() == Backend::PostgreSQL ? kUnixEpoch + row.integer(column)
+                                           : momentOfText(row.ownText(column));
 }
 
 bool Dialect::statementsAreRoundTrips() const

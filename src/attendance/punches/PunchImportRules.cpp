@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
+#include "core/RowReading.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
@@ -16,6 +17,9 @@
 #include <bit>
 #include <functional>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace q::attendance {
@@ -341,32 +345,32 @@ void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
                        " AND 考勤项目名称 IS NULL AND 数量 IS NULL AND 备注 IS NULL AND CZYDH IS NULL"
                        " AND updatedate IS NULL THEN 是否工号 END")
             .arg(d.storedMoment(QStringLiteral("时间")));
-    ColumnBatch stored({{QStringLiteral("ID"), ColumnBatch::Integer},
-                        {QStringLiteral("CodeNo"), ColumnBatch::Text},
-                        d.storedMomentColumn(QStringLiteral("时间")),
-                        {QStringLiteral("是否工号"), ColumnBatch::Integer}});
-    for (const auto& [tail, params] : sel.tails) {
-        stored.clear();
-        db.readBatch(select + tail, params, stored);
-        for (size_t i = 0; i < stored.rows(); ++i) {
-            const QString& code = stored.text(1, i);
+    // The import's 工号 by their UTF-8: a row's code is looked up as read, and made a text only
+    // when it is not one of them.
+    std::unordered_map<std::string, quint64, BytesHash, std::equal_to<>> staffOf;
+    staffOf.reserve(static_cast<size_t>(punches.staffIndex.size()));
+    for (auto it = punches.staffIndex.cbegin(); it != punches.staffIndex.cend(); ++it)
+        staffOf.emplace(it.key().toStdString(), it.value());
+    for (const auto& [tail, params] : sel.tails)
+        db.readEach(select + tail, params, 4, [&](ReadRow& r) {
             // The new punch this row holds as the import would write it, if any; a code under
             // which the import files punches is one of the employees'.
-            const auto staff = punches.staffIndex.constFind(code);
-            if (staff == punches.staffIndex.cend() && !sel.ours(code))
-                continue;
-            const qint64 moment = staff == punches.staffIndex.cend() || stored.isNull(3, i)
-                                      ? -1
-                                      : d.storedMomentAt(stored, 2, i);
-            const auto at = moment < 0 ? nullptr : punches.at.find(NewPunches::punchKey(*staff, moment));
-            if (at && !kept[*at] && rows[*at].marker == stored.number(3, i)) {
+            const auto staff = r.isNull(1) ? staffOf.end() : staffOf.find(r.bytes(1));
+            QString code;
+            if (staff == staffOf.end()) {
+                code = r.text(1);
+                if (!sel.ours(code))
+                    return;
+            }
+            const qint64 moment = staff == staffOf.end() || r.isNull(3) ? -1 : storedMomentAt(d, r, 2);
+            const auto at = moment < 0 ? nullptr : punches.at.find(NewPunches::punchKey(staff->second, moment));
+            if (at && !kept[*at] && rows[*at].marker == r.integer(3)) {
                 kept[*at] = true;
             } else {
-                stale.push_back(stored.number(0, i));
-                staleCodes.insert(code);
+                stale.push_back(r.integer(0));
+                staleCodes.insert(staff == staffOf.end() ? code : r.text(1));
             }
-        }
-    }
+        });
     if (stale.size() > size_t(kIdSlice)) {
         QSet<QString> codes = staleCodes;
         for (auto it = punches.staffIndex.cbegin(); it != punches.staffIndex.cend(); ++it)

@@ -289,11 +289,13 @@ void withholdMonthTax(FinalTaxWork& w, const SheetRows& rows, const QHash<QStrin
     std::vector<QString> taxedStaff;
     QHash<QString, std::vector<size_t>> withholdingRows; // by staff number, in withholding order
     QHash<QString, size_t> firstTaxedRow;
+    QHash<QString, std::vector<size_t>> rowsOf; // every row of each staff number
     for (const bool taxedRows : {true, false})
         for (size_t r = 0; r < out.lines.size(); ++r) {
             const FinalTaxLine& l = out.lines[r];
             if (l.taxed != taxedRows)
                 continue;
+            rowsOf[l.staffNo].push_back(r);
             if (taxedRows && !firstTaxedRow.contains(l.staffNo)) {
                 firstTaxedRow.insert(l.staffNo, r);
                 taxedStaff.push_back(l.staffNo);
@@ -344,8 +346,8 @@ void withholdMonthTax(FinalTaxWork& w, const SheetRows& rows, const QHash<QStrin
         }
         l.monthRowKept = kept;
         // His other rows show the month's figures and write no month row of their own.
-        for (size_t r = 0; r < out.lines.size(); ++r)
-            if (r != head && out.lines[r].staffNo == staffNo) {
+        for (const size_t r : rowsOf[staffNo])
+            if (r != head) {
                 out.lines[r].monthRowKept = true;
                 out.lines[r].month = l.month;
             }

@@ -176,22 +176,44 @@ bool itemHasStandards(Db& db, const QString& itemCode)
     return db.exists(QStringLiteral("SELECT 1 FROM 工资福利待遇 WHERE 项目编号 = ?"), {itemCode});
 }
 
-void readStandardsInForce(Db& db, const QString& month, const QString& memberships,
-                          const std::vector<QVariant>& params, ColumnBatch& out, std::optional<int> payDay)
+namespace {
+
+// The statement of the standards in force in `month` of the memberships `memberships` selects,
+// with its values after `params`.
+QString standardsInForceSql(Db& db, const QString& month, const QString& memberships, const QStringList& columns,
+                            std::vector<QVariant>& params, std::optional<int> payDay)
 {
     QStringList names;
-    for (const QString& name : out.names())
+    for (const QString& name : columns)
         names << QStringLiteral("S.") + name;
-    std::vector<QVariant> all = params;
-    all.insert(all.end(), {month, month});
+    params.insert(params.end(), {month, month});
     QString sql = QStringLiteral("SELECT %1 FROM 工资福利待遇 S WHERE S.对应ID IN (%2) AND ")
                       .arg(names.join(QStringLiteral(", ")), memberships) +
                   inForce(db.dialect(), QStringLiteral("S."));
     if (payDay) {
         sql += QStringLiteral(" AND S.发放日期 = ?");
-        all.push_back(*payDay);
+        params.push_back(*payDay);
     }
+    return sql;
+}
+
+} // namespace
+
+void readStandardsInForce(Db& db, const QString& month, const QString& memberships,
+                          const std::vector<QVariant>& params, ColumnBatch& out, std::optional<int> payDay)
+{
+    std::vector<QVariant> all = params;
+    const QString sql = standardsInForceSql(db, month, memberships, out.names(), all, payDay);
     db.readBatch(sql, all, out);
+}
+
+void eachStandardInForce(Db& db, const QString& month, const QString& memberships,
+                         const std::vector<QVariant>& params, const QStringList& columns,
+                         const std::function<void(ReadRow&)>& each)
+{
+    std::vector<QVariant> all = params;
+    const QString sql = standardsInForceSql(db, month, memberships, columns, all, std::nullopt);
+    db.readEach(sql, all, static_cast<int>(columns.size()), each);
 }
 
 std::vector<PayStandard> laterChanges(Db& db, qint64 membershipId, const QStringList& items, const QString& month)

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,11 @@ bool itemHasStandards(Db& db, const QString& itemCode);
 void readStandardsInForce(Db& db, const QString& month, const QString& memberships,
                           const std::vector<QVariant>& params, ColumnBatch& out,
                           std::optional<int> payDay = std::nullopt);
+// The same standards, each row handed to `each` as read, its columns `columns` of this table
+// (for a reader that keeps them in its own form).
+void eachStandardInForce(Db& db, const QString& month, const QString& memberships,
+                         const std::vector<QVariant>& params, const QStringList& columns,
+                         const std::function<void(ReadRow&)>& each);
 
 // The changes a change of the items from `month` on would end: the standards dated after
 // `month` that are still to come into force, by item and month. `items` empty: every item.

@@ -5,11 +5,15 @@
 #include "payroll/sheettypes/PayHandlerRules.h"
 
 #include "core/Codes.h"
-#include "core/ColumnBatch.h"
 #include "core/Dates.h"
+#include "core/RowReading.h"
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace q::payroll {
 
@@ -52,57 +56,40 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const st
                                           const QDate& today)
 {
     QHash<qint64, Membership> memberships;
-    ColumnBatch m({{QStringLiteral("对应ID"), ColumnBatch::Integer},
-                   {QStringLiteral("部门编号"), ColumnBatch::Text},
-                   {QStringLiteral("员工编号"), ColumnBatch::Text},
-                   {QStringLiteral("职能部门名称"), ColumnBatch::Text},
-                   {QStringLiteral("姓名"), ColumnBatch::Text},
-                   {QStringLiteral("日工资"), ColumnBatch::Amount},
-                   {QStringLiteral("去年平均工资"), ColumnBatch::Amount},
-                   {QStringLiteral("岗位类别代号"), ColumnBatch::Text},
-                   {QStringLiteral("出生日期"), ColumnBatch::Day},
-                   {QStringLiteral("学历"), ColumnBatch::Text},
-                   {QStringLiteral("职称"), ColumnBatch::Text},
-                   {QStringLiteral("户口类型"), ColumnBatch::Text},
-                   {QStringLiteral("入职日期"), ColumnBatch::Day},
-                   {QStringLiteral("参加工作日期"), ColumnBatch::Day},
-                   {QStringLiteral("类别编号"), ColumnBatch::Text},
-                   {QStringLiteral("类别名称"), ColumnBatch::Text}});
-    db.readBatch(QStringLiteral(
-                     "SELECT M.对应ID, M.部门编号, M.员工编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资,"
-                     " P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期,"
-                     " C.类别编号, C.类别名称 FROM 工资单类型对应员工 M"
-                     " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
-                     " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
-                     " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
-                     " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
-                     where,
-                 params, m);
-    const auto date = [&](int c, size_t r) { return m.isNull(c, r) ? QDate() : m.date(c, r); };
-    for (size_t r = 0; r < m.rows(); ++r) {
-        Membership& one = memberships[m.number(0, r)];
-        one.dept = m.text(1, r);
-        one.staffNo = m.text(2, r);
-        if (m.isNull(15, r))
-            continue; // no record, or no category of its name
-        one.recorded = true;
-        one.deptName = m.text(3, r);
-        one.name = m.text(4, r);
-        formula::PersonParams& p = one.params;
-        p = {};
-        if (!m.isNull(5, r))
-            p.dailyWage = Money::fromUnits(m.number(5, r));
-        if (!m.isNull(6, r))
-            p.lastYearAverageWage = Money::fromUnits(m.number(6, r));
-        p.postCategory = m.text(7, r);
-        p.age = Decimal::whole(formula::calendarYears(date(8, r), today));
-        p.education = m.text(9, r);
-        p.title = m.text(10, r);
-        p.householdType = m.text(11, r);
-        p.seniorityMonths = Decimal::whole(formula::calendarMonths(date(12, r), today));
-        p.workYears = Decimal::whole(formula::calendarYears(date(13, r), today));
-        p.employeeCategory = m.text(14, r);
-    }
+    // Departments, categories and such are few; staff numbers and names are each their own.
+    db.readEach(QStringLiteral(
+                    "SELECT M.对应ID, M.部门编号, M.员工编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资,"
+                    " P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期,"
+                    " C.类别编号, C.类别名称 FROM 工资单类型对应员工 M"
+                    " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
+                    " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
+                    " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
+                    " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
+                    where,
+                params, 16, [&](ReadRow& r) {
+                    Membership& one = memberships[r.integer(0)];
+                    one.dept = r.text(1);
+                    one.staffNo = r.ownText(2);
+                    if (r.isNull(15))
+                        return; // no record, or no category of its name
+                    one.recorded = true;
+                    one.deptName = r.text(3);
+                    one.name = r.ownText(4);
+                    formula::PersonParams& p = one.params;
+                    p = {};
+                    if (!r.isNull(5))
+                        p.dailyWage = Money::fromUnits(r.units(5));
+                    if (!r.isNull(6))
+                        p.lastYearAverageWage = Money::fromUnits(r.units(6));
+                    p.postCategory = r.text(7);
+                    p.age = Decimal::whole(formula::calendarYears(r.day(8), today));
+                    p.education = r.text(9);
+                    p.title = r.text(10);
+                    p.householdType = r.text(11);
+                    p.seniorityMonths = Decimal::whole(formula::calendarMonths(r.day(12), today));
+                    p.workYears = Decimal::whole(formula::calendarYears(r.day(13), today));
+                    p.employeeCategory = r.text(14);
+                });
     return memberships;
 }
 
@@ -162,26 +149,42 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     std::vector<QVariant> memberParams;
     QString where = membershipsInForce(db, structureText, month, memberParams);
     where += typeScope(op, today, memberParams); // its marks after the others'
-    // Each item code's column: the first of its code.
-    QHash<QString, qint64> columnOf;
+    // Each item code's column: the first of its code, found by the code's UTF-8 as read.
+    std::unordered_map<std::string, qint64, BytesHash, std::equal_to<>> columnOf;
     for (size_t c = 0; c < sheet.items.size(); ++c)
-        if (!columnOf.contains(sheet.items[c].code))
-            columnOf.insert(sheet.items[c].code, static_cast<qint64>(c));
+        columnOf.emplace(sheet.items[c].code.toStdString(), static_cast<qint64>(c));
+
     const QHash<qint64, Membership> memberships = readMemberships(db, where, memberParams, today);
 
-    // The standards of those memberships, read by membership in no order.
-    ColumnBatch rows({{QStringLiteral("对应ID"), ColumnBatch::Integer},
-                      {QStringLiteral("项目编号"), ColumnBatch::Text},
-                      {QStringLiteral("金额"), ColumnBatch::Amount},
-                      {QStringLiteral("顺序"), ColumnBatch::Integer}});
-    readStandardsInForce(db, month,
-                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where, memberParams, rows);
+    // The standards of those memberships, read by membership in no order, each kept with its
+    // item's column (-1: none) and its order.
+    struct Standard
+    {
+        qint64 membership = 0, column = -1, units = 0;
+        std::optional<qint64> order;
+    };
+    std::vector<Standard> rows;
+    eachStandardInForce(db, month,
+                        QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where, memberParams,
+                        {QStringLiteral("对应ID"), QStringLiteral("项目编号"), QStringLiteral("金额"),
+                         QStringLiteral("顺序")},
+                        [&](ReadRow& r) {
+                            Standard one;
+                            one.membership = r.integer(0);
+                            if (!r.isNull(1))
+                                if (const auto c = columnOf.find(r.bytes(1)); c != columnOf.end())
+                                    one.column = c->second;
+                            one.units = r.units(2);
+                            if (!r.isNull(3))
+                                one.order = r.integer(3);
+                            rows.push_back(one);
+                        });
     // One row per membership that has a standard in force, under its own department: a person
     // with two memberships has two rows, each saved into its own membership.
     QHash<qint64, std::vector<size_t>> byMembership;
     std::vector<qint64> listed;
-    for (size_t r = 0; r < rows.rows(); ++r) {
-        const qint64 id = rows.number(0, r);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const qint64 id = rows[r].membership;
         auto it = byMembership.find(id);
         if (it == byMembership.end()) {
             const auto m = memberships.constFind(id);
@@ -202,10 +205,11 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     // Within a membership by 顺序, rows without one last (as on the sheets and structures), then
     // as read: of two standards of one item, the one taken last stands.
     auto orderBefore = [&](size_t a, size_t b) {
-        const bool na = rows.isNull(3, a), nb = rows.isNull(3, b);
-        if (na || nb)
-            return nb && !na;
-        return rows.number(3, a) < rows.number(3, b);
+        const std::optional<qint64>& oa = rows[a].order;
+        const std::optional<qint64>& ob = rows[b].order;
+        if (!oa || !ob)
+            return !ob && oa;
+        return *oa < *ob;
     };
 
     const size_t n = sheet.items.size();
@@ -226,8 +230,8 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         m.row.amounts.assign(n, std::nullopt);
         m.row.params = one.params;
         for (const size_t r : own) {
-            if (const qint64 c = rows.isNull(1, r) ? -1 : columnOf.value(rows.text(1, r), -1); c >= 0)
-                m.row.amounts[static_cast<size_t>(c)] = Money::fromUnits(rows.number(2, r));
+            if (const qint64 c = rows[r].column; c >= 0)
+                m.row.amounts[static_cast<size_t>(c)] = Money::fromUnits(rows[r].units);
         }
         completeOverviewRow(sheet, evaluator, m, false);
         sheet.members.push_back(std::move(m));

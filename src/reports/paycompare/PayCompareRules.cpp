@@ -1,6 +1,5 @@
 #include "reports/paycompare/PayCompareRules.h"
 
-#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "personnel/browser/RecordsBrowserRules.h"
@@ -8,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace q::paycompare {
 
@@ -79,121 +80,114 @@ struct StoredSheet
     std::vector<ItemColumn> columns;
 };
 
-std::optional<Money> amountAt(const ColumnBatch& b, int c, size_t r)
+// A pay item as the item lines find it by their code: its key, and whether it has a name.
+struct KnownItem
 {
-    if (b.isNull(c, r))
-        return std::nullopt;
-    return Money::fromUnits(b.number(c, r));
-}
+    qint64 id = -1;
+    PayItem item;
+    bool named = false;
+};
 
 // Reads a sheet's rows (inner-joined to departments and posts, as the grid shows only those)
 // and all its item lines, and lists its item columns: distinct by code, name, position and, when
 // withShown, the shown flag; in order of position.
-StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash<qint64, PayItem>& payItems)
+StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash<QString, KnownItem>& payItems)
 {
     StoredSheet s;
-    ColumnBatch rows({{QStringLiteral("明细ID"), ColumnBatch::Integer},
-                      {QStringLiteral("职能部门名称"), ColumnBatch::Text},
-                      {QStringLiteral("岗位名称"), ColumnBatch::Text},
-                      {QStringLiteral("岗位编号"), ColumnBatch::Text},
-                      {QStringLiteral("员工编号"), ColumnBatch::Text},
-                      {QStringLiteral("姓名"), ColumnBatch::Text},
-                      {QStringLiteral("应发金额"), ColumnBatch::Amount},
-                      {QStringLiteral("实发金额"), ColumnBatch::Amount}});
-    db.readBatch(QStringLiteral("SELECT d.明细ID, f.职能部门名称, p.岗位名称, d.岗位编号, d.员工编号, d.姓名,"
-                                " d.应发金额, d.实发金额 FROM 工资单明细 d"
-                                " INNER JOIN 职能部门new f ON d.部门编号 = f.职能部门编号"
-                                " INNER JOIN 岗位信息new p ON d.岗位编号 = p.岗位代号"
-                                " WHERE d.工资单编号 = ? ORDER BY d.明细ID"),
-                 {number}, rows);
-    s.rows.reserve(rows.rows());
     QHash<qint64, size_t> rowOf;
-    rowOf.reserve(static_cast<qsizetype>(rows.rows()));
-    for (size_t r = 0; r < rows.rows(); ++r) {
-        PayLine line;
-        line.id = rows.number(0, r);
-        line.dept = rows.text(1, r);
-        line.post = rows.text(2, r);
-        line.postCode = rows.text(3, r);
-        line.staffNo = rows.text(4, r);
-        line.name = rows.text(5, r);
-        line.gross = amountAt(rows, 6, r);
-        line.net = amountAt(rows, 7, r);
-        rowOf.insert(line.id, s.rows.size());
-        s.rows.push_back(std::move(line));
-    }
+    // Departments and posts are few; staff numbers and names are each their own.
+    db.readEach(QStringLiteral("SELECT d.明细ID, f.职能部门名称, p.岗位名称, d.岗位编号, d.员工编号, d.姓名,"
+                               " d.应发金额, d.实发金额 FROM 工资单明细 d"
+                               " INNER JOIN 职能部门new f ON d.部门编号 = f.职能部门编号"
+                               " INNER JOIN 岗位信息new p ON d.岗位编号 = p.岗位代号"
+                               " WHERE d.工资单编号 = ? ORDER BY d.明细ID"),
+                {number}, 8, [&](ReadRow& r) {
+                    const auto amount = [&r](int c) {
+                        return r.isNull(c) ? std::optional<Money>() : Money::fromUnits(r.units(c));
+                    };
+                    PayLine line;
+                    line.id = r.integer(0);
+                    line.dept = r.text(1);
+                    line.post = r.text(2);
+                    line.postCode = r.ownText(3);
+                    line.staffNo = r.ownText(4);
+                    line.name = r.ownText(5);
+                    line.gross = amount(6);
+                    line.net = amount(7);
+                    rowOf.insert(line.id, s.rows.size());
+                    s.rows.push_back(std::move(line));
+                });
 
-    // Item rows name their pay item by its key, and carry their code and name as text only where
-    // the pay item does not tell them: thousands of rows need not bring the same texts.
-    ColumnBatch items({{QStringLiteral("明细ID"), ColumnBatch::Integer},
-                       {QStringLiteral("ID"), ColumnBatch::Integer},
-                       {QStringLiteral("工资项目编号"), ColumnBatch::Text},
-                       {QStringLiteral("同名"), ColumnBatch::Integer},
-                       {QStringLiteral("工资项目名称"), ColumnBatch::Text},
-                       {QStringLiteral("显示项"), ColumnBatch::Integer},
-                       {QStringLiteral("序"), ColumnBatch::Integer},
-                       {QStringLiteral("金额"), ColumnBatch::Amount}});
-    db.readBatch(QStringLiteral("SELECT l.明细ID, i.ID, CASE WHEN i.ID IS NULL THEN l.工资项目编号 END,"
-                                " CASE WHEN i.项目名称 = l.工资项目名称 THEN 1 ELSE 0 END,"
-                                " CASE WHEN i.项目名称 = l.工资项目名称 THEN NULL ELSE l.工资项目名称 END,"
-                                " l.显示项, l.序, l.金额 FROM 工资单项目明细 l"
-                                " LEFT JOIN 工资项目 i ON i.项目编号 = l.工资项目编号"
-                                " WHERE l.工资单编号 = ? AND l.序 IS NOT NULL"),
-                 {number}, items);
+    // Item rows as stored, their codes and names with them; each code's pay item is found here
+    // (codes are unique), which spares the database a lookup per item row. Each row is given
+    // its column as it is read: a column is its position, shown flag, code and name (a line
+    // bearing its item's own name has its item's code, so that comparing the item is comparing
+    // these), whatever the order the rows come in.
+    struct Read
+    {
+        ItemLine line;
+        qint64 seq = 0;
+    };
+    std::vector<Read> read;
+    QHash<qint64, std::vector<int>> columnsAt; // the distinct columns by position
+    std::vector<std::pair<std::string, std::string>> columnBytes; // each column's code and name in UTF-8
+    db.readEach(QStringLiteral("SELECT 明细ID, 工资项目编号, 工资项目名称, 显示项, 序, 金额 FROM 工资单项目明细"
+                               " WHERE 工资单编号 = ? AND 序 IS NOT NULL"),
+                {number}, 6, [&](ReadRow& r) {
+                    if (read.empty())
+                        read.reserve(r.rowsInResult());
+                    // A missing code or name is as an empty one.
+                    const std::string_view code = r.bytes(1), name = r.bytes(2);
+                    ItemColumn key;
+                    key.seq = r.integer(4);
+                    if (withShown && !r.isNull(3))
+                        key.shown = r.integer(3);
+                    std::vector<int>& same = columnsAt[key.seq];
+                    const auto known = std::find_if(same.begin(), same.end(), [&](int k) {
+                        const auto& [codeBytes, nameBytes] = columnBytes[static_cast<size_t>(k)];
+                        return s.columns[static_cast<size_t>(k)].shown == key.shown && codeBytes == code &&
+                               nameBytes == name;
+                    });
+                    Read one;
+                    one.seq = key.seq;
+                    one.line.rowId = r.integer(0);
+                    one.line.amount = Money::fromUnits(r.units(5));
+                    if (known != same.end()) {
+                        one.line.column = *known;
+                    } else {
+                        key.code = r.text(1);
+                        key.name = r.text(2);
+                        const auto found = r.isNull(1) ? payItems.constEnd() : payItems.constFind(key.code);
+                        const PayItem* item = found != payItems.constEnd() ? &found->item : nullptr;
+                        key.itemId = item ? found->id : -1;
+                        // The line bears its item's own name (neither of them missing).
+                        key.itemName = item && found->named && !r.isNull(2) && item->name == key.name;
+                        one.line.column = static_cast<int>(s.columns.size());
+                        same.push_back(one.line.column);
+                        columnBytes.emplace_back(std::string(code), std::string(name));
+                        s.columns.push_back(std::move(key));
+                    }
+                    read.push_back(one);
+                });
     // The item rows are taken by 明细ID and position. They are read in no order, so that the
     // database does not sort a sheet's hundred thousand rows; they mostly come in that order
     // already, as they were written, and are sorted here only when they do not.
-    std::vector<size_t> byLine(items.rows());
-    for (size_t r = 0; r < byLine.size(); ++r)
-        byLine[r] = r;
-    const auto before = [&items](size_t x, size_t y) {
-        const qint64 a = items.number(0, x), b = items.number(0, y);
-        return a != b ? a < b : items.number(6, x) < items.number(6, y);
+    const auto before = [](const Read& x, const Read& y) {
+        return x.line.rowId != y.line.rowId ? x.line.rowId < y.line.rowId : x.seq < y.seq;
     };
-    if (!std::is_sorted(byLine.begin(), byLine.end(), before))
-        std::sort(byLine.begin(), byLine.end(), before);
-    s.items.reserve(items.rows());
-    QHash<qint64, std::vector<int>> columnsAt; // the distinct columns by position
-    for (const size_t r : byLine) {
-        ItemColumn key;
-        key.itemId = items.isNull(1, r) ? -1 : items.number(1, r);
-        const auto found = key.itemId >= 0 ? payItems.constFind(key.itemId) : payItems.constEnd();
-        const PayItem* item = found != payItems.constEnd() ? &*found : nullptr;
-        key.itemName = item && items.number(3, r) == 1;
-        key.seq = items.number(6, r);
-        if (withShown && !items.isNull(5, r))
-            key.shown = items.number(5, r);
-        std::vector<int>& same = columnsAt[key.seq];
-        const auto known = std::find_if(same.begin(), same.end(), [&](int k) {
-            const ItemColumn& c = s.columns[static_cast<size_t>(k)];
-            if (c.shown != key.shown)
-                return false;
-            if (key.itemName && c.itemName)
-                return c.itemId == key.itemId;
-            return c.code == (item ? item->code : items.text(2, r)) &&
-                   c.name == (key.itemName ? item->name : items.text(4, r));
-        });
-        ItemLine line;
-        line.rowId = items.number(0, r);
-        if (known != same.end()) {
-            line.column = *known;
-        } else {
-            key.code = item ? item->code : items.text(2, r);
-            key.name = key.itemName ? item->name : items.text(4, r);
-            line.column = static_cast<int>(s.columns.size());
-            same.push_back(line.column);
-            s.columns.push_back(std::move(key));
-        }
-        line.amount = items.isNull(7, r) ? Money() : Money::fromUnits(items.number(7, r));
+    if (!std::is_sorted(read.begin(), read.end(), before))
+        std::sort(read.begin(), read.end(), before);
+    s.items.reserve(read.size());
+    for (const Read& one : read) {
         // Item lines come by 明细ID, so a row's lines lie together; lines of rows not shown
         // sit between them and are left out of the ranges.
-        if (const auto at = rowOf.constFind(line.rowId); at != rowOf.constEnd()) {
+        if (const auto at = rowOf.constFind(one.line.rowId); at != rowOf.constEnd()) {
             PayLine& owner = s.rows[*at];
             if (owner.itemCount == 0)
                 owner.firstItem = s.items.size();
             ++owner.itemCount;
         }
-        s.items.push_back(line);
+        s.items.push_back(one.line);
     }
     // Columns in order of position (then code, name and shown flag); the lines follow them.
     std::vector<int> order(s.columns.size());
@@ -700,9 +694,9 @@ ComparisonRun runComparison(Db& db, const ComparisonRequest& request)
         run.disableRun = true;
         return run;
     }
-    QHash<qint64, PayItem> payItems;
+    QHash<QString, KnownItem> payItems;
     for (Query q(db, QStringLiteral("SELECT ID, 项目编号, 项目名称 FROM 工资项目")); q.next();)
-        payItems.insert(q.value(0).toLongLong(), {q.str(1), q.str(2)});
+        payItems.insert(q.str(1), {q.value(0).toLongLong(), {q.str(1), q.str(2)}, !q.isNull(2)});
     const StoredSheet current = readSheet(db, request.current.number, true, payItems);
     if (current.columns.empty()) {
         run.refusal = noCurrentItemsText(request.current.number);

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace q::scheduling {
 
@@ -135,6 +137,34 @@ int slotOfDay(std::string_view key, qint64 first, int n)
 
 const std::vector<int> kNoEntries;
 
+// The texts of a roster column, found among the few values each key of it has met by comparing
+// their bytes: a day's on and off times recur on every holder's row of the day, a shift's or a
+// team's code on many rows; a year of rows would otherwise look each up among all the year's.
+class TextsByKey
+{
+public:
+    explicit TextsByKey(size_t keys) : seen_(keys) {}
+    // The column's text of the row (a Null as a null text), kept under `key`.
+    QString text(ReadRow& row, int column, size_t key)
+    {
+        const std::string_view bytes = row.bytes(column);
+        if (bytes.empty())
+            return row.isNull(column) ? QString() : QStringLiteral("");
+        std::vector<std::pair<std::string, QString>>& seen = seen_[key];
+        for (const auto& [b, t] : seen)
+            if (b == bytes)
+                return t;
+        QString t = row.ownText(column);
+        if (seen.size() < kKept)
+            seen.emplace_back(std::string(bytes), t);
+        return t;
+    }
+
+private:
+    static constexpr size_t kKept = 16;
+    std::vector<std::vector<std::pair<std::string, QString>>> seen_;
+};
+
 const QString kRosterColumns = QStringLiteral("SELECT r.ID, r.工号, r.日期, r.上班时间, r.下班时间, "
                                               "r.班次代号, r.班组编号, r.休假 FROM 员工工作时间表 r ");
 
@@ -192,6 +222,7 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     // when the code changes.
     QString shift, team, teamName;
     quint32 shiftColour = 0;
+    TextsByKey times(2 * static_cast<size_t>(n)), codes(2);
     // Unordered: a year of a department is some 180,000 rows, which the server would sort on
     // disk; where a day has two rows the later (higher ID) wins below, as it would in order.
     // Each row goes straight into its slot: equal times and codes share one text, and the day
@@ -217,10 +248,10 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
                 if (!entry.covers(day) || id <= slot.rowId)
                     continue;
                 slot.rowId = id;
-                slot.onTime = row.text(3);
-                slot.offTime = row.text(4);
-                slot.shiftCode = row.text(5);
-                slot.teamCode = row.text(6);
+                slot.onTime = times.text(row, 3, 2 * static_cast<size_t>(day));
+                slot.offTime = times.text(row, 4, 2 * static_cast<size_t>(day) + 1);
+                slot.shiftCode = codes.text(row, 5, 0);
+                slot.teamCode = codes.text(row, 6, 1);
                 slot.rest = row.integer(7) != 0 ? 1 : 0;
                 if (slot.shiftCode != shift) {
                     shift = slot.shiftCode;

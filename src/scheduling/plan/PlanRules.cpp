@@ -212,14 +212,14 @@ QString storedRows(const QString& ownTeam)
         .arg(ownTeam);
 }
 
-void addStoredRows(Query& q, StoredRoster& stored)
+void addStoredRows(Db& db, const QString& sql, const std::vector<QVariant>& params, StoredRoster& stored)
 {
-    while (q.next()) {
-        const int marks = q.integer(4);
-        stored.rows.push_back({q.value(0).toLongLong(), q.str(5), q.isNull(2) ? QString() : q.str(2),
-                               q.str(3), (marks & 4) != 0, (marks & 1) != 0, (marks & 2) != 0});
-        stored.byMemberDay.insert(q.str(1), static_cast<qsizetype>(stored.rows.size()) - 1);
-    }
+    db.readEach(sql, params, 6, [&](ReadRow& r) {
+        const qint64 marks = r.integer(4);
+        stored.rows.push_back({r.integer(0), r.text(5), r.text(2), r.text(3), (marks & 4) != 0, (marks & 1) != 0,
+                               (marks & 2) != 0});
+        stored.byMemberDay.insert(r.ownText(1), static_cast<qsizetype>(stored.rows.size()) - 1);
+    });
 }
 
 // The month's rows of the category's teams.
@@ -228,11 +228,10 @@ StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
     StoredRoster stored;
     stored.rows.reserve(expected);
     stored.byMemberDay.reserve(static_cast<qsizetype>(expected));
-    Query q(db,
-            storedRows(QStringLiteral("4")) + QStringLiteral("班组编号 IN (") + kCategoryTeams +
-                QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
-            {month.category, month.first, month.last});
-    addStoredRows(q, stored);
+    addStoredRows(db,
+                  storedRows(QStringLiteral("4")) + QStringLiteral("班组编号 IN (") + kCategoryTeams +
+                      QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
+                  {month.category, month.first, month.last}, stored);
     return stored;
 }
 
@@ -245,14 +244,13 @@ void readOtherRowsOf(Db& db, const MonthSpan& month, const QStringList& staff, S
         const QStringList slice = staff.mid(from, kSlice);
         std::vector<QVariant> params(slice.begin(), slice.end());
         params.insert(params.end(), {month.first, month.last, month.category});
-        Query q(db,
-                storedRows(QStringLiteral("0")) +
-                    QStringLiteral("工号 IN (%1) AND 日期 >= ? AND 日期 <= ? "
-                                   "AND NOT EXISTS (SELECT 1 FROM 班组设置 t WHERE "
-                                   "t.班组编号 = r.班组编号 AND t.班组类别编号 = ?)")
-                        .arg(QStringList(slice.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                params);
-        addStoredRows(q, stored);
+        addStoredRows(db,
+                      storedRows(QStringLiteral("0")) +
+                          QStringLiteral("工号 IN (%1) AND 日期 >= ? AND 日期 <= ? "
+                                         "AND NOT EXISTS (SELECT 1 FROM 班组设置 t WHERE "
+                                         "t.班组编号 = r.班组编号 AND t.班组类别编号 = ?)")
+                              .arg(QStringList(slice.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                      params, stored);
     }
 }
 
