@@ -217,8 +217,9 @@ ChainWrite deleteChainStep(Db& db, const StepTable& t, const QVariant& path, con
     if (QString r = lockPathAndCheckStep(db, t, path, step); !r.isEmpty())
         return {r};
     // An ended step is history, kept as it is.
-    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND %2 = ?%3").arg(t.table, t.pathColumn, inForce(t)),
-                {id, path}) == 0)
+    if (db.exec(
+            QStringLiteral("DELETE FROM %1 WHERE ID = ? AND %2 = ?%3").arg(t.table, t.pathColumn, inForce(t)),
+            {id, path}) == 0)
         return {kRowDeletedByOtherUser};
     // Only now that the row is gone do the steps behind it move up.
     renumber(db, t, stepOrder(db, t, path));

@@ -200,11 +200,12 @@ TEST_F(RegisterRulesTest, ADayIsWrittenOnlyForTheEmployeesTheSheetHolds)
         EXPECT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", "01|事假|1|"}, {who, "01|事假|1|"}}, "0001",
                                   QDate(2024, 6, 11)),
                   kRegisterNotHeld.arg(who, isoDate(day)));
-        EXPECT_EQ(stored("E1", day), (QStringList{"02|旷工|1|"})) << outsider << ": nothing of the column is written";
+        EXPECT_EQ(stored("E1", day), (QStringList{"02|旷工|1|"}))
+            << outsider << ": nothing of the column is written";
         EXPECT_TRUE(stored(who, day).isEmpty()) << outsider;
 
-        ASSERT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", ""}, {who, ""}}, "0001", QDate(2024, 6, 11)),
-                  "");
+        ASSERT_EQ(
+            saveRegisterDay(db(), group, "D1", day, {{"E1", ""}, {who, ""}}, "0001", QDate(2024, 6, 11)), "");
         EXPECT_EQ(stored("E1", day), (QStringList{"|正常|1|"})) << outsider;
         EXPECT_TRUE(stored(who, day).isEmpty()) << outsider << ": no normal day for him";
         EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = ?", {who}), 0) << outsider;

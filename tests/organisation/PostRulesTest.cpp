@@ -332,14 +332,17 @@ TEST_F(PostRulesTest, AReservedPostIsNeitherDeletedNorRevoked)
         QString refusal;
     };
     const std::vector<Case> cases = {
-        {"deleted", [&](const QString& post) { return deletePost(post, db(), shown); }, reservedNoDeleteText(shown)},
+        {"deleted", [&](const QString& post) { return deletePost(post, db(), shown); },
+         reservedNoDeleteText(shown)},
         {"revoked", [&](const QString& post) { return revokePost(db(), post, when, "撤", shown); },
          reservedNoRevokeText(shown)},
     };
     // "open", "ended", or empty when the post is gone.
     const auto state = [&](const QString& post) {
         const QVariant ended = value("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?", {post});
-        return !ended.isValid() ? QString() : ended.isNull() ? QStringLiteral("open") : QStringLiteral("ended");
+        return !ended.isValid() ? QString()
+               : ended.isNull() ? QStringLiteral("open")
+                                : QStringLiteral("ended");
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,7 +351,8 @@ TEST_F(PostRulesTest, AReservedPostIsNeitherDeletedNorRevoked)
         postRow({.code = "0002"});
         EXPECT_EQ(c.act("0001"), c.refusal);
         EXPECT_EQ(state("0001"), "open");
-        EXPECT_EQ(value("SELECT 拟入岗员工编号 FROM 岗位信息new WHERE 岗位代号 = '0001'").toString(), "LS-0000001");
+        EXPECT_EQ(value("SELECT 拟入岗员工编号 FROM 岗位信息new WHERE 岗位代号 = '0001'").toString(),
+                  "LS-0000001");
         EXPECT_EQ(c.act("0002"), QString()) << "a post nobody reserved";
         EXPECT_NE(state("0002"), "open");
     }

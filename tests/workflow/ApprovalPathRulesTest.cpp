@@ -224,9 +224,12 @@ TEST_F(ApprovalPathRules, AnEndedDepartureStepStaysAsItIs)
     EXPECT_EQ(changeChainStep(db(), t, stamp, "D1", "P3", kDay).refusal, kRowDeletedByOtherUser);
     EXPECT_EQ(moveChainStep(db(), t, path, stamp, true).refusal, kRowDeletedByOtherUser);
     EXPECT_EQ(deleteChainStep(db(), t, path, stamp).refusal, kRowDeletedByOtherUser);
-    q::Query r(db(), "SELECT 审批环节序号, 部门代号, 岗位代号, 终止日期 FROM 员工离职审批路径 WHERE ID = ?", {ended});
+    q::Query r(db(), "SELECT 审批环节序号, 部门代号, 岗位代号, 终止日期 FROM 员工离职审批路径 WHERE ID = ?",
+               {ended});
     ASSERT_TRUE(r.next());
-    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(r.integer(0)).arg(r.str(1), r.str(2), r.date(3).toString("yyyyMMdd")),
+    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4")
+                  .arg(r.integer(0))
+                  .arg(r.str(1), r.str(2), r.date(3).toString("yyyyMMdd")),
               "2 D2 P2 20240101");
 }
 
