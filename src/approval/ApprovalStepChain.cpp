@@ -216,8 +216,10 @@ ChainWrite deleteChainStep(Db& db, const StepTable& t, const QVariant& path, con
     Transaction tx(db);
     if (QString r = lockPathAndCheckStep(db, t, path, step); !r.isEmpty())
         return {r};
-    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND %2 = ?").arg(t.table, t.pathColumn),
-                {id, path}) == 0)
+    // An ended step is history, kept as it is.
+    if (db.exec(
+            QStringLiteral("DELETE FROM %1 WHERE ID = ? AND %2 = ?%3").arg(t.table, t.pathColumn, inForce(t)),
+            {id, path}) == 0)
         return {kRowDeletedByOtherUser};
     // Only now that the row is gone do the steps behind it move up.
     renumber(db, t, stepOrder(db, t, path));

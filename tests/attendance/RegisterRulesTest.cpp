@@ -188,6 +188,31 @@ TEST_F(RegisterRulesTest, SavingADayReplacesTheTypedRowsOfEveryListedEmployee)
         << "no punch became a typed row";
 }
 
+// Someone the department's sheet does not hold that day (his membership ended, or he never had
+// one here): entries typed for him refuse the column, an empty cell of his writes nothing.
+TEST_F(RegisterRulesTest, ADayIsWrittenOnlyForTheEmployeesTheSheetHolds)
+{
+    const QDate day = sunday.addDays(1);
+    memberFrom("E3", "P1", QDate(2024, 1, 1), QDate(2024, 5, 31));
+    for (const char* outsider : {"E3", "E4"}) {
+        const QString who = QString::fromLatin1(outsider);
+        typed("E1", midnight(day), "02", "旷工", 1);
+        EXPECT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", "01|事假|1|"}, {who, "01|事假|1|"}}, "0001",
+                                  QDate(2024, 6, 11)),
+                  kRegisterNotHeld.arg(who, isoDate(day)));
+        EXPECT_EQ(stored("E1", day), (QStringList{"02|旷工|1|"}))
+            << outsider << ": nothing of the column is written";
+        EXPECT_TRUE(stored(who, day).isEmpty()) << outsider;
+
+        ASSERT_EQ(
+            saveRegisterDay(db(), group, "D1", day, {{"E1", ""}, {who, ""}}, "0001", QDate(2024, 6, 11)), "");
+        EXPECT_EQ(stored("E1", day), (QStringList{"|正常|1|"})) << outsider;
+        EXPECT_TRUE(stored(who, day).isEmpty()) << outsider << ": no normal day for him";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据 WHERE CodeNo = ?", {who}), 0) << outsider;
+        sql("DELETE FROM 考勤机数据");
+    }
+}
+
 TEST_F(RegisterRulesTest, UnreadableCellsAreRefusedBeforeAnythingIsWritten)
 {
     const QDate day = sunday.addDays(1);

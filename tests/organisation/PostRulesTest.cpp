@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace q::posts;
@@ -314,6 +315,48 @@ TEST_F(PostRulesTest, OnlyNeverHeldPostsMayBeDeleted)
     EXPECT_TRUE(everHeld("0002")) << "a closed holder period counts";
     deletePost("0001");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new"), 1);
+}
+
+// A post a waiting hire has reserved (his temporary number in the holder and reservation
+// columns, as the hire's staging writes them) is neither deleted nor revoked; the same post
+// without the reservation is.
+TEST_F(PostRulesTest, AReservedPostIsNeitherDeletedNorRevoked)
+{
+    department("D1", "总部");
+    const QDateTime when(QDate(2024, 5, 6), QTime(9, 0));
+    const QString shown = QStringLiteral("0001 职员");
+    struct Case
+    {
+        const char* what;
+        std::function<QString(const QString& post)> act;
+        QString refusal;
+    };
+    const std::vector<Case> cases = {
+        {"deleted", [&](const QString& post) { return deletePost(post, db(), shown); },
+         reservedNoDeleteText(shown)},
+        {"revoked", [&](const QString& post) { return revokePost(db(), post, when, "撤", shown); },
+         reservedNoRevokeText(shown)},
+    };
+    // "open", "ended", or empty when the post is gone.
+    const auto state = [&](const QString& post) {
+        const QVariant ended = value("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = ?", {post});
+        return !ended.isValid() ? QString()
+               : ended.isNull() ? QStringLiteral("open")
+                                : QStringLiteral("ended");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("DELETE FROM 岗位信息new");
+        postRow({.code = "0001", .holder = "LS-0000001", .reservedBy = "LS-0000001"});
+        postRow({.code = "0002"});
+        EXPECT_EQ(c.act("0001"), c.refusal);
+        EXPECT_EQ(state("0001"), "open");
+        EXPECT_EQ(value("SELECT 拟入岗员工编号 FROM 岗位信息new WHERE 岗位代号 = '0001'").toString(),
+                  "LS-0000001");
+        EXPECT_EQ(c.act("0002"), QString()) << "a post nobody reserved";
+        EXPECT_NE(state("0002"), "open");
+    }
+    EXPECT_EQ(deletionRefusal("0001", db(), shown), reservedNoDeleteText(shown)) << "the window's question";
 }
 
 TEST_F(PostRulesTest, RevocationEndsThePostAndClosesItsOpenHolderPeriods)

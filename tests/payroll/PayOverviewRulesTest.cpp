@@ -298,3 +298,31 @@ TEST_F(PayOverviewRules, ARaiseKeepsTheStandardsPayDayAndPrecision)
     EXPECT_EQ(paid(id, "202609", 15, "A1"), "5200");
     EXPECT_EQ(paid(id, "202609", 1, "A1"), "-");
 }
+
+TEST_F(PayOverviewRules, AnEditLandsOnTheEditedMembershipAloneInEitherMode)
+{
+    // 钱一 holds two posts of 财务部, each paid 1000 through its own membership.
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P3', '会计', "
+        "'D1', 'PC')");
+    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
+    const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));
+    const OverviewItem basic = overviewColumns(db(), s1).items[0];
+    struct Case
+    {
+        bool keepHistory;
+        const char* typed;
+    };
+    for (const Case c : {Case{false, "1500"}, Case{true, "1800"}}) {
+        OverviewCellSave in{
+            b, basic, c.typed, c.keepHistory, QDate(2026, 7, 1), handlerOfT1, QDate(2026, 7, 10)};
+        in.month = "202607";
+        ASSERT_EQ(saveOverviewCell(db(), in), "") << c.keepHistory;
+        EXPECT_EQ(
+            rowsOf(read("202607", handlerOfT1), "N1"),
+            (QStringList{QStringLiteral("D1 财务部 %1 1000.00").arg(a),
+                         QStringLiteral("D1 财务部 %1 %2.00").arg(b).arg(QString::fromLatin1(c.typed))}))
+            << c.keepHistory;
+        EXPECT_EQ(openAmountText(a, "A1"), "1000.00") << c.keepHistory;
+    }
+}

@@ -3,6 +3,7 @@
 #include "PersonnelFixture.h"
 
 #include "core/Db.h"
+#include "personnel/settings/EmployeeCategories.h"
 #include "personnel/settings/PickLists.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,31 @@ TEST_F(PickListReaders, AnEntryWithoutValueFailsAfterTheEntriesBeforeIt)
     EXPECT_THROW(FillPickList(db(), "民族", [&](qint64, const QString& v) { seen.push_back(v); }),
                  DbError);
     EXPECT_EQ(seen, (std::vector<QString>{"汉族", "回族", "O'Neil"}));
+}
+
+// The lists the record form and the other windows fill from a table: one list of the pick-list
+// table, or every row of a table without a list name, in ID order either way.
+TEST_F(PickListReaders, ListFromTableReadsOneListOrTheWholeTableInIdOrder)
+{
+    EXPECT_EQ(FillListFromTable(db(), kPickListTable, kPickListText, "民族"),
+              (QStringList{"汉族", "回族", "O'Neil"}));
+    EXPECT_EQ(FillListFromTable(db(), kPickListTable, kPickListText, "民族' OR '1'='1"), QStringList());
+    // every list, the usual entries the schema brings first
+    const QStringList all = FillListFromTable(db(), kPickListTable, kPickListText, {});
+    EXPECT_EQ(all.mid(all.size() - 4), (QStringList{"汉族", "北京", "回族", "O'Neil"}));
+    sql("DELETE FROM 员工类别");
+    ASSERT_EQ(addEmployeeCategory(db(), {"Y9", "正式工"}), QString());
+    ASSERT_EQ(addEmployeeCategory(db(), {"Y1", "临时工"}), QString());
+    EXPECT_EQ(FillListFromTable(db(), "员工类别", "类别名称", {}), (QStringList{"正式工", "临时工"}));
+
+    // a row without a value stops the reading after the rows before it
+    sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (NULL, '民族')");
+    ASSERT_EQ(addPickListEntry(db(), "民族", "满族"), QString());
+    QStringList seen;
+    EXPECT_THROW(
+        FillListFromTable(db(), kPickListTable, kPickListText, "民族", [&](const QString& v) { seen << v; }),
+        DbError);
+    EXPECT_EQ(seen, (QStringList{"汉族", "回族", "O'Neil"}));
 }
 
 TEST_F(PickListReaders, HoldsFindsAnyEntryOrAnyButTheOneExcepted)

@@ -37,15 +37,19 @@ protected:
         int head = 0;
         QVariant level;
         QDate setup = QDate(2020, 1, 1);
+        QString reservedBy; // 拟入岗员工编号: a waiting hire's temporary number
     };
     void postRow(const P& p)
     {
         sql("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 职能部门代号, 岗位类别代号, 主要职责, "
             "起始日期,"
-            " 层次, 部门主管, 备注, 终止日期, 工号) VALUES (?, ?, ?, ?, ?, '职责', ?, ?, ?, '', ?, ?)",
+            " 层次, 部门主管, 备注, 终止日期, 工号, 拟入岗员工编号) VALUES (?, ?, ?, ?, ?, '职责', ?, ?, ?, "
+            "'', ?, ?, "
+            "?)",
             {p.code, p.serial ? p.serial : p.code.toLongLong(), p.name, p.dept, p.category, p.setup, p.level,
              p.head, p.ended.isValid() ? QVariant(p.ended) : QVariant(),
-             p.holder.isEmpty() ? QVariant() : QVariant(p.holder)});
+             p.holder.isEmpty() ? QVariant() : QVariant(p.holder),
+             p.reservedBy.isEmpty() ? QVariant() : QVariant(p.reservedBy)});
     }
     void person(const QString& no, const QString& name)
     {

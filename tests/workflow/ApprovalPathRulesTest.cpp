@@ -178,6 +178,61 @@ TEST_F(ApprovalPathRules, DepartureStepsOfTheDayAndEndedStepsStayOutOfTheNumberi
               QDate(2025, 4, 1));
 }
 
+// A contract or departure path that has ended is history: none of its steps is added, changed,
+// moved or deleted.
+TEST_F(ApprovalPathRules, TheStepsOfAnEndedPathStayAsTheyAre)
+{
+    const auto shown = [&](const StepTable& t, const QVariant& path) {
+        QStringList out;
+        for (const ChainStep& s : listChainSteps(db(), t, path))
+            out << QStringLiteral("%1 %2 %3").arg(s.number).arg(s.deptCode, s.postCode);
+        return out;
+    };
+    for (const Kind& k : kinds()) {
+        if (k.table->pathTable.isEmpty())
+            continue; // a personnel path has no row of its own that could end
+        SCOPED_TRACE(k.name);
+        const StepTable& t = *k.table;
+        add(k, "D1", "P1");
+        add(k, "D2", "P2");
+        const QStringList before = shown(t, k.path);
+        ASSERT_EQ(before, (QStringList{"1 D1 P1", "2 D2 P2"}));
+        sql(QStringLiteral("UPDATE %1 SET 终止日期 = ? WHERE %2 = ?").arg(t.pathTable, t.pathKeyColumn),
+            {QDate(2025, 6, 1), k.path});
+        const RowStamp second = stampChainStep(db(), t, listChainSteps(db(), t, k.path)[1].id);
+
+        EXPECT_EQ(appendChainStep(db(), t, k.path, "D1", "P3", kDay).refusal, kRowDeletedByOtherUser);
+        EXPECT_EQ(changeChainStep(db(), t, second, "D1", "P3", kDay).refusal, kRowDeletedByOtherUser);
+        EXPECT_EQ(moveChainStep(db(), t, k.path, second, true).refusal, kRowDeletedByOtherUser);
+        EXPECT_EQ(deleteChainStep(db(), t, k.path, second).refusal, kRowDeletedByOtherUser);
+        EXPECT_EQ(shown(t, k.path), before);
+    }
+}
+
+// An ended step of a departure path in force is history too: it is neither changed, moved nor
+// deleted, whoever holds its stamp.
+TEST_F(ApprovalPathRules, AnEndedDepartureStepStaysAsItIs)
+{
+    const StepTable& t = kDepartureSteps;
+    const qint64 path = departurePath("L1", "Y1");
+    appendChainStep(db(), t, path, "D1", "P1", kDay);
+    const qint64 ended = db().insertReturningId(
+        "INSERT INTO 员工离职审批路径 (路径设置ID, 审批环节序号, 部门代号, 岗位代号, 终止日期) VALUES (?, 2, "
+        "'D2', 'P2', ?)",
+        {path, QDate(2024, 1, 1)});
+    const RowStamp stamp = stampChainStep(db(), t, ended);
+    EXPECT_EQ(changeChainStep(db(), t, stamp, "D1", "P3", kDay).refusal, kRowDeletedByOtherUser);
+    EXPECT_EQ(moveChainStep(db(), t, path, stamp, true).refusal, kRowDeletedByOtherUser);
+    EXPECT_EQ(deleteChainStep(db(), t, path, stamp).refusal, kRowDeletedByOtherUser);
+    q::Query r(db(), "SELECT 审批环节序号, 部门代号, 岗位代号, 终止日期 FROM 员工离职审批路径 WHERE ID = ?",
+               {ended});
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4")
+                  .arg(r.integer(0))
+                  .arg(r.str(1), r.str(2), r.date(3).toString("yyyyMMdd")),
+              "2 D2 P2 20240101");
+}
+
 TEST_F(ApprovalPathRules, TwoClerksEditingOnePathAtOnceLeaveItNumberedOneToN)
 {
     const StepTable& t = kProbationSteps;

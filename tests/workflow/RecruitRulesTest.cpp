@@ -3,6 +3,7 @@
 
 #include "PostFixture.h"
 
+#include "attendance/punches/PunchOwners.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
@@ -10,8 +11,10 @@
 #include "core/SchemaBundle.h"
 #include "organisation/Leaving.h"
 #include "organisation/PostRules.h"
+#include "personnel/record/CardHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
+#include "personnel/settings/PickLists.h"
 #include "workflow/hiring/HireRules.h"
 #include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
@@ -300,6 +303,31 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeOnHisMainPostAndEntersEvery
     EXPECT_EQ(recordReview(db(), "R1", true, "1", "OP2"), kAlreadyApproved);
 }
 
+// The card given at the review is his through the card record: a punch of it goes to him, and
+// a card another employee still carries is refused with nothing written.
+TEST_F(RecruitRulesTest, TheCardGivenAtTheReviewTakesThePunchesOfItsDaysToHim)
+{
+    sql("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E9', '王五')");
+    const qint64 e9 = value("SELECT ID FROM 员工档案 WHERE 工号 = 'E9'").toLongLong();
+    {
+        Transaction t(db());
+        ASSERT_EQ(q::personnel::holdCard(db(), e9, "8009", QDate(2025, 1, 1), q::personnel::HoldingFrom::Day),
+                  QString());
+        t.commit();
+    }
+    stored(QStringLiteral("R1"));
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    EXPECT_EQ(recordReview(db(), "R1", true, "8009", "OP2"),
+              q::personnel::cardCarrierRefusal(db(), 0, "李四", "8009"));
+    EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R1'"));
+
+    ASSERT_EQ(recordReview(db(), "R1", true, " 8001 ", "OP2"), QString());
+    const QDate day(2025, 3, 2);
+    EXPECT_EQ(q::personnel::cardHolderOn(db(), "8001", day), "R1");
+    EXPECT_EQ(q::att::PunchOwners::read(db(), day, day).ownerOf("8001", day), "R1");
+    EXPECT_EQ(q::att::PunchOwners::read(db(), day, day).ownerOf("8009", day), "E9");
+}
+
 TEST_F(RecruitRulesTest, APassedRecruitHoldsHisPostSoNoOneElseIsOfferedOrGivenIt)
 {
     const auto offered = [&] {
@@ -563,5 +591,7 @@ TEST_F(RecruitRulesTest, SideRowsPhotoAndValueLists)
     EXPECT_EQ(addListValue(db(), "宗教", "佛教"), kListValueExists);
     EXPECT_EQ(addListValue(db(), "宗教", "佛教 "), QString()); // only an exact match is refused
     deleteListValue(db(), "宗教", "佛教");
-    EXPECT_EQ(listValues(db(), "宗教"), QStringList{"佛教 "});
+    EXPECT_EQ(q::personnel::FillListFromTable(db(), q::personnel::kPickListTable, q::personnel::kPickListText,
+                                              "宗教"),
+              QStringList{"佛教 "});
 }

@@ -1,5 +1,7 @@
 #include "payroll/items/FormulaEditorRules.h"
 
+#include "personnel/settings/PickLists.h"
+
 namespace q::payroll {
 
 std::map<QString, std::vector<CodeName>> formulaParameterValues(Db& db)
@@ -7,10 +9,10 @@ std::map<QString, std::vector<CodeName>> formulaParameterValues(Db& db)
     std::map<QString, std::vector<CodeName>> out;
     for (const QString& list : {QStringLiteral("学历"), QStringLiteral("户口类型"), QStringLiteral("职称")}) {
         std::vector<CodeName>& values = out[list];
-        Query q(db, QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
-                {list});
-        while (q.next())
-            values.push_back({{}, q.str(0)});
+        q::personnel::FillListFromTable(db, q::personnel::kPickListTable, q::personnel::kPickListText, list,
+                                        [&](const QString& v) {
+                                            values.push_back({{}, v});
+                                        });
     }
     const auto coded = [&](const QString& parameter, const QString& sql) {
         std::vector<CodeName>& values = out[parameter];

@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
+#include "core/Numbers.h"
 #include "output/GridPrint.h"
 #include "output/ToExcelWindow.h"
 #include "payroll/structures/StructureRules.h"
@@ -29,17 +30,6 @@ namespace {
 constexpr int kFixedColumns = 3;                  // 序, 部门, 员工
 const QColor kCurrentRowColour(0x80, 0x80, 0xFF); // &HFF8080
 const QString kOverviewTitle = QStringLiteral("员工工资福利一览表");
-
-// The number a text begins with (0 when none), for the year and month buttons.
-int leadingNumber(const QString& text)
-{
-    int n = 0, i = 0;
-    const QString t = text.trimmed();
-    const bool negative = t.startsWith(u'-');
-    for (i = negative ? 1 : 0; i < t.size() && t.at(i).isDigit() && n < 100000; ++i)
-        n = n * 10 + t.at(i).digitValue();
-    return negative ? -n : n;
-}
 
 // The operator as the overview and its edits are limited by: his department and post, and the
 // right to handle every pay-sheet type.
@@ -244,14 +234,17 @@ int PayOverviewPanel::lastItemColumn() const
 
 void PayOverviewPanel::Command7_Click(int index)
 {
+    // The year and month boxes hold four and two characters: their number always fits an int.
     if (index < 2) {
-        Text3_0->setText(QString::number(leadingNumber(Text3_0->text()) + (index == 0 ? 1 : -1)));
+        Text3_0->setText(
+            QString::number(static_cast<int>(q::leadingNumber(Text3_0->text())) + (index == 0 ? 1 : -1)));
         return;
     }
     if (Text3_1->text() == (index == 2 ? QStringLiteral("12") : QStringLiteral("01")))
         return;
-    Text3_1->setText(QStringLiteral("%1").arg(leadingNumber(Text3_1->text()) + (index == 2 ? 1 : -1), 2, 10,
-                                              QLatin1Char('0')));
+    Text3_1->setText(
+        QStringLiteral("%1").arg(static_cast<int>(q::leadingNumber(Text3_1->text())) + (index == 2 ? 1 : -1),
+                                 2, 10, QLatin1Char('0')));
 }
 
 void PayOverviewPanel::Command2_Click(int index)

@@ -10,6 +10,7 @@
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/EmployeeRecordWindow.h"
 #include "personnel/requests/PersonnelRequests.h"
+#include "personnel/settings/PickLists.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -212,8 +213,7 @@ void frm员工档案::Form_Activate()
         }
         const QString typed = Combo1->currentText();
         Combo1->clear();
-        for (const QString& kind : pickListEntries(db, QStringLiteral("离职类别")))
-            Combo1->addItem(kind);
+        Combo1->addItems(FillListFromTable(db, kPickListTable, kPickListText, QStringLiteral("离职类别")));
         Combo1->setEditText(typed);
         MonthView1->setSelectedDate(QDate::currentDate());
         员工审批列表();

@@ -103,25 +103,6 @@ bool isChangeColumn(const QString& column)
 
 // ---------------------------------------------------------------- lists
 
-std::vector<QString> categoryNames(Db& db)
-{
-    std::vector<QString> out;
-    Query r(db, QStringLiteral("SELECT 类别名称 FROM 员工类别 ORDER BY ID"));
-    while (r.next())
-        out.push_back(r.str(0));
-    return out;
-}
-
-std::vector<QString> pickListEntries(Db& db, const QString& key)
-{
-    std::vector<QString> out;
-    Query r(db, QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
-            {key});
-    while (r.next())
-        out.push_back(r.str(0));
-    return out;
-}
-
 QString departmentOfNode(const QString& node)
 {
     if (node == kUnplacedNode || node == kDepartedNode)
@@ -206,19 +187,18 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
     LoadedRecord out;
     out.id = id;
     out.stamp = stampOf(db, id);
-    // The person with his bank card, his attendance cards and his open post in the browser's
-    // department. A person with several cards or several such posts gives several rows; the
-    // first in the order of the post's entry, then of the cards, is shown.
+    // The person with his bank card and his open post in the browser's department. A person with
+    // several bank cards or several such posts gives several rows; the first in the order of the
+    // post's entry, then of the bank cards, is shown. (His attendance card is 员工卡号 of his row.)
     const QString dept = departmentOfNode(browserNode);
     const QString cards =
-        QStringLiteral(" FROM 员工档案 LEFT JOIN 银行卡设置 ON 员工档案.工号 = 银行卡设置.员工编号"
-                       " LEFT JOIN 员工考勤卡信息 ON 员工档案.工号 = 员工考勤卡信息.工号");
+        QStringLiteral(" FROM 员工档案 LEFT JOIN 银行卡设置 ON 员工档案.工号 = 银行卡设置.员工编号");
     QString sql;
     std::vector<QVariant> params;
     if (dept.isEmpty()) {
         sql = QStringLiteral("SELECT 员工档案.*, 银行卡设置.银行, 银行卡设置.卡名, 银行卡设置.卡号, "
                              "NULL AS 岗位代号, NULL AS 主要岗位") +
-              cards + QStringLiteral(" WHERE 员工档案.ID = ? ORDER BY 银行卡设置.ID, 员工考勤卡信息.ID");
+              cards + QStringLiteral(" WHERE 员工档案.ID = ? ORDER BY 银行卡设置.ID");
         params = {id};
     } else {
         sql = QStringLiteral("SELECT 员工档案.*, 银行卡设置.银行, 银行卡设置.卡名, 银行卡设置.卡号, "
@@ -229,7 +209,7 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
                   "岗位员工new.主要岗位 FROM 岗位员工new INNER JOIN 岗位信息new "
                   "ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号 WHERE 岗位信息new.职能部门代号 = ? "
                   "AND 岗位员工new.离岗日期 IS NULL) GW ON 员工档案.工号 = GW.员工代号"
-                  " WHERE 员工档案.ID = ? ORDER BY GW.岗位行, 银行卡设置.ID, 员工考勤卡信息.ID");
+                  " WHERE 员工档案.ID = ? ORDER BY GW.岗位行, 银行卡设置.ID");
         params = {dept, id};
     }
     Query r(db, sql, params);

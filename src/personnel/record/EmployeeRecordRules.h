@@ -44,8 +44,6 @@ inline const QString kRecordMissing = QStringLiteral("数据丢失！");
 
 // ---- lists of the form
 
-std::vector<QString> categoryNames(Db& db);
-std::vector<QString> pickListEntries(Db& db, const QString& key);
 // The posts offered in the post combo as "code name" entries: for a new record under a
 // department (labelTag empty) the department's posts a newcomer may take (not revoked, held by
 // nobody, reserved by no hire: posts::freePostCondition); for a change ("修改") every post of

@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "personnel/record/EmployeeRecordFields.h"
+#include "personnel/settings/PickLists.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -965,20 +966,22 @@ void RecordFormBody::clearEntries()
 void RecordFormBody::fillPickLists()
 {
     Db& db = Db::shared();
-    const auto refill = [](QWidget* w, const std::vector<QString>& entries) {
+    const auto refill = [](QWidget* w, const QStringList& entries) {
         auto* c = static_cast<QComboBox*>(w);
         c->clear();
-        for (const QString& e : entries)
-            c->addItem(e);
+        c->addItems(entries);
         c->setCurrentIndex(-1);
         if (c->isEditable())
             c->setEditText(QString());
     };
-    refill(cobLB, categoryNames(db));
+    const auto pickList = [&db](const QString& key) {
+        return FillListFromTable(db, kPickListTable, kPickListText, key);
+    };
+    refill(cobLB, FillListFromTable(db, QStringLiteral("员工类别"), QStringLiteral("类别名称"), {}));
     for (const RecordField& f : recordFields())
         if (carries(form_, f) && !f.pickList.isEmpty())
-            refill(field(f.control), pickListEntries(db, f.pickList));
-    refill(field(QStringLiteral("Combo2")), pickListEntries(db, QStringLiteral("操作证")));
+            refill(field(f.control), pickList(f.pickList));
+    refill(field(QStringLiteral("Combo2")), pickList(QStringLiteral("操作证")));
 }
 
 void RecordFormBody::showPicture(const QPixmap& p)

@@ -11,6 +11,25 @@ RowStamp stampEntry(Db& db, qint64 id)
     return stampRow(db, QStringLiteral("编辑列表信息"), {QStringLiteral("ID")}, {id});
 }
 
+// The ID and the value of `column` of the rows of `table` in ID order; with a list name, only
+// those of that list (Index_Text); a row without a value ends the reading with DbError.
+void eachListRow(Db& db, const QString& table, const QString& column, const QString* listName,
+                 const std::function<void(qint64 id, const QString& value)>& each)
+{
+    QString sql = QStringLiteral("SELECT ID, %1 FROM %2").arg(column, table);
+    std::vector<QVariant> params;
+    if (listName) {
+        sql += QStringLiteral(" WHERE Index_Text = ?");
+        params.emplace_back(*listName);
+    }
+    Query q(db, sql + QStringLiteral(" ORDER BY ID"), params);
+    while (q.next()) {
+        if (q.isNull(1))
+            throw DbError(94, QStringLiteral("无效使用 Null"));
+        each(q.value(0).toLongLong(), q.str(1));
+    }
+}
+
 // The refusal of a value before it is written, inside the caller's transaction.
 QString checkValue(Db& db, const QString& key, const QString& value)
 {
@@ -43,13 +62,21 @@ const std::vector<PickListTab>& pickLists()
 
 void FillPickList(Db& db, const QString& key, const std::function<void(qint64 id, const QString& value)>& each)
 {
-    Query q(db, QStringLiteral("SELECT ID, NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
-            {key});
-    while (q.next()) {
-        if (q.isNull(1))
-            throw DbError(94, QStringLiteral("无效使用 Null"));
-        each(q.value(0).toLongLong(), q.str(1));
-    }
+    eachListRow(db, kPickListTable, kPickListText, &key, each);
+}
+
+void FillListFromTable(Db& db, const QString& table, const QString& column, const QString& listName,
+                       const std::function<void(const QString& value)>& each)
+{
+    eachListRow(db, table, column, listName.isEmpty() ? nullptr : &listName,
+                [&](qint64, const QString& value) { each(value); });
+}
+
+QStringList FillListFromTable(Db& db, const QString& table, const QString& column, const QString& listName)
+{
+    QStringList out;
+    FillListFromTable(db, table, column, listName, [&](const QString& value) { out << value; });
+    return out;
 }
 
 bool pickListHolds(Db& db, const QString& key, const QString& value, qint64 exceptId)

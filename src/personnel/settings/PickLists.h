@@ -7,6 +7,7 @@
 #include "core/RowCheck.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -45,10 +46,24 @@ struct PickListEntry
     RowStamp stamp; // of the entry as it was read
 };
 
+// The table of the pick lists and the column of an entry's text, as FillListFromTable reads them.
+inline const QString kPickListTable = QStringLiteral("编辑列表信息");
+inline const QString kPickListText = QStringLiteral("NewAdd_Text");
+
 // Passes every entry of the list `key` to each, in ID order, as (ID, value), for the windows
 // that show the list (each adds the entry to its list box or combo; the kit runs no SQL). An
 // entry without a value is thrown as DbError once the entries before it were passed.
 void FillPickList(Db& db, const QString& key, const std::function<void(qint64 id, const QString& value)>& each);
+
+// Passes the value of `column` of every row of `table` to each, in the order of the table's ID;
+// with a list name, only the rows whose Index_Text names that list (a pick list of
+// kPickListTable), with an empty one every row. Table and column are the program's own
+// identifiers, never typed text; the list name is bound. A row without a value is thrown as
+// DbError once the rows before it were passed.
+void FillListFromTable(Db& db, const QString& table, const QString& column, const QString& listName,
+                       const std::function<void(const QString& value)>& each);
+// The same values as a list, for a window that fills a control of its own kind with them.
+QStringList FillListFromTable(Db& db, const QString& table, const QString& column, const QString& listName);
 
 // Whether the list `key` holds value in an entry other than exceptId (0: any entry counts).
 bool pickListHolds(Db& db, const QString& key, const QString& value, qint64 exceptId = 0);

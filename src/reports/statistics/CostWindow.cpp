@@ -4,6 +4,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
 #include "output/ToExcelWindow.h"
+#include "personnel/settings/PickLists.h"
 #include "reports/statistics/HeadcountRules.h"
 #include "shell/SpecialRights.h"
 #include "ui/FlexGrid.h"
@@ -136,8 +137,10 @@ void frm人事成本统计::onLoad()
                                                 SpecialRightScope::DepartmentAndPost);
     scope_ = reportScope(db, login(), {.withSubDepartments = below});
     Command2->setEnabled(scope_.all);
-    fillTickList(List7, postCategoryNames(db));
-    fillTickList(List8, employeeCategoryNames(db));
+    fillTickList(List7, q::personnel::FillListFromTable(db, QStringLiteral("岗位类别"),
+                                                        QStringLiteral("岗位类别名称"), {}));
+    fillTickList(List8, q::personnel::FillListFromTable(db, QStringLiteral("员工类别"),
+                                                        QStringLiteral("类别名称"), {}));
     const QSignalBlocker quiet(TreeView1);
     LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::Code});
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {

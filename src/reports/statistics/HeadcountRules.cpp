@@ -319,14 +319,5 @@ QStringList headcountPickList(Db& db, const QString& listName)
                        {listName, QStringLiteral("无")});
 }
 
-QStringList employeeCategoryNames(Db& db)
-{
-    return firstColumn(db, QStringLiteral("SELECT 类别名称 FROM 员工类别 ORDER BY ID"));
-}
-
-QStringList postCategoryNames(Db& db)
-{
-    return firstColumn(db, QStringLiteral("SELECT 岗位类别名称 FROM 岗位类别 ORDER BY ID"));
-}
 
 } // namespace q::reports

@@ -115,7 +115,5 @@ namespace q::reports {
 
 // The values of a user-kept list (编辑列表信息) without '无', each once.
 QStringList headcountPickList(Db& db, const QString& listName);
-QStringList employeeCategoryNames(Db& db); // 员工类别.类别名称
-QStringList postCategoryNames(Db& db);     // 岗位类别.岗位类别名称
 
 } // namespace q::reports

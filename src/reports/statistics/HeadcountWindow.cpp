@@ -5,6 +5,7 @@
 #include "organisation/DepartmentTree.h"
 #include "output/GridPrint.h"
 #include "output/ToExcelWindow.h"
+#include "personnel/settings/PickLists.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -193,8 +194,10 @@ void frm人事统计信息::onLoad()
     fillCheckList(List3, headcountPickList(db, QStringLiteral("技术能级")));
     fillCheckList(List4, headcountPickList(db, QStringLiteral("工种")));
     fillCheckList(List5, headcountPickList(db, QStringLiteral("政治面貌")));
-    fillCheckList(List7, postCategoryNames(db));
-    fillCheckList(List8, employeeCategoryNames(db));
+    fillCheckList(List7, q::personnel::FillListFromTable(db, QStringLiteral("岗位类别"),
+                                                         QStringLiteral("岗位类别名称"), {}));
+    fillCheckList(List8, q::personnel::FillListFromTable(db, QStringLiteral("员工类别"),
+                                                         QStringLiteral("类别名称"), {}));
     const QSignalBlocker quiet(TreeView1);
     LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::Code});
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {

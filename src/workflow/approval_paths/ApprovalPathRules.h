@@ -1,7 +1,8 @@
 #pragma once
 // The step tables of the personnel, contract and departure approval paths (their editing rules
 // are the shared step chain of approval/ApprovalStepChain.h), and the posts and employee
-// categories the path windows offer.
+// categories the path windows offer. A contract or departure path that has ended (终止日期 set)
+// is history: its steps are shown, never added to, changed, deleted or moved.
 
 #include "approval/ApprovalStepChain.h"
 #include "core/Codes.h"
@@ -37,7 +38,8 @@ inline const StepTable kContractSteps{QStringLiteral("员工合同信息审批�
                                       false,
                                       false,
                                       QStringLiteral("员工合同信息审批路径设置"),
-                                      QStringLiteral("审批路径代号")};
+                                      QStringLiteral("审批路径代号"),
+                                      true};
 inline const StepTable kDepartureSteps{QStringLiteral("员工离职审批路径"),
                                        QStringLiteral("路径设置ID"),
                                        QStringLiteral("审批环节序号"),
@@ -46,7 +48,8 @@ inline const StepTable kDepartureSteps{QStringLiteral("员工离职审批路径"
                                        true,
                                        true,
                                        QStringLiteral("员工离职审批路径设置"),
-                                       QStringLiteral("ID")};
+                                       QStringLiteral("ID"),
+                                       true};
 
 // An open post of a department and its holder's name (empty when vacant).
 struct OpenPost

@@ -7,7 +7,9 @@
 #include "core/Password.h"
 #include "core/RowCheck.h"
 #include "organisation/PostRules.h"
+#include "personnel/record/CardHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/PickLists.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QDateTime>
@@ -555,9 +557,9 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
             return kReviewPostTaken;
     }
     const QString postCode = postCodes.front().toString();
-    columns << QStringLiteral("岗位编号") << QStringLiteral("帐号密码") << QStringLiteral("员工卡号")
-            << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
-    values.insert(values.end(), {postCode, passwordHash, cardNo, operatorNo, updateStamp(now)});
+    columns << QStringLiteral("岗位编号") << QStringLiteral("帐号密码") << QStringLiteral("CzyDH")
+            << QStringLiteral("Updatedate");
+    values.insert(values.end(), {postCode, passwordHash, operatorNo, updateStamp(now)});
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -568,6 +570,12 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     // The recruit's number passes to the employee he now is.
     if (!personnel::holdNumber(db, staffNo, {personnel::NumberHolder::Kind::Employee, employeeId, staffNo}))
         return employeeExistsText(staffNo);
+    // The card he is given is his from his record's start, written by the card record's owner:
+    // refused while another employee still employed carries it.
+    if (QString refusal = q::personnel::holdCard(db, employeeId, cardNo.trimmed(), now.date(),
+                                                 q::personnel::HoldingFrom::RecordStart);
+        !refusal.isEmpty())
+        return refusal;
     carryPeriods(db, staffNo);
     for (const auto& occupancy : occupancies) {
         db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, occupancy[0]});
@@ -695,32 +703,14 @@ void deleteRecruitPhoto(Db& db, const QString& staffNo)
 
 // ---- value lists
 
-QStringList listValues(Db& db, const QString& key)
-{
-    Query q(db, QStringLiteral("SELECT NewAdd_Text FROM 编辑列表信息 WHERE Index_Text = ? ORDER BY ID"),
-            {key});
-    QStringList values;
-    while (q.next())
-        values << q.str(0);
-    return values;
-}
-
-QStringList employeeCategoryNames(Db& db)
-{
-    Query q(db, QStringLiteral("SELECT 类别名称 FROM 员工类别 ORDER BY ID"));
-    QStringList names;
-    while (q.next())
-        names << q.str(0);
-    return names;
-}
-
 QString addListValue(Db& db, const QString& key, const QString& value)
 {
     if (value.isEmpty())
         return kListValueEmpty;
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("编辑列表信息"));
-    if (listValues(db, key).contains(value))
+    if (q::personnel::FillListFromTable(db, q::personnel::kPickListTable, q::personnel::kPickListText, key)
+            .contains(value))
         return kListValueExists;
     db.exec(QStringLiteral("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES (?, ?)"), {value, key});
     t.commit();

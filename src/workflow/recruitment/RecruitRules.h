@@ -149,15 +149,16 @@ struct ReviewPost
 std::optional<ReviewPost> reviewPost(Db& db, const QString& staffNo);
 
 // Records the review in one transaction. Passed: the employee row is made from the stored
-// recruit record, the card number and the first password (the database's default, as for a
-// hire), and his target posts become his posts as a hire's reserved post does: each post's
+// recruit record and the first password (the database's default, as for a hire), the card is
+// his from his record's start through the card record (personnel/record/CardHoldings.h), and
+// his target posts become his posts as a hire's reserved post does: each post's
 // holder and a post occupancy row, main or part-time as targeted, his main target post (the
 // first when none is main) his record's 岗位编号; the rows carry the operator. His target rows
 // then end on the day, so that none keeps a post reserved once he has left it. Refuses a
 // recruit gone, already passed, without target posts, whose staff number an employee already
 // has, or one of whose posts was deleted, revoked, or is held or reserved by another person
-// since it was targeted. His study and work periods are carried into the columns the record
-// reads (recruitPeriod).
+// since it was targeted, and a card another employee still employed carries. His study and work periods are
+// carried into the columns the record reads (recruitPeriod).
 QString recordReview(Db& db, const QString& staffNo, bool passed, const QString& cardNo,
                      const QString& operatorNo);
 
@@ -218,8 +219,7 @@ inline const QString kListValueExists = QStringLiteral("上传信息重复,请�
 inline const QString kListValueAdded = QStringLiteral("上传完毕!");
 inline const QString kListNothingSelected = QStringLiteral("没有可删除的信息,请重新选择!");
 
-QStringList listValues(Db& db, const QString& key); // in the order stored
-QStringList employeeCategoryNames(Db& db);
+// The lists' values are read with personnel::FillListFromTable (personnel/settings/PickLists.h).
 // Adds the value (as typed) unless empty or already in the list (exact comparison).
 QString addListValue(Db& db, const QString& key, const QString& value);
 void deleteListValue(Db& db, const QString& key, const QString& value);

@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/LoginContext.h"
+#include "personnel/settings/PickLists.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -424,14 +425,19 @@ void frm招聘员工信息::LoadPickLists()
 {
     Db& db = Db::shared();
     for (const ValueList& l : valueLists())
-        fillCombo(combos_.at(l.column), listValues(db, l.key));
-    fillCombo(combos_.at(QStringLiteral("员工类别")), employeeCategoryNames(db));
+        fillCombo(combos_.at(l.column), q::personnel::FillListFromTable(db, q::personnel::kPickListTable,
+                                                                        q::personnel::kPickListText, l.key));
+    fillCombo(
+        combos_.at(QStringLiteral("员工类别")),
+        q::personnel::FillListFromTable(db, QStringLiteral("员工类别"), QStringLiteral("类别名称"), {}));
 }
 
 void frm招聘员工信息::ReloadPickList()
 {
     if (const ValueList* l = valueList(editedList_))
-        fillCombo(combos_.at(l->column), listValues(Db::shared(), l->key));
+        fillCombo(combos_.at(l->column),
+                  q::personnel::FillListFromTable(Db::shared(), q::personnel::kPickListTable,
+                                                  q::personnel::kPickListText, l->key));
 }
 
 QString frm招聘员工信息::selectedRecruit() const
