@@ -492,13 +492,7 @@ QString monthQuestion(const MonthCheck& c)
 
 int importTypedItems(Db& db, qint64 groupId, const Period& p)
 {
-    struct Typed
-    {
-        QString staff;
-        QDate day;
-        QString code;
-        Decimal quantity;
-    };
+    using Typed = q::att::TypedItem;
     std::vector<Typed> typed;
     // The days of each member that a line of the type's sheet holds: a day typed for another
     // sheet's day (a post moved, the employee gone) is taken there.
@@ -530,37 +524,14 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
 
     Transaction t(db);
     // What an earlier run of this type wrote for these employee-days goes first, items and all.
-    QSet<QString> cleared;
-    for (const Typed& x : typed) {
-        const QString k = x.staff + QLatin1Char('|') + key(x.day);
-        if (cleared.contains(k))
-            continue;
-        cleared.insert(k);
-        db.exec(
-            QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ") +
-                db.dialect().isOneOf(QStringLiteral("匹配ID"),
-                                     QStringLiteral("SELECT r.ID FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
-                                                    "AND r.考勤日期 = ? AND r.情况说明 = ?")
-                                         .arg(bookedByCondition())),
-            {groupId, x.staff, x.day, kTypedItemRemark});
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 考勤ID = ? AND 工号 = ? AND 考勤日期 = ? AND "
-                               "情况说明 = ?"),
-                {groupId, x.staff, x.day, kTypedItemRemark});
-    }
+    q::att::removeTypedItems(db, groupId, typed, kTypedItemRemark);
     int taken = 0;
     for (const Typed& x : typed) {
         // An employee-day that already holds the item, from whatever source and on whichever
         // sheet, keeps it: an item typed once is counted once over all the employee's lines.
-        if (itemBookedByAnySheet(db, x.staff, x.day, x.code))
+        if (q::att::itemBookedByAnySheet(db, x.staffNo, x.day, x.code))
             continue;
-        const qint64 id = db.insertReturningId(
-            QStringLiteral("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, "
-                           "情况说明) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {groupId, x.staff, monthKey(x.day), x.day, x.code, QVariant::fromValue(x.quantity), kTypedItemRemark});
-        db.exec(QStringLiteral(
-                    "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
-                    "VALUES (?, ?, ?, 0, ?)"),
-                {id, x.code, QVariant::fromValue(x.quantity), kTypedItemRemark});
+        q::att::bookTypedItem(db, groupId, x, kTypedItemRemark);
         ++taken;
     }
     t.commit();

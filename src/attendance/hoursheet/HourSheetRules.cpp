@@ -522,12 +522,8 @@ std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const Ho
 std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
 {
     std::set<QString> out;
-    Query q(
-        db,
-        QStringLiteral("SELECT 考勤日期 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?"),
-        {staffNo, p.first, p.last});
-    while (q.next())
-        out.insert(q.value(0).toDate().toString(kKey));
+    for (const QDate& d : q::att::daysWithResults(db, staffNo, {p.first, p.last}))
+        out.insert(d.toString(kKey));
     return out;
 }
 
