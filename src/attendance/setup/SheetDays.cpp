@@ -87,6 +87,106 @@ std::vector<QVariant> membershipHoldsValues(const DayRange& days)
     return {days.last, days.first, days.first};
 }
 
+// ---------------------------------------------------------------- the members a sheet lists
+
+std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet)
+{
+    std::vector<SheetMember> out;
+    std::vector<QVariant> values{typeId};
+    for (QVariant& v : membershipHoldsValues(period))
+        values.push_back(std::move(v));
+    const QString select = QStringLiteral(
+        "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
+        "m.常日班, m.综合工时, m.工时标准, %1 FROM 员工考勤部门设置 m "
+        "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
+        "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+        "JOIN 员工档案 e ON m.员工编号 = e.工号 "
+        "WHERE m.考勤ID = ? AND %2 ")
+                               .arg(membershipDaysColumns(), membershipHoldsCondition());
+    const QString rest =
+        hourSheet ? QStringLiteral("AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
+                                   "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
+                                   "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID")
+                  : QStringLiteral("ORDER BY d.职能部门编号, %1, e.工号, m.ID")
+                        .arg(db.dialect().length(QStringLiteral("e.工号")));
+    for (Query q(db, select + rest, values); q.next();) {
+        SheetMember s;
+        s.deptCode = q.str(0);
+        s.deptName = q.str(1);
+        s.postCode = q.str(2);
+        s.postName = q.str(3);
+        s.staffNo = q.str(4);
+        s.name = q.str(5);
+        s.cardNo = q.str(6);
+        s.dayShift = q.integer(7) != 0;
+        s.hourScheme = q.integer(8) != 0;
+        s.hourStandard = q.decimal(9);
+        s.days = membershipDaysAt(q, 10);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+QString sheetStaffCondition(const QString& staffColumn)
+{
+    return QStringLiteral("%1 IN (SELECT m.员工编号 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND %2)")
+        .arg(staffColumn, membershipHoldsCondition());
+}
+
+std::vector<QVariant> sheetStaffValues(qint64 typeId, const DayRange& period)
+{
+    std::vector<QVariant> values{typeId};
+    for (QVariant& v : membershipHoldsValues(period))
+        values.push_back(std::move(v));
+    return values;
+}
+
+namespace {
+
+// The memberships deptMembers lists, under m with their post p and employee e; binds
+// deptStaffValues.
+const QString kDeptMembers =
+    QStringLiteral("FROM 员工考勤部门设置 m INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                   "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE m.考勤ID = ? AND m.部门编号 = ? AND ");
+
+} // namespace
+
+std::vector<DeptMember> deptMembers(Db& db, qint64 typeId, const QString& deptCode, const DayRange& days)
+{
+    std::vector<DeptMember> out;
+    for (Query q(db,
+                 QStringLiteral("SELECT m.ID, m.员工编号, e.姓名, p.岗位类别代号, CASE WHEN EXISTS (SELECT 1 FROM "
+                                "岗位类别 c WHERE c.岗位类别编号 = p.岗位类别代号) THEN 1 ELSE 0 END, %1 ")
+                         .arg(membershipDaysColumns()) +
+                     kDeptMembers + membershipHoldsCondition() + QStringLiteral(" ORDER BY m.员工编号, m.ID"),
+                 deptStaffValues(typeId, deptCode, days));
+         q.next();) {
+        DeptMember m;
+        m.id = q.value(0).toLongLong();
+        m.staffNo = q.str(1);
+        m.name = q.str(2);
+        m.postCategory = q.str(3);
+        m.categoryKnown = q.integer(4) != 0;
+        m.days = membershipDaysAt(q, 5);
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+QString deptStaffCondition(const QString& staffColumn)
+{
+    return QStringLiteral("%1 IN (SELECT m.员工编号 ").arg(staffColumn) + kDeptMembers + membershipHoldsCondition() +
+           QStringLiteral(")");
+}
+
+std::vector<QVariant> deptStaffValues(qint64 typeId, const QString& deptCode, const DayRange& days)
+{
+    std::vector<QVariant> values{typeId, deptCode};
+    for (QVariant& v : membershipHoldsValues(days))
+        values.push_back(std::move(v));
+    return values;
+}
+
 // ---------------------------------------------------------------- the days of a sheet line
 
 QString sheetLineKey(const QString& staffNo, const QString& postCode)

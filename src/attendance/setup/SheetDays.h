@@ -78,6 +78,45 @@ DayRange membershipDaysAt(const Query& q, int first);
 QString membershipHoldsCondition(const QString& alias = QStringLiteral("m"));
 std::vector<QVariant> membershipHoldsValues(const DayRange& days);
 
+// ---- The memberships a type's sheet lists
+
+// A membership that holds a day of a sheet's period, with what the sheet's line shows of it.
+struct SheetMember
+{
+    QString deptCode, deptName, postCode, postName, staffNo, name, cardNo;
+    bool dayShift = false;   // 常日班
+    bool hourScheme = false; // 综合工时
+    Decimal hourStandard;    // 工时标准
+    DayRange days;           // the membership's days (membershipDays), not cut to the period
+};
+// The memberships of the type that hold a day of `period`, each with its department, post and
+// employee (one whose department, post or record is gone is left out). For the day sheet by
+// department code, staff number (the shorter first) and as made; for the hour sheet (hourSheet)
+// only those whose department and post category have an open hour setting (工时考勤设置), by
+// department, post and as made.
+std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet);
+// The condition that the staff number in `staffColumn` is of a membership of a type that holds a
+// day of a period; it binds sheetStaffValues(typeId, period), in order.
+QString sheetStaffCondition(const QString& staffColumn);
+std::vector<QVariant> sheetStaffValues(qint64 typeId, const DayRange& period);
+
+// A membership of a type in a department that holds a day of a range (the register's members),
+// with its employee's name and its post's category.
+struct DeptMember
+{
+    qint64 id = 0;
+    QString staffNo, name, postCategory;
+    bool categoryKnown = false; // the post's category is one of 岗位类别
+    DayRange days;              // the membership's days (membershipDays)
+};
+// The memberships of the type in the department that hold a day of `days`, by staff number, then
+// as made; one whose post or record is gone is left out.
+std::vector<DeptMember> deptMembers(Db& db, qint64 typeId, const QString& deptCode, const DayRange& days);
+// The condition that the staff number in `staffColumn` is of one of deptMembers; it binds
+// deptStaffValues, in order.
+QString deptStaffCondition(const QString& staffColumn);
+std::vector<QVariant> deptStaffValues(qint64 typeId, const QString& deptCode, const DayRange& days);
+
 // ---- The days a sheet line holds, and what was booked on them
 //
 // A line of a type's sheet is an employee on one post (type, post, employee); it holds the days
