@@ -97,12 +97,13 @@ std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& per
         values.push_back(std::move(v));
     const QString select = QStringLiteral(
         "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
-        "m.常日班, m.综合工时, m.工时标准, %1 FROM 员工考勤部门设置 m "
+        "m.常日班, m.综合工时, m.工时标准%1 FROM 员工考勤部门设置 m "
         "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
         "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
         "JOIN 员工档案 e ON m.员工编号 = e.工号 "
         "WHERE m.考勤ID = ? AND %2 ")
-                               .arg(membershipDaysColumns(), membershipHoldsCondition());
+                               .arg(hourSheet ? QStringLiteral(", ") + membershipDaysColumns() : QString(),
+                                    membershipHoldsCondition());
     const QString rest =
         hourSheet ? QStringLiteral("AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
                                    "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
@@ -121,7 +122,8 @@ std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& per
         s.dayShift = q.integer(7) != 0;
         s.hourScheme = q.integer(8) != 0;
         s.hourStandard = q.decimal(9);
-        s.days = membershipDaysAt(q, 10);
+        if (hourSheet)
+            s.days = membershipDaysAt(q, 10);
         out.push_back(std::move(s));
     }
     return out;

@@ -87,7 +87,8 @@ struct SheetMember
     bool dayShift = false;   // 常日班
     bool hourScheme = false; // 综合工时
     Decimal hourStandard;    // 工时标准
-    DayRange days;           // the membership's days (membershipDays), not cut to the period
+    DayRange days;           // the hour sheet's: the membership's days (membershipDays), not cut to the
+                             // period; the day sheet reads its lines' days with daysLinesHold
 };
 // The memberships of the type that hold a day of `period`, each with its department, post and
 // employee (one whose department, post or record is gone is left out). For the day sheet by
