@@ -1,5 +1,6 @@
 #include "SheetFixture.h"
 
+#include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
@@ -195,6 +196,43 @@ TEST_F(HourDayItemTest, AFailedSaveLeavesTheEarlierRowsAsTheyWere)
     EXPECT_EQ(rowsOfDay(), 1);
     EXPECT_EQ(value("SELECT ID FROM 考勤机数据匹配信息").toLongLong(), first);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细"), 1);
+}
+
+TEST_F(HourDayItemTest, TheApproverSeesTheHourSheetsEmployeeDaysWhateverSheetBookedThemAndNoOneElses)
+{
+    // 3 June: a matched result with a leave item, a "DD" item and a file; 5 June: the hour sheet's
+    // own day entry; E2's day and E1's day after the period are none of the sheet's.
+    const qint64 third = result("E1", day, 1, true);
+    dayItem(third, "01", 2);
+    dayItem(third, "DD", 4, {}, "V1");
+    voucher("V1", "E1", 4, "20240603");
+    sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, 'note.txt')", {third});
+    const QDate fifth(2024, 6, 5);
+    HourDayItemSave own = entry("02", "3");
+    own.day = fifth;
+    own.loaded = {};
+    ASSERT_EQ(saveHourDayItem(db(), own).refusal, QString());
+    dayItem(result("E2", day, 1, true), "01", 5);
+    dayItem(result("E1", QDate(2024, 7, 1), 1, true), "01", 6);
+
+    const auto sheet = readApprovalSheet(db(), sheetId);
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->byHours);
+    std::vector<QDate> cells;
+    for (const DayCell& c : dayCellsOf(db(), *sheet, "E1"))
+        cells.push_back(c.day);
+    EXPECT_EQ(cells, (std::vector<QDate>{day, fifth}));
+    const auto leave = dayItemsOf(db(), *sheet, "E1", "01");
+    ASSERT_EQ(leave.size(), 1u);
+    EXPECT_EQ(leave[0].day, day);
+    EXPECT_EQ(leave[0].quantity.toDouble(), 2.0);
+    const auto offsets = vouchersOffset(db(), *sheet, "E1");
+    ASSERT_EQ(offsets.size(), 1u);
+    EXPECT_EQ(offsets[0].day, "20240603");
+    EXPECT_EQ(offsets[0].itemHours, 4.0);
+    const auto files = periodAttachmentsOf(db(), *sheet, "E1");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "note.txt");
 }
 
 } // namespace qt_test

@@ -62,6 +62,13 @@ HeldDays daysShown(Db& db, const ApprovalSheet& sheet, const QString& staffNo)
     return out;
 }
 
+// The type whose bookings a sheet shows: an hour sheet shows what any type's sheet booked on the
+// days of its employees (SheetDays.h).
+qint64 bookedBy(const ApprovalSheet& sheet)
+{
+    return sheet.byHours ? 0 : sheet.typeId;
+}
+
 // An exact quantity column as the approval view shows it: Null stays Null.
 QVariant shownQuantity(const Query& q, int i)
 {
@@ -289,19 +296,8 @@ std::vector<DayItemLine> dayItemsOf(Db& db, const ApprovalSheet& sheet, const QS
                                     const QString& itemCode)
 {
     std::vector<DayItemLine> out;
-    if (sheet.byHours) {
-        Query q(db,
-                QStringLiteral("SELECT m.考勤日期, i.数量, i.情况说明 FROM 考勤机数据匹配信息 m "
-                               "JOIN 考勤机数据匹配信息详细 i ON m.ID = i.匹配ID "
-                               "WHERE m.工号 = ? AND i.考勤项目代号 = ? AND m.考勤日期 BETWEEN ? AND ? ORDER BY "
-                               "m.考勤日期, i.ID"),
-                {staffNo.trimmed(), itemCode, sheet.period.start, sheet.period.end});
-        while (q.next())
-            out.push_back({q.date(0), shownQuantity(q, 1), q.str(2)});
-        return out;
-    }
-    for (const BookedItem& i : itemsBooked(db, sheet.typeId, daysShown(db, sheet, staffNo),
-                                           {sheet.period.start, sheet.period.end}, itemCode))
+    for (const BookedItem& i : q::att::itemsBooked(db, bookedBy(sheet), daysShown(db, sheet, staffNo),
+                                                   {sheet.period.start, sheet.period.end}, itemCode))
         out.push_back({i.day, i.quantity ? QVariant(i.quantity->toDouble()) : QVariant(), i.remark});
     return out;
 }
@@ -309,17 +305,9 @@ std::vector<DayItemLine> dayItemsOf(Db& db, const ApprovalSheet& sheet, const QS
 std::vector<DayCell> dayCellsOf(Db& db, const ApprovalSheet& sheet, const QString& staffNo)
 {
     std::vector<DayCell> out;
-    if (sheet.byHours) {
-        Query q(db,
-                QStringLiteral("SELECT 考勤日期, 考勤情况, 夜班, 考勤次数 FROM 考勤机数据匹配信息 "
-                               "WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?"),
-                {staffNo, sheet.period.start, sheet.period.end});
-        while (q.next())
-            out.push_back({q.date(0), q.integer(1), q.integer(2) != 0, q.integer(3)});
-        return out;
-    }
-    for (const BookedResult& r : resultsBooked(db, sheet.typeId, daysShown(db, sheet, staffNo),
-                                               {sheet.period.start, sheet.period.end}))
+    // An hour sheet shows every result of the day, a typed item's row too.
+    for (const BookedResult& r : q::att::resultsBooked(db, bookedBy(sheet), daysShown(db, sheet, staffNo),
+                                                       {sheet.period.start, sheet.period.end}, !sheet.byHours))
         out.push_back({r.day, r.state, r.nightShift, r.punchCount});
     return out;
 }
@@ -327,40 +315,28 @@ std::vector<DayCell> dayCellsOf(Db& db, const ApprovalSheet& sheet, const QStrin
 DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId)
 {
     DayDetail d;
-    Query q(
-        db,
-        QStringLiteral("SELECT ID, 上班时间, 下班时间, 实际上班, 实际下班, 匹配情况 FROM 考勤机数据匹配信息 r "
-                       "WHERE 工号 = ? AND 考勤日期 = ?%1 ORDER BY ID")
-            .arg(typeId != 0 ? QStringLiteral(" AND 考勤项目代号 IS NULL AND ") + bookedByCondition() : QString()),
-        typeId != 0 ? std::vector<QVariant>{staffNo, day, typeId} : std::vector<QVariant>{staffNo, day});
-    if (!q.next())
+    const std::optional<BookedResult> r = q::att::resultOfDay(db, typeId, staffNo, day);
+    if (!r)
         return d;
-    d.resultId = q.value(0).toLongLong();
-    const auto shown = [&](int i) {
-        return q.isNull(i) || q.str(i).isEmpty() ? QStringLiteral("无") : q.str(i);
-    };
-    if ((q.isNull(1) || q.str(1).isEmpty()) && (q.isNull(2) || q.str(2).isEmpty())) {
+    d.resultId = r->id;
+    const auto shown = [](const QString& s) { return s.isEmpty() ? QStringLiteral("无") : s; };
+    if (r->plannedOn.isEmpty() && r->plannedOff.isEmpty()) {
         d.planOn = QStringLiteral("休息");
     } else {
-        d.planOn = shown(1);
-        d.planOff = shown(2);
+        d.planOn = shown(r->plannedOn);
+        d.planOff = shown(r->plannedOff);
     }
-    d.actualOn = shown(3);
-    d.actualOff = shown(4);
-    d.matchText = q.str(5);
-    Query items(
-        db,
-        QStringLiteral("SELECT 考勤项目代号, 数量, 情况说明, 单位, 签发调休单, 调休单编号, 抵充调休单编号 "
-                       "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
-        {d.resultId});
-    while (items.next()) {
+    d.actualOn = shown(r->actualOn);
+    d.actualOff = shown(r->actualOff);
+    d.matchText = r->matchText;
+    for (const BookedItem& item : q::att::itemsOfResult(db, d.resultId)) {
         DayDetail::Item i;
-        i.code = items.str(0);
-        i.quantity = items.isNull(1) ? QString() : plainNumber(items.decimal(1));
-        i.remark = items.str(2);
-        i.unit = items.str(3);
-        i.issued = items.integer(4) != 0;
-        i.voucher = !items.str(5).isEmpty() ? items.str(5) : items.str(6);
+        i.code = item.code;
+        i.quantity = item.quantity ? plainNumber(*item.quantity) : QString();
+        i.remark = item.remark;
+        i.unit = item.unit;
+        i.issued = item.issued;
+        i.voucher = !item.voucher.isEmpty() ? item.voucher : item.offsetVouchers;
         d.items.push_back(i);
     }
     return d;
@@ -395,16 +371,10 @@ std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const ApprovalSheet& s
         for (const BookedResult& r :
              resultsBooked(db, sheet.typeId, held, {sheet.period.start, sheet.period.end}, false))
             shown.insert(r.id);
-    Query q(
-        db,
-        QStringLiteral(
-            "SELECT f.ID, m.考勤日期, f.文件名, m.ID FROM 考勤机数据匹配信息附件 f "
-            "JOIN 考勤机数据匹配信息 m ON f.匹配ID = m.ID WHERE m.工号 = ? AND m.考勤日期 BETWEEN ? AND ? "
-            "ORDER BY m.考勤日期, f.ID"),
-        {staffNo.trimmed(), sheet.period.start, sheet.period.end});
-    while (q.next())
-        if (sheet.byHours || shown.contains(q.value(3).toLongLong()))
-            out.push_back({q.value(0).toLongLong(), q.date(1), q.str(2)});
+    for (const ResultAttachment& f :
+         q::att::attachmentsOfDays(db, staffNo.trimmed(), {sheet.period.start, sheet.period.end}))
+        if (sheet.byHours || shown.contains(f.resultId))
+            out.push_back({f.id, f.day, f.fileName});
     return out;
 }
 
@@ -465,19 +435,9 @@ std::vector<OffsetLine> vouchersOffset(Db& db, const ApprovalSheet& sheet, const
     const QString staff = staffNo.trimmed();
     // The "DD" days the sheet booked for him, each with the vouchers spent on it.
     std::vector<std::pair<QString, Decimal>> ddDays;
-    if (sheet.byHours) {
-        Query q(db,
-                QStringLiteral("SELECT m.考勤日期, i.数量 FROM 考勤机数据匹配信息详细 i JOIN 考勤机数据匹配信息 m ON "
-                               "i.匹配ID = m.ID WHERE i.考勤项目代号 = 'DD' AND m.工号 = ? AND m.考勤日期 BETWEEN ? "
-                               "AND ? ORDER BY m.考勤日期, i.ID"),
-                {staff, sheet.period.start, sheet.period.end});
-        while (q.next())
-            ddDays.emplace_back(key(q.date(0)), q.decimal(1));
-    } else {
-        for (const BookedItem& i : itemsBooked(db, sheet.typeId, daysShown(db, sheet, staff),
-                                               {sheet.period.start, sheet.period.end}, QStringLiteral("DD")))
-            ddDays.emplace_back(key(i.day), i.quantity.value_or(Decimal()));
-    }
+    for (const BookedItem& i : q::att::itemsBooked(db, bookedBy(sheet), daysShown(db, sheet, staff),
+                                                   {sheet.period.start, sheet.period.end}, QStringLiteral("DD")))
+        ddDays.emplace_back(key(i.day), i.quantity.value_or(Decimal()));
     for (const auto& [day, hours] : ddDays) {
         Query q(db,
                 QStringLiteral("SELECT ") + kVoucherColumns +

@@ -1,6 +1,7 @@
 #include "attendance/daysheet/Attachments.h"
 
 #include "attendance/daysheet/DayItemRules.h"
+#include "attendance/setup/SheetDays.h"
 
 namespace q::att {
 
@@ -23,8 +24,7 @@ QString addAttachment(Db& db, qint64 resultId, const QString& path, qint64 maxBy
         return refusal;
     Transaction t(db);
     // The day's row is locked so that it cannot go while its attachment is added.
-    if (db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 已处理 WHERE ID = ?"), {resultId}) ==
-        0)
+    if (!q::att::lockBookedResult(db, resultId))
         return kDayResultGone;
     db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名, 文件) VALUES (?, ?, ?)"),
             {resultId, file.name, file.bytes});

@@ -367,34 +367,20 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
     // (SheetDays.h): a post moved off keeps its line for the days before the move, the new one
     // has its line from its first day, and a leaver's line ends on his leaving day. Memberships
     // of one post (left and taken again) share the line.
-    std::vector<QVariant> values{in.groupId};
-    for (QVariant& v : membershipHoldsValues({p.start, p.end}))
-        values.push_back(std::move(v));
-    Query q(db,
-            QStringLiteral(
-                "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
-                "m.常日班, m.综合工时, m.工时标准 FROM 员工考勤部门设置 m "
-                "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
-                "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
-                "JOIN 员工档案 e ON m.员工编号 = e.工号 "
-                "WHERE m.考勤ID = ? AND %1 "
-                "ORDER BY d.职能部门编号, %2, e.工号, m.ID")
-                .arg(membershipHoldsCondition(), db.dialect().length(QStringLiteral("e.工号"))),
-            values);
     QHash<QString, size_t> lineOf;
-    while (q.next()) {
+    for (q::att::SheetMember& s : q::att::sheetMembers(db, in.groupId, {p.start, p.end}, false)) {
         SheetRow r;
-        r.deptCode = q.str(0);
-        r.deptName = q.str(1).remove(QStringLiteral("\r\n"));
-        r.postCode = q.str(2);
-        r.postName = q.str(3).trimmed();
-        r.staffNo = q.str(4);
-        r.name = q.str(5).trimmed();
-        r.cardNo = q.str(6);
-        r.regularDayShift = q.integer(7) != 0;
-        r.byHours = q.integer(8) != 0;
+        r.deptCode = s.deptCode;
+        r.deptName = s.deptName.remove(QStringLiteral("\r\n"));
+        r.postCode = s.postCode;
+        r.postName = s.postName.trimmed();
+        r.staffNo = s.staffNo;
+        r.name = s.name.trimmed();
+        r.cardNo = s.cardNo;
+        r.regularDayShift = s.dayShift;
+        r.byHours = s.hourScheme;
         if (r.byHours)
-            r.scheduled = q.decimal(9);
+            r.scheduled = s.hourStandard;
         // The later membership's settings hold.
         const QString k = sheetLineKey(r.staffNo, r.postCode);
         if (const auto seen = lineOf.constFind(k); seen != lineOf.constEnd()) {
@@ -492,13 +478,7 @@ QString monthQuestion(const MonthCheck& c)
 
 int importTypedItems(Db& db, qint64 groupId, const Period& p)
 {
-    struct Typed
-    {
-        QString staff;
-        QDate day;
-        QString code;
-        Decimal quantity;
-    };
+    using Typed = q::att::TypedItem;
     std::vector<Typed> typed;
     // The days of each member that a line of the type's sheet holds: a day typed for another
     // sheet's day (a post moved, the employee gone) is taken there.
@@ -508,16 +488,14 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
         auto& ranges = heldOf[it.key().section(QChar(0x1F), 0, 0)];
         ranges.insert(ranges.end(), it->begin(), it->end());
     }
-    std::vector<QVariant> values{QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0)),
-                                 groupId};
-    for (QVariant& v : membershipHoldsValues({p.start, p.end}))
+    std::vector<QVariant> values{QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0))};
+    for (QVariant& v : q::att::sheetStaffValues(groupId, {p.start, p.end}))
         values.push_back(std::move(v));
     Query q(db,
             QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量 FROM 考勤机数据 k "
                            "WHERE k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
-                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND k.CodeNo IN (SELECT m.员工编号 "
-                           "FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND %1) ORDER BY k.ID")
-                .arg(membershipHoldsCondition()),
+                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID")
+                .arg(q::att::sheetStaffCondition(QStringLiteral("k.CodeNo"))),
             values);
     while (q.next()) {
         const QDate day = q.dateTime(1).date();
@@ -530,37 +508,14 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
 
     Transaction t(db);
     // What an earlier run of this type wrote for these employee-days goes first, items and all.
-    QSet<QString> cleared;
-    for (const Typed& x : typed) {
-        const QString k = x.staff + QLatin1Char('|') + key(x.day);
-        if (cleared.contains(k))
-            continue;
-        cleared.insert(k);
-        db.exec(
-            QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ") +
-                db.dialect().isOneOf(QStringLiteral("匹配ID"),
-                                     QStringLiteral("SELECT r.ID FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
-                                                    "AND r.考勤日期 = ? AND r.情况说明 = ?")
-                                         .arg(bookedByCondition())),
-            {groupId, x.staff, x.day, kTypedItemRemark});
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 考勤ID = ? AND 工号 = ? AND 考勤日期 = ? AND "
-                               "情况说明 = ?"),
-                {groupId, x.staff, x.day, kTypedItemRemark});
-    }
+    q::att::removeTypedItems(db, groupId, typed, kTypedItemRemark);
     int taken = 0;
     for (const Typed& x : typed) {
         // An employee-day that already holds the item, from whatever source and on whichever
         // sheet, keeps it: an item typed once is counted once over all the employee's lines.
-        if (itemBookedByAnySheet(db, x.staff, x.day, x.code))
+        if (q::att::itemBookedByAnySheet(db, x.staffNo, x.day, x.code))
             continue;
-        const qint64 id = db.insertReturningId(
-            QStringLiteral("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, "
-                           "情况说明) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {groupId, x.staff, monthKey(x.day), x.day, x.code, QVariant::fromValue(x.quantity), kTypedItemRemark});
-        db.exec(QStringLiteral(
-                    "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
-                    "VALUES (?, ?, ?, 0, ?)"),
-                {id, x.code, QVariant::fromValue(x.quantity), kTypedItemRemark});
+        q::att::bookTypedItem(db, groupId, x, kTypedItemRemark);
         ++taken;
     }
     t.commit();

@@ -16,23 +16,17 @@ namespace {
 void insertItem(Db& db, qint64 resultId, const QString& code, Decimal quantity, const QString& unit,
                 bool issued, const QString& remark, const QVariant& voucherNo, const QVariant& offsets)
 {
-    db.exec(QStringLiteral(
-                "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, "
-                "调休单编号, 抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {resultId, code, QVariant::fromValue(quantity), nullIfEmpty(unit), issued ? 1 : 0,
-             nullIfEmpty(remark), voucherNo, offsets});
+    q::att::bookItem(db, {resultId, code, quantity, unit, remark, issued, voucherNo, offsets});
 }
 
 bool dayHolds(Db& db, qint64 resultId, const QString& code)
 {
-    return db.exists(
-        QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? AND 考勤项目代号 = ?"),
-        {resultId, code});
+    return q::att::resultHoldsItem(db, resultId, code);
 }
 
 bool dayHasItems(Db& db, qint64 resultId)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {resultId});
+    return q::att::resultHoldsItem(db, resultId);
 }
 
 QString dateOf(const QString& text)
@@ -48,14 +42,9 @@ QString dateOf(const QString& text)
 std::vector<DayItem> loadDayItems(Db& db, qint64 resultId)
 {
     std::vector<DayItem> out;
-    Query q(db,
-            QStringLiteral(
-                "SELECT ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, 调休单编号, 抵充调休单编号 "
-                "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
-            {resultId});
-    while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.str(1), q.decimal(2), q.str(3), q.integer(4) != 0, q.str(5),
-                       q.str(6), q.str(7)});
+    for (const BookedItem& i : q::att::itemsOfResult(db, resultId))
+        out.push_back({i.id, i.code, i.quantity.value_or(Decimal()), i.unit, i.issued, i.remark, i.voucher,
+                       i.offsetVouchers});
     return out;
 }
 
@@ -115,8 +104,7 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
     }
     qint64 itemId = r.itemId;
     if (r.removeNormalRowId != 0) {
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ? AND 匹配ID = ?"),
-                {r.removeNormalRowId, r.resultId});
+        q::att::removeBookedItem(db, r.removeNormalRowId, r.resultId);
         if (itemId == r.removeNormalRowId)
             itemId = 0;
     }
@@ -128,13 +116,11 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
                 db.exec(QStringLiteral("UPDATE 员工调休单 SET 调休日期 = NULL WHERE 调休单编号 = ?"),
                         {n.trimmed()});
         }
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {r.resultId});
+        q::att::removeItemsOfResult(db, r.resultId);
         itemId = 0;
     }
     if (itemId != 0)
-        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = ?, 情况说明 = ? WHERE ID "
-                               "= ? AND 匹配ID = ?"),
-                {QVariant::fromValue(qty), nullIfEmpty(r.unit), nullIfEmpty(r.remark), itemId, r.resultId});
+        q::att::changeBookedItem(db, {itemId, r.resultId, qty, r.unit, r.remark, std::nullopt, std::nullopt});
     else
         insertItem(db, r.resultId, code, qty, r.unit, false, r.remark, Null(), Null());
     t.commit();
@@ -146,7 +132,7 @@ QString removeDayItem(Db& db, qint64 itemId, const SheetRef& sheet)
     Transaction t(db);
     if (QString refused = lockSheetForChange(db, sheet, kDayLocked); !refused.isEmpty())
         return refused;
-    db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ?"), {itemId});
+    q::att::removeBookedItem(db, itemId);
     t.commit();
     return {};
 }
@@ -198,10 +184,10 @@ std::vector<qint64> confirmDays(Db& db, const SheetRef& sheet, qint64 resultId,
     for (qint64 id : batchResultIds) {
         if (id == 0 || id == resultId || !dayHasItems(db, id))
             continue;
-        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?"), {id});
+        q::att::markResultProcessed(db, id);
         done.push_back(id);
     }
-    db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?"), {resultId});
+    q::att::markResultProcessed(db, resultId);
     done.push_back(resultId);
     t.commit();
     return done;
@@ -253,8 +239,7 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
                 stored[day.resultId].insert(it.code);
             }
             if (plan.markProcessed) {
-                db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?"),
-                        {day.resultId});
+                q::att::markResultProcessed(db, day.resultId);
                 done.insert(day.resultId);
             }
         }

@@ -8,6 +8,7 @@
 
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/daysheet/DayMatching.h"
+#include "attendance/daysheet/DayResultStore.h"
 #include "core/Db.h"
 
 #include <QHash>
@@ -35,17 +36,6 @@ struct MatchJob
 // of the first of them in the list is thrown.
 void matchAll(std::vector<MatchJob>& jobs, MatchScope scope, const PunchTolerances& tol, const QDate& today);
 
-// A day result to store, of the employee `staffNo`.
-struct DayToStore
-{
-    const QString* staffNo = nullptr;
-    DayRecord* day = nullptr;
-};
-
-// Stores the day results of the type's sheet (typeId), one row per type, employee and day: the
-// day's row is updated when it has one (resultId, or a row another user stored for the same
-// type, employee and day meanwhile, whose ID is then set in the day), else a row is inserted,
-// booked by the type, and its ID set in the day. Runs in the caller's transaction.
-void storeDays(Db& db, qint64 typeId, const std::vector<DayToStore>& days);
+// The day results are stored by storeDays (DayResultStore.h).
 
 } // namespace q::att

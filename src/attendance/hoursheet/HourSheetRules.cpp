@@ -162,34 +162,19 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
     // one sheet; a line counts the days it holds alone. A membership is one line however many
     // open hour settings match it.
     const att::DayRange days{period.first, period.last};
-    std::vector<QVariant> values{groupId};
-    for (QVariant& v : att::membershipHoldsValues(days))
-        values.push_back(std::move(v));
-    Query q(db,
-            QStringLiteral(
-                "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, m.常日班, "
-                "e.员工卡号, %2 FROM 员工考勤部门设置 m "
-                "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
-                "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
-                "JOIN 员工档案 e ON m.员工编号 = e.工号 "
-                "WHERE m.考勤ID = ? AND %1 AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
-                "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
-                "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID")
-                .arg(att::membershipHoldsCondition(), att::membershipDaysColumns()),
-            values);
-    while (q.next()) {
+    for (const q::att::SheetMember& m : q::att::sheetMembers(db, groupId, days, true)) {
         HourSheetLine l;
-        l.deptCode = q.str(0);
-        l.deptName = q.str(1);
-        l.postCode = q.str(2);
-        l.postName = q.str(3).trimmed();
-        l.staffNo = q.str(4);
-        l.name = q.str(5).trimmed();
-        l.regularDayShift = q.integer(6) != 0;
-        l.cardNo = q.str(7);
+        l.deptCode = m.deptCode;
+        l.deptName = m.deptName;
+        l.postCode = m.postCode;
+        l.postName = m.postName.trimmed();
+        l.staffNo = m.staffNo;
+        l.name = m.name.trimmed();
+        l.regularDayShift = m.dayShift;
+        l.cardNo = m.cardNo;
         l.typeId = groupId;
         out.push_back(l);
-        heldOf.push_back(att::membershipDaysAt(q, 8).meet(days));
+        heldOf.push_back(m.days.meet(days));
     }
     for (size_t i = 0; i < out.size(); ++i) {
         HourSheetLine& l = out[i];
@@ -522,12 +507,8 @@ std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const Ho
 std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
 {
     std::set<QString> out;
-    Query q(
-        db,
-        QStringLiteral("SELECT 考勤日期 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?"),
-        {staffNo, p.first, p.last});
-    while (q.next())
-        out.insert(q.value(0).toDate().toString(kKey));
+    for (const QDate& d : q::att::daysWithResults(db, staffNo, {p.first, p.last}))
+        out.insert(d.toString(kKey));
     return out;
 }
 

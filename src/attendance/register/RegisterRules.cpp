@@ -17,28 +17,33 @@ namespace q::att {
 
 namespace {
 
-// The memberships of the type and the department that hold a day (SheetDays.h): a moved
-// employee is in the list of the department whose sheet holds him that day. Binds the type,
-// the department and membershipHoldsValues (membersOn).
-const QString kMembersHolding =
-    QStringLiteral("m.考勤ID = ? AND m.部门编号 = ? AND ") + membershipHoldsCondition();
+// The register's members are the memberships of the type and the department that hold a day
+// (SheetDays.h deptMembers): a moved employee is in the list of the department whose sheet holds
+// him that day.
 
-const QString kMembersFrom = QStringLiteral("FROM 员工考勤部门设置 m "
-                                            "INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
-                                            "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE ") +
-                             kMembersHolding;
-
-std::vector<QVariant> membersOn(qint64 groupId, const QString& deptCode, const DayRange& days)
+// The members on the day as picks, one per staff number and in staff-number order, of those
+// `keep` takes.
+template<typename Keep>
+std::vector<StaffPick> picksOf(const std::vector<q::att::DeptMember>& members, Keep keep)
 {
-    std::vector<QVariant> values{groupId, deptCode};
-    for (QVariant& v : membershipHoldsValues(days))
-        values.push_back(std::move(v));
-    return values;
+    std::vector<StaffPick> out;
+    for (const q::att::DeptMember& m : members)
+        if (keep(m) && (out.empty() || out.back().staffNo != m.staffNo || out.back().name != m.name))
+            out.push_back({m.staffNo, m.name});
+    return out;
 }
 
-std::vector<QVariant> membersOnDay(qint64 groupId, const QString& deptCode, const QDate& day)
+// The staff numbers in a team (of the team, or of every team of the department) on the day; a
+// row without one is marked in `blank`.
+QSet<QString> teamStaff(Db& db, const QString& fromWhere, const std::vector<QVariant>& values, bool* blank)
 {
-    return membersOn(groupId, deptCode, {day, day});
+    QSet<QString> out;
+    for (Query q(db, QStringLiteral("SELECT b.工号 ") + fromWhere, values); q.next();) {
+        if (q.isNull(0) && blank)
+            *blank = true;
+        out.insert(q.str(0));
+    }
+    return out;
 }
 
 QString quantityOf(const Query& q, int column)
@@ -141,25 +146,18 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
     std::vector<RegisterRow> rows;
     if (deptCode.isEmpty())
         return rows;
-    const QString& members = kMembersFrom;
-    const std::vector<QVariant> memberParams = membersOn(groupId, deptCode, {sunday, sunday.addDays(6)});
+    const DayRange weekDays{sunday, sunday.addDays(6)};
+    const std::vector<QVariant> memberParams = q::att::deptStaffValues(groupId, deptCode, weekDays);
 
     QMap<QString, int> rowOf;
-    {
-        Query q(db,
-                QStringLiteral("SELECT m.员工编号, e.姓名, %1 ").arg(membershipDaysColumns()) + members +
-                    QStringLiteral(" ORDER BY m.员工编号, m.ID"),
-                memberParams);
-        while (q.next()) {
-            if (!rowOf.contains(q.str(0))) {
-                rowOf.insert(q.str(0), int(rows.size()));
-                rows.push_back({q.str(0), q.str(1), {}, {}, {}});
-            }
-            RegisterRow& r = rows[size_t(rowOf.value(q.str(0)))];
-            const DayRange held = membershipDaysAt(q, 2);
-            for (int d = 0; d < 7; ++d)
-                r.held[size_t(d)] = r.held[size_t(d)] || held.contains(sunday.addDays(d));
+    for (const q::att::DeptMember& m : q::att::deptMembers(db, groupId, deptCode, weekDays)) {
+        if (!rowOf.contains(m.staffNo)) {
+            rowOf.insert(m.staffNo, int(rows.size()));
+            rows.push_back({m.staffNo, m.name, {}, {}, {}});
         }
+        RegisterRow& r = rows[size_t(rowOf.value(m.staffNo))];
+        for (int d = 0; d < 7; ++d)
+            r.held[size_t(d)] = r.held[size_t(d)] || m.days.contains(sunday.addDays(d));
     }
     if (rows.empty())
         return rows;
@@ -171,8 +169,9 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
     Query q(db,
             QStringLiteral(
                 "SELECT k.CodeNo, k.时间, k.考勤项目编号, k.考勤项目名称, k.数量, k.备注 FROM 考勤机数据 k "
-                "WHERE k.CodeNo IN (SELECT m.员工编号 ") +
-                members + QStringLiteral(") AND k.时间 >= ? AND k.时间 < ? ORDER BY k.CodeNo, k.时间, k.ID"),
+                "WHERE ") +
+                q::att::deptStaffCondition(QStringLiteral("k.CodeNo")) +
+                QStringLiteral(" AND k.时间 >= ? AND k.时间 < ? ORDER BY k.CodeNo, k.时间, k.ID"),
             params);
     std::array<std::vector<RegisterEntry>, 7> week;
     QString current;
@@ -277,10 +276,8 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
     // Only the members whose sheet holds them in this department that day are written here: an
     // empty cell of another is passed over, entries typed for him are refused.
     QSet<QString> members;
-    for (Query q(db, QStringLiteral("SELECT m.员工编号 ") + kMembersFrom,
-                 membersOnDay(groupId, deptCode, day));
-         q.next();)
-        members.insert(q.str(0));
+    for (const q::att::DeptMember& m : q::att::deptMembers(db, groupId, deptCode, {day, day}))
+        members.insert(m.staffNo);
     for (const Row& r : rows)
         if (!members.contains(r.staff) && !r.normalDay)
             return kRegisterNotHeld.arg(r.staff, isoDate(day));
@@ -335,23 +332,11 @@ QStringList registerPostCategories(Db& db, const QString& deptCode)
 std::vector<StaffPick> registerStaffByCategory(Db& db, qint64 groupId, const QString& deptCode,
                                                const QStringList& categoryCodes, const QDate& day)
 {
-    std::vector<StaffPick> out;
     if (categoryCodes.isEmpty())
-        return out;
-    QStringList marks;
-    std::vector<QVariant> params = membersOnDay(groupId, deptCode, day);
-    for (const QString& c : categoryCodes) {
-        marks << QStringLiteral("?");
-        params.push_back(c);
-    }
-    Query q(db,
-            QStringLiteral("SELECT DISTINCT m.员工编号, e.姓名 ") + kMembersFrom +
-                QStringLiteral(" AND p.岗位类别代号 IN (") + marks.join(QLatin1Char(',')) +
-                QStringLiteral(") ORDER BY m.员工编号"),
-            params);
-    while (q.next())
-        out.push_back({q.str(0), q.str(1)});
-    return out;
+        return {};
+    const QSet<QString> categories(categoryCodes.begin(), categoryCodes.end());
+    return picksOf(q::att::deptMembers(db, groupId, deptCode, {day, day}),
+                   [&](const q::att::DeptMember& m) { return categories.contains(m.postCategory); });
 }
 
 std::vector<TeamNode> registerTeams(Db& db, const QString& deptCode)
@@ -385,44 +370,29 @@ std::vector<TeamNode> registerTeams(Db& db, const QString& deptCode)
 std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString& deptCode, qint64 teamId,
                                            const QDate& day)
 {
+    const std::vector<q::att::DeptMember> members = q::att::deptMembers(db, groupId, deptCode, {day, day});
+    if (teamId != 0) {
+        const QSet<QString> team = teamStaff(db,
+                                             QStringLiteral("FROM 班组人员设置 b WHERE b.班组ID = ? AND b.起始日期 <= ? "
+                                                            "AND (b.终止日期 IS NULL OR b.终止日期 > ?)"),
+                                             {teamId, day, day}, nullptr);
+        return picksOf(members, [&](const q::att::DeptMember& m) { return team.contains(m.staffNo); });
+    }
+    // One entry per qualifying membership: an employee with two posts is listed twice. A team row
+    // without a staff number leaves nobody outside the teams, as SQL's NOT IN over it would.
+    bool blank = false;
+    const QSet<QString> inTeams =
+        teamStaff(db,
+                  QStringLiteral("FROM 班组类别 k INNER JOIN 班组设置 t ON t.班组类别编号 = k.班组类别编号 "
+                                 "INNER JOIN 班组人员设置 b ON t.ID = b.班组ID "
+                                 "WHERE k.部门编号 = ? AND b.起始日期 <= ? AND (b.终止日期 IS NULL OR b.终止日期 > ?)"),
+                  {deptCode, day, day}, &blank);
     std::vector<StaffPick> out;
-    const QString head =
-        QStringLiteral("FROM 员工考勤部门设置 m INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
-                       "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 ");
-    std::unique_ptr<Query> q;
-    if (teamId != 0)
-        q = std::make_unique<Query>(
-            db,
-            QStringLiteral("SELECT DISTINCT e.工号, e.姓名 ") + head +
-                QStringLiteral("INNER JOIN 班组人员设置 b ON b.工号 = e.工号 WHERE ") + kMembersHolding +
-                QStringLiteral(
-                    " AND b.班组ID = ? AND b.起始日期 <= ? AND (b.终止日期 IS NULL OR b.终止日期 > ?) "
-                    "ORDER BY e.工号"),
-            [&] {
-                std::vector<QVariant> p = membersOnDay(groupId, deptCode, day);
-                p.insert(p.end(), {teamId, day, day});
-                return p;
-            }());
-    else
-        // One entry per qualifying membership: an employee with two posts is listed twice.
-        q = std::make_unique<Query>(
-            db,
-            QStringLiteral("SELECT e.工号, e.姓名 ") + head +
-                QStringLiteral("INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 WHERE ") +
-                kMembersHolding +
-                QStringLiteral(
-                    " AND e.工号 NOT IN (SELECT b.工号 FROM 班组类别 k "
-                    "INNER JOIN 班组设置 t ON t.班组类别编号 = k.班组类别编号 "
-                    "INNER JOIN 班组人员设置 b ON t.ID = b.班组ID "
-                    "WHERE k.部门编号 = ? AND b.起始日期 <= ? AND (b.终止日期 IS NULL OR b.终止日期 > ?)) "
-                    "ORDER BY e.工号"),
-            [&] {
-                std::vector<QVariant> p = membersOnDay(groupId, deptCode, day);
-                p.insert(p.end(), {deptCode, day, day});
-                return p;
-            }());
-    while (q->next())
-        out.push_back({q->str(0), q->str(1)});
+    if (blank)
+        return out;
+    for (const q::att::DeptMember& m : members)
+        if (m.categoryKnown && !inTeams.contains(m.staffNo))
+            out.push_back({m.staffNo, m.name});
     return out;
 }
 

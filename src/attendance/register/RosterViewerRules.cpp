@@ -336,29 +336,20 @@ QString itemNameOf(const std::vector<NamedCode>& names, const QString& code)
 DayMatch readDayMatch(Db& db, const QString& staffNo, const QDate& day, const std::vector<NamedCode>& names)
 {
     DayMatch m;
-    Query q(db,
-            QStringLiteral("SELECT ID, 实际上班, 实际下班, 匹配情况 FROM 考勤机数据匹配信息 "
-                           "WHERE 工号 = ? AND 考勤日期 = ? ORDER BY ID"),
-            {staffNo, day});
-    if (!q.next())
+    // The day's first result, whichever sheet booked it.
+    const std::optional<q::att::BookedResult> r = q::att::resultOfDay(db, 0, staffNo, day);
+    if (!r)
         return m;
     m.found = true;
-    const auto shown = [&](int column) {
-        const QDateTime t = q.dateTime(column);
+    const auto shown = [](const QString& stored) {
+        const QDateTime t = Query::toDateTime(stored.isEmpty() ? QVariant() : QVariant(stored));
         return t.isValid() ? t.toString(QStringLiteral("yyyyMMdd HH:mm")) : QStringLiteral("无");
     };
-    m.actualOn = shown(1);
-    m.actualOff = shown(2);
-    m.text = q.str(3);
-    const qint64 id = q.value(0).toLongLong();
-    Query items(
-        db,
-        QStringLiteral(
-            "SELECT 考勤项目代号, 数量, 情况说明 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
-        {id});
-    while (items.next())
-        m.items.push_back({itemNameOf(names, items.str(0)),
-                           items.isNull(1) ? QString() : items.decimal(1).toString(), items.str(2)});
+    m.actualOn = shown(r->actualOn);
+    m.actualOff = shown(r->actualOff);
+    m.text = r->matchText;
+    for (const q::att::BookedItem& i : q::att::itemsOfResult(db, r->id))
+        m.items.push_back({itemNameOf(names, i.code), i.quantity ? i.quantity->toString() : QString(), i.remark});
     return m;
 }
 

@@ -180,6 +180,53 @@ void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay
                ids);
 }
 
+namespace {
+
+std::vector<Membership> membershipsOf(Db& db, const QString& where, const std::vector<QVariant>& values)
+{
+    std::vector<Membership> out;
+    for (Query q(db,
+                 QStringLiteral("SELECT ID, 考勤ID, 设置日期, 常日班, 综合工时, 工时标准 FROM 员工考勤部门设置 WHERE ") +
+                     where,
+                 values);
+         q.next();) {
+        Membership m;
+        m.id = q.value(0).toLongLong();
+        m.typeId = q.value(1).toLongLong();
+        m.start = q.date(2);
+        m.dayShift = q.boolean(3);
+        m.hourScheme = q.boolean(4);
+        if (!q.isNull(5))
+            m.hourStandard = q.decimal(5);
+        out.push_back(m);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Membership> openMembershipsOnPost(Db& db, const QString& postCode, const QString& staffNo)
+{
+    return membershipsOf(db, QStringLiteral("岗位编号 = ? AND 员工编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
+                         {postCode, staffNo});
+}
+
+std::vector<Membership> lastEndedMemberships(Db& db, const QString& staffNo)
+{
+    return membershipsOf(db,
+                         QStringLiteral("员工编号 = ? AND 终止日期 = (SELECT MAX(终止日期) FROM 员工考勤部门设置 "
+                                        "WHERE 员工编号 = ?) ORDER BY ID DESC"),
+                         {staffNo, staffNo});
+}
+
+void addMembership(Db& db, const NewMembership& m)
+{
+    db.exec(QStringLiteral("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, "
+                           "常日班, 综合工时, 工时标准) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {m.typeId, m.deptCode, m.postCode, m.staffNo, m.holding, m.start, m.dayShift ? 1 : 0,
+             m.hourScheme ? 1 : 0, m.hourScheme ? QVariant::fromValue(m.hourStandard) : QVariant()});
+}
+
 void deleteMembership(Db& db, qint64 id)
 {
     db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE ID = ?"), {id});

@@ -16,6 +16,7 @@
 // in one transaction.
 
 #include "core/Db.h"
+#include "core/Money.h"
 
 #include <QDate>
 #include <QString>
@@ -75,6 +76,31 @@ void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay
 void deleteMembership(Db& db, qint64 id);
 
 // The days a membership holds, and which sheet holds it on each of them: SheetDays.h.
+
+// A membership with its working-time settings, as other areas read it.
+struct Membership
+{
+    qint64 id = 0, typeId = 0;
+    QDate start;                         // 设置日期
+    bool dayShift = false;               // 常日班
+    bool hourScheme = false;             // 综合工时
+    std::optional<Decimal> hourStandard; // 工时标准; none when Null
+};
+// The employee's open memberships on the post, in the order they were made.
+std::vector<Membership> openMembershipsOnPost(Db& db, const QString& postCode, const QString& staffNo);
+// The employee's memberships that ended last (the latest 终止日期), the last made first.
+std::vector<Membership> lastEndedMemberships(Db& db, const QString& staffNo);
+// A membership of the employee on the post from `start`, in the caller's transaction; the
+// hour standard is stored only with the hour scheme.
+struct NewMembership
+{
+    qint64 typeId = 0;
+    QString deptCode, postCode, staffNo, holding;
+    QDate start;
+    bool dayShift = false, hourScheme = false;
+    Decimal hourStandard;
+};
+void addMembership(Db& db, const NewMembership& m);
 
 // ---- working-time flags
 

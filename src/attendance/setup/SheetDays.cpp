@@ -1,5 +1,6 @@
 #include "attendance/setup/SheetDays.h"
 
+#include "core/Dates.h"
 #include "scheduling/shifts/RosterLocks.h"
 
 #include <algorithm>
@@ -84,6 +85,108 @@ QString membershipHoldsCondition(const QString& alias)
 std::vector<QVariant> membershipHoldsValues(const DayRange& days)
 {
     return {days.last, days.first, days.first};
+}
+
+// ---------------------------------------------------------------- the members a sheet lists
+
+std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet)
+{
+    std::vector<SheetMember> out;
+    std::vector<QVariant> values{typeId};
+    for (QVariant& v : membershipHoldsValues(period))
+        values.push_back(std::move(v));
+    const QString select = QStringLiteral(
+        "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
+        "m.常日班, m.综合工时, m.工时标准%1 FROM 员工考勤部门设置 m "
+        "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
+        "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+        "JOIN 员工档案 e ON m.员工编号 = e.工号 "
+        "WHERE m.考勤ID = ? AND %2 ")
+                               .arg(hourSheet ? QStringLiteral(", ") + membershipDaysColumns() : QString(),
+                                    membershipHoldsCondition());
+    const QString rest =
+        hourSheet ? QStringLiteral("AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
+                                   "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
+                                   "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID")
+                  : QStringLiteral("ORDER BY d.职能部门编号, %1, e.工号, m.ID")
+                        .arg(db.dialect().length(QStringLiteral("e.工号")));
+    for (Query q(db, select + rest, values); q.next();) {
+        SheetMember s;
+        s.deptCode = q.str(0);
+        s.deptName = q.str(1);
+        s.postCode = q.str(2);
+        s.postName = q.str(3);
+        s.staffNo = q.str(4);
+        s.name = q.str(5);
+        s.cardNo = q.str(6);
+        s.dayShift = q.integer(7) != 0;
+        s.hourScheme = q.integer(8) != 0;
+        s.hourStandard = q.decimal(9);
+        if (hourSheet)
+            s.days = membershipDaysAt(q, 10);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+QString sheetStaffCondition(const QString& staffColumn)
+{
+    return QStringLiteral("%1 IN (SELECT m.员工编号 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND %2)")
+        .arg(staffColumn, membershipHoldsCondition());
+}
+
+std::vector<QVariant> sheetStaffValues(qint64 typeId, const DayRange& period)
+{
+    std::vector<QVariant> values{typeId};
+    for (QVariant& v : membershipHoldsValues(period))
+        values.push_back(std::move(v));
+    return values;
+}
+
+namespace {
+
+// The memberships deptMembers lists, under m with their post p and employee e; binds
+// deptStaffValues.
+const QString kDeptMembers =
+    QStringLiteral("FROM 员工考勤部门设置 m INNER JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+                   "INNER JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE m.考勤ID = ? AND m.部门编号 = ? AND ");
+
+} // namespace
+
+std::vector<DeptMember> deptMembers(Db& db, qint64 typeId, const QString& deptCode, const DayRange& days)
+{
+    std::vector<DeptMember> out;
+    for (Query q(db,
+                 QStringLiteral("SELECT m.ID, m.员工编号, e.姓名, p.岗位类别代号, CASE WHEN EXISTS (SELECT 1 FROM "
+                                "岗位类别 c WHERE c.岗位类别编号 = p.岗位类别代号) THEN 1 ELSE 0 END, %1 ")
+                         .arg(membershipDaysColumns()) +
+                     kDeptMembers + membershipHoldsCondition() + QStringLiteral(" ORDER BY m.员工编号, m.ID"),
+                 deptStaffValues(typeId, deptCode, days));
+         q.next();) {
+        DeptMember m;
+        m.id = q.value(0).toLongLong();
+        m.staffNo = q.str(1);
+        m.name = q.str(2);
+        m.postCategory = q.str(3);
+        m.categoryKnown = q.integer(4) != 0;
+        m.days = membershipDaysAt(q, 5);
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+QString deptStaffCondition(const QString& staffColumn)
+{
+    return QStringLiteral("%1 IN (SELECT m.员工编号 ").arg(staffColumn) + kDeptMembers + membershipHoldsCondition() +
+           QStringLiteral(")");
+}
+
+std::vector<QVariant> deptStaffValues(qint64 typeId, const QString& deptCode, const DayRange& days)
+{
+    std::vector<QVariant> values{typeId, deptCode};
+    for (QVariant& v : membershipHoldsValues(days))
+        values.push_back(std::move(v));
+    return values;
 }
 
 // ---------------------------------------------------------------- the days of a sheet line
@@ -262,40 +365,72 @@ QString bookedByCondition(const QString& alias)
     return QStringLiteral("%1.考勤ID = ?").arg(alias);
 }
 
+namespace {
+
+// The columns resultAt reads, of the result under r.
+const QString kResultColumns = QStringLiteral(
+    "r.ID, r.工号, r.考勤日期, r.考勤情况, r.已处理, r.夜班, r.考勤次数, r.匹配情况, r.上班时间, r.下班时间, "
+    "r.实际上班, r.实际下班, r.加班类型, r.加班时数");
+
+BookedResult resultAt(const Query& q)
+{
+    BookedResult r;
+    r.id = q.value(0).toLongLong();
+    r.staffNo = q.str(1);
+    r.day = q.date(2);
+    r.state = q.integer(3);
+    r.processed = q.integer(4) != 0;
+    r.nightShift = q.integer(5) != 0;
+    r.punchCount = q.integer(6);
+    r.matchText = q.str(7);
+    r.plannedOn = q.str(8);
+    r.plannedOff = q.str(9);
+    r.actualOn = q.str(10);
+    r.actualOff = q.str(11);
+    r.overtimeType = q.str(12);
+    r.overtimeHours = q.decimal(13);
+    return r;
+}
+
+// The condition on the results under r that a read of `held` in `period` takes: booked by the
+// type (any with 0), in the period, and of the one employee when `held` names one.
+QString bookingsWhere(qint64 typeId, const HeldDays& held, const DayRange& period, std::vector<QVariant>& values)
+{
+    QString where;
+    if (typeId != 0) {
+        where = bookedByCondition() + QStringLiteral(" AND ");
+        values.push_back(typeId);
+    }
+    where += QStringLiteral("r.考勤日期 BETWEEN ? AND ?");
+    values.push_back(period.first);
+    values.push_back(period.last);
+    if (held.size() == 1) {
+        where += QStringLiteral(" AND r.工号 = ?");
+        values.push_back(held.constBegin().key());
+    }
+    return where;
+}
+
+} // namespace
+
 std::vector<BookedResult> resultsBooked(Db& db, qint64 typeId, const HeldDays& held, const DayRange& period,
                                         bool matchedOnly)
 {
     std::vector<BookedResult> out;
     if (held.isEmpty() || period.isEmpty())
         return out;
+    std::vector<QVariant> values;
+    const QString where = bookingsWhere(typeId, held, period, values);
     Query q(db,
-            QStringLiteral("SELECT r.ID, r.工号, r.考勤日期, r.考勤情况, r.已处理, r.夜班, r.考勤次数, r.匹配情况, "
-                           "r.上班时间, r.下班时间, r.实际上班, r.实际下班, r.加班类型, r.加班时数 "
-                           "FROM 考勤机数据匹配信息 r WHERE %1 AND r.考勤日期 BETWEEN ? AND ?%2 "
-                           "ORDER BY r.考勤日期, r.ID")
-                .arg(bookedByCondition(), matchedOnly ? QStringLiteral(" AND r.考勤项目代号 IS NULL") : QString()),
-            {typeId, period.first, period.last});
+            QStringLiteral("SELECT %1 FROM 考勤机数据匹配信息 r WHERE %2%3 ORDER BY r.考勤日期, r.ID")
+                .arg(kResultColumns, where,
+                     matchedOnly ? QStringLiteral(" AND r.考勤项目代号 IS NULL") : QString()),
+            values);
     while (q.next()) {
         const auto ranges = held.constFind(q.str(1));
-        const QDate day = q.date(2);
-        if (ranges == held.constEnd() || !holdsDay(*ranges, day))
+        if (ranges == held.constEnd() || !holdsDay(*ranges, q.date(2)))
             continue;
-        BookedResult r;
-        r.id = q.value(0).toLongLong();
-        r.staffNo = q.str(1);
-        r.day = day;
-        r.state = q.integer(3);
-        r.processed = q.integer(4) != 0;
-        r.nightShift = q.integer(5) != 0;
-        r.punchCount = q.integer(6);
-        r.matchText = q.str(7);
-        r.plannedOn = q.str(8);
-        r.plannedOff = q.str(9);
-        r.actualOn = q.str(10);
-        r.actualOff = q.str(11);
-        r.overtimeType = q.str(12);
-        r.overtimeHours = q.decimal(13);
-        out.push_back(std::move(r));
+        out.push_back(resultAt(q));
     }
     return out;
 }
@@ -306,16 +441,16 @@ std::vector<BookedItem> itemsBooked(Db& db, qint64 typeId, const HeldDays& held,
     std::vector<BookedItem> out;
     if (held.isEmpty() || period.isEmpty())
         return out;
-    std::vector<QVariant> values{typeId, period.first, period.last};
+    std::vector<QVariant> values;
+    const QString where = bookingsWhere(typeId, held, period, values);
     if (!itemCode.isEmpty())
         values.push_back(itemCode);
     Query q(db,
             QStringLiteral("SELECT d.ID, d.匹配ID, r.工号, r.考勤日期, d.考勤项目代号, d.数量, d.单位, d.情况说明, "
                            "d.调休单编号, d.抵充调休单编号, d.签发调休单 FROM 考勤机数据匹配信息详细 d "
-                           "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE %1 AND r.考勤日期 BETWEEN ? AND ?%2 "
+                           "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE %1%2 "
                            "ORDER BY r.考勤日期, d.ID")
-                .arg(bookedByCondition(),
-                     itemCode.isEmpty() ? QString() : QStringLiteral(" AND d.考勤项目代号 = ?")),
+                .arg(where, itemCode.isEmpty() ? QString() : QStringLiteral(" AND d.考勤项目代号 = ?")),
             values);
     while (q.next()) {
         const auto ranges = held.constFind(q.str(2));
@@ -363,6 +498,137 @@ qint64 bookedResultId(Db& db, qint64 typeId, const QString& staffNo, const QDate
         .toLongLong();
 }
 
+std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day)
+{
+    std::vector<QVariant> values{staffNo, day};
+    if (typeId != 0)
+        values.push_back(typeId);
+    Query q(db,
+            QStringLiteral("SELECT %1 FROM 考勤机数据匹配信息 r WHERE r.工号 = ? AND r.考勤日期 = ?%2 ORDER BY r.ID")
+                .arg(kResultColumns, typeId != 0 ? QStringLiteral(" AND r.考勤项目代号 IS NULL AND ") +
+                                                       bookedByCondition()
+                                                 : QString()),
+            values);
+    if (!q.next())
+        return std::nullopt;
+    return resultAt(q);
+}
+
+std::vector<ResultAttachment> attachmentsOfDays(Db& db, const QString& staffNo, const DayRange& period)
+{
+    std::vector<ResultAttachment> out;
+    Query q(db,
+            QStringLiteral("SELECT f.ID, m.考勤日期, f.文件名, m.ID FROM 考勤机数据匹配信息附件 f "
+                           "JOIN 考勤机数据匹配信息 m ON f.匹配ID = m.ID WHERE m.工号 = ? AND m.考勤日期 BETWEEN ? AND ? "
+                           "ORDER BY m.考勤日期, f.ID"),
+            {staffNo, period.first, period.last});
+    while (q.next())
+        out.push_back({q.value(0).toLongLong(), q.value(3).toLongLong(), q.date(1), q.str(2)});
+    return out;
+}
+
+// ---------------------------------------------------------------- items held on the row
+
+std::optional<RowItem> firstRowItemOfDay(Db& db, const QString& staffNo, const QDate& day)
+{
+    Query q(db,
+            QStringLiteral("SELECT ID, 考勤项目代号, 数量, 单位, 情况说明 FROM 考勤机数据匹配信息 "
+                           "WHERE 工号 = ? AND 考勤日期 = ? ORDER BY ID"),
+            {staffNo, day});
+    if (!q.next())
+        return std::nullopt;
+    RowItem i;
+    i.resultId = q.value(0).toLongLong();
+    i.code = q.str(1);
+    i.quantity = quantityAt(q, 2);
+    i.unit = q.str(3);
+    i.remark = q.str(4);
+    i.stamp = stampRow(db, QStringLiteral("考勤机数据匹配信息"), {QStringLiteral("ID")}, {i.resultId});
+    return i;
+}
+
+std::vector<qint64> resultsOfDayForType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day)
+{
+    std::vector<qint64> out;
+    Query q(db,
+            QStringLiteral("SELECT ID FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? "
+                           "AND (考勤ID = ? OR 考勤ID IS NULL) ORDER BY ID"),
+            {staffNo, day, typeId});
+    while (q.next())
+        out.push_back(q.value(0).toLongLong());
+    return out;
+}
+
+qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& replaced)
+{
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 单位, "
+                       "签发调休单, 情况说明) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+        {b.typeId, b.staffNo, b.day.toString(QStringLiteral("yyyyMM")), b.day, b.code,
+         QVariant::fromValue(b.quantity), b.unit, nullIfEmpty(b.remark)});
+    for (qint64 old : replaced) {
+        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息附件 SET 匹配ID = ? WHERE 匹配ID = ?"), {id, old});
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {old});
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE ID = ?"), {old});
+    }
+    return id;
+}
+
+bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day)
+{
+    std::vector<QVariant> values{staffNo, typeId};
+    for (QVariant& v : membershipHoldsValues({day, day}))
+        values.push_back(std::move(v));
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.考勤ID <> ? "
+                                    "AND %1")
+                         .arg(membershipHoldsCondition()),
+                     values)
+               .toInt() > 0;
+}
+
+std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& period)
+{
+    std::set<QDate> out;
+    Query q(db, QStringLiteral("SELECT 考勤日期 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?"),
+            {staffNo, period.first, period.last});
+    while (q.next())
+        out.insert(q.value(0).toDate());
+    return out;
+}
+
+void removeTypedItems(Db& db, qint64 typeId, const std::vector<TypedItem>& items, const QString& remark)
+{
+    QSet<QString> cleared;
+    for (const TypedItem& x : items) {
+        const QString k = x.staffNo + QLatin1Char('|') + x.day.toString(Qt::ISODate);
+        if (cleared.contains(k))
+            continue;
+        cleared.insert(k);
+        db.exec(
+            QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ") +
+                db.dialect().isOneOf(QStringLiteral("匹配ID"),
+                                     QStringLiteral("SELECT r.ID FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
+                                                    "AND r.考勤日期 = ? AND r.情况说明 = ?")
+                                         .arg(bookedByCondition())),
+            {typeId, x.staffNo, x.day, remark});
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 考勤ID = ? AND 工号 = ? AND 考勤日期 = ? AND "
+                               "情况说明 = ?"),
+                {typeId, x.staffNo, x.day, remark});
+    }
+}
+
+void bookTypedItem(Db& db, qint64 typeId, const TypedItem& x, const QString& remark)
+{
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, "
+                       "情况说明) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {typeId, x.staffNo, monthKey(x.day), x.day, x.code, QVariant::fromValue(x.quantity),
+         remark});
+    db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
+                           "VALUES (?, ?, ?, 0, ?)"),
+            {id, x.code, QVariant::fromValue(x.quantity), remark});
+}
+
 bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, const QString& itemCode)
 {
     return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND "
@@ -371,6 +637,90 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
            db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON "
                                     "d.匹配ID = r.ID WHERE r.工号 = ? AND r.考勤日期 = ? AND d.考勤项目代号 = ?"),
                      {staffNo, day, itemCode});
+}
+
+// ---------------------------------------------------------------- writing on a day result
+
+bool lockBookedResult(Db& db, qint64 resultId)
+{
+    return db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 已处理 WHERE ID = ?"), {resultId}) != 0;
+}
+
+void markResultProcessed(Db& db, qint64 resultId)
+{
+    db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?"), {resultId});
+}
+
+std::vector<BookedItem> itemsOfResult(Db& db, qint64 resultId)
+{
+    std::vector<BookedItem> out;
+    Query q(db,
+            QStringLiteral("SELECT ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, 调休单编号, 抵充调休单编号 "
+                           "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
+            {resultId});
+    while (q.next()) {
+        BookedItem i;
+        i.id = q.value(0).toLongLong();
+        i.resultId = resultId;
+        i.code = q.str(1);
+        i.quantity = quantityAt(q, 2);
+        i.unit = q.str(3);
+        i.issued = q.integer(4) != 0;
+        i.remark = q.str(5);
+        i.voucher = q.str(6);
+        i.offsetVouchers = q.str(7);
+        out.push_back(std::move(i));
+    }
+    return out;
+}
+
+bool resultHoldsItem(Db& db, qint64 resultId, const QString& itemCode)
+{
+    if (itemCode.isEmpty())
+        return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {resultId});
+    return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? AND 考勤项目代号 = ?"),
+                     {resultId, itemCode});
+}
+
+void bookItem(Db& db, const NewBookedItem& i)
+{
+    db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, "
+                           "调休单编号, 抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {i.resultId, i.code, QVariant::fromValue(i.quantity), nullIfEmpty(i.unit), i.issued ? 1 : 0,
+             nullIfEmpty(i.remark), i.voucher.isValid() ? i.voucher : Null(),
+             i.offsets.isValid() ? i.offsets : Null()});
+}
+
+void changeBookedItem(Db& db, const BookedItemChange& c)
+{
+    std::vector<QVariant> values{QVariant::fromValue(c.quantity), nullIfEmpty(c.unit)};
+    QString set = QStringLiteral("数量 = ?, 单位 = ?");
+    if (c.voucher) {
+        set += QStringLiteral(", 签发调休单 = 1, 调休单编号 = ?");
+        values.push_back(*c.voucher);
+    }
+    if (c.offsets) {
+        set += QStringLiteral(", 抵充调休单编号 = ?");
+        values.push_back(nullIfEmpty(*c.offsets));
+    }
+    values.push_back(nullIfEmpty(c.remark));
+    values.push_back(c.itemId);
+    values.push_back(c.resultId);
+    db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET %1, 情况说明 = ? WHERE ID = ? AND 匹配ID = ?").arg(set),
+            values);
+}
+
+void removeBookedItem(Db& db, qint64 itemId, qint64 resultId)
+{
+    if (resultId != 0)
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ? AND 匹配ID = ?"), {itemId, resultId});
+    else
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ?"), {itemId});
+}
+
+void removeItemsOfResult(Db& db, qint64 resultId)
+{
+    db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {resultId});
 }
 
 } // namespace q::att

@@ -20,6 +20,7 @@
 
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/RowCheck.h"
 
 #include <QDate>
 #include <QHash>
@@ -27,6 +28,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace q::att {
@@ -75,6 +77,46 @@ DayRange membershipDaysAt(const Query& q, int first);
 // membershipHoldsValues(days), in order.
 QString membershipHoldsCondition(const QString& alias = QStringLiteral("m"));
 std::vector<QVariant> membershipHoldsValues(const DayRange& days);
+
+// ---- The memberships a type's sheet lists
+
+// A membership that holds a day of a sheet's period, with what the sheet's line shows of it.
+struct SheetMember
+{
+    QString deptCode, deptName, postCode, postName, staffNo, name, cardNo;
+    bool dayShift = false;   // 常日班
+    bool hourScheme = false; // 综合工时
+    Decimal hourStandard;    // 工时标准
+    DayRange days;           // the hour sheet's: the membership's days (membershipDays), not cut to the
+                             // period; the day sheet reads its lines' days with daysLinesHold
+};
+// The memberships of the type that hold a day of `period`, each with its department, post and
+// employee (one whose department, post or record is gone is left out). For the day sheet by
+// department code, staff number (the shorter first) and as made; for the hour sheet (hourSheet)
+// only those whose department and post category have an open hour setting (工时考勤设置), by
+// department, post and as made.
+std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet);
+// The condition that the staff number in `staffColumn` is of a membership of a type that holds a
+// day of a period; it binds sheetStaffValues(typeId, period), in order.
+QString sheetStaffCondition(const QString& staffColumn);
+std::vector<QVariant> sheetStaffValues(qint64 typeId, const DayRange& period);
+
+// A membership of a type in a department that holds a day of a range (the register's members),
+// with its employee's name and its post's category.
+struct DeptMember
+{
+    qint64 id = 0;
+    QString staffNo, name, postCategory;
+    bool categoryKnown = false; // the post's category is one of 岗位类别
+    DayRange days;              // the membership's days (membershipDays)
+};
+// The memberships of the type in the department that hold a day of `days`, by staff number, then
+// as made; one whose post or record is gone is left out.
+std::vector<DeptMember> deptMembers(Db& db, qint64 typeId, const QString& deptCode, const DayRange& days);
+// The condition that the staff number in `staffColumn` is of one of deptMembers; it binds
+// deptStaffValues, in order.
+QString deptStaffCondition(const QString& staffColumn);
+std::vector<QVariant> deptStaffValues(qint64 typeId, const QString& deptCode, const DayRange& days);
 
 // ---- The days a sheet line holds, and what was booked on them
 //
@@ -159,11 +201,12 @@ struct BookedItem
 
 // The results the type's sheet booked for the employees in `held` on the days they hold there
 // (dayKeys of `held` by staff number), in day order; matched results only when matchedOnly
-// (typed-item rows left aside, as the day grid shows them).
+// (typed-item rows left aside, as the day grid shows them). A typeId of 0 takes what any type's
+// sheet booked (the hour sheets, which show every result of their employees' days).
 std::vector<BookedResult> resultsBooked(Db& db, qint64 typeId, const HeldDays& held, const DayRange& period,
                                         bool matchedOnly = true);
 // The items the type's sheet booked for the employees in `held` on the days they hold there, in
-// day order; only those of `itemCode` when it is given.
+// day order; only those of `itemCode` when it is given. A typeId of 0 as for resultsBooked.
 std::vector<BookedItem> itemsBooked(Db& db, qint64 typeId, const HeldDays& held, const DayRange& period,
                                     const QString& itemCode = {});
 // The day results and items one line booked: what the type's sheet booked for the employee on
@@ -181,9 +224,117 @@ LineBookings lineBookings(Db& db, qint64 typeId, const QString& staffNo, const Q
 // 0 when there is none.
 qint64 bookedResultId(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
 
+// The result booked for an employee on a day, with the lowest ID: the type's matched result,
+// or with a typeId of 0 any type's result (a typed-item row too); none when there is none.
+std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+
+// A file attached to a day result.
+struct ResultAttachment
+{
+    qint64 id = 0, resultId = 0;
+    QDate day;
+    QString fileName;
+};
+// The files attached to the employee's day results in `period`, in day order.
+std::vector<ResultAttachment> attachmentsOfDays(Db& db, const QString& staffNo, const DayRange& period);
+
 // Whether any type's sheet booked item `itemCode` for the employee on the day: an item booked
 // once is counted once over all his lines, so an import of typed items takes it for one sheet.
 bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, const QString& itemCode);
+
+// ---- Writing on a day result
+//
+// A clerk books, changes and removes items on the day result his line's day shows (its ID, as
+// resultsBooked and bookedResultId give it); these write the result and its items and nothing
+// else, in the caller's transaction.
+
+// Takes the day result's row lock (a write that changes nothing), so that two clerks writing on
+// one day result follow each other; false when the result is gone.
+bool lockBookedResult(Db& db, qint64 resultId);
+// The result is processed (已处理 = 1).
+void markResultProcessed(Db& db, qint64 resultId);
+// The items booked on one day result, in the order they were booked. Their staff number and day
+// are left empty.
+std::vector<BookedItem> itemsOfResult(Db& db, qint64 resultId);
+// Whether the day result holds an item; only item `itemCode` when it is given.
+bool resultHoldsItem(Db& db, qint64 resultId, const QString& itemCode = {});
+
+// An item booked on a day result: empty texts are stored empty (NULL), as is a Null voucher.
+struct NewBookedItem
+{
+    qint64 resultId = 0;
+    QString code;
+    Decimal quantity;
+    QString unit, remark;
+    bool issued = false;        // 签发调休单: the voucher was issued for it
+    QVariant voucher, offsets;  // 调休单编号, 抵充调休单编号
+};
+void bookItem(Db& db, const NewBookedItem& item);
+// A change of an item booked on a day result: its quantity, unit and remark, and when given the
+// voucher issued for it (签发调休单 then set) or the vouchers it offsets. Nothing is changed when
+// the item is not on that result.
+struct BookedItemChange
+{
+    qint64 itemId = 0, resultId = 0;
+    Decimal quantity;
+    QString unit, remark;
+    std::optional<QString> voucher, offsets;
+};
+void changeBookedItem(Db& db, const BookedItemChange& change);
+// Removes an item; only when it lies on `resultId` when that is given.
+void removeBookedItem(Db& db, qint64 itemId, qint64 resultId = 0);
+// Removes every item of a day result.
+void removeItemsOfResult(Db& db, qint64 resultId);
+
+// ---- Day results that hold their one item on the row itself: typed items and the hour sheet's
+// day entry
+
+// The item a day result holds on its own row.
+struct RowItem
+{
+    qint64 resultId = 0;
+    QString code;
+    std::optional<Decimal> quantity; // none when stored empty
+    QString unit, remark;
+    RowStamp stamp; // of the result's row as read
+};
+// The employee's first day result (by ID) of the day, whatever sheet booked it.
+std::optional<RowItem> firstRowItemOfDay(Db& db, const QString& staffNo, const QDate& day);
+// The results of the employee's day that the type's sheet booked, or that no type did, by ID.
+std::vector<qint64> resultsOfDayForType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// Books the item on a new result row of the type's sheet for the employee's day, moves the
+// attachments of the `replaced` results to it and removes those with their items; returns the
+// new row's ID. Runs in the caller's transaction.
+struct RowItemBooking
+{
+    qint64 typeId = 0;
+    QString staffNo;
+    QDate day;
+    QString code;
+    Decimal quantity;
+    QString unit, remark;
+};
+qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& replaced);
+// Whether a membership of a type other than typeId holds the employee on the day (SheetDays'
+// membership days).
+bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// The days of `period` on which any type's sheet booked a result for the employee.
+std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& period);
+
+// Typed day items (an item typed at the time clock, taken into the type's sheet): each is one
+// result row marked by `remark` holding the item on the row and as its one item.
+struct TypedItem
+{
+    QString staffNo;
+    QDate day;
+    QString code;
+    Decimal quantity;
+};
+// Removes what an earlier take of typed items by the type's sheet (rows marked `remark`) booked
+// on the employee-days of `items`, items and all.
+void removeTypedItems(Db& db, qint64 typeId, const std::vector<TypedItem>& items, const QString& remark);
+// Books one typed item for the type's sheet.
+void bookTypedItem(Db& db, qint64 typeId, const TypedItem& item, const QString& remark);
 
 // The condition that the day result under `alias` was booked by a type's sheet; it binds the
 // type's ID.

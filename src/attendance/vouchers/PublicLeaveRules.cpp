@@ -1,5 +1,6 @@
 #include "attendance/vouchers/PublicLeaveRules.h"
 
+#include "attendance/setup/SheetDays.h"
 #include "attendance/sheetbase/DayEntry.h"
 
 namespace q::att {
@@ -54,15 +55,11 @@ QString bookPublicLeave(Db& db, const BookLeave& b)
     db.exec(QStringLiteral("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (?, ?, ?, ?)"),
             {b.year, b.staffNo, b.day, QVariant::fromValue(*days)});
     if (b.itemId != 0)
-        db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = '天', 情况说明 = ? WHERE "
-                               "ID = ? AND 匹配ID = ?"),
-                {QVariant::fromValue(*days), nullIfEmpty(b.remark), b.itemId, b.resultId});
+        q::att::changeBookedItem(db, {b.itemId, b.resultId, *days, QStringLiteral("天"), b.remark, std::nullopt,
+                                      std::nullopt});
     else
-        db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, "
-                               "签发调休单, 情况说明, 抵充调休单编号) "
-                               "VALUES (?, 'GX', ?, '天', 0, ?, ?)"),
-                {b.resultId, QVariant::fromValue(*days), nullIfEmpty(b.remark),
-                 b.day.toString(QStringLiteral("yyyy-MM-dd"))});
+        q::att::bookItem(db, {b.resultId, QStringLiteral("GX"), *days, QStringLiteral("天"), b.remark, false, Null(),
+                              b.day.toString(QStringLiteral("yyyy-MM-dd"))});
     t.commit();
     return {};
 }

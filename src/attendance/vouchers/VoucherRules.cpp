@@ -1,5 +1,6 @@
 #include "attendance/vouchers/VoucherRules.h"
 
+#include "attendance/setup/SheetDays.h"
 #include "core/RowCheck.h"
 
 namespace q::att {
@@ -49,16 +50,11 @@ IssueResult issueVoucherForDay(Db& db, const IssueForDay& r)
         return {refused, {}};
     const QString number = issueVoucherInTransaction(db, r.voucher);
     if (r.itemId != 0)
-        db.exec(
-            QStringLiteral(
-                "UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = '小时', 签发调休单 = 1, 调休单编号 = ?, "
-                "情况说明 = ? WHERE ID = ? AND 匹配ID = ?"),
-            {QVariant::fromValue(r.voucher.hours), number, nullIfEmpty(r.remark), r.itemId, r.resultId});
+        q::att::changeBookedItem(db, {r.itemId, r.resultId, r.voucher.hours, QStringLiteral("小时"), r.remark,
+                                      number, std::nullopt});
     else
-        db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, "
-                               "签发调休单, 情况说明, 调休单编号) "
-                               "VALUES (?, '99', ?, '小时', 1, ?, ?)"),
-                {r.resultId, QVariant::fromValue(r.voucher.hours), nullIfEmpty(r.remark), number});
+        q::att::bookItem(db, {r.resultId, QStringLiteral("99"), r.voucher.hours, QStringLiteral("小时"), r.remark,
+                              true, number, Null()});
     t.commit();
     return {{}, number};
 }
@@ -159,16 +155,11 @@ QString offsetDay(Db& db, const OffsetRequest& r)
     }
     const QString list = r.chosen.join(QLatin1Char(','));
     if (r.itemId != 0)
-        db.exec(
-            QStringLiteral(
-                "UPDATE 考勤机数据匹配信息详细 SET 数量 = ?, 单位 = '小时', 抵充调休单编号 = ?, 情况说明 = ? "
-                "WHERE ID = ? AND 匹配ID = ?"),
-            {QVariant::fromValue(r.hours), nullIfEmpty(list), nullIfEmpty(r.remark), r.itemId, r.resultId});
+        q::att::changeBookedItem(db, {r.itemId, r.resultId, r.hours, QStringLiteral("小时"), r.remark, std::nullopt,
+                                      list});
     else
-        db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, "
-                               "签发调休单, 情况说明, 抵充调休单编号) "
-                               "VALUES (?, 'DD', ?, '小时', 0, ?, ?)"),
-                {r.resultId, QVariant::fromValue(r.hours), nullIfEmpty(r.remark), nullIfEmpty(list)});
+        q::att::bookItem(db, {r.resultId, QStringLiteral("DD"), r.hours, QStringLiteral("小时"), r.remark, false,
+                              Null(), nullIfEmpty(list)});
     t.commit();
     return {};
 }

@@ -176,6 +176,16 @@ bool itemHasStandards(Db& db, const QString& itemCode)
     return db.exists(QStringLiteral("SELECT 1 FROM 工资福利待遇 WHERE 项目编号 = ?"), {itemCode});
 }
 
+QString openStandardSums(const QStringList& itemCodes, std::vector<QVariant>& params)
+{
+    QString sums;
+    for (int i = 0; i < itemCodes.size(); ++i) {
+        sums += QStringLiteral(", SUM(CASE WHEN 项目编号 = ? THEN 金额 ELSE 0 END) AS 合计%1").arg(i + 1);
+        params.push_back(itemCodes[i]);
+    }
+    return QStringLiteral("(SELECT 对应ID%1 FROM 工资福利待遇 WHERE 终止日期 IS NULL GROUP BY 对应ID)").arg(sums);
+}
+
 namespace {
 
 // The statement of the standards in force in `month` of the memberships `memberships` selects,

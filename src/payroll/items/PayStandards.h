@@ -62,6 +62,11 @@ std::vector<PayStandard> standardHistory(Db& db, qint64 membershipId, const QStr
 // Whether any membership has, or had, a standard of the item.
 bool itemHasStandards(Db& db, const QString& itemCode);
 
+// A table, to join in a report's SQL, of the open standards' sums (the last of each item) of every
+// membership that has one: its columns are 对应ID and 合计1, 合计2, … the sum of item
+// itemCodes[0], [1], … (0 without one). Its values are appended to `params` in order.
+QString openStandardSums(const QStringList& itemCodes, std::vector<QVariant>& params);
+
 // The standards in force in `month` ("YYYYMM") of the memberships `memberships` selects (an SQL
 // select of 对应ID with its bound values), read into `out` whose columns are this table's
 // (对应ID, 项目编号, 金额, …, named as the table names them); `payDay`: only those paid on it.

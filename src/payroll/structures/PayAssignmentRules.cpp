@@ -1,4 +1,5 @@
 #include "payroll/structures/PayAssignmentRules.h"
+#include "attendance/setup/MembershipRules.h"
 #include "payroll/items/PayStandards.h"
 
 #include "payroll/sheettypes/PayHandlerRules.h"
@@ -183,24 +184,15 @@ QString postCategoryName(Db& db, const QString& postCode)
 std::optional<AttendanceAssignment> readAttendanceAssignment(Db& db, const EmployeePost& who)
 {
     const QString staff = who.staffNo.trimmed();
-    const QString columns = QStringLiteral(
-        "SELECT 设置日期, 常日班, 综合工时, 工时标准 FROM 员工考勤部门设置 WHERE 员工编号 = ? ");
-    std::unique_ptr<Query> q;
-    if (!who.postCode.isEmpty())
-        q = std::make_unique<Query>(
-            db, columns + QStringLiteral("AND 岗位编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
-            std::vector<QVariant>{staff, who.postCode});
-    else
-        q = std::make_unique<Query>(
-            db,
-            columns + QStringLiteral("AND 终止日期 = (SELECT MAX(终止日期) FROM 员工考勤部门设置 "
-                                     "WHERE 员工编号 = ?) ORDER BY ID DESC"),
-            std::vector<QVariant>{staff, staff});
-    if (!q->next())
+    const std::vector<q::attendance::Membership> found =
+        !who.postCode.isEmpty() ? q::attendance::openMembershipsOnPost(db, who.postCode, staff)
+                                : q::attendance::lastEndedMemberships(db, staff);
+    if (found.empty())
         return std::nullopt;
-    AttendanceAssignment a{q->value(0).toDate(), q->boolean(1), q->boolean(2), {}};
-    if (a.byHours && !q->isNull(3))
-        a.standardHours = q->decimal(3).toString();
+    const q::attendance::Membership& m = found.front();
+    AttendanceAssignment a{m.start, m.dayShift, m.hourScheme, {}};
+    if (a.byHours && m.hourStandard)
+        a.standardHours = m.hourStandard->toString();
     return a;
 }
 
@@ -411,16 +403,10 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
         return kTaxElsewhere;
 
     // The attendance membership: a current one of the employee-post stays as it is.
-    if (!db.exists(
-            QStringLiteral(
-                "SELECT 1 FROM 员工考勤部门设置 WHERE 员工编号 = ? AND 岗位编号 = ? AND 终止日期 IS NULL"),
-            {staff, in.who.postCode}))
-        db.exec(QStringLiteral(
-                    "INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, "
-                    "常日班, 综合工时, 工时标准) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {scope, post->dept, in.who.postCode, in.staffNoShown, postKind, attendanceStart,
-                 in.dayShift ? 1 : 0, in.byHours ? 1 : 0,
-                 in.byHours ? QVariant::fromValue(*Decimal::parse(in.standardHours.trimmed())) : QVariant()});
+    if (q::attendance::openMembershipsOnPost(db, in.who.postCode, staff).empty())
+        q::attendance::addMembership(
+            db, {scope.toLongLong(), post->dept, in.who.postCode, in.staffNoShown, postKind, attendanceStart, in.dayShift,
+                 in.byHours, in.byHours ? *Decimal::parse(in.standardHours.trimmed()) : Decimal()});
 
     const std::vector<QVariant> values{
         typeCode,

@@ -1,6 +1,7 @@
 #include "reports/summaries/SummaryRules.h"
 
 #include "core/Db.h"
+#include "payroll/items/PayStandards.h"
 
 namespace q::reports {
 
@@ -82,18 +83,19 @@ SummaryRows newHireSummary(Db& db, const NewHireRequest& req)
         kFirstMainHolding;
     if (req.byPayStart) {
         sql += QStringLiteral("工资单类型对应员工.开始日期, 员工档案.身份证号码");
+        QStringList codes;
         for (const PayItemChoice& item : req.items) {
-            sql += QStringLiteral(
-                ", SUM(CASE WHEN 工资福利待遇.项目编号 = ? THEN 工资福利待遇.金额 ELSE 0 END)");
-            params.push_back(item.code);
+            sql += QStringLiteral(", SUM(标准.合计%1)").arg(codes.size() + 1);
+            codes << item.code;
             out.extraHeadings << item.text();
         }
-        sql += kAssignments + kMembership +
-               QStringLiteral(" INNER JOIN 工资福利待遇 ON 工资单类型对应员工.对应ID = 工资福利待遇.对应ID") +
-               mainPosts +
+        // Only memberships with an open standard are listed (PayStandards.h).
+        sql += kAssignments + kMembership + QStringLiteral(" INNER JOIN ") +
+               q::payroll::openStandardSums(codes, params) +
+               QStringLiteral(" 标准 ON 工资单类型对应员工.对应ID = 标准.对应ID") + mainPosts +
                QStringLiteral(
                    " AND 工资单类型对应员工.开始日期 BETWEEN ? AND ?"
-                   " AND 工资单类型对应员工.终止日期 IS NULL AND 工资福利待遇.终止日期 IS NULL"
+                   " AND 工资单类型对应员工.终止日期 IS NULL"
                    " GROUP BY 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
                    " 员工档案.员工类别, 员工档案.入职日期, 工资单类型对应员工.开始日期, 员工档案.身份证号码"
                    " ORDER BY 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号");

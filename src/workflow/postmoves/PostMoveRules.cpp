@@ -137,25 +137,12 @@ QDate attendanceEnd(Db& db, qint64 typeId, const AttendanceDates& a)
     return a.stayOnOldPost ? period.last : period.first.addDays(-1);
 }
 
-struct OpenMembership
-{
-    qint64 id = 0, typeId = 0;
-    bool dayShift = false;
-    QDate start;
-};
+using OpenMembership = q::attendance::Membership;
 
 // The open memberships of the employee on the post, in the order they were made.
 std::vector<OpenMembership> openMemberships(Db& db, const QString& post, const QString& staffNo)
 {
-    std::vector<OpenMembership> out;
-    for (Query q(db,
-                 QStringLiteral(
-                     "SELECT ID, 考勤ID, 常日班, 设置日期 FROM 员工考勤部门设置 WHERE 岗位编号 = ? AND "
-                     "员工编号 = ? AND 终止日期 IS NULL ORDER BY ID"),
-                 {post, staffNo});
-         q.next();)
-        out.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toInt() != 0, q.date(3)});
-    return out;
+    return q::attendance::openMembershipsOnPost(db, post, staffNo);
 }
 
 // Ends the open memberships of the post left, each by its own type's periods.
