@@ -19,17 +19,18 @@ namespace {
 QString listing()
 {
     return QStringLiteral(
-        "SELECT 职能部门new.职能部门名称, 职能部门new.职能部门编号, 岗位信息new.岗位代号, 岗位信息new.岗位名称,"
-        " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别名称, 员工档案.工号, "
-        "员工档案.姓名,"
-        " H.主要岗位, H.入岗日期, 岗位信息new.主要职责, 岗位类别.岗位类别编号"
-        " FROM 岗位信息new"
-        " INNER JOIN 岗位类别 ON 岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号"
-        " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-        " INNER JOIN 职能部门类别 ON 职能部门类别.部门类别代号 = 职能部门new.职能部门类别代号"
-        " LEFT JOIN %1 H ON H.岗位代号 = 岗位信息new.岗位代号"
-        " AND H.员工代号 = 岗位信息new.工号"
-        " LEFT JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号")
+               "SELECT 职能部门new.职能部门名称, 职能部门new.职能部门编号, 岗位信息new.岗位代号, "
+               "岗位信息new.岗位名称,"
+               " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别名称, 员工档案.工号, "
+               "员工档案.姓名,"
+               " H.主要岗位, H.入岗日期, 岗位信息new.主要职责, 岗位类别.岗位类别编号"
+               " FROM 岗位信息new"
+               " INNER JOIN 岗位类别 ON 岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号"
+               " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+               " INNER JOIN 职能部门类别 ON 职能部门类别.部门类别代号 = 职能部门new.职能部门类别代号"
+               " LEFT JOIN %1 H ON H.岗位代号 = 岗位信息new.岗位代号"
+               " AND H.员工代号 = 岗位信息new.工号"
+               " LEFT JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号")
         .arg(q::organisation::postHoldings());
 }
 
@@ -191,19 +192,18 @@ std::vector<QStringList> vacantRows(const std::vector<QStringList>& listing)
 std::vector<QStringList> holderHistory(const QString& postCode, Db& db)
 {
     const Dialect d = db.dialect();
-    Query r(db,
-            QStringLiteral(
-                "SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
-                " H.入岗日期, H.主要岗位, H.离岗日期, H.离岗说明"
-                " FROM 岗位信息new"
-                " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-                " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
-                " INNER JOIN 员工档案 ON H.员工代号 = 员工档案.工号"
-                " WHERE H.岗位代号 = ? ORDER BY ")
-                    .arg(q::organisation::postHoldings()) +
-                d.orderNullsFirst(QStringLiteral("H.入岗日期")) +
-                QStringLiteral(", H.ID"),
-            {postCode});
+    Query r(
+        db,
+        QStringLiteral("SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
+                       " H.入岗日期, H.主要岗位, H.离岗日期, H.离岗说明"
+                       " FROM 岗位信息new"
+                       " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                       " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
+                       " INNER JOIN 员工档案 ON H.员工代号 = 员工档案.工号"
+                       " WHERE H.岗位代号 = ? ORDER BY ")
+                .arg(q::organisation::postHoldings()) +
+            d.orderNullsFirst(QStringLiteral("H.入岗日期")) + QStringLiteral(", H.ID"),
+        {postCode});
     std::vector<QStringList> out;
     while (r.next()) {
         // Only a part-time mark reads as part-time; anything else is the main post.

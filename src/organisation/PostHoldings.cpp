@@ -75,7 +75,8 @@ std::vector<PostHolding> holdingsOfPost(Db& db, const QString& postCode)
 
 bool postHeld(Db& db, const QString& postCode)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 岗位代号 = ? AND 离岗日期 IS NULL"), {postCode});
+    return db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 岗位代号 = ? AND 离岗日期 IS NULL"),
+                     {postCode});
 }
 
 bool everHeldAPost(Db& db, const QString& staffNo)
@@ -86,8 +87,9 @@ bool everHeldAPost(Db& db, const QString& staffNo)
 qint64 enterPost(Db& db, const HoldingEntry& e)
 {
     const qint64 id = db.insertReturningId(
-        QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
-                       "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
+            "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {e.postCode, e.staffNo, e.main, e.day, nullIfEmpty(e.entryNote), nullIfEmpty(e.memo),
          nullIfEmpty(e.operatorNo), nullIfEmpty(e.stamp)});
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = NULL WHERE 岗位代号 = ?"),
@@ -97,7 +99,8 @@ qint64 enterPost(Db& db, const HoldingEntry& e)
 
 void endHolding(Db& db, qint64 id, const QDate& day, const QString& note)
 {
-    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE ID = ?"), {day, note, id});
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE ID = ?"),
+            {day, note, id});
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL "
                            "WHERE 岗位代号 = (SELECT 岗位代号 FROM 岗位员工new WHERE ID = ?)"),
             {id});
@@ -137,7 +140,8 @@ void releaseReservations(Db& db, const QString& tempNo)
     // The holder column and the reserving number are freed apart, so that a post some other
     // person holds keeps its holder.
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL WHERE 工号 = ?"), {tempNo});
-    db.exec(QStringLiteral("UPDATE 岗位信息new SET 拟入岗员工编号 = NULL WHERE 拟入岗员工编号 = ?"), {tempNo});
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 拟入岗员工编号 = NULL WHERE 拟入岗员工编号 = ?"),
+            {tempNo});
 }
 
 } // namespace q::organisation

@@ -56,10 +56,10 @@ struct HoldingEntry
 {
     QString postCode, staffNo;
     bool main = false;
-    QDate day;                   // 入岗日期
-    QString entryNote, memo;     // 入岗说明, 备注; empty = Null
-    QString operatorNo;          // CZYDH; empty = Null
-    QString stamp;               // Updatedate as updateStamp gives it; empty = Null
+    QDate day;               // 入岗日期
+    QString entryNote, memo; // 入岗说明, 备注; empty = Null
+    QString operatorNo;      // CZYDH; empty = Null
+    QString stamp;           // Updatedate as updateStamp gives it; empty = Null
 };
 // Opens the holding and makes its person the post's holder (a reservation of the post ends).
 // Returns the holding's ID.

@@ -1,7 +1,7 @@
 #include "attendance/punches/CardListRules.h"
 
-#include "organisation/PostHoldings.h"
 #include "attendance/punches/TerminalRecords.h"
+#include "organisation/PostHoldings.h"
 
 namespace q::attendance {
 

@@ -1,7 +1,7 @@
 #include "attendance/punches/PunchCardRules.h"
 
-#include "organisation/PostHoldings.h"
 #include "core/RowCheck.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/record/CardHoldings.h"
 
 namespace q::attendance {

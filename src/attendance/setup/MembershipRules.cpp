@@ -150,7 +150,8 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
             "WHERE H2.员工代号 = M.员工编号 AND H2.岗位代号 = M.岗位编号 "
             "AND P2.终止日期 IS NULL AND P2.职能部门代号 IN (%1))) "
             "ORDER BY %2, M.部门编号, M.岗位编号, M.ID")
-            .arg(kCoveredDepartments, d.length(QStringLiteral("M.部门编号")), q::organisation::openPostHoldings());
+            .arg(kCoveredDepartments, d.length(QStringLiteral("M.部门编号")),
+                 q::organisation::openPostHoldings());
     std::vector<MemberRow> out;
     Query q(db, sql, {typeId, typeId});
     while (q.next())

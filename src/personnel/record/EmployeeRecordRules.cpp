@@ -225,12 +225,11 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
         sql = QStringLiteral("SELECT 员工档案.*, 银行卡设置.银行, 银行卡设置.卡名, 银行卡设置.卡号, "
                              "GW.岗位代号, GW.主要岗位") +
               cards +
-              QStringLiteral(
-                  " LEFT JOIN (SELECT H.ID AS 岗位行, H.岗位代号, H.员工代号, "
-                  "H.主要岗位 FROM %1 H INNER JOIN 岗位信息new "
-                  "ON H.岗位代号 = 岗位信息new.岗位代号 WHERE 岗位信息new.职能部门代号 = ?) GW "
-                  "ON 员工档案.工号 = GW.员工代号"
-                  " WHERE 员工档案.ID = ? ORDER BY GW.岗位行, 银行卡设置.ID, 员工考勤卡信息.ID")
+              QStringLiteral(" LEFT JOIN (SELECT H.ID AS 岗位行, H.岗位代号, H.员工代号, "
+                             "H.主要岗位 FROM %1 H INNER JOIN 岗位信息new "
+                             "ON H.岗位代号 = 岗位信息new.岗位代号 WHERE 岗位信息new.职能部门代号 = ?) GW "
+                             "ON 员工档案.工号 = GW.员工代号"
+                             " WHERE 员工档案.ID = ? ORDER BY GW.岗位行, 银行卡设置.ID, 员工考勤卡信息.ID")
                   .arg(q::organisation::openPostHoldings());
         params = {dept, id};
     }
@@ -402,9 +401,14 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
             return out;
         }
     if (!postCode.isEmpty()) {
-        q::organisation::enterPost(db, {postCode, number, true,
+        q::organisation::enterPost(db, {postCode,
+                                        number,
+                                        true,
                                         recordDate(in.values.value(QStringLiteral("txtRZDate"))),
-                                        {}, {}, in.operatorNo, updateStamp(now)});
+                                        {},
+                                        {},
+                                        in.operatorNo,
+                                        updateStamp(now)});
         db.exec(QStringLiteral(
                     "INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),

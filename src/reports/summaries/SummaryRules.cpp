@@ -28,9 +28,10 @@ QString dateCell(const Query& r, int i)
 
 // Every holding as H, with its post, department and employee.
 const QString kAssignments =
-    QStringLiteral(" FROM 职能部门new INNER JOIN 岗位信息new ON 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
-                   " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
-                   " INNER JOIN 员工档案 ON 员工档案.工号 = H.员工代号")
+    QStringLiteral(
+        " FROM 职能部门new INNER JOIN 岗位信息new ON 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
+        " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
+        " INNER JOIN 员工档案 ON 员工档案.工号 = H.员工代号")
         .arg(q::organisation::postHoldings());
 // "the main holding joined is the one held on `day`": of the person's main holdings entered by
 // then, the one entered last. A person moved before he left is listed once, under the post he
@@ -45,10 +46,10 @@ QString mainHoldingOn(const QString& day)
 }
 // "the main holding joined is the person's first": a person who entered and later moved is
 // listed once, under the post he entered on.
-const QString kFirstMainHolding = QStringLiteral(
-    " AND NOT EXISTS (SELECT 1 FROM %1 h2 WHERE h2.员工代号 = H.员工代号 "
-    "AND h2.主要岗位 = H.主要岗位 AND (h2.入岗日期 < H.入岗日期 OR "
-    "(h2.入岗日期 = H.入岗日期 AND h2.ID < H.ID)))")
+const QString kFirstMainHolding =
+    QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 h2 WHERE h2.员工代号 = H.员工代号 "
+                   "AND h2.主要岗位 = H.主要岗位 AND (h2.入岗日期 < H.入岗日期 OR "
+                   "(h2.入岗日期 = H.入岗日期 AND h2.ID < H.ID)))")
         .arg(q::organisation::postHoldings());
 
 const QString kMembership =
@@ -80,10 +81,9 @@ SummaryRows newHireSummary(Db& db, const NewHireRequest& req)
     QString sql =
         QStringLiteral("SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名, "
                        "员工档案.员工类别, 员工档案.入职日期, ");
-    const QString mainPosts =
-        QStringLiteral(" WHERE 职能部门new.职能部门编号 IN (%1) AND H.主要岗位 = ?")
-                .arg(marks(static_cast<int>(req.departments.size()))) +
-        kFirstMainHolding;
+    const QString mainPosts = QStringLiteral(" WHERE 职能部门new.职能部门编号 IN (%1) AND H.主要岗位 = ?")
+                                  .arg(marks(static_cast<int>(req.departments.size()))) +
+                              kFirstMainHolding;
     if (req.byPayStart) {
         sql += QStringLiteral("工资单类型对应员工.开始日期, 员工档案.身份证号码");
         for (const PayItemChoice& item : req.items) {
@@ -149,8 +149,9 @@ SummaryRows leaverSummary(Db& db, const LeaverRequest& req)
         kAssignments + (req.byPayStop ? kMembership : QString()) +
         QStringLiteral(" WHERE 职能部门new.职能部门编号 IN (%1) AND H.主要岗位 = ?")
             .arg(marks(static_cast<int>(req.departments.size()))) +
-        mainHoldingOn(req.byPayStop ? QStringLiteral("COALESCE(员工档案.离职日期, 工资单类型对应员工.终止日期)")
-                                    : QStringLiteral("员工档案.离职日期"));
+        mainHoldingOn(req.byPayStop
+                          ? QStringLiteral("COALESCE(员工档案.离职日期, 工资单类型对应员工.终止日期)")
+                          : QStringLiteral("员工档案.离职日期"));
     append(params, req.departments);
     params.push_back(true);
     if (req.byLeaving) {

@@ -265,8 +265,7 @@ QString reservePost(Db& db, const QString& code, const QString& staffNo)
     if (p.ended)
         return posts::kPostEnded;
     const auto freeOrOwn = [&](const QString& number) { return number.isEmpty() || number == staffNo; };
-    if (!freeOrOwn(p.holder) || !freeOrOwn(p.reservedBy) ||
-        q::organisation::postHeld(db, code))
+    if (!freeOrOwn(p.holder) || !freeOrOwn(p.reservedBy) || q::organisation::postHeld(db, code))
         return kPostTaken;
     q::organisation::reservePost(db, code, staffNo);
     return {};

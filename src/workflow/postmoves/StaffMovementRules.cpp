@@ -40,7 +40,8 @@ std::vector<MovementCounts> staffMovements(Db& db, const QStringList& deptCodes,
     // Each count is grouped by the post's department; a department without holdings in a count
     // shows none rather than 0.
     const QString counted =
-        QStringLiteral("(SELECT COUNT(h.ID) AS n, p.职能部门代号 AS dept FROM ") + q::organisation::postHoldings() +
+        QStringLiteral("(SELECT COUNT(h.ID) AS n, p.职能部门代号 AS dept FROM ") +
+        q::organisation::postHoldings() +
         QStringLiteral(" h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 WHERE %1 GROUP BY p.职能部门代号)");
     // Held on the first day, and on the last.
     const QString open = q::organisation::heldInCondition(QStringLiteral("h"));
