@@ -139,7 +139,7 @@ std::vector<QStringList> companyVacancies(Db& db)
             QStringLiteral(" WHERE 岗位信息new.终止日期 IS NULL AND H.岗位代号 IS NULL"
                            " UNION ALL ") +
             listing() +
-            QStringLiteral(" WHERE 岗位信息new.岗位代号 IN (SELECT 岗位代号 FROM %1 WHERE 入岗日期 IS NULL)"
+            QStringLiteral(" WHERE 岗位信息new.岗位代号 IN (SELECT U.岗位代号 FROM %1 U WHERE U.入岗日期 IS NULL)"
                            " AND 岗位信息new.终止日期 IS NULL AND H.ID IS NOT NULL"
                            " AND H.入岗日期 IS NULL")
                 .arg(q::organisation::postHoldings()),
