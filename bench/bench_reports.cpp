@@ -138,7 +138,7 @@ void BM_CustomReportFloor(benchmark::State& state)
     const QString yes = q::Db::shared().dialect().boolLiteral(true);
     const std::string sql =
         (select + QStringLiteral("员工档案.工号") + q::reports::reportSource(yes) +
-         QStringLiteral(" WHERE 岗位员工new.主要岗位 = %1 AND 岗位员工new.离岗日期 IS NULL"
+         QStringLiteral(" WHERE H.主要岗位 = %1 AND H.离岗日期 IS NULL"
                         " AND 员工档案.员工类别 = ? AND 员工档案.姓名 LIKE ? ESCAPE '\\'"
                         " ORDER BY 职能部门new.职能部门编号, 员工档案.工号, 岗位信息new.岗位代号")
              .arg(yes))

@@ -3,6 +3,7 @@
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
+#include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
 #include "shell/SpecialRights.h"
 
@@ -15,18 +16,23 @@ namespace {
 // Every active post with a post category in a department with a department category,
 // joined to the post periods of the post and of the staff number the post names as its
 // holder, and to that person's record.
-const QString kListing = QStringLiteral(
-    "SELECT 职能部门new.职能部门名称, 职能部门new.职能部门编号, 岗位信息new.岗位代号, 岗位信息new.岗位名称,"
-    " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别名称, 员工档案.工号, "
-    "员工档案.姓名,"
-    " 岗位员工new.主要岗位, 岗位员工new.入岗日期, 岗位信息new.主要职责, 岗位类别.岗位类别编号"
-    " FROM 岗位信息new"
-    " INNER JOIN 岗位类别 ON 岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号"
-    " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-    " INNER JOIN 职能部门类别 ON 职能部门类别.部门类别代号 = 职能部门new.职能部门类别代号"
-    " LEFT JOIN 岗位员工new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
-    " AND 岗位员工new.员工代号 = 岗位信息new.工号"
-    " LEFT JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号");
+QString listing()
+{
+    return QStringLiteral(
+               "SELECT 职能部门new.职能部门名称, 职能部门new.职能部门编号, 岗位信息new.岗位代号, "
+               "岗位信息new.岗位名称,"
+               " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别名称, 员工档案.工号, "
+               "员工档案.姓名,"
+               " H.主要岗位, H.入岗日期, 岗位信息new.主要职责, 岗位类别.岗位类别编号"
+               " FROM 岗位信息new"
+               " INNER JOIN 岗位类别 ON 岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号"
+               " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+               " INNER JOIN 职能部门类别 ON 职能部门类别.部门类别代号 = 职能部门new.职能部门类别代号"
+               " LEFT JOIN %1 H ON H.岗位代号 = 岗位信息new.岗位代号"
+               " AND H.员工代号 = 岗位信息new.工号"
+               " LEFT JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号")
+        .arg(q::organisation::postHoldings());
+}
 
 QStringList listingRow(const Query& r)
 {
@@ -106,8 +112,8 @@ std::vector<QStringList> departmentListing(const QString& deptCode, Db& db)
 {
     const Dialect d = db.dialect();
     Query r(db,
-            kListing +
-                QStringLiteral(" WHERE 岗位员工new.离岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL"
+            listing() +
+                QStringLiteral(" WHERE H.离岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL"
                                " AND 职能部门new.职能部门编号 = ? ORDER BY ") +
                 d.length(QStringLiteral("岗位类别.岗位类别编号")) +
                 QStringLiteral(", 岗位类别.岗位类别编号, ") +
@@ -129,14 +135,14 @@ std::vector<QStringList> companyVacancies(Db& db)
     // second is found from the few periods without an entry date).
     ColumnBatch b = listingBatch();
     db.readBatch(
-        kListing +
-            QStringLiteral(" WHERE 岗位信息new.终止日期 IS NULL AND 岗位员工new.岗位代号 IS NULL"
+        listing() +
+            QStringLiteral(" WHERE 岗位信息new.终止日期 IS NULL AND H.岗位代号 IS NULL"
                            " UNION ALL ") +
-            kListing +
-            QStringLiteral(
-                " WHERE 岗位信息new.岗位代号 IN (SELECT 岗位代号 FROM 岗位员工new WHERE 入岗日期 IS NULL)"
-                " AND 岗位信息new.终止日期 IS NULL AND 岗位员工new.ID IS NOT NULL"
-                " AND 岗位员工new.入岗日期 IS NULL"),
+            listing() +
+            QStringLiteral(" WHERE 岗位信息new.岗位代号 IN (SELECT U.岗位代号 FROM %1 U WHERE U.入岗日期 IS NULL)"
+                           " AND 岗位信息new.终止日期 IS NULL AND H.ID IS NOT NULL"
+                           " AND H.入岗日期 IS NULL")
+                .arg(q::organisation::postHoldings()),
         {}, b);
     struct Keyed
     {
@@ -186,18 +192,18 @@ std::vector<QStringList> vacantRows(const std::vector<QStringList>& listing)
 std::vector<QStringList> holderHistory(const QString& postCode, Db& db)
 {
     const Dialect d = db.dialect();
-    Query r(db,
-            QStringLiteral(
-                "SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
-                " 岗位员工new.入岗日期, 岗位员工new.主要岗位, 岗位员工new.离岗日期, 岗位员工new.离岗说明"
-                " FROM 岗位信息new"
-                " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-                " INNER JOIN 岗位员工new ON 岗位信息new.岗位代号 = 岗位员工new.岗位代号"
-                " INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号"
-                " WHERE 岗位员工new.岗位代号 = ? ORDER BY ") +
-                d.orderNullsFirst(QStringLiteral("岗位员工new.入岗日期")) +
-                QStringLiteral(", 岗位员工new.ID"),
-            {postCode});
+    Query r(
+        db,
+        QStringLiteral("SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
+                       " H.入岗日期, H.主要岗位, H.离岗日期, H.离岗说明"
+                       " FROM 岗位信息new"
+                       " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                       " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
+                       " INNER JOIN 员工档案 ON H.员工代号 = 员工档案.工号"
+                       " WHERE H.岗位代号 = ? ORDER BY ")
+                .arg(q::organisation::postHoldings()) +
+            d.orderNullsFirst(QStringLiteral("H.入岗日期")) + QStringLiteral(", H.ID"),
+        {postCode});
     std::vector<QStringList> out;
     while (r.next()) {
         // Only a part-time mark reads as part-time; anything else is the main post.

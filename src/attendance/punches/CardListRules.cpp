@@ -1,6 +1,7 @@
 #include "attendance/punches/CardListRules.h"
 
 #include "attendance/punches/TerminalRecords.h"
+#include "organisation/PostHoldings.h"
 
 namespace q::attendance {
 
@@ -13,12 +14,13 @@ std::vector<CardListRow> readCardHolders(Db& db, const QStringList& deptCodes)
     Query r(
         db,
         QStringLiteral("SELECT A.ID, A.工号, A.姓名, A.员工卡号, D.职能部门名称, D.职能部门编号, C.岗位代号, "
-                       "C.岗位名称 FROM 岗位信息new C INNER JOIN 岗位员工new B ON B.岗位代号 = C.岗位代号"
-                       " AND B.离岗日期 IS NULL INNER JOIN 员工档案 A ON B.员工代号 = A.工号"
+                       "C.岗位名称 FROM 岗位信息new C INNER JOIN %2 B ON B.岗位代号 = C.岗位代号"
+                       " INNER JOIN 员工档案 A ON B.员工代号 = A.工号"
                        " INNER JOIN 职能部门new D ON C.职能部门代号 = D.职能部门编号"
                        " WHERE C.职能部门代号 IN (%1) AND A.员工卡号 IS NOT NULL"
                        " ORDER BY A.员工卡号, A.ID, C.岗位代号")
-            .arg(QStringList(deptCodes.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            .arg(QStringList(deptCodes.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                 q::organisation::openPostHoldings()),
         params);
     while (r.next()) {
         CardListRow row;

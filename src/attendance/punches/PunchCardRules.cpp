@@ -1,6 +1,7 @@
 #include "attendance/punches/PunchCardRules.h"
 
 #include "core/RowCheck.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/record/CardHoldings.h"
 
 namespace q::attendance {
@@ -73,10 +74,10 @@ std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptC
     Query r(db,
             QStringLiteral("SELECT ") + kEmployeeColumns +
                 QStringLiteral(", ? AS 职能部门名称, ? AS 职能部门编号, C.岗位代号, C.岗位名称"
-                               " FROM 岗位信息new C INNER JOIN 岗位员工new B ON B.岗位代号 = C.岗位代号"
-                               " AND B.离岗日期 IS NULL INNER JOIN 员工档案 A ON B.员工代号 = A.工号"
+                               " FROM 岗位信息new C INNER JOIN %2 B ON B.岗位代号 = C.岗位代号"
+                               " INNER JOIN 员工档案 A ON B.员工代号 = A.工号"
                                " WHERE C.职能部门代号 = ? ORDER BY %1, A.工号, A.ID")
-                    .arg(len),
+                    .arg(len, q::organisation::openPostHoldings()),
             {deptName, deptCode, deptCode});
     return readList(r);
 }
@@ -102,12 +103,12 @@ std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, con
     Query r(db,
             QStringLiteral("SELECT ") + kEmployeeColumns +
                 QStringLiteral(", C.岗位代号, C.岗位名称, D.职能部门编号, D.职能部门名称 FROM 员工档案 A"
-                               " INNER JOIN 岗位员工new B ON A.工号 = B.员工代号"
+                               " INNER JOIN %3 B ON A.工号 = B.员工代号"
                                " INNER JOIN 岗位信息new C ON B.岗位代号 = C.岗位代号"
                                " INNER JOIN 职能部门new D ON C.职能部门代号 = D.职能部门编号"
-                               " WHERE %1 LIKE ? ESCAPE '\\' AND B.离岗日期 IS NULL AND B.主要岗位 = ?"
+                               " WHERE %1 LIKE ? ESCAPE '\\' AND B.主要岗位 = ?"
                                " ORDER BY %2, A.工号, A.ID")
-                    .arg(column, len),
+                    .arg(column, len, q::organisation::openPostHoldings()),
             {searchPattern(value), true});
     return readList(r);
 }

@@ -3,6 +3,7 @@
 
 #include "core/Dates.h"
 #include "core/IdSlices.h"
+#include "organisation/PostHoldings.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -67,8 +68,7 @@ std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
             "M.岗位情况, "
             "M.常日班, M.综合工时, M.工时标准, M.设置日期 "
             "FROM 员工考勤部门设置 M "
-            "JOIN 岗位员工new H ON H.员工代号 = M.员工编号 AND H.岗位代号 = M.岗位编号 AND H.离岗日期 IS "
-            "NULL "
+            "JOIN %5 H ON H.员工代号 = M.员工编号 AND H.岗位代号 = M.岗位编号 "
             "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
             "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
             "JOIN 员工档案 E ON E.工号 = H.员工代号 "
@@ -80,7 +80,7 @@ std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
             "? END) "
             "ORDER BY %4, D.职能部门编号, H.员工代号, M.ID")
             .arg(kCoveredDepartments, d.boolLiteral(true), d.boolLiteral(false),
-                 d.length(QStringLiteral("D.职能部门编号")));
+                 d.length(QStringLiteral("D.职能部门编号")), q::organisation::openPostHoldings());
     std::vector<MemberRow> out;
     Query q(db, sql, {typeId, typeId, typeId, kMainPost, kPartTimePost});
     while (q.next())
@@ -106,11 +106,11 @@ std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder o
     const QString sql =
         QStringLiteral("SELECT D.职能部门编号, D.职能部门名称, P.岗位代号, P.岗位名称, H.员工代号, E.姓名, "
                        "CASE WHEN H.主要岗位 = %2 THEN ? ELSE ? END "
-                       "FROM 岗位员工new H "
+                       "FROM %4 H "
                        "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
                        "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
                        "JOIN 员工档案 E ON E.工号 = H.员工代号 "
-                       "WHERE H.离岗日期 IS NULL AND E.离职日期 IS NULL "
+                       "WHERE E.离职日期 IS NULL "
                        "AND P.职能部门代号 IN (%1) "
                        "AND P.岗位类别代号 IN (SELECT 岗位类别编号 FROM 考勤岗位类别范围设置 WHERE 考勤ID = "
                        "? AND 终止日期 IS NULL) "
@@ -122,7 +122,7 @@ std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder o
                        "AND NOT EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = "
                        "H.员工代号 AND X.岗位编号 = H.岗位代号 AND X.终止日期 IS NULL) "
                        "ORDER BY %3, H.ID")
-            .arg(kCoveredDepartments, d.boolLiteral(true), orderBy);
+            .arg(kCoveredDepartments, d.boolLiteral(true), orderBy, q::organisation::openPostHoldings());
     std::vector<NewMemberRow> out;
     Query q(db, sql, {kMainPost, kPartTimePost, typeId, typeId, typeId, typeId});
     while (q.next())
@@ -146,11 +146,12 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
             "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
             "JOIN 员工档案 E ON E.工号 = M.员工编号 "
             "WHERE M.考勤ID = ? AND M.终止日期 IS NULL AND (E.离职日期 IS NOT NULL OR E.岗位编号 IS NULL "
-            "OR NOT EXISTS (SELECT 1 FROM 岗位员工new H2 JOIN 岗位信息new P2 ON P2.岗位代号 = H2.岗位代号 "
-            "WHERE H2.员工代号 = M.员工编号 AND H2.岗位代号 = M.岗位编号 AND H2.离岗日期 IS NULL "
+            "OR NOT EXISTS (SELECT 1 FROM %3 H2 JOIN 岗位信息new P2 ON P2.岗位代号 = H2.岗位代号 "
+            "WHERE H2.员工代号 = M.员工编号 AND H2.岗位代号 = M.岗位编号 "
             "AND P2.终止日期 IS NULL AND P2.职能部门代号 IN (%1))) "
             "ORDER BY %2, M.部门编号, M.岗位编号, M.ID")
-            .arg(kCoveredDepartments, d.length(QStringLiteral("M.部门编号")));
+            .arg(kCoveredDepartments, d.length(QStringLiteral("M.部门编号")),
+                 q::organisation::openPostHoldings());
     std::vector<MemberRow> out;
     Query q(db, sql, {typeId, typeId});
     while (q.next())

@@ -3,6 +3,7 @@
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
 #include "core/RowCheck.h"
+#include "organisation/PostHoldings.h"
 #include "payroll/bonus/BonusSheetRules.h"
 #include "payroll/structures/RelatedPay.h"
 
@@ -301,11 +302,13 @@ std::vector<BonusStaffRow> bonusDepartmentHolders(Db& db, const QString& deptNod
     Query r(db,
             QStringLiteral(
                 "SELECT p.岗位代号, p.岗位名称, h.主要岗位, h.离岗日期, p.岗位类别代号, e.工号, e.姓名, "
-                "e.员工类别, c.岗位类别名称 FROM 岗位员工new h "
-                "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-                "JOIN 员工档案 e ON h.员工代号 = e.工号 "
-                "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
-                "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL") +
+                "e.员工类别, c.岗位类别名称 FROM ") +
+                q::organisation::postHoldings() +
+                QStringLiteral(" h "
+                               "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                               "JOIN 员工档案 e ON h.员工代号 = e.工号 "
+                               "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
+                               "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL") +
                 (withDeparted ? QString() : QStringLiteral(" AND h.离岗日期 IS NULL")) +
                 QStringLiteral(" ORDER BY ") + db.dialect().length(QStringLiteral("p.岗位代号")) +
                 QStringLiteral(", p.岗位代号, h.ID"),
@@ -353,8 +356,8 @@ std::vector<BonusStaffRow> templateDepartmentStaff(Db& db, const QString& deptNo
     fill(current, false);
     if (withDeparted) {
         Query past(db,
-                   columns +
-                       QStringLiteral("FROM 员工档案 e JOIN 岗位员工new h ON e.工号 = h.员工代号 "
+                   columns + QStringLiteral("FROM 员工档案 e JOIN ") + q::organisation::postHoldings() +
+                       QStringLiteral(" h ON e.工号 = h.员工代号 "
                                       "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
                                       "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
                                       "WHERE h.离岗日期 IS NOT NULL AND p.职能部门代号 = ? ORDER BY h.ID"),

@@ -1,4 +1,5 @@
 #include "payroll/paysettings/MemberTableRules.h"
+#include "organisation/PostHoldings.h"
 #include "payroll/items/PayStandards.h"
 #include "payroll/items/StructureInForce.h"
 
@@ -196,10 +197,10 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
                 "FROM 员工档案 E JOIN 工资单类型对应员工 M ON M.员工编号 = E.工号 "
                 "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
                 "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
-                "JOIN 岗位员工new A ON A.ID = M.岗位员工ID "
-                "WHERE M.工资单类型编号 = ? AND %1 <= ? AND (M.终止日期 IS NULL OR %2 >= ?) "
-                "AND A.离岗日期 IS NULL AND ")
-                .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")), structure);
+                "JOIN %4 A ON A.ID = M.岗位员工ID "
+                "WHERE M.工资单类型编号 = ? AND %1 <= ? AND (M.终止日期 IS NULL OR %2 >= ?) AND ")
+                .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")), structure,
+                     q::organisation::openPostHoldings());
         sql += inList(QStringLiteral("M.部门编号"), scope.departments, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("E.员工类别"), categories, p);
@@ -214,7 +215,9 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         QString sql = QStringLiteral("SELECT E.工号, E.姓名, E.员工类别, P.岗位名称, A.主要岗位, "
                                      "P.职能部门代号, P.岗位代号, E.劳务代理公司, "
                                      "E.银行账号L, E.划账金额, A.ID, P.岗位类别代号, D.职能部门名称 "
-                                     "FROM 员工档案 E JOIN 岗位员工new A ON A.员工代号 = E.工号 "
+                                     "FROM 员工档案 E JOIN ") +
+                      q::organisation::postHoldings() +
+                      QStringLiteral(" A ON A.员工代号 = E.工号 "
                                      "JOIN 岗位信息new P ON P.岗位代号 = A.岗位代号 "
                                      "LEFT JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 WHERE ");
         sql += inList(QStringLiteral("E.员工类别"), categories, p) + QStringLiteral(" AND ");
@@ -267,9 +270,8 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         sql += inList(QStringLiteral("M.部门编号"), scope.departments, p, true) + QStringLiteral(" OR ");
         sql += inList(QStringLiteral("M.员工类别"), categories, p, true) + QStringLiteral(" OR ");
         sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p, true);
-        sql += QStringLiteral(
-            " OR EXISTS (SELECT 1 FROM 岗位员工new A WHERE A.ID = M.岗位员工ID AND A.离岗日期 IS "
-            "NOT NULL)) ORDER BY M.对应ID");
+        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM ") + q::organisation::postHoldings() +
+               QStringLiteral(" A WHERE A.ID = M.岗位员工ID AND A.离岗日期 IS NOT NULL)) ORDER BY M.对应ID");
         for (Query q(db, sql, p); q.next();)
             t.departed.push_back(memberRowOf(q));
     }

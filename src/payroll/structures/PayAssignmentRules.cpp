@@ -1,5 +1,6 @@
 #include "payroll/structures/PayAssignmentRules.h"
 #include "attendance/setup/MembershipRules.h"
+#include "organisation/PostHoldings.h"
 #include "payroll/items/PayStandards.h"
 
 #include "payroll/sheettypes/PayHandlerRules.h"
@@ -83,10 +84,11 @@ std::optional<PostRow> currentPost(Db& db, const EmployeePost& who)
         db,
         QStringLiteral("SELECT P.职能部门代号, C.类别编号, P.岗位类别代号, A.ID, A.主要岗位 FROM 员工档案 E "
                        "JOIN 员工类别 C ON C.类别名称 = E.员工类别 "
-                       "JOIN 岗位员工new A ON A.员工代号 = E.工号 "
+                       "JOIN %1 A ON A.员工代号 = E.工号 "
                        "JOIN 岗位信息new P ON P.岗位代号 = A.岗位代号 "
-                       "WHERE E.工号 = ? AND P.岗位代号 = ? AND P.终止日期 IS NULL AND A.离岗日期 IS NULL "
-                       "ORDER BY A.ID"),
+                       "WHERE E.工号 = ? AND P.岗位代号 = ? AND P.终止日期 IS NULL "
+                       "ORDER BY A.ID")
+            .arg(q::organisation::openPostHoldings()),
         {who.staffNo.trimmed(), who.postCode});
     if (!q.next())
         return std::nullopt;

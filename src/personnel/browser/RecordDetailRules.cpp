@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Db.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
 
@@ -292,8 +293,9 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
         QStringLiteral(
             "SELECT B.入岗日期, B.离岗日期, D.职能部门名称, P.岗位名称, P.层次, B.主要岗位, B.岗位代号 "
             "FROM 岗位信息new P INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号 "
-            "INNER JOIN 岗位员工new B ON P.岗位代号 = B.岗位代号 WHERE B.员工代号 = ? "
-            "ORDER BY B.入岗日期 DESC, B.ID DESC"),
+            "INNER JOIN %1 B ON P.岗位代号 = B.岗位代号 WHERE B.员工代号 = ? "
+            "ORDER BY B.入岗日期 DESC, B.ID DESC")
+            .arg(q::organisation::postHoldings()),
         staffNo, [](const Query& q) {
             QStringList c;
             for (int i = 0; i < 5; ++i)

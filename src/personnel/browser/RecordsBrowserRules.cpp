@@ -5,6 +5,7 @@
 #include "core/RowCheck.h"
 #include "organisation/DepartmentTreeList.h"
 #include "organisation/Leaving.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/record/CardHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
@@ -24,9 +25,9 @@ const QString kContractColumns =
     QStringLiteral("C.合同编号, C.合同终止日期, C.提交日期, C.通过, C.流转结束日期");
 // The holder of each post P as its open holding names him (the one source of who holds a post),
 // as A.
-const QString kHeldBy = QStringLiteral(
-    " INNER JOIN 岗位员工new H ON H.岗位代号 = P.岗位代号 AND H.离岗日期 IS NULL"
-    " INNER JOIN 员工档案 A ON H.员工代号 = A.工号");
+const QString kHeldBy = QStringLiteral(" INNER JOIN %1 H ON H.岗位代号 = P.岗位代号"
+                                       " INNER JOIN 员工档案 A ON H.员工代号 = A.工号")
+                            .arg(q::organisation::openPostHoldings());
 // The current contract: approved, its circulation ended, not terminated. Binds one value.
 const QString kContractJoin = QStringLiteral(
     " LEFT JOIN (SELECT 合同编号, 员工编号, 合同终止日期, 提交日期, 通过, 流转结束日期 FROM 员工合同信息"
@@ -262,8 +263,8 @@ QString containsPattern(const QString& value)
 EmployeeList searchEmployees(SearchField field, const QString& value)
 {
     const QString pattern = containsPattern(value.trimmed());
-    const QString like =
-        QStringLiteral(" AND ") + searchColumn(field) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    const QString match = searchColumn(field) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    const QString like = QStringLiteral(" AND ") + match;
     const QString noPost = selectList(QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''")) +
                            QStringLiteral(" FROM 员工档案 A") + kContractJoin;
     const QString sql = noPost + QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS NULL") + like +
@@ -273,11 +274,12 @@ EmployeeList searchEmployees(SearchField field, const QString& value)
                         selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
                                    QStringLiteral("D.职能部门名称")) +
                         QStringLiteral(" FROM 员工档案 A") + kContractJoin +
-                        QStringLiteral(" INNER JOIN 岗位员工new B ON A.工号 = B.员工代号"
+                        QStringLiteral(" INNER JOIN %1 B ON A.工号 = B.员工代号"
                                        " INNER JOIN 岗位信息new P ON B.岗位代号 = P.岗位代号"
                                        " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号"
-                                       " WHERE B.离岗日期 IS NULL") +
-                        like;
+                                       " WHERE ")
+                            .arg(q::organisation::openPostHoldings()) +
+                        match;
     return {sql, {true, pattern, true, pattern, true, pattern}, std::nullopt, std::nullopt};
 }
 
@@ -380,7 +382,7 @@ QString deleteUnplacedEmployee(Db& db, const QString& staffNo)
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
     if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo}))
         return kEmployeeGone;
-    if (db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 员工代号 = ?"), {staffNo}) ||
+    if (q::organisation::everHeldAPost(db, staffNo) ||
         db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 工号 = ?"), {staffNo}) ||
         db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ? AND 岗位编号 IS NOT NULL"),
                   {staffNo}))

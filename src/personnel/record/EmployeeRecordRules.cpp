@@ -4,6 +4,7 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Password.h"
+#include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
 #include "personnel/record/CardHoldings.h"
 #include "personnel/settings/EmployeeCategories.h"
@@ -204,12 +205,12 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
         sql = QStringLiteral("SELECT 员工档案.*, 银行卡设置.银行, 银行卡设置.卡名, 银行卡设置.卡号, "
                              "GW.岗位代号, GW.主要岗位") +
               cards +
-              QStringLiteral(
-                  " LEFT JOIN (SELECT 岗位员工new.ID AS 岗位行, 岗位员工new.岗位代号, 岗位员工new.员工代号, "
-                  "岗位员工new.主要岗位 FROM 岗位员工new INNER JOIN 岗位信息new "
-                  "ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号 WHERE 岗位信息new.职能部门代号 = ? "
-                  "AND 岗位员工new.离岗日期 IS NULL) GW ON 员工档案.工号 = GW.员工代号"
-                  " WHERE 员工档案.ID = ? ORDER BY GW.岗位行, 银行卡设置.ID");
+              QStringLiteral(" LEFT JOIN (SELECT H.ID AS 岗位行, H.岗位代号, H.员工代号, "
+                             "H.主要岗位 FROM %1 H INNER JOIN 岗位信息new "
+                             "ON H.岗位代号 = 岗位信息new.岗位代号 WHERE 岗位信息new.职能部门代号 = ?) GW "
+                             "ON 员工档案.工号 = GW.员工代号"
+                             " WHERE 员工档案.ID = ? ORDER BY GW.岗位行, 银行卡设置.ID")
+                  .arg(q::organisation::openPostHoldings());
         params = {dept, id};
     }
     Query r(db, sql, params);
@@ -338,10 +339,7 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
     }
     if (!postCode.isEmpty()) {
         // Taken only while it is free, decided on the row as the update locks it.
-        const int n = db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND ") +
-                                  posts::freePostCondition(),
-                              {number, postCode});
-        if (n != 1) {
+        if (!q::organisation::claimFreePost(db, postCode, number)) {
             out.refusal = posts::lockPost(db, postCode).ended ? posts::kPostEnded : kPostTaken;
             return out;
         }
@@ -383,11 +381,14 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
             return out;
         }
     if (!postCode.isEmpty()) {
-        db.exec(QStringLiteral(
-                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, CZYDH, Updatedate) "
-                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                {postCode, number, true, recordDate(in.values.value(QStringLiteral("txtRZDate"))),
-                 in.operatorNo, updateStamp(now)});
+        q::organisation::enterPost(db, {postCode,
+                                        number,
+                                        true,
+                                        recordDate(in.values.value(QStringLiteral("txtRZDate"))),
+                                        {},
+                                        {},
+                                        in.operatorNo,
+                                        updateStamp(now)});
         db.exec(QStringLiteral(
                     "INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期, UpdateDate, CzyDH) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Db.h"
+#include "organisation/PostHoldings.h"
 
 #include <QDate>
 
@@ -193,18 +194,19 @@ PeriodParts splitPeriod(const QString& cell)
 
 std::vector<PostStay> postHistory(Db& db, const QString& staffNo, bool withEnded)
 {
-    QString sql = QStringLiteral(
-        "SELECT 岗位员工new.入岗日期, 岗位员工new.离岗日期, 职能部门new.职能部门名称, 岗位类别.岗位类别名称, "
-        "岗位信息new.岗位名称, 岗位信息new.层次, 岗位员工new.主要岗位, 岗位员工new.岗位代号, "
-        "岗位员工new.入岗说明 "
-        "FROM 岗位信息new "
-        "INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号 "
-        "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
-        "INNER JOIN 岗位员工new ON 岗位信息new.岗位代号 = 岗位员工new.岗位代号 "
-        "WHERE 岗位员工new.员工代号 = ?");
+    QString sql =
+        QStringLiteral("SELECT H.入岗日期, H.离岗日期, 职能部门new.职能部门名称, 岗位类别.岗位类别名称, "
+                       "岗位信息new.岗位名称, 岗位信息new.层次, H.主要岗位, H.岗位代号, "
+                       "H.入岗说明 "
+                       "FROM 岗位信息new "
+                       "INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号 "
+                       "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
+                       "INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号 "
+                       "WHERE H.员工代号 = ?")
+            .arg(q::organisation::postHoldings());
     if (!withEnded)
-        sql += QStringLiteral(" AND 岗位员工new.离岗日期 IS NULL");
-    sql += QStringLiteral(" ORDER BY 岗位员工new.入岗日期 DESC, 岗位员工new.ID");
+        sql += QStringLiteral(" AND H.离岗日期 IS NULL");
+    sql += QStringLiteral(" ORDER BY H.入岗日期 DESC, H.ID");
     Query r(db, sql, {staffNo});
     const auto day = [](const QVariant& v) { return v.isNull() ? QString() : isoDate(Query::toDate(v)); };
     std::vector<PostStay> out;

@@ -2,6 +2,7 @@
 
 #include "approval/ApprovalFlows.h"
 #include "core/Dates.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
 
 namespace q::personnel {
@@ -289,11 +290,7 @@ QString withdrawRequest(Db& db, qint64 id)
             db.exec(QStringLiteral("DELETE FROM %1 WHERE TempID = ?").arg(table), {id});
         if (!staffNo.isEmpty()) {
             db.exec(QStringLiteral("DELETE FROM 员工录用照片 WHERE 工号 = ?"), {staffNo});
-            // The reservation: the holder column and the reserving number are freed apart, so
-            // that a post some other person holds keeps its holder.
-            db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL WHERE 工号 = ?"), {staffNo});
-            db.exec(QStringLiteral("UPDATE 岗位信息new SET 拟入岗员工编号 = NULL WHERE 拟入岗员工编号 = ?"),
-                    {staffNo});
+            q::organisation::releaseReservations(db, staffNo);
         }
     }
     t.commit();

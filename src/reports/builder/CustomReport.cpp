@@ -218,11 +218,11 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     QString where = QStringLiteral(" WHERE 1 = 1");
     std::vector<QVariant> params;
     if (request.mainPostsOnly) {
-        where += QStringLiteral(" AND 岗位员工new.主要岗位 = ?");
+        where += QStringLiteral(" AND H.主要岗位 = ?");
         params.push_back(true);
     }
     if (request.currentPostsOnly)
-        where += QStringLiteral(" AND 岗位员工new.离岗日期 IS NULL");
+        where += QStringLiteral(" AND H.离岗日期 IS NULL");
     where += scopeCondition(scope, QStringLiteral("岗位信息new.职能部门代号"), params);
     for (const ReportFilter& f : request.filters)
         if (QString refusal = addFilter(dialect, f, where, params); !refusal.isEmpty()) {

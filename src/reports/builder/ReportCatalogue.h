@@ -37,8 +37,9 @@ bool anyCatalogueColumn(const QStringList& names);
 
 // What a report reads from: one row per post assignment (past or present, main or part-time)
 // with its post, department, post category, the employee's record and, when he has one, his
-// current contract (approved, its approval ended, not terminated). `trueLiteral` is the
-// backend's literal for a true {BOOL}.
+// current contract (approved, its approval ended, not terminated). The assignment is `H`, with
+// the columns of organisation's post holdings. `trueLiteral` is the backend's literal for a
+// true {BOOL}.
 QString reportSource(const QString& trueLiteral);
 
 } // namespace q::reports

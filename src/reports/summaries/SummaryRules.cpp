@@ -1,6 +1,7 @@
 #include "reports/summaries/SummaryRules.h"
 
 #include "core/Db.h"
+#include "organisation/PostHoldings.h"
 #include "payroll/items/PayStandards.h"
 
 namespace q::reports {
@@ -26,30 +27,34 @@ QString dateCell(const Query& r, int i)
     return r.isNull(i) ? QString() : r.date(i).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-const QString kAssignments = QStringLiteral(
-    " FROM 职能部门new INNER JOIN 岗位信息new ON 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
-    " INNER JOIN 岗位员工new ON 岗位信息new.岗位代号 = 岗位员工new.岗位代号"
-    " INNER JOIN 员工档案 ON 员工档案.工号 = 岗位员工new.员工代号");
+// Every holding as H, with its post, department and employee.
+const QString kAssignments =
+    QStringLiteral(
+        " FROM 职能部门new INNER JOIN 岗位信息new ON 职能部门new.职能部门编号 = 岗位信息new.职能部门代号"
+        " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
+        " INNER JOIN 员工档案 ON 员工档案.工号 = H.员工代号")
+        .arg(q::organisation::postHoldings());
 // "the main holding joined is the one held on `day`": of the person's main holdings entered by
 // then, the one entered last. A person moved before he left is listed once, under the post he
 // left from.
 QString mainHoldingOn(const QString& day)
 {
-    return QStringLiteral(" AND 岗位员工new.入岗日期 <= %1 AND NOT EXISTS (SELECT 1 FROM 岗位员工new h2 "
-                          "WHERE h2.员工代号 = 岗位员工new.员工代号 AND h2.主要岗位 = 岗位员工new.主要岗位 "
-                          "AND h2.入岗日期 <= %1 AND (h2.入岗日期 > 岗位员工new.入岗日期 OR "
-                          "(h2.入岗日期 = 岗位员工new.入岗日期 AND h2.ID > 岗位员工new.ID)))")
-        .arg(day);
+    return QStringLiteral(" AND H.入岗日期 <= %1 AND NOT EXISTS (SELECT 1 FROM %2 h2 "
+                          "WHERE h2.员工代号 = H.员工代号 AND h2.主要岗位 = H.主要岗位 "
+                          "AND h2.入岗日期 <= %1 AND (h2.入岗日期 > H.入岗日期 OR "
+                          "(h2.入岗日期 = H.入岗日期 AND h2.ID > H.ID)))")
+        .arg(day, q::organisation::postHoldings());
 }
 // "the main holding joined is the person's first": a person who entered and later moved is
 // listed once, under the post he entered on.
-const QString kFirstMainHolding = QStringLiteral(
-    " AND NOT EXISTS (SELECT 1 FROM 岗位员工new h2 WHERE h2.员工代号 = 岗位员工new.员工代号 "
-    "AND h2.主要岗位 = 岗位员工new.主要岗位 AND (h2.入岗日期 < 岗位员工new.入岗日期 OR "
-    "(h2.入岗日期 = 岗位员工new.入岗日期 AND h2.ID < 岗位员工new.ID)))");
+const QString kFirstMainHolding =
+    QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 h2 WHERE h2.员工代号 = H.员工代号 "
+                   "AND h2.主要岗位 = H.主要岗位 AND (h2.入岗日期 < H.入岗日期 OR "
+                   "(h2.入岗日期 = H.入岗日期 AND h2.ID < H.ID)))")
+        .arg(q::organisation::postHoldings());
 
 const QString kMembership =
-    QStringLiteral(" INNER JOIN 工资单类型对应员工 ON 岗位员工new.岗位代号 = 工资单类型对应员工.岗位编号"
+    QStringLiteral(" INNER JOIN 工资单类型对应员工 ON H.岗位代号 = 工资单类型对应员工.岗位编号"
                    " AND 员工档案.工号 = 工资单类型对应员工.员工编号");
 
 } // namespace
@@ -77,10 +82,9 @@ SummaryRows newHireSummary(Db& db, const NewHireRequest& req)
     QString sql =
         QStringLiteral("SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名, "
                        "员工档案.员工类别, 员工档案.入职日期, ");
-    const QString mainPosts =
-        QStringLiteral(" WHERE 职能部门new.职能部门编号 IN (%1) AND 岗位员工new.主要岗位 = ?")
-                .arg(marks(static_cast<int>(req.departments.size()))) +
-        kFirstMainHolding;
+    const QString mainPosts = QStringLiteral(" WHERE 职能部门new.职能部门编号 IN (%1) AND H.主要岗位 = ?")
+                                  .arg(marks(static_cast<int>(req.departments.size()))) +
+                              kFirstMainHolding;
     if (req.byPayStart) {
         sql += QStringLiteral("工资单类型对应员工.开始日期, 员工档案.身份证号码");
         QStringList codes;
@@ -145,10 +149,11 @@ SummaryRows leaverSummary(Db& db, const LeaverRequest& req)
                        "员工档案.员工类别, 员工档案.离职日期, %1, 员工档案.离职原因")
             .arg(req.byPayStop ? QStringLiteral("工资单类型对应员工.终止日期") : QStringLiteral("NULL")) +
         kAssignments + (req.byPayStop ? kMembership : QString()) +
-        QStringLiteral(" WHERE 职能部门new.职能部门编号 IN (%1) AND 岗位员工new.主要岗位 = ?")
+        QStringLiteral(" WHERE 职能部门new.职能部门编号 IN (%1) AND H.主要岗位 = ?")
             .arg(marks(static_cast<int>(req.departments.size()))) +
-        mainHoldingOn(req.byPayStop ? QStringLiteral("COALESCE(员工档案.离职日期, 工资单类型对应员工.终止日期)")
-                                    : QStringLiteral("员工档案.离职日期"));
+        mainHoldingOn(req.byPayStop
+                          ? QStringLiteral("COALESCE(员工档案.离职日期, 工资单类型对应员工.终止日期)")
+                          : QStringLiteral("员工档案.离职日期"));
     append(params, req.departments);
     params.push_back(true);
     if (req.byLeaving) {

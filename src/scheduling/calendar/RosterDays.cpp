@@ -1,6 +1,7 @@
 #include "scheduling/calendar/RosterDays.h"
 
 #include "core/Dates.h"
+#include "organisation/PostHoldings.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -63,13 +64,12 @@ QString holdingsFrom(int categories)
     QStringList marks;
     for (int i = 0; i < categories; ++i)
         marks << QStringLiteral("?");
-    return QStringLiteral(" FROM 员工档案 INNER JOIN 岗位员工new ON 员工档案.工号 = 岗位员工new.员工代号"
-                          " INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号"
+    return QStringLiteral(" FROM 员工档案 INNER JOIN %2 H ON 员工档案.工号 = H.员工代号"
+                          " INNER JOIN 岗位信息new ON H.岗位代号 = 岗位信息new.岗位代号"
                           " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-                          " WHERE 岗位信息new.岗位类别代号 IN (%1) AND 岗位信息new.职能部门代号 = ?"
-                          " AND 岗位员工new.入岗日期 <= ?"
-                          " AND (岗位员工new.离岗日期 IS NULL OR 岗位员工new.离岗日期 > ?)")
-        .arg(marks.join(QLatin1Char(',')));
+                          " WHERE 岗位信息new.岗位类别代号 IN (%1) AND 岗位信息new.职能部门代号 = ? AND %3")
+        .arg(marks.join(QLatin1Char(',')), q::organisation::postHoldings(),
+             q::organisation::heldInCondition(QStringLiteral("H")));
 }
 
 std::vector<QVariant> holdingsParams(const RosterRange& range)
@@ -78,8 +78,8 @@ std::vector<QVariant> holdingsParams(const RosterRange& range)
     for (const QString& c : range.categories)
         p.emplace_back(c);
     p.emplace_back(range.department);
-    p.emplace_back(range.last);
-    p.emplace_back(range.first);
+    for (const QVariant& v : q::organisation::heldInValues(range.first, range.last))
+        p.push_back(v);
     return p;
 }
 
@@ -180,7 +180,7 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     const QString order = (range.byCategory ? QStringLiteral(" ORDER BY 岗位信息new.岗位类别代号, ")
                                             : QStringLiteral(" ORDER BY ")) +
                           d.length(QStringLiteral("员工档案.工号")) +
-                          QStringLiteral(", 员工档案.工号, 岗位员工new.入岗日期, 岗位员工new.ID");
+                          QStringLiteral(", 员工档案.工号, H.入岗日期, H.ID");
     const QString from = holdingsFrom(static_cast<int>(range.categories.size()));
     const std::vector<QVariant> params = holdingsParams(range);
 
@@ -189,8 +189,8 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
         Query h(
             db,
             QStringLiteral("SELECT 员工档案.工号, 员工档案.姓名, 岗位信息new.岗位代号, 岗位信息new.岗位名称, "
-                           "岗位类别.岗位类别编号, 岗位类别.岗位类别名称, 岗位员工new.入岗日期, "
-                           "岗位员工new.离岗日期") +
+                           "岗位类别.岗位类别编号, 岗位类别.岗位类别名称, H.入岗日期, "
+                           "H.离岗日期") +
                 from + order,
             params);
         while (h.next()) {

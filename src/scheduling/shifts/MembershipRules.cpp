@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/RowCheck.h"
+#include "organisation/PostHoldings.h"
 #include "scheduling/shifts/Prepared.h"
 #include "scheduling/shifts/RosterLocks.h"
 
@@ -21,10 +22,11 @@ QString PostHolding::listText() const
 
 namespace {
 
-const QString kHoldingColumns = QStringLiteral(
-    "SELECT h.员工代号, e.姓名, h.岗位代号, p.岗位名称, h.主要岗位, h.离岗日期 FROM 岗位员工new h "
-    "JOIN 员工档案 e ON e.工号 = h.员工代号 JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 "
-    "WHERE p.职能部门代号 = ?");
+const QString kHoldingColumns =
+    QStringLiteral("SELECT h.员工代号, e.姓名, h.岗位代号, p.岗位名称, h.主要岗位, h.离岗日期 FROM %1 h "
+                   "JOIN 员工档案 e ON e.工号 = h.员工代号 JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 "
+                   "WHERE p.职能部门代号 = ?")
+        .arg(q::organisation::postHoldings());
 
 std::vector<PostHolding> readHoldings(Db& db, const QString& sql, const std::vector<QVariant>& params)
 {

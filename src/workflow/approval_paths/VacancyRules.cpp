@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Db.h"
+#include "organisation/PostHoldings.h"
 
 #include <QHash>
 #include <algorithm>
@@ -226,9 +227,10 @@ void fillLastLeave(Db& db, std::vector<VacantStep>& rows)
         QString note;
     };
     QHash<QString, Leave> byPost;
-    const QString sql = QStringLiteral("SELECT 离岗日期, 离岗说明 FROM 岗位员工new"
+    const QString sql = QStringLiteral("SELECT 离岗日期, 离岗说明 FROM %1 H"
                                        " WHERE 岗位代号 = ? AND 离岗日期 IS NOT NULL"
-                                       " ORDER BY 离岗日期 DESC, ID DESC") +
+                                       " ORDER BY 离岗日期 DESC, ID DESC")
+                            .arg(q::organisation::postHoldings()) +
                         db.dialect().limit(1);
     for (VacantStep& row : rows) {
         auto it = byPost.find(row.postCode);

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Db.h"
+#include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
 #include "personnel/requests/PersonnelRequests.h"
 #include "personnel/settings/StaffNumber.h"
@@ -264,22 +265,16 @@ QString reservePost(Db& db, const QString& code, const QString& staffNo)
     if (p.ended)
         return posts::kPostEnded;
     const auto freeOrOwn = [&](const QString& number) { return number.isEmpty() || number == staffNo; };
-    if (!freeOrOwn(p.holder) || !freeOrOwn(p.reservedBy) ||
-        db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 岗位代号 = ? AND 离岗日期 IS NULL"), {code}))
+    if (!freeOrOwn(p.holder) || !freeOrOwn(p.reservedBy) || q::organisation::postHeld(db, code))
         return kPostTaken;
-    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = ? WHERE 岗位代号 = ?"),
-            {staffNo, staffNo, code});
+    q::organisation::reservePost(db, code, staffNo);
     return {};
 }
 
-// Inside a transaction: frees every post the staff number holds or reserves. The holder column
-// and the reserving number are freed apart, so that a post some other person holds keeps its
-// holder.
+// Inside a transaction: frees every post the staff number holds or reserves.
 void releasePosts(Db& db, const QString& staffNo)
 {
-    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL WHERE 工号 = ?"), {staffNo});
-    db.exec(QStringLiteral("UPDATE 岗位信息new SET 拟入岗员工编号 = NULL WHERE 拟入岗员工编号 = ?"),
-            {staffNo});
+    q::organisation::releaseReservations(db, staffNo);
 }
 
 // The department name a hire is staged under: the node's text after its code, none for the

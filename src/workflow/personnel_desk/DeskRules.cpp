@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/record/EmployeeRecordFields.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/EmployeeCategories.h"
@@ -621,20 +622,13 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
     // The post reserved under the temporary number passes to the new employee, who holds it
     // from the hire date on; never a post that has ended (a revocation refuses a reserved post,
     // but an older database may hold one).
-    Query post(db,
-               QStringLiteral("SELECT 岗位代号, 终止日期 FROM 岗位信息new WHERE 工号 = ? ORDER BY 岗位代号") +
-                   db.dialect().limit(1) + db.dialect().forUpdate(),
-               {tempNumber});
-    if (!post.next())
+    const auto post = q::organisation::lockReservedPost(db, tempNumber);
+    if (!post)
         return;
-    if (!post.isNull(1))
+    if (post->ended)
         throw Refusal{kHirePostEnded};
-    const QString postCode = post.str(0);
-    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = NULL WHERE 岗位代号 = ?"),
-            {number.number, postCode});
-    db.exec(QStringLiteral(
-                "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)"),
-            {postCode, number.number, true, hired.isValid() ? hired : QDate::currentDate()});
+    q::organisation::enterPost(
+        db, {post->postCode, number.number, true, hired.isValid() ? hired : QDate::currentDate()});
 }
 
 void applyChange(Db& db, qint64 requestId)
@@ -768,9 +762,7 @@ QString rejectRequest(Db& db, const approval::Operator& op, const DeskDecision& 
                 on.scalar(QStringLiteral("SELECT 工号 FROM 员工档案Temp WHERE ID = ?"), {ref.key});
             if (temp.isNull() || temp.toString().isEmpty())
                 return;
-            on.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL "
-                                   "WHERE 工号 = ? OR 拟入岗员工编号 = ?"),
-                    {temp, temp});
+            q::organisation::releaseReservations(on, temp.toString());
         };
     approval::AgreeingAsker asker;
     approval::ApprovalStepEngine engine = engineFor(db, std::move(flow), op, asker, now);

@@ -6,6 +6,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTreeList.h"
 #include "organisation/PostEnquiry.h"
+#include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
 #include "shell/PostTransferRules.h"
 
@@ -64,22 +65,8 @@ PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo)
 
 qint64 addHolding(Db& db, const PostMove& m, bool main, const QString& operatorNo)
 {
-    return db.insertReturningId(
-        QStringLiteral(
-            "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
-            "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {m.targetPost, m.staffNo, main, m.date, nullIfEmpty(m.entryNote), nullIfEmpty(m.memo), operatorNo,
-         updateStamp()});
-}
-
-void setHolder(Db& db, const QString& post, const QVariant& staffNo)
-{
-    if (staffNo.isNull())
-        db.exec(
-            QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 岗位代号 = ?"),
-            {post});
-    else
-        db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, post});
+    return q::organisation::enterPost(
+        db, {m.targetPost, m.staffNo, main, m.date, m.entryNote, m.memo, operatorNo, updateStamp()});
 }
 
 void setMainPost(Db& db, const QString& staffNo, const QVariant& post)
@@ -99,14 +86,15 @@ void log(Db& db, const QString& staffNo, const QString& kind, const QString& old
 void switchMain(Db& db, const QString& staffNo, qint64 from, qint64 to, const QString& post)
 {
     if (from)
-        db.exec(QStringLiteral("UPDATE 岗位员工new SET 主要岗位 = ? WHERE ID = ?"), {false, from});
-    db.exec(QStringLiteral("UPDATE 岗位员工new SET 主要岗位 = ? WHERE ID = ?"), {true, to});
+        q::organisation::setMainHolding(db, from, false);
+    q::organisation::setMainHolding(db, to, true);
     setMainPost(db, staffNo, post);
 }
 
 QString postOfHolding(Db& db, qint64 id)
 {
-    return db.scalar(QStringLiteral("SELECT 岗位代号 FROM 岗位员工new WHERE ID = ?"), {id}).toString();
+    const auto h = q::organisation::holdingById(db, id);
+    return h ? h->postCode : QString();
 }
 
 // ---- attendance membership
@@ -369,9 +357,10 @@ std::vector<Holding> openHoldings(Db& db, const QString& staffNo)
 {
     Query q(db,
             QStringLiteral("SELECT h.ID, h.岗位代号, p.岗位名称, p.职能部门代号, d.职能部门名称, h.主要岗位 "
-                           "FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                           "FROM %1 h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
                            "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 "
-                           "WHERE h.员工代号 = ? AND h.离岗日期 IS NULL ORDER BY h.ID"),
+                           "WHERE h.员工代号 = ? ORDER BY h.ID")
+                .arg(q::organisation::openPostHoldings()),
             {staffNo});
     std::vector<Holding> out;
     while (q.next())
@@ -456,13 +445,11 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
     switch (m.kind) {
     case MoveKind::Entry:
         r.newHolding = addHolding(db, m, true, operatorNo);
-        setHolder(db, m.targetPost, m.staffNo);
         setMainPost(db, m.staffNo, m.targetPost);
         log(db, m.staffNo, QStringLiteral("入岗"), {}, m.targetPost, QDate::currentDate(), operatorNo);
         break;
     case MoveKind::PartTimeEntry:
         r.newHolding = addHolding(db, m, false, operatorNo);
-        setHolder(db, m.targetPost, m.staffNo);
         log(db, m.staffNo, QStringLiteral("兼职入岗"), {}, m.targetPost, QDate::currentDate(), operatorNo);
         break;
     case MoveKind::Transfer:
@@ -479,14 +466,11 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
         // The former main post gives up its flag first, so that at no moment two holdings are
         // the main one.
         if (m.kind == MoveKind::PartTimeToMain && mainId)
-            db.exec(QStringLiteral("UPDATE 岗位员工new SET 主要岗位 = ? WHERE ID = ?"), {false, mainId});
+            q::organisation::setMainHolding(db, mainId, false);
         r.newHolding = addHolding(db, m, toMain && m.kind != MoveKind::PartTimeToMain, operatorNo);
-        setHolder(db, m.targetPost, m.staffNo);
         if (m.kind == MoveKind::Transfer)
             setMainPost(db, m.staffNo, m.targetPost);
-        db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE ID = ?"),
-                {m.date, QStringLiteral("调换岗位"), currentId});
-        setHolder(db, m.currentPost, QVariant());
+        q::organisation::endHolding(db, currentId, m.date, QStringLiteral("调换岗位"));
         log(db, m.staffNo, QStringLiteral("调岗"), m.currentPost, m.targetPost, m.date, operatorNo);
         if (m.kind == MoveKind::PartTimeToMain) {
             switchMain(db, m.staffNo, 0, r.newHolding, m.targetPost);
@@ -538,9 +522,7 @@ QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
         return kPostNotHeld;
     if (now.size() > 1 && held->main)
         return kMainPostCannotLeave;
-    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE ID = ?"),
-            {e.date, e.reason, held->id});
-    setHolder(db, e.post, QVariant());
+    q::organisation::endHolding(db, held->id, e.date, e.reason);
     if (now.size() == 1)
         setMainPost(db, e.staffNo, QVariant());
     log(db, e.staffNo, now.size() == 1 ? QStringLiteral("离岗") : QStringLiteral("兼职离岗"), e.post, {},
@@ -585,10 +567,10 @@ std::vector<CostShareRow> loadCostSplit(Db& db, const QString& staffNo, const QD
                 "(SELECT l.分摊系数 FROM 人事费用分摊表 s JOIN 人事费用分摊明细表 l ON s.ID = l.分摊ID "
                 "WHERE s.员工编号 = h.员工代号 AND s.终止日期 IS NULL AND s.设置日期 <= ? AND l.岗位编号 = "
                 "h.岗位代号 ORDER BY l.ID %1) "
-                "FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                "FROM %2 h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
                 "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 "
-                "WHERE h.员工代号 = ? AND h.离岗日期 IS NULL ORDER BY h.ID")
-                .arg(db.dialect().limit(1)),
+                "WHERE h.员工代号 = ? ORDER BY h.ID")
+                .arg(db.dialect().limit(1), q::organisation::openPostHoldings()),
             {today, staffNo});
     std::vector<CostShareRow> out;
     while (q.next())

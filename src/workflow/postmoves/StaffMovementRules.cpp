@@ -1,6 +1,7 @@
 #include "workflow/postmoves/StaffMovementRules.h"
 
 #include "core/Dates.h"
+#include "organisation/PostHoldings.h"
 
 namespace q::wf {
 
@@ -22,10 +23,10 @@ QString listSql(const QString& dateColumn)
     return QStringLiteral(
                "SELECT h.员工代号, e.姓名, e.身份证号码, e.入职日期, e.试用期截止日期, e.转正日期, "
                "p.岗位名称, "
-               "h.离岗日期, e.离职日期 FROM 岗位员工new h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+               "h.离岗日期, e.离职日期 FROM %2 h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
                "JOIN 员工档案 e ON h.员工代号 = e.工号 WHERE h.%1 BETWEEN ? AND ? AND p.职能部门代号 = ? "
                "ORDER BY h.%1, h.ID")
-        .arg(dateColumn);
+        .arg(dateColumn, q::organisation::postHoldings());
 }
 
 } // namespace
@@ -39,11 +40,16 @@ std::vector<MovementCounts> staffMovements(Db& db, const QStringList& deptCodes,
     // Each count is grouped by the post's department; a department without holdings in a count
     // shows none rather than 0.
     const QString counted =
-        QStringLiteral("(SELECT COUNT(h.ID) AS n, p.职能部门代号 AS dept FROM 岗位员工new h JOIN "
-                       "岗位信息new p ON h.岗位代号 = p.岗位代号 WHERE %1 GROUP BY p.职能部门代号)");
-    const QString open = QStringLiteral("h.入岗日期 <= ? AND (h.离岗日期 IS NULL OR h.离岗日期 > ?)");
+        QStringLiteral("(SELECT COUNT(h.ID) AS n, p.职能部门代号 AS dept FROM ") +
+        q::organisation::postHoldings() +
+        QStringLiteral(" h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 WHERE %1 GROUP BY p.职能部门代号)");
+    // Held on the first day, and on the last.
+    const QString open = q::organisation::heldInCondition(QStringLiteral("h"));
     QStringList marks;
-    std::vector<QVariant> params = {start, start, start, end, start, end, end, end};
+    std::vector<QVariant> params = q::organisation::heldInValues(start, start);
+    params.insert(params.end(), {start, end, start, end});
+    for (const QVariant& v : q::organisation::heldInValues(end, end))
+        params.push_back(v);
     for (const QString& c : deptCodes) {
         marks << QStringLiteral("?");
         params.push_back(c);

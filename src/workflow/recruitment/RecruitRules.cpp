@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
+#include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
 #include "personnel/record/CardHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
@@ -530,20 +531,20 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     // post row, main or part-time as it was targeted; the main one (the first when none is main)
     // is his record's post. The posts are locked, in key order, and each must still be free: a
     // post taken, reserved or revoked since it was targeted is never held twice nor entered.
-    std::vector<std::vector<QVariant>> occupancies;
+    std::vector<q::organisation::HoldingEntry> occupancies;
     for (Query post(db,
                     QStringLiteral("SELECT 岗位代号, 主要岗位, 入职日期, 入职说明, 备注 FROM 招聘岗位员工new "
                                    "WHERE 员工代号 = ? AND 离职日期 IS NULL") +
                         kTargetOrder,
                     {staffNo});
          post.next();)
-        occupancies.push_back({post.str(0), staffNo, post.boolean(1), post.value(2), post.value(3),
-                               post.value(4), operatorNo, updateStamp(now)});
+        occupancies.push_back({post.str(0), staffNo, post.boolean(1), post.date(2), post.str(3), post.str(4),
+                               operatorNo, updateStamp(now)});
     if (occupancies.empty())
         return kNoTargetPost;
     std::vector<QVariant> postCodes;
     for (const auto& o : occupancies)
-        postCodes.push_back(o[0]);
+        postCodes.push_back(o.postCode);
     lockRowsInKeyOrder(db, QStringLiteral("岗位信息new"), QStringLiteral("岗位代号"), postCodes);
     for (const QVariant& code : postCodes) {
         const posts::LockedPost p = posts::lockPost(db, code.toString());
@@ -578,11 +579,7 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
         return refusal;
     carryPeriods(db, staffNo);
     for (const auto& occupancy : occupancies) {
-        db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?"), {staffNo, occupancy[0]});
-        db.exec(QStringLiteral(
-                    "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
-                    "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                occupancy);
+        q::organisation::enterPost(db, occupancy);
     }
     // Held now, the posts are no longer his targets: no target row keeps one reserved after he
     // leaves it.

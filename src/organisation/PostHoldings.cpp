@@ -1,0 +1,147 @@
+#include "organisation/PostHoldings.h"
+
+#include "organisation/PostRules.h"
+
+namespace q::organisation {
+
+namespace {
+
+// The columns of the derived tables. A function, not a constant: other files' constants are
+// made of these tables before this file's constants would be.
+QString columns()
+{
+    return QStringLiteral("ID, 岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期, 入岗说明, 离岗说明, 备注");
+}
+
+PostHolding holdingAt(const Query& r)
+{
+    PostHolding h;
+    h.id = r.value(0).toLongLong();
+    h.postCode = r.str(1);
+    h.staffNo = r.str(2);
+    h.main = r.boolean(3);
+    h.entered = r.date(4);
+    h.left = r.date(5);
+    h.leaveNote = r.str(6);
+    return h;
+}
+
+QString holdingColumns()
+{
+    return QStringLiteral("ID, 岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期, 离岗说明");
+}
+
+} // namespace
+
+QString postHoldings()
+{
+    return QStringLiteral("(SELECT %1 FROM 岗位员工new)").arg(columns());
+}
+
+QString openPostHoldings()
+{
+    return QStringLiteral("(SELECT %1 FROM 岗位员工new WHERE 离岗日期 IS NULL)").arg(columns());
+}
+
+QString heldInCondition(const QString& alias)
+{
+    return QStringLiteral("%1.入岗日期 <= ? AND (%1.离岗日期 IS NULL OR %1.离岗日期 > ?)").arg(alias);
+}
+
+std::vector<QVariant> heldInValues(const QDate& first, const QDate& last)
+{
+    return {last, first};
+}
+
+std::optional<PostHolding> holdingById(Db& db, qint64 id)
+{
+    Query r(db, QStringLiteral("SELECT %1 FROM 岗位员工new WHERE ID = ?").arg(holdingColumns()), {id});
+    if (!r.next())
+        return std::nullopt;
+    return holdingAt(r);
+}
+
+std::vector<PostHolding> holdingsOfPost(Db& db, const QString& postCode)
+{
+    Query r(db,
+            QStringLiteral("SELECT %1 FROM 岗位员工new WHERE 岗位代号 = ? ORDER BY %2, ID")
+                .arg(holdingColumns(), db.dialect().orderNullsFirst(QStringLiteral("入岗日期"))),
+            {postCode});
+    std::vector<PostHolding> out;
+    while (r.next())
+        out.push_back(holdingAt(r));
+    return out;
+}
+
+bool postHeld(Db& db, const QString& postCode)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 岗位代号 = ? AND 离岗日期 IS NULL"),
+                     {postCode});
+}
+
+bool everHeldAPost(Db& db, const QString& staffNo)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 员工代号 = ?"), {staffNo});
+}
+
+qint64 enterPost(Db& db, const HoldingEntry& e)
+{
+    const qint64 id = db.insertReturningId(
+        QStringLiteral(
+            "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
+            "Updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {e.postCode, e.staffNo, e.main, e.day, nullIfEmpty(e.entryNote), nullIfEmpty(e.memo),
+         nullIfEmpty(e.operatorNo), nullIfEmpty(e.stamp)});
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = NULL WHERE 岗位代号 = ?"),
+            {e.staffNo, e.postCode});
+    return id;
+}
+
+void endHolding(Db& db, qint64 id, const QDate& day, const QString& note)
+{
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE ID = ?"),
+            {day, note, id});
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL "
+                           "WHERE 岗位代号 = (SELECT 岗位代号 FROM 岗位员工new WHERE ID = ?)"),
+            {id});
+}
+
+void setMainHolding(Db& db, qint64 id, bool main)
+{
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 主要岗位 = ? WHERE ID = ?"), {main, id});
+}
+
+bool claimFreePost(Db& db, const QString& postCode, const QString& staffNo)
+{
+    return db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND ") +
+                       posts::freePostCondition(),
+                   {staffNo, postCode}) == 1;
+}
+
+void reservePost(Db& db, const QString& postCode, const QString& tempNo)
+{
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = ? WHERE 岗位代号 = ?"),
+            {tempNo, tempNo, postCode});
+}
+
+std::optional<ReservedPost> lockReservedPost(Db& db, const QString& tempNo)
+{
+    Query post(db,
+               QStringLiteral("SELECT 岗位代号, 终止日期 FROM 岗位信息new WHERE 工号 = ? ORDER BY 岗位代号") +
+                   db.dialect().limit(1) + db.dialect().forUpdate(),
+               {tempNo});
+    if (!post.next())
+        return std::nullopt;
+    return ReservedPost{post.str(0), !post.isNull(1)};
+}
+
+void releaseReservations(Db& db, const QString& tempNo)
+{
+    // The holder column and the reserving number are freed apart, so that a post some other
+    // person holds keeps its holder.
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL WHERE 工号 = ?"), {tempNo});
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 拟入岗员工编号 = NULL WHERE 拟入岗员工编号 = ?"),
+            {tempNo});
+}
+
+} // namespace q::organisation

@@ -1,0 +1,93 @@
+#pragma once
+// Who holds a post. A holding (岗位员工new, one row a person on a post from his entry to his leaving)
+// is the one source; the post's holder column (岗位信息new.工号, which also keeps the temporary
+// number of a waiting hire who reserved the post, with 拟入岗员工编号) is written here in step
+// with every holding that starts or ends. Every other reader and writer goes through these.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace q::organisation {
+
+// ---- readers
+//
+// As SQL, derived tables of holdings (to be given an alias), without bound values, one row a
+// holding, with the columns
+//   ID, 岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期 (Null while open), 入岗说明, 离岗说明, 备注.
+// Readers that list many people join them in their own statement, so that one query answers
+// for all of them.
+
+// Every holding, open and ended: a person's or a post's history.
+QString postHoldings();
+// The holdings open now (no leaving day).
+QString openPostHoldings();
+
+// The condition that the holding under `alias` is held on at least one day from `first` to
+// `last` (one day: both the same): entered on or before `last` and not left on or before `first`
+// (the leaving day is the first day no longer held). It binds heldInValues(first, last), in order.
+QString heldInCondition(const QString& alias);
+std::vector<QVariant> heldInValues(const QDate& first, const QDate& last);
+
+// One holding.
+struct PostHolding
+{
+    qint64 id = 0;
+    QString postCode, staffNo;
+    bool main = false;
+    QDate entered, left; // left invalid: open
+    QString leaveNote;
+};
+std::optional<PostHolding> holdingById(Db& db, qint64 id);
+// The holdings of a post, open and ended, oldest entry first.
+std::vector<PostHolding> holdingsOfPost(Db& db, const QString& postCode);
+// Whether the post has an open holding.
+bool postHeld(Db& db, const QString& postCode);
+// Whether the person ever held a post (an open or ended holding).
+bool everHeldAPost(Db& db, const QString& staffNo);
+
+// ---- writers, inside the caller's transaction
+
+// A person entering a post.
+struct HoldingEntry
+{
+    QString postCode, staffNo;
+    bool main = false;
+    QDate day;               // 入岗日期
+    QString entryNote, memo; // 入岗说明, 备注; empty = Null
+    QString operatorNo;      // CZYDH; empty = Null
+    QString stamp;           // Updatedate as updateStamp gives it; empty = Null
+};
+// Opens the holding and makes its person the post's holder (a reservation of the post ends).
+// Returns the holding's ID.
+qint64 enterPost(Db& db, const HoldingEntry& e);
+
+// Ends the open holding `id` on `day` with `note` as its 离岗说明 and frees its post (holder
+// and reservation).
+void endHolding(Db& db, qint64 id, const QDate& day, const QString& note);
+
+// Makes the holding the person's main one, or no longer.
+void setMainHolding(Db& db, qint64 id, bool main);
+
+// Gives a newcomer's number the post while it is free (freePostCondition), decided on the
+// post's row as the update locks it; false when it is not free.
+bool claimFreePost(Db& db, const QString& postCode, const QString& staffNo);
+
+// A waiting hire reserving a post under his temporary number; `postCode` must be free for him
+// (the caller has locked it).
+void reservePost(Db& db, const QString& postCode, const QString& tempNo);
+// The post reserved under a temporary number, its row locked; none when there is none.
+struct ReservedPost
+{
+    QString postCode;
+    bool ended = false;
+};
+std::optional<ReservedPost> lockReservedPost(Db& db, const QString& tempNo);
+// Gives up every post held or reserved under a temporary number that holds no holding (a hire
+// withdrawn, changed or rejected).
+void releaseReservations(Db& db, const QString& tempNo);
+
+} // namespace q::organisation

@@ -1,0 +1,115 @@
+#include "PostFixture.h"
+
+#include "organisation/PostHoldings.h"
+#include "organisation/PostRules.h"
+
+using qt_test::PostTest;
+
+namespace {
+
+class PostHoldingsTest : public PostTest
+{
+protected:
+    void SetUp() override
+    {
+        PostTest::SetUp();
+        department("D1", "总部");
+        postRow({.code = "0001"});
+        postRow({.code = "0002"});
+        person("E1", "张三");
+    }
+    // Whether the holding is held on some day from `first` to `last`, as the readers ask it.
+    bool heldIn(qint64 id, const QDate& first, const QDate& last)
+    {
+        std::vector<QVariant> values = q::organisation::heldInValues(first, last);
+        values.push_back(id);
+        return db().exists(
+            QStringLiteral("SELECT 1 FROM %1 h WHERE %2 AND h.ID = ?")
+                .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
+            values);
+    }
+    int openHoldingsOf(const QString& staffNo)
+    {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 h WHERE h.员工代号 = ?")
+                        .arg(q::organisation::openPostHoldings()),
+                    {staffNo})
+            .toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(PostHoldingsTest, EnteringAndLeavingAPostKeepItsHolderColumnInStep)
+{
+    const qint64 id =
+        q::organisation::enterPost(db(), {"0001", "E1", true, QDate(2024, 3, 10), "新入岗", {}, "OP", {}});
+    EXPECT_EQ(q::posts::lockPost(db(), "0001").holder, "E1");
+    EXPECT_TRUE(q::organisation::postHeld(db(), "0001"));
+    EXPECT_EQ(openHoldingsOf("E1"), 1);
+
+    q::organisation::setMainHolding(db(), id, false);
+    q::organisation::endHolding(db(), id, QDate(2024, 3, 20), "调换岗位");
+    const auto h = q::organisation::holdingById(db(), id);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->postCode, "0001");
+    EXPECT_FALSE(h->main);
+    EXPECT_EQ(h->entered, QDate(2024, 3, 10));
+    EXPECT_EQ(h->left, QDate(2024, 3, 20));
+    EXPECT_EQ(h->leaveNote, "调换岗位");
+    EXPECT_EQ(q::posts::lockPost(db(), "0001").holder, "");
+    EXPECT_FALSE(q::organisation::postHeld(db(), "0001"));
+    EXPECT_EQ(openHoldingsOf("E1"), 0);
+    EXPECT_TRUE(q::organisation::everHeldAPost(db(), "E1"));
+    EXPECT_EQ(q::organisation::holdingsOfPost(db(), "0001").size(), 1u);
+}
+
+TEST_F(PostHoldingsTest, AHoldingIsHeldFromItsEntryUpToTheDayBeforeItsLeaving)
+{
+    const qint64 ended = q::organisation::enterPost(db(), {"0001", "E1", true, QDate(2024, 3, 10)});
+    q::organisation::endHolding(db(), ended, QDate(2024, 3, 20), "离岗");
+    const qint64 open = q::organisation::enterPost(db(), {"0002", "E1", true, QDate(2024, 3, 20)});
+    struct Case
+    {
+        const char* what;
+        qint64 id;
+        QDate first, last;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {"the day before the entry", ended, QDate(2024, 3, 9), QDate(2024, 3, 9), false},
+        {"the entry day", ended, QDate(2024, 3, 10), QDate(2024, 3, 10), true},
+        {"the last day before the leaving", ended, QDate(2024, 3, 19), QDate(2024, 3, 19), true},
+        {"the leaving day", ended, QDate(2024, 3, 20), QDate(2024, 3, 20), false},
+        {"a month ending on the entry day", ended, QDate(2024, 2, 11), QDate(2024, 3, 10), true},
+        {"a period from the leaving day on", ended, QDate(2024, 3, 20), QDate(2024, 4, 19), false},
+        {"the next holding on the leaving day", open, QDate(2024, 3, 20), QDate(2024, 3, 20), true},
+        {"an open holding years later", open, QDate(2030, 1, 1), QDate(2030, 1, 31), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(heldIn(c.id, c.first, c.last), c.held) << c.what;
+}
+
+TEST_F(PostHoldingsTest, AReservationPassesToTheHireOrIsGivenUp)
+{
+    q::organisation::reservePost(db(), "0001", "LS-000001");
+    q::organisation::reservePost(db(), "0002", "LS-000002");
+    const auto reserved = q::organisation::lockReservedPost(db(), "LS-000001");
+    ASSERT_TRUE(reserved);
+    EXPECT_EQ(reserved->postCode, "0001");
+    EXPECT_FALSE(reserved->ended);
+    EXPECT_FALSE(q::organisation::claimFreePost(db(), "0001", "E1")) << "a reserved post is not free";
+
+    // The hire agreed: he holds the post and the reservation is gone.
+    q::organisation::enterPost(db(), {"0001", "E1", true, QDate(2024, 5, 1)});
+    EXPECT_EQ(q::posts::lockPost(db(), "0001").holder, "E1");
+    EXPECT_EQ(q::posts::lockPost(db(), "0001").reservedBy, "");
+    EXPECT_FALSE(q::organisation::lockReservedPost(db(), "LS-000001"));
+
+    // The other withdrawn: his post is free again, for anyone.
+    q::organisation::releaseReservations(db(), "LS-000002");
+    EXPECT_EQ(q::posts::lockPost(db(), "0002").holder, "");
+    EXPECT_EQ(q::posts::lockPost(db(), "0002").reservedBy, "");
+    EXPECT_TRUE(q::organisation::claimFreePost(db(), "0002", "E2"));
+    EXPECT_FALSE(q::organisation::claimFreePost(db(), "0002", "E3")) << "taken once";
+}
