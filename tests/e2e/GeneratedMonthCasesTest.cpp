@@ -27,6 +27,15 @@ TEST(GeneratedMonthCases, OnePersonOnOnePostStandsOnEveryDayOfHisSheet)
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// The smallest paid month: one person on one post all month, paid on one pay type.
+TEST(GeneratedMonthCases, OnePersonOnOnePostIsPaidHisStandardsHisDaysAndHisTax)
+{
+    Month m;
+    m.people = {PersonSpec{}};
+    m.pay.on = true;
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
 // "Ｅ０１" typed for a newcomer while E01 is employed: the same number, so refused; it was
 // stored, and the records browser listed two people under one number.
 TEST(GeneratedMonthCases, ANumberTypedAgainInFullWidthIsRefusedAsTheNumberItIs)

@@ -40,6 +40,8 @@ const std::set<EventKind> kEventsAwaitingMends = {
 
 const std::set<Invariant> kInvariantsAwaitingMends = {};
 
+const std::set<PayEventKind> kPayEventsAwaitingMends = {};
+
 namespace {
 
 using namespace q;
@@ -122,6 +124,8 @@ public:
             live();
             rosters();
             sheets();
+            if (failures_.empty())
+                pay_.finish(daysHeldInJune());
             if (failures_.empty() && checked(Invariant::DaysOnOneLine))
                 checkDays();
             if (failures_.empty() && checked(Invariant::LocksFollowLines))
@@ -158,6 +162,7 @@ private:
     std::vector<Built> sheets_;
     // The person-days the lines of the sheets submitted so far hold.
     std::set<std::pair<QString, QDate>> submittedDays_;
+    PayRun pay_{month_.pay, failures_, leaveOutAwaiting_};
 
     Db& db() { return Db::shared(); }
     void fail(const std::string& s) { failures_.push_back(s); }
@@ -228,6 +233,7 @@ private:
                         "approval step"))
                 return;
         }
+        pay_.company(clerkPost_, approverPost_);
     }
 
     // A new post of the department, as the post register adds it; its code.
@@ -251,6 +257,7 @@ private:
         int order = 0;  // entries before events on a day
         int person = -1; // an entry
         const Event* event = nullptr;
+        const PayEvent* payEvent = nullptr;
     };
 
     void live()
@@ -261,15 +268,23 @@ private:
         for (const Event& e : month_.events)
             if (!awaiting(e.kind))
                 steps.push_back({e.day, 1, -1, &e});
+        for (const PayEvent& e : month_.pay.events)
+            steps.push_back({e.day, 2, -1, nullptr, &e});
         std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
             return std::pair(a.day, a.order) < std::pair(b.day, b.order);
         });
         people_.resize(month_.people.size());
         for (const Step& s : steps) {
-            if (s.event)
+            if (s.payEvent) {
+                if (s.payEvent->person < int(people_.size()))
+                    pay_.apply(*s.payEvent, people_[size_t(s.payEvent->person)].staffNo,
+                               people_[size_t(s.payEvent->person)].left);
+            } else if (s.event) {
                 apply(*s.event);
-            else
+                pay_.afterMove(kJune.addDays(s.event->day - 1));
+            } else {
                 enter(s.person);
+            }
             if (!failures_.empty())
                 return;
         }
@@ -309,6 +324,7 @@ private:
             st.postsEver.insert(target);
         }
         addMembers(st.staffNo, st.start);
+        pay_.newMembers(st.start);
     }
 
     // The clerk of each type adds the person's rows the membership window lists as new, from
@@ -518,6 +534,23 @@ private:
         sheets_.push_back({type, cutOff, m.sheetId, m.sheetNumber});
     }
 
+    // The days the lines of each person's approved sheets of June hold (a sheet cut off on the
+    // 25th holds 26 May to 25 June), as the pay sheets of June read them.
+    std::map<QString, int> daysHeldInJune()
+    {
+        std::map<QString, int> days;
+        for (const Built& b : sheets_) {
+            const auto read = att::readSheet(db(), b.id);
+            if (!read || read->model.period.month != kJune)
+                continue;
+            for (const att::SheetRow& row : read->model.rows)
+                for (const att::DayRecord& d : row.days)
+                    if (d.held)
+                        ++days[row.staffNo];
+        }
+        return days;
+    }
+
     bool decide(const att::SheetModel& m, bool agree, const std::string& name)
     {
         qint64 step = 0;
@@ -725,6 +758,7 @@ std::string describe(const Month& m)
         showValue(e, os);
         os << "\n";
     }
+    describePay(m.pay, os);
     if (!m.rejected.empty()) {
         os << "  rejected once: sheets";
         for (int s : m.rejected)

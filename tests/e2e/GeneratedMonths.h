@@ -7,6 +7,8 @@
 // A month is plain data (Month), so that a failing one shrinks to the smallest month that still
 // fails, and a shrunk month can be written down as a plain test of its own.
 
+#include "GeneratedPay.h"
+
 #include <QString>
 #include <ostream>
 #include <set>
@@ -60,10 +62,13 @@ struct Month
     std::vector<Event> events;
     // Sheets (in the order they are built) rejected once before they are approved.
     std::set<int> rejected;
+    // The month's pay (GeneratedPay.h): its settings, changes and June pay sheets.
+    PayMonth pay;
 };
 
 // Event kinds the property run leaves out while the fault they trip waits for its mend.
 extern const std::set<EventKind> kEventsAwaitingMends;
+extern const std::set<PayEventKind> kPayEventsAwaitingMends;
 
 // What is checked on every month.
 enum class Invariant {
@@ -72,6 +77,14 @@ enum class Invariant {
     LocksFollowLines,  // a submitted sheet locks exactly the roster days its lines hold
     LocksAfterALeaving, // the same, on a leaver's days after his leaving
     ReleaseOnRejection, // a rejection releases exactly the roster days its lines hold
+    // The pay of the month (GeneratedPay.cpp):
+    PayStandardsInForce, // each pay row's standard is the one in force for its membership on the pay day
+    PayOwnParameters,    // each pay row reads its own membership's parameters
+    PayTaxWithheld,      // the month's withheld tax is the tax on what the rows paid, and what they withheld
+    PayNoNegative,       // no row withholds more than it pays; no net is negative
+    PayPaidOnce,         // card, transfers and cash pay each row's net once, each account its own
+    PayAttendanceOnce,   // every approved day is paid once over all of a person's pay rows
+    PayCostPosted,       // the personnel cost posted is what the rows paid of cost items, once
 };
 // Invariants the property run leaves unchecked while the fault they catch waits for its mend.
 extern const std::set<Invariant> kInvariantsAwaitingMends;
