@@ -281,7 +281,7 @@ private:
                                people_[size_t(s.payEvent->person)].left);
             } else if (s.event) {
                 apply(*s.event);
-                pay_.afterMove(kJune.addDays(s.event->day - 1));
+                pay_.newMembers(kJune.addDays(s.event->day - 1));
             } else {
                 enter(s.person);
             }
@@ -413,8 +413,10 @@ private:
             m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
             m.date = day;
             m.attendOnOldPost = e.stayOnOldPost;
+            m.payOnOldPost = e.payOnOldPost;
             if (refused(wf::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
                 return;
+            pay_.moved(st.staffNo, slot.post, target);
             // Asked to stay on the old post's sheet, he stands on the new post's sheets from the
             // day after the old type's sheet holding the move day; else from the first day of
             // the new type's sheet holding it. Never before the membership he moves from began:
@@ -741,7 +743,8 @@ void showValue(const Event& e, std::ostream& os)
     os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "") << e.person + 1
        << " holding " << e.holding
        << (e.kind == EventKind::Transfer || e.kind == EventKind::PartTimeEntry ? " to D" + std::to_string(e.dept + 1) : "")
-       << (e.stayOnOldPost ? " (stays on the old sheet)" : "");
+       << (e.stayOnOldPost ? " (stays on the old sheet)" : "")
+       << (e.kind == EventKind::Transfer && !e.payOnOldPost ? " (paid on the new post this month)" : "");
 }
 
 std::string describe(const Month& m)

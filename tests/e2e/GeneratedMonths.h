@@ -51,6 +51,7 @@ struct Event
     int dept = 0;
     int day = 1;
     bool stayOnOldPost = true; // 当月仍在原岗位的考勤表中
+    bool payOnOldPost = true;  // 当月工资原岗位发放 (a transfer)
 };
 
 struct Month

@@ -49,7 +49,8 @@ rc::Gen<Event> anyEvent(int people)
                                                                         {1, EventKind::NumberRetypedFullWidth}})),
         rc::gen::set(&Event::person, rc::gen::inRange(0, people)), rc::gen::set(&Event::holding, rc::gen::inRange(0, 3)),
         rc::gen::set(&Event::dept, rc::gen::inRange(0, 2)), rc::gen::set(&Event::day, anyDay()),
-        rc::gen::set(&Event::stayOnOldPost, rc::gen::arbitrary<bool>()));
+        rc::gen::set(&Event::stayOnOldPost, rc::gen::arbitrary<bool>()),
+        rc::gen::set(&Event::payOnOldPost, rc::gen::weightedElement<bool>({{3, true}, {1, false}})));
 }
 
 rc::Gen<PayEvent> anyPayEvent(int people)

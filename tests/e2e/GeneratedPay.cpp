@@ -144,7 +144,9 @@ struct PayRun::State
     QString structureTexts[2];
     std::vector<QString> types;
     std::map<qint64, ModelMembership> model;
-    std::map<std::pair<qint64, QString>, Money> kept;
+    // Kept corrections by membership and item: the pay type they were kept under and the value.
+    std::map<std::pair<qint64, QString>, std::pair<QString, Money>> kept;
+    std::map<qint64, qint64> successor; // the membership a post move carried each into
     int serial = 0;
     const payroll::PayOperator op{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
 
@@ -338,24 +340,55 @@ struct PayRun::State
         return !refused(payroll::saveMembershipBank(db, op, id, in, false), "bank settings of " + text(m.staffNo));
     }
 
-    void afterMove(const QDate& day)
+    // A move ends the memberships of the post left and copies each to the new post (from the
+    // move day, or from the next month when June is paid on the old post): the standards in force
+    // on the move day and those dated after it, the parameters and bank settings with them. The
+    // copies are found as the member lists of June and July show them, on the new post.
+    void moved(const QString& staffNo, const QString& fromPost, const QString& toPost)
     {
-        std::vector<qint64> known;
+        std::vector<qint64> from;
         for (const auto& [id, m] : model)
-            if (!m.replaced)
-                known.push_back(id);
-        for (const qint64 id : known) {
-            const qint64 next = paysheet::replacingMembership(db, id);
-            if (next == 0 || model.count(next))
-                continue;
-            // Carried: the standards in force on the move day and those dated after it, the
-            // parameters and bank settings with them.
-            ModelMembership copy = model[id];
-            copy.start = day;
-            model[id].replaced = true;
-            model[next] = copy;
+            if (m.staffNo == staffNo && m.post == fromPost && !m.replaced)
+                from.push_back(id);
+        std::vector<qint64> copies;
+        for (const QString& type : types)
+            for (const char* month : {"202406", "202407"}) {
+                payroll::MemberTables tables;
+                if (refused(payroll::loadMemberTables(db, type, QString::fromLatin1(month), &tables), "member list"))
+                    return;
+                for (const payroll::MemberRow& r : tables.members)
+                    if (r.staffNo == staffNo && r.postCode == toPost && !model.count(r.membershipId) &&
+                        std::find(copies.begin(), copies.end(), r.membershipId) == copies.end())
+                        copies.push_back(r.membershipId);
+            }
+        std::sort(copies.begin(), copies.end());
+        if (copies.size() != from.size()) {
+            fail("a move of " + text(staffNo) + " from " + text(fromPost) + " to " + text(toPost) + " carried " +
+                 std::to_string(from.size()) + " memberships into " + std::to_string(copies.size()));
+            return;
         }
-        newMembers(day);
+        for (size_t k = 0; k < from.size(); ++k) {
+            ModelMembership copy = model[from[k]];
+            copy.post = toPost;
+            copy.type = typeOfCopy(copies[k]);
+            copy.start = QDate(2024, 6, 1); // in June or July: only months from June are compared
+            model[from[k]].replaced = true;
+            model[copies[k]] = copy;
+            successor[from[k]] = copies[k];
+        }
+    }
+
+    QString typeOfCopy(qint64 id)
+    {
+        for (const QString& type : types)
+            for (const char* month : {"202406", "202407"}) {
+                payroll::MemberTables tables;
+                payroll::loadMemberTables(db, type, QString::fromLatin1(month), &tables);
+                for (const payroll::MemberRow& r : tables.members)
+                    if (r.membershipId == id)
+                        return type;
+            }
+        return {};
     }
 
     // The person's memberships the member lists of June show (each taking part in the month,
@@ -513,7 +546,7 @@ struct PayRun::State
             const Money value = amount + Money::fromUnits(5000); // 分 and 角: 100 × n + 0.50
             paysheet::keepItemCorrection(db, {m.type, kJuneKey, kPayDay}, {id, staffNo}, item, value, op.staffNo,
                                          QDateTime(day, QTime(9, 0)));
-            kept[{id, item}] = value;
+            kept[{id, item}] = {m.type, value};
             return;
         }
         case PayEventKind::TransferAccounts: {
@@ -661,6 +694,26 @@ struct PayRun::State
     void checkRows(const paysheet::PaySheet& sheet)
     {
         const QDate payDate(2024, 6, kPayDay);
+        std::set<qint64> onSheet;
+        for (const paysheet::Member& row : sheet.members)
+            onSheet.insert(row.membershipId);
+        // A row's own kept correction, else one kept for a membership off the sheet that a move
+        // carried into the row's (its successor).
+        const auto correctionOf = [&](qint64 row, const QString& item) -> std::optional<Money> {
+            const auto own = kept.find({row, item});
+            if (own != kept.end() && own->second.first == sheet.typeCode)
+                return own->second.second;
+            for (const auto& [key, value] : kept) {
+                if (key.second != item || value.first != sheet.typeCode || onSheet.count(key.first))
+                    continue;
+                qint64 at = key.first;
+                while (successor.count(at) && !onSheet.count(at))
+                    at = successor.at(at);
+                if (at == row)
+                    return value.second;
+            }
+            return std::nullopt;
+        };
         for (int r = 0; r < sheet.size(); ++r) {
             const paysheet::Member& row = sheet.members[size_t(r)];
             const auto found = model.find(row.membershipId);
@@ -686,12 +739,11 @@ struct PayRun::State
                             fail("pay row " + who + " " + text(code) + ": standard " + text(info.base.toString(2)) +
                                  ", in force " + text(readerText) + ", expected " + text(wantText));
                     }
-                    const auto corrected = kept.find({row.membershipId, code});
-                    const Money want = corrected != kept.end() ? corrected->second : info.base;
+                    const std::optional<Money> corrected = correctionOf(row.membershipId, code);
+                    const Money want = corrected.value_or(info.base);
                     if (entries[k].amount != want)
                         fail("pay row " + who + " " + text(code) + " pays " + text(entries[k].amount.toString(2)) +
-                             ", expected " + text(want.toString(2)) +
-                             (corrected != kept.end() ? " (its kept correction)" : ""));
+                             ", expected " + text(want.toString(2)) + (corrected ? " (its kept correction)" : ""));
                 } else if (code == kAllowance && checked(Invariant::PayOwnParameters)) {
                     const Money expected = Money::whole(m.lastYearAverage > Money::whole(1500) ? 200 : 100);
                     if (entries[k].amount != expected)
@@ -861,10 +913,10 @@ void PayRun::newMembers(const QDate& day)
     if (s_->month.on && !s_->types.empty())
         s_->newMembers(day);
 }
-void PayRun::afterMove(const QDate& day)
+void PayRun::moved(const QString& staffNo, const QString& fromPost, const QString& toPost)
 {
     if (s_->month.on && !s_->types.empty())
-        s_->afterMove(day);
+        s_->moved(staffNo, fromPost, toPost);
 }
 void PayRun::apply(const PayEvent& e, const QString& staffNo, const QDate& left)
 {

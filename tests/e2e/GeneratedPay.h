@@ -6,9 +6,10 @@
 // the pay readers return against a model of the changes made.
 //
 // The month's pay is plain data (PayMonth), part of the generated Month, so that it shrinks with
-// it. The attendance run (GeneratedMonths.cpp) drives a PayRun at four points: when the company
-// is made, when a person has entered his posts, after each event of the month (a move carries a
-// membership, an entry asks for a new one), and when every attendance sheet is approved.
+// it. The attendance run (GeneratedMonths.cpp) drives a PayRun: when the company is made, when a
+// person has entered his posts and after each event of the month (the handler adds the new
+// holdings), after a post move (which carries memberships), on the day of each pay event, and
+// when every attendance sheet is approved.
 
 #include <QDate>
 #include <QString>
@@ -79,8 +80,8 @@ public:
     void company(const QString& clerkPost, const QString& approverPost);
     // The handler adds the holdings the member list shows as new, from `day`, and sets them up.
     void newMembers(const QDate& day);
-    // After an event of the month: memberships a post move carried are followed.
-    void afterMove(const QDate& day);
+    // After a post move of the person from one post to another: the memberships it carried.
+    void moved(const QString& staffNo, const QString& fromPost, const QString& toPost);
     void apply(const PayEvent& e, const QString& staffNo, const QDate& left);
     // After every attendance sheet is approved: the June pay sheets, from building to payment,
     // and the checks. `daysHeld`: the days the lines of each person's approved June sheets hold.
