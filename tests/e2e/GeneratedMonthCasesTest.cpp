@@ -51,6 +51,20 @@ TEST(GeneratedMonthCases, AKeptCorrectionFollowsTheMoveOfItsRowNotTheNextMembers
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// E01's 基本工资 corrected and kept on the June sheet (1 June); on 25 June he moves, paid on the new
+// post this month, and on 26 June moves again, June still paid on that post. The correction
+// belongs on the row of the first move's copy, which pays June; it was followed on to the second
+// copy, paid from July, and found no row.
+TEST(GeneratedMonthCases, AKeptCorrectionStaysWithTheCopyThatPaysTheMonthThroughASecondMove)
+{
+    Month m;
+    m.people = {PersonSpec{}};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 25, false, false}, {EventKind::Transfer, 0, 0, 0, 26, false, true}};
+    m.pay.on = true;
+    m.pay.events = {{PayEventKind::KeptCorrection, 0, 0, 0, 1, false, 1, 0}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
 // Paid months at the seams where a fact of pay was read keyed coarser than what it belongs to:
 // each must keep every invariant of the generated months.
 TEST(GeneratedMonthCases, PaidMonthsAtTheSeamsOfStandardsRowsAndAccounts)
