@@ -36,7 +36,7 @@ TEST(GeneratedMonthCases, OnePersonOnOnePostIsPaidHisStandardsHisDaysAndHisTax)
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
-// E01 on one post of D1 has 基本工资 corrected on the June sheet and kept (5 June); on 10 June he
+// E01 on one post of D1 has 基本工资 and his card number corrected on the June sheet and kept (5 June); on 10 June he
 // enters a further post, of D2, paid on the same pay type; on 20 June he moves from his first post
 // to another of D1, paid on the new post this month, so his first membership ends in May. The kept
 // correction belongs on the row of the membership the move made; it landed on the further post's
@@ -47,11 +47,11 @@ TEST(GeneratedMonthCases, AKeptCorrectionFollowsTheMoveOfItsRowNotTheNextMembers
     m.people = {PersonSpec{}};
     m.events = {{EventKind::PartTimeEntry, 0, 0, 1, 10, false}, {EventKind::Transfer, 0, 0, 0, 20, false, false}};
     m.pay.on = true;
-    m.pay.events = {{PayEventKind::KeptCorrection, 0, 0, 1, 5, false, 3, 0}};
+    m.pay.events = {{PayEventKind::KeptCorrection, 0, 0, 1, 5, true, 3, 0}};
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
-// E01's 基本工资 corrected and kept on the June sheet (1 June); on 25 June he moves, paid on the new
+// E01's 基本工资 and card number corrected and kept on the June sheet (1 June); on 25 June he moves, paid on the new
 // post this month, and on 26 June moves again, June still paid on that post. The correction
 // belongs on the row of the first move's copy, which pays June; it was followed on to the second
 // copy, paid from July, and found no row.
@@ -61,7 +61,7 @@ TEST(GeneratedMonthCases, AKeptCorrectionStaysWithTheCopyThatPaysTheMonthThrough
     m.people = {PersonSpec{}};
     m.events = {{EventKind::Transfer, 0, 0, 0, 25, false, false}, {EventKind::Transfer, 0, 0, 0, 26, false, true}};
     m.pay.on = true;
-    m.pay.events = {{PayEventKind::KeptCorrection, 0, 0, 0, 1, false, 1, 0}};
+    m.pay.events = {{PayEventKind::KeptCorrection, 0, 0, 0, 1, true, 1, 0}};
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 

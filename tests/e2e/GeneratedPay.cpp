@@ -146,6 +146,7 @@ struct PayRun::State
     std::map<qint64, ModelMembership> model;
     // Kept corrections by membership and item: the pay type they were kept under and the value.
     std::map<std::pair<qint64, QString>, std::pair<QString, Money>> kept;
+    std::map<qint64, std::pair<QString, QString>> keptCards; // card numbers kept, by membership
     std::map<qint64, qint64> successor; // the membership a post move carried each into
     int serial = 0;
     const payroll::PayOperator op{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
@@ -547,6 +548,14 @@ struct PayRun::State
             paysheet::keepItemCorrection(db, {m.type, kJuneKey, kPayDay}, {id, staffNo}, item, value, op.staffNo,
                                          QDateTime(day, QTime(9, 0)));
             kept[{id, item}] = {m.type, value};
+            if (e.history) {
+                // The row's card number corrected and kept with it.
+                const QString card = QStringLiteral("6222K%1").arg(id);
+                paysheet::keepCardCorrection(db, {m.type, kJuneKey, kPayDay}, {id, staffNo},
+                                             paysheet::CardField::CardNo, card, {}, op.staffNo,
+                                             QDateTime(day, QTime(9, 0)));
+                keptCards[id] = {m.type, card};
+            }
             return;
         }
         case PayEventKind::TransferAccounts: {
@@ -697,21 +706,34 @@ struct PayRun::State
         std::set<qint64> onSheet;
         for (const paysheet::Member& row : sheet.members)
             onSheet.insert(row.membershipId);
-        // A row's own kept correction, else one kept for a membership off the sheet that a move
-        // carried into the row's (its successor).
+        // A row's own kept correction, else one kept for a membership off the sheet that moves
+        // carried into the row's (the first copy on the sheet).
+        const auto landsOn = [&](qint64 kept, qint64 row) {
+            if (kept == row)
+                return true;
+            if (onSheet.count(kept))
+                return false;
+            qint64 at = kept;
+            while (successor.count(at) && !onSheet.count(at))
+                at = successor.at(at);
+            return at == row;
+        };
         const auto correctionOf = [&](qint64 row, const QString& item) -> std::optional<Money> {
             const auto own = kept.find({row, item});
             if (own != kept.end() && own->second.first == sheet.typeCode)
                 return own->second.second;
-            for (const auto& [key, value] : kept) {
-                if (key.second != item || value.first != sheet.typeCode || onSheet.count(key.first))
-                    continue;
-                qint64 at = key.first;
-                while (successor.count(at) && !onSheet.count(at))
-                    at = successor.at(at);
-                if (at == row)
+            for (const auto& [key, value] : kept)
+                if (key.second == item && value.first == sheet.typeCode && landsOn(key.first, row))
                     return value.second;
-            }
+            return std::nullopt;
+        };
+        const auto cardOf = [&](qint64 row) -> std::optional<QString> {
+            const auto own = keptCards.find(row);
+            if (own != keptCards.end() && own->second.first == sheet.typeCode)
+                return own->second.second;
+            for (const auto& [from, value] : keptCards)
+                if (value.first == sheet.typeCode && landsOn(from, row))
+                    return value.second;
             return std::nullopt;
         };
         for (int r = 0; r < sheet.size(); ++r) {
@@ -724,6 +746,9 @@ struct PayRun::State
                 continue;
             }
             const ModelMembership& m = found->second;
+            const QString card = cardOf(row.membershipId).value_or(m.card);
+            if (row.cardNo != card)
+                fail("pay row " + who + " card " + text(row.cardNo) + ", expected " + text(card));
             const auto& entries = sheet.record(r).items;
             for (size_t k = 0; k < entries.size(); ++k) {
                 const QString code = entries[k].code;
