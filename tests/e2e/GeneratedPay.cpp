@@ -416,6 +416,29 @@ struct PayRun::State
 
     // ---- the events
 
+    // Whether a change of the item from `when` on, with history, ends a change dated after it.
+    static bool endsLater(const ModelMembership& m, const QString& item, const QString& when)
+    {
+        const auto it = m.items.find(item);
+        return it != m.items.end() &&
+               std::any_of(it->second.begin(), it->second.end(), [&](const Segment& s) { return s.month > when; });
+    }
+    // A change with history that would end later-dated changes is first answered with the
+    // question naming them, writing nothing; saved again with the ending allowed, it is taken.
+    template <class Save> QString askedFirst(bool later, const std::string& what, Save save)
+    {
+        const QString first = save(false);
+        if (later && !payroll::isLaterChangesQuestion(first)) {
+            fail(what + " ends a change dated later without asking: answered \"" + text(first) + "\"");
+            return first;
+        }
+        if (!later && payroll::isLaterChangesQuestion(first)) {
+            fail(what + " asks about later changes where there are none: " + text(first));
+            return save(true);
+        }
+        return later ? save(true) : first;
+    }
+
     void apply(const PayEvent& e, const QString& staffNo, const QDate& left)
     {
         if (staffNo.isEmpty() || left.isValid())
@@ -445,14 +468,16 @@ struct PayRun::State
             change.standardId = row->id;
             change.read = row->read;
             change.inPlace = e.kind == PayEventKind::DetailInPlace;
-            change.endLaterChanges = true;
             const Segment* base = m.inForce(item, when);
             const Money value = change.inPlace ? amount + Money::whole(1000) : (base ? base->amount : Money()) + amount;
             change.entry = {value.toString(), change.inPlace ? row->month : when, QString::number(kPayDay), {}};
             std::vector<payroll::WrittenStandard> written;
-            const QString r = payroll::savePayStandard(db, op, change, &written);
             // The editor takes no month before the open standard's own.
             const bool tooEarly = !change.inPlace && when < row->month;
+            const QString r = askedFirst(!change.inPlace && !tooEarly && endsLater(m, item, when), what, [&](bool end) {
+                change.endLaterChanges = end;
+                return payroll::savePayStandard(db, op, change, &written);
+            });
             if (tooEarly) {
                 if (!r.startsWith(payroll::kMonthTooEarly))
                     fail(what + " from " + text(when) + " before the open standard's " + text(row->month) +
@@ -475,7 +500,6 @@ struct PayRun::State
             in.month = when;
             in.keepHistory = e.kind == PayEventKind::BulkAdjustment || e.history;
             in.today = day;
-            in.endLaterChanges = true;
             std::vector<qint64> members{id};
             if (e.kind == PayEventKind::BulkAdjustment) {
                 in.settings.rule = payroll::SingleItemRule::FixedIncrement;
@@ -492,7 +516,15 @@ struct PayRun::State
                 in.settings.directAmount = amount + Money::whole(1000);
             }
             in.memberships = members;
-            if (refused(payroll::adjustSingleItem(db, in), what))
+            bool later = false;
+            for (const qint64 k : members)
+                later = later || (in.keepHistory && model.count(k) && endsLater(model[k], item, when));
+            if (refused(askedFirst(later, what,
+                                   [&](bool end) {
+                                       in.endLaterChanges = end;
+                                       return payroll::adjustSingleItem(db, in);
+                                   }),
+                        what))
                 return;
             for (const qint64 k : members) {
                 const auto found = model.find(k);
@@ -525,9 +557,11 @@ struct PayRun::State
             cell.op = {op.dept, op.post, op.staffNo, true};
             cell.today = day;
             cell.month = when;
-            cell.endLaterChanges = true;
             Segment* from = m.inForce(item, when);
-            const QString r = payroll::saveOverviewCell(db, cell);
+            const QString r = askedFirst(e.history && endsLater(m, item, when), what, [&](bool end) {
+                cell.endLaterChanges = end;
+                return payroll::saveOverviewCell(db, cell);
+            });
             if (!e.history && !from) {
                 if (r != payroll::kNoOpenStandard)
                     fail(what + " of " + text(when) + ", where no standard is in force: answered \"" + text(r) + "\"");
