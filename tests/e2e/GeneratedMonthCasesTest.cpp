@@ -36,6 +36,20 @@ TEST(GeneratedMonthCases, OnePersonOnOnePostIsPaidHisStandardsHisDaysAndHisTax)
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// E01 holds a post of D1, where his tax is taken, and one of D2; on 1 June his D1 post moves, paid
+// on the new post this month, so its membership, ended in May, is carried into one from June that
+// takes the tax with it. Saving the accounts of his two memberships asked whether to move the tax
+// from another membership: the ended one, which no longer runs beside the copy.
+TEST(GeneratedMonthCases, AMembershipAMoveCarriedTakesItsTaxWithoutAskingAboutTheOneItEnded)
+{
+    Month m;
+    m.people = {PersonSpec{{0, 1}, 0}};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 1, false, false}};
+    m.pay.on = true;
+    m.pay.events = {{PayEventKind::TransferAccounts, 0, 0, 1, 2, false, 3, 0}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
 // E01 on one post of D1 has 基本工资 and his card number corrected on the June sheet and kept (5 June); on 10 June he
 // enters a further post, of D2, paid on the same pay type; on 20 June he moves from his first post
 // to another of D1, paid on the new post this month, so his first membership ends in May. The kept
