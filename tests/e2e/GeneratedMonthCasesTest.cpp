@@ -27,6 +27,109 @@ TEST(GeneratedMonthCases, OnePersonOnOnePostStandsOnEveryDayOfHisSheet)
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// The smallest paid month: one person on one post all month, paid on one pay type.
+TEST(GeneratedMonthCases, OnePersonOnOnePostIsPaidHisStandardsHisDaysAndHisTax)
+{
+    Month m;
+    m.people = {PersonSpec{}};
+    m.pay.on = true;
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// E01 holds a post of D1, where his tax is taken, and one of D2; on 1 June his D1 post moves, paid
+// on the new post this month, so its membership, ended in May, is carried into one from June that
+// takes the tax with it. Saving the accounts of his two memberships asked whether to move the tax
+// from another membership: the ended one, which no longer runs beside the copy.
+TEST(GeneratedMonthCases, AMembershipAMoveCarriedTakesItsTaxWithoutAskingAboutTheOneItEnded)
+{
+    Month m;
+    m.people = {PersonSpec{{0, 1}, 0}};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 1, false, false}};
+    m.pay.on = true;
+    m.pay.events = {{PayEventKind::TransferAccounts, 0, 0, 1, 2, false, 3, 0}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// E01 on one post of D1 has 基本工资 and his card number corrected on the June sheet and kept (5 June); on 10 June he
+// enters a further post, of D2, paid on the same pay type; on 20 June he moves from his first post
+// to another of D1, paid on the new post this month, so his first membership ends in May. The kept
+// correction belongs on the row of the membership the move made; it landed on the further post's
+// row, the first membership of his begun since the first one ended.
+TEST(GeneratedMonthCases, AKeptCorrectionFollowsTheMoveOfItsRowNotTheNextMembershipBegun)
+{
+    Month m;
+    m.people = {PersonSpec{}};
+    m.events = {{EventKind::PartTimeEntry, 0, 0, 1, 10, false}, {EventKind::Transfer, 0, 0, 0, 20, false, false}};
+    m.pay.on = true;
+    m.pay.events = {{PayEventKind::KeptCorrection, 0, 0, 1, 5, true, 3, 0}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// E01's 基本工资 and card number corrected and kept on the June sheet (1 June); on 25 June he moves, paid on the new
+// post this month, and on 26 June moves again, June still paid on that post. The correction
+// belongs on the row of the first move's copy, which pays June; it was followed on to the second
+// copy, paid from July, and found no row.
+TEST(GeneratedMonthCases, AKeptCorrectionStaysWithTheCopyThatPaysTheMonthThroughASecondMove)
+{
+    Month m;
+    m.people = {PersonSpec{}};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 25, false, false}, {EventKind::Transfer, 0, 0, 0, 26, false, true}};
+    m.pay.on = true;
+    m.pay.events = {{PayEventKind::KeptCorrection, 0, 0, 0, 1, true, 1, 0}};
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// Paid months at the seams where a fact of pay was read keyed coarser than what it belongs to:
+// each must keep every invariant of the generated months.
+TEST(GeneratedMonthCases, PaidMonthsAtTheSeamsOfStandardsRowsAndAccounts)
+{
+    using K = PayEventKind;
+    const PersonSpec twoPosts{{0, 1}, 0};
+    const struct
+    {
+        const char* name;
+        std::vector<PersonSpec> people;
+        std::vector<Event> events;
+        int payTypes;
+        std::vector<PayEvent> pay;
+    } cases[] = {
+        // A raise dated August, then June's 基本工资 typed without history, in the overview and
+        // as a single-item change: June takes the typed amount, August keeps the raise.
+        {"change after a raise dated ahead", {PersonSpec{}}, {}, 1,
+         {{K::Raise, 0, 0, 2, 10, true, 10, 0}, {K::SingleItemChange, 0, 0, 1, 11, false, 5, 0},
+          {K::OverviewEdit, 0, 0, 1, 12, false, 2, 0}}},
+        // The same raise, then a single-item change from August with history: it ends the raise.
+        {"change with history over a raise dated ahead", {PersonSpec{}}, {}, 1,
+         {{K::Raise, 0, 0, 2, 10, true, 10, 0}, {K::SingleItemChange, 0, 0, 2, 11, true, 5, 0}}},
+        // A raise dated in May, after the June standard: the editor refuses a month before the
+        // open standard's; a bulk raise from May is taken.
+        {"raises dated in a past month", {PersonSpec{}}, {}, 1,
+         {{K::BulkAdjustment, 0, 0, 0, 3, true, 2, 1}, {K::Raise, 0, 0, 2, 4, true, 3, 1},
+          {K::Raise, 0, 0, 0, 5, true, 1, 1}}},
+        // A raise dated August, then a transfer on 20 June: the new membership pays the old
+        // amount in July and the raise from August.
+        {"move after a raise dated ahead", {PersonSpec{}}, {{EventKind::Transfer, 0, 0, 0, 20, true}}, 1,
+         {{K::Raise, 0, 0, 2, 5, true, 10, 0}}},
+        // Two posts on one pay type: each row reads its own 去年平均工资, the tax is worked over
+        // both rows, and each row transfers to its own account at one agency.
+        {"two rows of one person, two accounts at one agency", {twoPosts}, {}, 1,
+         {{K::TransferAccounts, 0, 0, 1, 3, false, 4, 0}, {K::KeptCorrection, 0, 1, 1, 4, true, 9, 1}}},
+        // Two posts on two pay types: each attendance line is paid once, on its own post's
+        // sheet; the accounts are at two agencies; his cost is split over both posts.
+        {"two rows on two pay types", {twoPosts}, {}, 2,
+         {{K::TransferAccounts, 0, 0, 1, 3, true, 4, 0}, {K::CostSplit, 0, 0, 1, 4, true, 1, 0}}},
+    };
+    for (const auto& c : cases) {
+        Month m;
+        m.people = c.people;
+        m.events = c.events;
+        m.pay.on = true;
+        m.pay.types = c.payTypes;
+        m.pay.events = c.pay;
+        EXPECT_EQ(failuresOf(m), "") << c.name << "\n" << describe(m);
+    }
+}
+
 // "Ｅ０１" typed for a newcomer while E01 is employed: the same number, so refused; it was
 // stored, and the records browser listed two people under one number.
 TEST(GeneratedMonthCases, ANumberTypedAgainInFullWidthIsRefusedAsTheNumberItIs)

@@ -44,6 +44,8 @@ const std::set<EventKind> kEventsAwaitingMends = {};
 
 const std::set<Invariant> kInvariantsAwaitingMends = {};
 
+const std::set<PayEventKind> kPayEventsAwaitingMends = {};
+
 namespace {
 
 using namespace q;
@@ -164,6 +166,8 @@ public:
             if (failures_.empty() && checked(Invariant::PunchesOfTheCardHolder))
                 checkPunches();
             sheets();
+            if (failures_.empty())
+                pay_.finish(daysHeldInJune());
             if (failures_.empty() && checked(Invariant::DaysOnOneLine))
                 checkDays();
             if (failures_.empty() && checked(Invariant::ItemsCountedOnce))
@@ -210,6 +214,7 @@ private:
     std::set<std::pair<QString, QDate>> registered_; // the days the register holds an entry for
     // The clock punches each person (by index) made, by staff number or card.
     std::map<int, std::vector<QDateTime>> punched_;
+    PayRun pay_{month_.pay, failures_, leaveOutAwaiting_};
 
     Db& db() { return Db::shared(); }
     void fail(const std::string& s) { failures_.push_back(s); }
@@ -297,6 +302,7 @@ private:
                         "approval step"))
                 return;
         }
+        pay_.company(clerkPost_, approverPost_);
     }
 
     // A new post of the department, as the post register adds it; its code.
@@ -320,6 +326,7 @@ private:
         int order = 0;  // entries before events on a day
         int person = -1; // an entry
         const Event* event = nullptr;
+        const PayEvent* payEvent = nullptr;
     };
 
     void live()
@@ -330,15 +337,23 @@ private:
         for (const Event& e : month_.events)
             if (!awaiting(e.kind))
                 steps.push_back({e.day, 1, -1, &e});
+        for (const PayEvent& e : month_.pay.events)
+            steps.push_back({e.day, 2, -1, nullptr, &e});
         std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
             return std::pair(a.day, a.order) < std::pair(b.day, b.order);
         });
         people_.resize(month_.people.size());
         for (const Step& s : steps) {
-            if (s.event)
+            if (s.payEvent) {
+                if (s.payEvent->person < int(people_.size()))
+                    pay_.apply(*s.payEvent, people_[size_t(s.payEvent->person)].staffNo,
+                               people_[size_t(s.payEvent->person)].left);
+            } else if (s.event) {
                 apply(*s.event);
-            else
+                pay_.newMembers(kJune.addDays(s.event->day - 1));
+            } else {
                 enter(s.person);
+            }
             if (!failures_.empty())
                 return;
         }
@@ -383,6 +398,7 @@ private:
             st.postsEver.insert(target);
         }
         addMembers(p, st.start);
+        pay_.newMembers(st.start);
     }
 
     // The clerk of each type adds the person's rows the membership window lists as new, from
@@ -570,8 +586,10 @@ private:
             m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
             m.date = day;
             m.attendOnOldPost = e.stayOnOldPost;
+            m.payOnOldPost = e.payOnOldPost;
             if (refused(wf::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
                 return;
+            pay_.moved(st.staffNo, slot.post, target);
             // Asked to stay on the old post's sheet, he stands on the new post's sheets from the
             // day after the old type's sheet holding the move day; else from the first day of
             // the new type's sheet holding it. Never before the membership he moves from began:
@@ -835,6 +853,23 @@ private:
         return false;
     }
 
+    // The days the lines of each person's approved sheets of June hold (a sheet cut off on the
+    // 25th holds 26 May to 25 June), as the pay sheets of June read them.
+    std::map<QString, int> daysHeldInJune()
+    {
+        std::map<QString, int> days;
+        for (const Built& b : sheets_) {
+            const auto read = att::readSheet(db(), b.id);
+            if (!read || read->model.period.month != kJune)
+                continue;
+            for (const att::SheetRow& row : read->model.rows)
+                for (const att::DayRecord& d : row.days)
+                    if (d.held)
+                        ++days[row.staffNo];
+        }
+        return days;
+    }
+
     bool decide(const att::SheetModel& m, bool agree, const std::string& name)
     {
         qint64 step = 0;
@@ -1096,7 +1131,9 @@ void showValue(const Event& e, std::ostream& os)
                ? std::string(" to E") + (e.other + 1 < 10 ? "0" : "") + std::to_string(e.other + 1)
                : "")
        << (e.kind == EventKind::ItemBooked ? (e.dept == 0 ? " (事假)" : " (加班)") : "")
-       << (e.stayOnOldPost ? " (stays on the old sheet)" : "");
+       << (e.stayOnOldPost ? " (stays on the old sheet)" : "")
+
+       << (e.kind == EventKind::Transfer && !e.payOnOldPost ? " (paid on the new post this month)" : "");
 }
 
 std::string describe(const Month& m)
@@ -1113,6 +1150,7 @@ std::string describe(const Month& m)
         showValue(e, os);
         os << "\n";
     }
+    describePay(m.pay, os);
     if (!m.rejected.empty()) {
         os << "  rejected once: sheets";
         for (int s : m.rejected)

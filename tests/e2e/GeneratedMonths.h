@@ -9,6 +9,8 @@
 // A month is plain data (Month), so that a failing one shrinks to the smallest month that still
 // fails, and a shrunk month can be written down as a plain test of its own.
 
+#include "GeneratedPay.h"
+
 #include <QString>
 #include <ostream>
 #include <set>
@@ -63,6 +65,7 @@ struct Event
     int day = 1;
     bool stayOnOldPost = true; // 当月仍在原岗位的考勤表中
     int other = 0; // the person a card is handed over to
+    bool payOnOldPost = true;  // 当月工资原岗位发放 (a transfer)
 };
 
 struct Month
@@ -74,10 +77,13 @@ struct Month
     std::vector<Event> events;
     // Sheets (in the order they are built) rejected once before they are approved.
     std::set<int> rejected;
+    // The month's pay (GeneratedPay.h): its settings, changes and June pay sheets.
+    PayMonth pay;
 };
 
 // Event kinds the property run leaves out while the fault they trip waits for its mend.
 extern const std::set<EventKind> kEventsAwaitingMends;
+extern const std::set<PayEventKind> kPayEventsAwaitingMends;
 
 // What is checked on every month.
 enum class Invariant {
@@ -88,6 +94,14 @@ enum class Invariant {
     ReleaseOnRejection, // a rejection releases exactly the roster days its lines hold
     PunchesOfTheCardHolder, // every punch is its card's holder's of its day (or its number's)
     ItemsCountedOnce, // an item booked once is counted once over all the person's sheet lines
+    // The pay of the month (GeneratedPay.cpp):
+    PayStandardsInForce, // each pay row's standard is the one in force for its membership on the pay day
+    PayOwnParameters,    // each pay row reads its own membership's parameters
+    PayTaxWithheld,      // the month's withheld tax is the tax on what the rows paid, and what they withheld
+    PayNoNegative,       // no row withholds more than it pays; no net is negative
+    PayPaidOnce,         // card, transfers and cash pay each row's net once, each account its own
+    PayAttendanceOnce,   // every approved day is paid once over all of a person's pay rows
+    PayCostPosted,       // the personnel cost posted is what the rows paid of cost items, once
 };
 // Invariants the property run leaves unchecked while the fault they catch waits for its mend.
 extern const std::set<Invariant> kInvariantsAwaitingMends;

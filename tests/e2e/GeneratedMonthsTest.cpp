@@ -57,7 +57,39 @@ rc::Gen<Event> anyEvent(int people)
         rc::gen::set(&Event::person, rc::gen::inRange(0, people)), rc::gen::set(&Event::holding, rc::gen::inRange(0, 3)),
         rc::gen::set(&Event::dept, rc::gen::inRange(0, 2)), rc::gen::set(&Event::day, anyDay()),
         rc::gen::set(&Event::stayOnOldPost, rc::gen::arbitrary<bool>()),
-        rc::gen::set(&Event::other, rc::gen::inRange(0, people)));
+        rc::gen::set(&Event::other, rc::gen::inRange(0, people)),
+        rc::gen::set(&Event::payOnOldPost, rc::gen::weightedElement<bool>({{3, true}, {1, false}})));
+}
+
+rc::Gen<PayEvent> anyPayEvent(int people)
+{
+    return rc::gen::build<PayEvent>(
+        rc::gen::set(&PayEvent::kind, rc::gen::weightedElement<PayEventKind>({{3, PayEventKind::Raise},
+                                                                              {2, PayEventKind::BulkAdjustment},
+                                                                              {2, PayEventKind::SingleItemChange},
+                                                                              {1, PayEventKind::DetailInPlace},
+                                                                              {2, PayEventKind::OverviewEdit},
+                                                                              {2, PayEventKind::KeptCorrection},
+                                                                              {2, PayEventKind::TransferAccounts},
+                                                                              {1, PayEventKind::CostSplit}})),
+        rc::gen::set(&PayEvent::person, rc::gen::inRange(0, people)), rc::gen::set(&PayEvent::row, rc::gen::inRange(0, 3)),
+        rc::gen::set(&PayEvent::month, rc::gen::inRange(0, 3)), rc::gen::set(&PayEvent::day, rc::gen::inRange(1, 31)),
+        rc::gen::set(&PayEvent::history, rc::gen::arbitrary<bool>()),
+        rc::gen::set(&PayEvent::amount, rc::gen::inRange(1, 10)), rc::gen::set(&PayEvent::item, rc::gen::inRange(0, 2)));
+}
+
+// The month's pay: paid in about one month of two (the pay layer is the slower half of a month),
+// with up to about six changes.
+PayMonth anyPay(int people)
+{
+    PayMonth p;
+    p.on = *rc::gen::weightedElement<bool>({{1, false}, {1, true}});
+    if (!p.on)
+        return p;
+    p.types = *rc::gen::inRange(1, 3);
+    p.cards = *rc::gen::arbitrary<bool>();
+    p.events = *rc::gen::scale(0.07, rc::gen::container<std::vector<PayEvent>>(anyPayEvent(people)));
+    return p;
 }
 
 Month anyMonth()
@@ -70,6 +102,7 @@ Month anyMonth()
     m.events = *rc::gen::scale(0.11, rc::gen::container<std::vector<Event>>(anyEvent(people)));
     const auto rejected = *rc::gen::container<std::vector<int>>(rc::gen::inRange(0, 3));
     m.rejected = std::set<int>(rejected.begin(), rejected.end());
+    m.pay = anyPay(people);
     return m;
 }
 

@@ -136,17 +136,20 @@ QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, c
     if (!handlesPayType(db, op.dept, op.post, op.staffNo, op.allTypes, type))
         return kNotYourType;
     if (in.tax) {
+        // Another membership computes his tax only while it runs beside this one: the membership
+        // a post move ended and carried into this one keeps its own flag for the days it paid.
+        const QString besides = QStringLiteral(
+            "员工编号 = ? AND 对应ID <> ? AND 计税 = 1 AND EXISTS (SELECT 1 FROM 工资单类型对应员工 T WHERE "
+            "T.对应ID = ? AND (工资单类型对应员工.终止日期 IS NULL OR T.开始日期 IS NULL OR "
+            "工资单类型对应员工.终止日期 >= T.开始日期) AND (T.终止日期 IS NULL OR 工资单类型对应员工.开始日期 IS NULL "
+            "OR 工资单类型对应员工.开始日期 <= T.终止日期))");
+        const std::vector<QVariant> params{staffNo, membershipId, membershipId};
         const bool elsewhere =
-            db.exists(QStringLiteral(
-                          "SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 对应ID <> ? AND 计税 = 1"),
-                      {staffNo, membershipId});
+            db.exists(QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE ") + besides, params);
         if (elsewhere && !moveTax)
             return kTaxElsewhereQuestion;
         if (elsewhere)
-            db.exec(
-                QStringLiteral(
-                    "UPDATE 工资单类型对应员工 SET 计税 = 0 WHERE 员工编号 = ? AND 对应ID <> ? AND 计税 = 1"),
-                {staffNo, membershipId});
+            db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 计税 = 0 WHERE ") + besides, params);
     }
     db.exec(
         QStringLiteral(

@@ -51,9 +51,10 @@ inline const QString kTaxElsewhereQuestion =
 inline const QString kNotSaved = QStringLiteral("信息未保存，修改后再保存");
 // The checks of the frame, in order (nothing read from the database).
 QString checkBankInput(const BankInput& in);
-// Saves the settings. With tax asked for and another membership of the employee computing it,
-// nothing is written and kTaxElsewhereQuestion comes back unless `moveTax`: then every other
-// membership of the employee gives the tax up in the same transaction.
+// Saves the settings. With tax asked for and another membership of the employee computing it
+// beside this one (their days overlap), nothing is written and kTaxElsewhereQuestion comes back
+// unless `moveTax`: then each such membership gives the tax up in the same transaction. A
+// membership that ended before this one began (a post move carried it here) keeps its flag.
 QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, const BankInput& in,
                            bool moveTax);
 

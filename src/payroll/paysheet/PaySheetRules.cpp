@@ -661,7 +661,7 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
         const auto known = successors.constFind(membership);
         if (known != successors.cend())
             return *known;
-        return *successors.insert(membership, replacingMembership(db, membership));
+        return *successors.insert(membership, replacingMembership(db, membership, batchDate.left(6)));
     };
     for (ItemCorrection& c : k.items)
         c.successorId = successorOf(c.membershipId);
@@ -670,29 +670,28 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
     return k;
 }
 
-qint64 replacingMembership(Db& db, qint64 membershipId)
+qint64 replacingMembership(Db& db, qint64 membershipId, const QString& month)
 {
-    // A post move ends the membership and copies it to the new post, starting when or after it
-    // ends; of the person's memberships begun since, the first one begun is the copy. A second
-    // move of the copy is followed the same way.
+    // A post move ends the membership and copies it to the new post, the copy naming the one it
+    // carries; a second move of the copy is followed the same way.
     qint64 current = membershipId;
-    for (int step = 0; step < 8; ++step) {
+    for (int step = 0; step < 16; ++step) {
         Query q(db,
-                QStringLiteral("SELECT n.对应ID, n.开始日期 FROM 工资单类型对应员工 o JOIN 工资单类型对应员工 n "
-                               "ON n.员工编号 = o.员工编号 AND n.对应ID <> o.对应ID "
-                               "WHERE o.对应ID = ? AND o.终止日期 IS NOT NULL AND n.开始日期 > o.开始日期 "
-                               "AND n.开始日期 >= o.终止日期 ORDER BY n.开始日期, n.对应ID") +
+                QStringLiteral("SELECT n.对应ID, n.开始日期, n.终止日期 FROM 工资单类型对应员工 o "
+                               "JOIN 工资单类型对应员工 n ON n.来源对应ID = o.对应ID "
+                               "WHERE o.对应ID = ? AND o.终止日期 IS NOT NULL ORDER BY n.对应ID") +
                     db.dialect().limit(2),
                 {current});
         if (!q.next())
             return current == membershipId ? 0 : current;
-        const qint64 first = q.value(0).toLongLong();
-        const QDate start = q.date(1);
-        if (q.next() && q.date(1) == start)
-            return 0; // two begun together: which one replaced it is not known
-        current = first;
-        if (!db.exists(QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 对应ID = ? AND 终止日期 IS NOT NULL"),
-                       {current}))
+        const qint64 copy = q.value(0).toLongLong();
+        const QString start = q.isNull(1) ? QString() : monthKey(q.date(1));
+        const QString end = q.isNull(2) ? QString() : monthKey(q.date(2));
+        if (q.next())
+            return 0; // copied twice: which copy took its place is not known
+        current = copy;
+        // The first copy paid in the month is the row that took its place there.
+        if (!month.isEmpty() && start <= month && (end.isEmpty() || end >= month))
             return current;
     }
     return current;

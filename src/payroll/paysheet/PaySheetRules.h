@@ -76,10 +76,13 @@ struct KeptCorrections
 };
 // Each correction carries the membership that replaced its own (replacingMembership).
 KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QString& batchDate);
-// The membership that replaced an ended one: the copy a post move made of it, begun when or after
-// it ended (the first of the person's memberships begun since; followed through later moves);
-// 0 when none did or when two begun on one day leave it unknown.
-qint64 replacingMembership(Db& db, qint64 membershipId);
+// The membership that replaced an ended one: the copy a post move made of it (the copy names the
+// membership it carries; followed through later moves). 0 when none did: a membership ended
+// without a move, or carried before copies named their origin. Never merely another membership
+// of the person that began after it ended (a further post's). With `month` ("YYYYMM"), the first
+// copy along the moves that is paid in that month (a second move within the month leaves the
+// first copy paying the month); without, or when none is, the last.
+qint64 replacingMembership(Db& db, qint64 membershipId, const QString& month = {});
 // The sheet row a correction was typed on: its membership (对应ID) and staff number.
 struct KeptRow
 {

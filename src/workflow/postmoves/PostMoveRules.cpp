@@ -307,14 +307,14 @@ void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const 
     // to one new post): each membership keeps its own pay, none is lost.
     for (const Carried& c : carried) {
         const QDate start = c.endedThisMonth || p.payOnOldPost ? p.date.addMonths(1) : p.date;
-        std::vector<QVariant> values = {type->first, type->second, newPost, start, newId};
+        std::vector<QVariant> values = {type->first, type->second, newPost, start, newId, c.membership};
         values.insert(values.end(), c.copied.begin(), c.copied.end());
         QStringList marks;
         for (size_t i = 0; i < values.size(); ++i)
             marks << QStringLiteral("?");
         const qint64 newMembership = db.insertReturningId(
             QStringLiteral("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 开始日期, "
-                           "岗位员工ID, %1) "
+                           "岗位员工ID, 来源对应ID, %1) "
                            "VALUES (%2)")
                 .arg(kCopiedMembershipFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values, QStringLiteral("对应ID"));

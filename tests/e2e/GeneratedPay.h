@@ -1,0 +1,95 @@
+#pragma once
+// The pay of a generated month: the pay types, items, structures and standards of the company of
+// GeneratedMonths, the changes of standards and pay settings made on days of June, and the June
+// pay sheets built from the approved attendance, computed, approved, taxed and paid, written
+// through the rules the windows call; and what must hold for every such month, checked on what
+// the pay readers return against a model of the changes made.
+//
+// The month's pay is plain data (PayMonth), part of the generated Month, so that it shrinks with
+// it. The attendance run (GeneratedMonths.cpp) drives a PayRun: when the company is made, when a
+// person has entered his posts and after each event of the month (the handler adds the new
+// holdings), after a post move (which carries memberships), on the day of each pay event, and
+// when every attendance sheet is approved.
+
+#include <QDate>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qt_test::generated {
+
+enum class PayEventKind {
+    // The detail editor: an item of one membership from a month on, with history.
+    Raise,
+    // The single-item adjustment of every member of a pay type: the item raised by an amount from
+    // a month on, with history.
+    BulkAdjustment,
+    // The single-item adjustment of one membership to a typed amount, with history from a month
+    // on, or without history (the standard in force today corrected).
+    SingleItemChange,
+    // The detail editor with 修改当前记录的数据: the open standard corrected in place.
+    DetailInPlace,
+    // An amount typed into the overview of a month, with history from that month on, or without
+    // (the standard in force in the overview's month corrected).
+    OverviewEdit,
+    // An amount corrected on the June pay sheet and kept.
+    KeptCorrection,
+    // Two memberships of the person each transfer part of their pay to an account of their own,
+    // at one agency or at two.
+    TransferAccounts,
+    // The person's personnel cost split over his posts.
+    CostSplit,
+};
+
+struct PayEvent
+{
+    PayEventKind kind = PayEventKind::Raise;
+    int person = 0;
+    int row = 0;         // which of the person's memberships open on the day (by 对应ID), modulo their number
+    int month = 1;       // the month the change takes effect: 0 May (past), 1 June (this), 2 August (later)
+    int day = 1;         // the day of June it is made on
+    bool history = true; // with history; TransferAccounts: the two accounts at two agencies
+    int amount = 1;      // the amount typed, in hundreds (a raise adds it to the base)
+    int item = 0;        // 0: 基本工资 A01; 1: 岗位津贴 A05 (a plain item of the second kind)
+};
+
+struct PayMonth
+{
+    bool on = false; // whether the month is paid at all
+    int types = 1;   // 1: one pay type covers both departments; 2: T1 pays D1, T2 pays D2
+    bool cards = true; // whether members are paid to a card (else in cash) by default
+    std::vector<PayEvent> events;
+};
+
+void showValue(const PayEvent& e, std::ostream& os);
+void describePay(const PayMonth& m, std::ostream& os);
+
+class PayRun
+{
+public:
+    // `failures` is the month's list, appended to.
+    PayRun(const PayMonth& m, std::vector<std::string>& failures, bool leaveOutAwaiting);
+    ~PayRun();
+    // After the departments and the attendance types: the pay types, items, structures, tax
+    // settings and approval paths. The posts are the attendance clerk's and the approver's.
+    void company(const QString& clerkPost, const QString& approverPost);
+    // The handler adds the holdings the member list shows as new, from `day`, and sets them up.
+    void newMembers(const QDate& day);
+    // After a post move of the person from one post to another: the memberships it carried.
+    void moved(const QString& staffNo, const QString& fromPost, const QString& toPost);
+    void apply(const PayEvent& e, const QString& staffNo, const QDate& left);
+    // After every attendance sheet is approved: the June pay sheets, from building to payment,
+    // and the checks. `daysHeld`: the days the lines of each person's approved June sheets hold.
+    void finish(const std::map<QString, int>& daysHeld);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+} // namespace qt_test::generated
