@@ -1,9 +1,9 @@
 // Generated months: every month rapidcheck makes (people, posts, cards, moves, leavings, booked
-// items, punches, sheets) must
-// keep what GeneratedMonths checks. The ctest run takes a fixed seed, 200 months on SQLite and 50
-// on PostgreSQL; RC_PARAMS (for example RC_PARAMS="max_success=2000") runs as many as asked with a
-// random seed unless one is given. Either way the seed is printed, and a failure shrinks to the
-// smallest month that still fails.
+// items, punches, sheets, and in about one month of two on SQLite, one of four on PostgreSQL, their
+// pay) must keep what GeneratedMonths and GeneratedPay check. The ctest run takes a fixed seed, 200
+// months on SQLite and 50 on PostgreSQL; RC_PARAMS (for example RC_PARAMS="max_success=2000") runs
+// as many as asked with a random seed unless one is given. Either way the seed is printed, and a
+// failure shrinks to the smallest month that still fails.
 
 #include "DbFixture.h"
 #include "GeneratedMonths.h"
@@ -78,12 +78,12 @@ rc::Gen<PayEvent> anyPayEvent(int people)
         rc::gen::set(&PayEvent::amount, rc::gen::inRange(1, 10)), rc::gen::set(&PayEvent::item, rc::gen::inRange(0, 2)));
 }
 
-// The month's pay: paid in about one month of two (the pay layer is the slower half of a month),
-// with up to about six changes.
+// The month's pay: paid in about one month of two on SQLite and one of four on PostgreSQL (where
+// every statement of the pay sheets' path costs a round trip), with up to about six changes.
 PayMonth anyPay(int people)
 {
     PayMonth p;
-    p.on = *rc::gen::weightedElement<bool>({{1, false}, {1, true}});
+    p.on = *rc::gen::weightedElement<bool>({{usingPostgres() ? 3 : 1, false}, {1, true}});
     if (!p.on)
         return p;
     p.types = *rc::gen::inRange(1, 3);

@@ -45,8 +45,8 @@ const char* const kDeptTexts[] = {"D1 一车间", "D2 二车间"};
 // The pay items: 基本工资 and 岗位津贴 are plain amounts, 津贴 reads the membership's 去年平均工资
 // (200 above 1500, else 100; memberships made one after the other alternate between 1000 and 2000),
 // 出勤 is paid from the approved days, 个人所得税 takes the income tax.
-const QString kBase = QStringLiteral("A01"), kAllowance = QStringLiteral("A02"), kDays = QStringLiteral("A03"),
-              kPostPay = QStringLiteral("A05"), kTax = QStringLiteral("T01");
+const QString kBase = QStringLiteral("A01"), kAllowance = QStringLiteral("A02"),
+              kDays = QStringLiteral("A03"), kPostPay = QStringLiteral("A05"), kTax = QStringLiteral("T01");
 const Money kDayRate = Money::whole(100);
 const Money kTaxAllowance = Money::whole(3500);
 
@@ -126,7 +126,8 @@ struct ModelMembership
     void setFrom(const QString& item, const QString& month, Money amount)
     {
         std::vector<Segment>& s = items[item];
-        s.erase(std::remove_if(s.begin(), s.end(), [&](const Segment& x) { return x.month >= month; }), s.end());
+        s.erase(std::remove_if(s.begin(), s.end(), [&](const Segment& x) { return x.month >= month; }),
+                s.end());
         s.push_back({month, amount});
     }
 };
@@ -147,11 +148,14 @@ struct PayRun::State
     // Kept corrections by membership and item: the pay type they were kept under and the value.
     std::map<std::pair<qint64, QString>, std::pair<QString, Money>> kept;
     std::map<qint64, std::pair<QString, QString>> keptCards; // card numbers kept, by membership
-    std::map<qint64, qint64> successor; // the membership a post move carried each into
+    std::map<qint64, qint64> successor;                      // the membership a post move carried each into
     int serial = 0;
     const payroll::PayOperator op{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
 
-    State(const PayMonth& m, std::vector<std::string>& f, bool leaveOut) : month(m), failures(f), leaveOutAwaiting(leaveOut) {}
+    State(const PayMonth& m, std::vector<std::string>& f, bool leaveOut)
+        : month(m), failures(f), leaveOutAwaiting(leaveOut)
+    {
+    }
 
     void fail(const std::string& s) { failures.push_back("pay: " + s); }
     bool refused(const QString& refusal, const std::string& what)
@@ -170,7 +174,8 @@ struct PayRun::State
     {
         clerkPost = clerk;
         approverPost = approver;
-        if (refused(payroll::addPayCategory(db, {QStringLiteral("C1"), QStringLiteral("工资"), {}, false}), "category"))
+        if (refused(payroll::addPayCategory(db, {QStringLiteral("C1"), QStringLiteral("工资"), {}, false}),
+                    "category"))
             return;
         struct ItemSpec
         {
@@ -182,7 +187,15 @@ struct PayRun::State
         };
         const ItemSpec items[] = {
             {kBase, "基本工资", true, true, false, true, true, "", {3000, 2000}},
-            {kAllowance, "津贴", true, true, false, false, false, "if {去年平均工资}>1500 then\n200\nelse\n100\nend", {0, 0}},
+            {kAllowance,
+             "津贴",
+             true,
+             true,
+             false,
+             false,
+             false,
+             "if {去年平均工资}>1500 then\n200\nelse\n100\nend",
+             {0, 0}},
             {kDays, "出勤", true, false, false, false, false, "", {0, 0}},
             {kPostPay, "岗位津贴", true, true, false, true, false, "", {500, 300}},
             {kTax, "个人所得税", false, false, true, false, false, "", {0, 0}},
@@ -200,14 +213,15 @@ struct PayRun::State
         for (int s = 0; s < 2; ++s) {
             const QString code = QStringLiteral("S0%1").arg(s + 1);
             const QString name = s == 0 ? QStringLiteral("一车间工资") : QStringLiteral("二车间工资");
-            if (refused(payroll::addPayStructure(db, code, name, {}, QStringLiteral("0"), &structures[s]), "structure"))
+            if (refused(payroll::addPayStructure(db, code, name, {}, QStringLiteral("0"), &structures[s]),
+                        "structure"))
                 return;
             structureTexts[s] = payroll::structureText(code, name);
             int position = 0;
             for (const ItemSpec& i : items) {
                 qint64 line = 0;
-                if (refused(payroll::addStructureLine(db, structures[s], {i.code, QString::fromUtf8(i.name)}, ++position,
-                                                      &line),
+                if (refused(payroll::addStructureLine(db, structures[s], {i.code, QString::fromUtf8(i.name)},
+                                                      ++position, &line),
                             "structure line"))
                     return;
             }
@@ -225,8 +239,9 @@ struct PayRun::State
             if (refused(payroll::saveStructureLines(db, structures[s], lines), "structure lines"))
                 return;
             qint64 mapping = 0;
-            if (refused(payroll::addAttendanceMapping(db, {0, code, kDays, payroll::kAttendanceDaysQuantity.code,
-                                                           kDayRate.toString(), QStringLiteral("分")},
+            if (refused(payroll::addAttendanceMapping(db,
+                                                      {0, code, kDays, payroll::kAttendanceDaysQuantity.code,
+                                                       kDayRate.toString(), QStringLiteral("分")},
                                                       &mapping),
                         "attendance mapping"))
                 return;
@@ -242,8 +257,13 @@ struct PayRun::State
                                {0, Money::whole(0), Money::whole(1000000), q::Decimal::whole(10), {}});
         for (int t = 0; t < month.types; ++t) {
             const QString code = QStringLiteral("T%1").arg(t + 1);
-            const payroll::TypeSaveResult saved = payroll::savePaySheetType(
-                db, {true, {}, code, t == 0 ? QStringLiteral("月薪") : QStringLiteral("二车间月薪"), {}, QDate(2020, 1, 1)});
+            const payroll::TypeSaveResult saved =
+                payroll::savePaySheetType(db, {true,
+                                               {},
+                                               code,
+                                               t == 0 ? QStringLiteral("月薪") : QStringLiteral("二车间月薪"),
+                                               {},
+                                               QDate(2020, 1, 1)});
             if (refused(saved.refusal, "pay type"))
                 return;
             types.push_back(code);
@@ -270,7 +290,8 @@ struct PayRun::State
     {
         for (const QString& type : types) {
             payroll::MemberTables tables;
-            if (refused(payroll::loadMemberTables(db, type, kJuneKey, &tables), "member list of " + text(type)))
+            if (refused(payroll::loadMemberTables(db, type, kJuneKey, &tables),
+                        "member list of " + text(type)))
                 return;
             if (tables.newEmployees.empty())
                 continue;
@@ -286,7 +307,8 @@ struct PayRun::State
                 rows.push_back(in);
             }
             std::vector<payroll::AddedMember> added;
-            if (refused(payroll::addNewMembers(db, op, type, rows, day, true, &added), "new members of " + text(type)))
+            if (refused(payroll::addNewMembers(db, op, type, rows, day, true, &added),
+                        "new members of " + text(type)))
                 return;
             if (added.size() != rows.size()) {
                 fail("new members of " + text(type) + ": " + std::to_string(added.size()) + " added of " +
@@ -313,7 +335,8 @@ struct PayRun::State
                 m.dept = dept;
                 m.start = day;
                 m.tax = added[k].tax;
-                for (const payroll::StandardLine& line : payroll::structureStandardLines(db, structures[dept], true))
+                for (const payroll::StandardLine& line :
+                     payroll::structureStandardLines(db, structures[dept], true))
                     m.items[line.code].push_back({setup.month, line.amount});
                 // Each membership its own 去年平均工资, so that a row reading another's shows.
                 m.lastYearAverage = Money::whole(1000 * (1 + (++serial) % 2));
@@ -338,7 +361,8 @@ struct PayRun::State
         in.unit = m.unit;
         in.tax = m.tax;
         in.allToCard = m.allToCard;
-        return !refused(payroll::saveMembershipBank(db, op, id, in, false), "bank settings of " + text(m.staffNo));
+        return !refused(payroll::saveMembershipBank(db, op, id, in, false),
+                        "bank settings of " + text(m.staffNo));
     }
 
     // A move ends the memberships of the post left and copies each to the new post (from the
@@ -355,7 +379,8 @@ struct PayRun::State
         for (const QString& type : types)
             for (const char* month : {"202406", "202407"}) {
                 payroll::MemberTables tables;
-                if (refused(payroll::loadMemberTables(db, type, QString::fromLatin1(month), &tables), "member list"))
+                if (refused(payroll::loadMemberTables(db, type, QString::fromLatin1(month), &tables),
+                            "member list"))
                     return;
                 for (const payroll::MemberRow& r : tables.members)
                     if (r.staffNo == staffNo && r.postCode == toPost && !model.count(r.membershipId) &&
@@ -364,8 +389,9 @@ struct PayRun::State
             }
         std::sort(copies.begin(), copies.end());
         if (copies.size() != from.size()) {
-            fail("a move of " + text(staffNo) + " from " + text(fromPost) + " to " + text(toPost) + " carried " +
-                 std::to_string(from.size()) + " memberships into " + std::to_string(copies.size()));
+            fail("a move of " + text(staffNo) + " from " + text(fromPost) + " to " + text(toPost) +
+                 " carried " + std::to_string(from.size()) + " memberships into " +
+                 std::to_string(copies.size()));
             return;
         }
         for (size_t k = 0; k < from.size(); ++k) {
@@ -399,13 +425,15 @@ struct PayRun::State
         std::vector<qint64> out;
         for (const QString& type : types) {
             payroll::MemberTables tables;
-            if (refused(payroll::loadMemberTables(db, type, kJuneKey, &tables), "member list of " + text(type)))
+            if (refused(payroll::loadMemberTables(db, type, kJuneKey, &tables),
+                        "member list of " + text(type)))
                 return {};
             for (const payroll::MemberRow& r : tables.members)
                 if (r.staffNo == staffNo) {
                     if (!model.count(r.membershipId))
                         fail("the member list of " + text(type) + " shows membership " +
-                             std::to_string(r.membershipId) + " of " + text(staffNo) + " the generator never made");
+                             std::to_string(r.membershipId) + " of " + text(staffNo) +
+                             " the generator never made");
                     else
                         out.push_back(r.membershipId);
                 }
@@ -420,8 +448,8 @@ struct PayRun::State
     static bool endsLater(const ModelMembership& m, const QString& item, const QString& when)
     {
         const auto it = m.items.find(item);
-        return it != m.items.end() &&
-               std::any_of(it->second.begin(), it->second.end(), [&](const Segment& s) { return s.month > when; });
+        return it != m.items.end() && std::any_of(it->second.begin(), it->second.end(),
+                                                  [&](const Segment& s) { return s.month > when; });
     }
     // A change with history that would end later-dated changes is first answered with the
     // question naming them, writing nothing; saved again with the ending allowed, it is taken.
@@ -452,7 +480,8 @@ struct PayRun::State
         const QString item = itemOf(e);
         const QString when = QString::fromLatin1(kMonths[e.month]);
         const Money amount = Money::whole(100 * e.amount);
-        const std::string what = std::string(kindName(e.kind)) + " of " + text(staffNo) + " (" + std::to_string(id) + ")";
+        const std::string what =
+            std::string(kindName(e.kind)) + " of " + text(staffNo) + " (" + std::to_string(id) + ")";
         switch (e.kind) {
         case PayEventKind::Raise:
         case PayEventKind::DetailInPlace: {
@@ -469,15 +498,18 @@ struct PayRun::State
             change.read = row->read;
             change.inPlace = e.kind == PayEventKind::DetailInPlace;
             const Segment* base = m.inForce(item, when);
-            const Money value = change.inPlace ? amount + Money::whole(1000) : (base ? base->amount : Money()) + amount;
-            change.entry = {value.toString(), change.inPlace ? row->month : when, QString::number(kPayDay), {}};
+            const Money value =
+                change.inPlace ? amount + Money::whole(1000) : (base ? base->amount : Money()) + amount;
+            change.entry = {
+                value.toString(), change.inPlace ? row->month : when, QString::number(kPayDay), {}};
             std::vector<payroll::WrittenStandard> written;
             // The editor takes no month before the open standard's own.
             const bool tooEarly = !change.inPlace && when < row->month;
-            const QString r = askedFirst(!change.inPlace && !tooEarly && endsLater(m, item, when), what, [&](bool end) {
-                change.endLaterChanges = end;
-                return payroll::savePayStandard(db, op, change, &written);
-            });
+            const QString r =
+                askedFirst(!change.inPlace && !tooEarly && endsLater(m, item, when), what, [&](bool end) {
+                    change.endLaterChanges = end;
+                    return payroll::savePayStandard(db, op, change, &written);
+                });
             if (tooEarly) {
                 if (!r.startsWith(payroll::kMonthTooEarly))
                     fail(what + " from " + text(when) + " before the open standard's " + text(row->month) +
@@ -529,7 +561,8 @@ struct PayRun::State
             for (const qint64 k : members) {
                 const auto found = model.find(k);
                 if (found == model.end()) {
-                    fail(what + ": the member list shows membership " + std::to_string(k) + " the generator never made");
+                    fail(what + ": the member list shows membership " + std::to_string(k) +
+                         " the generator never made");
                     continue;
                 }
                 ModelMembership& x = found->second;
@@ -564,7 +597,8 @@ struct PayRun::State
             });
             if (!e.history && !from) {
                 if (r != payroll::kNoOpenStandard)
-                    fail(what + " of " + text(when) + ", where no standard is in force: answered \"" + text(r) + "\"");
+                    fail(what + " of " + text(when) + ", where no standard is in force: answered \"" +
+                         text(r) + "\"");
                 return;
             }
             if (refused(r, what))
@@ -577,10 +611,10 @@ struct PayRun::State
         }
         case PayEventKind::KeptCorrection: {
             if (m.start > QDate(2024, 6, 30))
-                return; // not on the June sheet
+                return;                                          // not on the June sheet
             const Money value = amount + Money::fromUnits(5000); // 分 and 角: 100 × n + 0.50
-            paysheet::keepItemCorrection(db, {m.type, kJuneKey, kPayDay}, {id, staffNo}, item, value, op.staffNo,
-                                         QDateTime(day, QTime(9, 0)));
+            paysheet::keepItemCorrection(db, {m.type, kJuneKey, kPayDay}, {id, staffNo}, item, value,
+                                         op.staffNo, QDateTime(day, QTime(9, 0)));
             kept[{id, item}] = {m.type, value};
             if (e.history) {
                 // The row's card number corrected and kept with it.
@@ -634,17 +668,20 @@ struct PayRun::State
             for (const auto& [id, m] : model)
                 for (const char* mk : {"202405", "202406", "202407", "202408"}) {
                     const QString mon = QString::fromLatin1(mk);
-                    const QDate first = QDate::fromString(mon + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+                    const QDate first =
+                        QDate::fromString(mon + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
                     if (monthKey(m.start) > mon)
                         continue;
                     for (const QString& item : {kBase, kPostPay}) {
                         const Segment* want = m.inForce(item, mon);
                         const auto got = payroll::standardInForce(db, id, item, first);
                         const QString wantText = want ? want->amount.toString(2) : QStringLiteral("none");
-                        const QString gotText = got ? got->amount.value_or(Money()).toString(2) : QStringLiteral("none");
+                        const QString gotText =
+                            got ? got->amount.value_or(Money()).toString(2) : QStringLiteral("none");
                         if (wantText != gotText)
-                            fail(text(m.staffNo) + " membership " + std::to_string(id) + " " + text(item) + " in " +
-                                 mk + ": in force " + text(gotText) + ", expected " + text(wantText));
+                            fail(text(m.staffNo) + " membership " + std::to_string(id) + " " + text(item) +
+                                 " in " + mk + ": in force " + text(gotText) + ", expected " +
+                                 text(wantText));
                     }
                 }
 
@@ -659,8 +696,8 @@ struct PayRun::State
             paysheet::applyCardCorrections(sheet, kept.cards);
             paysheet::computeSheet(sheet);
             checkRows(sheet);
-            const paysheet::SaveResult saved =
-                paysheet::savePaySheet(db, sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
+            const paysheet::SaveResult saved = paysheet::savePaySheet(
+                db, sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
             if (refused(saved.refusal, "pay sheet " + text(type) + " save"))
                 return;
             if (!approve(saved.number, text(type)))
@@ -677,7 +714,8 @@ struct PayRun::State
             std::vector<disbursement::CardEntry> cards;
             for (const disbursement::PayRecord& r : p.records.records)
                 cards.push_back({r.rowId, r.membershipId, r.card, r.transfer, r.cardNo, r.payee, r.account});
-            if (refused(disbursement::saveCardEntries(db, p.number, cards, false), "card data of " + text(p.number)))
+            if (refused(disbursement::saveCardEntries(db, p.number, cards, false),
+                        "card data of " + text(p.number)))
                 return;
             p.records = disbursement::loadSheetRecords(db, p.number);
             if (refused(disbursement::confirmPayment(db, p.number, QDateTime(kToday, QTime(16, 0))).refusal,
@@ -690,7 +728,8 @@ struct PayRun::State
         for (const Paid& p : paid)
             numbers << p.number;
         const payroll::PaymentLists lists = payroll::buildPaymentLists(db, numbers);
-        if (refused(payroll::confirmPayment(db, numbers, QStringLiteral("钱出纳"), kToday).refusal, "payment"))
+        if (refused(payroll::confirmPayment(db, numbers, QStringLiteral("钱出纳"), kToday).refusal,
+                    "payment"))
             return;
         checkTax(paid);
         checkPayment(paid, lists);
@@ -703,10 +742,10 @@ struct PayRun::State
     bool approve(const QString& number, const std::string& name)
     {
         q::approval::AgreeingAsker asker;
-        q::approval::ApprovalStepEngine clerk(db, q::approval::paySheetFlow(),
-                                              {QStringLiteral("王考勤"), QStringLiteral("D1"), QStringLiteral("一车间"),
-                                               clerkPost},
-                                              asker, QDateTime(kToday, QTime(14, 0)));
+        q::approval::ApprovalStepEngine clerk(
+            db, q::approval::paySheetFlow(),
+            {QStringLiteral("王考勤"), QStringLiteral("D1"), QStringLiteral("一车间"), clerkPost}, asker,
+            QDateTime(kToday, QTime(14, 0)));
         q::approval::SubmitInput in;
         in.requestKey = number;
         const q::approval::EngineResult submitted = clerk.submit(in);
@@ -714,10 +753,10 @@ struct PayRun::State
             fail("pay sheet " + name + " submission: " + text(submitted.message));
             return false;
         }
-        q::approval::ApprovalStepEngine manager(db, q::approval::paySheetFlow(),
-                                                {QStringLiteral("李经理"), QStringLiteral("D1"),
-                                                 QStringLiteral("一车间"), approverPost},
-                                                asker, QDateTime(kToday, QTime(15, 0)));
+        q::approval::ApprovalStepEngine manager(
+            db, q::approval::paySheetFlow(),
+            {QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"), approverPost}, asker,
+            QDateTime(kToday, QTime(15, 0)));
         const std::optional<q::approval::StepRef> step = manager.currentStep(number);
         if (!step) {
             fail("pay sheet " + name + ": no step for the approver");
@@ -773,8 +812,8 @@ struct PayRun::State
         for (int r = 0; r < sheet.size(); ++r) {
             const paysheet::Member& row = sheet.members[size_t(r)];
             const auto found = model.find(row.membershipId);
-            const std::string who = text(row.staffNo) + " " + text(row.postCode) + " (" +
-                                    std::to_string(row.membershipId) + ")";
+            const std::string who =
+                text(row.staffNo) + " " + text(row.postCode) + " (" + std::to_string(row.membershipId) + ")";
             if (found == model.end()) {
                 fail("pay row " + who + " of a membership the generator never made");
                 continue;
@@ -795,19 +834,21 @@ struct PayRun::State
                             reader ? reader->amount.value_or(Money()).toString(2) : QStringLiteral("none");
                         const QString wantText = want ? want->amount.toString(2) : QStringLiteral("none");
                         if (info.base.toString(2) != readerText || info.base.toString(2) != wantText)
-                            fail("pay row " + who + " " + text(code) + ": standard " + text(info.base.toString(2)) +
-                                 ", in force " + text(readerText) + ", expected " + text(wantText));
+                            fail("pay row " + who + " " + text(code) + ": standard " +
+                                 text(info.base.toString(2)) + ", in force " + text(readerText) +
+                                 ", expected " + text(wantText));
                     }
                     const std::optional<Money> corrected = correctionOf(row.membershipId, code);
                     const Money want = corrected.value_or(info.base);
                     if (entries[k].amount != want)
-                        fail("pay row " + who + " " + text(code) + " pays " + text(entries[k].amount.toString(2)) +
-                             ", expected " + text(want.toString(2)) + (corrected ? " (its kept correction)" : ""));
+                        fail("pay row " + who + " " + text(code) + " pays " +
+                             text(entries[k].amount.toString(2)) + ", expected " + text(want.toString(2)) +
+                             (corrected ? " (its kept correction)" : ""));
                 } else if (code == kAllowance && checked(Invariant::PayOwnParameters)) {
                     const Money expected = Money::whole(m.lastYearAverage > Money::whole(1500) ? 200 : 100);
                     if (entries[k].amount != expected)
-                        fail("pay row " + who + " 津贴 " + text(entries[k].amount.toString(2)) + ", expected " +
-                             text(expected.toString(2)) + " by its own 去年平均工资 " +
+                        fail("pay row " + who + " 津贴 " + text(entries[k].amount.toString(2)) +
+                             ", expected " + text(expected.toString(2)) + " by its own 去年平均工资 " +
                              text(m.lastYearAverage.toString(2)));
                 }
             }
@@ -832,7 +873,8 @@ struct PayRun::State
                 }
                 if (checked(Invariant::PayNoNegative)) {
                     if (r.net.isNegative())
-                        fail("pay row " + text(r.staffNo) + " " + text(r.postCode) + " nets " + text(r.net.toString(2)));
+                        fail("pay row " + text(r.staffNo) + " " + text(r.postCode) + " nets " +
+                             text(r.net.toString(2)));
                     if (r.tax > r.gross)
                         fail("pay row " + text(r.staffNo) + " " + text(r.postCode) + " withholds " +
                              text(r.tax.toString(2)) + " of " + text(r.gross.toString(2)));
@@ -894,18 +936,19 @@ struct PayRun::State
         for (const payroll::TransferRow& t : lists.transfers) {
             listed[t.staffNo] += t.amount;
             if (transferRows.count({t.staffNo, t.unit, t.account}))
-                fail(text(t.staffNo) + " transfer to " + text(t.unit) + " " + text(t.account) + " listed twice");
+                fail(text(t.staffNo) + " transfer to " + text(t.unit) + " " + text(t.account) +
+                     " listed twice");
             transferRows[{t.staffNo, t.unit, t.account}] += t.amount;
         }
         for (const auto& [staff, net] : nets)
             if (listed[staff] != net)
-                fail(text(staff) + ": the payment lists pay " + text(listed[staff].toString(2)) + ", his rows net " +
-                     text(net.toString(2)));
+                fail(text(staff) + ": the payment lists pay " + text(listed[staff].toString(2)) +
+                     ", his rows net " + text(net.toString(2)));
         if (transfers != transferRows)
             for (const auto& [key, amount] : transfers) {
                 const auto it = transferRows.find(key);
-                fail(text(std::get<0>(key)) + " transfer to " + text(std::get<1>(key)) + " " + text(std::get<2>(key)) +
-                     ": rows " + text(amount.toString(2)) + ", listed " +
+                fail(text(std::get<0>(key)) + " transfer to " + text(std::get<1>(key)) + " " +
+                     text(std::get<2>(key)) + ": rows " + text(amount.toString(2)) + ", listed " +
                      (it == transferRows.end() ? std::string("none") : text(it->second.toString(2))));
             }
         if (cards != cardRows)
@@ -925,7 +968,8 @@ struct PayRun::State
             const auto held = daysHeld.find(staff);
             const Money want = kDayRate * (held == daysHeld.end() ? 0 : held->second);
             if (amount != want)
-                fail(text(staff) + ": his rows pay " + text(amount.toString(2)) + " for attendance, his lines hold " +
+                fail(text(staff) + ": his rows pay " + text(amount.toString(2)) +
+                     " for attendance, his lines hold " +
                      std::to_string(held == daysHeld.end() ? 0 : held->second) + " days");
         }
     }
@@ -979,7 +1023,8 @@ void PayRun::moved(const QString& staffNo, const QString& fromPost, const QStrin
 }
 void PayRun::apply(const PayEvent& e, const QString& staffNo, const QDate& left)
 {
-    if (s_->month.on && !s_->types.empty() && (!s_->leaveOutAwaiting || kPayEventsAwaitingMends.count(e.kind) == 0))
+    if (s_->month.on && !s_->types.empty() &&
+        (!s_->leaveOutAwaiting || kPayEventsAwaitingMends.count(e.kind) == 0))
         s_->apply(e, staffNo, left);
 }
 void PayRun::finish(const std::map<QString, int>& daysHeld)
@@ -990,9 +1035,9 @@ void PayRun::finish(const std::map<QString, int>& daysHeld)
 
 void showValue(const PayEvent& e, std::ostream& os)
 {
-    os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "") << e.person + 1
-       << " row " << e.row << " " << (e.item == 0 ? "A01" : "A05") << " from " << kMonths[e.month] << " by "
-       << 100 * e.amount << (e.history ? " (with history / two agencies)" : "");
+    os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "")
+       << e.person + 1 << " row " << e.row << " " << (e.item == 0 ? "A01" : "A05") << " from "
+       << kMonths[e.month] << " by " << 100 * e.amount << (e.history ? " (with history / two agencies)" : "");
 }
 
 void describePay(const PayMonth& m, std::ostream& os)

@@ -50,9 +50,9 @@ struct PayEvent
 {
     PayEventKind kind = PayEventKind::Raise;
     int person = 0;
-    int row = 0;         // which of the person's memberships open on the day (by 对应ID), modulo their number
-    int month = 1;       // the month the change takes effect: 0 May (past), 1 June (this), 2 August (later)
-    int day = 1;         // the day of June it is made on
+    int row = 0;   // which of the person's memberships open on the day (by 对应ID), modulo their number
+    int month = 1; // the month the change takes effect: 0 May (past), 1 June (this), 2 August (later)
+    int day = 1;   // the day of June it is made on
     bool history = true; // with history; TransferAccounts: the two accounts at two agencies
     int amount = 1;      // the amount typed, in hundreds (a raise adds it to the base)
     int item = 0;        // 0: 基本工资 A01; 1: 岗位津贴 A05 (a plain item of the second kind)
@@ -60,8 +60,8 @@ struct PayEvent
 
 struct PayMonth
 {
-    bool on = false; // whether the month is paid at all
-    int types = 1;   // 1: one pay type covers both departments; 2: T1 pays D1, T2 pays D2
+    bool on = false;   // whether the month is paid at all
+    int types = 1;     // 1: one pay type covers both departments; 2: T1 pays D1, T2 pays D2
     bool cards = true; // whether members are paid to a card (else in cash) by default
     std::vector<PayEvent> events;
 };
