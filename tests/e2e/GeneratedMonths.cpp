@@ -2,6 +2,7 @@
 
 #include "DbFixture.h"
 
+#include "attendance/approval/ApprovedMonth.h"
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
@@ -167,7 +168,7 @@ public:
                 checkPunches();
             sheets();
             if (failures_.empty())
-                pay_.finish(daysHeldInJune());
+                pay_.finish(daysAttendedInJune());
             if (failures_.empty() && checked(Invariant::DaysOnOneLine))
                 checkDays();
             if (failures_.empty() && checked(Invariant::ItemsCountedOnce))
@@ -853,20 +854,14 @@ private:
         return false;
     }
 
-    // The days the lines of each person's approved sheets of June hold (a sheet cut off on the
-    // 25th holds 26 May to 25 June), as the pay sheets of June read them.
-    std::map<QString, int> daysHeldInJune()
+    // The days each person attended on the lines of his approved sheets of June (a sheet cut off
+    // on the 25th holds 26 May to 25 June), as attendance hands them to the pay sheets of June.
+    std::map<QString, Decimal> daysAttendedInJune()
     {
-        std::map<QString, int> days;
-        for (const Built& b : sheets_) {
-            const auto read = att::readSheet(db(), b.id);
-            if (!read || read->model.period.month != kJune)
-                continue;
-            for (const att::SheetRow& row : read->model.rows)
-                for (const att::DayRecord& d : row.days)
-                    if (d.held)
-                        ++days[row.staffNo];
-        }
+        std::map<QString, Decimal> days;
+        for (const att::ApprovedLine& line : att::approvedMonthAttendance(db(), QStringLiteral("202406")))
+            if (line.days)
+                days[line.staffNo] += *line.days;
         return days;
     }
 

@@ -661,7 +661,7 @@ struct PayRun::State
         disbursement::SheetRecords records;
     };
 
-    void finish(const std::map<QString, int>& daysHeld)
+    void finish(const std::map<QString, q::Decimal>& daysHeld)
     {
         // What the reader says is in force, month by month, against the model.
         if (checked(Invariant::PayStandardsInForce))
@@ -955,8 +955,8 @@ struct PayRun::State
             fail("the card list does not pay each card what the rows pay it");
     }
 
-    // Every approved day is paid once over all of a person's pay rows.
-    void checkDays(const std::vector<Paid>& paid, const std::map<QString, int>& daysHeld)
+    // Every approved day attended is paid once over all of a person's pay rows.
+    void checkDays(const std::vector<Paid>& paid, const std::map<QString, q::Decimal>& daysHeld)
     {
         std::map<QString, Money> days;
         for (const Paid& p : paid)
@@ -966,11 +966,11 @@ struct PayRun::State
                         days[r.staffNo] += i.amount;
         for (const auto& [staff, amount] : days) {
             const auto held = daysHeld.find(staff);
-            const Money want = kDayRate * (held == daysHeld.end() ? 0 : held->second);
+            const q::Decimal attended = held == daysHeld.end() ? q::Decimal() : held->second;
+            const Money want = kDayRate * attended;
             if (amount != want)
                 fail(text(staff) + ": his rows pay " + text(amount.toString(2)) +
-                     " for attendance, his lines hold " +
-                     std::to_string(held == daysHeld.end() ? 0 : held->second) + " days");
+                     " for attendance, his lines hold " + text(attended.toString(2)) + " days attended");
         }
     }
 
@@ -1027,7 +1027,7 @@ void PayRun::apply(const PayEvent& e, const QString& staffNo, const QDate& left)
         (!s_->leaveOutAwaiting || kPayEventsAwaitingMends.count(e.kind) == 0))
         s_->apply(e, staffNo, left);
 }
-void PayRun::finish(const std::map<QString, int>& daysHeld)
+void PayRun::finish(const std::map<QString, q::Decimal>& daysHeld)
 {
     if (s_->month.on && !s_->types.empty())
         s_->finish(daysHeld);

@@ -11,6 +11,8 @@
 // holdings), after a post move (which carries memberships), on the day of each pay event, and
 // when every attendance sheet is approved.
 
+#include "core/Money.h"
+
 #include <QDate>
 #include <QString>
 
@@ -84,8 +86,8 @@ public:
     void moved(const QString& staffNo, const QString& fromPost, const QString& toPost);
     void apply(const PayEvent& e, const QString& staffNo, const QDate& left);
     // After every attendance sheet is approved: the June pay sheets, from building to payment,
-    // and the checks. `daysHeld`: the days the lines of each person's approved June sheets hold.
-    void finish(const std::map<QString, int>& daysHeld);
+    // and the checks. `daysAttended`: the days each person attended on the lines of his approved June sheets.
+    void finish(const std::map<QString, q::Decimal>& daysAttended);
 
 private:
     struct State;
