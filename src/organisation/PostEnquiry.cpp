@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace q::enquiry {
+namespace q::organisation::enquiry {
 
 namespace {
 
@@ -211,7 +211,7 @@ std::vector<QStringList> holderHistory(const QString& postCode, Db& db)
 
 bool hasFullScope(Db& db, const LoginContext& who)
 {
-    return shell::holdsSpecialRight(db, who, QStringLiteral("人事"), SpecialRightScope::DepartmentOnly);
+    return shell::holdsSpecialRight(db, who, QStringLiteral("人事"), shell::SpecialRightScope::DepartmentOnly);
 }
 
 bool inOwnBranch(const QString& nodeKey, const QString& operatorDeptCode,
@@ -269,4 +269,4 @@ QString withoutSortMarker(const QString& heading)
     return heading;
 }
 
-} // namespace q::enquiry
+} // namespace q::organisation::enquiry

@@ -178,8 +178,8 @@ private:
 
     void company()
     {
-        postcategories::addCategory({QStringLiteral("01"), QStringLiteral("操作"), {}, false, false, {}}, kOp, db());
-        postcategories::addCategory({QStringLiteral("09"), QStringLiteral("管理"), {}, false, false, {}}, kOp, db());
+        organisation::postcategories::addCategory({QStringLiteral("01"), QStringLiteral("操作"), {}, false, false, {}}, kOp, db());
+        organisation::postcategories::addCategory({QStringLiteral("09"), QStringLiteral("管理"), {}, false, false, {}}, kOp, db());
         if (refused(personnel::addEmployeeCategory(db(), {employeeCategoryCode_, QStringLiteral("正式工"), {}, false}),
                     "employee category"))
             return;
@@ -233,11 +233,11 @@ private:
     // A new post of the department, as the post register adds it; its code.
     QString post(int dept, const QString& category = QStringLiteral("01"), const QString& name = {})
     {
-        posts::PostInput in;
+        organisation::posts::PostInput in;
         in.categoryCode = category;
         in.name = name.isEmpty() ? QStringLiteral("岗位%1").arg(++postSerial_) : name;
         in.setupDate = QDate(2020, 1, 1);
-        const posts::PostsAdded added = posts::addPosts(QString::fromLatin1(kDeptCodes[dept]), in, 1, false, kOp, db());
+        const organisation::posts::PostsAdded added = organisation::posts::addPosts(QString::fromLatin1(kDeptCodes[dept]), in, 1, false, kOp, db());
         if (refused(added.refusal, "post") || added.codes.isEmpty())
             return {};
         return added.codes.front();
@@ -296,14 +296,14 @@ private:
         for (size_t h = 0; h < wanted.posts.size(); ++h) {
             const int dept = wanted.posts[h];
             const QString target = post(dept);
-            wf::PostMove m;
-            m.kind = h == 0 ? wf::MoveKind::Entry : wf::MoveKind::PartTimeEntry;
+            workflow::PostMove m;
+            m.kind = h == 0 ? workflow::MoveKind::Entry : workflow::MoveKind::PartTimeEntry;
             m.staffNo = st.staffNo;
             m.targetPost = target;
             m.currentPost = h == 0 ? QString() : st.slots.front().post;
-            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
             m.date = st.start;
-            if (refused(wf::makePostMove(db(), m, kOp).refusal, "entry of " + text(st.staffNo)))
+            if (refused(workflow::makePostMove(db(), m, kOp).refusal, "entry of " + text(st.staffNo)))
                 return;
             st.slots.push_back({target, dept, h == 0, st.start, {}, {{st.start, typeOfDept(dept)}}});
             st.postsEver.insert(target);
@@ -336,14 +336,14 @@ private:
         switch (e.kind) {
         case EventKind::PartTimeEntry: {
             const QString target = post(e.dept);
-            wf::PostMove m;
-            m.kind = wf::MoveKind::PartTimeEntry;
+            workflow::PostMove m;
+            m.kind = workflow::MoveKind::PartTimeEntry;
             m.staffNo = st.staffNo;
             m.targetPost = target;
             m.currentPost = st.slots.front().post;
-            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
             m.date = day;
-            if (refused(wf::makePostMove(db(), m, kOp).refusal, "part-time entry of " + text(st.staffNo)))
+            if (refused(workflow::makePostMove(db(), m, kOp).refusal, "part-time entry of " + text(st.staffNo)))
                 return;
             st.slots.push_back({target, e.dept, false, day, {}, {{day, typeOfDept(e.dept)}}});
             st.postsEver.insert(target);
@@ -389,23 +389,23 @@ private:
                 return;
             SlotState& slot = st.slots[size_t(e.holding)];
             const QString target = post(e.dept);
-            wf::PostMove m;
-            m.kind = slot.main ? wf::MoveKind::Transfer : wf::MoveKind::PartTimeTransfer;
+            workflow::PostMove m;
+            m.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
             m.staffNo = st.staffNo;
             m.currentPost = slot.post;
             m.targetPost = target;
-            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
             m.date = day;
             m.attendOnOldPost = e.stayOnOldPost;
-            if (refused(wf::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
+            if (refused(workflow::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
                 return;
             // Asked to stay on the old post's sheet, he stands on the new post's sheets from the
             // day after the old type's sheet holding the move day; else from the first day of
             // the new type's sheet holding it. Never before the membership he moves from began:
             // after two moves in one period the days stay where the first put them.
             const int oldType = typeOfDept(slot.dept), newType = typeOfDept(e.dept);
-            QDate from = e.stayOnOldPost ? att::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
-                                         : att::periodHolding(day, cutOffs_[size_t(newType)]).first;
+            QDate from = e.stayOnOldPost ? attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
+                                         : attendance::periodHolding(day, cutOffs_[size_t(newType)]).first;
             from = std::max(from, slot.types.back().first);
             if (from == slot.types.back().first)
                 slot.types.back().second = newType;
@@ -421,18 +421,18 @@ private:
                 st.slots[size_t(e.holding)].end.isValid())
                 return;
             SlotState& slot = st.slots[size_t(e.holding)];
-            wf::PostExit x;
+            workflow::PostExit x;
             x.staffNo = st.staffNo;
             x.post = slot.post;
-            x.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            x.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
             x.date = day;
             x.reason = QStringLiteral("兼职结束");
             x.attendOnOldPost = e.stayOnOldPost;
-            if (refused(wf::leavePost(db(), x, kOp), "exit of " + text(st.staffNo)))
+            if (refused(workflow::leavePost(db(), x, kOp), "exit of " + text(st.staffNo)))
                 return;
             // The sheet of its type holding the exit day keeps it to its last day when asked,
             // else it ends before that sheet's first day.
-            const att::DayRange period = att::periodHolding(day, cutOffs_[size_t(slot.typeOn(day))]);
+            const attendance::DayRange period = attendance::periodHolding(day, cutOffs_[size_t(slot.typeOn(day))]);
             slot.end = e.stayOnOldPost ? period.last : period.first.addDays(-1);
             return;
         }
@@ -487,13 +487,13 @@ private:
     void sheet(qint64 type, int cutOff, const QDate& month, bool rejectFirst)
     {
         const std::string name = "sheet K" + std::to_string(type) + " " + text(month.toString("yyyyMM"));
-        att::SheetModel m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
+        attendance::SheetModel m = attendance::buildSheet(db(), {type, month, cutOff, 1}).model;
         if (m.rows.empty())
             return; // nobody on it: nothing to save
-        if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save"))
+        if (refused(attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save"))
             return;
-        const att::SubmitContext ctx{type, false, QStringLiteral("D1"), m.period};
-        if (refused(att::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), name + " submit"))
+        const attendance::SubmitContext ctx{type, false, QStringLiteral("D1"), m.period};
+        if (refused(attendance::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), name + " submit"))
             return;
         if (rejectFirst) {
             // Rejected: the clerk makes the month's sheet again beside it and submits that one.
@@ -501,37 +501,37 @@ private:
                 return;
             if (checked(Invariant::ReleaseOnRejection))
                 checkReleased(m, name);
-            m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
-            if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save again"))
+            m = attendance::buildSheet(db(), {type, month, cutOff, 1}).model;
+            if (refused(attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save again"))
                 return;
-            const att::SubmitContext again{type, false, QStringLiteral("D1"), m.period};
-            if (refused(att::submitSheet(db(), m.sheetId, again, QDateTime(kToday, QTime(11, 0))),
+            const attendance::SubmitContext again{type, false, QStringLiteral("D1"), m.period};
+            if (refused(attendance::submitSheet(db(), m.sheetId, again, QDateTime(kToday, QTime(11, 0))),
                         name + " submit again"))
                 return;
         }
         if (!decide(m, true, name))
             return;
-        for (const att::SheetRow& row : m.rows)
+        for (const attendance::SheetRow& row : m.rows)
             for (int i = 0; i < int(row.days.size()); ++i)
                 if (row.days[size_t(i)].held)
                     submittedDays_.insert({row.staffNo, m.period.day(i)});
         sheets_.push_back({type, cutOff, m.sheetId, m.sheetNumber});
     }
 
-    bool decide(const att::SheetModel& m, bool agree, const std::string& name)
+    bool decide(const attendance::SheetModel& m, bool agree, const std::string& name)
     {
         qint64 step = 0;
-        for (const att::TrailStep& s : att::approvalTrailOf(db(), m.sheetNumber))
+        for (const attendance::TrailStep& s : attendance::approvalTrailOf(db(), m.sheetNumber))
             if (s.open())
                 step = s.id;
         if (step == 0) {
             fail(name + ": no open approval step");
             return false;
         }
-        const att::Decision d{m.sheetId, step, agree ? QStringLiteral("同意") : QStringLiteral("重做"),
+        const attendance::Decision d{m.sheetId, step, agree ? QStringLiteral("同意") : QStringLiteral("重做"),
                               QStringLiteral("D1"), approverPost_, kApproverName, kToday};
-        const att::DecisionResult r = agree ? att::agreeSheet(db(), d) : att::disagreeSheet(db(), d);
-        const att::Outcome wanted = agree ? att::Outcome::Approved : att::Outcome::Rejected;
+        const attendance::DecisionResult r = agree ? attendance::agreeSheet(db(), d) : attendance::disagreeSheet(db(), d);
+        const attendance::Outcome wanted = agree ? attendance::Outcome::Approved : attendance::Outcome::Rejected;
         if (r.outcome != wanted) {
             fail(name + (agree ? " approval" : " rejection") + " refused: " + text(r.refusal));
             return false;
@@ -577,9 +577,9 @@ private:
 
     // A rejection releases exactly the roster days the sheet's lines hold: each is open again
     // unless a line of another submitted sheet holds it.
-    void checkReleased(const att::SheetModel& m, const std::string& name)
+    void checkReleased(const attendance::SheetModel& m, const std::string& name)
     {
-        for (const att::SheetRow& row : m.rows) {
+        for (const attendance::SheetRow& row : m.rows) {
             const QString lockedText = scheduling::lockedDaysRefusalOf(db(), row.staffNo);
             for (int i = 0; i < int(row.days.size()); ++i) {
                 const QDate d = m.period.day(i);
@@ -602,10 +602,10 @@ private:
     void memberships()
     {
         for (const qint64 type : types_) {
-            for (const att::MemberRow& r : attendance::loadMembers(db(), type))
+            for (const attendance::MemberRow& r : attendance::loadMembers(db(), type))
                 fail("  (member of K" + std::to_string(type) + ": " + text(r.staffNo) + " " + text(r.postCode) + " " +
                      text(r.holding) + " from " + text(isoDate(r.start)) + ")");
-            for (const att::MemberRow& r : attendance::loadLeavers(db(), type))
+            for (const attendance::MemberRow& r : attendance::loadLeavers(db(), type))
                 fail("  (leaver of K" + std::to_string(type) + ": " + text(r.staffNo) + " " + text(r.postCode) + " " +
                      text(r.holding) + " from " + text(isoDate(r.start)) + ")");
             for (const attendance::NewMemberRow& r : attendance::loadNewMembers(db(), type))
@@ -646,13 +646,13 @@ private:
         };
         std::map<std::pair<QString, QDate>, std::vector<Holder>> held;
         for (const Built& b : sheets_) {
-            const auto read = att::readSheet(db(), b.id);
+            const auto read = attendance::readSheet(db(), b.id);
             if (!read) {
                 fail("sheet " + text(b.number) + " cannot be read back");
                 continue;
             }
             const int type = int(std::find(types_.begin(), types_.end(), b.type) - types_.begin());
-            for (const att::SheetRow& row : read->model.rows)
+            for (const attendance::SheetRow& row : read->model.rows)
                 for (int i = 0; i < int(row.days.size()); ++i)
                     if (row.days[size_t(i)].held)
                         held[{row.staffNo, read->model.period.day(i)}].push_back({type, row.postCode});

@@ -12,6 +12,7 @@
 #include "payroll/paysettings/SingleItemRules.h"
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <set>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -513,4 +513,4 @@ PublicLeaveView publicLeaveOf(Db& db, const QString& staffNo, int year)
     return v;
 }
 
-} // namespace q::att
+} // namespace q::attendance

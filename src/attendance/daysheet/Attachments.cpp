@@ -2,7 +2,7 @@
 
 #include "attendance/daysheet/DayItemRules.h"
 
-namespace q::att {
+namespace q::attendance {
 
 std::vector<Attachment> attachmentsOf(Db& db, qint64 resultId)
 {
@@ -46,4 +46,4 @@ QString privateCopyOf(Db& db, qint64 id)
     return writePrivateCopy(q.str(0), q.value(1).toByteArray());
 }
 
-} // namespace q::att
+} // namespace q::attendance

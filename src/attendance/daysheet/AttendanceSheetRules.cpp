@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -135,7 +135,7 @@ void layDays(SheetModel& m, const Calendar& cal, const HeldDays& held)
 {
     const Period& p = m.period;
     // The period's days as every row starts them, made once.
-    std::vector<DayRecord> period(size_t(p.days()), DayRecord{});
+    std::vector<attendance::DayRecord> period(size_t(p.days()), DayRecord{});
     for (int i = 0; i < p.days(); ++i) {
         DayRecord& d = period[size_t(i)];
         d.dayText = key(p.day(i));
@@ -178,7 +178,7 @@ void planDays(Db& db, SheetModel& m, const QHash<QString, std::vector<RosterDay>
             const int i = p.indexOf(dateOfDayKey(rd.dayText));
             if (i < 0 || !row.days[size_t(i)].held)
                 continue;
-            DayRecord& d = row.days[size_t(i)];
+            attendance::DayRecord& d = row.days[size_t(i)];
             d.scheduledOn = rd.on;
             d.scheduledOff = rd.off;
             d.nightShift = isNightShift(rd.on, rd.off);
@@ -200,7 +200,7 @@ std::vector<int> keepEachDayOnce(SheetModel& m)
         auto& days = m.rows[size_t(r)].days;
         for (size_t d = 0; d < days.size(); ++d)
             if (days[d].held && !keepers.keeps(r, int(d))) {
-                DayRecord& day = days[d];
+                attendance::DayRecord& day = days[d];
                 day.held = false;
                 day.scheduledOn.clear();
                 day.scheduledOff.clear();
@@ -418,7 +418,7 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
             r.hasRoster = true;
         // The working days the line holds.
         qint64 workingDays = 0;
-        for (const DayRecord& d : r.days)
+        for (const attendance::DayRecord& d : r.days)
             workingDays += d.held && d.holidayKind == kWorkingDay ? 1 : 0;
         qint64 days = 0, timedDays = 0, seconds = 0;
         if (!r.regularDayShift && r.hasRoster) {
@@ -581,7 +581,7 @@ void loadDayResults(Db& db, SheetModel& m)
         if (day < 0)
             continue;
         for (int r : rowsOf.value(b.staffNo)) {
-            DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
+            attendance::DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
             // Another line's day: its result is shown and processed there.
             if (!d.held)
                 continue;
@@ -864,7 +864,7 @@ bool storedDaysBlockSubmission(Db& db, const StoredSheet& sheet)
     for (const BookedResult& r : resultsBooked(db, sheet.typeId, daysStoredLinesHold(db, sheet), sheet.period)) {
         if (r.processed)
             continue;
-        DayRecord d;
+        attendance::DayRecord d;
         d.resultId = r.id;
         d.dayState = r.state;
         d.nightShift = r.nightShift;
@@ -1093,7 +1093,7 @@ QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice,
         break;
     }
     }
-    DayRecord& d = r.days[size_t(target)];
+    attendance::DayRecord& d = r.days[size_t(target)];
     if (!evaluateDay(d, tol, today))
         return {};
     Transaction t(db);
@@ -1122,4 +1122,4 @@ QStringList punchesOnDays(Db& db, const QString& staffNo, const QList<QDate>& da
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -235,7 +235,7 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
         return 0;
     }
     for (SheetRow& row : m.rows) {
-        for (DayRecord& day : row.days) {
+        for (attendance::DayRecord& day : row.days) {
             if (day.resultId == 0 || done.contains(day.resultId))
                 continue;
             if (awaitsAutomaticProcessing(day, ctx.today))
@@ -264,10 +264,10 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
         *refusal = autoProcessingLeftAll(int(waiting.size()));
     // A day shared by two rows of one employee is processed on both.
     for (SheetRow& row : m.rows)
-        for (DayRecord& day : row.days)
+        for (attendance::DayRecord& day : row.days)
             if (done.contains(day.resultId))
                 day.processed = true;
     return int(done.size());
 }
 
-} // namespace q::att
+} // namespace q::attendance

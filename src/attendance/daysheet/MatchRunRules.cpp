@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -40,7 +40,7 @@ QString nullIfBlank(const QString& s)
     return s.isEmpty() ? QString() : s;
 }
 
-void addResult(ColumnBatch::Row& row, const DayRecord& d)
+void addResult(ColumnBatch::Row& row, const attendance::DayRecord& d)
 {
     row.integer(d.dayState)
         .text(d.matchText)
@@ -185,4 +185,4 @@ void storeDays(Db& db, qint64 typeId, const std::vector<DayToStore>& days)
     insertRows(db, typeId, inserts);
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -13,7 +13,7 @@
 #include <QHash>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 // The clock punches (PunchOwners.h) from day `from` up to (not including) day `to` of the staff
 // numbers in `indexOf`, listed by their index there: those filed under the staff number and
@@ -39,7 +39,7 @@ void matchAll(std::vector<MatchJob>& jobs, MatchScope scope, const PunchToleranc
 struct DayToStore
 {
     const QString* staffNo = nullptr;
-    DayRecord* day = nullptr;
+    attendance::DayRecord* day = nullptr;
 };
 
 // Stores the day results of the type's sheet (typeId), one row per type, employee and day: the
@@ -48,4 +48,4 @@ struct DayToStore
 // booked by the type, and its ID set in the day. Runs in the caller's transaction.
 void storeDays(Db& db, qint64 typeId, const std::vector<DayToStore>& days);
 
-} // namespace q::att
+} // namespace q::attendance

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 static const QString kTable = QStringLiteral("考勤机数据匹配信息");
 
@@ -118,4 +118,4 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
     return {{}, *quantity};
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -155,15 +155,15 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
     const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
     const std::set<QDate> off = nonWorkingDays(db, period);
     std::vector<HourSheetLine> out;
-    std::vector<att::DayRange> heldOf; // per line
+    std::vector<attendance::DayRange> heldOf; // per line
     // The memberships that hold a day of the sheet's period, as on the day sheet
     // (attendance/setup/SheetDays.h): a post moved off or left keeps its line for the days
     // before, a new one has its line from its first day, so that each day of an employee is on
     // one sheet; a line counts the days it holds alone. A membership is one line however many
     // open hour settings match it.
-    const att::DayRange days{period.first, period.last};
+    const attendance::DayRange days{period.first, period.last};
     std::vector<QVariant> values{groupId};
-    for (QVariant& v : att::membershipHoldsValues(days))
+    for (QVariant& v : attendance::membershipHoldsValues(days))
         values.push_back(std::move(v));
     Query q(db,
             QStringLiteral(
@@ -175,7 +175,7 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
                 "WHERE m.考勤ID = ? AND %1 AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
                 "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
                 "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID")
-                .arg(att::membershipHoldsCondition(), att::membershipDaysColumns()),
+                .arg(attendance::membershipHoldsCondition(), attendance::membershipDaysColumns()),
             values);
     while (q.next()) {
         HourSheetLine l;
@@ -189,7 +189,7 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
         l.cardNo = q.str(7);
         l.typeId = groupId;
         out.push_back(l);
-        heldOf.push_back(att::membershipDaysAt(q, 8).meet(days));
+        heldOf.push_back(attendance::membershipDaysAt(q, 8).meet(days));
     }
     for (size_t i = 0; i < out.size(); ++i) {
         HourSheetLine& l = out[i];
@@ -448,7 +448,7 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
     }
     const RegularShift regular = readRegularShift(db);
     const QString regularOn = rosterTime(regular.on), regularOff = rosterTime(regular.off);
-    const att::DayRange period{p.first, p.last};
+    const attendance::DayRange period{p.first, p.last};
     std::vector<HourLineDays> out;
     for (const HourSheetLine& l : lines) {
         HourLineDays d;
@@ -456,9 +456,9 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
         // The days the line holds: its memberships (its type, its post, its employee) hold them.
         // A day before a start, after an end, after the employee left, or on the post under
         // another type (a move from a day type onto the hour type) is on no schedule of this line.
-        const std::vector<att::DayRange> heldRanges = att::daysLineHolds(db, l.typeId, l.staffNo, l.postCode, period);
+        const std::vector<attendance::DayRange> heldRanges = attendance::daysLineHolds(db, l.typeId, l.staffNo, l.postCode, period);
         std::set<QString> held;
-        for (const att::DayRange& r : heldRanges)
+        for (const attendance::DayRange& r : heldRanges)
             for (QDate day = std::max(r.first, p.first); day <= std::min(r.last, p.last);
                  day = day.addDays(1))
                 held.insert(dayKey(day));
@@ -557,4 +557,4 @@ std::map<QString, QString> hourItemMapping(Db& db)
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -426,4 +426,4 @@ std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -71,7 +71,7 @@ bool hasDayKey(const QString& t)
 
 // A working roster row ends on a later day than it starts. Times without a day key ("HH:MM")
 // are read as a night shift when the off time is earlier than the on time.
-bool isNightShift(const QString& on, const QString& off)
+bool isNightRoster(const QString& on, const QString& off)
 {
     // Two day keys of eight digits compare as their numbers do.
     if (hasDayKey(on) && hasDayKey(off))
@@ -261,7 +261,7 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
             if (day < 1 || day > days)
                 continue;
             const qint64 id = roster.number(0, i);
-            const RosterShade shade = isNightShift(on, off) ? RosterShade::Night : RosterShade::Day;
+            const RosterShade shade = isNightRoster(on, off) ? RosterShade::Night : RosterShade::Day;
             for (int r : *targets) {
                 qint64& held = holder[size_t(r) * size_t(days) + size_t(day - 1)];
                 if (id < held)
@@ -404,4 +404,4 @@ std::vector<std::vector<QTime>> monthPunches(Db& db, const QString& staffNo, con
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

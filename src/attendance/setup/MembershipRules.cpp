@@ -10,7 +10,7 @@
 
 namespace q::attendance {
 
-using att::MemberRow;
+using attendance::MemberRow;
 
 namespace {
 

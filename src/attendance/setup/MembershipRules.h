@@ -23,11 +23,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 inline const QString kMainPost = QStringLiteral("主要岗位");
@@ -35,7 +30,7 @@ inline const QString kPartTimePost = QStringLiteral("兼职岗位");
 
 } // namespace q::attendance
 
-namespace q::att {
+namespace q::attendance {
 // A row of the member or leaver list.
 struct MemberRow
 {
@@ -46,7 +41,7 @@ struct MemberRow
     std::optional<double> hourStandard; // 工时标准; none when Null
     QDate start;                        // 设置日期
 };
-} // namespace q::att
+} // namespace q::attendance
 
 namespace q::attendance {
 
@@ -58,10 +53,10 @@ struct NewMemberRow
 
 enum class NewMemberOrder { DepartmentAndPost = 0, StaffNo = 1, Name = 2 };
 
-std::vector<att::MemberRow> loadMembers(Db& db, qint64 typeId);
+std::vector<attendance::MemberRow> loadMembers(Db& db, qint64 typeId);
 std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId,
                                          NewMemberOrder order = NewMemberOrder::DepartmentAndPost);
-std::vector<att::MemberRow> loadLeavers(Db& db, qint64 typeId);
+std::vector<attendance::MemberRow> loadLeavers(Db& db, qint64 typeId);
 
 // Department names are shown on one line.
 QString oneLine(const QString& s);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -373,4 +373,4 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
                      {staffNo, day, itemCode});
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -29,7 +29,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 // Days from `first` to `last`, both included; empty when last < first or either is invalid.
 struct DayRange
@@ -189,4 +189,4 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
 // type's ID.
 QString bookedByCondition(const QString& alias = QStringLiteral("r"));
 
-} // namespace q::att
+} // namespace q::attendance

@@ -2,7 +2,7 @@
 
 #include "attendance/sheetbase/DayEntry.h"
 
-namespace q::att {
+namespace q::attendance {
 
 LeaveSummary publicLeaveOf(Db& db, int year, const QString& staffNo)
 {
@@ -67,4 +67,4 @@ QString bookPublicLeave(Db& db, const BookLeave& b)
     return {};
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -2,7 +2,7 @@
 
 #include "core/RowCheck.h"
 
-namespace q::att {
+namespace q::attendance {
 
 QString voucherNumber(const QString& prefix, int year, qint64 serial)
 {
@@ -173,4 +173,4 @@ QString offsetDay(Db& db, const OffsetRequest& r)
     return {};
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace q::disbursement {
+namespace q::payroll::disbursement {
 
 namespace {
 
@@ -876,4 +876,4 @@ QString statementAmountText(Money amount)
     return (negative ? QStringLiteral("-") : QStringLiteral(" ")) + t + QLatin1Char(' ');
 }
 
-} // namespace q::disbursement
+} // namespace q::payroll::disbursement

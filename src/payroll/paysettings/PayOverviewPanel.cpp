@@ -47,7 +47,7 @@ OverviewOperator currentOperator()
 {
     const LoginContext& who = login();
     return {who.OperatorDeptCode, who.OperatorPostCode, who.OperatorNo,
-            HasSpecialRight(QStringLiteral("工资管理"), SpecialRightScope::DepartmentAndPost)};
+            shell::HasSpecialRight(QStringLiteral("工资管理"), shell::SpecialRightScope::DepartmentAndPost)};
 }
 
 } // namespace
@@ -258,13 +258,13 @@ void PayOverviewPanel::Command2_Click(int index)
 {
     switch (index) {
     case 0:
-        PrintGrid(MSFlexGrid6, 1, kOverviewTitle,
+        output::PrintGrid(MSFlexGrid6, 1, kOverviewTitle,
                   scope_.payTypeCode + QLatin1Char(' ') + Text3_0->text() + QStringLiteral("年") +
                       Text3_1->text() + QStringLiteral("月"),
                   true, 1);
         break;
     case 1:
-        ExportGridToExcel(MSFlexGrid6, QStringLiteral("一览表"), kOverviewTitle, std::nullopt, true);
+        output::ExportGridToExcel(MSFlexGrid6, QStringLiteral("一览表"), kOverviewTitle, std::nullopt, true);
         break;
     case 2:
         hide();

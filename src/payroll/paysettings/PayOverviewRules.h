@@ -16,11 +16,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // One item column of the overview, from the structure's line (ended lines too).

@@ -22,7 +22,7 @@
 #include <set>
 #include <tuple>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 namespace {
 
@@ -425,8 +425,8 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
                  {sheet.typeCode, sheet.period});
          m.next();)
         members.insert(m.str(0));
-    std::vector<att::ApprovedLine> lines = att::approvedMonthAttendance(db, sheet.period);
-    std::erase_if(lines, [&](const att::ApprovedLine& l) { return !members.count(l.staffNo); });
+    std::vector<attendance::ApprovedLine> lines = attendance::approvedMonthAttendance(db, sheet.period);
+    std::erase_if(lines, [&](const attendance::ApprovedLine& l) { return !members.count(l.staffNo); });
     // How each attendance item, and the two quantities below, are paid: every mapping row in
     // turn, or once unmapped.
     struct Mapping
@@ -439,7 +439,7 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
          w.next();)
         mappings[w.str(0)].push_back({w.str(1), w.str(2), w.str(3), w.str(4)});
     const std::vector<Mapping> unmapped{{}};
-    const auto record = [&](const att::ApprovedLine& l, const QString& code, const Decimal& quantity) {
+    const auto record = [&](const attendance::ApprovedLine& l, const QString& code, const Decimal& quantity) {
         const auto found = mappings.constFind(code);
         for (const Mapping& m : found == mappings.cend() ? unmapped : *found) {
             formula::AttendanceQuantity r;
@@ -454,13 +454,13 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
             sheet.context.attendance.push_back(std::move(r));
         }
     };
-    for (const att::ApprovedLine& l : lines)
-        for (const att::ApprovedQuantity& i : l.items)
+    for (const attendance::ApprovedLine& l : lines)
+        for (const attendance::ApprovedQuantity& i : l.items)
             record(l, i.itemCode, i.quantity);
     // The two quantities the attendance mapping offers beside the attendance items, 出勤天数
     // ("0000", the days attended) and 出勤工时 ("1111", the hours attended), are no records: each
     // line gives them as attendance counts them, read like a record of that code.
-    for (const att::ApprovedLine& l : lines)
+    for (const attendance::ApprovedLine& l : lines)
         for (const auto& [code, quantity] :
              {std::pair{kAttendanceDaysQuantity.code, l.days}, std::pair{kAttendanceHoursQuantity.code, l.hours}})
             if (quantity)
@@ -924,4 +924,4 @@ QString defaultScriptFile()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/SQL.TXT");
 }
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 // States of a stored sheet, as the sheet tree shows them.
 inline const QString kUnsubmitted = QStringLiteral("未提交");
@@ -152,4 +152,4 @@ QString deletePaySheet(Db& db, const QString& number);
 // The file the Update mode writes its statements to: "SQL.TXT" in the user's data directory.
 QString defaultScriptFile();
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

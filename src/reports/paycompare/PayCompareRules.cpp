@@ -9,7 +9,7 @@
 #include <QSet>
 #include <algorithm>
 
-namespace q::paycompare {
+namespace q::reports::paycompare {
 
 namespace {
 
@@ -806,4 +806,4 @@ PayComparison emptyComparison()
     return g;
 }
 
-} // namespace q::paycompare
+} // namespace q::reports::paycompare

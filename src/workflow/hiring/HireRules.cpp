@@ -8,7 +8,7 @@
 
 #include <QSqlRecord>
 
-namespace q::hiring {
+namespace q::workflow::hiring {
 
 using namespace personnel;
 
@@ -158,7 +158,7 @@ QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownN
                                  "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
                                  "WHERE 岗位信息new.职能部门代号 = ? ");
     std::vector<QVariant> params{deptCode};
-    sql += QStringLiteral("AND ") + posts::freePostCondition(!ownNumber.isEmpty());
+    sql += QStringLiteral("AND ") + organisation::posts::freePostCondition(!ownNumber.isEmpty());
     if (!ownNumber.isEmpty()) {
         params.push_back(ownNumber);
         params.push_back(ownNumber);
@@ -258,11 +258,11 @@ QString lockEditableHire(Db& db, qint64 id, QString* staffNo = nullptr)
 // take it, and a revocation either waits for the reservation (and is then refused) or is seen.
 QString reservePost(Db& db, const QString& code, const QString& staffNo)
 {
-    const posts::LockedPost p = posts::lockPost(db, code);
+    const organisation::posts::LockedPost p = organisation::posts::lockPost(db, code);
     if (!p.found)
         return kPostTaken;
     if (p.ended)
-        return posts::kPostEnded;
+        return organisation::posts::kPostEnded;
     const auto freeOrOwn = [&](const QString& number) { return number.isEmpty() || number == staffNo; };
     if (!freeOrOwn(p.holder) || !freeOrOwn(p.reservedBy) ||
         db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 岗位代号 = ? AND 离岗日期 IS NULL"), {code}))
@@ -595,4 +595,4 @@ QString removeSideRow(Db& db, SideList l, qint64 hireId, qint64 rowId)
     return {};
 }
 
-} // namespace q::hiring
+} // namespace q::workflow::hiring

@@ -13,7 +13,7 @@
 
 #include <QHash>
 
-namespace q::desk {
+namespace q::workflow::desk {
 
 namespace {
 
@@ -789,4 +789,4 @@ QString returnRequest(Db& db, const approval::Operator& op, const DeskDecision& 
     return r.done() ? QString() : r.message;
 }
 
-} // namespace q::desk
+} // namespace q::workflow::desk

@@ -2,7 +2,7 @@
 
 #include "core/Dates.h"
 
-namespace q::wf {
+namespace q::workflow {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::vector<QStringList> leavers(Db& db, const QString& deptCode, const QDate& s
     return out;
 }
 
-} // namespace q::wf
+} // namespace q::workflow
