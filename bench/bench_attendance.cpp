@@ -130,7 +130,7 @@ void fillCompany(q::Db& db)
 // 员工列表 of the membership window: the three lists read and filled into their grids.
 void BM_MembershipLists(benchmark::State& state)
 {
-    q::frm员工考勤部门设置 w;
+    q::attendance::frm员工考勤部门设置 w;
     w.ensureLoaded();
     w.show();
     auto* combo = w.findChild<QComboBox*>(QStringLiteral("Combo1"));
@@ -154,9 +154,9 @@ BENCHMARK(BM_MembershipLists)->Unit(benchmark::kMillisecond);
 // All new employees added at once, then removed again outside the timing.
 void BM_AddAllNewEmployees(benchmark::State& state)
 {
-    const auto newcomers = q::loadNewMembers(q::Db::shared(), gType);
+    const auto newcomers = q::attendance::loadNewMembers(q::Db::shared(), gType);
     for (auto _ : state) {
-        const auto ids = q::addMemberships(q::Db::shared(), gType, newcomers, QDate(2024, 6, 1));
+        const auto ids = q::attendance::addMemberships(q::Db::shared(), gType, newcomers, QDate(2024, 6, 1));
         state.PauseTiming();
         q::Db::shared().exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE 设置日期 = ?"),
                              {QDate(2024, 6, 1)});
@@ -252,12 +252,12 @@ ExternalFixture* gExternal = nullptr;
 constexpr int kMonthPunches = kPunchEmployees * kPunchDays * kPunchesPerDay;
 
 // The month read and its codes checked, as the clerk reads and checks before he imports.
-const q::ExternalRead& monthRead()
+const q::attendance::ExternalRead& monthRead()
 {
-    static const q::ExternalRead r = [] {
-        q::ExternalRead r =
-            q::readExternalPunches(gExternal->db, QStringLiteral("部门1"), kMonthStart, kMonthEnd, true);
-        q::checkStaffCodes(q::Db::shared(), r.entries);
+    static const q::attendance::ExternalRead r = [] {
+        q::attendance::ExternalRead r =
+            q::attendance::readExternalPunches(gExternal->db, QStringLiteral("部门1"), kMonthStart, kMonthEnd, true);
+        q::attendance::checkStaffCodes(q::Db::shared(), r.entries);
         return r;
     }();
     return r;
@@ -265,8 +265,8 @@ const q::ExternalRead& monthRead()
 
 int importMonth()
 {
-    const q::ExternalRead& r = monthRead();
-    return q::importPunches(q::Db::shared(), r.entries, r.punches, kMonthStart, kMonthEnd).imported;
+    const q::attendance::ExternalRead& r = monthRead();
+    return q::attendance::importPunches(q::Db::shared(), r.entries, r.punches, kMonthStart, kMonthEnd).imported;
 }
 
 qint64 monthRows()
@@ -315,7 +315,7 @@ struct PunchRow
     long long serverTime = 0;
 };
 
-std::vector<PunchRow> importedRows(const q::ExternalRead& r)
+std::vector<PunchRow> importedRows(const q::attendance::ExternalRead& r)
 {
     QHash<QString, QString> formal; // 正式工号 → 工号
     q::Query q(q::Db::shared(),
@@ -323,8 +323,8 @@ std::vector<PunchRow> importedRows(const q::ExternalRead& r)
     while (q.next())
         formal.insert(q.str(1), q.str(0));
     std::vector<PunchRow> rows;
-    for (const q::ExternalPunch& p : r.punches) {
-        const QString six = q::sixDigitStaffNo(p.code);
+    for (const q::attendance::ExternalPunch& p : r.punches) {
+        const QString six = q::attendance::sixDigitStaffNo(p.code);
         const bool isFormal = formal.contains(six);
         const QDateTime t = QDateTime::fromString(p.time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         rows.push_back({(isFormal ? formal.value(six) : six).toStdString(), p.time.toStdString(),
@@ -542,7 +542,7 @@ void fillSheetType(q::Db& db)
 void BM_BuildSheet(benchmark::State& state)
 {
     for (auto _ : state) {
-        const auto b = q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1});
+        const auto b = q::attendance::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1});
         if (b.model.rows.size() != size_t(kSheetMembers) || b.model.items.size() != 20)
             state.SkipWithError("unexpected sheet size");
     }
@@ -587,7 +587,7 @@ std::vector<FloorSheetRow> floorBuildSheet(sqlite3* lite, PGconn* conn, qint64 g
                                            int mealBreakHours)
 {
     using bench_floor::BareRows;
-    const q::att::Period p = q::att::Period::of(month, 0);
+    const q::attendance::Period p = q::attendance::Period::of(month, 0);
     const std::string first = p.start.toString(Qt::ISODate).toStdString();
     const std::string last = p.end.toString(Qt::ISODate).toStdString();
     const std::string next = p.month.addMonths(1).toString(Qt::ISODate).toStdString();
@@ -746,13 +746,13 @@ void BM_BuildSheetFloor(benchmark::State& state)
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     // The floor finds what the build finds: the same members in the same order, with the same
     // scheduled amounts and day schedules.
-    const q::att::SheetModel built = q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
+    const q::attendance::SheetModel built = q::attendance::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
     for (auto _ : state) {
         const std::vector<FloorSheetRow> rows = floorBuildSheet(lite, conn, gSheetType, kSheetMonth, 1);
         state.PauseTiming();
         bool same = rows.size() == built.rows.size();
         for (size_t i = 0; same && i < rows.size(); ++i) {
-            const q::att::SheetRow& b = built.rows[i];
+            const q::attendance::SheetRow& b = built.rows[i];
             same = rows[i].staff == b.staffNo.toStdString() && rows[i].scheduledUnits == b.scheduled.units() &&
                    rows[i].attendedUnits == b.attended.units() && rows[i].hasRoster == b.hasRoster &&
                    rows[i].days.size() == b.days.size();
@@ -771,17 +771,17 @@ BENCHMARK(BM_BuildSheetFloor)->Unit(benchmark::kMillisecond);
 
 // The month's sheet as built, and saving a copy of it as the clerk does; returns the saved
 // sheet's ID, or 0 when the save was refused.
-const q::att::SheetModel& builtSheet()
+const q::attendance::SheetModel& builtSheet()
 {
-    static const q::att::SheetModel built =
-        q::att::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
+    static const q::attendance::SheetModel built =
+        q::attendance::buildSheet(q::Db::shared(), {gSheetType, kSheetMonth, 0, 1}).model;
     return built;
 }
 
-qint64 saveBuiltSheet(q::att::SheetModel m = builtSheet())
+qint64 saveBuiltSheet(q::attendance::SheetModel m = builtSheet())
 {
     const auto r =
-        q::att::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
+        q::attendance::saveSheet(q::Db::shared(), m, {QStringLiteral("D001"), QStringLiteral("考勤员")}, {});
     return r.refusal.isEmpty() ? m.sheetId : 0;
 }
 
@@ -790,11 +790,11 @@ void BM_SaveSheet(benchmark::State& state)
     builtSheet();
     for (auto _ : state) {
         state.PauseTiming();
-        q::att::SheetModel m = builtSheet(); // the clerk's sheet on screen, not the save's work
+        q::attendance::SheetModel m = builtSheet(); // the clerk's sheet on screen, not the save's work
         state.ResumeTiming();
         const qint64 id = saveBuiltSheet(std::move(m));
         state.PauseTiming();
-        if (id == 0 || q::att::deleteSheet(q::Db::shared(), id) != QString())
+        if (id == 0 || q::attendance::deleteSheet(q::Db::shared(), id) != QString())
             state.SkipWithError("the sheet was not stored");
         state.ResumeTiming();
     }
@@ -807,7 +807,7 @@ BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
 // every value ready before the timing but the keys.
 void BM_SaveSheetFloor(benchmark::State& state)
 {
-    const q::att::SheetModel& m = builtSheet();
+    const q::attendance::SheetModel& m = builtSheet();
     const bool server = qt_test::usingPostgres();
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
@@ -819,13 +819,13 @@ void BM_SaveSheetFloor(benchmark::State& state)
         int regular, byHours, roster;
     };
     std::vector<Line> lines;
-    for (const q::att::SheetRow& r : m.rows)
+    for (const q::attendance::SheetRow& r : m.rows)
         lines.push_back({r.staffNo.toStdString(), r.deptCode.toStdString(), r.postCode.toStdString(),
                          r.attended.units(), r.scheduled.units(), r.scheduledAmount.units(),
                          r.nightShifts.units(), r.regularDayShift ? 1 : 0, r.byHours ? 1 : 0,
                          r.hasRoster ? 1 : 0});
     std::vector<std::pair<std::string, std::string>> items;
-    for (const q::att::ItemColumn& c : m.items)
+    for (const q::attendance::ItemColumn& c : m.items)
         items.push_back({c.code.toStdString(), c.name.toStdString()});
     const char* lineColumns = "考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 常日班, 按工时, 有排班, "
                               "出勤天数, 工作日天数, 实际出勤小时, 夜班天数)";
@@ -932,7 +932,7 @@ void BM_DeleteSheet(benchmark::State& state)
         state.PauseTiming();
         const qint64 id = saveBuiltSheet();
         state.ResumeTiming();
-        if (id == 0 || q::att::deleteSheet(q::Db::shared(), id) != QString())
+        if (id == 0 || q::attendance::deleteSheet(q::Db::shared(), id) != QString())
             state.SkipWithError("the sheet was not stored and deleted");
     }
 }
@@ -971,10 +971,10 @@ void BM_MatchMonth(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
     addMonthPunches(db);
-    const q::att::SheetModel built = q::att::buildSheet(db, {gSheetType, kSheetMonth, 0, 1}).model;
+    const q::attendance::SheetModel built = q::attendance::buildSheet(db, {gSheetType, kSheetMonth, 0, 1}).model;
     for (auto _ : state) {
-        q::att::SheetModel m = built;
-        q::att::runMatching(db, m, q::MatchScope::All, q::PunchTolerances::fromStored(5, 5, 1, 1),
+        q::attendance::SheetModel m = built;
+        q::attendance::runMatching(db, m, q::attendance::MatchScope::All, q::attendance::PunchTolerances::fromStored(5, 5, 1, 1),
                             QDate(2024, 7, 1));
         state.PauseTiming();
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息"));
@@ -1093,8 +1093,8 @@ void BM_MatchMonthFloor(benchmark::State& state)
     q::Db& db = q::Db::shared();
     addMonthPunches(db);
     {
-        q::att::SheetModel m = q::att::buildSheet(db, {gSheetType, kSheetMonth, 0, 1}).model;
-        q::att::runMatching(db, m, q::MatchScope::All, q::PunchTolerances::fromStored(5, 5, 1, 1),
+        q::attendance::SheetModel m = q::attendance::buildSheet(db, {gSheetType, kSheetMonth, 0, 1}).model;
+        q::attendance::runMatching(db, m, q::attendance::MatchScope::All, q::attendance::PunchTolerances::fromStored(5, 5, 1, 1),
                             QDate(2024, 7, 1));
     }
     const std::vector<StoredDay> days = storedDays(db);
@@ -1182,7 +1182,7 @@ void fillSheetMembers(q::Db& db)
 }
 
 // A submitted sheet of the members waiting at its only step; returns the decision on it.
-q::att::Decision sheetAtLastStep(q::Db& db)
+q::attendance::Decision sheetAtLastStep(q::Db& db)
 {
     q::Transaction t(db);
     // The sheets of the runs before go first: an approved sheet is still its month's sheet, and
@@ -1234,9 +1234,9 @@ void BM_ApproveSheet(benchmark::State& state)
     fillSheetMembers(db);
     for (auto _ : state) {
         state.PauseTiming();
-        const q::att::Decision d = sheetAtLastStep(db);
+        const q::attendance::Decision d = sheetAtLastStep(db);
         state.ResumeTiming();
-        const bool approved = q::att::agreeSheet(db, d).outcome == q::att::Outcome::Approved;
+        const bool approved = q::attendance::agreeSheet(db, d).outcome == q::attendance::Outcome::Approved;
         state.PauseTiming();
         const bool audited =
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工调休单 WHERE 审核通过 = 1 AND 工号 LIKE 'B%'"))
@@ -1260,7 +1260,7 @@ BENCHMARK(BM_ApproveSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 //    hold some of the staff (there are none here), then the period's punches under the staff's
 //    numbers or under the cards they held in it (one list of codes) released by one UPDATE, and
 //    their roster days in the period by another.
-void floorDecide(const q::att::Decision& d, bool agree)
+void floorDecide(const q::attendance::Decision& d, bool agree)
 {
     using bench_floor::BareRows;
     using bench_floor::runBare;
@@ -1285,8 +1285,8 @@ void floorDecide(const q::att::Decision& d, bool agree)
         cutOff = s.isNull(2) ? 0 : int(s.integer(2));
         type = s.integer(3);
     }
-    const q::att::Period p =
-        q::att::Period::of(QDate(std::stoi(month.substr(0, 4)), std::stoi(month.substr(4, 2)), 1), cutOff);
+    const q::attendance::Period p =
+        q::attendance::Period::of(QDate(std::stoi(month.substr(0, 4)), std::stoi(month.substr(4, 2)), 1), cutOff);
     const auto text = [](const QDate& day, const char* format) {
         return day.toString(QString::fromLatin1(format)).toStdString();
     };
@@ -1342,7 +1342,7 @@ void BM_ApproveSheetFloor(benchmark::State& state)
     fillSheetMembers(db);
     for (auto _ : state) {
         state.PauseTiming();
-        const q::att::Decision d = sheetAtLastStep(db);
+        const q::attendance::Decision d = sheetAtLastStep(db);
         state.ResumeTiming();
         floorDecide(d, true);
         state.PauseTiming();
@@ -1365,10 +1365,10 @@ void BM_RejectSheet(benchmark::State& state)
     fillSheetMembers(db);
     for (auto _ : state) {
         state.PauseTiming();
-        q::att::Decision d = sheetAtLastStep(db);
+        q::attendance::Decision d = sheetAtLastStep(db);
         d.opinion = QStringLiteral("不同意");
         state.ResumeTiming();
-        const bool rejected = q::att::disagreeSheet(db, d).outcome == q::att::Outcome::Rejected;
+        const bool rejected = q::attendance::disagreeSheet(db, d).outcome == q::attendance::Outcome::Rejected;
         state.PauseTiming();
         const bool released =
             db.scalar(
@@ -1393,7 +1393,7 @@ void BM_RejectSheetFloor(benchmark::State& state)
     fillSheetMembers(db);
     for (auto _ : state) {
         state.PauseTiming();
-        q::att::Decision d = sheetAtLastStep(db);
+        q::attendance::Decision d = sheetAtLastStep(db);
         d.opinion = QStringLiteral("不同意");
         state.ResumeTiming();
         floorDecide(d, false);

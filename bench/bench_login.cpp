@@ -67,11 +67,11 @@ void fillCompany(q::Db& db)
         const QString group = QStringLiteral("G%1").arg(g);
         db.exec(QStringLiteral("INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES (?, ?, 1)"),
                 {group, post(2)});
-        for (const q::TopMenu& top : q::menuTree()) {
+        for (const q::shell::TopMenu& top : q::shell::menuTree()) {
             db.exec(
                 QStringLiteral("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES (?, ?, ?)"),
                 {group, top.name, true});
-            for (const q::MenuEntry& e : top.entries)
+            for (const q::shell::MenuEntry& e : top.entries)
                 if (!e.separator)
                     db.exec(QStringLiteral(
                                 "INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES (?, ?, ?)"),
@@ -85,7 +85,7 @@ void fillCompany(q::Db& db)
 void BM_CheckPassword(benchmark::State& state)
 {
     for (auto _ : state)
-        if (!q::checkEmployeePassword(q::Db::shared(), kOperator, kPassword))
+        if (!q::shell::checkEmployeePassword(q::Db::shared(), kOperator, kPassword))
             state.SkipWithError("the operator's password did not match");
 }
 BENCHMARK(BM_CheckPassword)->Unit(benchmark::kMillisecond);
@@ -94,7 +94,7 @@ BENCHMARK(BM_CheckPassword)->Unit(benchmark::kMillisecond);
 void BM_CheckUnknownStaffNumber(benchmark::State& state)
 {
     for (auto _ : state)
-        if (q::checkEmployeePassword(q::Db::shared(), QStringLiteral("X99999"), kPassword))
+        if (q::shell::checkEmployeePassword(q::Db::shared(), QStringLiteral("X99999"), kPassword))
             state.SkipWithError("an unknown staff number was accepted");
 }
 BENCHMARK(BM_CheckUnknownStaffNumber)->Unit(benchmark::kMillisecond);
@@ -102,7 +102,7 @@ BENCHMARK(BM_CheckUnknownStaffNumber)->Unit(benchmark::kMillisecond);
 void BM_ListOpenPosts(benchmark::State& state)
 {
     for (auto _ : state)
-        if (q::loadPostChoices(q::Db::shared(), kOperator).size() != 3)
+        if (q::shell::loadPostChoices(q::Db::shared(), kOperator).size() != 3)
             state.SkipWithError("the operator's three posts were not listed");
 }
 BENCHMARK(BM_ListOpenPosts)->Unit(benchmark::kMillisecond);
@@ -123,7 +123,7 @@ void BM_OpenMainWindowWithRights(benchmark::State& state)
     q::login().OperatorDeptCode = QStringLiteral("D001");
     q::login().OperatorPostCode = post(2);
     for (auto _ : state) {
-        q::MDIForm1* w = q::ShowMainWindow();
+        q::shell::MDIForm1* w = q::shell::ShowMainWindow();
         QApplication::processEvents();
         if (!w->reachable(QStringLiteral("工资单")))
             state.SkipWithError("the rights were not applied");

@@ -43,7 +43,7 @@ void fillOrganisation(q::Db& db)
 void BM_ReadDepartmentTreeList(benchmark::State& state)
 {
     for (auto _ : state) {
-        const q::DepartmentTreeList list = q::ReadDepartmentTreeList();
+        const q::organisation::DepartmentTreeList list = q::organisation::ReadDepartmentTreeList();
         benchmark::DoNotOptimize(list.arrange().size());
     }
 }
@@ -55,9 +55,9 @@ void BM_LoadDepartmentTree(benchmark::State& state)
     tree.resize(300, 600);
     tree.show();
     QApplication::processEvents();
-    q::DepartmentTreeList list;
+    q::organisation::DepartmentTreeList list;
     for (auto _ : state) {
-        q::LoadDepartmentTree(tree, list);
+        q::organisation::LoadDepartmentTree(tree, list);
         QApplication::processEvents();
     }
     if (tree.nodeCount() != kDepartments)

@@ -75,7 +75,7 @@ std::unique_ptr<q::FlexGrid> makeGrid(int rows, int cols, int fixedRows = 1)
 }
 
 // One export through the window as the user runs it, without closing it.
-void exportOnce(q::frmToExcel* w, q::FlexGrid* grid, const QString& path, const QString& sheet)
+void exportOnce(q::output::frmToExcel* w, q::FlexGrid* grid, const QString& path, const QString& sheet)
 {
     w->Config(grid, sheet, QStringLiteral("员工工资明细表"));
     w->findChild<QLineEdit*>(QStringLiteral("Text1(0)"))->setText(path);
@@ -88,7 +88,7 @@ void runExport(benchmark::State& state, int fixedRows, bool intoExisting, int ro
 {
     QTemporaryDir dir;
     auto grid = makeGrid(rows, kExportCols, fixedRows);
-    q::frmToExcel* w = q::frmToExcel::instance();
+    q::output::frmToExcel* w = q::output::frmToExcel::instance();
     w->setTag(QStringLiteral("考勤年月：2024年03月"));
     const QString path = dir.filePath(QStringLiteral("export.xlsx"));
     if (intoExisting)
@@ -220,14 +220,14 @@ void BM_PrintGridToPdf(benchmark::State& state)
     auto grid = makeGrid(kPrintRows, 6);
     grid->setMergeCol(0, true);
     grid->setFont(QFont(QStringLiteral("宋体"), 9));
-    QPrinter& printer = q::ProgramPrinter();
+    QPrinter& printer = q::output::ProgramPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
     printer.setPageSize(QPageSize(QPageSize::A4));
     long extraKb = 0;
     for (auto _ : state) {
         const long before = startPeak();
-        q::PrintGrid(grid.get(), q::printScaleTwips, QStringLiteral("员工工资福利一览表"),
+        q::output::PrintGrid(grid.get(), q::output::printScaleTwips, QStringLiteral("员工工资福利一览表"),
                      QStringLiteral("2024年3月"), true, 0);
         extraKb = std::max(extraKb, statusKb("VmHWM:") - before);
     }

@@ -62,7 +62,8 @@
 #include <unordered_map>
 
 using namespace q;
-using namespace q::formula;
+using namespace q::payroll::formula;
+using namespace q::payroll;
 
 namespace {
 
@@ -159,7 +160,7 @@ BENCHMARK(BM_EvaluateFormulas)->Unit(benchmark::kMillisecond);
 // ---- the stored pay sheet -------------------------------------------------------------------
 
 constexpr int kSheetMembers = 5000;
-const q::paysheet::PaySheetKey kSheetKey{QStringLiteral("T1"), QStringLiteral("202406"), 1};
+const q::payroll::paysheet::PaySheetKey kSheetKey{QStringLiteral("T1"), QStringLiteral("202406"), 1};
 const QDate kToday(2024, 7, 10);
 
 QString staffOf(int e)
@@ -295,14 +296,14 @@ void fillPaySheet(q::Db& db)
             {QString::fromLatin1(s), QString::fromLatin1(s)});
 }
 
-q::paysheet::PaySheet computedSheet(q::Db& db)
+q::payroll::paysheet::PaySheet computedSheet(q::Db& db)
 {
-    q::paysheet::PaySheet s = q::paysheet::buildPaySheet(db, kSheetKey, kToday);
-    q::paysheet::computeSheet(s);
+    q::payroll::paysheet::PaySheet s = q::payroll::paysheet::buildPaySheet(db, kSheetKey, kToday);
+    q::payroll::paysheet::computeSheet(s);
     return s;
 }
 
-void countSheet(benchmark::State& state, const q::paysheet::PaySheet& s)
+void countSheet(benchmark::State& state, const q::payroll::paysheet::PaySheet& s)
 {
     size_t items = 0;
     for (int m = 0; m < s.size(); ++m)
@@ -315,7 +316,7 @@ void BM_ComputePaySheet(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
     for (auto _ : state) {
-        q::paysheet::PaySheet s = computedSheet(db);
+        q::payroll::paysheet::PaySheet s = computedSheet(db);
         benchmark::DoNotOptimize(s.members.data());
         state.PauseTiming();
         if (s.size() != kSheetMembers)
@@ -382,11 +383,11 @@ QDate floorDate(std::string_view text)
     return QDate::fromString(ownText(text.substr(0, 10)), Qt::ISODate);
 }
 
-q::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayInputs& in, const QDate& today)
+q::payroll::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayInputs& in, const QDate& today)
 {
     using bench_floor::BareRows;
-    using q::paysheet::ItemInfo;
-    using q::paysheet::Member;
+    using q::payroll::paysheet::ItemInfo;
+    using q::payroll::paysheet::Member;
     SharedTexts shared;
     const std::string inForce = " WHERE M.工资单类型编号 = ? AND M.工资结构 IS NOT NULL AND (M.终止日期 IS NULL "
                                 "OR M.终止日期 >= ?) AND M.开始日期 < ?";
@@ -436,11 +437,11 @@ q::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayI
         const std::string_view structure = m.text(5);
         const auto wage = minimumWage.find(std::string(structure.substr(0, structure.find(' '))));
         if (wage != minimumWage.end())
-            p.minimumWage = q::paysheet::plainText(wage->second);
+            p.minimumWage = q::payroll::paysheet::plainText(wage->second);
         const auto dateOr = [&](int c, const QDate& fallback) { return m.isNull(c) ? fallback : floorDate(m.text(c)); };
-        p.workYears = Decimal::whole(formula::calendarYears(dateOr(16, today), today));
-        p.age = Decimal::whole(formula::calendarYears(dateOr(17, today), today));
-        p.seniorityMonths = Decimal::whole(formula::calendarMonths(dateOr(18, today), payMonthStart));
+        p.workYears = Decimal::whole(payroll::formula::calendarYears(dateOr(16, today), today));
+        p.age = Decimal::whole(payroll::formula::calendarYears(dateOr(17, today), today));
+        p.seniorityMonths = Decimal::whole(payroll::formula::calendarMonths(dateOr(18, today), payMonthStart));
         p.title = shared.of(m.text(19));
         p.education = shared.of(m.text(20));
         p.householdType = shared.of(m.text(21));
@@ -488,13 +489,13 @@ q::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayI
     std::sort(standards.begin(), standards.end(), [](const Standard& x, const Standard& y) {
         return std::tie(x.member, x.unordered, x.order, x.id) < std::tie(y.member, y.unordered, y.order, y.id);
     });
-    std::vector<std::vector<formula::PayItemEntry>> entries(members.size());
+    std::vector<std::vector<payroll::formula::PayItemEntry>> entries(members.size());
     for (size_t i = 0; i < standards.size();) {
         const uint32_t m = standards[i].member;
         size_t end = i;
         while (end < standards.size() && standards[end].member == m)
             ++end;
-        end = std::min(end, i + size_t(q::paysheet::kMaxItems));
+        end = std::min(end, i + size_t(q::payroll::paysheet::kMaxItems));
         entries[m].reserve(end - i);
         members[m].items.reserve(end - i);
         for (; i < end; ++i) {
@@ -531,13 +532,13 @@ q::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayI
             s.remove_suffix(1);
         return std::string(s);
     };
-    std::vector<formula::AttendanceQuantity> attendance;
+    std::vector<payroll::formula::AttendanceQuantity> attendance;
     const std::vector<Mapping> unmapped{{}};
     const auto addRecord = [&](const QString& staff, std::string_view post, const std::string& code,
                                Decimal quantity) {
         const auto found = mappings.find(code);
         for (const Mapping& w : found == mappings.end() ? unmapped : found->second) {
-            formula::AttendanceQuantity a;
+            payroll::formula::AttendanceQuantity a;
             a.staffNo = staff;
             a.postCode = shared.of(post);
             a.attendanceItemCode = shared.of(code);
@@ -586,7 +587,7 @@ q::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayI
             addRecord(staff->second, d.text(1), "1111", *hours);
     }
     // Where each record is paid: the members' rows, and their rows of the month on other types.
-    std::vector<q::paysheet::PayRowElsewhere> elsewhere;
+    std::vector<q::payroll::paysheet::PayRowElsewhere> elsewhere;
     for (BareRows o(lite, conn,
                     "SELECT O.员工编号, O.岗位编号, O.对应ID, O.计税 FROM 工资单类型对应员工 O WHERE "
                     "O.工资单类型编号 <> ? AND O.工资结构 IS NOT NULL AND (O.终止日期 IS NULL OR O.终止日期 >= ?) "
@@ -606,17 +607,17 @@ q::paysheet::PaySheet floorPaySheet(sqlite3* lite, PGconn* conn, const FloorPayI
                std::make_tuple(std::cref(y.structure), y.deptCode.size(), std::cref(y.deptCode),
                                std::cref(y.postCode), y.membershipId);
     });
-    q::paysheet::PaySheet sheet;
+    q::payroll::paysheet::PaySheet sheet;
     sheet.typeCode = QString::fromStdString(in.type);
     sheet.period = QString::fromStdString(in.period);
     sheet.payDay = std::stoi(in.payDay);
-    sheet.context.payMonth = q::paysheet::PaySheet::monthOf(sheet.period);
+    sheet.context.payMonth = q::payroll::paysheet::PaySheet::monthOf(sheet.period);
     for (size_t i : order)
         sheet.addMember(std::move(members[i]), std::move(entries[i]));
     sheet.context.personnelParams = std::move(params);
     sheet.context.attendance = std::move(attendance);
-    q::paysheet::placeAttendance(sheet, elsewhere);
-    q::paysheet::computeSheet(sheet);
+    q::payroll::paysheet::placeAttendance(sheet, elsewhere);
+    q::payroll::paysheet::computeSheet(sheet);
     return sheet;
 }
 
@@ -629,14 +630,14 @@ void BM_ComputePaySheetFloor(benchmark::State& state)
     const FloorPayInputs in{kSheetKey.typeCode.toStdString(), kSheetKey.period.toStdString(), "2024-06-01",
                             "2024-07-01", std::to_string(kSheetKey.payDay)};
     // The floor computes what the case computes: every member's items, gross, net and card alike.
-    const q::paysheet::PaySheet expected = computedSheet(db);
+    const q::payroll::paysheet::PaySheet expected = computedSheet(db);
     for (auto _ : state) {
-        q::paysheet::PaySheet s = floorPaySheet(lite, conn, in, kToday);
+        q::payroll::paysheet::PaySheet s = floorPaySheet(lite, conn, in, kToday);
         benchmark::DoNotOptimize(s.members.data());
         state.PauseTiming();
         bool same = s.size() == expected.size();
         for (int m = 0; same && m < s.size(); ++m) {
-            const q::paysheet::Member &a = s.members[size_t(m)], &b = expected.members[size_t(m)];
+            const q::payroll::paysheet::Member &a = s.members[size_t(m)], &b = expected.members[size_t(m)];
             same = a.membershipId == b.membershipId && a.gross == b.gross && a.net == b.net &&
                    a.actualCard == b.actualCard && s.record(m).items.size() == expected.record(m).items.size();
             for (size_t i = 0; same && i < s.record(m).items.size(); ++i)
@@ -659,24 +660,24 @@ const QStringList kSheetTables{QStringLiteral("工资单"), QStringLiteral("工�
 void BM_SavePaySheet(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
-    const q::paysheet::PaySheet computed = computedSheet(db);
+    const q::payroll::paysheet::PaySheet computed = computedSheet(db);
     {
         // One save beforehand, as in a database in use: the first one after the fill also pays
         // for growing the database file.
-        q::paysheet::PaySheet s = computed;
-        q::paysheet::deletePaySheet(db, q::paysheet::savePaySheet(db, s, {}).number);
+        q::payroll::paysheet::PaySheet s = computed;
+        q::payroll::paysheet::deletePaySheet(db, q::payroll::paysheet::savePaySheet(db, s, {}).number);
         cleanAfterRewrites(db, kSheetTables);
     }
     for (auto _ : state) {
         state.PauseTiming();
-        q::paysheet::PaySheet s = computed;
+        q::payroll::paysheet::PaySheet s = computed;
         state.ResumeTiming();
-        const q::paysheet::SaveResult r = q::paysheet::savePaySheet(db, s, {});
+        const q::payroll::paysheet::SaveResult r = q::payroll::paysheet::savePaySheet(db, s, {});
         state.PauseTiming();
         if (!r.refusal.isEmpty() ||
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM 工资单项目明细")).toInt() != 200000)
             state.SkipWithError("the sheet was not saved whole");
-        q::paysheet::deletePaySheet(db, r.number);
+        q::payroll::paysheet::deletePaySheet(db, r.number);
         cleanAfterRewrites(db, kSheetTables);
         state.ResumeTiming();
     }
@@ -756,14 +757,14 @@ void bareInsert(const char* columns, const BareRows& rows)
 void BM_SavePaySheetRowsBare(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
-    q::paysheet::PaySheet s = computedSheet(db);
+    q::payroll::paysheet::PaySheet s = computedSheet(db);
     const std::string number = "202406-99999999";
     const bool server = qt_test::usingPostgres();
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     BareRows details, items;
     for (int m = 0; m < s.size(); ++m) {
-        const q::paysheet::Member& p = s.members[size_t(m)];
+        const q::payroll::paysheet::Member& p = s.members[size_t(m)];
         details.texts.push_back({number, p.structure.toStdString(), p.deptCode.toStdString(),
                                  p.postCode.toStdString(), p.staffNo.toStdString(), p.name.toStdString(),
                                  p.cardNo.toStdString(), p.account.toStdString(), p.payee.toStdString()});
@@ -772,7 +773,7 @@ void BM_SavePaySheetRowsBare(benchmark::State& state)
                                    p.transferAmount.units()});
         const auto& entries = s.record(m).items;
         for (size_t i = 0; i < entries.size(); ++i) {
-            const q::paysheet::ItemInfo& f = p.items[i];
+            const q::payroll::paysheet::ItemInfo& f = p.items[i];
             items.texts.push_back({number, p.deptCode.toStdString(), p.postCode.toStdString(),
                                    p.staffNo.toStdString(), entries[i].code.toStdString(),
                                    entries[i].name.toStdString(), entries[i].formula.toStdString(),
@@ -1168,8 +1169,8 @@ class ApprovedSheet
 public:
     explicit ApprovedSheet(Db& db) : db_(db)
     {
-        paysheet::PaySheet s = computedSheet(db);
-        number = paysheet::savePaySheet(db, s, {}).number;
+        payroll::paysheet::PaySheet s = computedSheet(db);
+        number = payroll::paysheet::savePaySheet(db, s, {}).number;
         db.exec(QStringLiteral(
                     "UPDATE 工资单 SET 提交审批日期 = ?, 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?"),
                 {kToday, QDateTime(kToday, QTime(9, 0)), number});
@@ -1212,7 +1213,7 @@ public:
             db_.exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
         db_.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 计税 = 0"));
         db_.exec(QStringLiteral("UPDATE 员工档案 SET 员工类别 = NULL"));
-        paysheet::deletePaySheet(db_, number); // refused once submitted: take it away by hand
+        payroll::paysheet::deletePaySheet(db_, number); // refused once submitted: take it away by hand
         for (const char* t : {"工资单项目明细", "工资单明细", "工资单"})
             db_.exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
         cleanAfterRewrites(db_, kDisbursementTables);
@@ -1415,7 +1416,7 @@ void BM_FinalTax(benchmark::State& state)
         state.PauseTiming();
         sheet.reset();
         state.ResumeTiming();
-        const disbursement::FinalTax t = disbursement::saveFinalTax(db, sheet.number, kTaxDay);
+        const payroll::disbursement::FinalTax t = payroll::disbursement::saveFinalTax(db, sheet.number, kTaxDay);
         state.PauseTiming();
         if (!t.refusal.isEmpty() ||
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")).toInt() != kSheetMembers)
@@ -1491,7 +1492,7 @@ void BM_FinalTaxFloor(benchmark::State& state)
     Db& db = Db::shared();
     ApprovedSheet sheet(db);
     // The rows the final tax writes, taken from a save beforehand.
-    disbursement::saveFinalTax(db, sheet.number, kTaxDay);
+    payroll::disbursement::saveFinalTax(db, sheet.number, kTaxDay);
     const std::string day = "2024-07-15";
     BareTable taxItems{"工资单项目明细", "ID", {"ID", "金额"}, "ia", {}};
     BareTable rows{"工资单明细", "明细ID", {"明细ID", "实发金额", "所得税"}, "iaa", {}};
@@ -1560,8 +1561,8 @@ void BM_PostCosts(benchmark::State& state)
         state.PauseTiming();
         sheet.reset();
         state.ResumeTiming();
-        const disbursement::PaymentConfirmation c =
-            disbursement::confirmPayment(db, sheet.number, QDateTime(kTaxDay, QTime(10, 0)));
+        const payroll::disbursement::PaymentConfirmation c =
+            payroll::disbursement::confirmPayment(db, sheet.number, QDateTime(kTaxDay, QTime(10, 0)));
         state.PauseTiming();
         posted = c.posted;
         if (!c.refusal.isEmpty() || c.posted != 55000)
@@ -1580,7 +1581,7 @@ void BM_PostCostsFloor(benchmark::State& state)
 {
     Db& db = Db::shared();
     ApprovedSheet sheet(db);
-    disbursement::confirmPayment(db, sheet.number, QDateTime(kTaxDay, QTime(10, 0)));
+    payroll::disbursement::confirmPayment(db, sheet.number, QDateTime(kTaxDay, QTime(10, 0)));
     struct Posting
     {
         std::string texts[9]; // 部门编号, 岗位编号, 员工编号, 项目, 预算部门, 预算科目, 年月, 工资单号, 日期

@@ -82,7 +82,7 @@ void fillCompany(q::Db& db)
 void BM_CompanyVacanciesQuery(benchmark::State& state)
 {
     for (auto _ : state) {
-        const auto rows = q::enquiry::companyVacancies();
+        const auto rows = q::organisation::enquiry::companyVacancies();
         if (rows.size() != kVacant)
             state.SkipWithError("unexpected number of vacant posts");
         benchmark::DoNotOptimize(rows.data());
@@ -92,7 +92,7 @@ BENCHMARK(BM_CompanyVacanciesQuery)->Unit(benchmark::kMillisecond);
 
 void BM_CompanyVacancyListFill(benchmark::State& state)
 {
-    q::frm部门员工岗位 w;
+    q::organisation::frm部门员工岗位 w;
     w.ensureLoaded();
     w.show();
     qt_test::clickNode(qt_test::ctl<q::KeyedTree>(&w, "TreeView1"), QStringLiteral("$D0001"));

@@ -166,7 +166,7 @@ void BM_CompanyWideList(benchmark::State& state)
 {
     q::login().OperatorDeptCode = QStringLiteral("D1");
     q::login().OperatorPostCode = QStringLiteral("H1");
-    q::frm员工档案 w;
+    q::personnel::frm员工档案 w;
     w.resize(1500, 900);
     w.ensureLoaded();
     auto* all = w.findChild<QCheckBox*>(QStringLiteral("Check1"));

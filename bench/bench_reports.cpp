@@ -88,7 +88,7 @@ void fillCompany(q::Db& db)
 
 void BM_CustomReport(benchmark::State& state)
 {
-    const q::ReportScope all{true, {}};
+    const q::reports::ReportScope all{true, {}};
     for (auto _ : state) {
         const auto scheme = q::reports::defaultSchemeColumns(q::Db::shared(), QStringLiteral("H1"));
         q::reports::ReportRequest request;
@@ -114,7 +114,7 @@ void BM_CustomReportWindow(benchmark::State& state)
     q::Db::shared().exec(
         QStringLiteral("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D1', 'H1')"));
     for (auto _ : state) {
-        q::frm人事统计自定义报表 w;
+        q::reports::frm人事统计自定义报表 w;
         w.resize(1500, 900);
         w.ensureLoaded();
         if (w.findChild<q::FlexGrid*>(QStringLiteral("MSFlexGrid1"))->rows() != kEmployees + 1) {
@@ -514,7 +514,7 @@ void fillPaySheets(q::Db& db)
 // The window's 开始比较: the comparison and the grid painted from it.
 void BM_ComparePaySheets(benchmark::State& state)
 {
-    q::frm工资福利变动比较 w;
+    q::reports::frm工资福利变动比较 w;
     w.resize(1500, 900);
     w.ensureLoaded();
     // The type, then February 2026 as the current sheet (January is proposed as the earlier).

@@ -154,9 +154,9 @@ void fillCategory(q::Db& db)
 }
 
 // Every team on one slot every day; shift moves each team on to the next slot.
-q::PlanModel plan(int shift)
+q::scheduling::PlanModel plan(int shift)
 {
-    q::PlanModel p = q::loadMonthPlan(q::Db::shared(), kCategory, kMonth);
+    q::scheduling::PlanModel p = q::scheduling::loadMonthPlan(q::Db::shared(), kCategory, kMonth);
     const std::vector<int> slots = p.slotGroups();
     for (int t = 1; t <= kTeams; ++t) {
         const QString team = QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0'));
@@ -179,9 +179,9 @@ void BM_SaveMonthPlan(benchmark::State& state)
 {
     const bool replace = state.range(0) == 1;
     clearMonth();
-    const q::PlanModel plans[2] = {plan(0), plan(1)};
+    const q::scheduling::PlanModel plans[2] = {plan(0), plan(1)};
     if (replace)
-        q::saveMonthPlan(q::Db::shared(), kCategory, plans[1]);
+        q::scheduling::saveMonthPlan(q::Db::shared(), kCategory, plans[1]);
     int i = 0;
     for (auto _ : state) {
         if (!replace) {
@@ -189,7 +189,7 @@ void BM_SaveMonthPlan(benchmark::State& state)
             clearMonth();
             state.ResumeTiming();
         }
-        const QString refusal = q::saveMonthPlan(q::Db::shared(), kCategory, plans[replace ? i++ % 2 : 0]);
+        const QString refusal = q::scheduling::saveMonthPlan(q::Db::shared(), kCategory, plans[replace ? i++ % 2 : 0]);
         if (!refusal.isEmpty())
             state.SkipWithError(refusal.toStdString().c_str());
     }
@@ -214,14 +214,14 @@ struct PlanWrites
     std::unordered_map<std::string, std::pair<std::string, std::string>> times; // team|day
 };
 
-PlanWrites planWrites(const q::PlanModel& p)
+PlanWrites planWrites(const q::scheduling::PlanModel& p)
 {
     PlanWrites w;
     for (int d = 1; d <= p.days(); ++d)
         for (int r = 0; r < p.rowCount(); ++r) {
             if (!p.isPlanned(r, d))
                 continue;
-            const q::PlanRow& row = p.row(r);
+            const q::scheduling::PlanRow& row = p.row(r);
             const std::string day = q::dayKey(p.date(d)).toStdString();
             const std::string on = day + ' ' + row.slotStart.toStdString();
             const std::string off =
@@ -385,9 +385,9 @@ void BM_SaveMonthPlanFloor(benchmark::State& state)
 {
     const bool replace = state.range(0) == 1;
     clearMonth();
-    const q::PlanModel plans[2] = {plan(0), plan(1)};
+    const q::scheduling::PlanModel plans[2] = {plan(0), plan(1)};
     const PlanWrites writes[2] = {planWrites(plans[0]), planWrites(plans[1])};
-    q::saveMonthPlan(q::Db::shared(), kCategory, plans[replace ? 1 : 0]);
+    q::scheduling::saveMonthPlan(q::Db::shared(), kCategory, plans[replace ? 1 : 0]);
     std::vector<std::array<std::string, 5>> roster;
     for (q::Query q(q::Db::shared(),
                     QStringLiteral("SELECT 班组编号, 工号, 上班时间, 下班时间, 日期 FROM 员工工作时间表 ORDER BY ID"));
@@ -418,7 +418,7 @@ void BM_SaveMonthPlanFloor(benchmark::State& state)
 }
 BENCHMARK(BM_SaveMonthPlanFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-q::RosterRange yearOf(const QString& department)
+q::scheduling::RosterRange yearOf(const QString& department)
 {
     return {department, {QStringLiteral("02")}, kYearStart, kYearStart.addDays(364), false};
 }
@@ -426,15 +426,15 @@ q::RosterRange yearOf(const QString& department)
 void BM_LoadYearCalendar(benchmark::State& state)
 {
     ensureYearCalendar();
-    std::vector<q::EmployeeRosterDays> roster;
-    q::RosterCalendarModel model;
-    q::RosterCalendarView view;
+    std::vector<q::scheduling::EmployeeRosterDays> roster;
+    q::scheduling::RosterCalendarModel model;
+    q::scheduling::RosterCalendarView view;
     view.setCalendarModel(&model);
     view.resize(1560, 900);
     view.show();
     long long painted = 0;
     for (auto _ : state) {
-        roster = q::loadRosterDays(q::Db::shared(), yearOf(QStringLiteral("D2")));
+        roster = q::scheduling::loadRosterDays(q::Db::shared(), yearOf(QStringLiteral("D2")));
         model.setRange(kYearStart, 365);
         model.setRoster(&roster);
         // every cell's colour once, as a full scroll through the year would ask for it
@@ -521,13 +521,13 @@ void BM_ContinueYear(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         clearContinued();
-        const std::vector<q::EmployeeRosterDays> roster = q::loadRosterDays(db, yearOf(QStringLiteral("D3")));
-        std::vector<const q::EmployeeRosterDays*> listed;
+        const std::vector<q::scheduling::EmployeeRosterDays> roster = q::scheduling::loadRosterDays(db, yearOf(QStringLiteral("D3")));
+        std::vector<const q::scheduling::EmployeeRosterDays*> listed;
         for (size_t i = 1; i < roster.size(); ++i)
             listed.push_back(&roster[i]);
         state.ResumeTiming();
-        const std::vector<q::RosterWrite> writes = q::continuationWrites(roster.front(), listed, 0, 1);
-        const QString refusal = q::writeRosterDays(db, writes);
+        const std::vector<q::scheduling::RosterWrite> writes = q::scheduling::continuationWrites(roster.front(), listed, 0, 1);
+        const QString refusal = q::scheduling::writeRosterDays(db, writes);
         if (!refusal.isEmpty())
             state.SkipWithError(refusal.toStdString().c_str());
         written = static_cast<int>(writes.size());
@@ -546,13 +546,13 @@ struct ContinuedRow
     int rest;
 };
 
-std::vector<ContinuedRow> continuedRows(const std::vector<q::RosterWrite>& writes)
+std::vector<ContinuedRow> continuedRows(const std::vector<q::scheduling::RosterWrite>& writes)
 {
     auto text = [](const std::optional<QVariant>& v) {
         return v && !v->isNull() ? v->toString().toStdString() : std::string();
     };
     std::vector<ContinuedRow> rows;
-    for (const q::RosterWrite& w : writes) {
+    for (const q::scheduling::RosterWrite& w : writes) {
         if (w.rowId != 0 || !w.on || !w.off || !w.shift || !w.team)
             throw std::runtime_error("the continuation does not write whole new rows");
         rows.push_back({{w.staffNo.toStdString(), w.day.toStdString(), text(w.on), text(w.off), text(w.shift),
@@ -604,12 +604,12 @@ void BM_ContinueYearFloor(benchmark::State& state)
     clearContinued();
     std::vector<ContinuedRow> rows;
     {
-        const std::vector<q::EmployeeRosterDays> roster =
-            q::loadRosterDays(q::Db::shared(), yearOf(QStringLiteral("D3")));
-        std::vector<const q::EmployeeRosterDays*> listed;
+        const std::vector<q::scheduling::EmployeeRosterDays> roster =
+            q::scheduling::loadRosterDays(q::Db::shared(), yearOf(QStringLiteral("D3")));
+        std::vector<const q::scheduling::EmployeeRosterDays*> listed;
         for (size_t i = 1; i < roster.size(); ++i)
             listed.push_back(&roster[i]);
-        rows = continuedRows(q::continuationWrites(roster.front(), listed, 0, 1));
+        rows = continuedRows(q::scheduling::continuationWrites(roster.front(), listed, 0, 1));
     }
     for (auto _ : state) {
         state.PauseTiming();

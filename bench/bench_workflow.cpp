@@ -110,9 +110,9 @@ void BM_RosterViewerMonth(benchmark::State& state)
 {
     q::Db& db = q::Db::shared();
     for (auto _ : state) {
-        const auto nonWorking = q::att::nonWorkingDays(db, "2024", "06", kDays);
-        const auto rows = q::att::loadRosterMonth(db, {"D1", "2024", "06", false},
-                                                  q::att::readDayShiftTimes(db), nonWorking);
+        const auto nonWorking = q::attendance::nonWorkingDays(db, "2024", "06", kDays);
+        const auto rows = q::attendance::loadRosterMonth(db, {"D1", "2024", "06", false},
+                                                  q::attendance::readDayShiftTimes(db), nonWorking);
         if (rows.size() != size_t(kMembers) || !rows.back().punched[3])
             state.SkipWithError("the month grid is not complete");
     }

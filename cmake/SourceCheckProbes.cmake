@@ -2,7 +2,8 @@
 # check of quillon_check_sources on src with one or two files of cmake/check/probes added at a
 # place under src. The test SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild builds
 # them (also the inline functions defined twice, the room reaching above through its area's top
-# header, and SQL naming an owned fact's tables outside its owner's files) and expects each to
+# header, SQL naming an owned fact's tables outside its owner's files, a header's using-directive
+# and an area's code in a namespace not named after its folder) and expects each to
 # stop with its message, and the one that only does what is allowed to
 # build. A probe is <name>|<file>=<path under src>[,<file>=<path>]|<message> (no message: must
 # build).
@@ -13,14 +14,16 @@ set(source_probes
   "CoreIncludesAnArea|CoreIncludesAnArea.cpp=core/ProbeArea.cpp|core includes personnel/settings/EmployeeCategories.h of personnel, an area built after it"
   "RoomAbove|RoomAbove.cpp=attendance/sheetbase/ProbeRoomAbove.cpp|attendance/sheetbase includes attendance/daysheet/AttendanceSheetRules.h of the room daysheet, above it"
   "RelativeRoomAbove|RelativeRoomAbove.cpp=attendance/sheetbase/ProbeRelative.cpp|attendance/sheetbase includes attendance/daysheet/AttendanceSheetRules.h of the room daysheet, above it"
-  "SameTypeName|SameTypeName.h=payroll/paysettings/ProbeRow.h,SameTypeName.h=attendance/setup/ProbeRow.h|q::ProbeRow is defined in 2 files"
-  "SameInlineFunction|SameInlineFunction.h=payroll/paysettings/ProbeInline.h,SameInlineFunction.h=attendance/setup/ProbeInline.h|the inline function q::probeLeadingNumber is defined in 2 files"
+  "SameTypeName|SameTypeName.h=payroll/paysettings/ProbeRow.h,SameTypeName.h=payroll/items/ProbeRow.h|q::payroll::ProbeRow is defined in 2 files"
+  "SameInlineFunction|SameInlineFunction.h=payroll/paysettings/ProbeInline.h,SameInlineFunction.h=payroll/items/ProbeInline.h|the inline function q::payroll::probeLeadingNumber is defined in 2 files"
   "RoomAboveThroughTop|RoomAboveThroughTop.cpp=attendance/sheetbase/ProbeThroughTop.cpp,TopHeaderReachesRoom.h=attendance/ProbeTop.h|attendance/sheetbase reaches attendance/daysheet/AttendanceSheetRules.h of the room daysheet, above it, through its area's top header attendance/ProbeTop.h"
   "PayStandardsOutsideOwner|OwnedTableRead.cpp=reports/summaries/ProbeOwnedRead.cpp|an SQL statement names 工资福利待遇, which keeps pay standards, outside its owner's files"
   "CardWrittenOnRecord|OwnedColumnWrite.cpp=personnel/record/ProbeCardWrite.cpp|an SQL statement writes 员工档案.员工卡号, which keeps card holdings"
   "NumberWrittenByBuiltList|OwnedColumnBuiltList.cpp=workflow/hiring/ProbeNumberWrite.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
   "CardLookedUp|OwnedColumnLookup.cpp=attendance/daysheet/ProbeCardLookup.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
-  "Allowed|Allowed.cpp=attendance/daysheet/ProbeAllowed.cpp|")
+  "UsingInHeader|UsingInHeader.h=reports/summaries/ProbeUsing.h|a header opens namespace q::personnel to every file that includes it"
+  "NamespaceNotItsArea|StrayNamespace.h=attendance/daysheet/ProbeStray.h|the namespace q::att holds code of src/attendance"
+  "Allowed|Allowed.cpp=attendance/daysheet/ProbeAllowed.cpp,AllowedHeader.h=attendance/daysheet/ProbeAllowed.h|")
 set(probes "")
 foreach(probe IN LISTS source_probes)
   string(REPLACE "|" ";" parts "${probe}")

@@ -14,6 +14,7 @@ set(QUILLON_UNITY_ALONE
   src/attendance/punches/PunchImportWindow.cpp
   src/attendance/approval/SheetApprovalRules.cpp
   src/attendance/approval/SheetApprovalWindow.cpp
+  src/attendance/hoursheet/HourSheetRules.cpp
   src/attendance/punches/TerminalWindows.cpp
   src/core/ConnectionString.cpp
   src/organisation/DepartmentCategoryRules.cpp

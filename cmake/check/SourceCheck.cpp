@@ -15,6 +15,9 @@
 //   every caller gets one file's body.
 // - An SQL statement names an owned fact's tables only in its owner's files (the owners file:
 //   see "Owned facts" below), so that every other reader and writer asks the owner.
+// - An area's code lives in the namespace named after its folder (q::<area>, a room's nested
+//   inside it; core, the kit and the program in q), and a header opens no namespace to its
+//   includers with a using-directive: a call into another area names it.
 //
 // quillon_source_check <src folder> <order file> <owners file> [<file>=<path under src>...]
 // The order file has one line per area in build order: "<area> <room beneath> ... <room on top>".
@@ -706,6 +709,125 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
     }
 }
 
+// The namespaces a file opens, and a header's using-directives. An area's code lives in the
+// namespace named after its folder, q::<area>, and a room's may nest inside it
+// (q::payroll::paysheet); core, the kit (ui) and the program (app) are the base namespace q, and
+// theirs may nest inside it under a name no area has (q::kit). Another namespace is opened only
+// to declare its types (`namespace q::organisation { class DepartmentTreeList; }`). A header
+// opens no namespace to its includers: with a using-directive at namespace scope of a header,
+// which function an unqualified call reaches would depend on what is included.
+void checkNamespaces(const std::string& path, const std::vector<Token>& t, const std::vector<std::string>& areas,
+                     std::vector<std::string>& faults)
+{
+    const std::string area = path.substr(0, path.find('/'));
+    const bool base = area == "core" || area == "ui" || area == "app";
+    const bool header = path.size() > 2 && path.compare(path.size() - 2, 2, ".h") == 0;
+    const auto own = [&](const std::string& full) {
+        if (!base)
+            return full == "q::" + area || full.rfind("q::" + area + "::", 0) == 0;
+        if (full == "q")
+            return true;
+        if (full.rfind("q::", 0) != 0)
+            return false;
+        const size_t end = full.find("::", 3);
+        const std::string first = full.substr(3, end == std::string::npos ? std::string::npos : end - 3);
+        return std::find(areas.begin(), areas.end(), first) == areas.end();
+    };
+    struct Scope
+    {
+        enum Kind { Own, Foreign, Anonymous, Other } kind;
+        std::string name; // the full name of a named namespace
+        int line = 0;
+        bool faulted = false;
+    };
+    std::vector<Scope> scopes;
+    const auto is = [&](size_t i, const char* text) { return i < t.size() && t[i].text == text; };
+    const auto atNamespaceScope = [&] { return scopes.empty() || scopes.back().kind != Scope::Other; };
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (is(i, "using") && is(i + 1, "namespace")) {
+            std::string name;
+            size_t j = i + 2;
+            for (; j < t.size() && !is(j, ";"); ++j)
+                name += t[j].text;
+            if (header && atNamespaceScope())
+                faults.push_back("src/" + path + ":" + std::to_string(t[i].line) + ": a header opens namespace " +
+                                 name + " to every file that includes it (a using-directive at namespace "
+                                 "scope), so which function an unqualified call reaches would depend on the "
+                                 "includes. Name the area where the call is (area::f), or declare the one name "
+                                 "in a .cpp (using q::area::f;).");
+            i = j;
+            continue;
+        }
+        if (is(i, "namespace")) {
+            std::string name;
+            size_t j = i + 1;
+            for (; j < t.size() && !is(j, "{") && !is(j, ";") && !is(j, "="); ++j)
+                if (t[j].kind == Token::Word && t[j].text != "inline")
+                    name += t[j].text;
+                else if (is(j, "::"))
+                    name += "::";
+            if (!is(j, "{")) {
+                i = j; // an alias or a declaration
+                continue;
+            }
+            const bool inside = std::any_of(scopes.begin(), scopes.end(), [](const Scope& s) {
+                return s.kind == Scope::Anonymous || s.kind == Scope::Other;
+            });
+            if (name.empty() || inside) {
+                scopes.push_back({Scope::Anonymous, {}, t[i].line});
+            } else {
+                const std::string full = scopes.empty() ? name : scopes.back().name + "::" + name;
+                scopes.push_back({own(full) ? Scope::Own : Scope::Foreign, full, t[i].line});
+            }
+            i = j;
+            continue;
+        }
+        if (is(i, "{")) {
+            scopes.push_back({Scope::Other, {}, t[i].line});
+            continue;
+        }
+        if (is(i, "}")) {
+            if (!scopes.empty())
+                scopes.pop_back();
+            continue;
+        }
+        if (scopes.empty() || scopes.back().kind != Scope::Foreign)
+            continue;
+        // In another namespace only the declarations of its types: `[template <...>]
+        // class|struct|union|enum Name;`.
+        size_t j = i;
+        if (is(j, "template") && is(j + 1, "<")) {
+            int depth = 0;
+            for (++j; j < t.size(); ++j)
+                if (is(j, "<"))
+                    ++depth;
+                else if (is(j, ">") && --depth == 0)
+                    break;
+            ++j;
+        }
+        if (is(j, "class") || is(j, "struct") || is(j, "union") || is(j, "enum")) {
+            ++j;
+            if (is(j, "class") || is(j, "struct"))
+                ++j;
+            if (j < t.size() && t[j].kind == Token::Word && is(j + 1, ";")) {
+                i = j + 1;
+                continue;
+            }
+        }
+        if (is(i, ";"))
+            continue;
+        Scope& s = scopes.back();
+        if (s.faulted)
+            continue;
+        s.faulted = true;
+        const std::string home = base ? std::string("q (or a namespace nested in it that no area is named after)")
+                                      : "q::" + area + " (a room's may nest inside it, as q::" + area + "::<name>)";
+        faults.push_back("src/" + path + ":" + std::to_string(s.line) + ": the namespace " + s.name +
+                         " holds code of src/" + area + ": an area's code lives in its folder's namespace, " +
+                         home + ", and another namespace is opened only to declare its types.");
+    }
+}
+
 struct Place
 {
     std::string area, room; // room empty: the area's top
@@ -731,6 +853,8 @@ public:
         }
         return !areas_.empty();
     }
+
+    const std::vector<std::string>& areas() const { return areas_; }
 
     std::string areaList(size_t upTo) const
     {
@@ -881,6 +1005,7 @@ int main(int argc, char** argv)
         for (Definition& d : inlines)
             functions[d.qualified].push_back(std::move(d));
         checkOwnedFacts(f.path, tokens, facts, ownersFile, faults);
+        checkNamespaces(f.path, tokens, order.areas(), faults);
     }
     // A room reaches no room above it through its area's top headers either.
     for (const auto& [from, incs] : includesOf) {

@@ -33,15 +33,15 @@ namespace q {
 
 void registerAllWindows()
 {
-    registerShellWindows();
-    registerOutputWindows();
-    registerOrganisationWindows();
-    registerPersonnelWindows();
-    registerSchedulingWindows();
-    registerAttendanceWindows();
-    registerWorkflowWindows();
-    registerPayrollWindows();
-    registerReportsWindows();
+    shell::registerShellWindows();
+    output::registerOutputWindows();
+    organisation::registerOrganisationWindows();
+    personnel::registerPersonnelWindows();
+    scheduling::registerSchedulingWindows();
+    attendance::registerAttendanceWindows();
+    workflow::registerWorkflowWindows();
+    payroll::registerPayrollWindows();
+    reports::registerReportsWindows();
 }
 
 namespace {
@@ -82,7 +82,7 @@ int setSuperUserCommand(int argc, char** argv)
     // The super user lives in the database the settings name.
     Db& db = Db::shared();
     try {
-        login().MainTarget = targetFromStoredSettings();
+        login().MainTarget = shell::targetFromStoredSettings();
         db.open(login().MainTarget);
         applySchema(db);
     } catch (const DbError& e) {
@@ -90,7 +90,7 @@ int setSuperUserCommand(int argc, char** argv)
         return 1;
     }
     NoEcho noEcho;
-    return runSetSuperUser(db, QString::fromLocal8Bit(argv[2]), std::cin, std::cout);
+    return shell::runSetSuperUser(db, QString::fromLocal8Bit(argv[2]), std::cin, std::cout);
 }
 
 // The settings file holds the database password: others must not read it.
@@ -113,7 +113,7 @@ int runQuillon(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("quillon"));
     registerAllWindows();
     tightenSettingsFile();
-    installConfiguredTerminal();
+    attendance::installConfiguredTerminal();
     Db::setWaitIndicator([](bool waiting) {
         if (waiting)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -123,7 +123,7 @@ int runQuillon(int argc, char** argv)
 
     // A host program passes its login as one line; blanks inside it may have split it.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
-    LoginWindow()->startUp(commandLine);
+    shell::LoginWindow()->startUp(commandLine);
     return app.exec();
 }
 

@@ -23,11 +23,6 @@
 #include <QVariant>
 #include <vector>
 
-namespace q::approval {}
-namespace q {
-using namespace q::approval;
-}
-
 namespace q::approval {
 
 // How one table keeps the steps of its paths. Table and column names are the program's own.

@@ -1,10 +1,5 @@
 #pragma once
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // Adds this area's windows to the window registry.

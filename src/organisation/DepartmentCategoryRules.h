@@ -12,11 +12,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 struct DepartmentCategory

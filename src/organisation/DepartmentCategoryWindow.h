@@ -17,11 +17,6 @@ namespace q {
 class ListEditor;
 }
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 struct DepartmentCategory;

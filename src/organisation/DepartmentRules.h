@@ -19,11 +19,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 // First entry of the parent boxes: no parent.

@@ -4,9 +4,9 @@
 //
 // Typical use in a window:
 //
-//     q::DepartmentTreeList departments_;           // member: kept from one load to the next
-//     q::LoadDepartmentTree(*TreeView1, departments_);                 // plain form
-//     q::LoadDepartmentTree(*TreeView1, departments_,
+//     q::organisation::DepartmentTreeList departments_;           // member: kept from one load to the next
+//     q::organisation::LoadDepartmentTree(*TreeView1, departments_);                 // plain form
+//     q::organisation::LoadDepartmentTree(*TreeView1, departments_,
 //                           {.order = q::DepartmentOrder::CodeLengthThenCode});
 //
 // Errors: the loaders throw q::DbError; the caller reports it (the tree and the list
@@ -18,11 +18,6 @@
 
 namespace q {
 class KeyedTree;
-}
-
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
 }
 
 namespace q::organisation {

@@ -28,11 +28,6 @@
 #include <utility>
 #include <vector>
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 // One department as read for the tree.

@@ -28,11 +28,6 @@ class DbError;
 class KeyedTree;
 }
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 class frm部门设置 : public MdiChild

@@ -12,11 +12,6 @@
 #include <QString>
 #include <optional>
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 struct Leaving

@@ -7,11 +7,6 @@
 
 #include <QStringView>
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 enum class NumberFault {

@@ -4,7 +4,7 @@
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 
-namespace q::postcategories {
+namespace q::organisation::postcategories {
 
 std::vector<CodeName> attributes(Db& db)
 {
@@ -173,4 +173,4 @@ QString deleteAttribute(const QString& code, Db& db)
     return {};
 }
 
-} // namespace q::postcategories
+} // namespace q::organisation::postcategories

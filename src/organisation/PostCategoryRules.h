@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::postcategories {
+namespace q::organisation::postcategories {
 
 // The post attributes, each as its code and name.
 std::vector<CodeName> attributes(Db& db = Db::shared());
@@ -66,4 +66,4 @@ inline const QString kAttributeInUse = QStringLiteral("有对应岗位类别存�
 // transaction with the categories kept from other writers. The refusal (empty = deleted).
 QString deleteAttribute(const QString& code, Db& db = Db::shared());
 
-} // namespace q::postcategories
+} // namespace q::organisation::postcategories

@@ -20,11 +20,6 @@ namespace q {
 class ListEditor;
 }
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 class frm岗位设置 : public MdiChild

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace q::enquiry {
+namespace q::organisation::enquiry {
 
 namespace {
 
@@ -45,7 +45,7 @@ QStringList listingRow(const Query& r)
             r.str(6),
             r.str(3),
             r.isNull(8) ? kNoHolder : r.str(8),
-            posts::chineseDate(r.date(10)),
+            organisation::posts::chineseDate(r.date(10)),
             r.str(11),
             mainPost,
             r.str(1),
@@ -85,7 +85,7 @@ QStringList listingRow(const ColumnBatch& b, size_t i)
             b.text(6, i),
             b.text(3, i),
             b.isNull(8, i) ? kNoHolder : b.text(8, i),
-            posts::chineseDate(b.isNull(10, i) ? QDate() : b.date(10, i)),
+            organisation::posts::chineseDate(b.isNull(10, i) ? QDate() : b.date(10, i)),
             b.text(11, i),
             mainPost,
             b.text(1, i),
@@ -217,7 +217,7 @@ std::vector<QStringList> holderHistory(const QString& postCode, Db& db)
 
 bool hasFullScope(Db& db, const LoginContext& who)
 {
-    return shell::holdsSpecialRight(db, who, QStringLiteral("人事"), SpecialRightScope::DepartmentOnly);
+    return shell::holdsSpecialRight(db, who, QStringLiteral("人事"), shell::SpecialRightScope::DepartmentOnly);
 }
 
 bool inOwnBranch(const QString& nodeKey, const QString& operatorDeptCode,
@@ -275,4 +275,4 @@ QString withoutSortMarker(const QString& heading)
     return heading;
 }
 
-} // namespace q::enquiry
+} // namespace q::organisation::enquiry

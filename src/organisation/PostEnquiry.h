@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace q::enquiry {
+namespace q::organisation::enquiry {
 
 // Data columns of a listing row (grid columns 1 to 11; column 0 is the running number).
 enum ListingColumn {
@@ -56,4 +56,4 @@ inline const QString kSortedAscending = QStringLiteral("▼");
 inline const QString kSortedDescending = QStringLiteral("▲");
 QString withoutSortMarker(const QString& heading);
 
-} // namespace q::enquiry
+} // namespace q::organisation::enquiry

@@ -288,10 +288,10 @@ void frm部门员工岗位::cmdExcel_Click()
     {
         // The sheet name is also the title; no subtitle.
         if (Check2->isChecked())
-            ExportGridToExcel(MSFlexGrid3, QStringLiteral("全公司未入岗部门岗位列表"),
+            output::ExportGridToExcel(MSFlexGrid3, QStringLiteral("全公司未入岗部门岗位列表"),
                               QStringLiteral("全公司未入岗部门岗位列表"));
         else
-            ExportGridToExcel(MSFlexGrid1, QStringLiteral("部门员工岗位表"),
+            output::ExportGridToExcel(MSFlexGrid1, QStringLiteral("部门员工岗位表"),
                               QStringLiteral("部门员工岗位表"));
     }
 }

@@ -21,11 +21,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 class frm部门员工岗位 : public MdiChild

@@ -114,7 +114,7 @@ void setMainHolding(Db& db, qint64 id, bool main)
 bool claimFreePost(Db& db, const QString& postCode, const QString& staffNo)
 {
     return db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND ") +
-                       posts::freePostCondition(),
+                       organisation::posts::freePostCondition(),
                    {staffNo, postCode}) == 1;
 }
 

@@ -30,11 +30,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 class frm部门岗位编辑;

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace q::posts {
+namespace q::organisation::posts {
 
 namespace {
 
@@ -433,4 +433,4 @@ QDate fromChineseDate(const QString& text)
     return QDate::fromString(text, QStringLiteral("yyyy年MM月dd日"));
 }
 
-} // namespace q::posts
+} // namespace q::organisation::posts

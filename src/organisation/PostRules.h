@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::posts {
+namespace q::organisation::posts {
 
 inline const QString kLevelManagement = QStringLiteral("管理层");
 inline const QString kLevelMiddle = QStringLiteral("中层");
@@ -201,4 +201,4 @@ QString revokePost(Db& db, const QString& postCode, const QDateTime& when, const
 QString chineseDate(const QDate& d);
 QDate fromChineseDate(const QString& text);
 
-} // namespace q::posts
+} // namespace q::organisation::posts

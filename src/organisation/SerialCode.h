@@ -6,11 +6,6 @@
 
 #include <QString>
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 struct SerialCode

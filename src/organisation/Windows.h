@@ -1,10 +1,5 @@
 #pragma once
 
-namespace q::organisation {}
-namespace q {
-using namespace q::organisation;
-}
-
 namespace q::organisation {
 
 // Adds this area's windows to the window registry.

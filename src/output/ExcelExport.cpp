@@ -489,7 +489,7 @@ QString commitFailure(const FileReplacement& f, const QString& targetPath)
     return (f.failure() == FileReplacement::Failure::Place
                 ? QStringLiteral("不能保存文件：%1").arg(nativePath(targetPath))
                 : QStringLiteral("不能写入文件")) +
-           QStringLiteral("（%1）").arg(systemErrorText(f.error()));
+           QStringLiteral("（%1）").arg(shell::systemErrorText(f.error()));
 }
 
 // The failure to begin the file beside the target: the folder's, or the name's or the disk's.
@@ -497,7 +497,7 @@ QString openFailure(const FileReplacement& f, const QString& dir, const QString&
 {
     if (f.error() == EACCES || f.error() == EPERM)
         return QStringLiteral("不能在文件夹中写入文件：%1").arg(nativePath(dir));
-    return QStringLiteral("不能写入文件：%1（%2）").arg(nativePath(targetPath), systemErrorText(f.error()));
+    return QStringLiteral("不能写入文件：%1（%2）").arg(nativePath(targetPath), shell::systemErrorText(f.error()));
 }
 
 } // namespace
@@ -649,7 +649,7 @@ QString placeWorksheet(const QString& targetPath, const QString& sheetName, cons
 {
     // Through a symbolic link the workbook is the file it points to; the link stays.
     QString refusal;
-    const QString path = fileToWrite(targetPath, &refusal);
+    const QString path = shell::fileToWrite(targetPath, &refusal);
     if (path.isEmpty())
         return refusal;
     const QFileInfo fi(path);

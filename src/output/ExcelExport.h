@@ -11,11 +11,6 @@
 #include <functional>
 #include <vector>
 
-namespace q::output {}
-namespace q {
-using namespace q::output;
-}
-
 namespace q::output {
 
 // One exported column: the source column's width in twips and its alignment (FlexAlign).

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 namespace {
 
@@ -166,4 +166,4 @@ QString xmlText(QStringView escaped)
     return out;
 }
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 // A block of cells, columns and rows counted from 1, ends included.
 struct CellBlock
@@ -41,4 +41,4 @@ bool cellAddress(QStringView ref, int* col, int* row);
 // XML text with its entity and character references resolved.
 QString xmlText(QStringView escaped);
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

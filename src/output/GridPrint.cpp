@@ -224,7 +224,7 @@ QPainter& PrinterCanvas::painter()
             // Through a link the document goes to the file it points to; the link stays.
             const QString chosen = printer_.outputFileName();
             QString refusal;
-            const QString path = fileToWrite(chosen, &refusal);
+            const QString path = shell::fileToWrite(chosen, &refusal);
             if (path.isEmpty())
                 throw PrintError(QStringLiteral("不能开始打印：%1").arg(refusal).toStdString());
             file_ = std::make_unique<FileReplacement>(path, fileMode_);
@@ -232,7 +232,7 @@ QPainter& PrinterCanvas::painter()
                 const int error = file_->error();
                 file_.reset();
                 throw PrintError(QStringLiteral("不能开始打印：不能写入文件%1（%2）")
-                                     .arg(chosen, systemErrorText(error))
+                                     .arg(chosen, shell::systemErrorText(error))
                                      .toStdString());
             }
             target_ = chosen;
@@ -293,14 +293,14 @@ void PrinterCanvas::endDoc()
     if (!endsAsPdf(file_->path())) {
         restoreTarget();
         throw PrintError(
-            QStringLiteral("打印失败：不能写入文件%1（%2）").arg(target_, systemErrorText(ENOSPC)).toStdString());
+            QStringLiteral("打印失败：不能写入文件%1（%2）").arg(target_, shell::systemErrorText(ENOSPC)).toStdString());
     }
     const bool placed = file_->commit();
     const int error = file_->error();
     restoreTarget();
     if (!placed)
         throw PrintError(
-            QStringLiteral("打印失败：不能写入文件%1（%2）").arg(target_, systemErrorText(error)).toStdString());
+            QStringLiteral("打印失败：不能写入文件%1（%2）").arg(target_, shell::systemErrorText(error)).toStdString());
 }
 
 void PrinterCanvas::abort()

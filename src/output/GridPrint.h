@@ -18,11 +18,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::output {}
-namespace q {
-using namespace q::output;
-}
-
 namespace q::output {
 
 // The one printer of the program: all printing goes through it, and what is set on it (the

@@ -12,11 +12,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-namespace q::output {}
-namespace q {
-using namespace q::output;
-}
-
 namespace q::output {
 
 class frm纸张方向设置 : public QDialog

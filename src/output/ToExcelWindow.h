@@ -20,11 +20,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::output {}
-namespace q {
-using namespace q::output;
-}
-
 namespace q::output {
 
 class frmToExcel : public QDialog

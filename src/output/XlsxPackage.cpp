@@ -11,7 +11,7 @@
 // results a replaced sheet makes stale (StaleResults), sheets edited as they stream through
 // (SheetStreams) and putWorksheet itself (SheetPut).
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 QString notWorkbookText()
 {
@@ -122,4 +122,4 @@ int cellFormatCount(const QString& path, QString* error)
     return err.isEmpty() ? count : -1;
 }
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 // The most any one part of a user's workbook may unpack to before it is read. Parts copied
 // through unchanged are never unpacked; the ones read (workbook, relationships, content types,
@@ -76,4 +76,4 @@ int cellFormatCount(const QString& path, QString* error = nullptr);
 QString putWorksheet(const QString& targetPath, const QString& sourcePath, const QString& sheetName,
                      const QString& outPath, int sourceFormatsFrom = 0);
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -1,10 +1,5 @@
 #pragma once
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // Adds this area's windows to the window registry.

@@ -1,10 +1,5 @@
 #pragma once
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 // Adds this area's windows to the window registry.

@@ -1,10 +1,5 @@
 #pragma once
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 // Registers the report windows: the headcounts, the summaries and the custom report builder.

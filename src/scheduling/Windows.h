@@ -1,10 +1,5 @@
 #pragma once
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 // Adds this area's windows to the window registry.

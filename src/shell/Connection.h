@@ -5,11 +5,6 @@
 
 #include <QDateTime>
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 // Connection names of the companions of the shared connection.

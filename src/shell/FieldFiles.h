@@ -7,11 +7,6 @@
 #include <QByteArray>
 #include <QString>
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 inline constexpr int kFieldBlockSize = 2048;

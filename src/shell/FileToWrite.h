@@ -3,11 +3,6 @@
 
 #include <QString>
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 // The file a path names when it is to be written: symbolic links are followed to the file they

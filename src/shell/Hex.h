@@ -3,11 +3,6 @@
 
 #include <QString>
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 // Two upper-case hexadecimal digits, high digit first.

@@ -9,11 +9,6 @@
 
 #include <QString>
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 // What a host program passes: "<ten fields joined by {}>【】<connection string>【】<company name>".

@@ -10,11 +10,6 @@
 #include <iosfwd>
 #include <vector>
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 // ---- the super user: one row of the database (table 超级用户), made with the database and

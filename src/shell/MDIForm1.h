@@ -12,11 +12,6 @@
 class QAction;
 class QMenu;
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 class frmLogin;

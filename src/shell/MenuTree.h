@@ -6,11 +6,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 struct MenuEntry

@@ -7,11 +7,6 @@
 #include <QDate>
 #include <QString>
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 // Writes one log row (see shell::writePostTransfer) as the logged-in operator. On failure

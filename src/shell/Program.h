@@ -4,11 +4,6 @@
 
 #include <functional>
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 void EndProgram();

@@ -9,11 +9,6 @@ class Db;
 struct LoginContext;
 }
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 enum class SpecialRightScope { DepartmentOnly, DepartmentAndPost, PostOnly };

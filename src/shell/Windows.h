@@ -1,10 +1,5 @@
 #pragma once
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 // Adds this area's windows to the window registry.

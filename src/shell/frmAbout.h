@@ -6,11 +6,6 @@
 class QLabel;
 class QPushButton;
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 class frmAbout : public MdiChild

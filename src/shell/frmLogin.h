@@ -12,11 +12,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace q::shell {}
-namespace q {
-using namespace q::shell;
-}
-
 namespace q::shell {
 
 class frmLogin : public QDialog

@@ -1,10 +1,5 @@
 #pragma once
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 // Adds this area's windows to the window registry.

@@ -172,12 +172,12 @@ protected:
         std::vector<qint64> ids;
         for (const char* post : {"A1", "A2"}) {
             if (isSheet(k)) {
-                const auto r = q::addApprovalStep(db(), 1, QStringLiteral("D2 审核部"),
+                const auto r = q::attendance::addApprovalStep(db(), 1, QStringLiteral("D2 审核部"),
                                                       QString::fromLatin1(post) + QStringLiteral(" 岗位"));
                 EXPECT_EQ(r.refusal, QString());
                 ids.push_back(r.id);
             } else {
-                const auto r = q::appendChainStep(db(), q::kHiringSteps, QStringLiteral("C1"), QStringLiteral("D2"),
+                const auto r = q::approval::appendChainStep(db(), q::workflow::kHiringSteps, QStringLiteral("C1"), QStringLiteral("D2"),
                                                   QString::fromLatin1(post), now.date());
                 EXPECT_EQ(r.refusal, QString());
                 ids.push_back(r.id);
@@ -191,10 +191,10 @@ protected:
         q::Transaction t(db);
         for (const qint64 id : ids) {
             if (isSheet(k)) {
-                EXPECT_EQ(q::deleteApprovalStep(db, 1, q::stampApprovalStep(db, id)).refusal, QString());
+                EXPECT_EQ(q::attendance::deleteApprovalStep(db, 1, q::attendance::stampApprovalStep(db, id)).refusal, QString());
             } else {
-                const auto r = q::deleteChainStep(db, q::kHiringSteps, QStringLiteral("C1"),
-                                                  q::stampChainStep(db, q::kHiringSteps, id));
+                const auto r = q::approval::deleteChainStep(db, q::workflow::kHiringSteps, QStringLiteral("C1"),
+                                                  q::approval::stampChainStep(db, q::workflow::kHiringSteps, id));
                 EXPECT_EQ(r.refusal, QString());
             }
         }

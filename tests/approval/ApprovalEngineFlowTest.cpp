@@ -230,7 +230,7 @@ TEST_F(FlowTest, NoRequestIsSentToARevokedOrDeletedPost)
         pathStep(k, 2, "A2");
         const QVariant key = request(k);
         ASSERT_EQ(submit(k, key).outcome, Outcome::Submitted);
-        q::posts::revokePost(db(), "A2", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "撤销");
+        q::organisation::posts::revokePost(db(), "A2", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "撤销");
         asker.told.clear();
         EXPECT_EQ(engine(k, "A1").approveAndRoute(stepOf(k, key, "A1"), "好").outcome, Outcome::Refused);
         const QString ended = q::approval::kPathPostClosed.arg(selector).arg(2).arg("A2");
@@ -242,7 +242,7 @@ TEST_F(FlowTest, NoRequestIsSentToARevokedOrDeletedPost)
         // A path whose first step's post was deleted: a new request is not submitted at all.
         sql(QStringLiteral("DELETE FROM %1").arg(f.pathTable));
         pathStep(k, 1, "A3");
-        ASSERT_EQ(q::posts::deletePost("A3", db()), QString());
+        ASSERT_EQ(q::organisation::posts::deletePost("A3", db()), QString());
         if (isSheet(k))
             sql("DELETE FROM 考勤表 WHERE 考勤表ID = ?", {key});
         const QVariant second = request(k);
@@ -260,7 +260,7 @@ TEST_F(FlowTest, NoRequestIsSentToARevokedOrDeletedPost)
     // The head's post revoked: the head step has nobody to go to.
     pathStep(FlowKind::Hire, 1, "A1");
     headFlag(FlowKind::Hire, true);
-    q::posts::revokePost(db(), "H1", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "撤销");
+    q::organisation::posts::revokePost(db(), "H1", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "撤销");
     const QVariant key = request(FlowKind::Hire);
     EXPECT_EQ(submit(FlowKind::Hire, key).outcome, Outcome::Refused);
     EXPECT_EQ(state(FlowKind::Hire, key), "unsubmitted");

@@ -245,7 +245,7 @@ TEST_F(ContractOpinions, AContractEndingTodayNoLongerHoldsBackTheNextOne)
         const qint64 earlier = contractOf("HT-A-");
         ASSERT_EQ(as("K1").submit(earlier, "临时工").outcome, Outcome::Passed) << c.staffNo;
         ASSERT_TRUE(
-            q::contracts::terminateContract(db(), earlier, q::isoDate(now.date().addDays(c.daysLeft)), "期满")
+            q::workflow::contracts::terminateContract(db(), earlier, q::isoDate(now.date().addDays(c.daysLeft)), "期满")
                 .ok());
         const q::approval::EngineResult next = as("K1").submit(contractOf("HT-B-"), "临时工");
         EXPECT_EQ(next.outcome, c.heldBack ? Outcome::Refused : Outcome::Passed) << c.staffNo;

@@ -18,6 +18,10 @@
 #include <thread>
 
 using namespace q;
+using namespace q::approval;
+using namespace q::attendance;
+using namespace q::payroll;
+using namespace q::workflow;
 
 namespace {
 

@@ -59,7 +59,7 @@ protected:
             {sheetNo.isEmpty() ? number : sheetNo, step, dept, post});
     }
     void cutOff(int day) { sql("UPDATE 考勤部门设置 SET 考勤截止日期 = ? WHERE 考勤ID = ?", {day, group}); }
-    q::att::Decision decision(qint64 step, const QString& dept, const QString& post,
+    q::attendance::Decision decision(qint64 step, const QString& dept, const QString& post,
                               const QString& opinion = {})
     {
         return {sheet, step, opinion, dept, post, QStringLiteral("李审批"), QDate(2024, 6, 28)};

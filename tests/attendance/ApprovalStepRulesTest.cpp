@@ -3,6 +3,7 @@
 #include "attendance/setup/ApprovalStepRules.h"
 
 using namespace q;
+using namespace q::attendance;
 using qt_test::AttendanceTest;
 
 namespace {

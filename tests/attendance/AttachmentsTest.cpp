@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
 
 namespace qt_test {
 

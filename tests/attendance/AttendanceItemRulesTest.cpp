@@ -4,6 +4,7 @@
 #include "attendance/setup/AttendanceTypeRules.h"
 
 using namespace q;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {

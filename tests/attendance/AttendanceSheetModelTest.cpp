@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/SchemaBundle.h"
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
 
 namespace qt_test {
 

@@ -25,7 +25,7 @@
 #include <memory>
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {
@@ -871,7 +871,7 @@ TEST_F(SheetWindowTest, DeletingAnItemOrAnAttachmentRemovesTheRowClicked)
     EXPECT_EQ(column(files, 0), (QStringList{"a.pdf", "c.png"}));
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_48")->text(), QStringLiteral("共有 2 件"));
     QStringList left;
-    for (const att::Attachment& a : attachmentsOf(db(), late))
+    for (const attendance::Attachment& a : attachmentsOf(db(), late))
         left << a.name;
     EXPECT_EQ(left, (QStringList{"a.pdf", "c.png"}));
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {
@@ -70,7 +71,7 @@ TEST_F(AttendanceTypeWindowTest, ChoosingATypeShowsItWithItsClerksAndSteps)
     EXPECT_EQ(w->selectedTypeId(), typeId);
     EXPECT_EQ(box("Text6")->text(), "K1");
     EXPECT_TRUE(box("Text6")->isReadOnly());
-    const auto stored = q::readAttendanceType(db(), typeId);
+    const auto stored = q::attendance::readAttendanceType(db(), typeId);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(box("Text1")->text(), stored->deptText);
     EXPECT_EQ(box("Text7")->text(), stored->name.trimmed());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace q;
+using namespace q::attendance;
 using C = AutoChoice;
 
 namespace {

@@ -4,6 +4,7 @@
 #include "core/RowCheck.h"
 
 using namespace q;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {

@@ -4,6 +4,7 @@
 #include "attendance/setup/ClerkRules.h"
 
 using namespace q;
+using namespace q::attendance;
 using qt_test::AttendanceTest;
 
 namespace {

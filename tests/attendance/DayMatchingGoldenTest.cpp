@@ -27,6 +27,7 @@
 #include <map>
 
 using namespace q;
+using namespace q::attendance;
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <thread>
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
+using namespace q::scheduling;
 
 namespace qt_test {
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::scheduling;
 using namespace qt_test;
 
 namespace {
@@ -33,7 +34,7 @@ protected:
         sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
         memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
         juneCalendar();
-        q::saveDayShift(db(), {QTime(8, 0), QTime(17, 0)}); // stored as its window stores it
+        q::scheduling::saveDayShift(db(), {QTime(8, 0), QTime(17, 0)}); // stored as its window stores it
         sql("INSERT INTO 工时项目对应考勤项目设置 (工时项目名称, 考勤项目编号) VALUES ('平时加班小时', "
             "'11')");
         sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",

@@ -6,7 +6,7 @@
 #include <thread>
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
 
 namespace qt_test {
 

@@ -9,6 +9,7 @@
 #include "core/RowCheck.h"
 
 using namespace q;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {
@@ -262,8 +263,8 @@ TEST(SheetPeriodRule, ACutOffPastAMonthsEndStandsForItsLastDay)
         EXPECT_EQ(r.first, c.first);
         EXPECT_EQ(r.last, c.last);
         // The day sheet and the hour sheet take the same days.
-        EXPECT_EQ(att::Period::of(c.month, c.cutOff).start, c.first);
-        EXPECT_EQ(att::Period::of(c.month, c.cutOff).end, c.last);
+        EXPECT_EQ(attendance::Period::of(c.month, c.cutOff).start, c.first);
+        EXPECT_EQ(attendance::Period::of(c.month, c.cutOff).end, c.last);
         EXPECT_EQ(hourSheetPeriod(c.cutOff, c.month).first, c.first);
         EXPECT_EQ(hourSheetPeriod(c.cutOff, c.month).last, c.last);
     }

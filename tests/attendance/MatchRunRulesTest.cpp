@@ -1,7 +1,7 @@
 #include "SheetFixture.h"
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
 
 namespace qt_test {
 

@@ -3,7 +3,8 @@
 #include "attendance/setup/MembershipRules.h"
 
 using namespace q;
-using q::att::MemberRow;
+using namespace q::attendance;
+using q::attendance::MemberRow;
 using qt_test::AttendanceTest;
 
 namespace {

@@ -11,6 +11,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {

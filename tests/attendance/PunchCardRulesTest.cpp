@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace q;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {

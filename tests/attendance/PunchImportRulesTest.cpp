@@ -15,6 +15,7 @@
 #include <QThread>
 
 using namespace q;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {
@@ -210,7 +211,7 @@ TEST_F(PunchImportTest, ShortStaffNumbersAreFoundAndThePunchesOfNobodyAreCounted
                            "124|2026-12-02 17:00:00||1"}));
     const auto times = [&](const QString& staff) {
         QStringList out;
-        for (const QDateTime& t : att::clockPunchesOf(db(), staff, start, end))
+        for (const QDateTime& t : attendance::clockPunchesOf(db(), staff, start, end))
             out << t.toString("dd HH:mm");
         return out;
     };

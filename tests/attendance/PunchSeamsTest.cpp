@@ -24,7 +24,8 @@
 #include <QTemporaryDir>
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
+using namespace q::organisation;
 
 namespace qt_test {
 

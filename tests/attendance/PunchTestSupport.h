@@ -28,11 +28,11 @@ protected:
     }
     void openStores(const QString& dir)
     {
-        q::createAttendanceStores(dir);
+        q::attendance::createAttendanceStores(dir);
         q::ConnectionTarget t;
-        t.file = QDir(dir).filePath(q::kAttendanceMdfFile);
+        t.file = QDir(dir).filePath(q::attendance::kAttendanceMdfFile);
         mdf.open(t);
-        t.file = QDir(dir).filePath(q::kAttendanceLdfFile);
+        t.file = QDir(dir).filePath(q::attendance::kAttendanceLdfFile);
         ldf.open(t);
     }
     void TearDown() override
@@ -46,9 +46,9 @@ protected:
     static void forgetSettings()
     {
         for (const char* key : {"Svr", "DBname", "UID", "PWD"})
-            q::Settings::remove(q::kAttendanceServerSection, QString::fromLatin1(key));
-        q::Settings::remove(q::kTerminalSection, q::kTerminalLibraryKey);
-        q::Settings::remove(q::kTerminalSection, q::kTerminalSimulatorKey);
+            q::Settings::remove(q::attendance::kAttendanceServerSection, QString::fromLatin1(key));
+        q::Settings::remove(q::attendance::kTerminalSection, q::attendance::kTerminalLibraryKey);
+        q::Settings::remove(q::attendance::kTerminalSection, q::attendance::kTerminalSimulatorKey);
     }
     // An employee with the numbers given (empty: Null), in no post.
     qint64 employee(const QString& no, const QString& name, const QString& formal = {},

@@ -28,6 +28,8 @@
 #include <functional>
 
 using namespace q;
+using namespace q::attendance;
+using namespace q::shell;
 using namespace qt_test;
 
 namespace {

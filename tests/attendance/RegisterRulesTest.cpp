@@ -10,7 +10,8 @@
 #include "scheduling/shifts/MembershipRules.h"
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
+using namespace q::scheduling;
 
 namespace qt_test {
 namespace {

@@ -14,7 +14,8 @@
 #include <QThread>
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
+using namespace q::scheduling;
 
 namespace {
 

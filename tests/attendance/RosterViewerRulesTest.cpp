@@ -6,7 +6,7 @@
 #include "attendance/register/RosterViewerRules.h"
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
 
 namespace qt_test {
 namespace {

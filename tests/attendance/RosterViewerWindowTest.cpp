@@ -13,7 +13,7 @@
 #include <memory>
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {

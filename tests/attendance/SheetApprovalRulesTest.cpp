@@ -2,7 +2,7 @@
 
 #include <thread>
 
-using namespace q::att;
+using namespace q::attendance;
 using qt_test::ApprovalTest;
 
 namespace {

@@ -86,7 +86,7 @@ TEST_F(SheetApprovalWindowTest, AgreementRoutesTheSheetAndItMovesToTheDecidedLis
     press(w.get(), "Command7");
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command1");
-    EXPECT_EQ(messageTexts(), (QStringList{att::kAgreeQuestion, att::kAgreedNextStep}));
+    EXPECT_EQ(messageTexts(), (QStringList{attendance::kAgreeQuestion, attendance::kAgreedNextStep}));
     EXPECT_FALSE(tree()->contains(sheetKey()));
     EXPECT_EQ(grid("MSFlexGrid1")->rows(), 2);
     EXPECT_FALSE(button("Command1")->isEnabled());
@@ -106,7 +106,7 @@ TEST_F(SheetApprovalWindowTest, TheLastAgreementSaysTheSheetIsApproved)
     openSheet();
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command1");
-    EXPECT_EQ(messageTexts(), (QStringList{att::kAgreeQuestion, att::kAgreedApproved}));
+    EXPECT_EQ(messageTexts(), (QStringList{attendance::kAgreeQuestion, attendance::kAgreedApproved}));
     EXPECT_EQ(approved().toInt(), 1);
 }
 
@@ -117,7 +117,7 @@ TEST_F(SheetApprovalWindowTest, DisagreementNeedsAnOpinionAndTwoYeses)
     press(w.get(), "Command7");
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command2");
-    EXPECT_EQ(messageTexts(), (QStringList{att::kRejectQuestion, att::kOpinionNeeded}));
+    EXPECT_EQ(messageTexts(), (QStringList{attendance::kRejectQuestion, attendance::kOpinionNeeded}));
     EXPECT_TRUE(value("SELECT 审批日期 FROM 考勤表审批 WHERE ID = ?", {step}).isNull());
 
     ctl<QPlainTextEdit>(w.get(), "Text1")->setPlainText("天数不对");
@@ -140,7 +140,7 @@ TEST_F(SheetApprovalWindowTest, ASecondApproverOfThePostIsToldTheStepIsDecided)
     sql("UPDATE 考勤表审批 SET 审批日期 = ?, 同意 = 1 WHERE ID = ?", {QDate::currentDate(), step});
     press(w.get(), "Command7");
     press(w.get(), "Command1");
-    EXPECT_EQ(messageTexts(), QStringList{att::kAlreadyDecided});
+    EXPECT_EQ(messageTexts(), QStringList{attendance::kAlreadyDecided});
 }
 
 TEST_F(SheetApprovalWindowTest, AnItemTotalAndADayOpenWhatLiesBehindThem)

@@ -101,16 +101,16 @@ protected:
             "'20240601', ?, ?, ?)",
             {number, staff, decv(hours), serial, offsetDay.isEmpty() ? QVariant() : QVariant(offsetDay)});
     }
-    q::att::BuildResult build(const QDate& month = QDate(2024, 6, 1), int cutOff = 0, double breakHours = 1)
+    q::attendance::BuildResult build(const QDate& month = QDate(2024, 6, 1), int cutOff = 0, double breakHours = 1)
     {
-        return q::att::buildSheet(db(), {group, month, cutOff, breakHours});
+        return q::attendance::buildSheet(db(), {group, month, cutOff, breakHours});
     }
-    q::att::SaveContext ctx() const { return {QStringLiteral("D1"), QStringLiteral("王考勤")}; }
+    q::attendance::SaveContext ctx() const { return {QStringLiteral("D1"), QStringLiteral("王考勤")}; }
     // A stored day sheet of June 2024, header only; submitted on 1 July when asked.
-    q::att::SheetRef juneSheet(bool submitted)
+    q::attendance::SheetRef juneSheet(bool submitted)
     {
         q::Transaction t(db());
-        const qint64 id = q::att::insertSheetHeader(db(), group, "D1", "202406", "王考勤", false).first;
+        const qint64 id = q::attendance::insertSheetHeader(db(), group, "D1", "202406", "王考勤", false).first;
         if (submitted)
             sql("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?",
                 {QDateTime(QDate(2024, 7, 1), QTime(9, 0)), id});

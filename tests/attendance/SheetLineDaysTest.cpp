@@ -13,7 +13,8 @@
 #include "scheduling/shifts/ShiftRules.h"
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
+using namespace q::scheduling;
 
 namespace qt_test {
 

@@ -7,6 +7,7 @@
 #include "attendance/punches/TerminalSimulator.h"
 
 using namespace q;
+using namespace q::attendance;
 using namespace qt_test;
 
 namespace {

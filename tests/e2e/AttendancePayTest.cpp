@@ -26,6 +26,8 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
 using namespace q;
+using namespace q::attendance;
+using namespace q::payroll;
 
 namespace qt_test {
 
@@ -168,40 +170,40 @@ protected:
     {
         const qint64 step =
             db().scalar("SELECT ID FROM 考勤表审批 WHERE 考勤表编号 = ? AND 审批日期 IS NULL", {number}).toLongLong();
-        const att::DecisionResult d =
-            att::agreeSheet(db(), {sheetId, step, QStringLiteral("同意"), "D1", "P2", "姓名E2", kToday});
-        EXPECT_EQ(d.outcome, att::Outcome::Approved) << d.refusal.toStdString();
+        const attendance::DecisionResult d =
+            attendance::agreeSheet(db(), {sheetId, step, QStringLiteral("同意"), "D1", "P2", "姓名E2", kToday});
+        EXPECT_EQ(d.outcome, attendance::Outcome::Approved) << d.refusal.toStdString();
     }
 
     // The clerk's day sheet of the type's month: built and saved; when `matched`, the punches
     // matched and every day missed booked as `leaveHours` of 事假 and processed; saved again,
     // submitted and approved. The sheet as approved.
-    att::SheetModel approvedDaySheet(qint64 type, int cutOff, bool matched, const QString& leaveHours = {})
+    attendance::SheetModel approvedDaySheet(qint64 type, int cutOff, bool matched, const QString& leaveHours = {})
     {
-        att::SheetModel m = att::buildSheet(db(), {type, june, cutOff, 1}).model;
-        EXPECT_EQ(att::saveSheet(db(), m, ctx(), {}).refusal, QString());
+        attendance::SheetModel m = attendance::buildSheet(db(), {type, june, cutOff, 1}).model;
+        EXPECT_EQ(attendance::saveSheet(db(), m, ctx(), {}).refusal, QString());
         if (matched) {
-            att::runMatching(db(), m, MatchScope::All, PunchTolerances::fromStored(5, 5, 1, 1), kToday);
+            attendance::runMatching(db(), m, MatchScope::All, PunchTolerances::fromStored(5, 5, 1, 1), kToday);
             for (int r = 0; r < m.rowCount(); ++r) {
-                for (const att::DayRecord& d : m.rows[size_t(r)].days) {
+                for (const attendance::DayRecord& d : m.rows[size_t(r)].days) {
                     if (d.resultId == 0 || d.dayState == kDayNormal)
                         continue;
-                    att::SaveItemRequest item;
+                    attendance::SaveItemRequest item;
                     item.resultId = d.resultId;
                     item.entry = QStringLiteral("01 事假");
                     item.quantityText = leaveHours;
                     item.unit = QStringLiteral("小时");
-                    item.sheet = att::sheetRefOf(m);
+                    item.sheet = attendance::sheetRefOf(m);
                     item.issuer = QStringLiteral("王考勤");
                     item.now = QDateTime(kToday, QTime(9, 0));
-                    EXPECT_EQ(att::saveDayItem(db(), item), QString());
-                    EXPECT_EQ(att::confirmDays(db(), att::sheetRefOf(m), d.resultId, {}).size(), 1u);
+                    EXPECT_EQ(attendance::saveDayItem(db(), item), QString());
+                    EXPECT_EQ(attendance::confirmDays(db(), attendance::sheetRefOf(m), d.resultId, {}).size(), 1u);
                 }
-                att::refreshRowTotals(db(), m, r);
+                attendance::refreshRowTotals(db(), m, r);
             }
-            EXPECT_EQ(att::saveSheet(db(), m, ctx(), att::stampSheet(db(), m.sheetId)).refusal, QString());
+            EXPECT_EQ(attendance::saveSheet(db(), m, ctx(), attendance::stampSheet(db(), m.sheetId)).refusal, QString());
         }
-        EXPECT_EQ(att::submitSheet(db(), m.sheetId, {type, false, "D1", m.period}, QDateTime(kToday, QTime(10, 0))),
+        EXPECT_EQ(attendance::submitSheet(db(), m.sheetId, {type, false, "D1", m.period}, QDateTime(kToday, QTime(10, 0))),
                   QString());
         approve(m.sheetId, m.sheetNumber);
         return m;
@@ -209,28 +211,28 @@ protected:
 
     // T1's June sheet of the pay day: built, computed and saved with its tax estimate, read
     // back as stored.
-    paysheet::PaySheet paySheet(const QString& payType = "T1")
+    payroll::paysheet::PaySheet paySheet(const QString& payType = "T1")
     {
-        paysheet::PaySheet s = paysheet::buildPaySheet(db(), {payType, "202406", kPayDay}, kToday);
-        paysheet::computeSheet(s);
-        const paysheet::SaveResult saved =
-            paysheet::savePaySheet(db(), s, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
+        payroll::paysheet::PaySheet s = payroll::paysheet::buildPaySheet(db(), {payType, "202406", kPayDay}, kToday);
+        payroll::paysheet::computeSheet(s);
+        const payroll::paysheet::SaveResult saved =
+            payroll::paysheet::savePaySheet(db(), s, {payroll::paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
         EXPECT_EQ(saved.refusal, QString());
-        const auto stored = paysheet::readStoredPaySheet(db(), saved.number);
+        const auto stored = payroll::paysheet::readStoredPaySheet(db(), saved.number);
         EXPECT_TRUE(stored.has_value());
         // Out of the way of the next sheet of the batch.
-        EXPECT_EQ(paysheet::deletePaySheet(db(), saved.number), QString());
-        return stored ? stored->sheet : paysheet::PaySheet();
+        EXPECT_EQ(payroll::paysheet::deletePaySheet(db(), saved.number), QString());
+        return stored ? stored->sheet : payroll::paysheet::PaySheet();
     }
     // The row of a staff number's post: its items' amounts "A01 A02 A03 A04 T01", then 应发 and 实发.
-    static QString row(const paysheet::PaySheet& s, const QString& staff, const QString& post)
+    static QString row(const payroll::paysheet::PaySheet& s, const QString& staff, const QString& post)
     {
         for (int m = 0; m < s.size(); ++m) {
-            const paysheet::Member& member = s.members[size_t(m)];
+            const payroll::paysheet::Member& member = s.members[size_t(m)];
             if (member.staffNo != staff || member.postCode != post)
                 continue;
             QStringList out;
-            for (const formula::PayItemEntry& e : s.record(m).items)
+            for (const payroll::formula::PayItemEntry& e : s.record(m).items)
                 out << e.amount.toString(2);
             out << member.gross.toString(2) << member.net.toString(2);
             return out.join(u' ');
@@ -254,14 +256,14 @@ TEST_F(AttendancePay, ADayItemIsPaidOnceOnTheRowOfItsLine)
     mapping("01", "A02", "40");
     punches({"E3"}, {QDate(2024, 6, 12)});
 
-    const att::SheetModel sheet = approvedDaySheet(group, 0, true, "5");
+    const attendance::SheetModel sheet = approvedDaySheet(group, 0, true, "5");
     // Both lines schedule every working day: the first keeps them, and his month counts once.
     ASSERT_EQ(sheet.rowCount(), 2);
     EXPECT_EQ(sheet.rows[0].scheduled + sheet.rows[1].scheduled, dec(19));
     EXPECT_EQ(sheet.rows[0].items[0] + sheet.rows[1].items[0], dec(5));
 
     // His tax is worked over both rows, (5000 − 200 + 2000 − 3500) × 10 %, and taken on P13.
-    const paysheet::PaySheet pay = paySheet();
+    const payroll::paysheet::PaySheet pay = paySheet();
     EXPECT_EQ(row(pay, "E3", "P13"), "5000.00 200.00 0.00 0.00 330.00 5000.00 4470.00");
     EXPECT_EQ(row(pay, "E3", "P14"), "2000.00 0.00 0.00 0.00 0.00 2000.00 2000.00");
 }
@@ -291,7 +293,7 @@ TEST_F(AttendancePay, TheLinesOfTwoSheetsArePaidEachOnTheRowOfItsPost)
     approvedDaySheet(toThe25th, 25, false);
     // The tax on both rows' base pay, (5000 + 2000 − 3500) × 10 %, taken on P13: the days are
     // not taxable here.
-    const paysheet::PaySheet pay = paySheet();
+    const payroll::paysheet::PaySheet pay = paySheet();
     EXPECT_EQ(row(pay, "E3", "P13"), "5000.00 0.00 1900.00 0.00 350.00 6900.00 6550.00");
     EXPECT_EQ(row(pay, "E3", "P14"), "2000.00 0.00 2100.00 0.00 0.00 4100.00 4100.00");
 }
@@ -320,21 +322,21 @@ TEST_F(AttendancePay, AttendedDaysAndHoursComeFromTheApprovedSheetsOfEveryKind)
     punches({"E1", "E2", "E10"}, {QDate(2024, 6, 12)});
 
     // The hour sheet, as its window builds, matches, saves and submits it.
-    att::HourSheet hours = att::newHourSheet(db(), hourType, june, 0);
+    attendance::HourSheet hours = attendance::newHourSheet(db(), hourType, june, 0);
     ASSERT_EQ(hours.lines.size(), 1u);
     const HourSheetPeriod period = hourSheetPeriod(0, june);
-    std::vector<HourLineDays> days = att::hourScheduleDays(db(), hours.lines, period);
-    assignHourPunches(days, att::hourPunches(db(), {"E10"}, period));
-    applyHourMatch(hours.lines[0].figures, matchHourLine(days[0].days, att::processedDays(db(), "E10", period)));
-    ASSERT_EQ(att::saveHourSheet(db(), hours, {"D1", "王考勤"}, {}).refusal, QString());
-    ASSERT_EQ(att::submitHourSheet(db(), hours.sheetId, {hourType, false, "D1"}, QDateTime(kToday, QTime(9, 0))),
+    std::vector<HourLineDays> days = attendance::hourScheduleDays(db(), hours.lines, period);
+    assignHourPunches(days, attendance::hourPunches(db(), {"E10"}, period));
+    applyHourMatch(hours.lines[0].figures, matchHourLine(days[0].days, attendance::processedDays(db(), "E10", period)));
+    ASSERT_EQ(attendance::saveHourSheet(db(), hours, {"D1", "王考勤"}, {}).refusal, QString());
+    ASSERT_EQ(attendance::submitHourSheet(db(), hours.sheetId, {hourType, false, "D1"}, QDateTime(kToday, QTime(9, 0))),
               QString());
-    const att::SheetModel daySheet = approvedDaySheet(group, 0, true, "4");
+    const attendance::SheetModel daySheet = approvedDaySheet(group, 0, true, "4");
 
     EXPECT_EQ(row(paySheet(), "E10", "P3"), "1000.00 0.00 0.00 0.00 0.00 1000.00 1000.00")
         << "the hour sheet is not approved yet";
     approve(hours.sheetId, hours.number);
-    const paysheet::PaySheet pay = paySheet();
+    const payroll::paysheet::PaySheet pay = paySheet();
     // 19 − 4 / 8 days, at 8 hours a day.
     EXPECT_EQ(row(pay, "E1", "P1"), "1000.00 0.00 18.50 148.00 0.00 1166.50 1166.50");
     // 19 × (8 − 1) − 4 hours, at its own 7-hour day as scheduled: 18 3/7 days.
@@ -358,12 +360,12 @@ TEST_F(AttendancePay, EachLineIsPaidOnlyOnTheSheetOfItsPostsPayType)
     payRow("E3", "P14", 2000, false, "T2");
     mapping(kAttendanceDaysQuantity.code, "A03", "100");
 
-    const att::SheetModel sheet = approvedDaySheet(group, 0, false);
+    const attendance::SheetModel sheet = approvedDaySheet(group, 0, false);
     ASSERT_EQ(sheet.rowCount(), 2);
-    const paysheet::PaySheet t1 = paySheet();
+    const payroll::paysheet::PaySheet t1 = paySheet();
     EXPECT_EQ(row(t1, "E3", "P13"), "5000.00 0.00 900.00 0.00 150.00 5900.00 5750.00");
     EXPECT_EQ(row(t1, "E3", "P14"), "no row");
-    const paysheet::PaySheet t2 = paySheet("T2");
+    const payroll::paysheet::PaySheet t2 = paySheet("T2");
     EXPECT_EQ(row(t2, "E3", "P14"), "2000.00 0.00 1000.00 0.00 0.00 3000.00 3000.00");
     EXPECT_EQ(row(t2, "E3", "P13"), "no row");
 }
@@ -394,15 +396,15 @@ TEST_F(AttendancePay, AMoverOntoAnHourTypeIsPaidEachOfHisDaysOnce)
         db().scalar("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 考勤项目代号 = '01'").toLongLong();
     ASSERT_EQ(booked, 1);
 
-    att::HourSheet hours = att::newHourSheet(db(), hourType, june, 0);
+    attendance::HourSheet hours = attendance::newHourSheet(db(), hourType, june, 0);
     ASSERT_EQ(hours.lines.size(), 1u);
     const HourSheetPeriod period = hourSheetPeriod(0, june);
-    std::vector<HourLineDays> days = att::hourScheduleDays(db(), hours.lines, period);
-    assignHourPunches(days, att::hourPunches(db(), {"E5"}, period));
-    applyHourMatch(hours.lines[0].figures, matchHourLine(days[0].days, att::processedDays(db(), "E5", period)));
+    std::vector<HourLineDays> days = attendance::hourScheduleDays(db(), hours.lines, period);
+    assignHourPunches(days, attendance::hourPunches(db(), {"E5"}, period));
+    applyHourMatch(hours.lines[0].figures, matchHourLine(days[0].days, attendance::processedDays(db(), "E5", period)));
     EXPECT_EQ(hours.lines[0].figures.attendedDays, "10");
-    ASSERT_EQ(att::saveHourSheet(db(), hours, {"D1", "王考勤"}, {}).refusal, QString());
-    att::HourDayItemSave entry;
+    ASSERT_EQ(attendance::saveHourSheet(db(), hours, {"D1", "王考勤"}, {}).refusal, QString());
+    attendance::HourDayItemSave entry;
     entry.sheetId = hours.sheetId;
     entry.staffNo = "E5";
     entry.day = QDate(2024, 6, 5);
@@ -411,12 +413,12 @@ TEST_F(AttendancePay, AMoverOntoAnHourTypeIsPaidEachOfHisDaysOnce)
     entry.unit = QStringLiteral("小时");
     entry.typeId = hourType;
     entry.postCode = "P5";
-    if (const auto stored = att::readHourDayItem(db(), "E5", entry.day))
+    if (const auto stored = attendance::readHourDayItem(db(), "E5", entry.day))
         entry.loaded = stored->stamp;
-    EXPECT_EQ(att::saveHourDayItem(db(), entry).refusal, att::kHourDayNotHeld);
+    EXPECT_EQ(attendance::saveHourDayItem(db(), entry).refusal, attendance::kHourDayNotHeld);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 考勤项目代号 = '01'").toLongLong(),
               booked);
-    ASSERT_EQ(att::submitHourSheet(db(), hours.sheetId, {hourType, false, "D1"}, QDateTime(kToday, QTime(9, 0))),
+    ASSERT_EQ(attendance::submitHourSheet(db(), hours.sheetId, {hourType, false, "D1"}, QDateTime(kToday, QTime(9, 0))),
               QString());
     approve(hours.sheetId, hours.number);
 

@@ -236,8 +236,8 @@ private:
 
     void company()
     {
-        postcategories::addCategory({QStringLiteral("01"), QStringLiteral("操作"), {}, false, false, {}}, kOp, db());
-        postcategories::addCategory({QStringLiteral("09"), QStringLiteral("管理"), {}, false, false, {}}, kOp, db());
+        organisation::postcategories::addCategory({QStringLiteral("01"), QStringLiteral("操作"), {}, false, false, {}}, kOp, db());
+        organisation::postcategories::addCategory({QStringLiteral("09"), QStringLiteral("管理"), {}, false, false, {}}, kOp, db());
         if (refused(personnel::addEmployeeCategory(db(), {employeeCategoryCode_, QStringLiteral("正式工"), {}, false}),
                     "employee category"))
             return;
@@ -309,11 +309,11 @@ private:
     // A new post of the department, as the post register adds it; its code.
     QString post(int dept, const QString& category = QStringLiteral("01"), const QString& name = {})
     {
-        posts::PostInput in;
+        organisation::posts::PostInput in;
         in.categoryCode = category;
         in.name = name.isEmpty() ? QStringLiteral("岗位%1").arg(++postSerial_) : name;
         in.setupDate = QDate(2020, 1, 1);
-        const posts::PostsAdded added = posts::addPosts(QString::fromLatin1(kDeptCodes[dept]), in, 1, false, kOp, db());
+        const organisation::posts::PostsAdded added = organisation::posts::addPosts(QString::fromLatin1(kDeptCodes[dept]), in, 1, false, kOp, db());
         if (refused(added.refusal, "post") || added.codes.isEmpty())
             return {};
         return added.codes.front();
@@ -386,14 +386,14 @@ private:
         for (size_t h = 0; h < wanted.posts.size(); ++h) {
             const int dept = wanted.posts[h];
             const QString target = post(dept);
-            wf::PostMove m;
-            m.kind = h == 0 ? wf::MoveKind::Entry : wf::MoveKind::PartTimeEntry;
+            workflow::PostMove m;
+            m.kind = h == 0 ? workflow::MoveKind::Entry : workflow::MoveKind::PartTimeEntry;
             m.staffNo = st.staffNo;
             m.targetPost = target;
             m.currentPost = h == 0 ? QString() : st.slots.front().post;
-            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
             m.date = st.start;
-            if (refused(wf::makePostMove(db(), m, kOp).refusal, "entry of " + text(st.staffNo)))
+            if (refused(workflow::makePostMove(db(), m, kOp).refusal, "entry of " + text(st.staffNo)))
                 return;
             st.slots.push_back({target, dept, h == 0, st.start, {}, {{st.start, typeOfDept(dept)}}});
             st.postsEver.insert(target);
@@ -482,14 +482,14 @@ private:
         switch (e.kind) {
         case EventKind::PartTimeEntry: {
             const QString target = post(e.dept);
-            wf::PostMove m;
-            m.kind = wf::MoveKind::PartTimeEntry;
+            workflow::PostMove m;
+            m.kind = workflow::MoveKind::PartTimeEntry;
             m.staffNo = st.staffNo;
             m.targetPost = target;
             m.currentPost = st.slots.front().post;
-            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
             m.date = day;
-            if (refused(wf::makePostMove(db(), m, kOp).refusal, "part-time entry of " + text(st.staffNo)))
+            if (refused(workflow::makePostMove(db(), m, kOp).refusal, "part-time entry of " + text(st.staffNo)))
                 return;
             st.slots.push_back({target, e.dept, false, day, {}, {{day, typeOfDept(e.dept)}}});
             st.postsEver.insert(target);
@@ -525,11 +525,11 @@ private:
                 return;
             // The register of the type, under the department whose sheet holds him that day.
             const int type = slot->typeOn(day);
-            const QString entry = att::dayEntryText({{kRegisterItem, QStringLiteral("事假"), kRegisterQuantity, {}}});
+            const QString entry = attendance::dayEntryText({{kRegisterItem, QStringLiteral("事假"), kRegisterQuantity, {}}});
             for (int d = 0; d < 2; ++d) {
                 if (typeOfDept(d) != type)
                     continue;
-                const QString r = att::saveRegisterDay(db(), types_[size_t(type)], QString::fromLatin1(kDeptCodes[d]),
+                const QString r = attendance::saveRegisterDay(db(), types_[size_t(type)], QString::fromLatin1(kDeptCodes[d]),
                                                        day, {{st.staffNo, entry}}, kOp, kToday);
                 if (r.isEmpty()) {
                     // A day saved again replaces what the register held for him that day.
@@ -537,7 +537,7 @@ private:
                         booked_[{st.staffNo, kRegisterItem}] += *Decimal::parse(kRegisterQuantity);
                     return;
                 }
-                if (r != att::kRegisterNotHeld.arg(st.staffNo, isoDate(day))) {
+                if (r != attendance::kRegisterNotHeld.arg(st.staffNo, isoDate(day))) {
                     refused(r, "register entry of " + text(st.staffNo));
                     return;
                 }
@@ -579,16 +579,16 @@ private:
                 return;
             SlotState& slot = st.slots[size_t(e.holding)];
             const QString target = post(e.dept);
-            wf::PostMove m;
-            m.kind = slot.main ? wf::MoveKind::Transfer : wf::MoveKind::PartTimeTransfer;
+            workflow::PostMove m;
+            m.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
             m.staffNo = st.staffNo;
             m.currentPost = slot.post;
             m.targetPost = target;
-            m.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            m.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
             m.date = day;
             m.attendOnOldPost = e.stayOnOldPost;
             m.payOnOldPost = e.payOnOldPost;
-            if (refused(wf::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
+            if (refused(workflow::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
                 return;
             pay_.moved(st.staffNo, slot.post, target);
             // Asked to stay on the old post's sheet, he stands on the new post's sheets from the
@@ -596,8 +596,8 @@ private:
             // the new type's sheet holding it. Never before the membership he moves from began:
             // after two moves in one period the days stay where the first put them.
             const int oldType = typeOfDept(slot.dept), newType = typeOfDept(e.dept);
-            QDate from = e.stayOnOldPost ? att::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
-                                         : att::periodHolding(day, cutOffs_[size_t(newType)]).first;
+            QDate from = e.stayOnOldPost ? attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
+                                         : attendance::periodHolding(day, cutOffs_[size_t(newType)]).first;
             from = std::max(from, slot.types.back().first);
             if (from == slot.types.back().first)
                 slot.types.back().second = newType;
@@ -613,18 +613,18 @@ private:
                 st.slots[size_t(e.holding)].end.isValid())
                 return;
             SlotState& slot = st.slots[size_t(e.holding)];
-            wf::PostExit x;
+            workflow::PostExit x;
             x.staffNo = st.staffNo;
             x.post = slot.post;
-            x.holdings = wf::seen(wf::openHoldings(db(), st.staffNo));
+            x.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
             x.date = day;
             x.reason = QStringLiteral("兼职结束");
             x.attendOnOldPost = e.stayOnOldPost;
-            if (refused(wf::leavePost(db(), x, kOp), "exit of " + text(st.staffNo)))
+            if (refused(workflow::leavePost(db(), x, kOp), "exit of " + text(st.staffNo)))
                 return;
             // The sheet of its type holding the exit day keeps it to its last day when asked,
             // else it ends before that sheet's first day.
-            const att::DayRange period = att::periodHolding(day, cutOffs_[size_t(slot.typeOn(day))]);
+            const attendance::DayRange period = attendance::periodHolding(day, cutOffs_[size_t(slot.typeOn(day))]);
             slot.end = e.stayOnOldPost ? period.last : period.first.addDays(-1);
             return;
         }
@@ -768,14 +768,14 @@ private:
         const qint64 type = types_[size_t(t)];
         const int cutOff = cutOffs_[size_t(t)];
         const std::string name = "sheet K" + std::to_string(t + 1) + " " + text(month.toString("yyyyMM"));
-        att::importTypedItems(db(), type, att::Period::of(month, cutOff));
-        att::SheetModel m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
+        attendance::importTypedItems(db(), type, attendance::Period::of(month, cutOff));
+        attendance::SheetModel m = attendance::buildSheet(db(), {type, month, cutOff, 1}).model;
         if (m.rows.empty())
             return; // nobody on it: nothing to save
         if (!process(m, t, name, attendance::MatchScope::All, true))
             return;
-        const att::SubmitContext ctx{type, false, QStringLiteral("D1"), m.period};
-        if (refused(att::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), name + " submit"))
+        const attendance::SubmitContext ctx{type, false, QStringLiteral("D1"), m.period};
+        if (refused(attendance::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), name + " submit"))
             return;
         if (rejectFirst) {
             // Rejected: the clerk makes the month's sheet again beside it and submits that one.
@@ -783,29 +783,29 @@ private:
                 return;
             if (checked(Invariant::ReleaseOnRejection))
                 checkReleased(m, name);
-            m = att::buildSheet(db(), {type, month, cutOff, 1}).model;
+            m = attendance::buildSheet(db(), {type, month, cutOff, 1}).model;
             if (!process(m, t, name + " again", attendance::MatchScope::Unprocessed, false))
                 return;
-            const att::SubmitContext again{type, false, QStringLiteral("D1"), m.period};
-            if (refused(att::submitSheet(db(), m.sheetId, again, QDateTime(kToday, QTime(11, 0))),
+            const attendance::SubmitContext again{type, false, QStringLiteral("D1"), m.period};
+            if (refused(attendance::submitSheet(db(), m.sheetId, again, QDateTime(kToday, QTime(11, 0))),
                         name + " submit again"))
                 return;
         }
         if (!decide(m, true, name))
             return;
-        for (const att::SheetRow& row : m.rows)
+        for (const attendance::SheetRow& row : m.rows)
             for (int i = 0; i < int(row.days.size()); ++i)
                 if (row.days[size_t(i)].held)
                     submittedDays_.insert({row.staffNo, m.period.day(i)});
         sheets_.push_back({type, cutOff, m.sheetId, m.sheetNumber});
     }
 
-    bool process(att::SheetModel& m, int t, const std::string& name, attendance::MatchScope scope, bool book)
+    bool process(attendance::SheetModel& m, int t, const std::string& name, attendance::MatchScope scope, bool book)
     {
-        if (refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save"))
+        if (refused(attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, {}).refusal, name + " save"))
             return false;
         QString refusal;
-        att::runMatching(db(), m, scope, PunchTolerances::fromStored(5, 5, 1, 1), kToday, &refusal);
+        attendance::runMatching(db(), m, scope, attendance::PunchTolerances::fromStored(5, 5, 1, 1), kToday, &refusal);
         if (refused(refusal, name + " matching"))
             return false;
         if (book)
@@ -813,36 +813,36 @@ private:
                 if (!bookOn(m, t, b, name))
                     return false;
         for (int r = 0; r < m.rowCount(); ++r)
-            att::refreshRowTotals(db(), m, r);
-        return !refused(att::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, att::stampSheet(db(), m.sheetId))
+            attendance::refreshRowTotals(db(), m, r);
+        return !refused(attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, attendance::stampSheet(db(), m.sheetId))
                             .refusal,
                         name + " save after processing");
     }
 
     // Books the item on the person's day of the sheet, when the holding stands in the sheet's
     // type on the day (as the month ended up) and the day lies in its period; confirms the day.
-    bool bookOn(att::SheetModel& m, int t, const Booking& b, const std::string& name)
+    bool bookOn(attendance::SheetModel& m, int t, const Booking& b, const std::string& name)
     {
         const PersonState& st = people_[size_t(b.person)];
         const SlotState* slot = slotOn(st, b.holding, b.day);
         const int i = m.period.indexOf(b.day);
         if (slot == nullptr || slot->typeOn(b.day) != t || i < 0)
             return true;
-        for (const att::SheetRow& row : m.rows) {
+        for (const attendance::SheetRow& row : m.rows) {
             if (row.staffNo != st.staffNo || !row.days[size_t(i)].held || row.days[size_t(i)].resultId == 0)
                 continue;
-            att::SaveItemRequest item;
+            attendance::SaveItemRequest item;
             item.resultId = row.days[size_t(i)].resultId;
             item.entry = b.entry;
             item.quantityText = b.quantity;
             item.unit = QStringLiteral("小时");
-            item.sheet = att::sheetRefOf(m);
+            item.sheet = attendance::sheetRefOf(m);
             item.issuer = kClerkName;
             item.now = QDateTime(kToday, QTime(8, 30));
-            if (refused(att::saveDayItem(db(), item), name + " item of " + text(st.staffNo)))
+            if (refused(attendance::saveDayItem(db(), item), name + " item of " + text(st.staffNo)))
                 return false;
             QString refusal;
-            if (att::confirmDays(db(), att::sheetRefOf(m), item.resultId, {}, &refusal).size() != 1) {
+            if (attendance::confirmDays(db(), attendance::sheetRefOf(m), item.resultId, {}, &refusal).size() != 1) {
                 fail(name + ": the day " + text(isoDate(b.day)) + " of " + text(st.staffNo) +
                      " is not confirmed: " + text(refusal));
                 return false;
@@ -859,26 +859,26 @@ private:
     std::map<QString, Decimal> daysAttendedInJune()
     {
         std::map<QString, Decimal> days;
-        for (const att::ApprovedLine& line : att::approvedMonthAttendance(db(), QStringLiteral("202406")))
+        for (const attendance::ApprovedLine& line : attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
             if (line.days)
                 days[line.staffNo] += *line.days;
         return days;
     }
 
-    bool decide(const att::SheetModel& m, bool agree, const std::string& name)
+    bool decide(const attendance::SheetModel& m, bool agree, const std::string& name)
     {
         qint64 step = 0;
-        for (const att::TrailStep& s : att::approvalTrailOf(db(), m.sheetNumber))
+        for (const attendance::TrailStep& s : attendance::approvalTrailOf(db(), m.sheetNumber))
             if (s.open())
                 step = s.id;
         if (step == 0) {
             fail(name + ": no open approval step");
             return false;
         }
-        const att::Decision d{m.sheetId, step, agree ? QStringLiteral("同意") : QStringLiteral("重做"),
+        const attendance::Decision d{m.sheetId, step, agree ? QStringLiteral("同意") : QStringLiteral("重做"),
                               QStringLiteral("D1"), approverPost_, kApproverName, kToday};
-        const att::DecisionResult r = agree ? att::agreeSheet(db(), d) : att::disagreeSheet(db(), d);
-        const att::Outcome wanted = agree ? att::Outcome::Approved : att::Outcome::Rejected;
+        const attendance::DecisionResult r = agree ? attendance::agreeSheet(db(), d) : attendance::disagreeSheet(db(), d);
+        const attendance::Outcome wanted = agree ? attendance::Outcome::Approved : attendance::Outcome::Rejected;
         if (r.outcome != wanted) {
             fail(name + (agree ? " approval" : " rejection") + " refused: " + text(r.refusal));
             return false;
@@ -924,9 +924,9 @@ private:
 
     // A rejection releases exactly the roster days the sheet's lines hold: each is open again
     // unless a line of another submitted sheet holds it.
-    void checkReleased(const att::SheetModel& m, const std::string& name)
+    void checkReleased(const attendance::SheetModel& m, const std::string& name)
     {
-        for (const att::SheetRow& row : m.rows) {
+        for (const attendance::SheetRow& row : m.rows) {
             const QString lockedText = scheduling::lockedDaysRefusalOf(db(), row.staffNo);
             for (int i = 0; i < int(row.days.size()); ++i) {
                 const QDate d = m.period.day(i);
@@ -949,10 +949,10 @@ private:
     void memberships()
     {
         for (const qint64 type : types_) {
-            for (const att::MemberRow& r : attendance::loadMembers(db(), type))
+            for (const attendance::MemberRow& r : attendance::loadMembers(db(), type))
                 fail("  (member of K" + std::to_string(type) + ": " + text(r.staffNo) + " " + text(r.postCode) + " " +
                      text(r.holding) + " from " + text(isoDate(r.start)) + ")");
-            for (const att::MemberRow& r : attendance::loadLeavers(db(), type))
+            for (const attendance::MemberRow& r : attendance::loadLeavers(db(), type))
                 fail("  (leaver of K" + std::to_string(type) + ": " + text(r.staffNo) + " " + text(r.postCode) + " " +
                      text(r.holding) + " from " + text(isoDate(r.start)) + ")");
             for (const attendance::NewMemberRow& r : attendance::loadNewMembers(db(), type))
@@ -996,7 +996,7 @@ private:
             const PersonState& st = people_[size_t(p)];
             if (st.staffNo.isEmpty())
                 continue;
-            const QStringList got = minutes(att::clockPunchesOf(db(), st.staffNo, QDateTime(kFirstPunchDay, QTime(0, 0)),
+            const QStringList got = minutes(attendance::clockPunchesOf(db(), st.staffNo, QDateTime(kFirstPunchDay, QTime(0, 0)),
                                                                 QDateTime(kLastPunchDay.addDays(1), QTime(0, 0))));
             const QStringList made = minutes(punched_[p]);
             if (got == made)
@@ -1020,7 +1020,7 @@ private:
     {
         std::map<std::pair<QString, QString>, Decimal> counted;
         for (const Built& b : sheets_) {
-            const auto read = att::readSheet(db(), b.id);
+            const auto read = attendance::readSheet(db(), b.id);
             if (!read)
                 continue; // checkDays says so
             for (const char* entry : kItemEntries) {
@@ -1028,7 +1028,7 @@ private:
                 const int column = read->model.itemIndex(code);
                 if (column < 0)
                     continue;
-                for (const att::SheetRow& row : read->model.rows)
+                for (const attendance::SheetRow& row : read->model.rows)
                     if (row.items[size_t(column)] != Decimal())
                         counted[{row.staffNo, code}] += row.items[size_t(column)];
             }
@@ -1059,13 +1059,13 @@ private:
         };
         std::map<std::pair<QString, QDate>, std::vector<Holder>> held;
         for (const Built& b : sheets_) {
-            const auto read = att::readSheet(db(), b.id);
+            const auto read = attendance::readSheet(db(), b.id);
             if (!read) {
                 fail("sheet " + text(b.number) + " cannot be read back");
                 continue;
             }
             const int type = int(std::find(types_.begin(), types_.end(), b.type) - types_.begin());
-            for (const att::SheetRow& row : read->model.rows)
+            for (const attendance::SheetRow& row : read->model.rows)
                 for (int i = 0; i < int(row.days.size()); ++i)
                     if (row.days[size_t(i)].held)
                         held[{row.staffNo, read->model.period.day(i)}].push_back({type, row.postCode});

@@ -34,8 +34,8 @@ namespace {
 
 using q::Money;
 namespace payroll = q::payroll;
-namespace paysheet = q::paysheet;
-namespace disbursement = q::disbursement;
+namespace paysheet = q::payroll::paysheet;
+namespace disbursement = q::payroll::disbursement;
 
 const QDate kToday(2024, 7, 28); // the June pay sheets are made after the attendance sheets
 constexpr int kPayDay = 10;
@@ -613,14 +613,14 @@ struct PayRun::State
             if (m.start > QDate(2024, 6, 30))
                 return;                                          // not on the June sheet
             const Money value = amount + Money::fromUnits(5000); // 分 and 角: 100 × n + 0.50
-            paysheet::keepItemCorrection(db, {m.type, kJuneKey, kPayDay}, {id, staffNo}, item, value,
+            payroll::paysheet::keepItemCorrection(db, {m.type, kJuneKey, kPayDay}, {id, staffNo}, item, value,
                                          op.staffNo, QDateTime(day, QTime(9, 0)));
             kept[{id, item}] = {m.type, value};
             if (e.history) {
                 // The row's card number corrected and kept with it.
                 const QString card = QStringLiteral("6222K%1").arg(id);
-                paysheet::keepCardCorrection(db, {m.type, kJuneKey, kPayDay}, {id, staffNo},
-                                             paysheet::CardField::CardNo, card, {}, op.staffNo,
+                payroll::paysheet::keepCardCorrection(db, {m.type, kJuneKey, kPayDay}, {id, staffNo},
+                                             payroll::paysheet::CardField::CardNo, card, {}, op.staffNo,
                                              QDateTime(day, QTime(9, 0)));
                 keptCards[id] = {m.type, card};
             }
@@ -640,13 +640,13 @@ struct PayRun::State
             return;
         }
         case PayEventKind::CostSplit: {
-            std::vector<q::wf::CostShareRow> rows = q::wf::loadCostSplit(db, staffNo, day);
+            std::vector<q::workflow::CostShareRow> rows = q::workflow::loadCostSplit(db, staffNo, day);
             if (rows.empty())
                 return;
             std::vector<QString> shares;
             for (size_t k = 0; k < rows.size(); ++k)
                 shares.push_back(QString::number(k == 0 ? 100 - 15 * int(rows.size() - 1) : 15));
-            refused(q::wf::saveCostSplit(db, staffNo, rows, shares, day), what);
+            refused(q::workflow::saveCostSplit(db, staffNo, rows, shares, day), what);
             return;
         }
         }
@@ -657,8 +657,8 @@ struct PayRun::State
     struct Paid
     {
         QString number;
-        disbursement::FinalTax tax;
-        disbursement::SheetRecords records;
+        payroll::disbursement::FinalTax tax;
+        payroll::disbursement::SheetRecords records;
     };
 
     void finish(const std::map<QString, q::Decimal>& daysHeld)
@@ -687,17 +687,17 @@ struct PayRun::State
 
         std::vector<Paid> paid;
         for (const QString& type : types) {
-            const paysheet::PaySheetKey key{type, kJuneKey, kPayDay};
-            paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key, kToday);
+            const payroll::paysheet::PaySheetKey key{type, kJuneKey, kPayDay};
+            payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db, key, kToday);
             if (sheet.members.empty())
                 continue;
-            const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, type, key.batchDate());
-            paysheet::applyItemCorrections(sheet, kept.items);
-            paysheet::applyCardCorrections(sheet, kept.cards);
-            paysheet::computeSheet(sheet);
+            const payroll::paysheet::KeptCorrections kept = payroll::paysheet::readKeptCorrections(db, type, key.batchDate());
+            payroll::paysheet::applyItemCorrections(sheet, kept.items);
+            payroll::paysheet::applyCardCorrections(sheet, kept.cards);
+            payroll::paysheet::computeSheet(sheet);
             checkRows(sheet);
-            const paysheet::SaveResult saved = paysheet::savePaySheet(
-                db, sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
+            const payroll::paysheet::SaveResult saved = payroll::paysheet::savePaySheet(
+                db, sheet, {payroll::paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
             if (refused(saved.refusal, "pay sheet " + text(type) + " save"))
                 return;
             if (!approve(saved.number, text(type)))
@@ -707,18 +707,18 @@ struct PayRun::State
         // Every sheet of the month approved, each is taxed, given its card data and handed over:
         // the final tax of a person's taxed row counts what his other sheets of the month pay.
         for (Paid& p : paid) {
-            p.tax = disbursement::saveFinalTax(db, p.number, kToday);
+            p.tax = payroll::disbursement::saveFinalTax(db, p.number, kToday);
             if (refused(p.tax.refusal, "final tax of " + text(p.number)))
                 return;
-            p.records = disbursement::loadSheetRecords(db, p.number);
-            std::vector<disbursement::CardEntry> cards;
-            for (const disbursement::PayRecord& r : p.records.records)
+            p.records = payroll::disbursement::loadSheetRecords(db, p.number);
+            std::vector<payroll::disbursement::CardEntry> cards;
+            for (const payroll::disbursement::PayRecord& r : p.records.records)
                 cards.push_back({r.rowId, r.membershipId, r.card, r.transfer, r.cardNo, r.payee, r.account});
-            if (refused(disbursement::saveCardEntries(db, p.number, cards, false),
+            if (refused(payroll::disbursement::saveCardEntries(db, p.number, cards, false),
                         "card data of " + text(p.number)))
                 return;
-            p.records = disbursement::loadSheetRecords(db, p.number);
-            if (refused(disbursement::confirmPayment(db, p.number, QDateTime(kToday, QTime(16, 0))).refusal,
+            p.records = payroll::disbursement::loadSheetRecords(db, p.number);
+            if (refused(payroll::disbursement::confirmPayment(db, p.number, QDateTime(kToday, QTime(16, 0))).refusal,
                         "payment confirmation of " + text(p.number)))
                 return;
         }
@@ -773,11 +773,11 @@ struct PayRun::State
     // Each row of the computed sheet: every item's standard is the one in force for its
     // membership on the pay day (the reader's and the model's), a plain item pays it unless a
     // kept correction of that row says otherwise, and 津贴 reads the row's own membership.
-    void checkRows(const paysheet::PaySheet& sheet)
+    void checkRows(const payroll::paysheet::PaySheet& sheet)
     {
         const QDate payDate(2024, 6, kPayDay);
         std::set<qint64> onSheet;
-        for (const paysheet::Member& row : sheet.members)
+        for (const payroll::paysheet::Member& row : sheet.members)
             onSheet.insert(row.membershipId);
         // A row's own kept correction, else one kept for a membership off the sheet that moves
         // carried into the row's (the first copy on the sheet).
@@ -810,7 +810,7 @@ struct PayRun::State
             return std::nullopt;
         };
         for (int r = 0; r < sheet.size(); ++r) {
-            const paysheet::Member& row = sheet.members[size_t(r)];
+            const payroll::paysheet::Member& row = sheet.members[size_t(r)];
             const auto found = model.find(row.membershipId);
             const std::string who =
                 text(row.staffNo) + " " + text(row.postCode) + " (" + std::to_string(row.membershipId) + ")";
@@ -825,7 +825,7 @@ struct PayRun::State
             const auto& entries = sheet.record(r).items;
             for (size_t k = 0; k < entries.size(); ++k) {
                 const QString code = entries[k].code;
-                const paysheet::ItemInfo& info = row.items[k];
+                const payroll::paysheet::ItemInfo& info = row.items[k];
                 if (code == kBase || code == kPostPay) {
                     if (checked(Invariant::PayStandardsInForce)) {
                         const auto reader = payroll::standardInForce(db, row.membershipId, code, payDate);
@@ -863,9 +863,9 @@ struct PayRun::State
         std::map<QString, Money> income, withheld, waiting;
         std::map<QString, std::optional<Money>> recorded;
         for (const Paid& p : paid) {
-            for (const disbursement::PayRecord& r : p.records.records) {
+            for (const payroll::disbursement::PayRecord& r : p.records.records) {
                 Money deductions;
-                for (const disbursement::PayItemLine& i : r.items) {
+                for (const payroll::disbursement::PayItemLine& i : r.items) {
                     if (i.taxable)
                         income[r.staffNo] += i.deduction ? -i.amount : i.amount;
                     if (i.deduction)
@@ -884,7 +884,7 @@ struct PayRun::State
                              text(deductions.toString(2)));
                 }
             }
-            for (const disbursement::FinalTaxLine& l : p.tax.lines) {
+            for (const payroll::disbursement::FinalTaxLine& l : p.tax.lines) {
                 withheld[l.staffNo] += l.tax;
                 waiting[l.staffNo] += l.waiting;
                 if (!l.monthRowKept && l.taxed)
@@ -917,7 +917,7 @@ struct PayRun::State
         std::map<std::tuple<QString, QString, QString>, Money> transfers, transferRows;
         std::map<std::pair<QString, QString>, Money> cards, cardRows;
         for (const Paid& p : paid)
-            for (const disbursement::PayRecord& r : p.records.records) {
+            for (const payroll::disbursement::PayRecord& r : p.records.records) {
                 nets[r.staffNo] += r.net;
                 const Money t = r.transfer.value_or(Money());
                 if (!t.isZero())
@@ -960,8 +960,8 @@ struct PayRun::State
     {
         std::map<QString, Money> days;
         for (const Paid& p : paid)
-            for (const disbursement::PayRecord& r : p.records.records)
-                for (const disbursement::PayItemLine& i : r.items)
+            for (const payroll::disbursement::PayRecord& r : p.records.records)
+                for (const payroll::disbursement::PayItemLine& i : r.items)
                     if (i.code == kDays)
                         days[r.staffNo] += i.amount;
         for (const auto& [staff, amount] : days) {
@@ -979,8 +979,8 @@ struct PayRun::State
     {
         std::map<QString, Money> rows, posted;
         for (const Paid& p : paid)
-            for (const disbursement::PayRecord& r : p.records.records)
-                for (const disbursement::PayItemLine& i : r.items)
+            for (const payroll::disbursement::PayRecord& r : p.records.records)
+                for (const payroll::disbursement::PayItemLine& i : r.items)
                     if (i.code == kBase)
                         rows[r.staffNo] += i.amount;
         q::reports::CostRequest request;

@@ -39,6 +39,9 @@
 #include <gtest/gtest.h>
 
 using namespace q;
+using namespace q::attendance;
+using namespace q::payroll;
+using namespace q::scheduling;
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -287,47 +290,47 @@ protected:
     {
         login().OperatorDeptCode = QStringLiteral("D1");
         login().OperatorPostCode = QStringLiteral("PK");
-        att::SheetModel m = att::buildSheet(db(), {groupId, kMonth, 0, 1}).model;
+        attendance::SheetModel m = attendance::buildSheet(db(), {groupId, kMonth, 0, 1}).model;
         EXPECT_EQ(m.rowCount(), kStaff);
-        const att::SaveContext clerk{QStringLiteral("D1"), QStringLiteral("王考勤")};
-        EXPECT_EQ(att::saveSheet(db(), m, clerk, {}).refusal, QString());
-        EXPECT_EQ(att::runMatching(db(), m, MatchScope::All, PunchTolerances::fromStored(5, 5, 1, 1), kToday),
+        const attendance::SaveContext clerk{QStringLiteral("D1"), QStringLiteral("王考勤")};
+        EXPECT_EQ(attendance::saveSheet(db(), m, clerk, {}).refusal, QString());
+        EXPECT_EQ(attendance::runMatching(db(), m, MatchScope::All, PunchTolerances::fromStored(5, 5, 1, 1), kToday),
                   kStaff * kMonth.daysInMonth());
         int booked = 0;
         for (int r = 0; r < m.rowCount(); ++r) {
-            for (const att::DayRecord& d : m.rows[static_cast<size_t>(r)].days) {
+            for (const attendance::DayRecord& d : m.rows[static_cast<size_t>(r)].days) {
                 if (d.dayState == kDayNormal)
                     continue;
                 EXPECT_EQ(d.dayState, kDayNoPunch) << m.rows[static_cast<size_t>(r)].staffNo.toStdString();
-                att::SaveItemRequest item;
+                attendance::SaveItemRequest item;
                 item.resultId = d.resultId;
                 item.entry = QStringLiteral("01 事假");
                 item.quantityText = QStringLiteral("8");
                 item.unit = QStringLiteral("小时");
-                item.sheet = att::sheetRefOf(m);
+                item.sheet = attendance::sheetRefOf(m);
                 item.issuer = clerk.operatorName;
                 item.now = QDateTime(kToday, QTime(9, 0));
-                EXPECT_EQ(att::saveDayItem(db(), item), QString());
-                EXPECT_EQ(att::confirmDays(db(), att::sheetRefOf(m), d.resultId, {}).size(), 1u);
+                EXPECT_EQ(attendance::saveDayItem(db(), item), QString());
+                EXPECT_EQ(attendance::confirmDays(db(), attendance::sheetRefOf(m), d.resultId, {}).size(), 1u);
                 ++booked;
             }
-            att::refreshRowTotals(db(), m, r);
+            attendance::refreshRowTotals(db(), m, r);
         }
         EXPECT_EQ(booked, 3);
-        const RowStamp stamp = att::stampSheet(db(), m.sheetId);
-        EXPECT_EQ(att::saveSheet(db(), m, clerk, stamp).refusal, QString());
-        att::loadDayResults(db(), m);
-        EXPECT_FALSE(att::hasUnprocessedAbnormalDays(m));
-        EXPECT_EQ(att::submitSheet(db(), m.sheetId, {groupId, false, QStringLiteral("D1"), m.period},
+        const RowStamp stamp = attendance::stampSheet(db(), m.sheetId);
+        EXPECT_EQ(attendance::saveSheet(db(), m, clerk, stamp).refusal, QString());
+        attendance::loadDayResults(db(), m);
+        EXPECT_FALSE(attendance::hasUnprocessedAbnormalDays(m));
+        EXPECT_EQ(attendance::submitSheet(db(), m.sheetId, {groupId, false, QStringLiteral("D1"), m.period},
                                    QDateTime(kToday, QTime(10, 0))),
                   QString());
         const qint64 step = db().scalar("SELECT ID FROM 考勤表审批 WHERE 考勤表编号 = ? AND 审批日期 IS NULL",
                                         {m.sheetNumber})
                                 .toLongLong();
-        const att::DecisionResult decided =
-            att::agreeSheet(db(), {m.sheetId, step, QStringLiteral("同意"), QStringLiteral("D2"),
+        const attendance::DecisionResult decided =
+            attendance::agreeSheet(db(), {m.sheetId, step, QStringLiteral("同意"), QStringLiteral("D2"),
                                    QStringLiteral("PM"), QStringLiteral("李经理"), kToday});
-        EXPECT_EQ(decided.outcome, att::Outcome::Approved) << decided.refusal.toStdString();
+        EXPECT_EQ(decided.outcome, attendance::Outcome::Approved) << decided.refusal.toStdString();
         return m.sheetNumber;
     }
 
@@ -335,12 +338,12 @@ protected:
     // approved attendance, computed, saved (with the tax estimate), submitted and approved.
     QString paySheet()
     {
-        paysheet::PaySheet s =
-            paysheet::buildPaySheet(db(), {QStringLiteral("T1"), kPeriod, kPayDay}, kToday);
+        payroll::paysheet::PaySheet s =
+            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), kPeriod, kPayDay}, kToday);
         EXPECT_EQ(s.size(), kStaff);
-        paysheet::computeSheet(s);
-        const paysheet::SaveResult saved = paysheet::savePaySheet(
-            db(), s, {paysheet::SaveMode::AddNew, {}, QStringLiteral("十一月工资"), {}});
+        payroll::paysheet::computeSheet(s);
+        const payroll::paysheet::SaveResult saved = payroll::paysheet::savePaySheet(
+            db(), s, {payroll::paysheet::SaveMode::AddNew, {}, QStringLiteral("十一月工资"), {}});
         EXPECT_EQ(saved.refusal, QString());
         EXPECT_EQ(saved.taxMessage, QString());
         approval::AgreeingAsker asker;
@@ -372,32 +375,32 @@ protected:
         // Everybody's whole net goes to his card (全部入卡): the disbursement shows it under 入卡金额
         // as the pay sheet did, before the final tax and after it, and nobody has to type it in.
         const auto cardsAreTheNets = [&](const char* when) {
-            const disbursement::SheetRecords shown = disbursement::loadSheetRecords(db, paySheetNumber);
+            const payroll::disbursement::SheetRecords shown = payroll::disbursement::loadSheetRecords(db, paySheetNumber);
             EXPECT_EQ(shown.records.size(), size_t(kStaff));
-            for (const disbursement::PayRecord& r : shown.records)
+            for (const payroll::disbursement::PayRecord& r : shown.records)
                 EXPECT_EQ(r.card, r.net) << r.staffNo.toStdString() << " " << when;
             return shown;
         };
         cardsAreTheNets("as the pay sheet stored it");
-        const disbursement::FinalTax tax = disbursement::saveFinalTax(db, paySheetNumber, kToday);
+        const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(db, paySheetNumber, kToday);
         EXPECT_EQ(tax.refusal, QString());
-        const disbursement::SheetRecords shown = cardsAreTheNets("after the final tax");
+        const payroll::disbursement::SheetRecords shown = cardsAreTheNets("after the final tax");
         // The handler's card data: 500.00 of 100020's net sent to the labour agency's account, the
         // rest to his card.
-        std::vector<disbursement::CardEntry> cards;
-        for (const disbursement::PayRecord& r : shown.records) {
+        std::vector<payroll::disbursement::CardEntry> cards;
+        for (const payroll::disbursement::PayRecord& r : shown.records) {
             if (r.staffNo != QStringLiteral("100020"))
                 continue;
             cards.push_back({r.rowId, r.membershipId, r.net - Money::whole(500), Money::whole(500), r.cardNo,
                              QStringLiteral("远航人力"), QStringLiteral("955800001")});
         }
-        EXPECT_EQ(disbursement::saveCardEntries(db, paySheetNumber, cards, false), QString());
-        const disbursement::PaymentConfirmation handed =
-            disbursement::confirmPayment(db, paySheetNumber, QDateTime(kToday, QTime(16, 0)));
+        EXPECT_EQ(payroll::disbursement::saveCardEntries(db, paySheetNumber, cards, false), QString());
+        const payroll::disbursement::PaymentConfirmation handed =
+            payroll::disbursement::confirmPayment(db, paySheetNumber, QDateTime(kToday, QTime(16, 0)));
         EXPECT_EQ(handed.refusal, QString());
 
         const PaymentLists lists = buildPaymentLists(db, {paySheetNumber});
-        const q::PaymentConfirmation paid = q::confirmPayment(db, {paySheetNumber}, QStringLiteral("钱出纳"), kToday);
+        const q::payroll::PaymentConfirmation paid = q::payroll::confirmPayment(db, {paySheetNumber}, QStringLiteral("钱出纳"), kToday);
         EXPECT_EQ(paid.refusal, QString());
         sql("INSERT INTO 银行入卡文件格式 (银行, 头文件格式, 分隔符, 合并生成, 置顶, 保留小数, 头金额格式, 日期格式, "
             "总数格式, 数据格式, 数据分隔符, 金额格式, 数据保留小数, 数据后缀) VALUES ('工商银行', 'H|总数|日期|金额', "
@@ -476,7 +479,7 @@ TEST_F(MonthEnd, AMonthFromTheRosterToTheBankFile)
     EXPECT_EQ(db().scalar("SELECT 审批通过 FROM 考勤表 WHERE 考勤表编号 = ?", {attendance}).toInt(), 1);
 
     const QString pay = paySheet();
-    EXPECT_EQ(paysheet::storedSheetState(db(), pay), paysheet::kApproved);
+    EXPECT_EQ(payroll::paysheet::storedSheetState(db(), pay), payroll::paysheet::kApproved);
 
     QFile expected(QStringLiteral(E2E_EXPECTED_DIR "/month_end_pay.txt"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text));

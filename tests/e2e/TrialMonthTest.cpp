@@ -37,7 +37,8 @@
 #include <QTimeEdit>
 
 using namespace q;
-using namespace q::att;
+using namespace q::attendance;
+using namespace q::shell;
 using namespace qt_test;
 
 namespace {

@@ -3,6 +3,7 @@
 #include "organisation/DepartmentCategoryRules.h"
 
 using namespace q;
+using namespace q::organisation;
 
 namespace {
 

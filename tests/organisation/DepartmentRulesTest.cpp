@@ -7,6 +7,7 @@
 #include <functional>
 
 using namespace q;
+using namespace q::organisation;
 
 namespace {
 
@@ -517,12 +518,12 @@ TEST_F(DepartmentRulesTest, TwoUsersNeverLeaveAPostOrASubDepartmentUnderADepartm
     } adders[] = {
         {"post",
          [](Db& d, const QString& code) {
-             posts::PostInput in;
+             organisation::posts::PostInput in;
              in.categoryCode = QStringLiteral("01");
              in.name = QStringLiteral("新岗");
              in.duties = QStringLiteral("职责");
              in.setupDate = QDate(2025, 1, 1);
-             return posts::addPosts(code, in, 1, false, QStringLiteral("U2"), d).refusal;
+             return organisation::posts::addPosts(code, in, 1, false, QStringLiteral("U2"), d).refusal;
          },
          false},
         {"sub-department",

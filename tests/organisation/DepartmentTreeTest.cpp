@@ -5,6 +5,7 @@
 #include "ui/KeyedTree.h"
 
 using namespace q;
+using namespace q::organisation;
 using qt_test::dumpTree;
 
 namespace {

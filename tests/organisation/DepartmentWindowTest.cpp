@@ -24,6 +24,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::organisation;
 using qt_test::dumpTree;
 using qt_test::messageTexts;
 
@@ -474,10 +475,10 @@ TEST_F(DepartmentWindowTest, DeletingRefusesAPostAddedWhileTheQuestionWasOnScree
     click(QStringLiteral("$A1"));
     Messages::setObserver([&](const MessageRecord& m) {
         if (m.text.startsWith(QStringLiteral("确信要删除"))) {
-            posts::PostInput in;
+            organisation::posts::PostInput in;
             in.name = QStringLiteral("新岗");
             in.setupDate = QDate(2024, 2, 1);
-            posts::addPosts(QStringLiteral("A1"), in, 1, false, QStringLiteral("U2"), db());
+            organisation::posts::addPosts(QStringLiteral("A1"), in, 1, false, QStringLiteral("U2"), db());
         }
     });
     qt_test::answerNext(MsgAnswer::Yes);

@@ -2,7 +2,7 @@
 
 #include "organisation/PostCategoryRules.h"
 
-using namespace q::postcategories;
+using namespace q::organisation::postcategories;
 using qt_test::PostTest;
 
 namespace {

@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::organisation;
 using qt_test::choose;
 using qt_test::clickItem;
 using qt_test::ctl;

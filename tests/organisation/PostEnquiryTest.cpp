@@ -5,7 +5,7 @@
 #include <QHash>
 
 using namespace q;
-using namespace q::enquiry;
+using namespace q::organisation::enquiry;
 using qt_test::PostTest;
 
 namespace {

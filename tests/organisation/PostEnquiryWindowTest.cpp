@@ -13,6 +13,8 @@
 #include <memory>
 
 using namespace q;
+using namespace q::organisation;
+using namespace q::output;
 using qt_test::clickCell;
 using qt_test::clickNode;
 using qt_test::column;

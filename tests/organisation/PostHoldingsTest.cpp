@@ -44,7 +44,7 @@ TEST_F(PostHoldingsTest, EnteringAndLeavingAPostKeepItsHolderColumnInStep)
 {
     const qint64 id =
         q::organisation::enterPost(db(), {"0001", "E1", true, QDate(2024, 3, 10), "新入岗", {}, "OP", {}});
-    EXPECT_EQ(q::posts::lockPost(db(), "0001").holder, "E1");
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "0001").holder, "E1");
     EXPECT_TRUE(q::organisation::postHeld(db(), "0001"));
     EXPECT_EQ(openHoldingsOf("E1"), 1);
 
@@ -57,7 +57,7 @@ TEST_F(PostHoldingsTest, EnteringAndLeavingAPostKeepItsHolderColumnInStep)
     EXPECT_EQ(h->entered, QDate(2024, 3, 10));
     EXPECT_EQ(h->left, QDate(2024, 3, 20));
     EXPECT_EQ(h->leaveNote, "调换岗位");
-    EXPECT_EQ(q::posts::lockPost(db(), "0001").holder, "");
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "0001").holder, "");
     EXPECT_FALSE(q::organisation::postHeld(db(), "0001"));
     EXPECT_EQ(openHoldingsOf("E1"), 0);
     EXPECT_TRUE(q::organisation::everHeldAPost(db(), "E1"));
@@ -102,14 +102,14 @@ TEST_F(PostHoldingsTest, AReservationPassesToTheHireOrIsGivenUp)
 
     // The hire agreed: he holds the post and the reservation is gone.
     q::organisation::enterPost(db(), {"0001", "E1", true, QDate(2024, 5, 1)});
-    EXPECT_EQ(q::posts::lockPost(db(), "0001").holder, "E1");
-    EXPECT_EQ(q::posts::lockPost(db(), "0001").reservedBy, "");
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "0001").holder, "E1");
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "0001").reservedBy, "");
     EXPECT_FALSE(q::organisation::lockReservedPost(db(), "LS-000001"));
 
     // The other withdrawn: his post is free again, for anyone.
     q::organisation::releaseReservations(db(), "LS-000002");
-    EXPECT_EQ(q::posts::lockPost(db(), "0002").holder, "");
-    EXPECT_EQ(q::posts::lockPost(db(), "0002").reservedBy, "");
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "0002").holder, "");
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "0002").reservedBy, "");
     EXPECT_TRUE(q::organisation::claimFreePost(db(), "0002", "E2"));
     EXPECT_FALSE(q::organisation::claimFreePost(db(), "0002", "E3")) << "taken once";
 }

@@ -21,6 +21,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::organisation;
 using qt_test::clickCell;
 using qt_test::clickItem;
 using qt_test::clickNode;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-using namespace q::posts;
+using namespace q::organisation::posts;
 using qt_test::PostTest;
 
 namespace {
@@ -63,7 +63,7 @@ TEST_F(PostRulesTest, NextCodeFollowsTheLargestSerialAndSkipsUsedCodes)
         sql("DELETE FROM 岗位信息new");
         for (const P& p : c.rows)
             postRow(p);
-        const q::SerialCode next = nextPostCode();
+        const q::organisation::SerialCode next = nextPostCode();
         EXPECT_EQ(next.code, c.code);
         EXPECT_EQ(next.serial, c.serial);
     }

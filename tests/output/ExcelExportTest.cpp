@@ -26,10 +26,10 @@ namespace {
 struct Table
 {
     std::vector<QStringList> rows;
-    q::ExportTable table;
+    q::output::ExportTable table;
 };
 
-Table makeTable(std::vector<QStringList> rows, std::vector<q::ExportColumn> columns, int fixedRows = 1)
+Table makeTable(std::vector<QStringList> rows, std::vector<q::output::ExportColumn> columns, int fixedRows = 1)
 {
     Table t{std::move(rows), {}};
     t.table.rows = static_cast<int>(t.rows.size());
@@ -39,13 +39,13 @@ Table makeTable(std::vector<QStringList> rows, std::vector<q::ExportColumn> colu
 }
 
 // The table reads its own rows (set after the copy/move settles).
-q::ExportTable& bind(Table& t)
+q::output::ExportTable& bind(Table& t)
 {
     t.table.text = [&t](int r, int c) { return t.rows[static_cast<size_t>(r)].value(c); };
     return t.table;
 }
 
-q::ExportTarget target(const QString& path, const QString& sheet)
+q::output::ExportTarget target(const QString& path, const QString& sheet)
 {
     return {path, sheet, QStringLiteral("工资表"), QStringLiteral("考勤年月：2024年03月"), QDate(2024, 3, 9)};
 }
@@ -73,7 +73,7 @@ protected:
     QTemporaryDir dir;
 };
 
-const std::vector<q::ExportColumn> kColumns{
+const std::vector<q::output::ExportColumn> kColumns{
     {1500, q::flexAlignLeftCenter},
     {2000, q::flexAlignRightCenter},
     {0, q::flexAlignGeneral},
@@ -87,7 +87,7 @@ TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
     Table t = makeTable(
         {{"姓名   ", "工资  ", "备注", "部门"}, {"张三", "1,234.5", "x ", "01"}, {"李四", "abc", "", "007"}},
         kColumns);
-    ASSERT_EQ(q::writeGridWorksheet(target(file("a.xlsx"), "明细"), bind(t)), "");
+    ASSERT_EQ(q::output::writeGridWorksheet(target(file("a.xlsx"), "明细"), bind(t)), "");
     EXPECT_EQ(entries(), QStringList{"a.xlsx"});
     EXPECT_EQ(sheetNames(file("a.xlsx")), QStringList({"Sheet1", "明细"}));
 
@@ -162,12 +162,12 @@ TEST_F(ExcelExport, NewWorkbookHoldsTheHeadingBlockAndTheGrid)
 
 TEST_F(ExcelExport, TwoHeadingRowsMergeAcrossAndDown)
 {
-    const std::vector<q::ExportColumn> cols(7, q::ExportColumn{1200, q::flexAlignLeftCenter});
+    const std::vector<q::output::ExportColumn> cols(7, q::output::ExportColumn{1200, q::flexAlignLeftCenter});
     Table t = makeTable({{"部门", "工资", "工资", "工资", "备注", "合计", "合计"},
                          {"部门", "基本", "奖金", "", "说明", "", ""},
                          {"财务部", "1", "2", "3", "x", "6", "6"}},
                         cols, 2);
-    ASSERT_EQ(q::writeGridWorksheet(target(file("b.xlsx"), "汇总"), bind(t)), "");
+    ASSERT_EQ(q::output::writeGridWorksheet(target(file("b.xlsx"), "汇总"), bind(t)), "");
     const Sheet s = readSheet(file("b.xlsx"), "汇总");
     QStringList merges = s.merges;
     merges.sort();
@@ -194,7 +194,7 @@ TEST(RangeNom, NamesCellsUpToColumnEZ)
     };
     for (const Case& c : {Case{0, 4, "A4"}, Case{25, 1, "Z1"}, Case{26, 7, "AA7"}, Case{51, 1, "AZ1"},
                           Case{52, 12, "BA12"}, Case{155, 3, "EZ3"}, Case{156, 3, ""}, Case{-1, 3, ""}})
-        EXPECT_EQ(q::RangeNom(c.col, c.row), c.name) << c.col;
+        EXPECT_EQ(q::output::RangeNom(c.col, c.row), c.name) << c.col;
 }
 
 TEST(ExportNumber, TakesWhatExcelTakesAsANumber)
@@ -212,7 +212,7 @@ TEST(ExportNumber, TakesWhatExcelTakesAsANumber)
           Case{"110101199001011234", false, 0}, Case{"1,23", false, 0}, Case{"12a", false, 0},
           Case{"", false, 0}, Case{"=1+1", false, 0}, Case{"2024-03-09", false, 0}}) {
         double v = 0;
-        EXPECT_EQ(q::exportNumber(c.text, &v), c.number) << c.text;
+        EXPECT_EQ(q::output::exportNumber(c.text, &v), c.number) << c.text;
         if (c.number) {
             EXPECT_EQ(v, c.value) << c.text;
         }
@@ -233,9 +233,9 @@ TEST_F(ExcelExport, RefusedExportsLeaveNoFileBehind)
           Case{2, "12345678901234567890123456789012", "工作表名称不能超过31个字符"}, Case{2, "Sheet1", ""}}) {
         SCOPED_TRACE(c.sheet);
         Table t = makeTable({QStringList(c.columns, "h"), QStringList(c.columns, "v")},
-                            std::vector<q::ExportColumn>(static_cast<size_t>(c.columns), {1000, 1}));
+                            std::vector<q::output::ExportColumn>(static_cast<size_t>(c.columns), {1000, 1}));
         const QString path = file("c.xlsx");
-        EXPECT_EQ(q::writeGridWorksheet(target(path, c.sheet), bind(t)), c.error);
+        EXPECT_EQ(q::output::writeGridWorksheet(target(path, c.sheet), bind(t)), c.error);
         if (*c.error) {
             EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
         } else {
@@ -259,14 +259,14 @@ TEST_F(ExcelExport, ExistingWorkbookGetsTheSheetThenHasItReplaced)
         ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    const QString dataPart = q::xlsx::sheets(path).front().part;
-    const QByteArray dataBytes = q::xlsx::readPart(path, dataPart);
+    const QString dataPart = q::output::xlsx::sheets(path).front().part;
+    const QByteArray dataBytes = q::output::xlsx::readPart(path, dataPart);
     const auto oldFormats = readFormats(path);
 
     Table t = makeTable({{"姓名", "工资"}, {"张三", "10"}}, {{1500, 1}, {1500, 7}});
-    ASSERT_EQ(q::writeGridWorksheet(target(path, "明细"), bind(t)), "");
+    ASSERT_EQ(q::output::writeGridWorksheet(target(path, "明细"), bind(t)), "");
     Table u = makeTable({{"姓名", "工资"}, {"李四", "20"}, {"王五", "30"}}, {{1500, 1}, {1500, 7}});
-    ASSERT_EQ(q::writeGridWorksheet(target(path, "明细"), bind(u)), "");
+    ASSERT_EQ(q::output::writeGridWorksheet(target(path, "明细"), bind(u)), "");
 
     EXPECT_EQ(entries(), QStringList{"user.xlsx"});
     EXPECT_EQ(QFile::permissions(path) &
@@ -277,7 +277,7 @@ TEST_F(ExcelExport, ExistingWorkbookGetsTheSheetThenHasItReplaced)
     QByteArray unselected = dataBytes;
     unselected.replace(" tabSelected=\"1\"", "");
     EXPECT_NE(unselected, dataBytes);
-    EXPECT_EQ(q::xlsx::readPart(path, dataPart), unselected);
+    EXPECT_EQ(q::output::xlsx::readPart(path, dataPart), unselected);
     EXPECT_EQ(readWorkbookView(path).activeTab, 1);
     EXPECT_TRUE(readSheet(path, "明细").tabSelected);
     EXPECT_EQ(packageProblems(path), QStringList());
@@ -331,7 +331,7 @@ TEST_F(ExcelExport, FailureLeavesTheUsersFileAsItWas)
         SCOPED_TRACE(c.error.toStdString());
         const QByteArray bytes = fileBytes(c.path);
         Table t = makeTable({{"姓名"}, {"张三"}}, {{1500, 1}});
-        EXPECT_EQ(q::writeGridWorksheet(target(c.path, c.sheet), bind(t)), c.error);
+        EXPECT_EQ(q::output::writeGridWorksheet(target(c.path, c.sheet), bind(t)), c.error);
         EXPECT_EQ(fileBytes(c.path), bytes);
         EXPECT_EQ(entries(), before);
     }
@@ -350,10 +350,10 @@ TEST_F(ExcelExport, AFormulaElsewhereIsRecalculatedWhenTheWorkbookOpens)
         worksheet_write_number(detail, 5, 1, 20, nullptr);
         ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
     }
-    const QByteArray summary = q::xlsx::readPart(path, "xl/worksheets/sheet1.xml");
+    const QByteArray summary = q::output::xlsx::readPart(path, "xl/worksheets/sheet1.xml");
     ASSERT_TRUE(summary.contains("<v>30</v>"));
     Table t = makeTable({{"姓名", "工资"}, {"李四", "100"}, {"王五", "250"}}, {{1500, 1}, {1500, 7}});
-    ASSERT_EQ(q::writeGridWorksheet(target(path, "明细"), bind(t)), "");
+    ASSERT_EQ(q::output::writeGridWorksheet(target(path, "明细"), bind(t)), "");
 
     const WorkbookView view = readWorkbookView(path);
     EXPECT_TRUE(view.fullCalcOnLoad);
@@ -363,7 +363,7 @@ TEST_F(ExcelExport, AFormulaElsewhereIsRecalculatedWhenTheWorkbookOpens)
     QByteArray expected = summary;
     expected.replace(" tabSelected=\"1\"", "");
     expected.replace("<v>30</v>", "");
-    EXPECT_EQ(q::xlsx::readPart(path, "xl/worksheets/sheet1.xml"), expected);
+    EXPECT_EQ(q::output::xlsx::readPart(path, "xl/worksheets/sheet1.xml"), expected);
     EXPECT_TRUE(expected.contains("SUM(明细!B5:B6)"));
     const Sheet s = readSheet(path, "明细");
     EXPECT_EQ(s.text("B5"), "100");
@@ -398,8 +398,8 @@ TEST_F(ExcelExport, ThroughALinkTheLinkedWorkbookGetsTheSheetAndTheLinkStays)
     const QString real = file("real/book.xlsx");
     Table t = makeTable({{"姓名"}, {"张三"}}, {{1500, 1}});
     ASSERT_TRUE(QFile::link(real, file("book.xlsx"))); // points to no file yet
-    ASSERT_EQ(q::writeGridWorksheet(target(file("book.xlsx"), "一月"), bind(t)), "");
-    ASSERT_EQ(q::writeGridWorksheet(target(file("book.xlsx"), "二月"), bind(t)), "");
+    ASSERT_EQ(q::output::writeGridWorksheet(target(file("book.xlsx"), "一月"), bind(t)), "");
+    ASSERT_EQ(q::output::writeGridWorksheet(target(file("book.xlsx"), "二月"), bind(t)), "");
 
     EXPECT_TRUE(QFileInfo(file("book.xlsx")).isSymLink());
     EXPECT_EQ(sheetNames(real), QStringList({"Sheet1", "一月", "二月"}));
@@ -412,7 +412,7 @@ TEST_F(ExcelExport, ANewWorkbookGetsTheModeTheUserGivesNewFiles)
     for (mode_t mask : {022, 077}) {
         const QString path = file(mask == 022 ? "open.xlsx" : "private.xlsx");
         const mode_t saved = ::umask(mask);
-        const QString err = q::writeGridWorksheet(target(path, "明细"), bind(t));
+        const QString err = q::output::writeGridWorksheet(target(path, "明细"), bind(t));
         ::umask(saved);
         ASSERT_EQ(err, "");
         struct stat st
@@ -427,7 +427,7 @@ TEST_F(ExcelExport, AFullDiskLeavesTheWorkbookAsItWas)
 {
     const QString path = file("book.xlsx");
     Table small = makeTable({{"姓名"}, {"张三"}}, {{1500, 1}});
-    ASSERT_EQ(q::writeGridWorksheet(target(path, "一月"), bind(small)), "");
+    ASSERT_EQ(q::output::writeGridWorksheet(target(path, "一月"), bind(small)), "");
     const QByteArray before = fileBytes(path);
     // Texts that do not compress away: the sheet is far larger than the disk's room.
     std::vector<QStringList> rows{{"姓名", "说明"}};
@@ -444,8 +444,8 @@ TEST_F(ExcelExport, AFullDiskLeavesTheWorkbookAsItWas)
     rlimit full = saved;
     full.rlim_cur = static_cast<rlim_t>(before.size() + 4096);
     setrlimit(RLIMIT_FSIZE, &full);
-    const QString intoOld = q::writeGridWorksheet(target(path, "二月"), bind(big));
-    const QString intoNew = q::writeGridWorksheet(target(file("new.xlsx"), "二月"), bind(big));
+    const QString intoOld = q::output::writeGridWorksheet(target(path, "二月"), bind(big));
+    const QString intoNew = q::output::writeGridWorksheet(target(file("new.xlsx"), "二月"), bind(big));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
@@ -467,5 +467,5 @@ TEST(ExportWorkbookPath, WorkbooksAreSavedAsXlsx)
                           Case{"/d/工资.xlsx", "/d/工资.xlsx"}, Case{"/d/工资", "/d/工资.xlsx"},
                           Case{"/d/a.b/工资", "/d/a.b/工资.xlsx"}, Case{"/d/工资.2024", "/d/工资.2024"},
                           Case{dir.filePath("plain"), dir.filePath("plain")}})
-        EXPECT_EQ(q::exportWorkbookPath(c.typed), c.saved) << c.typed.toStdString();
+        EXPECT_EQ(q::output::exportWorkbookPath(c.typed), c.saved) << c.typed.toStdString();
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using q::xlsx::CellBlock;
+using q::output::xlsx::CellBlock;
 
 namespace {
 
@@ -35,15 +35,15 @@ TEST(FormulaRefs, SheetsNamesAndCellsOfTheOwnSheetAreTold)
         {"\"A1 and B2\"&D4", {}, "4,4-4,4"},
     };
     for (const auto& c : cases) {
-        const q::xlsx::FormulaRefs r = q::xlsx::formulaRefs(QString::fromUtf8(c.formula));
+        const q::output::xlsx::FormulaRefs r = q::output::xlsx::formulaRefs(QString::fromUtf8(c.formula));
         EXPECT_EQ(r.sheets, c.sheets) << c.formula;
         EXPECT_EQ(blocks(r.local), QString::fromUtf8(c.local)) << c.formula;
     }
-    const q::xlsx::FormulaRefs span = q::xlsx::formulaRefs(QStringLiteral("SUM(Jan:Mar!B2)"));
+    const q::output::xlsx::FormulaRefs span = q::output::xlsx::formulaRefs(QStringLiteral("SUM(Jan:Mar!B2)"));
     ASSERT_EQ(span.spans.size(), 1u);
     EXPECT_EQ(span.spans.front(), std::make_pair(QStringLiteral("jan"), QStringLiteral("mar")));
     EXPECT_TRUE(
-        q::xlsx::formulaRefs(QStringLiteral("SUM(合计)*Rate")).words.contains(QStringLiteral("合计")));
+        q::output::xlsx::formulaRefs(QStringLiteral("SUM(合计)*Rate")).words.contains(QStringLiteral("合计")));
     EXPECT_TRUE(
-        q::xlsx::formulaRefs(QStringLiteral("SUM(合计)*Rate")).words.contains(QStringLiteral("rate")));
+        q::output::xlsx::formulaRefs(QStringLiteral("SUM(合计)*Rate")).words.contains(QStringLiteral("rate")));
 }

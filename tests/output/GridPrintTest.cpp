@@ -90,7 +90,7 @@ protected:
     {
         q::Messages::clearLog();
         pdf = dir.filePath(QStringLiteral("out.pdf"));
-        QPrinter& p = q::ProgramPrinter();
+        QPrinter& p = q::output::ProgramPrinter();
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
         // 600 x 800 points (12000 x 16000 twips) without margins: twips / 20 are PDF points.
@@ -98,12 +98,12 @@ protected:
         p.setPageOrientation(QPageLayout::Portrait);
         p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         // Asked where a print goes, the user keeps the file the printer names.
-        q::setPrintFileChooser([this](const QString& proposed) {
+        q::output::setPrintFileChooser([this](const QString& proposed) {
             asked << proposed;
-            return q::ProgramPrinter().outputFileName();
+            return q::output::ProgramPrinter().outputFileName();
         });
     }
-    void TearDown() override { q::setPrintFileChooser({}); }
+    void TearDown() override { q::output::setPrintFileChooser({}); }
 
     QStringList asked;
 
@@ -126,7 +126,7 @@ protected:
     int rowsPerPage()
     {
         auto g = makeGrid(300);
-        q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+        q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
         return static_cast<int>(bodyRows(pdfPages(pdf).at(0)).size());
     }
 
@@ -139,7 +139,7 @@ protected:
 TEST_F(GridPrint, EveryPageCarriesHeaderAndFooterInOrder)
 {
     auto g = makeGrid(130);
-    q::PrintGrid(g.get(), q::printScaleTwips, "工资发放表", "财务部 2024年3月", true, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "工资发放表", "财务部 2024年3月", true, 0);
     const auto pages = pdfPages(pdf);
     ASSERT_GE(pages.size(), 2u);
     const QString total = QStringLiteral("共%1页").arg(pages.size());
@@ -148,7 +148,7 @@ TEST_F(GridPrint, EveryPageCarriesHeaderAndFooterInOrder)
     for (size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i);
         const Page& page = pages[i];
-        const Word* heading = find(page, q::PrintHeadingLine());
+        const Word* heading = find(page, q::output::PrintHeadingLine());
         const Word* title = find(page, "工资发放表");
         const Word* subtitle = find(page, "财务部");
         const Word* column = find(page, "姓名");
@@ -196,7 +196,7 @@ TEST_F(GridPrint, PageHoldsRowsPerPageAndTheNextRowStartsAPage)
     for (int n : {k, k + 1}) {
         SCOPED_TRACE(n);
         auto g = makeGrid(n);
-        q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+        q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
         const auto pages = pdfPages(pdf);
         const size_t expected = n == k ? 1 : 2;
         ASSERT_EQ(pages.size(), expected);
@@ -215,13 +215,13 @@ TEST_F(GridPrint, TableWiderThanThePaperAsksFirst)
     const int widths[3] = {3990, 3990, 4020};
     for (int c = 0; c < 3; ++c)
         g->setColWidth(c, widths[c]);
-    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
     EXPECT_TRUE(q::Messages::log().empty());
     ASSERT_TRUE(QFile::remove(pdf));
 
     g->setColWidth(2, 4035); // one pixel wider than the paper
     q::Messages::queueAnswer(q::MsgAnswer::Yes);
-    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
     ASSERT_EQ(q::Messages::log().size(), 1u);
     EXPECT_EQ(q::Messages::log()[0].text,
               "纸张宽度不够，请设置更宽的纸张或把纸张改成横向打印\n是否要修改打印设置？");
@@ -232,7 +232,7 @@ TEST_F(GridPrint, TableWiderThanThePaperAsksFirst)
     // No: printed anyway, still centred, so it runs past both edges.
     q::Messages::queueAnswer(q::MsgAnswer::No);
     g->setColWidth(0, 6000);
-    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
     const auto pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1u);
     const double left = (12000 - (6000 + 3990 + 4035)) / 2.0;
@@ -252,7 +252,7 @@ TEST_F(GridPrint, MergedColumnsPrintRunsOnceAndCutThemAtThePageEnd)
         g->setTextMatrix(r, 1, "丙"); // a run over the page end
     g->setTextMatrix(1, 2, "同");
     g->setTextMatrix(2, 2, "同"); // column 2 does not merge
-    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
     const auto pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(count(pages[0], "甲"), 1);
@@ -270,21 +270,21 @@ TEST_F(GridPrint, OnlyAlignmentSevenPrintsRightAligned)
     g->setTextMatrix(1, 1, "右");
     g->setTextMatrix(2, 1, "左");
     g->setColAlignment(1, q::flexAlignRightCenter);
-    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
     auto page = pdfPages(pdf).at(0);
     // Table 9000 twips from x = 1500: column 1 spans 4500..7500 twips, text 45 twips inside.
     EXPECT_NEAR(find(page, "右")->xMax, (7500 - 45) / 20.0, 1);
     EXPECT_NEAR(find(page, "R001")->xMin, (1500 + 45) / 20.0, 1);
 
     g->setColAlignment(1, q::flexAlignRightBottom);
-    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
     page = pdfPages(pdf).at(0);
     EXPECT_NEAR(find(page, "右")->xMin, (4500 + 45) / 20.0, 1);
 }
 
 TEST_F(GridPrint, HeaderAndFooterHeights)
 {
-    q::PrinterCanvas p(q::ProgramPrinter());
+    q::output::PrinterCanvas p(q::output::ProgramPrinter());
     p.setFontName("WenQuanYi Micro Hei");
     p.setFontSize(9);
     const double hg = p.textHeight();
@@ -294,15 +294,15 @@ TEST_F(GridPrint, HeaderAndFooterHeights)
     const double hb = p.textHeight();
     p.setFontBold(false);
     const double h16 = p.textHeight();
-    EXPECT_DOUBLE_EQ(q::PrintHeaderHeight(p, false, "WenQuanYi Micro Hei", 9), 1.5 * hb + h16);
-    EXPECT_DOUBLE_EQ(q::PrintHeaderHeight(p, true, "WenQuanYi Micro Hei", 9), 1.5 * hb + h16 + 2 * hg);
-    EXPECT_DOUBLE_EQ(q::PrintFooterHeight(p, false, "WenQuanYi Micro Hei", 9), 2 * hg);
-    EXPECT_DOUBLE_EQ(q::PrintFooterHeight(p, true, "WenQuanYi Micro Hei", 9), 3 * hg);
+    EXPECT_DOUBLE_EQ(q::output::PrintHeaderHeight(p, false, "WenQuanYi Micro Hei", 9), 1.5 * hb + h16);
+    EXPECT_DOUBLE_EQ(q::output::PrintHeaderHeight(p, true, "WenQuanYi Micro Hei", 9), 1.5 * hb + h16 + 2 * hg);
+    EXPECT_DOUBLE_EQ(q::output::PrintFooterHeight(p, false, "WenQuanYi Micro Hei", 9), 2 * hg);
+    EXPECT_DOUBLE_EQ(q::output::PrintFooterHeight(p, true, "WenQuanYi Micro Hei", 9), 3 * hg);
 
     // The heading row starts one grid line below the title block, two with a subtitle.
     auto g = makeGrid(1);
-    const double plain = q::PrintPageHeader(p, "T", "", "WenQuanYi Micro Hei", 9, g.get(), 0, 0);
-    const double withSubtitle = q::PrintPageHeader(p, "T", "S", "WenQuanYi Micro Hei", 9, g.get(), 0, 0);
+    const double plain = q::output::PrintPageHeader(p, "T", "", "WenQuanYi Micro Hei", 9, g.get(), 0, 0);
+    const double withSubtitle = q::output::PrintPageHeader(p, "T", "S", "WenQuanYi Micro Hei", 9, g.get(), 0, 0);
     EXPECT_DOUBLE_EQ(withSubtitle - plain, hg);
     EXPECT_DOUBLE_EQ(plain, hb + h16 / 2 + 2 * h16 + hg + g->rowHeight(0));
 }
@@ -310,19 +310,19 @@ TEST_F(GridPrint, HeaderAndFooterHeights)
 TEST_F(GridPrint, FailedRunIsCancelledAndThePrinterServesAgain)
 {
     auto g = makeGrid(5);
-    q::ProgramPrinter().setOutputFileName(dir.filePath("missing/out.pdf"));
-    EXPECT_THROW(q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0), q::PrintError);
+    q::output::ProgramPrinter().setOutputFileName(dir.filePath("missing/out.pdf"));
+    EXPECT_THROW(q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0), q::output::PrintError);
 
     // A run left before its end is cancelled: nothing half-written remains.
-    q::ProgramPrinter().setOutputFileName(pdf);
+    q::output::ProgramPrinter().setOutputFileName(pdf);
     {
-        q::PrinterCanvas p(q::ProgramPrinter());
+        q::output::PrinterCanvas p(q::output::ProgramPrinter());
         p.print("half");
         EXPECT_TRUE(p.begun());
     }
     EXPECT_FALSE(QFile::exists(pdf));
 
-    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
     EXPECT_EQ(pdfPages(pdf).size(), 1u);
 }
 
@@ -331,33 +331,33 @@ TEST_F(GridPrint, APrinterThatCannotStartSaysWhy)
     auto g = makeGrid(1);
     const auto failure = [&] {
         try {
-            q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
-        } catch (const q::PrintError& e) {
+            q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
+        } catch (const q::output::PrintError& e) {
             return QString::fromUtf8(e.what());
         }
         return QString();
     };
     // With no printer installed Qt's printer is a PDF target without a file.
-    q::ProgramPrinter().setOutputFileName(QString());
+    q::output::ProgramPrinter().setOutputFileName(QString());
     EXPECT_EQ(failure(), QStringLiteral("不能开始打印：没有安装打印机"));
 
     const QString missing = dir.filePath(QStringLiteral("missing/out.pdf"));
-    q::ProgramPrinter().setOutputFileName(missing);
+    q::output::ProgramPrinter().setOutputFileName(missing);
     const QString said = failure();
     EXPECT_TRUE(said.startsWith(QStringLiteral("不能开始打印：不能写入文件") + missing + QStringLiteral("（")))
         << said.toStdString();
     EXPECT_FALSE(said.endsWith(QStringLiteral("（）"))) << said.toStdString();
 
     // After either failure the printer takes a file again and prints.
-    q::ProgramPrinter().setOutputFileName(pdf);
-    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    q::output::ProgramPrinter().setOutputFileName(pdf);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
     EXPECT_EQ(pdfPages(pdf).size(), 1u);
 }
 
 TEST_F(GridPrint, EachPrintToAFileAsksWhereAndNeverWritesOverTheLastFile)
 {
     auto g = makeGrid(2);
-    q::PrintGrid(g.get(), q::printScaleTwips, "工资发放表", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "工资发放表", "", false, 0);
     ASSERT_EQ(pdfPages(pdf).size(), 1u);
     const QByteArray first = [&] {
         QFile f(pdf);
@@ -368,11 +368,11 @@ TEST_F(GridPrint, EachPrintToAFileAsksWhereAndNeverWritesOverTheLastFile)
     // The next report proposes its own name beside the last file; the user picks another file.
     const QString second = dir.filePath(QStringLiteral("明细.pdf"));
     asked.clear();
-    q::setPrintFileChooser([&](const QString& proposed) {
+    q::output::setPrintFileChooser([&](const QString& proposed) {
         asked << proposed;
         return second;
     });
-    q::PrintGrid(g.get(), q::printScaleTwips, "工资明细表/2024", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "工资明细表/2024", "", false, 0);
     EXPECT_EQ(asked, QStringList{dir.filePath(QStringLiteral("工资明细表_2024.pdf"))});
     EXPECT_EQ(pdfPages(second).size(), 1u);
     QFile f(pdf);
@@ -381,8 +381,8 @@ TEST_F(GridPrint, EachPrintToAFileAsksWhereAndNeverWritesOverTheLastFile)
 
     // Cancelled: nothing printed, nothing said.
     QFile::remove(second);
-    q::setPrintFileChooser([](const QString&) { return QString(); });
-    q::PrintGrid(g.get(), q::printScaleTwips, "工资明细表", "", false, 0);
+    q::output::setPrintFileChooser([](const QString&) { return QString(); });
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "工资明细表", "", false, 0);
     EXPECT_FALSE(QFile::exists(second));
     EXPECT_TRUE(q::Messages::log().empty());
 }
@@ -402,16 +402,16 @@ TEST_F(GridPrint, APrintThatCannotBeWrittenLeavesTheFileThereAndPayStatementsAre
     // Pay statements go to a file only their owner reads, also one that others could read.
     auto g = makeGrid(2);
     const mode_t mask = ::umask(022);
-    q::PrintGrid(g.get(), q::printScaleTwips, "T", "", false, 0);
+    q::output::PrintGrid(g.get(), q::output::printScaleTwips, "T", "", false, 0);
     EXPECT_EQ(modeOf(pdf), 0644u);
     {
-        q::PrinterCanvas statements(q::ProgramPrinter(), q::FileMode::OwnerOnly);
+        q::output::PrinterCanvas statements(q::output::ProgramPrinter(), q::FileMode::OwnerOnly);
         statements.print(QStringLiteral("工资条"));
         statements.endDoc();
     }
     ::umask(mask);
     EXPECT_EQ(modeOf(pdf), 0600u);
-    EXPECT_EQ(q::ProgramPrinter().outputFileName(), pdf);
+    EXPECT_EQ(q::output::ProgramPrinter().outputFileName(), pdf);
     EXPECT_EQ(pdfPages(pdf).size(), 1u);
     const QByteArray old = bytesOf(pdf);
 
@@ -426,8 +426,8 @@ TEST_F(GridPrint, APrintThatCannotBeWrittenLeavesTheFileThereAndPayStatementsAre
     ::setrlimit(RLIMIT_FSIZE, &small);
     QString said;
     try {
-        q::PrintGrid(many.get(), q::printScaleTwips, "T", "", false, 0);
-    } catch (const q::PrintError& e) {
+        q::output::PrintGrid(many.get(), q::output::printScaleTwips, "T", "", false, 0);
+    } catch (const q::output::PrintError& e) {
         said = QString::fromUtf8(e.what());
     }
     ::setrlimit(RLIMIT_FSIZE, &before);
@@ -435,5 +435,5 @@ TEST_F(GridPrint, APrintThatCannotBeWrittenLeavesTheFileThereAndPayStatementsAre
     EXPECT_FALSE(said.isEmpty());
     EXPECT_EQ(bytesOf(pdf), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(pdf).fileName()});
-    EXPECT_EQ(q::ProgramPrinter().outputFileName(), pdf);
+    EXPECT_EQ(q::output::ProgramPrinter().outputFileName(), pdf);
 }

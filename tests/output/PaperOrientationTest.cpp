@@ -21,14 +21,14 @@ protected:
     void SetUp() override
     {
         q::Messages::clearLog();
-        q::frm纸张方向设置::setOrientationSetter(nullptr);
-        q::ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+        q::output::frm纸张方向设置::setOrientationSetter(nullptr);
+        q::output::ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
         button.setProperty("Tag", QString());
     }
     void TearDown() override
     {
-        q::frm纸张方向设置::setOrientationSetter(nullptr);
-        q::ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+        q::output::frm纸张方向设置::setOrientationSetter(nullptr);
+        q::output::ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
     }
     static QRadioButton* option(QDialog& d, int i)
     {
@@ -43,53 +43,53 @@ protected:
 
 TEST_F(PaperOrientation, ShowsThePrinterAndItsOrientation)
 {
-    q::frm纸张方向设置 d(&button);
+    q::output::frm纸张方向设置 d(&button);
     EXPECT_EQ(d.windowTitle(), "纸张方向设置");
-    EXPECT_EQ(d.findChild<QLabel*>("Label1")->text(), "当前打印机是：\n" + q::ProgramPrinter().printerName());
+    EXPECT_EQ(d.findChild<QLabel*>("Label1")->text(), "当前打印机是：\n" + q::output::ProgramPrinter().printerName());
     EXPECT_TRUE(option(d, 1)->isChecked()); // landscape
 
-    q::ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
-    q::frm纸张方向设置 portrait(&button);
+    q::output::ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+    q::output::frm纸张方向设置 portrait(&button);
     EXPECT_TRUE(option(portrait, 0)->isChecked());
 }
 
 TEST_F(PaperOrientation, ConfirmSetsThePrinterAndAnswersOne)
 {
-    q::frm纸张方向设置 d(&button);
+    q::output::frm纸张方向设置 d(&button);
     option(d, 0)->setChecked(true);
     d.OKButton_Click();
     EXPECT_EQ(answer(), "1");
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(q::ProgramPrinterOrientation(), 1);
-    EXPECT_EQ(q::ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(q::output::ProgramPrinterOrientation(), 1);
+    EXPECT_EQ(q::output::ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
 }
 
 TEST_F(PaperOrientation, CancelAndCloseBoxAnswerZeroAndKeepTheOrientation)
 {
     button.setProperty("Tag", "1"); // the previous answer
     {
-        q::frm纸张方向设置 d(&button);
+        q::output::frm纸张方向设置 d(&button);
         option(d, 0)->setChecked(true);
         d.CancelButton_Click();
         EXPECT_EQ(answer(), "0");
-        EXPECT_EQ(q::ProgramPrinterOrientation(), 2);
+        EXPECT_EQ(q::output::ProgramPrinterOrientation(), 2);
     }
     button.setProperty("Tag", "1");
     {
-        q::frm纸张方向设置 d(&button);
+        q::output::frm纸张方向设置 d(&button);
         d.show();
         d.close(); // the close box
         EXPECT_EQ(answer(), "0");
-        EXPECT_EQ(q::ProgramPrinterOrientation(), 2);
+        EXPECT_EQ(q::output::ProgramPrinterOrientation(), 2);
     }
 }
 
 TEST_F(PaperOrientation, RefusedOrientationKeepsTheDialogOpenWithoutAnswer)
 {
-    q::frm纸张方向设置::setOrientationSetter([](int) { return false; });
+    q::output::frm纸张方向设置::setOrientationSetter([](int) { return false; });
     for (int choice : {0, 1}) {
         q::Messages::clearLog();
-        q::frm纸张方向设置 d(&button);
+        q::output::frm纸张方向设置 d(&button);
         d.show();
         option(d, choice)->setChecked(true);
         d.OKButton_Click();
@@ -113,19 +113,19 @@ TEST_F(PaperOrientation, CallingProtocolPrintsOnlyOnConfirm)
         });
     };
     press("OKButton");
-    EXPECT_TRUE(q::AskPaperOrientation(&button));
+    EXPECT_TRUE(q::output::AskPaperOrientation(&button));
     EXPECT_EQ(answer(), "1");
     press("CancelButton");
-    EXPECT_FALSE(q::AskPaperOrientation(&button));
+    EXPECT_FALSE(q::output::AskPaperOrientation(&button));
     EXPECT_EQ(answer(), "0");
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     button.setProperty("Tag", "1");
-    EXPECT_FALSE(q::AskPaperOrientation(&button));
+    EXPECT_FALSE(q::output::AskPaperOrientation(&button));
 }
 
 TEST_F(PaperOrientation, ConfirmComesFirstInTheTabOrderAndHasTheFocus)
 {
-    q::frm纸张方向设置 d(&button);
+    q::output::frm纸张方向设置 d(&button);
     QStringList chain;
     for (QWidget* w = d.nextInFocusChain(); w != &d; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus)

@@ -34,7 +34,7 @@ protected:
         q::Desktop::clearOpened();
         q::Settings::remove("Export", "Folder");
         chosen = dir.filePath(QStringLiteral("导出.xlsx"));
-        q::frmToExcel::setFileChooser([this](QWidget*, const QString& folder, const QString& filter) {
+        q::output::frmToExcel::setFileChooser([this](QWidget*, const QString& folder, const QString& filter) {
             chooserFolder = folder;
             chooserFilter = filter;
             return chosen;
@@ -53,25 +53,25 @@ protected:
     }
     void TearDown() override
     {
-        if (q::frmToExcel* w = q::frmToExcel::loadedInstance())
+        if (q::output::frmToExcel* w = q::output::frmToExcel::loadedInstance())
             w->close();
-        q::frmToExcel::setFileChooser(nullptr);
+        q::output::frmToExcel::setFileChooser(nullptr);
         q::Desktop::setRecording(true);
     }
 
-    static QString box(q::frmToExcel* w, int i)
+    static QString box(q::output::frmToExcel* w, int i)
     {
         return w->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i))->text();
     }
-    static void setBox(q::frmToExcel* w, int i, const QString& t)
+    static void setBox(q::output::frmToExcel* w, int i, const QString& t)
     {
         w->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i))->setText(t);
     }
-    static q::FlexGrid* picker(q::frmToExcel* w)
+    static q::FlexGrid* picker(q::output::frmToExcel* w)
     {
         return w->findChild<q::FlexGrid*>(QStringLiteral("Grid1"));
     }
-    static QStringList marks(q::frmToExcel* w) { return picker(w)->rowTexts(1); }
+    static QStringList marks(q::output::frmToExcel* w) { return picker(w)->rowTexts(1); }
     static QStringList messages()
     {
         QStringList out;
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(ToExcelWindow, PickerListsHeadingsTicksAllButEmptyHeadings)
 {
-    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    q::output::frmToExcel* w = q::output::ExportGridToExcel(grid.get(), "明细", "工资明细表");
     ASSERT_NE(w, nullptr);
     q::FlexGrid* g = picker(w);
     EXPECT_EQ(g->rows(), 2);
@@ -125,8 +125,8 @@ TEST_F(ToExcelWindow, PickerListsHeadingsTicksAllButEmptyHeadings)
 
 TEST_F(ToExcelWindow, ExportThroughTheHandlersWritesTheWorkbookAndOpensIt)
 {
-    q::frmToExcel* w =
-        q::ExportGridToExcel(grid.get(), "明细", "工资明细表", QStringLiteral("考勤年月：2024年03月"));
+    q::output::frmToExcel* w =
+        q::output::ExportGridToExcel(grid.get(), "明细", "工资明细表", QStringLiteral("考勤年月：2024年03月"));
     w->Command1_Click();
     EXPECT_EQ(box(w, 0), chosen);
     EXPECT_TRUE(chooserFilter.contains("*.xlsx"));
@@ -135,13 +135,13 @@ TEST_F(ToExcelWindow, ExportThroughTheHandlersWritesTheWorkbookAndOpensIt)
     w->Command2_Click();
 
     EXPECT_EQ(messages(), QStringList());
-    EXPECT_EQ(q::frmToExcel::loadedInstance(), nullptr); // a successful export closes the window
+    EXPECT_EQ(q::output::frmToExcel::loadedInstance(), nullptr); // a successful export closes the window
     EXPECT_EQ(q::Desktop::opened(), QStringList{QFileInfo(chosen).absoluteFilePath()});
     EXPECT_EQ(sheetNames(chosen), QStringList({"Sheet1", "明细"}));
     const Sheet s = readSheet(chosen, "明细");
     EXPECT_EQ(s.text("A1"), "工资明细表");
     EXPECT_EQ(s.text("A2"), "考勤年月：2024年03月");
-    EXPECT_EQ(s.text("A3"), q::exportDateText(QDate::currentDate()));
+    EXPECT_EQ(s.text("A3"), q::output::exportDateText(QDate::currentDate()));
     // Unticked columns leave no gap; the grid's hidden column is exported hidden.
     EXPECT_EQ(s.text("A4"), "工资");
     EXPECT_EQ(s.text("B4"), "部门");
@@ -153,13 +153,13 @@ TEST_F(ToExcelWindow, ExportThroughTheHandlersWritesTheWorkbookAndOpensIt)
     // A fresh window: no subtitle, ticked check box, the path box in the last export's folder.
     // Unticked, nothing is opened.
     q::Desktop::clearOpened();
-    w = q::ExportGridToExcel(grid.get(), "汇总", "汇总表");
+    w = q::output::ExportGridToExcel(grid.get(), "汇总", "汇总表");
     EXPECT_EQ(w->tag(), "");
     EXPECT_EQ(box(w, 0), dir.path() + "/");
     w->Command1_Click();
     w->findChild<QCheckBox*>("Check1")->setChecked(false);
     w->Command2_Click();
-    EXPECT_EQ(q::frmToExcel::loadedInstance(), nullptr);
+    EXPECT_EQ(q::output::frmToExcel::loadedInstance(), nullptr);
     EXPECT_TRUE(q::Desktop::opened().isEmpty());
     EXPECT_EQ(sheetNames(chosen), QStringList({"Sheet1", "明细", "汇总"}));
     EXPECT_EQ(readSheet(chosen, "汇总").text("A4"), "姓名");
@@ -167,27 +167,27 @@ TEST_F(ToExcelWindow, ExportThroughTheHandlersWritesTheWorkbookAndOpensIt)
 
 TEST_F(ToExcelWindow, LoadedWindowKeepsPathCheckBoxAndSubtitleAcrossCallers)
 {
-    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表",
+    q::output::frmToExcel* w = q::output::ExportGridToExcel(grid.get(), "明细", "工资明细表",
                                             QStringLiteral("年月范围：2024年01月-2024年03月"));
     setBox(w, 0, chosen);
     w->findChild<QCheckBox*>("Check1")->setChecked(false);
     q::FlexGrid other;
     other.setCols(2);
     other.setRowTexts(0, {"编号", "名称"});
-    EXPECT_EQ(q::ExportGridToExcel(&other, "部门", "部门表"), w);
+    EXPECT_EQ(q::output::ExportGridToExcel(&other, "部门", "部门表"), w);
     EXPECT_EQ(w->tag(), "年月范围：2024年01月-2024年03月");
     EXPECT_EQ(box(w, 0), chosen);
     EXPECT_EQ(box(w, 2), "部门");
     EXPECT_FALSE(w->findChild<QCheckBox*>("Check1")->isChecked());
     EXPECT_EQ(picker(w)->cols(), 2);
     w->Command3_Click();
-    EXPECT_EQ(q::frmToExcel::loadedInstance(), nullptr);
+    EXPECT_EQ(q::output::frmToExcel::loadedInstance(), nullptr);
     EXPECT_FALSE(QFile::exists(chosen));
 }
 
 TEST_F(ToExcelWindow, MissingInputAndFailuresAreReportedAndTheWindowStays)
 {
-    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    q::output::frmToExcel* w = q::output::ExportGridToExcel(grid.get(), "明细", "工资明细表");
 
     setBox(w, 1, "");
     w->Command2_Click();
@@ -210,7 +210,7 @@ TEST_F(ToExcelWindow, MissingInputAndFailuresAreReportedAndTheWindowStays)
     setBox(w, 0, notBook);
     w->Command2_Click();
     EXPECT_EQ(messages(), QStringList{"输出到Execl失败: 文件不是有效的Excel工作簿（.xlsx）：" + notBook});
-    EXPECT_EQ(q::frmToExcel::loadedInstance(), w);
+    EXPECT_EQ(q::output::frmToExcel::loadedInstance(), w);
     EXPECT_EQ(box(w, 0), notBook);
     QFile f(notBook);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -247,7 +247,7 @@ void clickPicker(q::FlexGrid* g, int r, int c, bool twice)
 TEST_F(ToExcelWindow, ClicksOnAHeadingOrAMarkActOnThatColumn)
 {
     grid->setColWidth(3, 1500);
-    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    q::output::frmToExcel* w = q::output::ExportGridToExcel(grid.get(), "明细", "工资明细表");
     QApplication::processEvents();
     q::FlexGrid* g = picker(w);
     g->setCol(0);
@@ -262,7 +262,7 @@ TEST_F(ToExcelWindow, ClicksOnAHeadingOrAMarkActOnThatColumn)
 
 TEST_F(ToExcelWindow, ATypedXlsNameIsSavedAsXlsx)
 {
-    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    q::output::frmToExcel* w = q::output::ExportGridToExcel(grid.get(), "明细", "工资明细表");
     setBox(w, 0, dir.filePath("工资.xls"));
     w->Command2_Click();
     EXPECT_EQ(messages(), QStringList());
@@ -274,11 +274,11 @@ TEST_F(ToExcelWindow, ATypedXlsNameIsSavedAsXlsx)
 TEST_F(ToExcelWindow, NoProgramToOpenTheWorkbookIsTold)
 {
     q::Desktop::setRecording(true, false);
-    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    q::output::frmToExcel* w = q::output::ExportGridToExcel(grid.get(), "明细", "工资明细表");
     setBox(w, 0, chosen);
     w->Command2_Click();
     EXPECT_EQ(messages(), QStringList{"工作簿已保存，但没有找到能打开它的程序：" + chosen});
-    EXPECT_EQ(q::frmToExcel::loadedInstance(), nullptr); // the export itself succeeded
+    EXPECT_EQ(q::output::frmToExcel::loadedInstance(), nullptr); // the export itself succeeded
     EXPECT_EQ(sheetNames(chosen), QStringList({"Sheet1", "明细"}));
 }
 
@@ -286,13 +286,13 @@ TEST_F(ToExcelWindow, ThePathBoxAndTheChooserStartInTheLastFolder)
 {
     QDir(dir.path()).mkdir("报表");
     const QString book = dir.filePath("报表/一月.xlsx");
-    q::frmToExcel* w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    q::output::frmToExcel* w = q::output::ExportGridToExcel(grid.get(), "明细", "工资明细表");
     w->findChild<QCheckBox*>("Check1")->setChecked(false);
     setBox(w, 0, book);
     w->Command2_Click();
-    ASSERT_EQ(q::frmToExcel::loadedInstance(), nullptr);
+    ASSERT_EQ(q::output::frmToExcel::loadedInstance(), nullptr);
 
-    w = q::ExportGridToExcel(grid.get(), "明细", "工资明细表");
+    w = q::output::ExportGridToExcel(grid.get(), "明细", "工资明细表");
     EXPECT_EQ(box(w, 0), dir.filePath("报表") + "/");
     // The folder alone names no workbook yet.
     w->Command2_Click();

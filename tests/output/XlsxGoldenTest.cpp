@@ -99,7 +99,7 @@ TEST(XlsxGolden, PuttingASheetWritesTheRecordedPackage)
         const QString dir = QStringLiteral(GOLDEN_WORKBOOKS_DIR "/") + QString::fromUtf8(c.folder);
         QTemporaryDir tmp;
         const QString out = tmp.filePath(QStringLiteral("out.xlsx"));
-        ASSERT_EQ(q::xlsx::putWorksheet(dir + "/target.xlsx", dir + "/source.xlsx",
+        ASSERT_EQ(q::output::xlsx::putWorksheet(dir + "/target.xlsx", dir + "/source.xlsx",
                                         QString::fromUtf8(c.sheetName), out, c.sourceFormatsFrom),
                   "");
 

@@ -163,14 +163,14 @@ void makePrefixedWorkbook(const QString& path)
 std::map<QString, QByteArray> allParts(const QString& path)
 {
     std::map<QString, QByteArray> out;
-    for (const QString& name : q::xlsx::partNames(path))
-        out[name] = q::xlsx::readPart(path, name);
+    for (const QString& name : q::output::xlsx::partNames(path))
+        out[name] = q::output::xlsx::readPart(path, name);
     return out;
 }
 
 QString partOf(const QString& path, const QString& sheet)
 {
-    for (const auto& s : q::xlsx::sheets(path))
+    for (const auto& s : q::output::xlsx::sheets(path))
         if (s.name == sheet)
             return s.part;
     return {};
@@ -186,11 +186,11 @@ void expectSheetIntact(const QString& before, const QString& after, const QStrin
     ASSERT_FALSE(part.isEmpty());
     EXPECT_EQ(partOf(after, sheet), part);
     // Only the new sheet's tab is selected: a tab selected before loses that mark, and nothing else.
-    QByteArray unselected = q::xlsx::readPart(before, part);
+    QByteArray unselected = q::output::xlsx::readPart(before, part);
     unselected.replace(" tabSelected=\"1\"", "");
     for (const QByteArray& d : dropped)
         unselected.replace(d, "");
-    EXPECT_EQ(q::xlsx::readPart(after, part), unselected);
+    EXPECT_EQ(q::output::xlsx::readPart(after, part), unselected);
     const auto oldFormats = readFormats(before);
     const auto newFormats = readFormats(after);
     const Sheet s = readSheet(before, sheet);
@@ -242,7 +242,7 @@ TEST_F(XlsxPackage, NewSheetGoesAfterTheLastAndOtherSheetsStayIntact)
 {
     makeUserWorkbook(file("user.xlsx"));
     makeSourceWorkbook(file("src.xlsx"));
-    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "工资表", file("out.xlsx")), "");
+    ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "工资表", file("out.xlsx")), "");
 
     EXPECT_EQ(sheetNames(file("out.xlsx")), QStringList({"Data", "Notes", "工资表"}));
     expectSheetIntact(file("user.xlsx"), file("out.xlsx"), "Data");
@@ -279,7 +279,7 @@ TEST_F(XlsxPackage, SheetOfExactlyThatNameIsReplacedInPlace)
 {
     makePrefixedWorkbook(file("user.xlsx"));
     makeSourceWorkbook(file("src.xlsx"));
-    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "B", file("out.xlsx")), "");
+    ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "B", file("out.xlsx")), "");
 
     EXPECT_EQ(sheetNames(file("out.xlsx")), QStringList({"A", "B", "C"}));
     EXPECT_EQ(partOf(file("out.xlsx"), "B"), "xl/worksheets/sheet2.xml");
@@ -288,29 +288,29 @@ TEST_F(XlsxPackage, SheetOfExactlyThatNameIsReplacedInPlace)
     expectSheetCopied(file("src.xlsx"), file("out.xlsx"), "B");
 
     // The old sheet's relationships and the calculation chain (which named its formula) are gone.
-    const QStringList parts = q::xlsx::partNames(file("out.xlsx"));
+    const QStringList parts = q::output::xlsx::partNames(file("out.xlsx"));
     EXPECT_FALSE(parts.contains("xl/worksheets/_rels/sheet2.xml.rels"));
     EXPECT_FALSE(parts.contains("xl/calcChain.xml"));
-    EXPECT_FALSE(q::xlsx::readPart(file("out.xlsx"), "xl/_rels/workbook.xml.rels").contains("calcChain"));
-    EXPECT_FALSE(q::xlsx::readPart(file("out.xlsx"), "[Content_Types].xml").contains("calcChain"));
+    EXPECT_FALSE(q::output::xlsx::readPart(file("out.xlsx"), "xl/_rels/workbook.xml.rels").contains("calcChain"));
+    EXPECT_FALSE(q::output::xlsx::readPart(file("out.xlsx"), "[Content_Types].xml").contains("calcChain"));
     // Its comments went with it.
     EXPECT_FALSE(parts.contains("xl/comments1.xml"));
-    EXPECT_FALSE(q::xlsx::readPart(file("out.xlsx"), "[Content_Types].xml").contains("comments"));
+    EXPECT_FALSE(q::output::xlsx::readPart(file("out.xlsx"), "[Content_Types].xml").contains("comments"));
     EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
 
     // The workbook gains, with its own prefix and in the schema's order, the view that shows the
     // sheet and the mark that recalculates on opening; the rest of its text stays.
-    QByteArray workbook = q::xlsx::readPart(file("user.xlsx"), "xl/workbook.xml");
+    QByteArray workbook = q::output::xlsx::readPart(file("user.xlsx"), "xl/workbook.xml");
     workbook.replace("<x:sheets>", "<x:bookViews><x:workbookView activeTab=\"1\"/></x:bookViews><x:sheets>");
     workbook.replace("</x:sheets>", "</x:sheets><x:calcPr fullCalcOnLoad=\"1\"/>");
-    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), "xl/workbook.xml"), workbook);
+    EXPECT_EQ(q::output::xlsx::readPart(file("out.xlsx"), "xl/workbook.xml"), workbook);
 }
 
 TEST_F(XlsxPackage, NameDifferingOnlyInLetterCaseIsRefused)
 {
     makeUserWorkbook(file("user.xlsx"));
     makeSourceWorkbook(file("src.xlsx"));
-    EXPECT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "data", file("out.xlsx")),
+    EXPECT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "data", file("out.xlsx")),
               "工作簿中已有同名的工作表：Data");
     EXPECT_FALSE(QFile::exists(file("out.xlsx")));
 }
@@ -325,10 +325,10 @@ TEST_F(XlsxPackage, OnlyWorkbooksAreWorkbooks)
     QFile(file("empty.xlsx")).open(QIODevice::WriteOnly);
     writeZip(file("other.zip"), {{"readme.txt", "hello"}});
 
-    EXPECT_TRUE(q::xlsx::isWorkbook(file("user.xlsx")));
+    EXPECT_TRUE(q::output::xlsx::isWorkbook(file("user.xlsx")));
     for (const char* name : {"notes.xlsx", "empty.xlsx", "other.zip", "missing.xlsx"}) {
-        EXPECT_FALSE(q::xlsx::isWorkbook(file(name))) << name;
-        EXPECT_EQ(q::xlsx::putWorksheet(file(name), file("user.xlsx"), "X", file("out.xlsx")),
+        EXPECT_FALSE(q::output::xlsx::isWorkbook(file(name))) << name;
+        EXPECT_EQ(q::output::xlsx::putWorksheet(file(name), file("user.xlsx"), "X", file("out.xlsx")),
                   "文件不是有效的Excel工作簿（.xlsx）")
             << name;
     }
@@ -353,7 +353,7 @@ TEST_F(XlsxPackage, LargeSheetPassesThroughWhole)
     }
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
     makeUserWorkbook(file("user.xlsx"));
-    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "大表", file("out.xlsx")), "");
+    ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "大表", file("out.xlsx")), "");
 
     const Sheet src = readSheet(file("src.xlsx"), "S");
     const Sheet got = readSheet(file("out.xlsx"), "大表");
@@ -484,13 +484,13 @@ TEST_F(XlsxPackage, ReplacedSheetIsShownAndLeavesNothingBehind)
     makeRichWorkbook(file("user.xlsx"));
     ASSERT_EQ(packageProblems(file("user.xlsx")), QStringList());
     makeSourceWorkbook(file("src.xlsx"));
-    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+    ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
 
     // What only the old sheet used is gone; what another sheet shares stays.
-    const QStringList before = q::xlsx::partNames(file("user.xlsx"));
+    const QStringList before = q::output::xlsx::partNames(file("user.xlsx"));
     QStringList gone;
     for (const QString& p : before)
-        if (!q::xlsx::partNames(file("out.xlsx")).contains(p))
+        if (!q::output::xlsx::partNames(file("out.xlsx")).contains(p))
             gone << p;
     gone.sort();
     EXPECT_EQ(gone, QStringList({"xl/calcChain.xml", "xl/charts/chart1.xml", "xl/comments1.xml",
@@ -510,7 +510,7 @@ TEST_F(XlsxPackage, ReplacedSheetIsShownAndLeavesNothingBehind)
     EXPECT_TRUE(readSheet(file("out.xlsx"), "明细").tabSelected);
     EXPECT_FALSE(readSheet(file("out.xlsx"), "汇总").tabSelected);
     EXPECT_TRUE(
-        q::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet1.xml").contains("<f>SUM(明细!A1:A3)</f>"));
+        q::output::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet1.xml").contains("<f>SUM(明细!A1:A3)</f>"));
     expectSheetIntact(file("user.xlsx"), file("out.xlsx"), "汇总", {"<v>6</v>"});
     EXPECT_EQ(readSheet(file("out.xlsx"), "明细").text("B2"), "文字");
 }
@@ -521,7 +521,7 @@ namespace {
 // count on, placeholders below.
 void makeSourceFor(const QString& target, const QString& path)
 {
-    const int from = q::xlsx::cellFormatCount(target);
+    const int from = q::output::xlsx::cellFormatCount(target);
     ASSERT_GT(from, 0);
     lxw_workbook_options options{};
     options.constant_memory = 1;
@@ -552,17 +552,17 @@ TEST_F(XlsxPackage, ASheetWrittenForTheWorkbookGoesInAsItIs)
 {
     makeUserWorkbook(file("user.xlsx"));
     makeSourceFor(file("user.xlsx"), file("src.xlsx"));
-    const int from = q::xlsx::cellFormatCount(file("user.xlsx"));
-    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "新表", file("out.xlsx"), from), "");
-    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), partOf(file("out.xlsx"), "新表")),
-              q::xlsx::readPart(file("src.xlsx"), partOf(file("src.xlsx"), "S")));
+    const int from = q::output::xlsx::cellFormatCount(file("user.xlsx"));
+    ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "新表", file("out.xlsx"), from), "");
+    EXPECT_EQ(q::output::xlsx::readPart(file("out.xlsx"), partOf(file("out.xlsx"), "新表")),
+              q::output::xlsx::readPart(file("src.xlsx"), partOf(file("src.xlsx"), "S")));
     expectSheetCopied(file("src.xlsx"), file("out.xlsx"), "新表");
     expectSheetIntact(file("user.xlsx"), file("out.xlsx"), "Data");
 
     // A workbook with another count of formats (changed since) still gets the right formats.
     makePrefixedWorkbook(file("other.xlsx"));
-    ASSERT_NE(q::xlsx::cellFormatCount(file("other.xlsx")), from);
-    ASSERT_EQ(q::xlsx::putWorksheet(file("other.xlsx"), file("src.xlsx"), "新表", file("out2.xlsx"), from),
+    ASSERT_NE(q::output::xlsx::cellFormatCount(file("other.xlsx")), from);
+    ASSERT_EQ(q::output::xlsx::putWorksheet(file("other.xlsx"), file("src.xlsx"), "新表", file("out2.xlsx"), from),
               "");
     expectSheetCopied(file("src.xlsx"), file("out2.xlsx"), "新表");
     expectSheetIntact(file("other.xlsx"), file("out2.xlsx"), "A");
@@ -637,17 +637,17 @@ TEST_F(XlsxPackage, APartThatUnpacksTooLargeIsRefusedUnread)
          {Case{"xl/styles.xml", false, tooLarge.arg("xl/styles.xml")},
           Case{"xl/workbook.xml", false, tooLarge.arg("xl/workbook.xml")},
           Case{"xl/_rels/workbook.xml.rels", false, tooLarge.arg("xl/_rels/workbook.xml.rels")},
-          Case{"xl/styles.xml", true, q::xlsx::notWorkbookText()},
-          Case{"xl/workbook.xml", true, q::xlsx::notWorkbookText()}}) {
+          Case{"xl/styles.xml", true, q::output::xlsx::notWorkbookText()},
+          Case{"xl/workbook.xml", true, q::output::xlsx::notWorkbookText()}}) {
         SCOPED_TRACE(std::string(c.part) + (c.lying ? " lying" : ""));
         const QString bomb = file("bomb.xlsx");
         makeBomb(file("user.xlsx"), bomb, c.part, c.lying);
         QString err;
-        EXPECT_EQ(q::xlsx::cellFormatCount(bomb, &err), -1);
+        EXPECT_EQ(q::output::xlsx::cellFormatCount(bomb, &err), -1);
         EXPECT_EQ(err, c.refusal);
-        EXPECT_FALSE(q::xlsx::putWorksheet(bomb, file("src.xlsx"), "X", file("out.xlsx")).isEmpty());
+        EXPECT_FALSE(q::output::xlsx::putWorksheet(bomb, file("src.xlsx"), "X", file("out.xlsx")).isEmpty());
         if (!c.lying) {
-            EXPECT_EQ(q::xlsx::putWorksheet(bomb, file("src.xlsx"), "X", file("out.xlsx")), c.refusal);
+            EXPECT_EQ(q::output::xlsx::putWorksheet(bomb, file("src.xlsx"), "X", file("out.xlsx")), c.refusal);
         }
         EXPECT_FALSE(QFile::exists(file("out.xlsx")));
         QFile::remove(bomb);
@@ -746,20 +746,20 @@ TEST_F(XlsxPackage, ResultsElsewhereThatReadAReplacedSheetLoseTheirCachedValuesO
 {
     makeFormulaWorkbook(file("user.xlsx"), "<definedNames>" + kTotal + kDetailNames + "</definedNames>");
     makeSourceWorkbook(file("src.xlsx"));
-    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+    ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
 
-    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet1.xml"),
+    EXPECT_EQ(q::output::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet1.xml"),
               kXmlHead + "<worksheet xmlns=\"" + kMain + "\"><sheetData>" + cellsXml(kSummaryCells, false) +
                   "</sheetData></worksheet>");
-    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet3.xml"),
+    EXPECT_EQ(q::output::xlsx::readPart(file("out.xlsx"), "xl/worksheets/sheet3.xml"),
               kXmlHead + "<x:worksheet xmlns:x=\"" + kMain + "\"><x:sheetData>" +
                   cellsXml(kOtherCells, false, "x:") + "</x:sheetData></x:worksheet>");
     EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
 
     // A sheet added under a new name leaves every result as it was.
-    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "新表", file("added.xlsx")), "");
+    ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "新表", file("added.xlsx")), "");
     for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet3.xml"})
-        EXPECT_EQ(q::xlsx::readPart(file("added.xlsx"), part), q::xlsx::readPart(file("user.xlsx"), part));
+        EXPECT_EQ(q::output::xlsx::readPart(file("added.xlsx"), part), q::output::xlsx::readPart(file("user.xlsx"), part));
 }
 
 TEST_F(XlsxPackage, AReplacedSheetsOwnNamesGoWithItAndTheOthersKeepTheirPlaces)
@@ -775,8 +775,8 @@ TEST_F(XlsxPackage, AReplacedSheetsOwnNamesGoWithItAndTheOthersKeepTheirPlaces)
         SCOPED_TRACE(c.names.toStdString());
         makeFormulaWorkbook(file("user.xlsx"), "<definedNames>" + c.names + "</definedNames>");
         makeSourceWorkbook(file("src.xlsx"));
-        ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
-        const QByteArray workbook = q::xlsx::readPart(file("out.xlsx"), "xl/workbook.xml");
+        ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+        const QByteArray workbook = q::output::xlsx::readPart(file("out.xlsx"), "xl/workbook.xml");
         const QByteArray expected = c.kept.isEmpty() ? QByteArray("</sheets><calcPr")
                                                      : "</sheets><definedNames>" + c.kept + "</definedNames>";
         EXPECT_TRUE(workbook.contains(expected)) << workbook.toStdString();
@@ -822,10 +822,10 @@ TEST_F(XlsxPackage, ALargeSelectedSheetLosesOnlyItsTabMark)
         ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
         ASSERT_TRUE(readSheet(file("user.xlsx"), "上月").tabSelected);
         makeSourceWorkbook(file("src.xlsx"));
-        ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+        ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
 
         expectSheetIntact(file("user.xlsx"), file("out.xlsx"), "上月");
-        EXPECT_TRUE(q::xlsx::partsComplete(file("out.xlsx")));
+        EXPECT_TRUE(q::output::xlsx::partsComplete(file("out.xlsx")));
         EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
         EXPECT_TRUE(readSheet(file("out.xlsx"), "明细").tabSelected);
         QFile::remove(file("out.xlsx"));
@@ -843,13 +843,13 @@ TEST_F(XlsxPackage, AResultFarDownALargeSheetIsFoundAndDropped)
     worksheet_write_number(detail, 0, 0, 5, nullptr);
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
     makeSourceWorkbook(file("src.xlsx"));
-    ASSERT_EQ(q::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
+    ASSERT_EQ(q::output::xlsx::putWorksheet(file("user.xlsx"), file("src.xlsx"), "明细", file("out.xlsx")), "");
 
     const QString part = partOf(file("user.xlsx"), "汇总");
-    QByteArray expected = q::xlsx::readPart(file("user.xlsx"), part);
+    QByteArray expected = q::output::xlsx::readPart(file("user.xlsx"), part);
     expected.replace(" tabSelected=\"1\"", "");
     ASSERT_EQ(expected.count("<v>12345.678</v>"), 1);
     expected.replace("<v>12345.678</v>", "");
-    EXPECT_EQ(q::xlsx::readPart(file("out.xlsx"), part), expected);
+    EXPECT_EQ(q::output::xlsx::readPart(file("out.xlsx"), part), expected);
     EXPECT_EQ(packageProblems(file("out.xlsx")), QStringList());
 }

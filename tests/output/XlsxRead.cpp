@@ -50,7 +50,7 @@ QString builtinFormat(int id)
 QString partFor(const QString& path, const QString& sheetName)
 {
     QString err;
-    for (const auto& s : q::xlsx::sheets(path, &err))
+    for (const auto& s : q::output::xlsx::sheets(path, &err))
         if (s.name == sheetName)
             return s.part;
     ADD_FAILURE() << "no sheet " << sheetName.toStdString() << " in " << path.toStdString() << " "
@@ -61,7 +61,7 @@ QString partFor(const QString& path, const QString& sheetName)
 std::vector<QString> sharedStrings(const QString& path)
 {
     std::vector<QString> out;
-    const QByteArray xml = q::xlsx::readPart(path, QStringLiteral("xl/sharedStrings.xml"));
+    const QByteArray xml = q::output::xlsx::readPart(path, QStringLiteral("xl/sharedStrings.xml"));
     if (xml.isEmpty())
         return out;
     QXmlStreamReader r(xml);
@@ -102,7 +102,7 @@ Sheet readSheet(const QString& path, const QString& sheetName)
     const QString part = partFor(path, sheetName);
     if (part.isEmpty())
         return sheet;
-    const QByteArray xml = q::xlsx::readPart(path, part);
+    const QByteArray xml = q::output::xlsx::readPart(path, part);
     const auto sst = sharedStrings(path);
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
@@ -152,7 +152,7 @@ Sheet readSheet(const QString& path, const QString& sheetName)
 
 std::vector<Format> readFormats(const QString& path)
 {
-    const QByteArray xml = q::xlsx::readPart(path, QStringLiteral("xl/styles.xml"));
+    const QByteArray xml = q::output::xlsx::readPart(path, QStringLiteral("xl/styles.xml"));
     QXmlStreamReader r(xml);
     std::map<int, QString> numFmts;
     std::vector<QString> fonts, fills, borders;
@@ -235,7 +235,7 @@ std::vector<Format> readFormats(const QString& path)
 QStringList sheetNames(const QString& path)
 {
     QStringList out;
-    for (const auto& s : q::xlsx::sheets(path))
+    for (const auto& s : q::output::xlsx::sheets(path))
         out << s.name;
     return out;
 }
@@ -243,7 +243,7 @@ QStringList sheetNames(const QString& path)
 WorkbookView readWorkbookView(const QString& path)
 {
     WorkbookView v;
-    const QByteArray xml = q::xlsx::readPart(path, QStringLiteral("xl/workbook.xml"));
+    const QByteArray xml = q::output::xlsx::readPart(path, QStringLiteral("xl/workbook.xml"));
     EXPECT_FALSE(xml.isEmpty());
     QXmlStreamReader r(xml);
     bool firstView = true;
@@ -296,11 +296,11 @@ QString resolved(const QString& from, const QString& target)
 QStringList packageProblems(const QString& path)
 {
     QStringList problems;
-    const QStringList names = q::xlsx::partNames(path);
+    const QStringList names = q::output::xlsx::partNames(path);
     std::set<QString> present;
     for (const QString& n : names)
         present.insert(n.toLower());
-    QXmlStreamReader types(q::xlsx::readPart(path, QStringLiteral("[Content_Types].xml")));
+    QXmlStreamReader types(q::output::xlsx::readPart(path, QStringLiteral("[Content_Types].xml")));
     while (!types.atEnd()) {
         types.readNext();
         if (types.isStartElement() && types.name() == QLatin1String("Override")) {
@@ -317,7 +317,7 @@ QStringList packageProblems(const QString& path)
         const QString rels = from.isEmpty() ? QStringLiteral("_rels/.rels") : relsOf(from);
         if (!present.count(rels.toLower()))
             continue;
-        QXmlStreamReader r(q::xlsx::readPart(path, rels));
+        QXmlStreamReader r(q::output::xlsx::readPart(path, rels));
         while (!r.atEnd()) {
             r.readNext();
             if (!r.isStartElement() || r.name() != QLatin1String("Relationship"))

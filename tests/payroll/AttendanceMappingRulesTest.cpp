@@ -6,6 +6,7 @@
 #include "payroll/items/AttendanceMappingRules.h"
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

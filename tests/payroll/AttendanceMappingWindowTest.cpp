@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -14,7 +14,7 @@
 namespace qt_test {
 
 // Records what the engine was handed.
-class RecordingApproval : public q::BonusApproval
+class RecordingApproval : public q::payroll::BonusApproval
 {
 public:
     QString submit(q::Db&, const QString& number, const QString& deptText, const QDate&) override
@@ -80,10 +80,10 @@ protected:
                   {post, staffNo, true, QDate(2020, 1, 1)});
     }
     // A saved sheet of D1 with the given cost source; returns its number.
-    QString sheet(q::BonusCostSource source = q::BonusCostSource::OwnDept, const QString& quota = "0",
+    QString sheet(q::payroll::BonusCostSource source = q::payroll::BonusCostSource::OwnDept, const QString& quota = "0",
                   const QString& taxKind = QString())
     {
-        q::BonusHeader h;
+        q::payroll::BonusHeader h;
         h.title = "年终奖";
         h.itemName = "年终奖";
         h.itemCode = "B01";
@@ -93,11 +93,11 @@ protected:
         h.quota = q::Money::parse(quota).value();
         h.date = QDate(2026, 12, 1);
         h.taxKind = taxKind;
-        const q::BonusHeaderSave s = q::saveBonusHeader(this->db(), h, "D1", "制单员", QDate(2026, 12, 1));
+        const q::payroll::BonusHeaderSave s = q::payroll::saveBonusHeader(this->db(), h, "D1", "制单员", QDate(2026, 12, 1));
         EXPECT_EQ(s.refusal, QString());
         return s.number;
     }
-    qint64 idOf(const QString& number) { return q::bonusSheetIdOf(this->db(), number).value_or(0); }
+    qint64 idOf(const QString& number) { return q::payroll::bonusSheetIdOf(this->db(), number).value_or(0); }
     void line(const QString& number, const QString& staffNo, const QString& name, const QString& category,
               const QString& base, const QString& amount)
     {

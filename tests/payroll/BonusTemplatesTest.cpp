@@ -14,6 +14,7 @@
 #include <QStringEncoder>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {
@@ -197,7 +198,7 @@ TEST_F(BonusTemplatesTest, TheWorkbooksAreWrittenIntoTheirSheetsAndKeepTheOtherS
         QString());
     ASSERT_EQ(writeTemplateWorkbook(db(), path, {"D1", "D2"}), QString());
     QStringList names;
-    for (const xlsx::SheetInfo& s : xlsx::sheets(path))
+    for (const output::xlsx::SheetInfo& s : output::xlsx::sheets(path))
         names << s.name;
     EXPECT_TRUE(names.contains("清单"));
     EXPECT_TRUE(names.contains("基数表"));

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -15,6 +15,7 @@
 #include "personnel/settings/EmployeeCategories.h"
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {
@@ -71,9 +72,9 @@ protected:
     // The category codes the March sheet's formulas read for the staff number, one per membership.
     QStringList categoriesOnTheSheet(const QString& staffNo)
     {
-        const paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), {"T1", "202603", 1}, QDate(2026, 3, 9));
+        const payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db(), {"T1", "202603", 1}, QDate(2026, 3, 9));
         QStringList out;
-        for (const formula::PersonParams& p : sheet.context.personnelParams)
+        for (const payroll::formula::PersonParams& p : sheet.context.personnelParams)
             if (p.staffNo == staffNo)
                 out << p.employeeCategory;
         return out;

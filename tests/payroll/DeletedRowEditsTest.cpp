@@ -11,6 +11,7 @@
 #include <functional>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

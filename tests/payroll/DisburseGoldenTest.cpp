@@ -77,7 +77,7 @@ protected:
                     {QDateTime(QDate(2026, 12, 25), QTime(9, 0)), w[1]});
             } else if (w[0] == "disburse" && w.size() == 3) {
                 const QString refusal =
-                    disbursement::saveFinalTax(db(), w[1], QDate::fromString(w[2], Qt::ISODate)).refusal;
+                    payroll::disbursement::saveFinalTax(db(), w[1], QDate::fromString(w[2], Qt::ISODate)).refusal;
                 if (!refusal.isEmpty())
                     return line + QStringLiteral(": ") + refusal;
             } else {

@@ -21,7 +21,8 @@
 #include <thread>
 
 using namespace q;
-using namespace q::disbursement;
+using namespace q::payroll::disbursement;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {
@@ -60,13 +61,13 @@ protected:
     // The employee's cost split as the post entry dialog saves it: (department, post, share).
     QString split(const QString& staffNo, std::vector<std::tuple<QString, QString, const char*>> lines)
     {
-        std::vector<wf::CostShareRow> rows;
+        std::vector<workflow::CostShareRow> rows;
         std::vector<QString> shares;
         for (const auto& [dept, post, share] : lines) {
             rows.push_back({dept, {}, post, {}});
             shares.push_back(QString::fromLatin1(share));
         }
-        return wf::saveCostSplit(db(), staffNo, rows, shares, QDate(2026, 1, 1));
+        return workflow::saveCostSplit(db(), staffNo, rows, shares, QDate(2026, 1, 1));
     }
     // A current split whose shares add up to `share` alone: kept from before its save checked them.
     void splitKeptFromBefore(const QString& staffNo, const char* share)
@@ -149,12 +150,12 @@ protected:
     // through the pay sheet's own rules; `rows` members expected.
     QString approvedSheet(int rows)
     {
-        paysheet::PaySheet built =
-            paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1}, kToday);
+        payroll::paysheet::PaySheet built =
+            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1}, kToday);
         EXPECT_EQ(built.size(), rows);
-        paysheet::computeSheet(built);
-        const paysheet::SaveResult saved =
-            paysheet::savePaySheet(db(), built, {paysheet::SaveMode::AddNew, {}, QString(), {}, {}});
+        payroll::paysheet::computeSheet(built);
+        const payroll::paysheet::SaveResult saved =
+            payroll::paysheet::savePaySheet(db(), built, {payroll::paysheet::SaveMode::AddNew, {}, QString(), {}, {}});
         EXPECT_EQ(saved.refusal, QString());
         approval::AgreeingAsker asker;
         const QDateTime noon(kToday, QTime(12, 0));
@@ -195,7 +196,7 @@ protected:
 
 TEST(DisburseTaxFigures, FollowTheAllowanceAndTheBracketBounds)
 {
-    paysheet::TaxSettings s;
+    payroll::paysheet::TaxSettings s;
     s.allowance = Money::whole(5000);
     s.foreignAllowance = Money::whole(6000);
     const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };
@@ -435,7 +436,7 @@ TEST_F(DisburseRulesTest, TheTransferListPaysEachAccountItsOwnMoney)
     const QString number = approvedSheet(2);
     ASSERT_EQ(saveFinalTax(db(), number, kToday).refusal, QString());
     ASSERT_EQ(confirmPayment(db(), number, QDateTime(kToday, QTime(16, 0))).refusal, QString());
-    const q::PaymentConfirmation paid = q::confirmPayment(db(), {number}, QStringLiteral("出纳"), kToday);
+    const q::payroll::PaymentConfirmation paid = q::payroll::confirmPayment(db(), {number}, QStringLiteral("出纳"), kToday);
     ASSERT_EQ(paid.refusal, QString());
     QStringList transfers;
     for (const TransferRow& r : loadPaymentTable(db(), paid.number).transfers)
@@ -495,7 +496,7 @@ TEST(DisburseCardChecks, LimitTheCardToTheNetLessTheTransfer)
 
 TEST(DisburseCardChecks, ATypedValueEntersItsCellOrIsRefused)
 {
-    using paysheet::CardField;
+    using payroll::paysheet::CardField;
     const auto m = [](const char* t) { return std::optional<Money>(*Money::parse(QString::fromLatin1(t))); };
     const std::optional<Money> no;
     const CardField card = CardField::CardAmount, transfer = CardField::TransferAmount;
@@ -528,7 +529,7 @@ TEST(DisburseCardChecks, ATypedValueEntersItsCellOrIsRefused)
     }
     CardEntry e;
     for (const CardField f : {CardField::CardNo, CardField::Payee, CardField::Account})
-        EXPECT_EQ(enterCardValue(e, *m("3000"), f, paysheet::cardFieldColumn(f)).refusal, QString());
+        EXPECT_EQ(enterCardValue(e, *m("3000"), f, payroll::paysheet::cardFieldColumn(f)).refusal, QString());
     EXPECT_EQ(QStringList({e.cardNo, e.payee, e.account}), QStringList({"卡号", "单位名称", "对方账号"}));
 }
 
@@ -589,7 +590,7 @@ TEST_F(DisburseRulesTest, ConfirmationPostsTheCostWholeOrSplitAndHandsTheSheetOv
     ASSERT_EQ(split("B", {{"D2", "P2", "60"}, {"D1", "P9", "30"}, {"D1", "P1", "10"}}), QString());
     ASSERT_EQ(split("D", {{"D1", "P1", "33.3"}, {"D2", "P2", "33.3"}, {"D1", "P9", "33.4"}}), QString());
 
-    const disbursement::PaymentConfirmation c = confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0)));
+    const payroll::disbursement::PaymentConfirmation c = confirmPayment(db(), s, QDateTime(kToday, QTime(10, 0)));
     ASSERT_EQ(c.refusal, QString());
     const QString tail = QStringLiteral("|1|%1|%2|202612|202612-00000001");
     EXPECT_EQ(ledger(),

@@ -30,7 +30,9 @@
 #include <QTimer>
 
 using namespace q;
-using namespace q::disbursement;
+using namespace q::payroll::disbursement;
+using namespace q::output;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {
@@ -111,7 +112,7 @@ TEST_F(FormulaEditorTest, WhatTheCheckRefusesStaysOpenWithItsMessages)
         EXPECT_EQ(editor->formula().has_value(), k.passes) << k.stored;
         if (!k.passes) {
             ASSERT_FALSE(messageTexts().isEmpty()) << k.stored;
-            EXPECT_EQ(messageTexts().last(), formula::kFormulaHasErrors);
+            EXPECT_EQ(messageTexts().last(), payroll::formula::kFormulaHasErrors);
             EXPECT_TRUE(editor->isVisible()) << "the handler goes on editing";
         }
     }

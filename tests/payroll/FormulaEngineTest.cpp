@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace q;
-using namespace q::formula;
+using namespace q::payroll::formula;
 
 namespace {
 

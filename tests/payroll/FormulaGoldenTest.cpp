@@ -43,7 +43,7 @@
 #include <gtest/gtest.h>
 
 using namespace q;
-using namespace q::formula;
+using namespace q::payroll::formula;
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os)

@@ -108,9 +108,9 @@ protected:
                          (openOnly ? QStringLiteral(" AND 终止日期 IS NULL") : QString()),
                      {membership});
     }
-    q::PayMemberRef ref(qint64 membership, const char* staffNo, const char* post, const char* structureText)
+    q::payroll::PayMemberRef ref(qint64 membership, const char* staffNo, const char* post, const char* structureText)
     {
-        q::PayMemberRef r;
+        q::payroll::PayMemberRef r;
         r.membershipId = membership;
         r.employeeCode = staffNo;
         r.name = staffNo;
@@ -126,30 +126,30 @@ protected:
     // structure window saves them.
     void payLinesOn(qint64 structure, int day, const char* basicPrecision = "分")
     {
-        std::vector<q::StructureLine> lines = q::structureLines(db(), structure);
-        for (q::StructureLine& l : lines) {
+        std::vector<q::payroll::StructureLine> lines = q::payroll::structureLines(db(), structure);
+        for (q::payroll::StructureLine& l : lines) {
             l.payDay = day;
             if (l.code == QStringLiteral("A1"))
                 l.precision = QString::fromUtf8(basicPrecision);
         }
-        ASSERT_EQ(q::saveStructureLines(db(), structure, lines), QString());
+        ASSERT_EQ(q::payroll::saveStructureLines(db(), structure, lines), QString());
     }
     // A holding taken into T1 by its handler (OD, OP, OE) and set up with S1 from `month`, as
     // the pay settings window does it on `setOn`: the new membership.
     qint64 joined(const char* staffNo, const char* dept, const char* post, const char* month, const QDate& setOn)
     {
-        q::NewMemberInput in;
+        q::payroll::NewMemberInput in;
         in.staffNo = QString::fromUtf8(staffNo);
         in.categoryName = QStringLiteral("正式工");
         in.departmentCode = QString::fromUtf8(dept);
         in.postCode = QString::fromUtf8(post);
         in.postSituation = QStringLiteral("主要岗位");
-        std::vector<q::AddedMember> added;
-        EXPECT_EQ(q::addNewMembers(db(), {"OD", "OP", "OE"}, "T1", {in}, QDate(2025, 1, 1), false, &added),
+        std::vector<q::payroll::AddedMember> added;
+        EXPECT_EQ(q::payroll::addNewMembers(db(), {"OD", "OP", "OE"}, "T1", {in}, QDate(2025, 1, 1), false, &added),
                   QString());
         if (added.size() != 1)
             return 0;
-        EXPECT_EQ(q::applyUniformSetup(db(), {"T1", s1, "S1 月薪结构", month, {added[0].membershipId}, setOn}),
+        EXPECT_EQ(q::payroll::applyUniformSetup(db(), {"T1", s1, "S1 月薪结构", month, {added[0].membershipId}, setOn}),
                   QString());
         return added[0].membershipId;
     }
@@ -158,15 +158,15 @@ protected:
     // has none.
     QString paid(qint64 membership, const char* period, int payDay, const char* item)
     {
-        q::paysheet::PaySheet sheet =
-            q::paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(period), payDay}, QDate(2026, 12, 1));
-        q::paysheet::computeSheet(sheet);
+        q::payroll::paysheet::PaySheet sheet =
+            q::payroll::paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(period), payDay}, QDate(2026, 12, 1));
+        q::payroll::paysheet::computeSheet(sheet);
         QStringList amounts;
         for (int i = 0; i < sheet.size(); ++i)
             if (sheet.members[static_cast<size_t>(i)].membershipId == membership)
                 for (const auto& entry : sheet.record(i).items)
                     if (entry.code == QString::fromUtf8(item))
-                        amounts << q::paysheet::precisionText(entry.amount, entry.precision);
+                        amounts << q::payroll::paysheet::precisionText(entry.amount, entry.precision);
         return amounts.isEmpty() ? QStringLiteral("-") : amounts.join(QLatin1Char('+'));
     }
 

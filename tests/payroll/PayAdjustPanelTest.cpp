@@ -25,6 +25,7 @@
 #include <QThread>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

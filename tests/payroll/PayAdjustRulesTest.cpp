@@ -12,6 +12,7 @@
 #include <thread>
 
 using namespace q;
+using namespace q::payroll;
 
 namespace {
 

@@ -23,7 +23,7 @@ protected:
     {
         QStringList out;
         for (const auto& s :
-             q::paysheet::payApprovalSheets(db(), "DA", post, month.isEmpty() ? period : month, decided))
+             q::payroll::paysheet::payApprovalSheets(db(), "DA", post, month.isEmpty() ? period : month, decided))
             out << s.number + "@" + s.ownerDept + " " + s.nodeTag();
         return out;
     }
@@ -51,7 +51,7 @@ TEST_F(PayApprovalRules, AnApproverListsTheMonthsSheetsOfHisPostOpenOrDecided)
     EXPECT_EQ(listed("A2", false), QStringList{movedOn + "@D1 T1(2)"});
     EXPECT_EQ(listed("A1", false, lastMonth).size(), 1);
     EXPECT_TRUE(listed("P1", false).isEmpty()) << "another post of another department";
-    EXPECT_EQ(q::paysheet::payApprovalSheets(db(), "D1", "A1", period, false).size(), 0u)
+    EXPECT_EQ(q::payroll::paysheet::payApprovalSheets(db(), "D1", "A1", period, false).size(), 0u)
         << "the post under another department";
 }
 

@@ -36,9 +36,9 @@ protected:
         q::Messages::setObserver({});
         PayApprovalSetup<PayrollWindowTest>::TearDown();
     }
-    q::frm工资单审批* window()
+    q::payroll::frm工资单审批* window()
     {
-        auto* win = open<q::frm工资单审批>();
+        auto* win = open<q::payroll::frm工资单审批>();
         win->resize(1280, 800);
         QApplication::processEvents();
         return win;
@@ -64,7 +64,7 @@ protected:
     }
     void tick(const QString& number) { tree()->node("G" + number)->setCheckState(0, Qt::Checked); }
     // Runs the batch's timer to its end.
-    void runBatch(q::frm工资单审批* win)
+    void runBatch(q::payroll::frm工资单审批* win)
     {
         QElapsedTimer t;
         t.start();
@@ -300,7 +300,7 @@ TEST_F(PayApprovalWindowTest, TheBatchNamesEachSheetItCouldNotAgreeToAndWhy)
     EXPECT_TRUE(messageTexts().contains(told)) << messageTexts().join(" | ").toStdString();
     EXPECT_FALSE(messageTexts().contains(q::approval::kBatchDone)) << "never done without a word";
     EXPECT_EQ(trailOf(second), "1/A1/+,2/A2/o");
-    EXPECT_EQ(q::batchEndMessage(q::approval::kBatchDone, {}), q::approval::kBatchDone)
+    EXPECT_EQ(q::payroll::batchEndMessage(q::approval::kBatchDone, {}), q::approval::kBatchDone)
         << "all agreed: the message as before";
 }
 
@@ -326,7 +326,7 @@ TEST_F(PayApprovalWindowTest, TheBatchOffersTheComparisonWindowFirst)
     EXPECT_EQ(compare->tag(), "批量审批调用");
     EXPECT_EQ(trailOf(number), "1/A1/o") << "nothing approved by this press";
     // Its 退出 hands the marker back: the next press goes straight to the batch.
-    ctl<QPushButton>(win, "Command4")->setProperty("tag", q::kBatchCalledBack);
+    ctl<QPushButton>(win, "Command4")->setProperty("tag", q::payroll::kBatchCalledBack);
     compare->unload();
     answerNext(MsgAnswer::Yes);
     click("Command4");
@@ -348,7 +348,7 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
     q::login().OperatorDeptCode = "D1";
     q::login().OperatorPostCode = "P1";
     q::login().OperatorNo = "OE"; // the handler row names him
-    auto* win = open<q::frm工资单>();
+    auto* win = open<q::payroll::frm工资单>();
     win->resize(1280, 800);
     qt_test::choose(ctl<QComboBox>(win, "Combo1"), "T1 月薪");
     ctl<QLineEdit>(win, "Text1_2")->setText("01");

@@ -43,9 +43,9 @@ protected:
             {s1, QVariant::fromValue(*q::Money::parse(u"100")), s1, QVariant::fromValue(q::Money())});
     }
     // A complete, valid input for E1 in P1 under S1, saved by the operator handling T1.
-    q::AssignmentInput input()
+    q::payroll::AssignmentInput input()
     {
-        q::AssignmentInput in;
+        q::payroll::AssignmentInput in;
         in.who = {"E1", "P1"};
         in.staffNoShown = "E1";
         in.categoryName = "正式工";
@@ -57,7 +57,7 @@ protected:
         in.operatorDept = "OD";
         in.operatorPost = "OP";
         in.operatorStaffNo = "OE";
-        for (const q::AssignmentLine& l : q::structureAssignmentLines(db(), s1))
+        for (const q::payroll::AssignmentLine& l : q::payroll::structureAssignmentLines(db(), s1))
             in.lines.push_back(l.line);
         return in;
     }

@@ -30,10 +30,10 @@ protected:
         q::login().OperatorPostCode = "OP";
         q::login().OperatorNo = "OE";
     }
-    q::frm员工对应工资项目设置* openFor(const QString& staffNo, const QString& post)
+    q::payroll::frm员工对应工资项目设置* openFor(const QString& staffNo, const QString& post)
     {
         if (!w) {
-            w = std::make_unique<q::frm员工对应工资项目设置>();
+            w = std::make_unique<q::payroll::frm员工对应工资项目设置>();
             w->ensureLoaded();
             w->show();
         }
@@ -45,7 +45,7 @@ protected:
         return w.get();
     }
     QLineEdit* box(const char* name) { return ctl<QLineEdit>(w.get(), name); }
-    std::unique_ptr<q::frm员工对应工资项目设置> w;
+    std::unique_ptr<q::payroll::frm员工对应工资项目设置> w;
 };
 
 } // namespace qt_test

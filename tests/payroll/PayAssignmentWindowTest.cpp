@@ -21,6 +21,8 @@
 #include <QTableView>
 
 using namespace q;
+using namespace q::payroll;
+using namespace q::personnel;
 using namespace qt_test;
 
 namespace {

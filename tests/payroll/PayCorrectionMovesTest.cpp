@@ -8,8 +8,9 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
 using namespace q;
-using namespace q::paysheet;
-using namespace q::wf;
+using namespace q::payroll::paysheet;
+using namespace q::workflow;
+using namespace q::payroll;
 
 namespace {
 

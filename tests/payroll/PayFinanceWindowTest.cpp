@@ -22,6 +22,8 @@
 #include <QTreeWidgetItem>
 
 using namespace q;
+using namespace q::output;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

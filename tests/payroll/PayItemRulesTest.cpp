@@ -9,6 +9,7 @@
 #include <thread>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {
@@ -183,12 +184,12 @@ TEST_F(PayItemWindowTest, AChangeReminderTickedHereIsAColumnOfThePayComparisonsR
                 "工资项目名称, 显示项, 序, 金额) VALUES (?, ?, 'D1', 'P1', 'E01', ?, ?, 1, ?, ?)",
                 {row, sheet, code, name, code.right(1).toInt(), QVariant::fromValue(*Money::parse(amount))});
     }
-    const paycompare::ComparisonRequest request{"T1 月薪",
+    const reports::paycompare::ComparisonRequest request{"T1 月薪",
                                                 {"202602-00000001", "202602"},
                                                 {"202601-00000001", "202601"},
-                                                paycompare::ItemBasis::ReminderItems,
-                                                paycompare::ItemBasis::ReminderItems};
-    EXPECT_EQ(paycompare::runComparison(db(), request).refusal, paycompare::kNoReminderItems);
+                                                reports::paycompare::ItemBasis::ReminderItems,
+                                                reports::paycompare::ItemBasis::ReminderItems};
+    EXPECT_EQ(reports::paycompare::runComparison(db(), request).refusal, reports::paycompare::kNoReminderItems);
 
     open<frm工资项目>();
     clickNode("XA2");
@@ -204,7 +205,7 @@ TEST_F(PayItemWindowTest, AChangeReminderTickedHereIsAColumnOfThePayComparisonsR
     ASSERT_EQ(order->count(), 1);
     EXPECT_EQ(order->item(0)->text(), "A2 绩效工资");
 
-    const paycompare::ComparisonRun run = paycompare::runComparison(db(), request);
+    const reports::paycompare::ComparisonRun run = reports::paycompare::runComparison(db(), request);
     EXPECT_EQ(run.refusal, QString());
     ASSERT_TRUE(run.grid.has_value());
     QStringList headings;
@@ -222,7 +223,7 @@ TEST_F(PayItemWindowTest, AChangeReminderTickedHereIsAColumnOfThePayComparisonsR
     click("Command1_4");
     EXPECT_EQ(value("SELECT 工资福利变动提醒 FROM 工资项目 WHERE 项目编号 = 'A2'").toInt(), 0);
     EXPECT_EQ(value("SELECT 顺序 FROM 工资项目 WHERE 项目编号 = 'A2'").toInt(), 1);
-    EXPECT_EQ(paycompare::runComparison(db(), request).refusal, paycompare::kNoReminderItems);
+    EXPECT_EQ(reports::paycompare::runComparison(db(), request).refusal, reports::paycompare::kNoReminderItems);
 }
 
 TEST_F(PayItemWindowTest, ClosingWithoutAnIncomeTaxItemOffersToStay)

@@ -18,6 +18,7 @@
 #include <QListWidget>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

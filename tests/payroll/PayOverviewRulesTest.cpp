@@ -8,6 +8,7 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
 using namespace q;
+using namespace q::payroll;
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(PayOverviewEvaluation, AReferencedFormulaCountsAsAWholeAndTotalsFollowTheFl
         sheet.context.overviewItems.push_back({i.code, i.formula});
     OverviewMember m;
     m.row.cells = {"10.00", "20.00", "", "", "5.00", "7.00", ""};
-    formula::OverviewEvaluator evaluator(sheet.context);
+    payroll::formula::OverviewEvaluator evaluator(sheet.context);
     completeOverviewRow(sheet, evaluator, m, false);
     EXPECT_EQ(m.row.cells[2], "30.00");
     EXPECT_EQ(m.row.cells[3], "60.00"); // (B+C)*2, not B+2C
@@ -75,7 +76,7 @@ TEST(PayOverviewEvaluation, AReferencedFormulaCountsAsAWholeAndTotalsFollowTheFl
     params.context.overviewItems = {{"P", ""}};
     OverviewMember p;
     p.row.cells = {"3.00"};
-    formula::OverviewEvaluator e2(params.context);
+    payroll::formula::OverviewEvaluator e2(params.context);
     completeOverviewRow(params, e2, p, false);
     EXPECT_FALSE(p.gross.has_value());
     completeOverviewRow(params, e2, p, true);
@@ -137,21 +138,21 @@ TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOve
     sql("UPDATE 工资结构明细 SET 公式 = ? WHERE 结构ID = ? AND 项目编号 = 'A3'", {byMonth, s1});
     sql("UPDATE 工资福利待遇 SET 公式 = ? WHERE 项目编号 = 'A3'", {byMonth});
     sql("UPDATE 工资福利待遇 SET 发放日期 = 1");
-    const int before = formula::lastPayMonth();
-    formula::setLastPayMonth(0); // none set up since the program started
+    const int before = payroll::formula::lastPayMonth();
+    payroll::formula::setLastPayMonth(0); // none set up since the program started
 
     EXPECT_EQ(read("202607", handlerOfT1).members[0].row.cellText(2), "1.00");
     EXPECT_EQ(read("202603", handlerOfT1).members[0].row.cellText(2), "2.00");
 
     // A March sheet is set up: the overview of July reads March, as the sheet does.
-    paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), {"T1", "202603", 1}, QDate(2026, 9, 1));
-    paysheet::computeSheet(sheet);
+    payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db(), {"T1", "202603", 1}, QDate(2026, 9, 1));
+    payroll::paysheet::computeSheet(sheet);
     ASSERT_FALSE(sheet.members.empty());
     ASSERT_EQ(sheet.record(0).items[2].code, "A3");
     EXPECT_EQ(sheet.record(0).items[2].amount, Money::whole(2));
-    EXPECT_EQ(formula::lastPayMonth(), 3);
+    EXPECT_EQ(payroll::formula::lastPayMonth(), 3);
     EXPECT_EQ(read("202607", handlerOfT1).members[0].row.cellText(2), "2.00");
-    formula::setLastPayMonth(before);
+    payroll::formula::setLastPayMonth(before);
 }
 
 TEST_F(PayOverviewRules, LinesAndStandardsWithoutAnOrderComeLast)

@@ -50,7 +50,7 @@ TEST_F(PaySettingsConcurrencyTest, TwoUsersMovingOneEmployeesTaxLeaveItInOneMemb
     const QString failure = twoUsers([&](q::Db& db, int user) {
         for (int i = 0; i < 30; ++i) {
             const QString r =
-                q::saveMembershipBank(db, handler(), ids[user], {"", "", "", "", "", "", true, false}, true);
+                q::payroll::saveMembershipBank(db, handler(), ids[user], {"", "", "", "", "", "", true, false}, true);
             if (!r.isEmpty())
                 throw q::DbError(-1, r);
         }
@@ -73,7 +73,7 @@ TEST_F(PaySettingsConcurrencyTest, TwoUsersRaisingRelatedItemsOfOneMemberNeverFa
                       "SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 项目名称 = ? AND 终止日期 IS NULL",
                       {mem, items[user]})
                     .toLongLong();
-            const QString r = q::savePayStandard(
+            const QString r = q::payroll::savePayStandard(
                 db, handler(), {id, {QString::number(6000 + i), "202608", "10", ""}, user == 1, true},
                 nullptr);
             if (!r.isEmpty() && r != q::kRowChangedByOtherUser)
@@ -86,7 +86,7 @@ TEST_F(PaySettingsConcurrencyTest, TwoUsersRaisingRelatedItemsOfOneMemberNeverFa
 
 TEST_F(PaySettingsConcurrencyTest, TwoUsersAddingTheSameNewEmployeesAddEachOnce)
 {
-    std::vector<q::NewMemberInput> rows;
+    std::vector<q::payroll::NewMemberInput> rows;
     for (int i = 0; i < 20; ++i) {
         const QString staff = QStringLiteral("E%1").arg(i);
         person(staff, QStringLiteral("员工%1").arg(i));
@@ -98,7 +98,7 @@ TEST_F(PaySettingsConcurrencyTest, TwoUsersAddingTheSameNewEmployeesAddEachOnce)
         // One by one, the second user from the end: they meet in the middle.
         for (int k = 0; k < 20; ++k) {
             const auto& row = rows[static_cast<size_t>(user == 0 ? k : 19 - k)];
-            if (q::addNewMembers(db, handler(), "T1", {row}, m(0), true, nullptr).isEmpty())
+            if (q::payroll::addNewMembers(db, handler(), "T1", {row}, m(0), true, nullptr).isEmpty())
                 ++added[user];
         }
     });
@@ -120,12 +120,12 @@ TEST_F(PaySettingsConcurrencyTest, ASecondClerksSaveOverTheFirstOnesIsRefusedWit
         SCOPED_TRACE(inPlace);
         sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {mem});
         standard(mem, "X1", "基本工资", "5000", "202001", 1);
-        const q::PayStandardRow mine = q::openStandards(db(), mem).at(0);
-        const q::PayStandardRow theirs = q::openStandards(second, mem).at(0);
-        EXPECT_EQ(q::savePayStandard(db(), handler(), {mine.id, {"7000", month(), "10", ""}, inPlace, false, mine.read},
+        const q::payroll::PayStandardRow mine = q::payroll::openStandards(db(), mem).at(0);
+        const q::payroll::PayStandardRow theirs = q::payroll::openStandards(second, mem).at(0);
+        EXPECT_EQ(q::payroll::savePayStandard(db(), handler(), {mine.id, {"7000", month(), "10", ""}, inPlace, false, mine.read},
                                      nullptr),
                   "");
-        EXPECT_EQ(q::savePayStandard(second, handler(),
+        EXPECT_EQ(q::payroll::savePayStandard(second, handler(),
                                      {theirs.id, {"8000", month(), "10", ""}, inPlace, false, theirs.read}, nullptr),
                   q::kRowChangedByOtherUser);
         EXPECT_EQ(openStandard(mem, "基本工资").left(7), "7000.00");
@@ -143,9 +143,9 @@ TEST_F(PaySettingsConcurrencyTest, TwoClerksSavingWhatTheyBothReadAtOnceKeepExac
         std::latch bothRead(2);
         QString replies[2];
         const QString failure = twoUsers([&](q::Db& db, int user) {
-            const q::PayStandardRow row = q::openStandards(db, mem).at(0);
+            const q::payroll::PayStandardRow row = q::payroll::openStandards(db, mem).at(0);
             bothRead.arrive_and_wait();
-            replies[user] = q::savePayStandard(
+            replies[user] = q::payroll::savePayStandard(
                 db, handler(), {row.id, {user ? "8000" : "7000", month(), "10", ""}, inPlace, false, row.read},
                 nullptr);
         });

@@ -32,13 +32,13 @@ protected:
     QString save(qint64 id, const char* amount, const QString& month, bool inPlace, bool relatedToo,
                  const char* remark = "", const char* payDay = "10")
     {
-        return q::savePayStandard(
+        return q::payroll::savePayStandard(
             db(), handler(), {id, {amount, month, payDay, QString::fromUtf8(remark)}, inPlace, relatedToo},
             &written);
     }
     qint64 mem = 0;
     std::map<QString, qint64> ids;
-    std::vector<q::WrittenStandard> written;
+    std::vector<q::payroll::WrittenStandard> written;
 };
 
 TEST_F(PaySettingsDetailTest, EditorChecksComeInOrder)
@@ -46,9 +46,9 @@ TEST_F(PaySettingsDetailTest, EditorChecksComeInOrder)
     struct Case
     {
         const char *amount, *month, *payDay, *current, *message;
-        q::EntryBox box;
+        q::payroll::EntryBox box;
     };
-    using B = q::EntryBox;
+    using B = q::payroll::EntryBox;
     const Case cases[] = {
         {"100", "201807", " ", "201807", "发放日期不能为空，请填写！", B::PayDay},
         {"", "201807", "10", "201807", "非法金额", B::Amount},
@@ -63,8 +63,8 @@ TEST_F(PaySettingsDetailTest, EditorChecksComeInOrder)
         {"1500", "201801", "1", "", "", B::None},
     };
     for (const Case& c : cases) {
-        q::EntryBox box = B::None;
-        EXPECT_EQ(q::checkPayStandardEntry({c.amount, c.month, c.payDay, ""}, c.current, &box),
+        q::payroll::EntryBox box = B::None;
+        EXPECT_EQ(q::payroll::checkPayStandardEntry({c.amount, c.month, c.payDay, ""}, c.current, &box),
                   QString::fromUtf8(c.message))
             << c.amount << " " << c.month << " " << c.payDay;
         EXPECT_EQ(box, c.box) << c.amount << " " << c.month << " " << c.payDay;
@@ -96,7 +96,7 @@ TEST_F(PaySettingsDetailTest, AReplacedStandardIsClosedOnTheFirstOfTheNewMonthAn
 
     // The same month again: the row closed is in force in no month.
     ASSERT_EQ(save(next, "3300", "201807", false, false), QString());
-    EXPECT_TRUE(q::standardsInForce(db(), mem, "201807") == std::vector<qint64>{written[0].row.id});
+    EXPECT_TRUE(q::payroll::standardsInForce(db(), mem, "201807") == std::vector<qint64>{written[0].row.id});
 }
 
 TEST_F(PaySettingsDetailTest, AChangeInPlaceKeepsTheRowAndTrimsTheRemark)
@@ -183,9 +183,9 @@ TEST_F(PaySettingsDetailTest, TheSubtotalCarriesIntoTheRelatedItems)
             EXPECT_EQ(got, QString::fromUtf8(amount) + "|" + (c.inPlace ? note : fixedRemark) + "|202608")
                 << c.why << " " << item;
         };
-        expect("岗位（职务）工资", c.post, q::kRelatedRemarkPost);
-        expect("奖金", c.bonus, q::kRelatedRemarkBonus);
-        expect("合计工资", c.total, q::kRelatedRemarkTotal);
+        expect("岗位（职务）工资", c.post, q::payroll::kRelatedRemarkPost);
+        expect("奖金", c.bonus, q::payroll::kRelatedRemarkBonus);
+        expect("合计工资", c.total, q::payroll::kRelatedRemarkTotal);
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(PaySettingsDetailTest, AStandardReplacedByAnotherUserMeanwhileIsNotWritte
     related({{"小计工资", "5000"}, {"奖金", "100"}});
     const qint64 id = ids["小计工资"];
     ASSERT_EQ(
-        q::savePayStandard(otherUser(), handler(), {id, {"6000", "202608", "10", ""}, false, true}, nullptr),
+        q::payroll::savePayStandard(otherUser(), handler(), {id, {"6000", "202608", "10", ""}, false, true}, nullptr),
         QString());
     const int rows = count("SELECT COUNT(*) FROM 工资福利待遇");
     EXPECT_EQ(save(id, "7000", "202608", false, true), q::kRowChangedByOtherUser);
@@ -210,8 +210,8 @@ TEST_F(PaySettingsDetailTest, AnEditOfAnotherOperatorsTypeIsRefused)
     person("B", "李四");
     const qint64 other = member(hold("P91", "B", true, m(-1)), m(-1), {}, "T2");
     const qint64 id = standard(other, "X1", "基本工资", "3000", "201805", 1);
-    EXPECT_EQ(save(id, "1", "201805", false, false), q::kNotYourType);
-    EXPECT_EQ(q::saveMembershipBank(db(), handler(), other, {}, false), q::kNotYourType);
+    EXPECT_EQ(save(id, "1", "201805", false, false), q::payroll::kNotYourType);
+    EXPECT_EQ(q::payroll::saveMembershipBank(db(), handler(), other, {}, false), q::payroll::kNotYourType);
     EXPECT_EQ(amountOf(id).toString(2), "3000.00");
 }
 
@@ -219,7 +219,7 @@ TEST_F(PaySettingsDetailTest, BankChecksComeInOrder)
 {
     struct Case
     {
-        q::BankInput in;
+        q::payroll::BankInput in;
         const char* message;
     };
     const Case cases[] = {
@@ -231,7 +231,7 @@ TEST_F(PaySettingsDetailTest, BankChecksComeInOrder)
         {{"", "", "", "0", " ", "", false, false}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(q::checkBankInput(c.in), QString::fromUtf8(c.message)) << c.message;
+        EXPECT_EQ(q::payroll::checkBankInput(c.in), QString::fromUtf8(c.message)) << c.message;
 }
 
 TEST_F(PaySettingsDetailTest, TaxMovesToThisMembershipFromAllOthersAtOnce)
@@ -239,13 +239,13 @@ TEST_F(PaySettingsDetailTest, TaxMovesToThisMembershipFromAllOthersAtOnce)
     const qint64 t2a = member(hold("P91", "A", false, m(-1)), m(-1), m(-1, 20), "T2");
     const qint64 t2b = member(hold("P13", "A", false, m(-1)), m(-1), {}, "T2");
     sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID IN (?, ?)", {t2a, t2b});
-    const q::BankInput in{"6222 01", "100.5", "4000", "", "", "", true, false};
-    EXPECT_EQ(q::saveMembershipBank(db(), handler(), mem, in, false), q::kTaxElsewhereQuestion);
+    const q::payroll::BankInput in{"6222 01", "100.5", "4000", "", "", "", true, false};
+    EXPECT_EQ(q::payroll::saveMembershipBank(db(), handler(), mem, in, false), q::payroll::kTaxElsewhereQuestion);
     EXPECT_TRUE(
         value("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {mem}).isNull()); // nothing saved
 
     failWritesOf("工资单类型对应员工", "卡号", "6222 01");
-    EXPECT_THROW(q::saveMembershipBank(db(), handler(), mem, in, true), q::DbError);
+    EXPECT_THROW(q::payroll::saveMembershipBank(db(), handler(), mem, in, true), q::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 2); // still the others'
 }
 
@@ -254,11 +254,11 @@ TEST_F(PaySettingsDetailTest, TheSavedSettingsReadBack)
     const qint64 t2 = member(hold("P91", "A", false, m(-1)), m(-1), m(-1, 20), "T2");
     const qint64 t3 = member(hold("P13", "A", false, m(-1)), m(-1), {}, "T2");
     sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID IN (?, ?)", {t2, t3});
-    ASSERT_EQ(q::saveMembershipBank(db(), handler(), mem,
+    ASSERT_EQ(q::payroll::saveMembershipBank(db(), handler(), mem,
                                     {"6222", "100.5", "4000", "20", "99", "远航", true, true}, true),
               QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 1);
-    const auto b = q::readMembershipBank(db(), mem);
+    const auto b = q::payroll::readMembershipBank(db(), mem);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->card + b->account + b->unit, "622299远航");
     EXPECT_EQ(b->toCard.toString(2) + " " + b->lastYearAverage.toString(2) + " " + b->transfer.toString(2),
@@ -266,7 +266,7 @@ TEST_F(PaySettingsDetailTest, TheSavedSettingsReadBack)
     EXPECT_TRUE(b->tax && b->allToCard);
 
     // Without tax asked for, nothing is asked and 计税 is cleared here only.
-    ASSERT_EQ(q::saveMembershipBank(db(), handler(), mem, {}, false), QString());
+    ASSERT_EQ(q::payroll::saveMembershipBank(db(), handler(), mem, {}, false), QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 0);
     EXPECT_TRUE(value("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {mem}).isNull());
 }
@@ -278,7 +278,7 @@ TEST_F(PaySettingsDetailTest, HistoryListsEveryRowOfTheItemBySettingDate)
     const qint64 now = standard(mem, "X1", "基本工资", "3000", "201807", 1);
     sql("UPDATE 工资福利待遇 SET 设置日期 = ? WHERE ID = ?", {QDate(2018, 6, 30), now});
     QStringList lines;
-    for (const auto& l : q::itemHistory(db(), mem, "X1"))
+    for (const auto& l : q::payroll::itemHistory(db(), mem, "X1"))
         lines << l.text();
     EXPECT_EQ(lines, (QStringList{"2018-01-032345678.50 备注:调整", "2018-06-30   3000.00"}));
 }

@@ -55,7 +55,7 @@ protected:
 
     QDate m(int months, int day = 1) const { return month0.addMonths(months).addDays(day - 1); }
     QString month(int months = 0) const { return q::monthKey(m(months)); }
-    q::PayOperator handler() const
+    q::payroll::PayOperator handler() const
     {
         return {QStringLiteral("OD"), QStringLiteral("OP"), QStringLiteral("OE"), false};
     }

@@ -8,8 +8,10 @@
 
 #include <map>
 
+using namespace q::payroll;
+
 using namespace qt_test;
-using q::MemberTables;
+using q::payroll::MemberTables;
 
 namespace {
 
@@ -21,7 +23,7 @@ protected:
     std::map<QString, QString> sets(const QString& forMonth)
     {
         MemberTables t;
-        EXPECT_EQ(q::loadMemberTables(db(), "T1", forMonth, &t), QString());
+        EXPECT_EQ(q::payroll::loadMemberTables(db(), "T1", forMonth, &t), QString());
         std::map<QString, QString> out;
         for (const auto& r : t.members)
             out[r.staffNo] += "M";
@@ -108,7 +110,7 @@ TEST_F(PaySettingsRulesTest, ListsCarryWhatTheGridsShowAndRefuseATypeWithoutDepa
     const qint64 id = member(hold("P21", "B", true, m(-1)), m(-1), {}, "T1", "S1 月薪结构");
     hold("P11", "A", false, m(-1));
     MemberTables t;
-    ASSERT_EQ(q::loadMemberTables(db(), "T1", month(), &t), QString());
+    ASSERT_EQ(q::payroll::loadMemberTables(db(), "T1", month(), &t), QString());
     ASSERT_EQ(t.members.size(), 1u);
     EXPECT_EQ(t.members[0].membershipId, id);
     EXPECT_EQ(t.members[0].departmentText(), "D2 二车间");
@@ -119,7 +121,7 @@ TEST_F(PaySettingsRulesTest, ListsCarryWhatTheGridsShowAndRefuseATypeWithoutDepa
     EXPECT_EQ(n.agency + n.bankAccount + n.transfer->toString(2), "远航6222300.50");
 
     sql("DELETE FROM 工资单类型对应部门范围 WHERE 工资单类型 = 'T1'");
-    EXPECT_EQ(q::loadMemberTables(db(), "T1", month(), &t), q::kNoDepartmentScope);
+    EXPECT_EQ(q::payroll::loadMemberTables(db(), "T1", month(), &t), q::payroll::kNoDepartmentScope);
 }
 
 TEST_F(PaySettingsRulesTest, MonthRulesEndStandardsExclusivelyAndMembershipsInclusively)
@@ -137,7 +139,7 @@ TEST_F(PaySettingsRulesTest, MonthRulesEndStandardsExclusivelyAndMembershipsIncl
         {{2018, 7, 20}, {}, "201806", false},
     };
     for (const Case& c : memberships)
-        EXPECT_EQ(q::membershipTakesPart(c.start, c.end, c.month), c.takesPart) << c.month;
+        EXPECT_EQ(q::payroll::membershipTakesPart(c.start, c.end, c.month), c.takesPart) << c.month;
 
     person("A", "张三");
     const qint64 mem = member(hold("P11", "A", true, m(-3)), m(-3));
@@ -161,10 +163,10 @@ TEST_F(PaySettingsRulesTest, MonthRulesEndStandardsExclusivelyAndMembershipsIncl
         ++order;
         const qint64 id =
             standard(mem, QStringLiteral("X%1").arg(order), "项目", "1", s.first, order, s.end);
-        const auto inForce = q::standardsInForce(db(), mem, s.month);
+        const auto inForce = q::payroll::standardsInForce(db(), mem, s.month);
         EXPECT_EQ(std::count(inForce.begin(), inForce.end(), id) == 1, s.inForce)
             << s.first << " " << s.month;
-        EXPECT_EQ(q::standardInForce(s.first, s.end, s.month), s.inForce) << s.first << " " << s.month;
+        EXPECT_EQ(q::payroll::standardInForce(s.first, s.end, s.month), s.inForce) << s.first << " " << s.month;
     }
 }
 
@@ -183,9 +185,9 @@ TEST_F(PaySettingsRulesTest, TypesOfferedAreThoseTheOperatorHandles)
         return out;
     };
     // A handler row ending today no longer counts; an ended type neither; T1 named twice once.
-    EXPECT_EQ(texts(q::handledPayTypes(db(), handler())), QStringList{"T1 月薪"});
-    EXPECT_EQ(texts(q::handledPayTypes(db(), {"OD", "X", "OE", false})), QStringList{});
-    EXPECT_EQ(texts(q::handledPayTypes(db(), {"X", "X", "", true})),
+    EXPECT_EQ(texts(q::payroll::handledPayTypes(db(), handler())), QStringList{"T1 月薪"});
+    EXPECT_EQ(texts(q::payroll::handledPayTypes(db(), {"OD", "X", "OE", false})), QStringList{});
+    EXPECT_EQ(texts(q::payroll::handledPayTypes(db(), {"X", "X", "", true})),
               (QStringList{"T1 月薪", "T2 计件", "T3 旧"}));
 }
 
@@ -196,7 +198,7 @@ TEST_F(PaySettingsRulesTest, PaySettingsAssignmentPaySheetAndDisbursementAgreeOn
     sql("DELETE FROM 工资事务处理人设置");
     const QDate today = QDate::currentDate();
     const auto handlerFrom = [&](const QString& staffNo, const QDate& start) {
-        const q::HandlerAddResult r = q::addPayHandler(
+        const q::payroll::HandlerAddResult r = q::payroll::addPayHandler(
             db(), {"T2", "OD 财务部", "OP 会计", QStringLiteral("人") + staffNo, staffNo, start});
         EXPECT_EQ(r.refusal, QString());
         return r.id;
@@ -204,13 +206,13 @@ TEST_F(PaySettingsRulesTest, PaySettingsAssignmentPaySheetAndDisbursementAgreeOn
     // Four answers for one operator: pay settings' list and check, the pay sheet, disbursement.
     const auto answers = [&](const QString& staffNo) {
         QStringList out;
-        for (const auto& t : q::handledPayTypes(db(), {"OD", "OP", staffNo, false}))
+        for (const auto& t : q::payroll::handledPayTypes(db(), {"OD", "OP", staffNo, false}))
             out << "settings:" + t.code;
-        if (q::handlesPayType(db(), "OD", "OP", staffNo, false, "T2"))
+        if (q::payroll::handlesPayType(db(), "OD", "OP", staffNo, false, "T2"))
             out << "assignment:T2";
-        for (const auto& t : q::paySheetTypesOffered(db(), "OD", "OP", staffNo, today.toString("yyyyMM")))
+        for (const auto& t : q::payroll::paySheetTypesOffered(db(), "OD", "OP", staffNo, today.toString("yyyyMM")))
             out << "sheet:" + t.code;
-        for (const auto& t : q::disbursement::disbursementTypes(db(), "OD", "OP", staffNo))
+        for (const auto& t : q::payroll::disbursement::disbursementTypes(db(), "OD", "OP", staffNo))
             out << "disbursement:" + t.code;
         return out;
     };
@@ -220,32 +222,32 @@ TEST_F(PaySettingsRulesTest, PaySettingsAssignmentPaySheetAndDisbursementAgreeOn
     const qint64 current = handlerFrom("H2", today);
     EXPECT_EQ(answers("H2"), all);
     EXPECT_EQ(answers("H3"), QStringList{}) << "the post's next holder is no handler until named";
-    ASSERT_EQ(q::endPayHandler(db(), q::stampPayHandler(db(), current), today), QString());
+    ASSERT_EQ(q::payroll::endPayHandler(db(), q::payroll::stampPayHandler(db(), current), today), QString());
     EXPECT_EQ(answers("H2"), QStringList{}) << "ended today: no longer his, anywhere";
 }
 
 TEST_F(PaySettingsRulesTest, AddingNewEmployeesIsAllOrNothingAndTaxGoesToOneMembership)
 {
     const auto [a1, a2, b1] = twoEmployeesBTaxedElsewhere();
-    const std::vector<q::NewMemberInput> rows{{a1, "A", "正式工", "D1", "P11", "主要岗位", "", "", {}},
+    const std::vector<q::payroll::NewMemberInput> rows{{a1, "A", "正式工", "D1", "P11", "主要岗位", "", "", {}},
                                               {a2, "A", "正式工", "D2", "P21", "兼职岗位", "远航", "", {}},
                                               {b1, "B", "正式工", "D1", "P12", "主要岗位", "", "", {}}};
 
     failWritesOf("工资单类型对应员工", "员工编号", "B");
-    EXPECT_THROW(q::addNewMembers(db(), handler(), "T1", rows, m(0, 5), true, nullptr), q::DbError);
+    EXPECT_THROW(q::payroll::addNewMembers(db(), handler(), "T1", rows, m(0, 5), true, nullptr), q::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 工资单类型编号 = 'T1'"), 0);
 
-    EXPECT_EQ(q::addNewMembers(db(), {"OD", "X", "OE", false}, "T1", rows, m(0, 5), true, nullptr),
-              q::kNotYourType);
-    EXPECT_EQ(q::addNewMembers(db(), handler(), "", rows, m(0, 5), true, nullptr), q::kNoPayRight);
+    EXPECT_EQ(q::payroll::addNewMembers(db(), {"OD", "X", "OE", false}, "T1", rows, m(0, 5), true, nullptr),
+              q::payroll::kNotYourType);
+    EXPECT_EQ(q::payroll::addNewMembers(db(), handler(), "", rows, m(0, 5), true, nullptr), q::payroll::kNoPayRight);
 }
 
 TEST_F(PaySettingsRulesTest, AddedMembershipsStartOnTheDayPickedAndTaxOnlyWhereFree)
 {
     const auto [a1, a2, b1] = twoEmployeesBTaxedElsewhere();
-    std::vector<q::AddedMember> added;
+    std::vector<q::payroll::AddedMember> added;
     ASSERT_EQ(
-        q::addNewMembers(db(), handler(), "T1",
+        q::payroll::addNewMembers(db(), handler(), "T1",
                          {{a1, "A", "正式工", "D1", "P11", "主要岗位", "", "", {}},
                           {a2, "A", "正式工", "D2", "P21", "兼职岗位", "远航", "", q::Money::parse(u"20")},
                           {b1, "B", "正式工", "D1", "P12", "主要岗位", "", "", {}}},
@@ -271,10 +273,10 @@ TEST_F(PaySettingsRulesTest, ASecondUserAddingTheSameHoldingIsRefused)
 {
     person("A", "张三");
     const qint64 a1 = hold("P11", "A", true, m(-1));
-    const std::vector<q::NewMemberInput> rows{{a1, "A", "正式工", "D1", "P11", "主要岗位", "", "", {}}};
-    ASSERT_EQ(q::addNewMembers(otherUser(), handler(), "T1", rows, m(0), false, nullptr), QString());
-    EXPECT_EQ(q::addNewMembers(db(), handler(), "T1", rows, m(0), false, nullptr),
-              q::kAlreadyMember.arg("A", "张三"));
+    const std::vector<q::payroll::NewMemberInput> rows{{a1, "A", "正式工", "D1", "P11", "主要岗位", "", "", {}}};
+    ASSERT_EQ(q::payroll::addNewMembers(otherUser(), handler(), "T1", rows, m(0), false, nullptr), QString());
+    EXPECT_EQ(q::payroll::addNewMembers(db(), handler(), "T1", rows, m(0), false, nullptr),
+              q::payroll::kAlreadyMember.arg("A", "张三"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 1);
 }
 
@@ -285,7 +287,7 @@ TEST_F(PaySettingsRulesTest, StoppingMembersIsAllOrNothing)
     const qint64 a = member(hold("P11", "A", true, m(-3)), m(-3));
     const qint64 b = member(hold("P12", "B", true, m(-3)), m(-3));
     failWritesOf("工资单类型对应员工", "员工编号", "B");
-    EXPECT_THROW(q::endMemberships(db(), handler(), "T1", {a, b}, m(0, 20), false), q::DbError);
+    EXPECT_THROW(q::payroll::endMemberships(db(), handler(), "T1", {a, b}, m(0, 20), false), q::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 终止日期 IS NOT NULL"), 0);
 }
 
@@ -297,10 +299,10 @@ TEST_F(PaySettingsRulesTest, StoppingMembersTouchesTheOperatorsTypeOnly)
     const qint64 b = member(hold("P12", "B", true, m(-3)), m(-3), m(2));
     const qint64 other = member(hold("P91", "A", true, m(-3)), m(-3), {}, "T2");
     int changed = 0;
-    EXPECT_EQ(q::endMemberships(db(), handler(), "T2", {other}, m(0, 20), false, &changed), q::kNotYourType);
-    ASSERT_EQ(q::endMemberships(db(), handler(), "T1", {a, b, other}, m(0, 20), true, &changed), QString());
+    EXPECT_EQ(q::payroll::endMemberships(db(), handler(), "T2", {other}, m(0, 20), false, &changed), q::payroll::kNotYourType);
+    ASSERT_EQ(q::payroll::endMemberships(db(), handler(), "T1", {a, b, other}, m(0, 20), true, &changed), QString());
     EXPECT_EQ(changed, 1); // b has an end date already; `other` is of another type
-    ASSERT_EQ(q::endMemberships(db(), handler(), "T1", {b}, m(0, 20), false, &changed), QString());
+    ASSERT_EQ(q::payroll::endMemberships(db(), handler(), "T1", {b}, m(0, 20), false, &changed), QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 终止日期 = ?", {m(0, 20)}), 2);
 }
 
@@ -324,7 +326,7 @@ TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)
              p.left ? QVariant(QDate(2024, 1, 1)) : QVariant()});
     const auto found = [this](const QString& text) {
         QStringList out;
-        for (const auto& f : q::searchEmployees(db(), text))
+        for (const auto& f : q::payroll::searchEmployees(db(), text))
             out << f.staffNo + QLatin1Char(':') + f.departmentText + QLatin1Char(':') + f.postText;
         return out;
     };

@@ -41,9 +41,9 @@ protected:
         departed = member(hold("P12", "X", true, m(-6), m(0, 3)), m(-6));
         sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'GDS', '个人所得税')");
     }
-    q::frm员工工资福利待遇设定* window()
+    q::payroll::frm员工工资福利待遇设定* window()
     {
-        auto* win = open<q::frm员工工资福利待遇设定>();
+        auto* win = open<q::payroll::frm员工工资福利待遇设定>();
         win->resize(1200, 800);
         QApplication::processEvents();
         return win;
@@ -70,7 +70,7 @@ TEST_F(PaySettingsWindowTest, AHandlerListsMembersOpensADetailAndRaisesTheSubtot
     EXPECT_EQ(list("List1")->selectedItems().size(), 2);
     EXPECT_EQ(column(grid("MSFlexGrid1"), 1), (QStringList{"D1 一车间", "D2 二车间"}));
     EXPECT_EQ(column(grid("MSFlexGrid1"), 9), (QStringList{"…", "…"}));
-    const q::PaySettingsScope scope = win->listedScope();
+    const q::payroll::PaySettingsScope scope = win->listedScope();
     ASSERT_EQ(scope.members.size(), 2u);
     EXPECT_EQ(scope.payTypeCode, "T1");
     EXPECT_EQ(scope.members[0].membershipId, a);
@@ -93,7 +93,7 @@ TEST_F(PaySettingsWindowTest, AHandlerListsMembersOpensADetailAndRaisesTheSubtot
     type(box("Text2_2"), month(1));
     click("Command4_0");
     EXPECT_EQ(openStandard(a, "小计工资"), "6000.00||" + month(1));
-    EXPECT_EQ(openStandard(a, "岗位（职务）工资"), "2800.00|" + q::kRelatedRemarkPost + "|" + month(1));
+    EXPECT_EQ(openStandard(a, "岗位（职务）工资"), "2800.00|" + q::payroll::kRelatedRemarkPost + "|" + month(1));
     EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(1, 2), "6000");
     EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(4, 2), "1200");
     EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(1, 0), ">");
@@ -250,7 +250,7 @@ TEST_F(PaySettingsWindowTest, MovingTheTaxAsksAndNoSavesNothing)
     answerNext(MsgAnswer::No);
     click("Command22");
     EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2),
-              (QStringList{"张三" + q::kTaxElsewhereQuestion, q::kNotSaved}));
+              (QStringList{"张三" + q::payroll::kTaxElsewhereQuestion, q::payroll::kNotSaved}));
     EXPECT_TRUE(value("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {a}).isNull());
     answerNext(MsgAnswer::Yes);
     click("Command22");
@@ -284,7 +284,7 @@ TEST_F(PaySettingsWindowTest, AnOperatorWhoHandlesNoTypeIsToldAndAMissingTaxItem
     q::login().OperatorPostCode = "OTHER";
     sql("DELETE FROM 工资项目");
     window();
-    EXPECT_EQ(messageTexts(), (QStringList{q::kNoIncomeTaxItem,
+    EXPECT_EQ(messageTexts(), (QStringList{q::payroll::kNoIncomeTaxItem,
                                            "您不是指定的工资事务处理人，无权处理员工工资福利待遇设定。"}));
     EXPECT_FALSE(combo("Combo3")->isEnabled());
     EXPECT_FALSE(enabled("Command13"));
@@ -323,7 +323,7 @@ TEST_F(PaySettingsWindowTest, TheAmountBoxTakesOneSignAndOnePoint)
     for (const Case& c : cases) {
         box.setText(c.before);
         q::Messages::clearLog();
-        EXPECT_EQ(q::GetKeyascii(QChar::fromLatin1(*c.typed).unicode(), &box), c.kept) << c.before << c.typed;
+        EXPECT_EQ(q::payroll::GetKeyascii(QChar::fromLatin1(*c.typed).unicode(), &box), c.kept) << c.before << c.typed;
         EXPECT_EQ(q::Messages::lastText(), QString::fromUtf8(c.message)) << c.before << c.typed;
     }
 }

@@ -53,7 +53,8 @@
 #include <gtest/gtest.h>
 
 using namespace q;
-using namespace q::paysheet;
+using namespace q::payroll::paysheet;
+using namespace q::payroll;
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -199,7 +200,7 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             m.membershipId = sheet.size() + 1;
             sheet.addMember(m, {});
         } else if (word == QStringLiteral("item")) {
-            formula::PayItemEntry e;
+            payroll::formula::PayItemEntry e;
             e.code = w[1];
             e.precision = w[2];
             e.amount = money(w[3]);
@@ -215,7 +216,7 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             sheet.context.payRecords.back().items.push_back(e);
             sheet.members.back().items.push_back(info);
         } else if (word == QStringLiteral("params")) {
-            formula::PersonParams p;
+            payroll::formula::PersonParams p;
             p.staffNo = w[1];
             const auto v = pairsOf(w.mid(2));
             if (v.contains(QStringLiteral("工龄")))
@@ -225,7 +226,7 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             p.title = v.value(QStringLiteral("职称"));
             sheet.context.personnelParams.push_back(p);
         } else if (word == QStringLiteral("attendance")) {
-            formula::AttendanceQuantity a;
+            payroll::formula::AttendanceQuantity a;
             const qsizetype at = w[1].indexOf(u'@');
             a.staffNo = at < 0 ? w[1] : w[1].left(at);
             a.postCode = at < 0 ? QString() : w[1].mid(at + 1);
@@ -305,7 +306,7 @@ TEST_P(PaySheetGoldenTest, CaseFile)
             correctBankText(sheet, memberOf(w[1]), field, w.mid(3).join(u' '));
         } else if (word == QStringLiteral("expect")) {
             const int m = memberOf(w[1]);
-            const formula::PayItemEntry& e = sheet.record(m).items[static_cast<size_t>(slotOf(m, w[2]))];
+            const payroll::formula::PayItemEntry& e = sheet.record(m).items[static_cast<size_t>(slotOf(m, w[2]))];
             EXPECT_EQ(precisionText(e.amount, e.precision).toStdString(), w[3].toStdString())
                 << w[2].toStdString();
         } else if (word == QStringLiteral("row")) {
@@ -394,7 +395,7 @@ TEST(PaySheetEntry, CorrectableItems)
     Member m;
     m.staffNo = QStringLiteral("001");
     m.items.resize(3);
-    std::vector<formula::PayItemEntry> entries(3);
+    std::vector<payroll::formula::PayItemEntry> entries(3);
     entries[0].code = QStringLiteral("A01");
     entries[1].code = QStringLiteral("A02");
     entries[2].code = QStringLiteral("F01");
@@ -422,10 +423,10 @@ PaySheet largeSheet(int members, int overflowing)
         m.staffNo = staff;
         m.structure = QStringLiteral("S%1 结构").arg(structure);
         m.cardAmount = Money::whole(1000 + k);
-        std::vector<formula::PayItemEntry> entries;
+        std::vector<payroll::formula::PayItemEntry> entries;
         const auto add = [&](const QString& code, const QString& precision, Money amount, bool gross,
                              bool deduction, const QString& f = {}) {
-            formula::PayItemEntry e;
+            payroll::formula::PayItemEntry e;
             e.code = code;
             e.precision = precision;
             e.amount = amount;
@@ -449,12 +450,12 @@ PaySheet largeSheet(int members, int overflowing)
         add(QStringLiteral("G"), QStringLiteral("分"), Money(), false, true,
             QStringLiteral("if {工龄}>5 then\n[F%1]*0.05\nelse\n[D]+1\nend").arg(structure));
         sheet.addMember(m, entries);
-        formula::PersonParams p;
+        payroll::formula::PersonParams p;
         p.staffNo = staff;
         p.dailyWage = Money::whole(100 + k % 50);
         p.workYears = Decimal::parse(QString::number(k % 10));
         sheet.context.personnelParams.push_back(p);
-        formula::AttendanceQuantity a;
+        payroll::formula::AttendanceQuantity a;
         a.staffNo = staff;
         a.attendanceItemCode = QStringLiteral("0001");
         a.quantity = *Decimal::parse(QString::number(k % 5));
@@ -476,7 +477,7 @@ std::vector<QString> rowsOf(const PaySheet& sheet)
         const Member& member = sheet.members[static_cast<size_t>(m)];
         QString row =
             member.gross.toString() + u' ' + member.net.toString() + u' ' + member.actualCard.toString();
-        for (const formula::PayItemEntry& e : sheet.record(m).items)
+        for (const payroll::formula::PayItemEntry& e : sheet.record(m).items)
             row += u' ' + e.amount.toString();
         out.push_back(row);
     }
@@ -487,7 +488,7 @@ TEST(PaySheetCalculation, ALargeSheetIsWorkedOutAsRowByRow)
 {
     for (const int overflowing : {-1, 1234}) {
         PaySheet byRows = largeSheet(3000, overflowing);
-        formula::PaySheetEvaluator evaluator(byRows.context);
+        payroll::formula::PaySheetEvaluator evaluator(byRows.context);
         int failures = 0;
         for (int m = 0; m < byRows.size(); ++m) {
             try {

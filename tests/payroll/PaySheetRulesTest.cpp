@@ -21,7 +21,8 @@
 #include <thread>
 
 using namespace q;
-using namespace q::paysheet;
+using namespace q::payroll::paysheet;
+using namespace q::payroll;
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)
     EXPECT_EQ(amountOf(s, "002", "A02"), Money::whole(100));
     EXPECT_EQ(amountOf(s, "001", "F01"), Money::whole(500));
     // Personnel parameters: the structure's minimum pay and the years since starting work.
-    const formula::PersonParams* p = s.context.paramsOf("001");
+    const payroll::formula::PersonParams* p = s.context.paramsOf("001");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->minimumWage, "1800");
     EXPECT_EQ(p->workYears, Decimal::whole(14));
@@ -298,7 +299,7 @@ TEST_F(PaySheetRules, MinimumPayIsTheStructuresWhenItHasItemsOnThePayDay)
         s.period = "202406";
         s.payDay = c.payDay;
         loadParamsAndAttendance(db(), s, kToday);
-        const formula::PersonParams* p = s.context.paramsOf(c.staffNo);
+        const payroll::formula::PersonParams* p = s.context.paramsOf(c.staffNo);
         ASSERT_NE(p, nullptr) << c.staffNo;
         EXPECT_EQ(p->minimumWage, c.minimum) << c.staffNo << " on day " << c.payDay;
     }
@@ -944,7 +945,7 @@ TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAr
 
     sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
         {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
-    ASSERT_EQ(disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5)).refusal, QString());
+    ASSERT_EQ(payroll::disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5)).refusal, QString());
     // Per employee: each row's "gross tax net", then the month's "income tax": (7000 − 3500) × 10 %.
     const auto taxOf = [&](const QString& staffNo) {
         QStringList out;
@@ -1011,9 +1012,9 @@ TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheB
     EXPECT_EQ(rows(sheets[1]), (QStringList{"001 300.00 0.00 300.00", "002 0.00 0.00 0.00"}));
 
     for (const QString& number : sheets) {
-        ASSERT_EQ(disbursement::saveFinalTax(db(), number, QDate(2024, 7, 5)).refusal, QString());
+        ASSERT_EQ(payroll::disbursement::saveFinalTax(db(), number, QDate(2024, 7, 5)).refusal, QString());
         ASSERT_EQ(
-            disbursement::confirmPayment(db(), number, QDateTime(QDate(2024, 7, 5), QTime(9, 0))).refusal,
+            payroll::disbursement::confirmPayment(db(), number, QDateTime(QDate(2024, 7, 5), QTime(9, 0))).refusal,
             QString());
     }
     // The final tax keeps the estimate; the amounts stay within the nets.
@@ -1032,7 +1033,7 @@ TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheB
               (QStringList{"card 001 4350.00", "transfer 001 9558 800.00", "transfer 002 9559 1500.00"}));
 
     // Finance pays exactly those lists, and the bank file pays the card amount only.
-    const q::PaymentConfirmation confirmed = q::confirmPayment(db(), sheets, "出纳", QDate(2024, 7, 6));
+    const q::payroll::PaymentConfirmation confirmed = q::payroll::confirmPayment(db(), sheets, "出纳", QDate(2024, 7, 6));
     ASSERT_EQ(confirmed.refusal, QString());
     EXPECT_EQ(confirmed.lists.cashTotal(), Money());
     sql("INSERT INTO 银行入卡文件格式 (银行, 头文件格式, 分隔符, 合并生成, 置顶, 保留小数, 头金额格式, "
@@ -1071,7 +1072,7 @@ TEST_F(PaySheetRules, ACategoryRenameReachesThePaySheetsParametersAndTheCostAcco
     s.period = "202406";
     s.payDay = 1;
     loadParamsAndAttendance(db(), s, kToday);
-    const formula::PersonParams* p = s.context.paramsOf("001");
+    const payroll::formula::PersonParams* p = s.context.paramsOf("001");
     ASSERT_NE(p, nullptr) << "the membership's category follows the rename";
     EXPECT_EQ(p->employeeCategory, "C1");
     EXPECT_EQ(budgetAccountFor(readAccountMapping(db()), "A01", "在编职工", "X"), "5501");
@@ -1166,7 +1167,7 @@ TEST_F(PaySheetRules, TheEstimateOfAPersonOnTwoRowsIsWhatTheFinalTaxWithholds)
 
         sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
             {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
-        const disbursement::FinalTax tax = disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5));
+        const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5));
         ASSERT_EQ(tax.refusal, QString());
         EXPECT_EQ(taxes(), c.taxes);
         EXPECT_EQ(tax.sheetNet, shown);
@@ -1192,8 +1193,8 @@ TEST_F(PaySheetRules, TwoAccountsAtOneAgencyAreTwoTransferRows)
     ASSERT_EQ(saved.refusal, QString());
     sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
         {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
-    ASSERT_EQ(disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5)).refusal, QString());
-    ASSERT_EQ(disbursement::confirmPayment(db(), saved.number, QDateTime(QDate(2024, 7, 5), QTime(9, 0))).refusal,
+    ASSERT_EQ(payroll::disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5)).refusal, QString());
+    ASSERT_EQ(payroll::disbursement::confirmPayment(db(), saved.number, QDateTime(QDate(2024, 7, 5), QTime(9, 0))).refusal,
               QString());
     QStringList transfers;
     for (const TransferRow& t : buildPaymentLists(db(), {saved.number}).transfers)
@@ -1222,10 +1223,10 @@ TEST_F(PaySheetRules, TheFinalTaxWithholdsWholeFen)
     sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
         {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
     // (50.005 + 4250 − 3500) × 10 % = 80.0005: 80.00 is due.
-    const disbursement::FinalTax tax = disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5));
+    const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5));
     ASSERT_EQ(tax.refusal, QString());
     QStringList rows;
-    for (const disbursement::FinalTaxLine& l : tax.lines)
+    for (const payroll::disbursement::FinalTaxLine& l : tax.lines)
         rows << l.tax.toString(4) + u' ' + l.net.toString(4);
     EXPECT_EQ(rows, (QStringList{"50.0000 0.0100", "30.0000 4220.0000"}));
 }

@@ -14,6 +14,7 @@
 #include <QTreeWidgetItem>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -114,9 +114,9 @@ protected:
     // The money columns of a row of the full grid: 应发 实发 入卡金额 … 划账金额.
     QStringList money(int r) { return cells(r, fromRight(8), 7); }
 
-    q::frm工资单* window()
+    q::payroll::frm工资单* window()
     {
-        auto* win = open<q::frm工资单>();
+        auto* win = open<q::payroll::frm工资单>();
         win->resize(1280, 800);
         QApplication::processEvents();
         return win;
@@ -178,7 +178,7 @@ TEST_F(PaySheetWindowTest, AHandlerBuildsCorrectsSavesReloadsAndDeletesASheet)
     ASSERT_FALSE(number.isEmpty());
     EXPECT_EQ(tree("TreeView1")->node("G" + number)->text(0), number + " (未提交)");
     EXPECT_EQ(caption("Command1"), "重新获取数据");
-    EXPECT_EQ(win->saveMode(), q::paysheet::SaveMode::Update);
+    EXPECT_EQ(win->saveMode(), q::payroll::paysheet::SaveMode::Update);
 
     clickNode(tree("TreeView1"), "N" + period);
     EXPECT_EQ(grid("MSFlexGrid1")->rows(), 1);
@@ -487,10 +487,10 @@ TEST_F(PaySheetWindowTest, ASubmittedSheetIsNeitherOverwrittenNorDeleted)
                      {QDate::currentDate(), number});
     q::Messages::clearLog();
     click("Command2");
-    EXPECT_EQ(q::Messages::lastText(), q::paysheet::kSheetSubmitted);
+    EXPECT_EQ(q::Messages::lastText(), q::payroll::paysheet::kSheetSubmitted);
     answerNext(MsgAnswer::Yes);
     click("Command4");
-    EXPECT_EQ(q::Messages::lastText(), q::paysheet::kSheetSubmitted);
+    EXPECT_EQ(q::Messages::lastText(), q::payroll::paysheet::kSheetSubmitted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
     // Loaded afresh it shows its state: no save, no delete, the trail instead of submission.
     clickNode(tree("TreeView1"), "G" + number);
@@ -503,7 +503,7 @@ TEST_F(PaySheetWindowTest, ASubmittedSheetIsNeitherOverwrittenNorDeleted)
 
 TEST_F(PaySheetWindowTest, AnotherHandlersSaveSinceLoadingIsNotOverwrittenAndTheSheetIsReadAgain)
 {
-    using namespace q::paysheet;
+    using namespace q::payroll::paysheet;
     window();
     build();
     click("Command2");
@@ -589,7 +589,7 @@ TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKee
     answerNext(MsgAnswer::Yes);
     answerNext(MsgAnswer::Yes);
     click("Command1");
-    EXPECT_EQ(win->saveMode(), q::paysheet::SaveMode::Refresh);
+    EXPECT_EQ(win->saveMode(), q::payroll::paysheet::SaveMode::Refresh);
     q::FlexGrid* g = grid("MSFlexGrid1");
     EXPECT_EQ(g->textMatrix(1, 5), "6000.00");
     EXPECT_EQ(g->textMatrix(1, fromRight(5)), "6222");
@@ -643,7 +643,7 @@ TEST_F(PaySheetWindowTest, TwoHandlersBuildingTheSameBatchGetOneSheet)
         {period + "-00000001", period});
     q::Messages::clearLog();
     click("Command2");
-    EXPECT_EQ(q::Messages::lastText(), q::paysheet::kUnsubmittedExists);
+    EXPECT_EQ(q::Messages::lastText(), q::payroll::paysheet::kUnsubmittedExists);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细"), 0);
 }
@@ -695,7 +695,7 @@ TEST_F(PaySheetWindowTest, TheMonthButtonsStayInsideTheYearAndATypeWithoutStruct
     sql("UPDATE 工资单类型对应员工 SET 工资结构 = NULL");
     q::Messages::clearLog();
     choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
-    EXPECT_EQ(q::Messages::lastText(), "T1 月薪" + q::paysheet::kNoStructuresTail);
+    EXPECT_EQ(q::Messages::lastText(), "T1 月薪" + q::payroll::paysheet::kNoStructuresTail);
     EXPECT_FALSE(enabled("Command1"));
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -10,6 +10,7 @@
 #include "payroll/structures/StructureRules.h"
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

@@ -15,6 +15,7 @@
 #include "ui/FormKit.h"
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

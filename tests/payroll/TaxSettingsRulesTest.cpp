@@ -5,6 +5,7 @@
 #include "payroll/items/TaxSettingsRules.h"
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

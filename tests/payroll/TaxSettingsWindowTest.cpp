@@ -9,6 +9,7 @@
 #include <QComboBox>
 
 using namespace q;
+using namespace q::payroll;
 using namespace qt_test;
 
 namespace {

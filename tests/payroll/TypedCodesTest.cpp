@@ -28,6 +28,11 @@
 #include <functional>
 
 using namespace q;
+using namespace q::attendance;
+using namespace q::organisation;
+using namespace q::payroll;
+using namespace q::scheduling;
+using namespace q::workflow;
 
 namespace {
 
@@ -156,10 +161,10 @@ protected:
             {"post category", "岗位类别编号", "岗位类别", "岗位类别编号", "岗位类别编号已经存在,不能新增!",
              "岗位类别编号不能包含空格!",
              [&](const QString& c) {
-                 const postcategories::Category k{c, name(), {}, false, false, {}};
-                 if (QString r = postcategories::checkNewCategory(k, true, db()); !r.isEmpty())
+                 const organisation::postcategories::Category k{c, name(), {}, false, false, {}};
+                 if (QString r = organisation::postcategories::checkNewCategory(k, true, db()); !r.isEmpty())
                      return r;
-                 postcategories::addCategory(k, "OP", db());
+                 organisation::postcategories::addCategory(k, "OP", db());
                  return QString();
              }},
             {"staff-number rule",
@@ -270,10 +275,10 @@ protected:
              "劳动合同编号",
              "员工合同信息",
              "合同编号",
-             contracts::kNumberTaken,
+             workflow::contracts::kNumberTaken,
              {},
              [&](const QString& c) {
-                 const contracts::ContractForm f{c,
+                 const workflow::contracts::ContractForm f{c,
                                                  QStringLiteral("E1"),
                                                  "2026-03-01",
                                                  "2028-02-29",

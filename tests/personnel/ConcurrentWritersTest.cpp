@@ -77,12 +77,12 @@ TEST_F(ConcurrentWriters, TwoUsersAddingPostBatchesAllSucceedWithDistinctCodes)
     QString failure;
     twoUsers(
         [](q::Db& db, QStringList& out) {
-            q::posts::PostInput in;
+            q::organisation::posts::PostInput in;
             in.categoryCode = "K1";
             in.name = "文员";
             in.setupDate = QDate(2026, 1, 5);
             for (int i = 0; i < 10; ++i)
-                out << q::posts::addPosts("D1", in, 10, true, "E1", db).codes;
+                out << q::organisation::posts::addPosts("D1", in, 10, true, "E1", db).codes;
         },
         mine, theirs, failure);
     EXPECT_EQ(failure, QString());

@@ -24,7 +24,7 @@ protected:
             "'0|0', ?),"
             " (' 军官证 ', 8, NULL, ?)",
             {false, true, false});
-        w.reset(new q::frm证件类别设置);
+        w.reset(new q::personnel::frm证件类别设置);
         w->ensureLoaded();
         w->show();
     }
@@ -46,7 +46,7 @@ protected:
     }
     QString cell(int r, int col) const { return c<q::FlexGrid>("MSFlexGrid1")->textMatrix(r, col); }
     template <class T> T* c(const char* name) const { return control<T>(w.get(), name); }
-    std::unique_ptr<q::frm证件类别设置> w;
+    std::unique_ptr<q::personnel::frm证件类别设置> w;
 };
 
 TEST_F(DocumentTypeWindow, ListsTypesWithTheirRules)

@@ -25,7 +25,7 @@ protected:
         PersonnelTest::SetUp();
         category("01", "正式工");
         category("02", "临时工");
-        w.reset(new q::frm员工类别);
+        w.reset(new q::personnel::frm员工类别);
         w->ensureLoaded();
         w->show();
     }
@@ -40,7 +40,7 @@ protected:
         return db().scalar("SELECT 类别名称 FROM 员工类别 WHERE 类别编号 = ?", {code}).toString();
     }
     template <class T> T* c(const char* name) const { return control<T>(w.get(), name); }
-    std::unique_ptr<q::frm员工类别> w;
+    std::unique_ptr<q::personnel::frm员工类别> w;
 };
 
 TEST_F(EmployeeCategoryWindow, ChangeGoesToTheSelectedCategoryWhateverTheCodeBoxSays)

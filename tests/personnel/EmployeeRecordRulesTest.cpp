@@ -20,6 +20,7 @@
 
 using namespace q;
 using namespace q::personnel;
+using namespace q::shell;
 
 namespace qt_test {
 namespace {
@@ -500,9 +501,9 @@ TEST_F(EmployeeRecordRules, ARevokedPostIsNeitherOfferedToNorTakenByANewRecord)
 {
     post("P4", "包装工", QVariant(), QVariant());
     ASSERT_EQ(postChoices(db(), "", "D1 生产部"), (QStringList{"P1 装配工", "P4 包装工"}));
-    ASSERT_EQ(posts::revokePost(db(), "P4", QDateTime(QDate(2024, 6, 1), QTime(9, 0)), "机构调整"), QString());
+    ASSERT_EQ(organisation::posts::revokePost(db(), "P4", QDateTime(QDate(2024, 6, 1), QTime(9, 0)), "机构调整"), QString());
     EXPECT_EQ(postChoices(db(), "", "D1 生产部"), QStringList{"P1 装配工"});
-    EXPECT_EQ(saveNewRecord(db(), newRecord("E001", "P4 包装工")).refusal, posts::kPostEnded);
+    EXPECT_EQ(saveNewRecord(db(), newRecord("E001", "P4 包装工")).refusal, organisation::posts::kPostEnded);
     EXPECT_EQ(saveNewRecord(db(), newRecord("E001", "P2 质检员")).refusal, kPostTaken);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
     EXPECT_TRUE(cell("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'P4'").isNull());

@@ -25,7 +25,7 @@ protected:
         PersonnelTest::SetUp();
         sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('北京', '籍贯'), ('上海', '籍贯'),"
             " ('本科', '学历'), ('大专', '学历')");
-        w.reset(new q::frm人事参数设置);
+        w.reset(new q::personnel::frm人事参数设置);
         w->ensureLoaded();
         w->show();
     }
@@ -53,7 +53,7 @@ protected:
                      {text, key});
     }
     template <class T> T* c(const char* name) const { return control<T>(w.get(), name); }
-    std::unique_ptr<q::frm人事参数设置> w;
+    std::unique_ptr<q::personnel::frm人事参数设置> w;
 };
 
 TEST_F(PickListWindow, OpensOnTheFirstListReadyToAdd)

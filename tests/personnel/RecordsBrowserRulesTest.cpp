@@ -226,7 +226,7 @@ TEST_F(BrowserRules, HeadcountCountsFilledPostsBySexAndCategory)
 // is emptied with the holding.
 TEST_F(BrowserRules, RevokedPostsLeaveTheListsAndTheHeadcount)
 {
-    ASSERT_EQ(q::posts::revokePost(db(), "P2", QDateTime(today(), QTime(9, 0)), "撤销"), QString());
+    ASSERT_EQ(q::organisation::posts::revokePost(db(), "P2", QDateTime(today(), QTime(9, 0)), "撤销"), QString());
     EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D1", "生产部")), QStringList{"E1"});
     EXPECT_EQ(headcountLines(db(), {HeadcountScope::Department, "D1"}).mid(0, 3),
               (QStringList{"男：1", "总人数：1", ""}));

@@ -37,7 +37,7 @@ protected:
         category("03", "临时工");
         dept68 = counter("18", "D1", "68", "", "");
         single19 = counter("19", "", "", "", "", 12);
-        w.reset(new q::frm工号规则设置);
+        w.reset(new q::personnel::frm工号规则设置);
         w->ensureLoaded();
         w->show();
     }
@@ -71,7 +71,7 @@ protected:
     void clickCell(int r, int col) { clickItem(w.get(), "MSFlexGrid1", r, col); }
     QString cell(int r, int col) const { return c<q::FlexGrid>("MSFlexGrid1")->textMatrix(r, col); }
     template <class T> T* c(const char* name) const { return control<T>(w.get(), name); }
-    std::unique_ptr<q::frm工号规则设置> w;
+    std::unique_ptr<q::personnel::frm工号规则设置> w;
     qint64 dept68 = 0, single19 = 0;
 };
 

@@ -60,7 +60,7 @@ QStringList layoutFaults(QWidget* top)
 
 TEST_F(PersonnelWindows, MenuCommandsOpenTheirWindows)
 {
-    q::registerPersonnelWindows();
+    q::personnel::registerPersonnelWindows();
     for (const QString& name : kWindows) {
         q::MdiChild* w = q::WindowRegistry::instance().show(name, false);
         ASSERT_NE(w, nullptr) << name.toStdString();
@@ -73,7 +73,7 @@ TEST_F(PersonnelWindows, MenuCommandsOpenTheirWindows)
 
 TEST_F(PersonnelWindows, ShowEveryTextAndCoverNoControl)
 {
-    q::registerPersonnelWindows();
+    q::personnel::registerPersonnelWindows();
     for (const QString& name : kWindows) {
         q::MdiChild* w = q::WindowRegistry::instance().show(name, false);
         ASSERT_NE(w, nullptr);

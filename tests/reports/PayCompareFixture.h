@@ -88,15 +88,15 @@ protected:
                  item.seq >= 0 ? item.seq : item.code.right(2).toInt(), amount(item.amount)});
     }
 
-    q::paycompare::ComparisonRequest
-    request(q::paycompare::ItemBasis compareBy = q::paycompare::ItemBasis::SheetItems,
-            q::paycompare::ItemBasis shownBy = q::paycompare::ItemBasis::SheetItems)
+    q::reports::paycompare::ComparisonRequest
+    request(q::reports::paycompare::ItemBasis compareBy = q::reports::paycompare::ItemBasis::SheetItems,
+            q::reports::paycompare::ItemBasis shownBy = q::reports::paycompare::ItemBasis::SheetItems)
     {
         return {"T1 月薪", {"202602-00000001", "202602"}, {"202601-00000001", "202601"}, compareBy, shownBy};
     }
 
     // The grid as lines of texts, "|" between cells.
-    static QStringList lines(const q::paycompare::PayComparison& g)
+    static QStringList lines(const q::reports::paycompare::PayComparison& g)
     {
         QStringList out;
         QStringList heading;
@@ -113,16 +113,16 @@ protected:
     }
     // The marks of row r from column 1 on as letters: . none, C changed, I new item, E new
     // employee, R reminder, D removed item.
-    static QString marks(const std::vector<q::paycompare::Mark>& m, size_t from = 1)
+    static QString marks(const std::vector<q::reports::paycompare::Mark>& m, size_t from = 1)
     {
         QString out;
         for (size_t c = from; c < m.size(); ++c)
             out += QString(".RCIED").at(static_cast<int>(m[c]));
         return out;
     }
-    static QString headingMarks(const q::paycompare::PayComparison& g)
+    static QString headingMarks(const q::reports::paycompare::PayComparison& g)
     {
-        std::vector<q::paycompare::Mark> m;
+        std::vector<q::reports::paycompare::Mark> m;
         for (const auto& c : g.columns)
             m.push_back(c.mark);
         return marks(m, 5);

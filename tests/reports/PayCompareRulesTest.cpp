@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-using namespace q::paycompare;
+using namespace q::reports::paycompare;
 
 namespace qt_test {
 namespace {

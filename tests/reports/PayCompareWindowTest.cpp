@@ -26,6 +26,7 @@
 #include <QToolButton>
 
 using namespace q;
+using namespace q::reports;
 using namespace qt_test;
 
 namespace {
@@ -139,7 +140,7 @@ TEST_F(PayCompareWindowTest, ChosenSheetsAreComparedAndTheChangesPainted)
     QApplication::processEvents();
     EXPECT_EQ(grid()->rowTexts(0),
               (QStringList{"序", "部门", "岗位", "员工编号", "姓名", "岗位津贴", "加班费", "提醒项小计"}));
-    EXPECT_EQ(w->comparison().rows[0].marks[5], paycompare::Mark::Changed);
+    EXPECT_EQ(w->comparison().rows[0].marks[5], reports::paycompare::Mark::Changed);
 }
 
 TEST_F(PayCompareWindowTest, ADoubleClickOnAChangedAmountOpensItsNoteAndElsewhereClosesIt)
@@ -215,7 +216,7 @@ TEST_F(PayCompareWindowTest, ExitInBatchApprovalModeHandsBackToTheApprovalButton
     for (bool viaExit : {false, true}) {
         w = dynamic_cast<frm工资福利变动比较*>(WindowRegistry::instance().create(ids::frm工资福利变动比较));
         ASSERT_NE(w, nullptr);
-        w->setTag(paycompare::kBatchApprovalTag);
+        w->setTag(reports::paycompare::kBatchApprovalTag);
         w->ensureLoaded();
         showChild(w);
         QApplication::processEvents();

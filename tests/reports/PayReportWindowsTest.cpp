@@ -24,6 +24,8 @@
 #include <memory>
 
 using namespace q;
+using namespace q::output;
+using namespace q::reports;
 using namespace qt_test;
 
 namespace {

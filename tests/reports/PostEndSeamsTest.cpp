@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace q;
+using namespace q::organisation;
+using namespace q::shell;
 using namespace qt_test;
 
 namespace {
@@ -31,12 +33,12 @@ protected:
         // The login lists posts of departments with a category.
         sql("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('A', '业务')");
         sql("UPDATE 职能部门new SET 职能部门类别代号 = 'A'");
-        posts::PostInput in;
+        organisation::posts::PostInput in;
         in.categoryCode = QStringLiteral("C1");
         in.name = QStringLiteral("销售员");
         in.duties = QStringLiteral("销售");
         in.setupDate = QDate(2024, 1, 1);
-        const posts::PostsAdded added = posts::addPosts(QStringLiteral("D3"), in, 1, false, QStringLiteral("OP1"));
+        const organisation::posts::PostsAdded added = organisation::posts::addPosts(QStringLiteral("D3"), in, 1, false, QStringLiteral("OP1"));
         ASSERT_EQ(added.refusal, QString());
         salesPost = added.codes.value(0);
         ASSERT_EQ(workflow::saveNewRecruit(db(),
@@ -98,7 +100,7 @@ TEST_F(PostEndSeams, ARevokedDepartmentsPostsLeaveTheLoginAndTheHeadcountOfWhoev
     EXPECT_EQ(loginPosts(), QStringList{QStringLiteral("销售部 销售员(主要)")});
     EXPECT_EQ(headcount(), (QStringList{QStringLiteral("D3:2")}));
     // Nor does the login offer a post revoked on its own.
-    ASSERT_EQ(posts::revokePost(db(), salesPost, QDateTime(QDate(2024, 6, 2), QTime(9, 0)), QStringLiteral("撤")),
+    ASSERT_EQ(organisation::posts::revokePost(db(), salesPost, QDateTime(QDate(2024, 6, 2), QTime(9, 0)), QStringLiteral("撤")),
               QString());
     EXPECT_TRUE(loginPosts().isEmpty());
 }

@@ -126,14 +126,14 @@ TEST_F(SummaryRulesTest, PostChangesCountWhenTheOldOrTheNewPostIsInATickedDepart
 TEST_F(SummaryRulesTest, AMoverIsListedOnceUnderThePostHeldThen)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', '岗位P6', 'D3', 'C1')");
-    wf::PostMove move;
-    move.kind = wf::MoveKind::Transfer;
+    workflow::PostMove move;
+    move.kind = workflow::MoveKind::Transfer;
     move.staffNo = QStringLiteral("E002");
     move.currentPost = QStringLiteral("P2");
     move.targetPost = QStringLiteral("P6");
-    move.holdings = wf::seen(wf::openHoldings(db(), "E002"));
+    move.holdings = workflow::seen(workflow::openHoldings(db(), "E002"));
     move.date = QDate(2024, 3, 15);
-    ASSERT_EQ(wf::makePostMove(db(), move, "E001").refusal, QString());
+    ASSERT_EQ(workflow::makePostMove(db(), move, "E001").refusal, QString());
     sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E002'", {QDate(2024, 4, 30)});
 
     const auto rows = [](const SummaryRows& s) {

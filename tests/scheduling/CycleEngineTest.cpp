@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace q;
+using namespace q::scheduling;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "scheduling/shifts/MembershipRules.h"
 
 using namespace q;
+using namespace q::scheduling;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace q;
+using namespace q::scheduling;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 using namespace q;
+using namespace q::scheduling;
 using namespace qt_test;
 
 namespace {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-using q::ContinueShiftRule;
-using q::RulePhase;
+using namespace q::scheduling;
+
+using q::scheduling::ContinueShiftRule;
+using q::scheduling::RulePhase;
 
 namespace {
 
@@ -57,7 +59,7 @@ TEST_P(PhaseTable, FindsThePhaseAndContinuesFromIt)
     EXPECT_EQ(p.found, c.found) << c.name;
     EXPECT_EQ(p.matched, c.matched) << c.name;
     if (p.found) {
-        EXPECT_EQ(q::continueRule(rule, p.matched, 4), codes(c.nextStart)) << c.name;
+        EXPECT_EQ(q::scheduling::continueRule(rule, p.matched, 4), codes(c.nextStart)) << c.name;
     }
 }
 
@@ -66,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhaseTable, ::testing::ValuesIn(kCases));
 TEST(PhaseContinuation, FillsALongMonthFromTheRemainingElementsAndThenCycles)
 {
     const QStringList rule = codes("A,B,C,D,E");
-    const QStringList next = q::continueRule(rule, 2, 31);
+    const QStringList next = q::scheduling::continueRule(rule, 2, 31);
     ASSERT_EQ(next.size(), 31);
     EXPECT_EQ(next.mid(0, 6), codes("C,D,E,A,B,C"));
     EXPECT_EQ(next[30], QStringLiteral("C")); // (2 + 30) mod 5 = 2
@@ -74,23 +76,23 @@ TEST(PhaseContinuation, FillsALongMonthFromTheRemainingElementsAndThenCycles)
 
 TEST(PhaseRuleOverMonth, StartsWithTheFirstElementOnDayOneAndCutsAtTheLastDay)
 {
-    const QStringList month = q::layRule(codes("A,A,01"), 31);
+    const QStringList month = q::scheduling::layRule(codes("A,A,01"), 31);
     EXPECT_EQ(month.mid(0, 4), codes("A,A,01,A"));
     EXPECT_EQ(month[30], QStringLiteral("A"));
     QStringList long31;
     for (int i = 1; i <= 31; ++i)
         long31 << QString::number(i);
-    EXPECT_FALSE(q::layRule(long31, 30).contains(QStringLiteral("31")));
-    EXPECT_EQ(q::ruleElements(codes("A,,B,")), codes("A,B"));
+    EXPECT_FALSE(q::scheduling::layRule(long31, 30).contains(QStringLiteral("31")));
+    EXPECT_EQ(q::scheduling::ruleElements(codes("A,,B,")), codes("A,B"));
 }
 
 TEST(PhasePeriods, MonthsRollOverTheYearAndHeadTheirWeekdays)
 {
-    EXPECT_EQ(q::nextPeriod(QDate(2018, 12, 20)), QDate(2019, 1, 1));
-    EXPECT_EQ(q::periodLastDay(QDate(2020, 2, 10)), QDate(2020, 2, 29));
-    EXPECT_EQ(q::periodLastDay(QDate(2019, 2, 10)), QDate(2019, 2, 28));
-    EXPECT_EQ(q::weekdayHeading(QDate(2018, 6, 1)), QStringLiteral("周五"));
-    EXPECT_EQ(q::weekdayHeading(QDate(2018, 7, 1)), QStringLiteral("周日"));
-    EXPECT_EQ(q::periodLabel(QDate(2018, 6, 1), QDate(2018, 6, 30)),
+    EXPECT_EQ(q::scheduling::nextPeriod(QDate(2018, 12, 20)), QDate(2019, 1, 1));
+    EXPECT_EQ(q::scheduling::periodLastDay(QDate(2020, 2, 10)), QDate(2020, 2, 29));
+    EXPECT_EQ(q::scheduling::periodLastDay(QDate(2019, 2, 10)), QDate(2019, 2, 28));
+    EXPECT_EQ(q::scheduling::weekdayHeading(QDate(2018, 6, 1)), QStringLiteral("周五"));
+    EXPECT_EQ(q::scheduling::weekdayHeading(QDate(2018, 7, 1)), QStringLiteral("周日"));
+    EXPECT_EQ(q::scheduling::periodLabel(QDate(2018, 6, 1), QDate(2018, 6, 30)),
               QStringLiteral("2018-06-01至2018-06-30"));
 }

@@ -7,6 +7,7 @@
 #include "scheduling/plan/PlanRules.h"
 
 using namespace q;
+using namespace q::scheduling;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "scheduling/plan/RosterRules.h"
 
 using namespace q;
+using namespace q::scheduling;
 
 namespace {
 

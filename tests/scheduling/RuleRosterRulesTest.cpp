@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace q;
+using namespace q::scheduling;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::scheduling;
 using namespace qt_test;
 
 namespace {

@@ -4,6 +4,7 @@
 #include "scheduling/shifts/ShiftRules.h"
 
 using namespace q;
+using namespace q::scheduling;
 
 namespace {
 

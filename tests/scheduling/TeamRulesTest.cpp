@@ -3,6 +3,7 @@
 #include "scheduling/shifts/TeamRules.h"
 
 using namespace q;
+using namespace q::scheduling;
 
 namespace {
 

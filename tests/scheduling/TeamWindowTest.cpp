@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::scheduling;
 using namespace qt_test;
 
 namespace {

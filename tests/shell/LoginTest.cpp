@@ -40,7 +40,7 @@ protected:
 QStringList listEntries()
 {
     QStringList out;
-    QListWidget* list = ctl<QListWidget>(q::LoginWindow(), "List1");
+    QListWidget* list = ctl<QListWidget>(q::shell::LoginWindow(), "List1");
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
@@ -78,8 +78,8 @@ TEST_F(Login, RefusedAttemptsSayWhyAndKeepTheWindow)
         typeLogin(QString::fromUtf8(c.user), QString::fromUtf8(c.password));
         EXPECT_EQ(messageTexts(), QStringList{QString::fromUtf8(c.message)}) << c.user << " / " << c.password;
         EXPECT_EQ(q::Messages::log().back().icon, c.icon) << c.user;
-        EXPECT_EQ(q::MainWindow(), nullptr);
-        EXPECT_TRUE(q::existingLoginWindow());
+        EXPECT_EQ(q::shell::MainWindow(), nullptr);
+        EXPECT_TRUE(q::shell::existingLoginWindow());
     }
 }
 
@@ -94,9 +94,9 @@ TEST_F(Login, OnePostOpensTheMainWindowWithTheTrimmedPassword)
 {
     typeLogin("E1", "  secret1 ");
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('|').toStdString();
-    ASSERT_NE(q::MainWindow(), nullptr);
-    EXPECT_TRUE(q::MainWindow()->isVisible());
-    EXPECT_EQ(q::existingLoginWindow(), nullptr);
+    ASSERT_NE(q::shell::MainWindow(), nullptr);
+    EXPECT_TRUE(q::shell::MainWindow()->isVisible());
+    EXPECT_EQ(q::shell::existingLoginWindow(), nullptr);
     const q::LoginContext& c = q::login();
     EXPECT_EQ(c.asChoice().fields(), (QStringList{"E1", "张三", "D1", "人事部", "P1", "人事经理", "C1",
                                                   "管理部门", "K1", "管理岗"}));
@@ -110,8 +110,8 @@ TEST_F(Login, SeveralPostsAreListedInOrderAndTheChosenOneIsTrimmed)
     addPost("E1", "P2", false);
     sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('P2', 'E1', NULL)");
     typeLogin("E1", "secret1");
-    EXPECT_EQ(q::MainWindow(), nullptr);
-    q::frmLogin* f = q::LoginWindow();
+    EXPECT_EQ(q::shell::MainWindow(), nullptr);
+    q::shell::frmLogin* f = q::shell::LoginWindow();
     QListWidget* list = ctl<QListWidget>(f, "List1");
     EXPECT_TRUE(list->isVisibleTo(f));
     EXPECT_TRUE(ctl<QLabel>(f, "Label2")->isVisibleTo(f));
@@ -125,7 +125,7 @@ TEST_F(Login, SeveralPostsAreListedInOrderAndTheChosenOneIsTrimmed)
     const QPoint second = list->visualItemRect(list->item(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
-    ASSERT_NE(q::MainWindow(), nullptr);
+    ASSERT_NE(q::shell::MainWindow(), nullptr);
     EXPECT_EQ(q::login().OperatorPostCode, "P2");
     EXPECT_EQ(q::login().OperatorPostName, "会计");
     EXPECT_EQ(q::login().OperatorDeptName, "财务部");
@@ -134,7 +134,7 @@ TEST_F(Login, SeveralPostsAreListedInOrderAndTheChosenOneIsTrimmed)
 TEST_F(Login, EnterMovesOnAndFocusingTheStaffNumberHidesThePostList)
 {
     addPost("E1", "P2", false);
-    q::frmLogin* f = q::LoginWindow();
+    q::shell::frmLogin* f = q::shell::LoginWindow();
     f->show();
     QApplication::setActiveWindow(f);
     QLineEdit* user = ctl<QLineEdit>(f, "TxtUser");
@@ -158,7 +158,7 @@ TEST_F(Login, SuperUserComesFromTheDatabaseAndLeavesTheOtherFieldsEmpty)
 {
     typeLogin("E1", "secret1");
     ASSERT_EQ(q::login().OperatorPostCode, "P1");
-    delete q::MainWindow();
+    delete q::shell::MainWindow();
 
     for (const char* wrong : {"Quillonadmin2011", " quillonadmin2011", "quillonadmin2011 "}) {
         q::Messages::clearLog();
@@ -170,13 +170,13 @@ TEST_F(Login, SuperUserComesFromTheDatabaseAndLeavesTheOtherFieldsEmpty)
     EXPECT_EQ(messageTexts(), QStringList{"用户名或密码不正确,请重新输入!"});
 
     typeLogin("qa", "quillonadmin2011");
-    ASSERT_NE(q::MainWindow(), nullptr);
+    ASSERT_NE(q::shell::MainWindow(), nullptr);
     EXPECT_EQ(q::login().OperatorNo, "超级用户");
     QStringList rest = q::login().asChoice().fields().mid(1);
     rest.removeAll(QString());
     EXPECT_TRUE(rest.isEmpty());
     // Every menu keeps its initial state.
-    EXPECT_TRUE(q::MainWindow()->reachable("工资单"));
+    EXPECT_TRUE(q::shell::MainWindow()->reachable("工资单"));
 
     QFile settings(q::Settings::filePath());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
@@ -187,22 +187,22 @@ TEST_F(Login, SetSuperUserStoresANewNameAndOnlyTheHashOfItsPasswordInTheDatabase
 {
     std::istringstream mismatch("abcdefgh1234\nabcdefgh12345\n");
     std::ostringstream out;
-    EXPECT_NE(q::runSetSuperUser(db(), "zz", mismatch, out), 0);
-    EXPECT_TRUE(q::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
+    EXPECT_NE(q::shell::runSetSuperUser(db(), "zz", mismatch, out), 0);
+    EXPECT_TRUE(q::shell::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
 
     for (const char* refused : {"\n\n", "   \n   \n", "\t \n\t \n"}) {
         std::istringstream in(refused);
-        EXPECT_NE(q::runSetSuperUser(db(), "zz", in, out), 0) << refused;
+        EXPECT_NE(q::shell::runSetSuperUser(db(), "zz", in, out), 0) << refused;
     }
     std::istringstream any("abc\nabc\n");
-    EXPECT_NE(q::runSetSuperUser(db(), "", any, out), 0);
-    EXPECT_TRUE(q::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
+    EXPECT_NE(q::shell::runSetSuperUser(db(), "", any, out), 0);
+    EXPECT_TRUE(q::shell::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
 
     std::istringstream good("neue Geheim1\nneue Geheim1\n");
-    EXPECT_EQ(q::runSetSuperUser(db(), "zz", good, out), 0);
-    EXPECT_TRUE(q::isSuperUserLogin(db(), "zz", "neue Geheim1"));
-    EXPECT_FALSE(q::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
-    EXPECT_FALSE(q::isSuperUserLogin(db(), "zz", "neue geheim1"));
+    EXPECT_EQ(q::shell::runSetSuperUser(db(), "zz", good, out), 0);
+    EXPECT_TRUE(q::shell::isSuperUserLogin(db(), "zz", "neue Geheim1"));
+    EXPECT_FALSE(q::shell::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
+    EXPECT_FALSE(q::shell::isSuperUserLogin(db(), "zz", "neue geheim1"));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 超级用户").toInt(), 1);
     EXPECT_TRUE(db().scalar("SELECT 密码散列 FROM 超级用户").toString().startsWith("$argon2id$"));
     QFile settings(q::Settings::filePath());
@@ -210,7 +210,7 @@ TEST_F(Login, SetSuperUserStoresANewNameAndOnlyTheHashOfItsPasswordInTheDatabase
     EXPECT_FALSE(settings.readAll().contains("Geheim"));
 
     // Every client of the database sees the change: it is not kept per client.
-    delete q::MainWindow();
+    delete q::shell::MainWindow();
     typeLogin("zz", "neue Geheim1");
     EXPECT_EQ(q::login().OperatorNo, "超级用户");
 }
@@ -225,8 +225,8 @@ TEST_F(Login, AMissingOrDamagedSuperUserIsNeverMadeAgainWithTheDefault)
         q::Messages::clearLog();
         typeLogin("qa", "quillonadmin2011"); // connects again, which applies the schema
         EXPECT_EQ(messageTexts(), QStringList{"用户名或密码不正确,请重新输入!"}) << damage;
-        EXPECT_EQ(q::MainWindow(), nullptr);
-        EXPECT_FALSE(q::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
+        EXPECT_EQ(q::shell::MainWindow(), nullptr);
+        EXPECT_FALSE(q::shell::isSuperUserLogin(db(), "qa", "quillonadmin2011"));
     }
     EXPECT_EQ(db().scalar("SELECT 密码散列 FROM 超级用户").toString(), "x");
 }
@@ -234,18 +234,18 @@ TEST_F(Login, AMissingOrDamagedSuperUserIsNeverMadeAgainWithTheDefault)
 TEST_F(Login, RepeatedFailuresAreAnsweredEverLaterUntilALoginSucceeds)
 {
     std::vector<int> waits;
-    q::setLoginDelayFunction([&](int ms) { waits.push_back(ms); });
+    q::shell::setLoginDelayFunction([&](int ms) { waits.push_back(ms); });
     for (int i = 0; i < 7; ++i)
         typeLogin("E1", "wrong");
     EXPECT_EQ(waits, (std::vector<int>{1000, 2000, 4000, 8000}));
-    EXPECT_EQ(q::loginDelayAfterFailures(40), 30000);
+    EXPECT_EQ(q::shell::loginDelayAfterFailures(40), 30000);
     typeLogin("E1", "secret1");
-    ASSERT_NE(q::MainWindow(), nullptr);
-    delete q::MainWindow();
+    ASSERT_NE(q::shell::MainWindow(), nullptr);
+    delete q::shell::MainWindow();
     waits.clear();
     typeLogin("E1", "wrong");
     EXPECT_TRUE(waits.empty());
-    q::setLoginDelayFunction({});
+    q::shell::setLoginDelayFunction({});
 }
 
 TEST_F(Login, AwkwardPasswordsTravelFromTheSettingsUnchanged)
@@ -253,8 +253,8 @@ TEST_F(Login, AwkwardPasswordsTravelFromTheSettingsUnchanged)
     for (const QString& pwd : {QString("pa;ss"), QString(" lead and trail "), QString("it's \"x\""),
                                QString("a,b"), QString("=;'\"")}) {
         q::Settings::set("DBConfig", "PWD", pwd);
-        EXPECT_EQ(q::targetFromStoredSettings().password, pwd);
-        ASSERT_TRUE(q::LoadSettingsAndConnect({}, {})) << pwd.toStdString();
+        EXPECT_EQ(q::shell::targetFromStoredSettings().password, pwd);
+        ASSERT_TRUE(q::shell::LoadSettingsAndConnect({}, {})) << pwd.toStdString();
         EXPECT_EQ(q::login().MainTarget.password, pwd);
         EXPECT_EQ(q::targetFromConnectionString(q::login().MainConnectionString, "/x").password, pwd);
     }
@@ -266,7 +266,7 @@ TEST_F(Login, AServerThatCannotBeReachedIsReportedNeverReplacedByAFile)
     q::Settings::set("DBConfig", "DBname", "hrdata");
     typeLogin("qa", "quillonadmin2011");
     EXPECT_EQ(ended_, 1);
-    EXPECT_EQ(q::MainWindow(), nullptr);
+    EXPECT_EQ(q::shell::MainWindow(), nullptr);
     ASSERT_EQ(messageTexts().size(), 2);
     EXPECT_TRUE(messageTexts()[0].contains("127.0.0.1")) << messageTexts()[0].toStdString();
     EXPECT_EQ(messageTexts()[1], "数据库连接失败!");
@@ -279,10 +279,10 @@ TEST_F(Login, ACommandLineWithAConnectionStringOpensTheMainWindowAtOnce)
         QStringLiteral("E1{} 张三 {}D1{}人事部{}P1{}人事经理{}C1{}管理部门{}K1{}管理岗【】") +
         q::login().MainConnectionString + QStringLiteral("【】宿主公司【】ignored");
     q::login().CompanyDisplayNameEn = "kept";
-    EXPECT_TRUE(q::LoginWindow()->startUp(line));
+    EXPECT_TRUE(q::shell::LoginWindow()->startUp(line));
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('|').toStdString();
-    ASSERT_NE(q::MainWindow(), nullptr);
-    EXPECT_EQ(q::existingLoginWindow(), nullptr);
+    ASSERT_NE(q::shell::MainWindow(), nullptr);
+    EXPECT_EQ(q::shell::existingLoginWindow(), nullptr);
     EXPECT_EQ(q::login().OperatorName, " 张三 "); // not trimmed
     EXPECT_EQ(q::login().OperatorPostCategoryName, "管理岗");
     EXPECT_EQ(q::login().CompanyDisplayName, "宿主公司");
@@ -295,12 +295,12 @@ TEST_F(Login, ACommandLineWithoutAConnectionStringLeadsToTheLoginWindow)
          {QStringLiteral("E1{}张三{}D1{}人事部{}P1{}人事经理{}C1{}管理部门{}K1{}管理岗【】【】宿主公司"),
           QStringLiteral("E1{}张三{}D1{}人事部{}P1"), QStringLiteral("--whatever")}) {
         q::login().clearOperator();
-        q::frmLogin* f = q::LoginWindow();
+        q::shell::frmLogin* f = q::shell::LoginWindow();
         EXPECT_FALSE(f->startUp(line)) << line.toStdString();
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(ctl<QLabel>(f, "Label1")->text(),
                   QStringLiteral("V%1.%2版").arg(QUILLON_VERSION_MAJOR).arg(QUILLON_VERSION_MINOR));
-        EXPECT_EQ(q::MainWindow(), nullptr);
+        EXPECT_EQ(q::shell::MainWindow(), nullptr);
         EXPECT_TRUE(q::login().OperatorNo.isEmpty());
     }
     EXPECT_TRUE(messageTexts().isEmpty());
@@ -311,10 +311,10 @@ TEST_F(Login, ACommandLineWhoseConnectionFailsShowsBothMessagesAndTheLoginWindow
     const QString line =
         QStringLiteral("E1{}张三{}D1{}人事部{}P1{}人事经理{}C1{}管理部门{}K1{}管理岗【】"
                        "Provider=SQLOLEDB.1;Initial Catalog='/no/such/dir/x.db';Data Source=''【】X");
-    q::frmLogin* f = q::LoginWindow();
+    q::shell::frmLogin* f = q::shell::LoginWindow();
     EXPECT_FALSE(f->startUp(line));
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(q::MainWindow(), nullptr);
+    EXPECT_EQ(q::shell::MainWindow(), nullptr);
     const QStringList texts = messageTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].startsWith("错误信息："));
@@ -329,14 +329,14 @@ TEST_F(Login, AConnectionThatCannotBeOpenedOnOkEndsTheProgram)
     q::Settings::set("DBConfig", "DBname", "/no/such/dir/x.db");
     typeLogin("qa", "quillonadmin2011");
     EXPECT_EQ(ended_, 1);
-    EXPECT_EQ(q::MainWindow(), nullptr);
+    EXPECT_EQ(q::shell::MainWindow(), nullptr);
     ASSERT_EQ(messageTexts().size(), 2);
     EXPECT_EQ(messageTexts()[1], "数据库连接失败!");
 }
 
 TEST_F(Login, CancelEndsTheProgram)
 {
-    press(ctl<QPushButton>(q::LoginWindow(), "cmdCancel"));
+    press(ctl<QPushButton>(q::shell::LoginWindow(), "cmdCancel"));
     EXPECT_EQ(ended_, 1);
 }
 
@@ -347,6 +347,6 @@ TEST_F(Login, ADatabaseErrorIsReportedAndTheWindowStays)
     ASSERT_EQ(q::Messages::log().size(), 1u);
     EXPECT_EQ(q::Messages::log()[0].title, "quillon");
     EXPECT_EQ(q::Messages::log()[0].icon, q::MsgIcon::Information);
-    EXPECT_EQ(q::MainWindow(), nullptr);
-    EXPECT_TRUE(q::existingLoginWindow());
+    EXPECT_EQ(q::shell::MainWindow(), nullptr);
+    EXPECT_TRUE(q::shell::existingLoginWindow());
 }

@@ -74,20 +74,20 @@ protected:
         ShellDb::SetUp();
         seedOrganisation();
         ProbeWindow::loads = ProbeWindow::asked = 0;
-        q::registerShellWindows();
+        q::shell::registerShellWindows();
     }
     // A main window for the operator of post P1 in D1.
-    q::MDIForm1* openAs(const QString& post, const QString& dept = "D1")
+    q::shell::MDIForm1* openAs(const QString& post, const QString& dept = "D1")
     {
         q::login().OperatorNo = "E1";
         q::login().OperatorPostCode = post;
         q::login().OperatorDeptCode = dept;
-        return q::ShowMainWindow();
+        return q::shell::ShowMainWindow();
     }
     QList<QMdiSubWindow*> openChildren() const
     {
         QList<QMdiSubWindow*> out;
-        for (QMdiSubWindow* s : q::MainWindow()->mdiArea()->subWindowList())
+        for (QMdiSubWindow* s : q::shell::MainWindow()->mdiArea()->subWindowList())
             if (!s->isHidden())
                 out << s;
         return out;
@@ -99,7 +99,7 @@ protected:
 TEST_F(MainWindow, MenuTreeHasEveryNameSeparatorAndHiddenEntryInOrder)
 {
     q::login().OperatorNo = "超级用户";
-    q::MDIForm1* w = q::ShowMainWindow();
+    q::shell::MDIForm1* w = q::shell::ShowMainWindow();
     EXPECT_EQ(w->windowTitle(), "Quillon");
     ASSERT_NE(w->findChild<QWidget*>("Picture1"), nullptr);
     QStringList menus;
@@ -146,12 +146,12 @@ TEST_F(MainWindow, APostWithoutGrantedGroupsKeepsOnlyTheAlwaysEnabledCommands)
 {
     grant("G1", "P2"); // another post's group
     privilege("G1", "Quillon", true);
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     QStringList enabled;
-    for (const q::TopMenu& top : q::menuTree()) {
+    for (const q::shell::TopMenu& top : q::shell::menuTree()) {
         if (w->menuEnabled(top.name))
             enabled << top.name;
-        for (const q::MenuEntry& e : top.entries) {
+        for (const q::shell::MenuEntry& e : top.entries) {
             if (e.separator)
                 EXPECT_TRUE(w->menuEnabled(e.name)) << e.name.toStdString();
             else if (w->menuEnabled(e.name))
@@ -178,7 +178,7 @@ TEST_F(MainWindow, GrantedGroupsEnableWhatAnyOfThemEnables)
     grant("G3", "P1", 0); // not granted
     privilege("G3", "员工岗位查询", true);
     privilege("G3", "工资管理", true);
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('|').toStdString();
     EXPECT_TRUE(w->reachable("职能部门信息"));
     EXPECT_TRUE(w->reachable("部门岗位信息"));
@@ -202,11 +202,11 @@ TEST_F(MainWindow, TheDatabaseComesWithAGroupForEachMenuAndOneForAll)
 {
     // What each seeded group enables, as the menu tree names it.
     QMap<QString, QStringList> expected;
-    for (const q::TopMenu& top : q::menuTree()) {
-        if (top.hidden || q::isAlwaysEnabledMenu(top.name))
+    for (const q::shell::TopMenu& top : q::shell::menuTree()) {
+        if (top.hidden || q::shell::isAlwaysEnabledMenu(top.name))
             continue;
         QStringList names{top.name};
-        for (const q::MenuEntry& e : top.entries)
+        for (const q::shell::MenuEntry& e : top.entries)
             if (!e.separator)
                 names << e.name;
         expected[top.name] = names;
@@ -221,7 +221,7 @@ TEST_F(MainWindow, TheDatabaseComesWithAGroupForEachMenuAndOneForAll)
     EXPECT_EQ(seeded, expected);
 
     grant("考勤管理", "P1");
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     EXPECT_TRUE(w->reachable("考勤表"));
     EXPECT_TRUE(w->reachable("员工年假设置"));
     EXPECT_FALSE(w->reachable("工资单"));
@@ -252,7 +252,7 @@ TEST_F(MainWindow, ANullPopedomStopsTheRightsWithTheErrorBox)
     grant("G1", "P1");
     privilege("G1", "Quillon", true);
     sql("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G1', '职能部门信息', NULL)");
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(messageTexts()[0].startsWith("错误号：94\r\n错误描述："));
     EXPECT_FALSE(w->menuEnabled("Quillon"));
@@ -265,7 +265,7 @@ TEST_F(MainWindow, SpecialPersonnelAuditNeedsTheDepartmentAndThePost)
         "'D1', 'P1')");
     openAs("P1", "D1");
     EXPECT_FALSE(q::login().SpecialPersonnelAudit);
-    delete q::MainWindow();
+    delete q::shell::MainWindow();
     sql("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('人事', 'D1', 'P1')");
     openAs("P1", "D1");
     EXPECT_TRUE(q::login().SpecialPersonnelAudit);
@@ -289,7 +289,7 @@ TEST_F(MainWindow, LogoutClosesEveryChildAndSwitchesToTheNewOperator)
     registerProbe("frm部门岗位设置");
 
     typeLogin("E1", "secret1");
-    q::MDIForm1* w = q::MainWindow();
+    q::shell::MDIForm1* w = q::shell::MainWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(q::login().SpecialPersonnelAudit);
     w->runCommand("职能部门信息");
@@ -298,7 +298,7 @@ TEST_F(MainWindow, LogoutClosesEveryChildAndSwitchesToTheNewOperator)
 
     QString tagSeen, versionSeen;
     bool clearedSeen = false;
-    q::MDIForm1::setLoginRunner([&](q::frmLogin& f) {
+    q::shell::MDIForm1::setLoginRunner([&](q::shell::frmLogin& f) {
         tagSeen = f.tag();
         versionSeen = ctl<QLabel>(&f, "Label1")->text();
         clearedSeen = ctl<QLineEdit>(&f, "txtPassword")->text().isEmpty() &&
@@ -311,7 +311,7 @@ TEST_F(MainWindow, LogoutClosesEveryChildAndSwitchesToTheNewOperator)
     EXPECT_TRUE(clearedSeen);
     EXPECT_TRUE(openChildren().isEmpty());
     EXPECT_EQ(ProbeWindow::asked, 4); // the refusing window was asked three times
-    EXPECT_EQ(q::MainWindow(), w);
+    EXPECT_EQ(q::shell::MainWindow(), w);
     EXPECT_EQ(q::login().OperatorNo, "E2");
     EXPECT_FALSE(q::login().SpecialPersonnelAudit);
     EXPECT_FALSE(w->reachable("职能部门信息"));
@@ -322,7 +322,7 @@ TEST_F(MainWindow, EachCommandOpensOneWindowWithTheHourglassWhereMarked)
 {
     registerProbe("Frm班次设置");
     registerProbe("frm人事参数设置");
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     w->runCommand("班次设置");
     EXPECT_TRUE(ProbeWindow::hourglassAtLoad);
     w->runCommand("人事参数设置");
@@ -344,14 +344,14 @@ TEST_F(MainWindow, EachCommandOpensOneWindowWithTheHourglassWhereMarked)
 
 TEST_F(MainWindow, ACommandWithoutItsWindowSaysSo)
 {
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     const QString missing = "frm没有这个窗口";
     ASSERT_FALSE(q::WindowRegistry::instance().has(missing));
     // Every command of the tree resolves to its window; pick one whose window is not registered.
     q::registerAllWindows();
     QString command;
-    for (const q::TopMenu& top : q::menuTree())
-        for (const q::MenuEntry& e : top.entries)
+    for (const q::shell::TopMenu& top : q::shell::menuTree())
+        for (const q::shell::MenuEntry& e : top.entries)
             if (!e.window.isEmpty() && !q::WindowRegistry::instance().has(e.window) && command.isEmpty())
                 command = e.name;
     if (command.isEmpty())
@@ -365,8 +365,8 @@ TEST_F(MainWindow, CommandsWhoseWindowDoesNotExistYet)
 {
     q::registerAllWindows();
     QStringList missing;
-    for (const q::TopMenu& top : q::menuTree())
-        for (const q::MenuEntry& e : top.entries)
+    for (const q::shell::TopMenu& top : q::shell::menuTree())
+        for (const q::shell::MenuEntry& e : top.entries)
             if (!e.window.isEmpty() && !q::WindowRegistry::instance().has(e.window))
                 missing << top.name + "/" + e.name + " → " + e.window;
     std::cout << "Menu commands without their window (" << missing.size() << "):\n";
@@ -377,7 +377,7 @@ TEST_F(MainWindow, CommandsWhoseWindowDoesNotExistYet)
 
 TEST_F(MainWindow, ContactUsOpensTheSupportPageOfTheSettings)
 {
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     q::Desktop::clearOpened();
     q::Settings::remove("Support", "Url");
     w->runCommand("联系我们");
@@ -394,11 +394,11 @@ TEST_F(MainWindow, AboutBoxShowsVersionAndCompanyOnce)
 {
     q::login().CompanyDisplayName = "示例公司";
     q::login().CompanyDisplayNameEn = "Example Ltd.";
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     w->runCommand("关于软件");
     w->runCommand("关于软件");
     ASSERT_EQ(openChildren().size(), 1);
-    auto* about = dynamic_cast<q::frmAbout*>(q::WindowRegistry::instance().find("frmAbout"));
+    auto* about = dynamic_cast<q::shell::frmAbout*>(q::WindowRegistry::instance().find("frmAbout"));
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), "关于Corvane系统2011版");
     auto text = [&](const char* label) { return ctl<QLabel>(about, label)->text(); };
@@ -415,9 +415,9 @@ TEST_F(MainWindow, AboutBoxShowsVersionAndCompanyOnce)
     EXPECT_EQ(q::Messages::log().back().icon, q::MsgIcon::None);
 
     QString value;
-    EXPECT_FALSE(q::frmAbout::GetKeyValue("Nowhere", "Nothing", value));
+    EXPECT_FALSE(q::shell::frmAbout::GetKeyValue("Nowhere", "Nothing", value));
     EXPECT_TRUE(value.isEmpty());
-    EXPECT_TRUE(q::frmAbout::GetKeyValue("CompanyName", "Name", value));
+    EXPECT_TRUE(q::shell::frmAbout::GetKeyValue("CompanyName", "Name", value));
     EXPECT_EQ(value, "示例公司");
 
     press(ctl<QPushButton>(about, "cmdOk"));
@@ -430,10 +430,10 @@ TEST_F(MainWindow, TheBackgroundPictureIsStretchedOverTheWholeArea)
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(file, "BMP"));
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     w->showNormal();
     w->resize(900, 700);
-    auto* area = dynamic_cast<q::MdiClientArea*>(w->mdiArea());
+    auto* area = dynamic_cast<q::shell::MdiClientArea*>(w->mdiArea());
     ASSERT_NE(area, nullptr);
     area->paintBackground();
     EXPECT_TRUE(area->hasBackgroundPicture());
@@ -448,14 +448,14 @@ TEST_F(MainWindow, TheBackgroundPictureIsStretchedOverTheWholeArea)
 TEST_F(MainWindow, TheBannerRepeatsItsStripOnlyWhereThereIsRoom)
 {
     const int picture = 15405;
-    auto narrow = q::BannerPicture::layout(13150, picture);
+    auto narrow = q::shell::BannerPicture::layout(13150, picture);
     ASSERT_EQ(narrow.size(), 1u); // only the right part, at W - 4000
     EXPECT_EQ(narrow[0].destX, 9150);
     EXPECT_EQ(narrow[0].destWidth, 4000);
     EXPECT_EQ(narrow[0].sourceX, 8850);
     EXPECT_EQ(narrow[0].sourceWidth, picture - 8850);
 
-    auto wide = q::BannerPicture::layout(13751, picture);
+    auto wide = q::shell::BannerPicture::layout(13751, picture);
     ASSERT_EQ(wide.size(), 4u);
     EXPECT_EQ(wide[0].destX, 9150);
     EXPECT_EQ(wide[1].destX, 9450);
@@ -469,10 +469,10 @@ TEST_F(MainWindow, TheBannerRepeatsItsStripOnlyWhereThereIsRoom)
 TEST_F(MainWindow, ExitClosesTheChildrenUnlessOneRefuses)
 {
     registerProbe("frm部门设置", 1);
-    q::MDIForm1* w = openAs("P1");
+    q::shell::MDIForm1* w = openAs("P1");
     q::WindowRegistry::instance().show("frm部门设置");
     w->runCommand("退出系统");
-    EXPECT_EQ(q::MainWindow(), w);
+    EXPECT_EQ(q::shell::MainWindow(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(openChildren().size(), 1);
     w->runCommand("退出系统");

@@ -55,12 +55,12 @@ TEST_F(FieldFiles, AFileReplacesTheFieldWhateverItsLengthAgainstTheBlocks)
     for (int n : {1, 2047, 2048, 2049, 4096, 5000}) {
         writeFile("in.bin", pattern(n));
         QByteArray field = "previous value";
-        EXPECT_TRUE(q::WriteFileToField(field, path("in.bin")));
+        EXPECT_TRUE(q::shell::WriteFileToField(field, path("in.bin")));
         EXPECT_EQ(field, pattern(n)) << n;
     }
     writeFile("empty.bin", {});
     QByteArray field = "kept";
-    EXPECT_TRUE(q::WriteFileToField(field, path("empty.bin")));
+    EXPECT_TRUE(q::shell::WriteFileToField(field, path("empty.bin")));
     EXPECT_EQ(field, "kept");
     EXPECT_TRUE(messageTexts().isEmpty());
 }
@@ -68,7 +68,7 @@ TEST_F(FieldFiles, AFileReplacesTheFieldWhateverItsLengthAgainstTheBlocks)
 TEST_F(FieldFiles, AMissingFileIsReportedAndLeavesTheField)
 {
     QByteArray field = "kept";
-    EXPECT_FALSE(q::WriteFileToField(field, path("none.bin")));
+    EXPECT_FALSE(q::shell::WriteFileToField(field, path("none.bin")));
     EXPECT_EQ(field, "kept");
     ASSERT_EQ(q::Messages::log().size(), 1u);
     EXPECT_EQ(q::Messages::log()[0].title, "写图像数据出错!");
@@ -77,19 +77,19 @@ TEST_F(FieldFiles, AMissingFileIsReportedAndLeavesTheField)
 
 TEST_F(FieldFiles, AFieldIsWrittenExactlyAndSmallValuesCountAsEmpty)
 {
-    EXPECT_FALSE(q::WriteFieldToFile(QByteArray(), path("null.bin")));
-    EXPECT_FALSE(q::WriteFieldToFile(pattern(7), path("seven.bin")));
+    EXPECT_FALSE(q::shell::WriteFieldToFile(QByteArray(), path("null.bin")));
+    EXPECT_FALSE(q::shell::WriteFieldToFile(pattern(7), path("seven.bin")));
     EXPECT_FALSE(QFile::exists(path("null.bin")));
     EXPECT_FALSE(QFile::exists(path("seven.bin")));
     EXPECT_TRUE(messageTexts().isEmpty());
 
     for (int n : {8, 2048, 2049, 6000}) {
         writeFile("out.bin", pattern(9000)); // a longer file is cut to the value
-        EXPECT_TRUE(q::WriteFieldToFile(pattern(n), path("out.bin")));
+        EXPECT_TRUE(q::shell::WriteFieldToFile(pattern(n), path("out.bin")));
         EXPECT_EQ(readFile("out.bin"), pattern(n)) << n;
     }
 
-    EXPECT_FALSE(q::WriteFieldToFile(pattern(100), path("no/such/dir/out.bin")));
+    EXPECT_FALSE(q::shell::WriteFieldToFile(pattern(100), path("no/such/dir/out.bin")));
     ASSERT_EQ(q::Messages::log().size(), 1u);
     EXPECT_EQ(q::Messages::log()[0].title, "下载文件出错!");
     EXPECT_EQ(q::Messages::log()[0].icon, q::MsgIcon::Critical);
@@ -123,7 +123,7 @@ TEST_F(FieldFiles, AFailedWriteLeavesTheOldFileWholeAndNoDebris)
     writeFile("photo.jpg", pattern(3000));
     {
         const FileSizeLimit full(4096);
-        EXPECT_FALSE(q::WriteFieldToFile(pattern(20000), path("photo.jpg")));
+        EXPECT_FALSE(q::shell::WriteFieldToFile(pattern(20000), path("photo.jpg")));
     }
     EXPECT_EQ(readFile("photo.jpg"), pattern(3000));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
@@ -138,8 +138,8 @@ TEST_F(FieldFiles, ALinkIsFollowedToItsFileAndStaysALink)
     ASSERT_TRUE(QFile::link(path("real/a.bin"), path("a.lnk")));
     ASSERT_TRUE(QFile::link(path("real/new.bin"), path("new.lnk"))); // points to no file yet
 
-    EXPECT_TRUE(q::WriteFieldToFile(pattern(5000), path("a.lnk")));
-    EXPECT_TRUE(q::WriteFieldToFile(pattern(9), path("new.lnk")));
+    EXPECT_TRUE(q::shell::WriteFieldToFile(pattern(5000), path("a.lnk")));
+    EXPECT_TRUE(q::shell::WriteFieldToFile(pattern(9), path("new.lnk")));
     EXPECT_TRUE(QFileInfo(path("a.lnk")).isSymLink());
     EXPECT_TRUE(QFileInfo(path("new.lnk")).isSymLink());
     EXPECT_EQ(readFile("real/a.bin"), pattern(5000));
@@ -150,10 +150,10 @@ TEST_F(FieldFiles, ALinkIsFollowedToItsFileAndStaysALink)
 TEST_F(FieldFiles, NewFilesGetTheUsualModeAndOldOnesKeepTheirs)
 {
     const mode_t mask = ::umask(027);
-    EXPECT_TRUE(q::WriteFieldToFile(pattern(100), path("new.bin")));
+    EXPECT_TRUE(q::shell::WriteFieldToFile(pattern(100), path("new.bin")));
     writeFile("own.bin", pattern(10));
     QFile::setPermissions(path("own.bin"), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_TRUE(q::WriteFieldToFile(pattern(100), path("own.bin")));
+    EXPECT_TRUE(q::shell::WriteFieldToFile(pattern(100), path("own.bin")));
     ::umask(mask);
     auto mode = [this](const char* name) {
         struct stat st
@@ -176,13 +176,13 @@ TEST_F(FieldFiles, AnotherUsersLinkInASharedFolderIsNotFollowed)
     ASSERT_TRUE(QFile::link(path("mine.txt"), path("shared/trap.bin")));
     ASSERT_EQ(::lchown(QFile::encodeName(path("shared/trap.bin")).constData(), 54321, 54321), 0);
 
-    EXPECT_FALSE(q::WriteFieldToFile(pattern(100), path("shared/trap.bin")));
+    EXPECT_FALSE(q::shell::WriteFieldToFile(pattern(100), path("shared/trap.bin")));
     EXPECT_EQ(readFile("mine.txt"), "my own file's text");
     EXPECT_EQ(messageTexts(), QStringList{"文件是其他用户建立的链接，不能写入：" + path("shared/trap.bin")});
 
     // The same link in a folder of the user's own is his to follow.
     ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 0755), 0);
-    EXPECT_TRUE(q::WriteFieldToFile(pattern(100), path("shared/trap.bin")));
+    EXPECT_TRUE(q::shell::WriteFieldToFile(pattern(100), path("shared/trap.bin")));
     EXPECT_EQ(readFile("mine.txt"), pattern(100));
 }
 
@@ -190,11 +190,11 @@ TEST(Hex, BytesAndNibbles)
 {
     const std::pair<int, const char*> bytes[] = {{0, "00"}, {10, "0A"}, {171, "AB"}, {255, "FF"}};
     for (const auto& [v, text] : bytes)
-        EXPECT_EQ(q::ByteToHex(static_cast<unsigned char>(v)), QString::fromLatin1(text));
-    EXPECT_EQ(q::NibbleToHex(9), "9");
-    EXPECT_EQ(q::NibbleToHex(15), "F");
-    EXPECT_EQ(q::NibbleToHex(16), "");
-    EXPECT_EQ(q::NibbleToHex(-1), "");
+        EXPECT_EQ(q::shell::ByteToHex(static_cast<unsigned char>(v)), QString::fromLatin1(text));
+    EXPECT_EQ(q::shell::NibbleToHex(9), "9");
+    EXPECT_EQ(q::shell::NibbleToHex(15), "F");
+    EXPECT_EQ(q::shell::NibbleToHex(16), "");
+    EXPECT_EQ(q::shell::NibbleToHex(-1), "");
 }
 
 using ShellServices = DbTest;
@@ -202,13 +202,13 @@ using ShellServices = DbTest;
 TEST_F(ShellServices, ServerDateIsTheServersClockOrTheZeroDateAfterAReport)
 {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
-    const QDateTime t = q::GetServerDate();
+    const QDateTime t = q::shell::GetServerDate();
     EXPECT_GE(t, before);
     EXPECT_LE(t, QDateTime::currentDateTime().addSecs(5));
     EXPECT_TRUE(messageTexts().isEmpty());
 
-    q::SharedConnection().close();
-    EXPECT_EQ(q::GetServerDate(), q::zeroDate());
+    q::shell::SharedConnection().close();
+    EXPECT_EQ(q::shell::GetServerDate(), q::zeroDate());
     ASSERT_EQ(q::Messages::log().size(), 1u);
     EXPECT_EQ(q::Messages::log()[0].title, "quillon");
     EXPECT_TRUE(q::Messages::log()[0].text.startsWith("-1 "));
@@ -218,9 +218,9 @@ TEST_F(ShellServices, PostChangesAreLoggedWithNullForAMissingPost)
 {
     q::login().OperatorNo = "E0";
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
-    EXPECT_TRUE(q::InsertPostTransferLog("E1", "离岗", "P1", "", QDate(2026, 3, 2)));
-    EXPECT_TRUE(q::InsertPostTransferLog("E1", "入岗", "", "P2", QStringLiteral("2026-03-02")));
-    EXPECT_TRUE(q::InsertPostTransferLog("E1", "调岗", "P2", "P3", QStringLiteral("2026.03.02")));
+    EXPECT_TRUE(q::shell::InsertPostTransferLog("E1", "离岗", "P1", "", QDate(2026, 3, 2)));
+    EXPECT_TRUE(q::shell::InsertPostTransferLog("E1", "入岗", "", "P2", QStringLiteral("2026-03-02")));
+    EXPECT_TRUE(q::shell::InsertPostTransferLog("E1", "调岗", "P2", "P3", QStringLiteral("2026.03.02")));
     EXPECT_TRUE(messageTexts().isEmpty());
 
     q::Query r(
@@ -248,7 +248,7 @@ TEST_F(ShellServices, PostChangesAreLoggedWithNullForAMissingPost)
     }
     EXPECT_FALSE(r.next());
 
-    EXPECT_FALSE(q::InsertPostTransferLog("E1", "入岗", "", "P2", QStringLiteral("2026-02-30")));
+    EXPECT_FALSE(q::shell::InsertPostTransferLog("E1", "入岗", "", "P2", QStringLiteral("2026-02-30")));
     ASSERT_EQ(q::Messages::log().size(), 1u);
     EXPECT_TRUE(q::Messages::log()[0].text.contains('|'));
     EXPECT_EQ(q::Messages::log()[0].icon, q::MsgIcon::None);
@@ -273,28 +273,28 @@ TEST_F(ShellServices, PostChangeLogDatesAreReadByTheirForm)
         {"2024-3-5x", QDate()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(q::readLogDate(QString::fromUtf8(c.text)), c.date) << c.text;
-    EXPECT_TRUE(q::InsertPostTransferLog("E1", "入岗", "", "P2", QStringLiteral("2024/3/5")));
+        EXPECT_EQ(q::shell::readLogDate(QString::fromUtf8(c.text)), c.date) << c.text;
+    EXPECT_TRUE(q::shell::InsertPostTransferLog("E1", "入岗", "", "P2", QStringLiteral("2024/3/5")));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工岗位调动信息").toInt(), 1);
 }
 
 TEST_F(ShellServices, TheExternalAttendanceServerHasItsOwnConnection)
 {
     EXPECT_TRUE(
-        q::OpenServerConnection(QString(), QString(), QStringLiteral("external-attendance.db"), QString()));
-    EXPECT_TRUE(q::AttendanceServerConnection().isOpen());
+        q::shell::OpenServerConnection(QString(), QString(), QStringLiteral("external-attendance.db"), QString()));
+    EXPECT_TRUE(q::shell::AttendanceServerConnection().isOpen());
     // The shared connection still reaches the main database.
     EXPECT_TRUE(db().tableExists("员工档案"));
-    q::AttendanceServerConnection().close();
+    q::shell::AttendanceServerConnection().close();
     QFile::remove(q::Settings::dataFile("external-attendance.db"));
 }
 
 TEST_F(ShellServices, ReopeningAClosedSharedConnectionFails)
 {
-    q::ReopenSharedConnection();
+    q::shell::ReopenSharedConnection();
     EXPECT_TRUE(db().tableExists("员工档案"));
     db().close();
-    EXPECT_THROW(q::ReopenSharedConnection(), q::DbError);
+    EXPECT_THROW(q::shell::ReopenSharedConnection(), q::DbError);
 }
 
 TEST_F(ShellServices, AMissingAttendanceFileIsReportedAndTheFirstStaysOpen)
@@ -305,16 +305,16 @@ TEST_F(ShellServices, AMissingAttendanceFileIsReportedAndTheFirstStaysOpen)
     QFile f(mdf);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)); // an empty file is an empty database
     f.close();
-    EXPECT_FALSE(q::OpenAttendanceFiles());
+    EXPECT_FALSE(q::shell::OpenAttendanceFiles());
     EXPECT_EQ(messageTexts(), QStringList{"无法连接数据库，请核对数据库文件是否正常"});
-    EXPECT_TRUE(q::AttendanceMdfConnection().isOpen());
-    EXPECT_FALSE(q::AttendanceLdfConnection().isOpen());
+    EXPECT_TRUE(q::shell::AttendanceMdfConnection().isOpen());
+    EXPECT_FALSE(q::shell::AttendanceLdfConnection().isOpen());
 
     QFile::copy(mdf, ldf);
-    EXPECT_TRUE(q::OpenAttendanceFiles());
-    EXPECT_TRUE(q::AttendanceLdfConnection().isOpen());
-    q::AttendanceMdfConnection().close();
-    q::AttendanceLdfConnection().close();
+    EXPECT_TRUE(q::shell::OpenAttendanceFiles());
+    EXPECT_TRUE(q::shell::AttendanceLdfConnection().isOpen());
+    q::shell::AttendanceMdfConnection().close();
+    q::shell::AttendanceLdfConnection().close();
     QFile::remove(mdf);
     QFile::remove(ldf);
 }

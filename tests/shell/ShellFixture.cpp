@@ -20,9 +20,9 @@ void ShellDb::SetUp()
 {
     DbTest::SetUp();
     QApplication::setQuitOnLastWindowClosed(false);
-    q::resetProgramEnding();
+    q::shell::resetProgramEnding();
     ended_ = 0;
-    q::setEndProgramHook([this] { ++ended_; });
+    q::shell::setEndProgramHook([this] { ++ended_; });
 
     // The stored settings name the test database, as an installation names its own.
     const q::ConnectionTarget t =
@@ -42,28 +42,28 @@ void ShellDb::SetUp()
     q::Settings::set(QStringLiteral("CompanyName"), QStringLiteral("Name"), QStringLiteral("示例公司"));
     q::Settings::set(QStringLiteral("CompanyName"), QStringLiteral("Name_ENG"),
                      QStringLiteral("Example Ltd."));
-    q::Settings::remove(q::kSecuritySection, q::kSuperUserNameKey);
-    q::Settings::remove(q::kSecuritySection, q::kSuperUserHashKey);
-    q::setLoginDelayFunction([](int) {}); // repeated failures cost no time in tests
+    q::Settings::remove(q::shell::kSecuritySection, q::shell::kSuperUserNameKey);
+    q::Settings::remove(q::shell::kSecuritySection, q::shell::kSuperUserHashKey);
+    q::shell::setLoginDelayFunction([](int) {}); // repeated failures cost no time in tests
 }
 
 void ShellDb::TearDown()
 {
-    q::MDIForm1::setLoginRunner({});
-    q::setEndProgramHook({});
-    q::resetProgramEnding();
-    delete q::MainWindow();
-    delete q::existingLoginWindow();
+    q::shell::MDIForm1::setLoginRunner({});
+    q::shell::setEndProgramHook({});
+    q::shell::resetProgramEnding();
+    delete q::shell::MainWindow();
+    delete q::shell::existingLoginWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DbTest::TearDown();
 }
 
 void ShellDb::typeLogin(const QString& user, const QString& password)
 {
-    shell_test::typeLogin(*q::LoginWindow(), user, password);
+    shell_test::typeLogin(*q::shell::LoginWindow(), user, password);
 }
 
-void typeLogin(q::frmLogin& f, const QString& user, const QString& password)
+void typeLogin(q::shell::frmLogin& f, const QString& user, const QString& password)
 {
     qt_test::ctl<QLineEdit>(&f, "TxtUser")->setText(user);
     qt_test::ctl<QLineEdit>(&f, "txtPassword")->setText(password);

@@ -22,14 +22,11 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 namespace q::shell {
 class frmLogin;
 }
-namespace q {
-using namespace q::shell;
-}
 
 namespace shell_test {
 
 // Types a staff number and password into a login window and clicks 确定.
-void typeLogin(q::frmLogin& f, const QString& user, const QString& password);
+void typeLogin(q::shell::frmLogin& f, const QString& user, const QString& password);
 
 class ShellDb : public ShellRows
 {

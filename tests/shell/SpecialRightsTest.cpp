@@ -14,7 +14,7 @@ TEST_F(ShellServices, SpecialRightsAreMatchedByTheirScope)
         "('排班设置', 'D1', 'P1')");
     q::login().OperatorDeptCode = "D1";
     q::login().OperatorPostCode = "P1";
-    using S = q::SpecialRightScope;
+    using S = q::shell::SpecialRightScope;
     const struct
     {
         const char* kind;
@@ -31,9 +31,9 @@ TEST_F(ShellServices, SpecialRightsAreMatchedByTheirScope)
         {"工资支付", S::DepartmentOnly, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(q::HasSpecialRight(QString::fromUtf8(c.kind), c.scope), c.expected)
+        EXPECT_EQ(q::shell::HasSpecialRight(QString::fromUtf8(c.kind), c.scope), c.expected)
             << c.kind << " scope " << static_cast<int>(c.scope);
-    q::LoadSpecialAuditFlag();
+    q::shell::LoadSpecialAuditFlag();
     EXPECT_FALSE(q::login().SpecialPersonnelAudit);
 }
 
@@ -42,9 +42,9 @@ TEST_F(ShellServices, TheSuperUserHoldsEverySpecialRight)
     q::login().OperatorNo = q::kSuperUserMarker;
     q::login().OperatorDeptCode.clear();
     q::login().OperatorPostCode.clear();
-    for (auto scope : {q::SpecialRightScope::DepartmentOnly, q::SpecialRightScope::DepartmentAndPost,
-                       q::SpecialRightScope::PostOnly})
-        EXPECT_TRUE(q::HasSpecialRight(QStringLiteral("人事"), scope));
-    q::LoadSpecialAuditFlag();
+    for (auto scope : {q::shell::SpecialRightScope::DepartmentOnly, q::shell::SpecialRightScope::DepartmentAndPost,
+                       q::shell::SpecialRightScope::PostOnly})
+        EXPECT_TRUE(q::shell::HasSpecialRight(QStringLiteral("人事"), scope));
+    q::shell::LoadSpecialAuditFlag();
     EXPECT_TRUE(q::login().SpecialPersonnelAudit);
 }

@@ -22,8 +22,8 @@ namespace {
 QSet<QString> menuWindows()
 {
     QSet<QString> out;
-    for (const q::TopMenu& top : q::menuTree())
-        for (const q::MenuEntry& e : top.entries)
+    for (const q::shell::TopMenu& top : q::shell::menuTree())
+        for (const q::shell::MenuEntry& e : top.entries)
             if (!e.window.isEmpty())
                 out.insert(e.window);
     return out;

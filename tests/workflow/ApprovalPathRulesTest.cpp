@@ -15,6 +15,8 @@
 #include <thread>
 
 using namespace q;
+using namespace q::approval;
+using namespace q::workflow;
 using namespace qt_test;
 
 namespace {

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 using namespace q;
+using namespace q::approval;
+using namespace q::workflow;
 using namespace qt_test;
 
 namespace {

@@ -62,7 +62,7 @@ protected:
 
     QString statusOf(qint64 id)
     {
-        return q::contracts::statusText(q::contracts::readContract(db(), id)->status());
+        return q::workflow::contracts::statusText(q::workflow::contracts::readContract(db(), id)->status());
     }
 
     // Runs `work(who, db)` on the test's connection (who 0) and at the same moment on a second

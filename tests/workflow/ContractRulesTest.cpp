@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 using namespace qt_test;
-using namespace q::contracts;
+using namespace q::workflow::contracts;
 
 namespace {
 

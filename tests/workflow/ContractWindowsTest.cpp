@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 using namespace q;
+using namespace q::workflow;
 using namespace qt_test;
 
 namespace {
@@ -124,7 +125,7 @@ TEST_F(ContractWindows, AClerkEntersChangesAndSubmitsAContract)
     clickItem(ctl<QListWidget>(win, "List1"), "无固定期限");
     EXPECT_EQ(text("Text1_10"), "无固定期限");
     press(win, "Command1");
-    EXPECT_EQ(messageTexts().last(), contracts::kNumberTaken);
+    EXPECT_EQ(messageTexts().last(), workflow::contracts::kNumberTaken);
     type("Text1_0", "HT-1");
     press(win, "Command1");
     EXPECT_EQ(messageTexts().last(), "新增成功！");
@@ -187,10 +188,10 @@ TEST_F(ContractWindows, TheRegisterOpensOnTheContractInForceAndEndsIt)
     EXPECT_FALSE(button("Command1")->isEnabled());
     EXPECT_FALSE(button("Command11")->isVisible()); // attachments are closed
     press(win, "Command19");
-    EXPECT_EQ(messageTexts().last(), contracts::kStopDateBad);
+    EXPECT_EQ(messageTexts().last(), workflow::contracts::kStopDateBad);
     type("Text1_12", "2026-03-01");
     press(win, "Command19");
-    EXPECT_EQ(messageTexts().last(), contracts::kStopReasonMissing);
+    EXPECT_EQ(messageTexts().last(), workflow::contracts::kStopReasonMissing);
     type("Text1_15", "辞职");
     press(win, "Command19");
     EXPECT_EQ(messageTexts().last(), "员工合同中止成功！");
@@ -198,7 +199,7 @@ TEST_F(ContractWindows, TheRegisterOpensOnTheContractInForceAndEndsIt)
     EXPECT_EQ(statusOf(value("SELECT ID FROM 员工合同信息 WHERE 合同编号 = 'HT-B'").toLongLong()),
               "已结束履行");
     press(win, "Command19"); // still enabled until the list is read again; refused now
-    EXPECT_EQ(messageTexts().last(), contracts::kNotRunning);
+    EXPECT_EQ(messageTexts().last(), workflow::contracts::kNotRunning);
 }
 
 TEST_F(ContractWindows, AttachmentsAreAddedOpenedFromAPrivateCopyAndDeleted)

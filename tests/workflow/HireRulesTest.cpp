@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace q::hiring;
+using namespace q::workflow::hiring;
 using FK = qt_test::FlowKind;
 
 class HireRules : public qt_test::FlowTest
@@ -108,10 +108,10 @@ TEST_F(HireRules, APostAWaitingHireReservedIsNeitherDeletedNorRevoked)
 {
     const QString no = temporaryStaffNumber(staged());
     const QDateTime when(QDate(2026, 4, 1), QTime(9, 0));
-    EXPECT_EQ(q::posts::deletionRefusal("K1", db(), "K1 岗位K1"), q::posts::reservedNoDeleteText("K1 岗位K1"));
-    EXPECT_EQ(q::posts::deletePost("K1", db(), "K1 岗位K1"), q::posts::reservedNoDeleteText("K1 岗位K1"));
-    EXPECT_EQ(q::posts::revokePost(db(), "K1", when, "撤", "K1 岗位K1"), q::posts::reservedNoRevokeText("K1 岗位K1"));
-    EXPECT_EQ(q::revokeDepartment(db(), "D1", when, "撤", false), q::kReservedPostInDepartment);
+    EXPECT_EQ(q::organisation::posts::deletionRefusal("K1", db(), "K1 岗位K1"), q::organisation::posts::reservedNoDeleteText("K1 岗位K1"));
+    EXPECT_EQ(q::organisation::posts::deletePost("K1", db(), "K1 岗位K1"), q::organisation::posts::reservedNoDeleteText("K1 岗位K1"));
+    EXPECT_EQ(q::organisation::posts::revokePost(db(), "K1", when, "撤", "K1 岗位K1"), q::organisation::posts::reservedNoRevokeText("K1 岗位K1"));
+    EXPECT_EQ(q::organisation::revokeDepartment(db(), "D1", when, "撤", false), q::organisation::kReservedPostInDepartment);
     EXPECT_EQ(holder("K1"), no + "/" + no);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 终止日期 IS NOT NULL"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 职能部门new WHERE 终止日期 IS NOT NULL"), 0);
@@ -129,10 +129,10 @@ TEST_F(HireRules, AHireAndARevocationOfItsPostAtOnceNeverLeaveAHireOnAnEndedPost
         sql("DELETE FROM 员工档案Temp");
         QString hired, revoked;
         const auto hire = [&](q::Db& d) { hired = stageHire(d, entry()).refusal; };
-        const auto revoke = [&](q::Db& d) { revoked = q::posts::revokePost(d, "K1", when, "撤"); };
+        const auto revoke = [&](q::Db& d) { revoked = q::organisation::posts::revokePost(d, "K1", when, "撤"); };
         EXPECT_EQ(hireFirst ? oneAfterTheOther(hire, revoke) : oneAfterTheOther(revoke, hire), QString());
-        EXPECT_EQ(hired, hireFirst ? QString() : q::posts::kPostEnded);
-        EXPECT_EQ(revoked, hireFirst ? q::posts::reservedNoRevokeText({}) : QString());
+        EXPECT_EQ(hired, hireFirst ? QString() : q::organisation::posts::kPostEnded);
+        EXPECT_EQ(revoked, hireFirst ? q::organisation::posts::reservedNoRevokeText({}) : QString());
         EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = 'K1' AND 终止日期 IS NOT NULL "
                         "AND COALESCE(拟入岗员工编号, '') <> ''"),
                   0);
@@ -264,7 +264,7 @@ TEST_F(HireRules, APersonRehiredIsJudgedByAllHisRecords)
     };
     const auto left = [&](const QString& no, const QDate& day, const QString& reason) {
         q::Transaction t(db());
-        q::recordLeaving(db(), {no, day, QStringLiteral("辞职"), reason});
+        q::organisation::recordLeaving(db(), {no, day, QStringLiteral("辞职"), reason});
         t.commit();
     };
     using V = FormerEmployee::Verdict;
@@ -464,7 +464,7 @@ TEST_F(HireRules, AHireStagedWithoutTheOperatorsDepartmentBelongsToTheBrowsersOn
     EXPECT_EQ(value("SELECT 提交部门 FROM 员工档案Temp WHERE ID = ?", {s.id}).toString(), "D1");
     EXPECT_EQ(q::personnel::departmentRequests(db(), "D1", now.date()).size(), 1u);
     ASSERT_EQ(submitHire(db(), {"超级用户", {}, {}, {}}, s.id, now).outcome, q::approval::Outcome::Submitted);
-    EXPECT_EQ(q::desk::loadDeskInbox(db(), q::desk::RequestKind::Hire, "D2", "A1", false).size(), 1u);
+    EXPECT_EQ(q::workflow::desk::loadDeskInbox(db(), q::workflow::desk::RequestKind::Hire, "D2", "A1", false).size(), 1u);
 
     for (const char* node : {"未入岗人员", ""}) {
         HireEntry none = entry(QStringLiteral("K2 岗位K2"));

@@ -30,8 +30,10 @@
 #include <memory>
 
 using namespace q;
+using namespace q::personnel;
+using namespace q::workflow;
 using namespace qt_test;
-using q::hiring::temporaryStaffNumber;
+using q::workflow::hiring::temporaryStaffNumber;
 
 namespace {
 
@@ -157,7 +159,7 @@ TEST_F(HireWindow, APersonStillEmployedIsRefusedAndAFormerOneAskedFor)
     fillEntries(w);
     choose(ctl<QComboBox>(w, "Combo1"), "K1 岗位K1");
     press(w, "Command1");
-    EXPECT_EQ(messageTexts().value(messageTexts().size() - 1), hiring::kStillEmployed);
+    EXPECT_EQ(messageTexts().value(messageTexts().size() - 1), workflow::hiring::kStillEmployed);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
 
     sql("UPDATE 员工档案 SET 离职日期 = ?, 离职原因 = '家事' WHERE 工号 = 'X1'", {QDate(2022, 5, 6)});
@@ -221,13 +223,13 @@ TEST_F(HireWindow, SideRowsAndThePhotoWaitForTheFirstSaveAndAreStoredAfter)
 
 TEST_F(HireWindow, AStagedHireIsShownAndSubmittedOnce)
 {
-    hiring::HireEntry e;
+    workflow::hiring::HireEntry e;
     e.values = {{"txtName", "王五"},         {"txtID", "110101198002150021"},
                 {"txtRZDate", "2026-03-01"}, {"cobLB", "正式工"},
                 {"txtGWXZ", "3000"},         {"Combo5", "已婚"}};
     e.postEntry = "K1 岗位K1";
     e.operatorDeptCode = "D1";
-    const qint64 id = hiring::stageHire(db(), e).id;
+    const qint64 id = workflow::hiring::stageHire(db(), e).id;
     ASSERT_GT(id, 0);
     auto* w = dynamic_cast<frm员工录用信息*>(WindowRegistry::instance().create(ids::frm员工录用信息));
     ASSERT_NE(w, nullptr);

@@ -45,7 +45,7 @@ protected:
         return *other_;
     }
     // The path's steps as "dept/post" in number order; a number out of 1..n shows as "<number k>".
-    QStringList stored(const q::StepTable& t, const QVariant& path)
+    QStringList stored(const q::approval::StepTable& t, const QVariant& path)
     {
         QStringList out;
         q::Query r(db(),
@@ -62,16 +62,16 @@ protected:
         }
         return out;
     }
-    qint64 stepAt(const q::StepTable& t, const QVariant& path, int number)
+    qint64 stepAt(const q::approval::StepTable& t, const QVariant& path, int number)
     {
         return value(QStringLiteral("SELECT ID FROM %1 WHERE %2 = ? AND %3 = ?")
                          .arg(t.table, t.pathColumn, t.numberColumn),
                      {path, number})
             .toLongLong();
     }
-    q::RowStamp stampAt(const q::StepTable& t, const QVariant& path, int number)
+    q::RowStamp stampAt(const q::approval::StepTable& t, const QVariant& path, int number)
     {
-        return q::stampChainStep(db(), t, stepAt(t, path, number));
+        return q::approval::stampChainStep(db(), t, stepAt(t, path, number));
     }
     qint64 contractPath(const QString& code)
     {

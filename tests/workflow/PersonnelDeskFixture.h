@@ -17,7 +17,7 @@ namespace qt_test {
 class DeskTest : public FlowTest
 {
 protected:
-    using Kind = q::desk::RequestKind;
+    using Kind = q::workflow::desk::RequestKind;
 
     static FlowKind flowKind(Kind k)
     {
@@ -89,18 +89,18 @@ protected:
         EXPECT_EQ(submit(flowKind(k), id).outcome, q::approval::Outcome::Submitted);
         return id;
     }
-    q::desk::DeskDecision decision(Kind k, qint64 id, const QString& post = QStringLiteral("A1"),
+    q::workflow::desk::DeskDecision decision(Kind k, qint64 id, const QString& post = QStringLiteral("A1"),
                                    const QString& opinion = QStringLiteral("好"))
     {
         return {k, stepOf(flowKind(k), id, post).stepId, id, opinion};
     }
-    q::desk::AgreeResult agree(Kind k, qint64 id,
-                               const std::optional<q::desk::StaffNumberChoice>& number = {},
+    q::workflow::desk::AgreeResult agree(Kind k, qint64 id,
+                               const std::optional<q::workflow::desk::StaffNumberChoice>& number = {},
                                const QString& post = QStringLiteral("A1"), bool formal = false)
     {
-        return q::desk::agreeRequest(db(), operatorIn(post), decision(k, id, post), number, formal, now);
+        return q::workflow::desk::agreeRequest(db(), operatorIn(post), decision(k, id, post), number, formal, now);
     }
-    static q::desk::StaffNumberChoice typed(const QString& number) { return {number, false, 0}; }
+    static q::workflow::desk::StaffNumberChoice typed(const QString& number) { return {number, false, 0}; }
 
 };
 

@@ -9,7 +9,7 @@
 #include "shell/LoginRules.h"
 
 using namespace qt_test;
-using namespace q::desk;
+using namespace q::workflow::desk;
 using q::approval::Outcome;
 
 namespace {
@@ -228,7 +228,7 @@ TEST_F(DeskRules, AnApprovedHireBecomesAnEmployeeWithSidesPhotoAndPost)
     EXPECT_EQ(e.date(10), QDate(2026, 3, 1));
     EXPECT_NE(e.str(11), QStringLiteral("579")); // kept as a hash only
     EXPECT_TRUE(q::verifyPassword(e.str(11), QStringLiteral("579")));
-    EXPECT_TRUE(q::checkEmployeePassword(db(), "E100", QStringLiteral("579"))); // he can log in
+    EXPECT_TRUE(q::shell::checkEmployeePassword(db(), "E100", QStringLiteral("579"))); // he can log in
 
     for (const char* table : {"社会关系new", "教育经历new", "工作经历new", "操作证New", "员工照片"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 工号 = 'E100'").arg(table)), 1)
@@ -361,7 +361,7 @@ TEST_F(DeskRules, AHireWhoseReservedPostEndedIsRefusedAndNotApplied)
     const qint64 id = submitted(Kind::Hire);
     sql("UPDATE 岗位信息new SET 终止日期 = ? WHERE 岗位代号 = 'K1'", {QDate(2026, 3, 5)});
     const AgreeResult r = agree(Kind::Hire, id, typed("E100"));
-    EXPECT_EQ(r.refusal, q::desk::kHirePostEnded);
+    EXPECT_EQ(r.refusal, q::workflow::desk::kHirePostEnded);
     EXPECT_EQ(state(FlowKind::Hire, id), "pending");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E100'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new"), 0);
@@ -433,7 +433,7 @@ TEST_F(DeskRules, AConfirmationGetsAFormalNumberOnlyWhenSwitchedOn)
     const auto ask = staffNumberAsk(db(), Kind::Confirmation, id);
     ASSERT_TRUE(ask.has_value());
     EXPECT_EQ(ask->caption(), "转正员工：王五  系统编号【P1】");
-    const AgreeResult r = q::desk::agreeRequest(db(), operatorIn("A1"), decision(Kind::Confirmation, id),
+    const AgreeResult r = q::workflow::desk::agreeRequest(db(), operatorIn("A1"), decision(Kind::Confirmation, id),
                                                 StaffNumberChoice{"A0001", true, 1}, true, now);
     ASSERT_EQ(r.refusal, "");
     EXPECT_EQ(value("SELECT 正式工号 FROM 员工档案 WHERE ID = ?", {id}).toString(), "A0001");
@@ -530,7 +530,7 @@ TEST_F(DeskRules, ADrawnFormalNumberIsNoOtherEmployeesStaffNumber)
     ASSERT_TRUE(ask.has_value());
     const DrawnNumber d = drawStaffNumber(db(), *ask);
     EXPECT_EQ(d.number, "A0002");
-    ASSERT_EQ(q::desk::agreeRequest(db(), operatorIn("A1"), decision(Kind::Confirmation, id),
+    ASSERT_EQ(q::workflow::desk::agreeRequest(db(), operatorIn("A1"), decision(Kind::Confirmation, id),
                                     StaffNumberChoice{d.number, true, d.serial}, true, now)
                   .refusal,
               "");

@@ -21,8 +21,9 @@
 #include <QTimer>
 
 using namespace q;
+using namespace q::workflow;
 using namespace qt_test;
-using q::desk::RequestKind;
+using q::workflow::desk::RequestKind;
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
     QString box(const char* name) { return ctl<QLineEdit>(w, name)->text(); }
     QString nodeOf(RequestKind k, qint64 id)
     {
-        return QString::number(stepOf(flowKind(k), id, "A1").stepId) + q::desk::rootKey(k);
+        return QString::number(stepOf(flowKind(k), id, "A1").stepId) + q::workflow::desk::rootKey(k);
     }
     // Answers the staff-number dialog, once it is shown, with the typed number.
     static void answerDialogWith(const QString& number)
@@ -184,7 +185,7 @@ TEST_F(DeskWindow, ReturningSendsTheRequestBackWithItsReason)
 class NumberDialog : public DeskWindow
 {
 protected:
-    frm请确定新录用员工工号* dialog(const q::desk::StaffNumberAsk& ask)
+    frm请确定新录用员工工号* dialog(const q::workflow::desk::StaffNumberAsk& ask)
     {
         d.reset(new frm请确定新录用员工工号(nullptr, ask));
         d->show();
@@ -201,7 +202,7 @@ TEST_F(NumberDialog, ATypedNumberIsCheckedAndADrawnOneComposed)
         "1, '000')");
     sql("INSERT INTO 员工工号编码规则 (类别代码, 流水号) VALUES ('A', 41)");
     const qint64 id = stageHire("张三", false);
-    auto* dlg = dialog(*q::desk::staffNumberAsk(db(), RequestKind::Hire, id));
+    auto* dlg = dialog(*q::workflow::desk::staffNumberAsk(db(), RequestKind::Hire, id));
     EXPECT_EQ(ctl<QLabel>(dlg, "Label2")->text(), "新员工姓名：张三");
     EXPECT_EQ(layoutFaults(dlg).join("\n").toStdString(), "");
     press(dlg, "Command1");
@@ -223,9 +224,9 @@ TEST_F(NumberDialog, ATypedNumberIsCheckedAndADrawnOneComposed)
 TEST_F(NumberDialog, ADrawWithoutARuleFallsBackToTyping)
 {
     const qint64 id = stageHire("张三", false);
-    auto* dlg = dialog(*q::desk::staffNumberAsk(db(), RequestKind::Hire, id));
+    auto* dlg = dialog(*q::workflow::desk::staffNumberAsk(db(), RequestKind::Hire, id));
     press(ctl<QCheckBox>(dlg, "Check1"));
-    EXPECT_EQ(messageTexts(), QStringList{q::desk::kNoNumberRule});
+    EXPECT_EQ(messageTexts(), QStringList{q::workflow::desk::kNoNumberRule});
     EXPECT_FALSE(ctl<QCheckBox>(dlg, "Check1")->isChecked());
     EXPECT_FALSE(ctl<QLineEdit>(dlg, "Text1")->isReadOnly());
     type(ctl<QLineEdit>(dlg, "Text1"), "E200");

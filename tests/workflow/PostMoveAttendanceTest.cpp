@@ -14,7 +14,7 @@
 
 #include <functional>
 
-using namespace q::wf;
+using namespace q::workflow;
 
 namespace {
 
@@ -42,7 +42,7 @@ public:
     {
         QStringList out;
         for (const qint64 type : {1, 2})
-            for (const q::att::SheetRow& r : q::att::buildSheet(db(), {type, month, 0, 0}).model.rows)
+            for (const q::attendance::SheetRow& r : q::attendance::buildSheet(db(), {type, month, 0, 0}).model.rows)
                 if (r.staffNo == "E1")
                     out << QString::number(type) + ":" + r.postCode;
         return out;
@@ -52,7 +52,7 @@ public:
     {
         QStringList out;
         for (const qint64 type : {1, 2})
-            for (const q::att::HourSheetLine& l : q::att::hourSheetLines(db(), type, month, 0))
+            for (const q::attendance::HourSheetLine& l : q::attendance::hourSheetLines(db(), type, month, 0))
                 if (l.staffNo == "E1")
                     out << QString::number(type) + ":" + l.postCode;
         return out;
@@ -70,9 +70,9 @@ public:
         QStringList out;
         for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}}) {
             bool byCategory = false, byTeam = false;
-            for (const q::att::StaffPick& p : q::att::registerStaffByCategory(db(), type, dept, {"01"}, day))
+            for (const q::attendance::StaffPick& p : q::attendance::registerStaffByCategory(db(), type, dept, {"01"}, day))
                 byCategory = byCategory || p.staffNo == "E1";
-            for (const q::att::StaffPick& p : q::att::registerStaffByTeam(db(), type, dept, 0, day))
+            for (const q::attendance::StaffPick& p : q::attendance::registerStaffByTeam(db(), type, dept, 0, day))
                 byTeam = byTeam || p.staffNo == "E1";
             EXPECT_EQ(byCategory, byTeam) << q::isoDate(day).toStdString() << " " << dept;
             if (byCategory)
@@ -128,8 +128,8 @@ TEST_F(PostMoveAttendance, TheNewAttendanceTypeCoversThePostsCategory)
     ASSERT_EQ(r.refusal, QString());
     EXPECT_EQ(r.notices, QStringList());
     EXPECT_EQ(attendanceRows().last(), "3 D2 202 E1 主要岗位 2026-04-01 - 1");
-    EXPECT_TRUE(q::loadNewMembers(db(), 3, q::NewMemberOrder::StaffNo).empty());
-    EXPECT_TRUE(q::loadNewMembers(db(), 2, q::NewMemberOrder::StaffNo).empty());
+    EXPECT_TRUE(q::attendance::loadNewMembers(db(), 3, q::attendance::NewMemberOrder::StaffNo).empty());
+    EXPECT_TRUE(q::attendance::loadNewMembers(db(), 2, q::attendance::NewMemberOrder::StaffNo).empty());
 
     // E2's category is covered by no type of D2.
     sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C2', '临时工')");
@@ -218,7 +218,7 @@ TEST_F(PostMoveAttendance, EachMonthIsOnOneSheetAndInOneDailyList)
 // not, and on the one whose day sheet holds him.
 TEST_F(PostMoveAttendance, EachMonthIsOnOneHourSheet)
 {
-    ASSERT_EQ(q::saveHourPairs(db(), {{"D1", "01"}, {"D2", "01"}}, QDate(2026, 1, 1), kOp), QString());
+    ASSERT_EQ(q::attendance::saveHourPairs(db(), {{"D1", "01"}, {"D2", "01"}}, QDate(2026, 1, 1), kOp), QString());
     for (const bool kept : {true, false}) {
         SCOPED_TRACE(kept ? "March kept on the old post" : "March on the new post");
         startOver();
@@ -262,8 +262,8 @@ TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
                              .arg(q::isoDate(c.moved), kept ? "kept" : "not kept")
                              .toStdString());
             startOver();
-            q::setCutOffDays(db(), {1}, c.cutOff1);
-            q::setCutOffDays(db(), {2}, c.cutOff2);
+            q::attendance::setCutOffDays(db(), {1}, c.cutOff1);
+            q::attendance::setCutOffDays(db(), {2}, c.cutOff2);
             holds("101", true, false);
             PostMove m = transfer("101", "202", "E1", c.moved);
             m.attendOnOldPost = kept;
@@ -274,9 +274,9 @@ TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
             std::map<QDate, QStringList> holders;
             for (const auto& [type, cutOff] : {std::pair{1, c.cutOff1}, std::pair{2, c.cutOff2}})
                 for (int month = 0; month < 6; ++month) {
-                    const q::att::SheetModel sheet =
-                        q::att::buildSheet(db(), {type, QDate(2026, 9, 1).addMonths(month), cutOff, 0}).model;
-                    for (const q::att::SheetRow& r : sheet.rows)
+                    const q::attendance::SheetModel sheet =
+                        q::attendance::buildSheet(db(), {type, QDate(2026, 9, 1).addMonths(month), cutOff, 0}).model;
+                    for (const q::attendance::SheetRow& r : sheet.rows)
                         for (int i = 0; i < sheet.period.days(); ++i)
                             if (r.staffNo == "E1" && r.days[size_t(i)].held)
                                 holders[sheet.period.day(i)] << QString::number(type);
@@ -288,10 +288,10 @@ TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
             }
             EXPECT_EQ(holders[c.moved], QStringList{kept ? "1" : "2"});
             // The week grids of both departments hold each day of the move's week once.
-            const QDate sunday = q::att::weekStart(c.moved);
+            const QDate sunday = q::attendance::weekStart(c.moved);
             std::array<int, 7> held{};
             for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}})
-                for (const q::att::RegisterRow& r : q::att::loadRegisterWeek(db(), type, dept, sunday))
+                for (const q::attendance::RegisterRow& r : q::attendance::loadRegisterWeek(db(), type, dept, sunday))
                     for (int d = 0; d < 7; ++d)
                         held[size_t(d)] += r.staffNo == "E1" && r.held[size_t(d)] ? 1 : 0;
             EXPECT_EQ(held, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
@@ -305,8 +305,8 @@ TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
                         onSheet = onSheet || holders[d].contains(type);
                     const QString yyyy = first.toString("yyyy"), mm = first.toString("MM");
                     const auto rows =
-                        q::att::loadRosterMonth(db(), {dept, yyyy, mm, false}, {},
-                                                q::att::nonWorkingDays(db(), yyyy, mm, first.daysInMonth()));
+                        q::attendance::loadRosterMonth(db(), {dept, yyyy, mm, false}, {},
+                                                q::attendance::nonWorkingDays(db(), yyyy, mm, first.daysInMonth()));
                     EXPECT_EQ(rows.size(), onSheet ? 1u : 0u) << dept << " " << mm.toStdString();
                 }
             }
@@ -326,19 +326,19 @@ TEST_F(PostMoveAttendance, TheRegisterWritesEachDayOfAMoverInTheDepartmentWhoseS
     const QString leave = QStringLiteral("01|事假|1|");
     const QDate march31(2026, 3, 31), april2(2026, 4, 2);
 
-    EXPECT_EQ(q::att::saveRegisterDay(db(), 1, "D1", march31, {{"E1", leave}}, kOp, march31), "");
-    EXPECT_EQ(q::att::saveRegisterDay(db(), 1, "D1", april2, {{"E1", leave}}, kOp, april2),
-              q::att::kRegisterNotHeld.arg("E1", q::isoDate(april2)));
-    EXPECT_EQ(q::att::saveRegisterDay(db(), 2, "D2", march31, {{"E1", leave}}, kOp, march31),
-              q::att::kRegisterNotHeld.arg("E1", q::isoDate(march31)));
+    EXPECT_EQ(q::attendance::saveRegisterDay(db(), 1, "D1", march31, {{"E1", leave}}, kOp, march31), "");
+    EXPECT_EQ(q::attendance::saveRegisterDay(db(), 1, "D1", april2, {{"E1", leave}}, kOp, april2),
+              q::attendance::kRegisterNotHeld.arg("E1", q::isoDate(april2)));
+    EXPECT_EQ(q::attendance::saveRegisterDay(db(), 2, "D2", march31, {{"E1", leave}}, kOp, march31),
+              q::attendance::kRegisterNotHeld.arg("E1", q::isoDate(march31)));
 
-    q::att::SheetModel april = q::att::buildSheet(db(), {2, QDate(2026, 4, 1), 0, 0}).model;
-    ASSERT_EQ(q::att::saveSheet(db(), april, {"D2", "王考勤"}, {}).refusal, "");
+    q::attendance::SheetModel april = q::attendance::buildSheet(db(), {2, QDate(2026, 4, 1), 0, 0}).model;
+    ASSERT_EQ(q::attendance::saveSheet(db(), april, {"D2", "王考勤"}, {}).refusal, "");
     for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}})
-        EXPECT_EQ(q::att::saveRegisterDay(db(), type, dept, april2, {{"E1", leave}}, kOp, april2),
-                  type == 2 ? q::att::kRegisterMonthLocked
-                            : q::att::kRegisterNotHeld.arg("E1", q::isoDate(april2)))
+        EXPECT_EQ(q::attendance::saveRegisterDay(db(), type, dept, april2, {{"E1", leave}}, kOp, april2),
+                  type == 2 ? q::attendance::kRegisterMonthLocked
+                            : q::attendance::kRegisterNotHeld.arg("E1", q::isoDate(april2)))
             << dept;
-    EXPECT_EQ(q::att::loadRegisterDay(db(), "E1", april2).size(), 0u) << "nothing written for 2 April";
-    EXPECT_EQ(q::att::loadRegisterDay(db(), "E1", march31).size(), 1u);
+    EXPECT_EQ(q::attendance::loadRegisterDay(db(), "E1", april2).size(), 0u) << "nothing written for 2 April";
+    EXPECT_EQ(q::attendance::loadRegisterDay(db(), "E1", march31).size(), 1u);
 }

@@ -44,7 +44,7 @@ protected:
             sql("UPDATE 员工档案 SET 岗位编号 = ? WHERE 工号 = ?", {post, staff});
         const QString dept =
             value("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?", {post}).toString();
-        const QString kind = main ? q::wf::kMainPostHolding : q::wf::kPartTimeHolding;
+        const QString kind = main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding;
         sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, 常日班) "
             "VALUES (?, ?, ?, ?, ?, '2026-01-01', 1)",
             {dept == "D1" ? 1 : 2, dept, post, staff, kind});
@@ -126,9 +126,9 @@ protected:
                QStringList{"|"} + attendanceRows() + QStringList{"|"} + payRows() + QStringList{"|"} +
                standardRows() + QStringList{"|"} + logRows();
     }
-    q::wf::HoldingsSeen seenNow(const QString& staff = QStringLiteral("E1"))
+    q::workflow::HoldingsSeen seenNow(const QString& staff = QStringLiteral("E1"))
     {
-        return q::wf::seen(q::wf::openHoldings(db(), staff));
+        return q::workflow::seen(q::workflow::openHoldings(db(), staff));
     }
 };
 

@@ -18,6 +18,8 @@
 #include <memory>
 
 using namespace q;
+using namespace q::workflow;
+using namespace q::personnel;
 using namespace qt_test;
 
 namespace {

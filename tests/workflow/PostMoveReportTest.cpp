@@ -5,7 +5,7 @@
 
 #include "workflow/postmoves/StaffMovementRules.h"
 
-using namespace q::wf;
+using namespace q::workflow;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <tuple>
 
-using namespace q::wf;
+using namespace q::workflow;
 
 namespace {
 
@@ -356,7 +356,7 @@ TEST_F(PostMoves, ATransferCarriesTheMembershipsBankAndTransferSettings)
 {
     holds("101", true);
     const qint64 old = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
-    q::BankInput in;
+    q::payroll::BankInput in;
     in.card = "6222020000000001";
     in.toCard = "1200.50";
     in.lastYearAverage = "4800.25";
@@ -365,13 +365,13 @@ TEST_F(PostMoves, ATransferCarriesTheMembershipsBankAndTransferSettings)
     in.unit = "沪东劳务公司";
     in.tax = true;
     in.allToCard = true;
-    ASSERT_EQ(q::saveMembershipBank(db(), {"D1", "101", {}, true}, old, in, false), QString());
+    ASSERT_EQ(q::payroll::saveMembershipBank(db(), {"D1", "101", {}, true}, old, in, false), QString());
     sql("UPDATE 工资单类型对应员工 SET 日工资 = 150.75 WHERE 对应ID = ?", {old});
 
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
     const qint64 carried = value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 终止日期 IS NULL").toLongLong();
     ASSERT_NE(carried, old);
-    const auto bank = q::readMembershipBank(db(), carried);
+    const auto bank = q::payroll::readMembershipBank(db(), carried);
     ASSERT_TRUE(bank);
     EXPECT_TRUE(bank->allToCard);
     EXPECT_TRUE(bank->tax);
@@ -539,20 +539,20 @@ TEST_F(PostMoves, AKeptPayCorrectionFollowsTheEmployeeOntoTheRowATransferMade)
     // The fixture's standard, paid on day 1.
     sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
         {QVariant::fromValue(q::Money::whole(5000))});
-    const q::paysheet::PaySheetKey key{"T1", "202604", 1};
-    const q::paysheet::PaySheet typed = q::paysheet::buildPaySheet(db(), key, QDate(2026, 3, 30));
+    const q::payroll::paysheet::PaySheetKey key{"T1", "202604", 1};
+    const q::payroll::paysheet::PaySheet typed = q::payroll::paysheet::buildPaySheet(db(), key, QDate(2026, 3, 30));
     ASSERT_EQ(typed.size(), 1);
-    const q::paysheet::Member& row = typed.members.front();
-    q::paysheet::keepItemCorrection(db(), key, {row.membershipId, row.staffNo}, "P1", q::Money::whole(5500),
+    const q::payroll::paysheet::Member& row = typed.members.front();
+    q::payroll::paysheet::keepItemCorrection(db(), key, {row.membershipId, row.staffNo}, "P1", q::Money::whole(5500),
                                     kOp, QDateTime());
 
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
-    q::paysheet::PaySheet again = q::paysheet::buildPaySheet(db(), key, QDate(2026, 4, 30));
+    q::payroll::paysheet::PaySheet again = q::payroll::paysheet::buildPaySheet(db(), key, QDate(2026, 4, 30));
     ASSERT_EQ(again.size(), 1);
     ASSERT_NE(again.members.front().membershipId, row.membershipId);
-    const q::paysheet::KeptCorrections kept = q::paysheet::readKeptCorrections(db(), "T1", key.batchDate());
-    EXPECT_TRUE(q::paysheet::applyItemCorrections(again, kept.items).empty());
-    q::paysheet::computeSheet(again);
+    const q::payroll::paysheet::KeptCorrections kept = q::payroll::paysheet::readKeptCorrections(db(), "T1", key.batchDate());
+    EXPECT_TRUE(q::payroll::paysheet::applyItemCorrections(again, kept.items).empty());
+    q::payroll::paysheet::computeSheet(again);
     EXPECT_EQ(again.members.front().postCode, "201");
     EXPECT_EQ(again.members.front().gross, q::Money::whole(5500));
 }
@@ -565,16 +565,16 @@ TEST_F(PostMoves, ATransferCarriesTheStandardInForceAndTheOnePlannedAfterIt)
     sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
         {QVariant::fromValue(q::Money::whole(5000))});
     const qint64 before = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
-    q::SingleItemInput raise{"T1", "P1", "202606", {}, true, {before}, QDate(2026, 3, 20)};
+    q::payroll::SingleItemInput raise{"T1", "P1", "202606", {}, true, {before}, QDate(2026, 3, 20)};
     raise.settings.direct = true;
     raise.settings.directAmount = q::Money::whole(6000);
-    ASSERT_EQ(q::adjustSingleItem(db(), raise), QString());
+    ASSERT_EQ(q::payroll::adjustSingleItem(db(), raise), QString());
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
     QStringList paid;
     for (const char* month : {"202604", "202605", "202606"}) {
-        q::paysheet::PaySheet sheet = q::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 7, 1));
-        q::paysheet::computeSheet(sheet);
-        for (const q::paysheet::Member& m : sheet.members)
+        q::payroll::paysheet::PaySheet sheet = q::payroll::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 7, 1));
+        q::payroll::paysheet::computeSheet(sheet);
+        for (const q::payroll::paysheet::Member& m : sheet.members)
             paid << m.postCode + QLatin1Char(' ') + m.gross.toString(2);
     }
     EXPECT_EQ(paid, (QStringList{"201 5000.00", "201 5000.00", "201 6000.00"}));
@@ -593,14 +593,14 @@ TEST_F(PostMoves, ATransferKeepsTheStructureOfEachMonth)
         "VALUES (?, 'S2', 'P1', '岗位工资', ?, 1, 1, 1)",
         {s2, QVariant::fromValue(q::Money::whole(6000))});
     const qint64 before = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
-    ASSERT_EQ(q::adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202606", false, {before}, QDate(2026, 3, 20)}),
+    ASSERT_EQ(q::payroll::adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202606", false, {before}, QDate(2026, 3, 20)}),
               QString());
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
     QStringList paid;
     for (const char* month : {"202604", "202605", "202606"}) {
-        q::paysheet::PaySheet sheet = q::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 7, 1));
-        q::paysheet::computeSheet(sheet);
-        for (const q::paysheet::Member& m : sheet.members)
+        q::payroll::paysheet::PaySheet sheet = q::payroll::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 7, 1));
+        q::payroll::paysheet::computeSheet(sheet);
+        for (const q::payroll::paysheet::Member& m : sheet.members)
             paid << m.postCode + QLatin1Char(' ') + m.structure + QLatin1Char(' ') + m.gross.toString(2);
     }
     EXPECT_EQ(paid, (QStringList{"201 S1 5000.00", "201 S1 5000.00", "201 S2 新结构 6000.00"}));

@@ -19,6 +19,7 @@
 #include <QPointer>
 
 using namespace q;
+using namespace q::workflow;
 using namespace qt_test;
 
 namespace {
@@ -108,7 +109,7 @@ TEST_F(PostMoveWindows, EntryOffersOnlyTheOperatorsBranchAndPlacesTheEmployee)
     EXPECT_FALSE(ctl<QWidget>(win, "Command3")->isEnabled());
 
     chooseDepartment("D2"); // not his department
-    EXPECT_EQ(messageTexts(), QStringList{wf::kNotYourDepartment});
+    EXPECT_EQ(messageTexts(), QStringList{workflow::kNotYourDepartment});
     EXPECT_EQ(ctl<QComboBox>(win, "Combo1")->count(), 0);
     press(win, "cmdSave");
     EXPECT_EQ(messageTexts().last(), "请选择新岗位的部门!");
@@ -172,7 +173,7 @@ TEST_F(PostMoveWindows, ATransferOntoAPostNoAttendanceTypeCoversTellsTheClerk)
     choose(posts, 1); // 202
     press(win, "cmdSave");
     EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2),
-              (QStringList{wf::kNoAttendanceTypeNotice, "员工入岗/调岗处理成功，请核对！"}));
+              (QStringList{workflow::kNoAttendanceTypeNotice, "员工入岗/调岗处理成功，请核对！"}));
     EXPECT_EQ(mainPosts().first(), "E1 202");
     EXPECT_EQ(lines("SELECT 岗位编号 FROM 员工考勤部门设置 WHERE 终止日期 IS NULL"), QStringList());
 }
@@ -214,7 +215,7 @@ TEST_F(PostMoveWindows, ExitRefusesTheMainPostAndLeavesAPartTimePost)
     EXPECT_EQ(messageTexts().last(), "离岗原因必须填写!");
     ctl<QPlainTextEdit>(win, "txtMeno")->setPlainText("调动");
     press(win, "comSave");
-    EXPECT_EQ(messageTexts().last(), wf::kMainPostCannotLeave);
+    EXPECT_EQ(messageTexts().last(), workflow::kMainPostCannotLeave);
 
     win = exitFor("E1", "102");
     ctl<QPlainTextEdit>(win, "txtMeno")->setPlainText("支援结束");
@@ -239,7 +240,7 @@ TEST_F(PostMoveWindows, AFailingExitIsToldAsNotHandledAndLeavesThePostHeld)
     const QStringList told = messageTexts().mid(shownBefore);
     ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
     EXPECT_TRUE(told[0].startsWith("错误号：")) << told[0].toStdString();
-    EXPECT_EQ(told[1], wf::kPostHandlingFailed);
+    EXPECT_EQ(told[1], workflow::kPostHandlingFailed);
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(w.isNull());
     EXPECT_FALSE(moved);
@@ -252,7 +253,7 @@ TEST_F(PostMoveWindows, ExitOfAPostOutsideTheOperatorsBranchIsRefused)
     ctl<QPlainTextEdit>(win, "txtMeno")->setPlainText("调动");
     const QStringList before = snapshot();
     press(win, "comSave");
-    EXPECT_EQ(messageTexts().last(), wf::kNotYourDepartment);
+    EXPECT_EQ(messageTexts().last(), workflow::kNotYourDepartment);
     EXPECT_EQ(snapshot(), before);
 }
 

@@ -23,6 +23,7 @@
 
 using namespace q;
 using namespace q::workflow;
+using namespace q::organisation;
 
 namespace {
 
@@ -185,8 +186,8 @@ TEST_F(RecruitRulesTest, ANumberAnEmployeeOrAStagedHireHoldsIsNoRecruitsAndARecr
               kRecruitNoTaken);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 招聘人员信息").toInt(), 0);
     stored(QStringLiteral("R1"));
-    EXPECT_EQ(q::desk::checkTypedStaffNumber(db(), QStringLiteral("R1"), false).refusal,
-              q::desk::kNumberTaken);
+    EXPECT_EQ(q::workflow::desk::checkTypedStaffNumber(db(), QStringLiteral("R1"), false).refusal,
+              q::workflow::desk::kNumberTaken);
 }
 
 TEST_F(RecruitRulesTest, ARecruitAndAnEmployeeSavedAtOnceUnderOneNumberAreNotBothStored)
@@ -324,8 +325,8 @@ TEST_F(RecruitRulesTest, TheCardGivenAtTheReviewTakesThePunchesOfItsDaysToHim)
     ASSERT_EQ(recordReview(db(), "R1", true, " 8001 ", "OP2"), QString());
     const QDate day(2025, 3, 2);
     EXPECT_EQ(q::personnel::cardHolderOn(db(), "8001", day), "R1");
-    EXPECT_EQ(q::att::PunchOwners::read(db(), day, day).ownerOf("8001", day), "R1");
-    EXPECT_EQ(q::att::PunchOwners::read(db(), day, day).ownerOf("8009", day), "E9");
+    EXPECT_EQ(q::attendance::PunchOwners::read(db(), day, day).ownerOf("8001", day), "R1");
+    EXPECT_EQ(q::attendance::PunchOwners::read(db(), day, day).ownerOf("8009", day), "E9");
 }
 
 TEST_F(RecruitRulesTest, APassedRecruitHoldsHisPostSoNoOneElseIsOfferedOrGivenIt)
@@ -366,11 +367,11 @@ TEST_F(RecruitRulesTest, ARevokedPostIsNeitherOfferedNorTargetedNorEntered)
     stored(QStringLiteral("R1"));
     target(QStringLiteral("R1"), QStringLiteral("1"), true);
     target(QStringLiteral("R1"), QStringLiteral("2"), false);
-    ASSERT_EQ(q::posts::revokePost(db(), "3", QDateTime(QDate(2025, 4, 1), QTime(9, 0)), "撤"), QString());
+    ASSERT_EQ(q::organisation::posts::revokePost(db(), "3", QDateTime(QDate(2025, 4, 1), QTime(9, 0)), "撤"), QString());
     EXPECT_TRUE(offeredPosts(db(), QStringLiteral("D1")).empty());
-    EXPECT_EQ(addTargetPost(db(), {"R1", "3", false, QDate(2025, 3, 1), {}, {}}, "OP1"), q::posts::kPostEnded);
+    EXPECT_EQ(addTargetPost(db(), {"R1", "3", false, QDate(2025, 3, 1), {}, {}}, "OP1"), q::organisation::posts::kPostEnded);
     // A further target post revoked since it was targeted: no employee is made.
-    ASSERT_EQ(q::posts::revokePost(db(), "2", QDateTime(QDate(2025, 4, 1), QTime(9, 0)), "撤"), QString());
+    ASSERT_EQ(q::organisation::posts::revokePost(db(), "2", QDateTime(QDate(2025, 4, 1), QTime(9, 0)), "撤"), QString());
     EXPECT_EQ(recordReview(db(), "R1", true, "7", "OP2"), kReviewPostEnded);
     EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R1'"));
 }
@@ -525,7 +526,7 @@ TEST_F(RecruitRulesTest, AReviewAndAHireStagedOntoItsPostAtOnceNeverDeadlock)
         const auto [mine, theirs] = twoUsers([&](Db& db, const QString& user) {
             if (user == QStringLiteral("R1"))
                 return recordReview(db, no, true, QStringLiteral("7"), QStringLiteral("OP1"));
-            q::hiring::HireEntry e;
+            q::workflow::hiring::HireEntry e;
             e.values = {
                 {"txtName", "新人"},         {"txtID", QStringLiteral("1101011980021%1").arg(60000 + round)},
                 {"txtRZDate", "2026-03-01"}, {"cobLB", "正式工"},
@@ -534,7 +535,7 @@ TEST_F(RecruitRulesTest, AReviewAndAHireStagedOntoItsPostAtOnceNeverDeadlock)
             e.browserNode = QStringLiteral("D1 财务部");
             e.operatorNo = QStringLiteral("OP2");
             e.operatorDeptCode = QStringLiteral("D1");
-            return q::hiring::stageHire(db, e).refusal;
+            return q::workflow::hiring::stageHire(db, e).refusal;
         });
         EXPECT_FALSE(mine.isEmpty() && theirs.isEmpty()) << round;
         EXPECT_LE(

@@ -12,7 +12,8 @@
 #include <QTemporaryDir>
 
 using namespace q;
-using namespace q::vacancy;
+using namespace q::workflow::vacancy;
+using namespace q::output;
 using namespace qt_test;
 
 namespace {
@@ -240,7 +241,7 @@ TEST(VacancyWorkbookTest, AnExistingFileIsReplacedWholeAndKeepsItsModeAFailureLe
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_EQ(writeNewWorkbook(reportSheet(path, "审批环节变动统计表", QDate(2026, 1, 5), grid)), "");
     QStringList names;
-    for (const xlsx::SheetInfo& s : xlsx::sheets(path))
+    for (const output::xlsx::SheetInfo& s : output::xlsx::sheets(path))
         names << s.name;
     EXPECT_EQ(names, QStringList{"Sheet1"}) << "the old sheets are gone with the old file";
     EXPECT_FALSE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther)) << "the old file's mode";

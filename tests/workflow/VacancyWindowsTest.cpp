@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace q;
+using namespace q::workflow;
 using namespace qt_test;
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(VacancyWindowsTest, TheReportListsTheTickedKindsNotesTheSkippedOnesAndHig
     clickCell(g, 3, 4);
     clickCell(g, 5, 4);
     EXPECT_EQ(report->highlightedRow(), 5);
-    EXPECT_EQ(m.index(4, 1).data(Qt::BackgroundRole).value<QColor>(), vacancy::kHighlightColor);
+    EXPECT_EQ(m.index(4, 1).data(Qt::BackgroundRole).value<QColor>(), workflow::vacancy::kHighlightColor);
     EXPECT_FALSE(m.index(2, 1).data(Qt::BackgroundRole).isValid()) << "the row before is plain again";
 
     // A new run forgets the highlighted row: it may no longer exist.
@@ -126,8 +127,8 @@ TEST_F(VacancyWindowsTest, TheExportAsksBeforeReplacingAFileAndACancelWritesNoth
     const QString path = dir.filePath("月报.xlsx");
     exportTo(dir.filePath("月报.备份.xls")); // stands for 月报.xlsx
     EXPECT_EQ(messageTexts().last(), "审批环节变动统计表导出成功!");
-    ASSERT_EQ(xlsx::sheets(path).size(), 1u);
-    EXPECT_EQ(QString::fromUtf8(xlsx::readPart(path, "xl/worksheets/sheet1.xml")).count("<row "), 4 + 3 + 1)
+    ASSERT_EQ(output::xlsx::sheets(path).size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(output::xlsx::readPart(path, "xl/worksheets/sheet1.xml")).count("<row "), 4 + 3 + 1)
         << "title, an empty row, date, headings, the three rows and an empty row";
 
     QFile::resize(path, 0); // marks the file: a replacement is a workbook again
@@ -140,7 +141,7 @@ TEST_F(VacancyWindowsTest, TheExportAsksBeforeReplacingAFileAndACancelWritesNoth
     answerNext(MsgAnswer::Yes);
     exportTo(path);
     EXPECT_EQ(messageTexts().last(), "审批环节变动统计表导出成功!");
-    EXPECT_TRUE(xlsx::isWorkbook(path));
+    EXPECT_TRUE(output::xlsx::isWorkbook(path));
     EXPECT_FALSE(shown("ProgressBar1"));
     EXPECT_TRUE(shown("Command1") && shown("Command2") && shown("Command3"));
 }
@@ -180,7 +181,7 @@ TEST_F(VacancyWindowsTest, TheReviewMarksVacantPayStepsAndItsPanelListsTheCandid
     clickNode(tree, "$D1");
     FlexGrid* people = grid("MSFlexGrid2");
     EXPECT_EQ(people->rowTexts(1).mid(0, 5), (QStringList{"1", "财务部", "会计", "E1", "张三"}));
-    clickNode(tree, vacancy::kDepartedGroup);
+    clickNode(tree, workflow::vacancy::kDepartedGroup);
     EXPECT_EQ(people->rowTexts(1).mid(1, 4), (QStringList{"", "已离职[2024-03-01]", "E3", "赵六"}));
 
     press(win, "Command2"); // 关闭

@@ -5,7 +5,10 @@
 // It includes a header at its area's top that reaches no room. Its SQL reads and writes what no
 // owner guards (other columns of 员工档案, a staged record's number, a number as a row's key),
 // and its messages name tables inside other words. Its inline functions are its own: static,
-// in an anonymous namespace, or of parameters no other file's has.
+// in an anonymous namespace, or of parameters no other file's has. Its code is in attendance's
+// namespace, and, being a .cpp, it opens another area's; its header declares types of other
+// namespaces and nests a room's helpers inside attendance's.
+#include "ProbeAllowed.h"
 #include "../setup/MembershipRules.h"
 #include "attendance/Windows.h"
 #include "attendance/sheetbase/SheetState.h"
@@ -17,6 +20,11 @@
 namespace q {
 class Db;
 struct Transaction;
+} // namespace q
+
+using namespace q::personnel;
+
+namespace q::attendance {
 namespace {
 struct Query
 {
@@ -65,4 +73,4 @@ struct Db
 {
 };
 } // namespace probe_other
-} // namespace q
+} // namespace q::attendance

@@ -1,10 +1,10 @@
-// Must stop the build when it lies in two areas: each defines q::ProbeRow, one type to the
-// linker.
+// Must stop the build when it lies in two rooms of payroll: each defines q::payroll::ProbeRow,
+// one type to the linker.
 #pragma once
 #include <QString>
-namespace q {
+namespace q::payroll {
 struct ProbeRow
 {
     QString staffNo;
 };
-} // namespace q
+} // namespace q::payroll

@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 struct ApprovedQuantity
 {
@@ -47,4 +47,4 @@ struct ApprovedLine
 // order stored.
 std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKey);
 
-} // namespace q::att
+} // namespace q::attendance

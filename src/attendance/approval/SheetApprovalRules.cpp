@@ -11,7 +11,7 @@
 #include <cmath>
 #include <set>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -296,7 +296,7 @@ std::vector<DayItemLine> dayItemsOf(Db& db, const ApprovalSheet& sheet, const QS
                                     const QString& itemCode)
 {
     std::vector<DayItemLine> out;
-    for (const BookedItem& i : q::att::itemsBooked(db, bookedBy(sheet), daysShown(db, sheet, staffNo),
+    for (const BookedItem& i : q::attendance::itemsBooked(db, bookedBy(sheet), daysShown(db, sheet, staffNo),
                                                    {sheet.period.start, sheet.period.end}, itemCode))
         out.push_back({i.day, i.quantity ? QVariant(i.quantity->toDouble()) : QVariant(), i.remark});
     return out;
@@ -306,7 +306,7 @@ std::vector<DayCell> dayCellsOf(Db& db, const ApprovalSheet& sheet, const QStrin
 {
     std::vector<DayCell> out;
     // An hour sheet shows every result of the day, a typed item's row too.
-    for (const BookedResult& r : q::att::resultsBooked(db, bookedBy(sheet), daysShown(db, sheet, staffNo),
+    for (const BookedResult& r : q::attendance::resultsBooked(db, bookedBy(sheet), daysShown(db, sheet, staffNo),
                                                        {sheet.period.start, sheet.period.end}, !sheet.byHours))
         out.push_back({r.day, r.state, r.nightShift, r.punchCount});
     return out;
@@ -315,7 +315,7 @@ std::vector<DayCell> dayCellsOf(Db& db, const ApprovalSheet& sheet, const QStrin
 DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId)
 {
     DayDetail d;
-    const std::optional<BookedResult> r = q::att::resultOfDay(db, typeId, staffNo, day);
+    const std::optional<BookedResult> r = q::attendance::resultOfDay(db, typeId, staffNo, day);
     if (!r)
         return d;
     d.resultId = r->id;
@@ -329,7 +329,7 @@ DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 t
     d.actualOn = shown(r->actualOn);
     d.actualOff = shown(r->actualOff);
     d.matchText = r->matchText;
-    for (const BookedItem& item : q::att::itemsOfResult(db, d.resultId)) {
+    for (const BookedItem& item : q::attendance::itemsOfResult(db, d.resultId)) {
         DayDetail::Item i;
         i.code = item.code;
         i.quantity = item.quantity ? plainNumber(*item.quantity) : QString();
@@ -372,7 +372,7 @@ std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const ApprovalSheet& s
              resultsBooked(db, sheet.typeId, held, {sheet.period.start, sheet.period.end}, false))
             shown.insert(r.id);
     for (const ResultAttachment& f :
-         q::att::attachmentsOfDays(db, staffNo.trimmed(), {sheet.period.start, sheet.period.end}))
+         q::attendance::attachmentsOfDays(db, staffNo.trimmed(), {sheet.period.start, sheet.period.end}))
         if (sheet.byHours || shown.contains(f.resultId))
             out.push_back({f.id, f.day, f.fileName});
     return out;
@@ -435,7 +435,7 @@ std::vector<OffsetLine> vouchersOffset(Db& db, const ApprovalSheet& sheet, const
     const QString staff = staffNo.trimmed();
     // The "DD" days the sheet booked for him, each with the vouchers spent on it.
     std::vector<std::pair<QString, Decimal>> ddDays;
-    for (const BookedItem& i : q::att::itemsBooked(db, bookedBy(sheet), daysShown(db, sheet, staff),
+    for (const BookedItem& i : q::attendance::itemsBooked(db, bookedBy(sheet), daysShown(db, sheet, staff),
                                                    {sheet.period.start, sheet.period.end}, QStringLiteral("DD")))
         ddDays.emplace_back(key(i.day), i.quantity.value_or(Decimal()));
     for (const auto& [day, hours] : ddDays) {
@@ -473,4 +473,4 @@ PublicLeaveView publicLeaveOf(Db& db, const QString& staffNo, int year)
     return v;
 }
 
-} // namespace q::att
+} // namespace q::attendance

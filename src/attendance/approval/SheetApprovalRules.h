@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 // ---- inbox
 
@@ -210,4 +210,4 @@ PublicLeaveView publicLeaveOf(Db& db, const QString& staffNo, int year);
 // "0000-00-00" of a "YYYYMMDD" key; the text itself when it is not eight digits.
 QString dashedKey(const QString& key);
 
-} // namespace q::att
+} // namespace q::attendance

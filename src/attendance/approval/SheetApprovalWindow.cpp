@@ -28,7 +28,6 @@
 
 namespace q::attendance {
 
-using namespace att;
 
 namespace {
 
@@ -681,7 +680,7 @@ void frm考勤表审批::MSFlexGrid3_Click()
 // ---------------------------------------------------------------- decisions
 
 // The decision the operator is about to take on the sheet's open step, with the opinion typed.
-att::Decision frm考勤表审批::pendingDecision() const
+attendance::Decision frm考勤表审批::pendingDecision() const
 {
     return {sheet_->id,
             trailRows_->rows().back().id,

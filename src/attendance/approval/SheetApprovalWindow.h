@@ -24,11 +24,6 @@ class KeyedTree;
 template <class Row> class GridRows;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class frm考勤表审批 : public MdiChild
@@ -47,7 +42,7 @@ private:
     // (its 常日班 cell then stays empty instead of "否").
     struct SheetLine
     {
-        att::ApprovalRow row;
+        attendance::ApprovalRow row;
         bool firstOfDept = false;
     };
     // A line of the day match view: the employee of the sheet line at the same index, and his
@@ -55,7 +50,7 @@ private:
     struct MatchLine
     {
         QString dept, post, staffNo, name;
-        std::vector<att::DayCell> days;
+        std::vector<attendance::DayCell> days;
     };
 
     void buildTopBar();
@@ -69,7 +64,7 @@ private:
     void connectControls();
     void layoutWindow();
     void TreeView1_NodeClick(const QString& key);
-    att::Decision pendingDecision() const;
+    attendance::Decision pendingDecision() const;
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
@@ -149,15 +144,15 @@ private:
     QLabel* Label8[16] = {};
     QPlainTextEdit* Text7 = nullptr;
 
-    std::optional<att::ApprovalSheet> sheet_;
+    std::optional<attendance::ApprovalSheet> sheet_;
     // What the grids show, as the values they are; ids, staff numbers and decisions are read
     // from these, never from the cells.
     GridRows<SheetLine>* sheetRows_ = nullptr;               // MSFlexGrid1, its item columns per sheet
     GridRows<MatchLine>* matchRows_ = nullptr;               // MSFlexGrid2, its day columns per sheet
-    GridRows<att::TrailStep>* trailRows_ = nullptr;          // MSFlexGrid3
-    GridRows<att::DayDetail::Item>* dayItemRows_ = nullptr;  // MSFlexGrid6
-    GridRows<att::Attachment>* dayFiles_ = nullptr;          // MSFlexGrid9
-    GridRows<att::PeriodAttachment>* periodFiles_ = nullptr; // MSFlexGrid10
+    GridRows<attendance::TrailStep>* trailRows_ = nullptr;          // MSFlexGrid3
+    GridRows<attendance::DayDetail::Item>* dayItemRows_ = nullptr;  // MSFlexGrid6
+    GridRows<attendance::Attachment>* dayFiles_ = nullptr;          // MSFlexGrid9
+    GridRows<attendance::PeriodAttachment>* periodFiles_ = nullptr; // MSFlexGrid10
     int marked_ = -1;       // the marked sheet line, shown in the mark colour
     QStringList itemCodes_; // per sheet-grid column from 10
     QStringList itemNames_;

@@ -3,7 +3,7 @@
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/setup/SheetDays.h"
 
-namespace q::att {
+namespace q::attendance {
 
 std::vector<Attachment> attachmentsOf(Db& db, qint64 resultId)
 {
@@ -24,7 +24,7 @@ QString addAttachment(Db& db, qint64 resultId, const QString& path, qint64 maxBy
         return refusal;
     Transaction t(db);
     // The day's row is locked so that it cannot go while its attachment is added.
-    if (!q::att::lockBookedResult(db, resultId))
+    if (!q::attendance::lockBookedResult(db, resultId))
         return kDayResultGone;
     db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名, 文件) VALUES (?, ?, ?)"),
             {resultId, file.name, file.bytes});
@@ -46,4 +46,4 @@ QString privateCopyOf(Db& db, qint64 id)
     return writePrivateCopy(q.str(0), q.value(1).toByteArray());
 }
 
-} // namespace q::att
+} // namespace q::attendance

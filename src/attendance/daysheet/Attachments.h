@@ -12,7 +12,7 @@
 #include <QString>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 struct Attachment
 {
@@ -35,4 +35,4 @@ QString deleteAttachment(Db& db, qint64 id);
 // its text).
 QString privateCopyOf(Db& db, qint64 id);
 
-} // namespace q::att
+} // namespace q::attendance

@@ -2,8 +2,7 @@
 
 namespace q::attendance {
 
-using namespace att;
-namespace g = att::gridmap;
+namespace g = attendance::gridmap;
 
 namespace {
 
@@ -121,7 +120,7 @@ int MatchDaysModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : g::matchColumnOfDay(sheet_.period.days());
 }
 
-const DayRecord* MatchDaysModel::dayAt(int row, int day) const
+const attendance::DayRecord* MatchDaysModel::dayAt(int row, int day) const
 {
     if (row < 0 || row >= sheet_.rowCount() || day < 0)
         return nullptr;
@@ -131,13 +130,13 @@ const DayRecord* MatchDaysModel::dayAt(int row, int day) const
 
 DayPaint MatchDaysModel::paint(int row, int day) const
 {
-    const DayRecord* d = dayAt(row, day);
+    const attendance::DayRecord* d = dayAt(row, day);
     return d && d->resultId != 0 ? paintOf(*d, matchOnly_) : DayPaint::None;
 }
 
 QString MatchDaysModel::text(int row, int day) const
 {
-    const DayRecord* d = dayAt(row, day);
+    const attendance::DayRecord* d = dayAt(row, day);
     return d && d->resultId != 0 && d->punchCount % 2 == 1 ? QString::number(d->punchCount) : QString();
 }
 
@@ -220,21 +219,21 @@ QString quantityText(const DayItem& item)
     return item.quantity.toString(2);
 }
 
-std::vector<GridRows<OffsetLine>::Column> offsetLineColumns()
+std::vector<GridRows<OffsetTick>::Column> offsetLineColumns()
 {
-    using R = GridRows<OffsetLine>;
+    using R = GridRows<OffsetTick>;
     return {R::number(),
-            R::text([](const OffsetLine& l) { return l.ticked ? kTick : QString(); }),
-            R::text([](const OffsetLine& l) { return l.voucher.number; }),
-            R::text([](const OffsetLine& l) { return isoDay(l.voucher.issued.date()); }),
-            R::text([](const OffsetLine& l) { return l.voucher.hours.toString(2); }),
-            R::text([](const OffsetLine& l) { return QString::number(l.voucher.id); })};
+            R::text([](const OffsetTick& l) { return l.ticked ? kTick : QString(); }),
+            R::text([](const OffsetTick& l) { return l.voucher.number; }),
+            R::text([](const OffsetTick& l) { return isoDay(l.voucher.issued.date()); }),
+            R::text([](const OffsetTick& l) { return l.voucher.hours.toString(2); }),
+            R::text([](const OffsetTick& l) { return QString::number(l.voucher.id); })};
 }
 
-Decimal tickedHours(const std::vector<OffsetLine>& lines)
+Decimal tickedHours(const std::vector<OffsetTick>& lines)
 {
     Decimal total;
-    for (const OffsetLine& l : lines)
+    for (const OffsetTick& l : lines)
         if (l.ticked)
             total += l.voucher.hours;
     return total;

@@ -1,6 +1,6 @@
 #pragma once
 // What the day sheet window's grids show, as models for FlexGrid::setSourceModel. The sheet and
-// match grids read the att::SheetModel that the window and its rules keep (the models hold no
+// match grids read the attendance::SheetModel that the window and its rules keep (the models hold no
 // copy of it: the window tells them what changed); the panels' lists are GridRows of typed rows.
 // The window takes ids, totals and what a click opens from these rows, never from the cells.
 
@@ -16,11 +16,6 @@
 #include <QColor>
 #include <optional>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // The sheet grid's member rows: 序, 部门, 岗位, 员工编号, 姓名, 常日班, 按工时, 排班天数, 出勤天数,
@@ -31,7 +26,7 @@ class SheetRowsModel : public QAbstractTableModel
 public:
     static constexpr int kFirstHighlighted = 7;
 
-    SheetRowsModel(const att::SheetModel& sheet, QObject* parent) : QAbstractTableModel(parent), sheet_(sheet)
+    SheetRowsModel(const attendance::SheetModel& sheet, QObject* parent) : QAbstractTableModel(parent), sheet_(sheet)
     {
     }
 
@@ -48,9 +43,9 @@ public:
     int highlighted() const { return highlighted_; }
 
 private:
-    QString text(const att::SheetRow& r, int row, int column) const;
+    QString text(const attendance::SheetRow& r, int row, int column) const;
 
-    const att::SheetModel& sheet_;
+    const attendance::SheetModel& sheet_;
     int highlighted_ = -1;
     QColor back_, fore_;
 };
@@ -61,9 +56,9 @@ private:
 class MatchDaysModel : public QAbstractTableModel
 {
 public:
-    using Colours = QColor (*)(att::DayPaint);
+    using Colours = QColor (*)(attendance::DayPaint);
 
-    MatchDaysModel(const att::SheetModel& sheet, Colours colours, QObject* parent)
+    MatchDaysModel(const attendance::SheetModel& sheet, Colours colours, QObject* parent)
         : QAbstractTableModel(parent), sheet_(sheet), colours_(colours)
     {
     }
@@ -76,7 +71,7 @@ public:
     void showMatchOnly(bool on);
     bool matchOnly() const { return matchOnly_; }
     // The paint and the text of a day as its cell shows them.
-    att::DayPaint paint(int row, int day) const;
+    attendance::DayPaint paint(int row, int day) const;
     QString text(int row, int day) const;
 
     void reload();
@@ -85,9 +80,9 @@ public:
     void rowChanged(int row);
 
 private:
-    const att::DayRecord* dayAt(int row, int day) const; // nullptr out of range
+    const attendance::DayRecord* dayAt(int row, int day) const; // nullptr out of range
 
-    const att::SheetModel& sheet_;
+    const attendance::SheetModel& sheet_;
     Colours colours_;
     bool matchOnly_ = false;
 };
@@ -96,24 +91,24 @@ private:
 // new item is entered.
 struct ItemLine
 {
-    std::optional<att::DayItem> item;
+    std::optional<attendance::DayItem> item;
     QString entry; // the item as the item box lists it ("01 事假")
 };
 // 序, 考勤项目, 数量, 情况说明, 单位, issued flag, reference, ID.
 std::vector<GridRows<ItemLine>::Column> itemLineColumns();
 // An item's quantity as the list and the quantity box show it.
-QString quantityText(const att::DayItem& item);
+QString quantityText(const attendance::DayItem& item);
 
 // One voucher of the offset panel and whether the clerk ticked it.
-struct OffsetLine
+struct OffsetTick
 {
-    att::Voucher voucher;
+    attendance::Voucher voucher;
     bool ticked = false;
 };
 // 序, tick, 编号, 签发日期, 加班时数, ID.
-std::vector<GridRows<OffsetLine>::Column> offsetLineColumns();
+std::vector<GridRows<OffsetTick>::Column> offsetLineColumns();
 // The hours of the ticked vouchers, summed exactly.
-Decimal tickedHours(const std::vector<OffsetLine>& lines);
+Decimal tickedHours(const std::vector<OffsetTick>& lines);
 
 // One line of the public-leave panel: a booked day, or the day about to be booked with the
 // days as typed.
@@ -128,10 +123,10 @@ struct LeaveLine
 std::vector<GridRows<LeaveLine>::Column> leaveLineColumns();
 
 // 附件文件名, 浏览 (in blue), ID.
-std::vector<GridRows<att::Attachment>::Column> attachmentColumns();
+std::vector<GridRows<attendance::Attachment>::Column> attachmentColumns();
 // 序, 考勤记录.
 std::vector<GridRows<QString>::Column> punchColumns();
 // 序, 部门, 审批人, 审批日期, 结果, 审批意见.
-std::vector<GridRows<att::TrailRow>::Column> trailColumns();
+std::vector<GridRows<attendance::TrailRow>::Column> trailColumns();
 
 } // namespace q::attendance

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace q::att {
+namespace q::attendance {
 
 Period Period::of(const QDate& month, int cutOffDay)
 {
@@ -31,7 +31,7 @@ QString Period::monthKey() const
     return month.toString(QStringLiteral("yyyyMM"));
 }
 
-DayPaint paintOf(const DayRecord& d, bool showMatchOnly)
+DayPaint paintOf(const attendance::DayRecord& d, bool showMatchOnly)
 {
     if (!showMatchOnly && d.resultId != 0 && d.processed)
         return DayPaint::Processed;
@@ -49,7 +49,7 @@ DayPaint paintOf(const DayRecord& d, bool showMatchOnly)
     }
 }
 
-bool blocksSubmission(const DayRecord& d)
+bool blocksSubmission(const attendance::DayRecord& d)
 {
     if (d.resultId == 0)
         return false;
@@ -183,7 +183,7 @@ Decimal leadingDecimal(const QString& text)
     return Decimal::fromUnits(fixed::narrow(fixed::quotient(read->digits, fixed::pow10(read->places), fixed::kPlaces)));
 }
 
-static const DayRecord* dayAt(const SheetModel& m, CellRef c)
+static const attendance::DayRecord* dayAt(const SheetModel& m, CellRef c)
 {
     if (c.row < 0 || c.row >= m.rowCount())
         return nullptr;
@@ -195,8 +195,8 @@ static const DayRecord* dayAt(const SheetModel& m, CellRef c)
 
 bool mayJoinBatch(const SheetModel& m, CellRef start, CellRef cell, const QDate& today)
 {
-    const DayRecord* s = dayAt(m, start);
-    const DayRecord* d = dayAt(m, cell);
+    const attendance::DayRecord* s = dayAt(m, start);
+    const attendance::DayRecord* d = dayAt(m, cell);
     if (!s || !d || cell == start || d->dayText > today.toString(QStringLiteral("yyyyMMdd")))
         return false;
     return paintOf(*d) == paintOf(*s);
@@ -205,7 +205,7 @@ bool mayJoinBatch(const SheetModel& m, CellRef start, CellRef cell, const QDate&
 std::vector<CellRef> sameStateCells(const SheetModel& m, CellRef start, const QDate& today)
 {
     std::vector<CellRef> out;
-    const DayRecord* s = dayAt(m, start);
+    const attendance::DayRecord* s = dayAt(m, start);
     if (!s)
         return out;
     const QString todayKey = today.toString(QStringLiteral("yyyyMMdd"));
@@ -213,7 +213,7 @@ std::vector<CellRef> sameStateCells(const SheetModel& m, CellRef start, const QD
         const auto& days = m.rows[size_t(r)].days;
         for (int d = 0; d < int(days.size()); ++d) {
             const CellRef c{r, d};
-            const DayRecord& day = days[size_t(d)];
+            const attendance::DayRecord& day = days[size_t(d)];
             if (c == start || day.dayText > todayKey || day.processed || day.dayState != s->dayState)
                 continue;
             out.push_back(c);
@@ -222,4 +222,4 @@ std::vector<CellRef> sameStateCells(const SheetModel& m, CellRef start, const QD
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

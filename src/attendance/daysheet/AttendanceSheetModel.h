@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 // The days an attendance sheet covers: the calendar month, or with a cut-off day D the days
 // from day D+1 of the month before to day D of the month.
@@ -53,16 +53,16 @@ inline const QStringList kBuiltInItems{QStringLiteral("00 正常"), QStringLiter
                                        QStringLiteral("YB 是夜班")};
 
 // One employee-day of the working set (schedule, matching result, stored row).
-using DayRecord = q::EmployeeDay;
+using DayRecord = q::attendance::EmployeeDay;
 
 // How a day cell is painted; the window maps each to its legend colour.
 enum class DayPaint { None, Processed, NightShift, NoPunch, LateOrEarly, Overtime, OnePunchMissing };
 
 // The paint of a day. showMatchOnly: processed days show their state instead of "processed".
-DayPaint paintOf(const DayRecord& d, bool showMatchOnly = false);
+DayPaint paintOf(const attendance::DayRecord& d, bool showMatchOnly = false);
 // The day keeps a sheet from being submitted: it has a stored result, is not processed and
 // shows an abnormal state (the cell would carry a colour other than "processed").
-bool blocksSubmission(const DayRecord& d);
+bool blocksSubmission(const attendance::DayRecord& d);
 
 // One employee-post of the sheet.
 struct SheetRow
@@ -79,7 +79,7 @@ struct SheetRow
     Decimal scheduledAmount;      // the base of `attended` (days, or hours)
     std::vector<Decimal> items;   // per item column; 0 shows empty
     qint64 detailId = 0;          // 考勤表详细.详细ID once stored
-    std::vector<DayRecord> days;  // per day of the period
+    std::vector<attendance::DayRecord> days;  // per day of the period
 };
 
 
@@ -195,4 +195,4 @@ struct CellRef
 std::vector<CellRef> sameStateCells(const SheetModel& m, CellRef start, const QDate& today);
 bool mayJoinBatch(const SheetModel& m, CellRef start, CellRef cell, const QDate& today);
 
-} // namespace q::att
+} // namespace q::attendance

@@ -24,8 +24,7 @@
 
 namespace q::attendance {
 
-using namespace att;
-namespace g = att::gridmap;
+namespace g = attendance::gridmap;
 using namespace kit;
 
 namespace {
@@ -441,7 +440,7 @@ void frm考勤表::buildOffsetPanel()
     MSFlexGrid7 = grid(Picture12, "MSFlexGrid7", 240, 450, 5900, 2400,
                        QStringLiteral("序  |   |编号                |签发日期         |加班时数|"),
                        {450, 450, 2200, 1500, 1000, 0});
-    offsetLines_ = new GridRows<OffsetLine>(offsetLineColumns(), this);
+    offsetLines_ = new GridRows<OffsetTick>(offsetLineColumns(), this);
     showRows(MSFlexGrid7, offsetLines_);
     Label1_19 = label(Picture12, QStringLiteral("0.00"), 0, 0, 900, "Label1_19");
     flow(Picture12, 240, 3000, {QStringLiteral("核销时数合计"), Label1_19}, 120);

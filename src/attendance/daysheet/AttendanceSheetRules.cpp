@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -135,7 +135,7 @@ void layDays(SheetModel& m, const Calendar& cal, const HeldDays& held)
 {
     const Period& p = m.period;
     // The period's days as every row starts them, made once.
-    std::vector<DayRecord> period(size_t(p.days()), DayRecord{});
+    std::vector<attendance::DayRecord> period(size_t(p.days()), DayRecord{});
     for (int i = 0; i < p.days(); ++i) {
         DayRecord& d = period[size_t(i)];
         d.dayText = key(p.day(i));
@@ -178,7 +178,7 @@ void planDays(Db& db, SheetModel& m, const QHash<QString, std::vector<RosterDay>
             const int i = p.indexOf(dateOfDayKey(rd.dayText));
             if (i < 0 || !row.days[size_t(i)].held)
                 continue;
-            DayRecord& d = row.days[size_t(i)];
+            attendance::DayRecord& d = row.days[size_t(i)];
             d.scheduledOn = rd.on;
             d.scheduledOff = rd.off;
             d.nightShift = isNightShift(rd.on, rd.off);
@@ -200,7 +200,7 @@ std::vector<int> keepEachDayOnce(SheetModel& m)
         auto& days = m.rows[size_t(r)].days;
         for (size_t d = 0; d < days.size(); ++d)
             if (days[d].held && !keepers.keeps(r, int(d))) {
-                DayRecord& day = days[d];
+                attendance::DayRecord& day = days[d];
                 day.held = false;
                 day.scheduledOn.clear();
                 day.scheduledOff.clear();
@@ -368,7 +368,7 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
     // has its line from its first day, and a leaver's line ends on his leaving day. Memberships
     // of one post (left and taken again) share the line.
     QHash<QString, size_t> lineOf;
-    for (q::att::SheetMember& s : q::att::sheetMembers(db, in.groupId, {p.start, p.end}, false)) {
+    for (q::attendance::SheetMember& s : q::attendance::sheetMembers(db, in.groupId, {p.start, p.end}, false)) {
         SheetRow r;
         r.deptCode = s.deptCode;
         r.deptName = s.deptName.remove(QStringLiteral("\r\n"));
@@ -404,7 +404,7 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
             r.hasRoster = true;
         // The working days the line holds.
         qint64 workingDays = 0;
-        for (const DayRecord& d : r.days)
+        for (const attendance::DayRecord& d : r.days)
             workingDays += d.held && d.holidayKind == kWorkingDay ? 1 : 0;
         qint64 days = 0, timedDays = 0, seconds = 0;
         if (!r.regularDayShift && r.hasRoster) {
@@ -478,7 +478,7 @@ QString monthQuestion(const MonthCheck& c)
 
 int importTypedItems(Db& db, qint64 groupId, const Period& p)
 {
-    using Typed = q::att::TypedItem;
+    using Typed = q::attendance::TypedItem;
     std::vector<Typed> typed;
     // The days of each member that a line of the type's sheet holds: a day typed for another
     // sheet's day (a post moved, the employee gone) is taken there.
@@ -489,13 +489,13 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
         ranges.insert(ranges.end(), it->begin(), it->end());
     }
     std::vector<QVariant> values{QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0))};
-    for (QVariant& v : q::att::sheetStaffValues(groupId, {p.start, p.end}))
+    for (QVariant& v : q::attendance::sheetStaffValues(groupId, {p.start, p.end}))
         values.push_back(std::move(v));
     Query q(db,
             QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量 FROM 考勤机数据 k "
                            "WHERE k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
                            "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID")
-                .arg(q::att::sheetStaffCondition(QStringLiteral("k.CodeNo"))),
+                .arg(q::attendance::sheetStaffCondition(QStringLiteral("k.CodeNo"))),
             values);
     while (q.next()) {
         const QDate day = q.dateTime(1).date();
@@ -508,14 +508,14 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
 
     Transaction t(db);
     // What an earlier run of this type wrote for these employee-days goes first, items and all.
-    q::att::removeTypedItems(db, groupId, typed, kTypedItemRemark);
+    q::attendance::removeTypedItems(db, groupId, typed, kTypedItemRemark);
     int taken = 0;
     for (const Typed& x : typed) {
         // An employee-day that already holds the item, from whatever source and on whichever
         // sheet, keeps it: an item typed once is counted once over all the employee's lines.
-        if (q::att::itemBookedByAnySheet(db, x.staffNo, x.day, x.code))
+        if (q::attendance::itemBookedByAnySheet(db, x.staffNo, x.day, x.code))
             continue;
-        q::att::bookTypedItem(db, groupId, x, kTypedItemRemark);
+        q::attendance::bookTypedItem(db, groupId, x, kTypedItemRemark);
         ++taken;
     }
     t.commit();
@@ -536,7 +536,7 @@ void loadDayResults(Db& db, SheetModel& m)
         if (day < 0)
             continue;
         for (int r : rowsOf.value(b.staffNo)) {
-            DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
+            attendance::DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
             // Another line's day: its result is shown and processed there.
             if (!d.held)
                 continue;
@@ -819,7 +819,7 @@ bool storedDaysBlockSubmission(Db& db, const StoredSheet& sheet)
     for (const BookedResult& r : resultsBooked(db, sheet.typeId, daysStoredLinesHold(db, sheet), sheet.period)) {
         if (r.processed)
             continue;
-        DayRecord d;
+        attendance::DayRecord d;
         d.resultId = r.id;
         d.dayState = r.state;
         d.nightShift = r.nightShift;
@@ -1048,7 +1048,7 @@ QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice,
         break;
     }
     }
-    DayRecord& d = r.days[size_t(target)];
+    attendance::DayRecord& d = r.days[size_t(target)];
     if (!evaluateDay(d, tol, today))
         return {};
     Transaction t(db);
@@ -1077,4 +1077,4 @@ QStringList punchesOnDays(Db& db, const QString& staffNo, const QList<QDate>& da
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

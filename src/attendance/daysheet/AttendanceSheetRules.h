@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 // ---- settings of the window and the type
 
@@ -223,4 +223,4 @@ QString specifyTimes(Db& db, SheetModel& m, int row, int day, TimeChoice choice,
 // cards') on the given days.
 QStringList punchesOnDays(Db& db, const QString& staffNo, const QList<QDate>& days);
 
-} // namespace q::att
+} // namespace q::attendance

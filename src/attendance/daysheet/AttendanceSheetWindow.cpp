@@ -41,8 +41,7 @@
 
 namespace q::attendance {
 
-using namespace att;
-namespace g = att::gridmap;
+namespace g = attendance::gridmap;
 
 namespace {
 
@@ -474,7 +473,7 @@ void frm考勤表::openSheetNode(qint64 sheetId)
     TreeView1_NodeClick(key);
 }
 
-bool frm考勤表::settleMonth(const att::MonthCheck& check, bool openOnNo)
+bool frm考勤表::settleMonth(const attendance::MonthCheck& check, bool openOnNo)
 {
     if (check.blocking) {
         if (Messages::ask(monthQuestion(check)))
@@ -625,7 +624,7 @@ void frm考勤表::Command19_Click()
         sheet_.period.month.isValid()
             ? sheet_.period.month.toString(QStringLiteral("yyyy年MM月"))
             : parseDate(Text6->text().left(7) + QStringLiteral("-01")).toString(QStringLiteral("yyyy年MM月"));
-    ExportGridToExcel(MSFlexGrid1, m + QStringLiteral("考勤汇总表"), m + QStringLiteral("考勤汇总表"),
+    output::ExportGridToExcel(MSFlexGrid1, m + QStringLiteral("考勤汇总表"), m + QStringLiteral("考勤汇总表"),
                       QStringLiteral("考勤年月：") + m);
 }
 
@@ -765,7 +764,7 @@ void frm考勤表::openDayPanel(int row, int day)
     }
     curRow_ = row;
     curDay_ = day;
-    const DayRecord& d = curDay();
+    const attendance::DayRecord& d = curDay();
     const SheetRow& r = curSheetRow();
     const QColor colour = colourOf(paintOf(d, Check2->isChecked()));
     QPalette pal = Label1_10->palette();
@@ -1013,7 +1012,7 @@ std::vector<BatchDay> frm考勤表::batchDays() const
         return out;
     for (const CellRef& c : batch_) {
         const SheetRow& r = sheet_.rows[size_t(c.row)];
-        const DayRecord& d = r.days[size_t(c.day)];
+        const attendance::DayRecord& d = r.days[size_t(c.day)];
         out.push_back({d.resultId, r.staffNo, d.dayText, d.overtimeHours});
     }
     return out;
@@ -1057,7 +1056,7 @@ void frm考勤表::Command14_Click()
         r.removeNormalRowId = items.front().id;
     }
     if (codeOf(r.entry) == QLatin1String("00")) {
-        const DayRecord& d = curDay();
+        const attendance::DayRecord& d = curDay();
         if (needsNightConfirmation({}, d.actualOn, d.actualOff, d.scheduledOn, d.scheduledOff) &&
             !Messages::ask(kNormalNightQuestion))
             return;
@@ -1092,7 +1091,7 @@ void frm考勤表::Command7_Click()
 {
     if (!cellOpen())
         return;
-    DayRecord& d = curDay();
+    attendance::DayRecord& d = curDay();
     const std::vector<DayItem> items = dayItems();
     const QStringList refusals = confirmRefusals(items, Text7->toPlainText());
     if (items.empty())
@@ -1179,7 +1178,7 @@ void frm考勤表::Command1_Click()
         if (caption == QStringLiteral("选择调休单") && (!qty || qty->isZero()))
             return Messages::plain(kEnterQuantity);
         offsetListed_ = ref.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        std::vector<OffsetLine> lines;
+        std::vector<OffsetTick> lines;
         for (const Voucher& v : vouchersForOffset(Db::shared(), r.staffNo, offsetListed_))
             lines.push_back({v, offsetListed_.contains(v.number)});
         offsetLines_->reset(std::move(lines));
@@ -1254,14 +1253,14 @@ void frm考勤表::MSFlexGrid7_Click(int gridRow)
     const int r = MSFlexGrid7->sourceRow(gridRow);
     if (!offsetLines_->find(r))
         return;
-    offsetLines_->change(r, [](OffsetLine& l) { l.ticked = !l.ticked; });
+    offsetLines_->change(r, [](OffsetTick& l) { l.ticked = !l.ticked; });
     showTickedHours();
 }
 
 void frm考勤表::offsetCommand()
 {
     QStringList chosen;
-    for (const OffsetLine& l : offsetLines_->rows())
+    for (const OffsetTick& l : offsetLines_->rows())
         if (l.ticked)
             chosen << l.voucher.number;
     const Decimal hours = leadingDecimal(Text3->text());

@@ -3,7 +3,7 @@
 // sheets of a year, the sheet grid, the match grid of the employee-days below a splitter, and
 // the panels of a day (items, specified times, attachments, vouchers, public leave), the
 // matching options and the approval trail. Rules: AttendanceSheetRules.h, DayItemRules.h,
-// VoucherRules.h, PublicLeaveRules.h, Attachments.h; the sheet itself is an att::SheetModel.
+// VoucherRules.h, PublicLeaveRules.h, Attachments.h; the sheet itself is an attendance::SheetModel.
 // Every grid shows a model (AttendanceSheetGrids.h): the sheet and match grids read the sheet,
 // the panels' lists keep their rows typed, and the window decides from those rows, not from the
 // cells. The constructor builds one panel after the other (AttendanceSheetPanels.cpp).
@@ -37,11 +37,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // 输出EXCEL before a sheet with rows is built or opened.
@@ -54,9 +49,9 @@ public:
     void onLoad() override;
 
     // The sheet shown (tests read it).
-    const att::SheetModel& sheet() const { return sheet_; }
+    const attendance::SheetModel& sheet() const { return sheet_; }
     // The legend colour of a paint.
-    static QColor colourOf(att::DayPaint p);
+    static QColor colourOf(attendance::DayPaint p);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -95,7 +90,7 @@ private:
     // Asks about the month's sheet that stands in the way of a new one; true when it was
     // replaced (deleted) and the new sheet may go ahead. openOnNo: answering No to the
     // replacement opens the existing sheet, as the new-sheet command does.
-    bool settleMonth(const att::MonthCheck& check, bool openOnNo);
+    bool settleMonth(const attendance::MonthCheck& check, bool openOnNo);
     void openSheetNode(qint64 sheetId);
     void Command13_Click();
     void buildNewSheet();
@@ -123,7 +118,7 @@ private:
     void closeSidePanels();
     void loadItems();
     // The day's stored items, in the list's order.
-    std::vector<att::DayItem> dayItems() const;
+    std::vector<attendance::DayItem> dayItems() const;
     // The item list's current line, nullptr when there is none; its stored item's id (0 on the
     // line for a new item).
     const ItemLine* currentLine() const;
@@ -166,15 +161,15 @@ private:
     void unloadLastMarker();
     void unloadMarkers();
     void placeMarkers(size_t from = 1);
-    std::vector<att::BatchDay> batchDays() const;
+    std::vector<attendance::BatchDay> batchDays() const;
 
     // Where a day cell is: its rectangle in the match grid's viewport, from the grid's own
     // row and column positions; nothing while the cell is scrolled out of view.
-    std::optional<QRect> dayCellRect(att::CellRef cell) const;
+    std::optional<QRect> dayCellRect(attendance::CellRef cell) const;
     QRect inWindow(const QRect& viewportRect) const;
     // Lays w exactly over the cell and shows it in front, or hides it while the cell is out
     // of view; returns whether the cell is in view.
-    bool placeOverCell(QWidget* w, att::CellRef cell);
+    bool placeOverCell(QWidget* w, attendance::CellRef cell);
     // The day panel next to a cell (window coordinates): below it when it fits above the
     // status bar, else ending at its top; from its left edge when it fits in the window's
     // width, else ending at its left edge. It never leaves the window.
@@ -188,34 +183,34 @@ private:
     void fitIntoWorkArea();
     void centreOverDayPanel(QWidget* panel);
     bool cellOpen() const { return curRow_ >= 0 && curDay_ >= 0; }
-    att::DayRecord& curDay() { return sheet_.rows[size_t(curRow_)].days[size_t(curDay_)]; }
-    const att::SheetRow& curSheetRow() const { return sheet_.rows[size_t(curRow_)]; }
+    attendance::DayRecord& curDay() { return sheet_.rows[size_t(curRow_)].days[size_t(curDay_)]; }
+    const attendance::SheetRow& curSheetRow() const { return sheet_.rows[size_t(curRow_)]; }
     QString dayKeyText() const;
 
     // Window state
     qint64 CurrentGroupId = 0;
     int CutOffDay = 0;
     bool DeptHeadApprovesFirst = false;
-    att::DeptTolerances tolerances_;
+    attendance::DeptTolerances tolerances_;
     QString VoucherNumberPrefix;
-    att::SheetModel sheet_;
+    attendance::SheetModel sheet_;
     RowStamp stamp_;
     bool matchView_ = false;
     int curRow_ = -1;
     int curDay_ = -1;
     // Cells of the further batch markers 1..n, in marking order (a cell may appear twice).
-    std::vector<att::CellRef> batch_;
+    std::vector<attendance::CellRef> batch_;
     QStringList offsetListed_;
     int splitterY_ = 0;
     // What the grids show
     SheetRowsModel* sheetRows_ = nullptr;
     MatchDaysModel* matchDays_ = nullptr;
-    GridRows<att::TrailRow>* trailRows_ = nullptr;
+    GridRows<attendance::TrailRow>* trailRows_ = nullptr;
     GridRows<QString>* punchRows_ = nullptr;
     GridRows<ItemLine>* itemLines_ = nullptr;
-    GridRows<OffsetLine>* offsetLines_ = nullptr;
+    GridRows<OffsetTick>* offsetLines_ = nullptr;
     GridRows<LeaveLine>* leaveLines_ = nullptr;
-    GridRows<att::Attachment>* attachmentRows_ = nullptr;
+    GridRows<attendance::Attachment>* attachmentRows_ = nullptr;
 
     // Top bar and tree
     QFrame* Picture11;

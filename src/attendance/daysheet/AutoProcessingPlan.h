@@ -26,11 +26,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 inline const QString kAutoProcessingRemark = QStringLiteral("自动处理");

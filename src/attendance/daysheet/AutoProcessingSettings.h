@@ -21,11 +21,6 @@
 
 #include <QString>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // What the processing does with a situation; not every group offers every choice.

@@ -9,24 +9,24 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
 void insertItem(Db& db, qint64 resultId, const QString& code, Decimal quantity, const QString& unit,
                 bool issued, const QString& remark, const QVariant& voucherNo, const QVariant& offsets)
 {
-    q::att::bookItem(db, {resultId, code, quantity, unit, remark, issued, voucherNo, offsets});
+    q::attendance::bookItem(db, {resultId, code, quantity, unit, remark, issued, voucherNo, offsets});
 }
 
 bool dayHolds(Db& db, qint64 resultId, const QString& code)
 {
-    return q::att::resultHoldsItem(db, resultId, code);
+    return q::attendance::resultHoldsItem(db, resultId, code);
 }
 
 bool dayHasItems(Db& db, qint64 resultId)
 {
-    return q::att::resultHoldsItem(db, resultId);
+    return q::attendance::resultHoldsItem(db, resultId);
 }
 
 QString dateOf(const QString& text)
@@ -42,7 +42,7 @@ QString dateOf(const QString& text)
 std::vector<DayItem> loadDayItems(Db& db, qint64 resultId)
 {
     std::vector<DayItem> out;
-    for (const BookedItem& i : q::att::itemsOfResult(db, resultId))
+    for (const BookedItem& i : q::attendance::itemsOfResult(db, resultId))
         out.push_back({i.id, i.code, i.quantity.value_or(Decimal()), i.unit, i.issued, i.remark, i.voucher,
                        i.offsetVouchers});
     return out;
@@ -104,7 +104,7 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
     }
     qint64 itemId = r.itemId;
     if (r.removeNormalRowId != 0) {
-        q::att::removeBookedItem(db, r.removeNormalRowId, r.resultId);
+        q::attendance::removeBookedItem(db, r.removeNormalRowId, r.resultId);
         if (itemId == r.removeNormalRowId)
             itemId = 0;
     }
@@ -116,11 +116,11 @@ QString saveDayItem(Db& db, const SaveItemRequest& r)
                 db.exec(QStringLiteral("UPDATE 员工调休单 SET 调休日期 = NULL WHERE 调休单编号 = ?"),
                         {n.trimmed()});
         }
-        q::att::removeItemsOfResult(db, r.resultId);
+        q::attendance::removeItemsOfResult(db, r.resultId);
         itemId = 0;
     }
     if (itemId != 0)
-        q::att::changeBookedItem(db, {itemId, r.resultId, qty, r.unit, r.remark, std::nullopt, std::nullopt});
+        q::attendance::changeBookedItem(db, {itemId, r.resultId, qty, r.unit, r.remark, std::nullopt, std::nullopt});
     else
         insertItem(db, r.resultId, code, qty, r.unit, false, r.remark, Null(), Null());
     t.commit();
@@ -132,7 +132,7 @@ QString removeDayItem(Db& db, qint64 itemId, const SheetRef& sheet)
     Transaction t(db);
     if (QString refused = lockSheetForChange(db, sheet, kDayLocked); !refused.isEmpty())
         return refused;
-    q::att::removeBookedItem(db, itemId);
+    q::attendance::removeBookedItem(db, itemId);
     t.commit();
     return {};
 }
@@ -184,10 +184,10 @@ std::vector<qint64> confirmDays(Db& db, const SheetRef& sheet, qint64 resultId,
     for (qint64 id : batchResultIds) {
         if (id == 0 || id == resultId || !dayHasItems(db, id))
             continue;
-        q::att::markResultProcessed(db, id);
+        q::attendance::markResultProcessed(db, id);
         done.push_back(id);
     }
-    q::att::markResultProcessed(db, resultId);
+    q::attendance::markResultProcessed(db, resultId);
     done.push_back(resultId);
     t.commit();
     return done;
@@ -221,7 +221,7 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
         return 0;
     }
     for (SheetRow& row : m.rows) {
-        for (DayRecord& day : row.days) {
+        for (attendance::DayRecord& day : row.days) {
             if (day.resultId == 0 || done.contains(day.resultId))
                 continue;
             if (awaitsAutomaticProcessing(day, ctx.today))
@@ -239,7 +239,7 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
                 stored[day.resultId].insert(it.code);
             }
             if (plan.markProcessed) {
-                q::att::markResultProcessed(db, day.resultId);
+                q::attendance::markResultProcessed(db, day.resultId);
                 done.insert(day.resultId);
             }
         }
@@ -249,10 +249,10 @@ int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* r
         *refusal = autoProcessingLeftAll(int(waiting.size()));
     // A day shared by two rows of one employee is processed on both.
     for (SheetRow& row : m.rows)
-        for (DayRecord& day : row.days)
+        for (attendance::DayRecord& day : row.days)
             if (done.contains(day.resultId))
                 day.processed = true;
     return int(done.size());
 }
 
-} // namespace q::att
+} // namespace q::attendance

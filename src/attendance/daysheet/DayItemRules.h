@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 struct DayItem
 {
@@ -124,4 +124,4 @@ struct AutoRunContext
 };
 int autoProcessDays(Db& db, SheetModel& m, const AutoRunContext& ctx, QString* refusal = nullptr);
 
-} // namespace q::att
+} // namespace q::attendance

@@ -29,11 +29,6 @@
 #include <stdexcept>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // 考勤情况, the day state.

@@ -8,7 +8,7 @@
 #include <QHash>
 #include <algorithm>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -24,7 +24,7 @@ QString storedDate(const QString& dayText)
 }
 
 // The stored fields of a day result, in the order addResult() gives them.
-const std::vector<ColumnBatch::Column> kResultColumns{
+const std::vector<ColumnBatch::Column> kStoredResultColumns{
     {QStringLiteral("考勤情况"), ColumnBatch::Integer},  {QStringLiteral("匹配情况"), ColumnBatch::Text},
     {QStringLiteral("上班时间"), ColumnBatch::Text},     {QStringLiteral("下班时间"), ColumnBatch::Text},
     {QStringLiteral("实际上班"), ColumnBatch::Text},     {QStringLiteral("实际下班"), ColumnBatch::Text},
@@ -53,7 +53,7 @@ void addResult(ColumnBatch::Row& row, const DayRecord& d)
 
 std::vector<ColumnBatch::Column> withResultColumns(std::vector<ColumnBatch::Column> leading)
 {
-    leading.insert(leading.end(), kResultColumns.begin(), kResultColumns.end());
+    leading.insert(leading.end(), kStoredResultColumns.begin(), kStoredResultColumns.end());
     return leading;
 }
 
@@ -138,4 +138,4 @@ void storeDays(Db& db, qint64 typeId, const std::vector<DayToStore>& days)
     insertRows(db, typeId, inserts);
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 // A day result to store, of the employee `staffNo`.
 struct DayToStore
@@ -23,4 +23,4 @@ struct DayToStore
 // booked by the type, and its ID set in the day. Runs in the caller's transaction.
 void storeDays(Db& db, qint64 typeId, const std::vector<DayToStore>& days);
 
-} // namespace q::att
+} // namespace q::attendance

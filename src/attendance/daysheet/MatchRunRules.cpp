@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace q::att {
+namespace q::attendance {
 
 std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const QDate& to,
                                                 const QHash<QString, int>& indexOf)
@@ -54,4 +54,4 @@ void matchAll(std::vector<MatchJob>& jobs, MatchScope scope, const PunchToleranc
     });
 }
 
-} // namespace q::att
+} // namespace q::attendance

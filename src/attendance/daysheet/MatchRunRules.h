@@ -14,7 +14,7 @@
 #include <QHash>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 // The clock punches (PunchOwners.h) from day `from` up to (not including) day `to` of the staff
 // numbers in `indexOf`, listed by their index there: those filed under the staff number and
@@ -38,4 +38,4 @@ void matchAll(std::vector<MatchJob>& jobs, MatchScope scope, const PunchToleranc
 
 // The day results are stored by storeDays (DayResultStore.h).
 
-} // namespace q::att
+} // namespace q::attendance

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 QStringList punchesOfDay(Db& db, const QString& staffNo, const QDate& day)
 {
@@ -22,7 +22,7 @@ QStringList punchesOfDay(Db& db, const QString& staffNo, const QDate& day)
 
 std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day)
 {
-    const std::optional<RowItem> i = q::att::firstRowItemOfDay(db, staffNo, day);
+    const std::optional<RowItem> i = q::attendance::firstRowItemOfDay(db, staffNo, day);
     if (!i)
         return std::nullopt;
     HourDayItem d;
@@ -44,7 +44,7 @@ QString dayOfThisSheetAlone(Db& db, const HourDayItemSave& s)
     const DayRange day{s.day, s.day};
     if (daysLineHolds(db, s.typeId, s.staffNo, s.postCode, day).empty())
         return kHourDayNotHeld;
-    if (q::att::dayHeldByAnotherType(db, s.typeId, s.staffNo, s.day))
+    if (q::attendance::dayHeldByAnotherType(db, s.typeId, s.staffNo, s.day))
         return kHourDayOnOtherSheet;
     if (db.scalar(
               QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ? AND 审批 = 1"),
@@ -75,16 +75,16 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
         t.commit();
         return {{}, Decimal()};
     }
-    const std::vector<qint64> earlier = q::att::resultsOfDayForType(db, s.typeId, s.staffNo, s.day);
+    const std::vector<qint64> earlier = q::attendance::resultsOfDayForType(db, s.typeId, s.staffNo, s.day);
     if (s.loaded.isNull()) {
         if (!earlier.empty())
             return {kRowChangedByOtherUser};
     } else if (QString r = checkEditedRowUnchanged(db, s.loaded); !r.isEmpty()) {
         return {r};
     }
-    q::att::bookRowItem(db, {s.typeId, s.staffNo, s.day, s.itemCode, *quantity, s.unit, s.remark}, earlier);
+    q::attendance::bookRowItem(db, {s.typeId, s.staffNo, s.day, s.itemCode, *quantity, s.unit, s.remark}, earlier);
     t.commit();
     return {{}, *quantity};
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace q::att {
+namespace q::attendance {
 
 // The employee's clock punches of the day (his own and his cards'), in time order, as
 // "yyyy-MM-dd HH:mm:ss".
@@ -64,4 +64,4 @@ inline const QString kHourDayOnOtherSheet = QStringLiteral("该日同时在其�
 // has locked his roster day.
 HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s);
 
-} // namespace q::att
+} // namespace q::attendance

@@ -201,7 +201,7 @@ QString countText(int n)
 // Figures are added exactly: 7.3 less 7.2 hours is 0.1.
 Decimal numberOf(const QString& text)
 {
-    return att::leadingDecimal(text);
+    return attendance::leadingDecimal(text);
 }
 } // namespace
 

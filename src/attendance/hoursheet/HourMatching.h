@@ -17,11 +17,6 @@
 #include <set>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // The period of the hour sheet of the month that `month` lies in, from the global cut-off

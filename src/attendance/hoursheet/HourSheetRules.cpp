@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -155,14 +155,14 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
     const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
     const std::set<QDate> off = nonWorkingDays(db, period);
     std::vector<HourSheetLine> out;
-    std::vector<att::DayRange> heldOf; // per line
+    std::vector<attendance::DayRange> heldOf; // per line
     // The memberships that hold a day of the sheet's period, as on the day sheet
     // (attendance/setup/SheetDays.h): a post moved off or left keeps its line for the days
     // before, a new one has its line from its first day, so that each day of an employee is on
     // one sheet; a line counts the days it holds alone. A membership is one line however many
     // open hour settings match it.
-    const att::DayRange days{period.first, period.last};
-    for (const q::att::SheetMember& m : q::att::sheetMembers(db, groupId, days, true)) {
+    const attendance::DayRange days{period.first, period.last};
+    for (const q::attendance::SheetMember& m : q::attendance::sheetMembers(db, groupId, days, true)) {
         HourSheetLine l;
         l.deptCode = m.deptCode;
         l.deptName = m.deptName;
@@ -433,7 +433,7 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
     }
     const RegularShift regular = readRegularShift(db);
     const QString regularOn = rosterTime(regular.on), regularOff = rosterTime(regular.off);
-    const att::DayRange period{p.first, p.last};
+    const attendance::DayRange period{p.first, p.last};
     std::vector<HourLineDays> out;
     for (const HourSheetLine& l : lines) {
         HourLineDays d;
@@ -441,9 +441,9 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
         // The days the line holds: its memberships (its type, its post, its employee) hold them.
         // A day before a start, after an end, after the employee left, or on the post under
         // another type (a move from a day type onto the hour type) is on no schedule of this line.
-        const std::vector<att::DayRange> heldRanges = att::daysLineHolds(db, l.typeId, l.staffNo, l.postCode, period);
+        const std::vector<attendance::DayRange> heldRanges = attendance::daysLineHolds(db, l.typeId, l.staffNo, l.postCode, period);
         std::set<QString> held;
-        for (const att::DayRange& r : heldRanges)
+        for (const attendance::DayRange& r : heldRanges)
             for (QDate day = std::max(r.first, p.first); day <= std::min(r.last, p.last);
                  day = day.addDays(1))
                 held.insert(dayKey(day));
@@ -507,7 +507,7 @@ std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const Ho
 std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
 {
     std::set<QString> out;
-    for (const QDate& d : q::att::daysWithResults(db, staffNo, {p.first, p.last}))
+    for (const QDate& d : q::attendance::daysWithResults(db, staffNo, {p.first, p.last}))
         out.insert(d.toString(kKey));
     return out;
 }
@@ -538,4 +538,4 @@ std::map<QString, QString> hourItemMapping(Db& db)
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

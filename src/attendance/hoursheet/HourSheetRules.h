@@ -20,7 +20,7 @@
 #include <set>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 inline const QString kStatutoryHours = QStringLiteral("174");
 
@@ -162,4 +162,4 @@ QString hourPairedWithItem(Db& db, const QString& itemCode);
 // Hour item name -> attendance item code, from the mapping settings.
 std::map<QString, QString> hourItemMapping(Db& db);
 
-} // namespace q::att
+} // namespace q::attendance

@@ -31,7 +31,6 @@
 
 namespace q::attendance {
 
-using namespace att;
 
 namespace {
 

@@ -28,11 +28,6 @@ class KeyedTree;
 template <class Row> class GridRows;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class HourSheetRows;
@@ -55,7 +50,7 @@ public:
     Frm月工时考勤表();
     void onLoad() override;
 
-    const att::HourSheet& sheet() const { return sheet_; }
+    const attendance::HourSheet& sheet() const { return sheet_; }
     // Takes a reopened day's earlier item quantity off the month total of the sheet row before
     // the day is entered again: `earlierItem` is "code name" (or empty), `earlierQuantity` the
     // day's quantity; 出勤天数 is then recomputed.
@@ -149,9 +144,9 @@ private:
                 *Command9 = nullptr, *Command14 = nullptr;
     QPushButton *Command28 = nullptr, *Command29 = nullptr; // show and hide the sheet tree
 
-    att::HourClerk clerk_;
+    attendance::HourClerk clerk_;
     int cutOffDay_ = 0;
-    att::HourSheet sheet_;
+    attendance::HourSheet sheet_;
     RowStamp stamp_;
     HourSheetPeriod period_;
     std::vector<HourLineDays> days_; // one per line, after the punches are read

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace q::att {
+namespace q::attendance {
 
 // A voucher is void once it carries the void flag or the date it was voided.
 static const QString kNotVoid = QStringLiteral("作废 = 0 AND 作废日期 IS NULL");
@@ -93,4 +93,4 @@ HourVoucherResult issueHourVoucher(Db& db, const HourVoucherIssue& v)
     return {{}, number, n, doubled};
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-namespace q::att {
+namespace q::attendance {
 
 struct HourVoucher
 {
@@ -63,4 +63,4 @@ struct HourVoucherResult
 // once the sheet is submitted or deleted.
 HourVoucherResult issueHourVoucher(Db& db, const HourVoucherIssue& v);
 
-} // namespace q::att
+} // namespace q::attendance

@@ -15,11 +15,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 struct LeaveChoice

@@ -163,7 +163,7 @@ void frm员工年假设置::onLoad()
         Db& db = Db::shared();
         TreeView1->clearNodes();
         if (hasDepartmentPersonnelRight(db, viewerOf(login())))
-            LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::Code});
+            organisation::LoadDepartmentTree(*TreeView1, departments_, {.order = organisation::DepartmentOrder::Code});
         else
             获取部门列表();
         Text1->clear();
@@ -182,7 +182,7 @@ void frm员工年假设置::onLoad()
 void frm员工年假设置::获取部门列表()
 {
     for (const LeaveChoice& d : ownPostDepartments(Db::shared(), login().OperatorNo))
-        TreeView1->addNode(QString(), departmentNodeKey(d.code), d.text());
+        TreeView1->addNode(QString(), organisation::departmentNodeKey(d.code), d.text());
 }
 
 void frm员工年假设置::TreeView1_NodeClick(const QString& key)

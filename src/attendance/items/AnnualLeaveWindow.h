@@ -21,11 +21,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class frm员工年假设置 : public MdiChild
@@ -59,7 +54,7 @@ private:
     QListWidget *List1, *List2;
     KeyedTree* TreeView1;
     FlexGrid* MSFlexGrid1;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     std::vector<LeaveRow> rows_; // what the list shows, row r = rows_[r - 1]
     int listYear_ = 0;           // the year the list was filled for
 };

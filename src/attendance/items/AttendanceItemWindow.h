@@ -18,11 +18,6 @@ class FlexGrid;
 class ListEditor;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class Frm考勤项目 : public MdiChild

@@ -17,11 +17,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class frm年度假期设置 : public MdiChild

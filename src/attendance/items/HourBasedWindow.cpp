@@ -98,11 +98,11 @@ void frm按工时考勤设置::onLoad()
     setStatusPanelText(StatusBar1, 2, QLatin1Char(' ') + login().OperatorDeptName);
     setStatusPanelText(StatusBar1, 4, QLatin1Char(' ') + login().OperatorPostName);
     guard(this, [&] {
-        LoadDepartmentTree(*TreeView1, departments_);
+        organisation::LoadDepartmentTree(*TreeView1, departments_);
         if (TreeView1->topLevelItemCount() > 0) {
             QTreeWidgetItem* first = TreeView1->topLevelItem(0);
             TreeView1->setCurrentItem(first);
-            deptCode_ = departmentCodeFromKey(TreeView1->keyOf(first));
+            deptCode_ = organisation::departmentCodeFromKey(TreeView1->keyOf(first));
             deptName_ = nameOf(first->text(0));
         }
         List1->clear();
@@ -127,7 +127,7 @@ void frm按工时考勤设置::TreeView1_NodeClick(const QString& key)
     QTreeWidgetItem* n = TreeView1->node(key);
     if (!n)
         return;
-    deptCode_ = departmentCodeFromKey(key);
+    deptCode_ = organisation::departmentCodeFromKey(key);
     deptName_ = nameOf(n->text(0));
     listPairs(deptCode_);
 }

@@ -21,11 +21,6 @@ class KeyedTree;
 template <class Row> class GridRows;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class frm按工时考勤设置 : public MdiChild
@@ -57,7 +52,7 @@ private:
     QDateEdit* DTPicker1;
     QPushButton *cmdAdd, *cmdSave, *cmdCancel, *cmdExit;
     QStatusBar* StatusBar1;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     QString deptCode_, deptName_; // the selected department
 };
 

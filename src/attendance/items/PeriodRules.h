@@ -12,17 +12,12 @@
 #include <optional>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // The days a month's sheet covers and the period rule live with the memberships, whose days
 // the sheets take by them (SheetDays.h).
-using att::DayRange;
-using att::sheetPeriod;
+using attendance::DayRange;
+using attendance::sheetPeriod;
 
 inline const QString kNotWholeNumber = QStringLiteral("请输入整数！");
 // The check of a box that takes a whole number: emptyMessage for an empty (trimmed) text,

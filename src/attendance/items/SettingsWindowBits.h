@@ -12,11 +12,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // The box takes the focus colour while it has the focus (its text selected), and Enter moves

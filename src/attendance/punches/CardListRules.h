@@ -12,11 +12,6 @@
 #include <functional>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 struct CardListRow

@@ -62,7 +62,7 @@ bool openLocalStores()
     } catch (const DbError&) {
         // Reported below: the stores cannot be opened either.
     }
-    return OpenAttendanceFiles();
+    return shell::OpenAttendanceFiles();
 }
 
 int setHeight(QWidget* w, int px)
@@ -139,10 +139,10 @@ void frm考勤卡发放::onLoad()
 {
     setFailureTitle(this, Messages::executableName());
     guard(this, [&] {
-        LoadDepartmentTree(*TreeView1, departments_);
+        organisation::LoadDepartmentTree(*TreeView1, departments_);
         MSFlexGrid1->setRows(1);
         MSFlexGrid1->setColWidth(6, 0);
-        if (const auto port = readCardReaderPort(SharedConnection())) {
+        if (const auto port = readCardReaderPort(shell::SharedConnection())) {
             Combo1->setCurrentIndex(*port - 1);
             CardReaderPort = *port;
             Frame2->hide();
@@ -206,7 +206,7 @@ void frm考勤卡发放::TreeView1_NodeClick(const QString& key)
     const QTreeWidgetItem* node = TreeView1->node(key);
     if (!node)
         return;
-    FillEmployeeGrid(cardEmployeesOfDepartment(SharedConnection(), key.mid(1), nameOf(node->text(0))));
+    FillEmployeeGrid(cardEmployeesOfDepartment(shell::SharedConnection(), key.mid(1), nameOf(node->text(0))));
 }
 
 void frm考勤卡发放::Command4_Click()
@@ -222,7 +222,7 @@ void frm考勤卡发放::Command4_Click()
         return;
     }
     FillEmployeeGrid(searchCardEmployees(
-        SharedConnection(), static_cast<CardSearchField>(Combo6->currentIndex()), Text1->text()));
+        shell::SharedConnection(), static_cast<CardSearchField>(Combo6->currentIndex()), Text1->text()));
 }
 
 void frm考勤卡发放::MSFlexGrid1_Click()
@@ -261,7 +261,7 @@ void frm考勤卡发放::Command2_Click()
         return;
     const CardEmployee& e = listed_[static_cast<size_t>(r - 1)];
     const QString shownCard = MSFlexGrid1->textMatrix(r, 5);
-    Db& db = SharedConnection();
+    Db& db = shell::SharedConnection();
     if (const QString refusal = cardHolderRefusal(db, e.id, e.name, card); !refusal.isEmpty())
         return Messages::plain(refusal);
     const QString question = shownCard.isEmpty()
@@ -279,7 +279,7 @@ void frm考勤卡发放::Command2_Click()
 void frm考勤卡发放::Command6_Click()
 {
     const int port = Combo1->currentIndex() + 1; // none chosen: 0
-    saveCardReaderPort(SharedConnection(), port);
+    saveCardReaderPort(shell::SharedConnection(), port);
     CardReaderPort = port;
     Frame2->hide();
     Command1->setEnabled(true);
@@ -321,7 +321,7 @@ void Frm考勤机考勤卡数据导入::onLoad()
 {
     setFailureTitle(this, Messages::executableName());
     const bool loaded = guard(this, [&] {
-        LoadDepartmentTree(*TreeView1, departments_);
+        organisation::LoadDepartmentTree(*TreeView1, departments_);
         for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
             (*it)->setFlags((*it)->flags() | Qt::ItemIsUserCheckable);
             (*it)->setCheckState(0, Qt::Unchecked);
@@ -338,7 +338,7 @@ void Frm考勤机考勤卡数据导入::onLoad()
         return;
     }
     guard(this, [&] {
-        const auto p = readTerminalParameters(AttendanceLdfConnection());
+        const auto p = readTerminalParameters(shell::AttendanceLdfConnection());
         if (!p) {
             Messages::plain(QStringLiteral("考勤机参数没有设置，请设置考勤机的参数！"));
             Command1->setEnabled(false);
@@ -379,7 +379,7 @@ void Frm考勤机考勤卡数据导入::Command1_Click()
     if (codes.isEmpty())
         return Messages::plain(QStringLiteral("请选择部门"));
     const WaitCursor wait;
-    rows_ = readCardHolders(SharedConnection(), codes);
+    rows_ = readCardHolders(shell::SharedConnection(), codes);
     std::vector<QStringList> rows;
     std::vector<qint64> ids;
     for (const CardListRow& r : rows_) {

@@ -23,11 +23,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class frm考勤卡发放 : public MdiChild
@@ -52,7 +47,7 @@ private:
     void layoutWindow();
 
     int CardReaderPort = 0;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     std::vector<CardEmployee> listed_;
     KeyedTree* TreeView1;
     QComboBox *Combo6, *Combo1;
@@ -79,7 +74,7 @@ private:
     void layoutWindow();
 
     int port_ = 0, terminal_ = 0;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     std::vector<CardListRow> rows_;
     KeyedTree* TreeView1;
     FlexGrid* MSFlexGrid1;

@@ -14,11 +14,6 @@
 
 #include <QString>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 inline const QString kAttendanceServerSection = QStringLiteral("AttendanceServer");

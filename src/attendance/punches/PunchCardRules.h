@@ -14,11 +14,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 inline const QString kCardReaderPortSetting = QStringLiteral("发卡机串口");

@@ -287,7 +287,7 @@ StatementTails tailsOfCodes(const QStringList& codes, const QDateTime& start, co
         tails.emplace_back(
             QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL AND %1"
                            " AND CodeNo IN (SELECT column1 FROM (VALUES %2) AS codes)")
-                .arg(att::clockPunchCondition(), valueList(part.size())),
+                .arg(attendance::clockPunchCondition(), valueList(part.size())),
             std::move(params));
     }
     return tails;
@@ -314,7 +314,7 @@ StoredSelection rowsOfPeriod(std::function<bool(const QString&)> ours, const QDa
     StoredSelection sel;
     sel.tails.emplace_back(
         QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ? AND 考勤机编号 IS NULL AND ") +
-            att::clockPunchCondition(),
+            attendance::clockPunchCondition(),
         std::vector<QVariant>{start, end});
     sel.ours = std::move(ours);
     sel.removal = [start, end](const QSet<QString>& codes) {

@@ -20,11 +20,6 @@
 #include <functional>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // The code read as a number and written with at least six digits ("123" → "000123"); a code

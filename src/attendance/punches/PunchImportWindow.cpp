@@ -111,7 +111,7 @@ void Frm考勤数据读取::onLoad()
     MSFlexGrid1->setRows(1);
     MSFlexGrid2->setRows(1);
     guard(this, [this] {
-        const ImportTimes opening = openingImportTimes(SharedConnection());
+        const ImportTimes opening = openingImportTimes(shell::SharedConnection());
         DTPicker1->setDateTime(opening.start);
         DTPicker2->setDateTime(opening.end);
         Option1->setChecked(true);
@@ -136,7 +136,7 @@ bool Frm考勤数据读取::queryUnload()
 
 void Frm考勤数据读取::disconnectExternal()
 {
-    AttendanceServerConnection().close();
+    shell::AttendanceServerConnection().close();
 }
 
 // The end of a read: the external database is let go and the clerk goes on with the main
@@ -146,7 +146,7 @@ void Frm考勤数据读取::disconnectExternal()
 void Frm考勤数据读取::returnToMainDatabase()
 {
     disconnectExternal();
-    if (!SharedConnection().isOpen() && !OpenSharedConnection())
+    if (!shell::SharedConnection().isOpen() && !shell::OpenSharedConnection())
         Messages::info(kMainDatabaseLost, QStringLiteral("连接提示"));
 }
 
@@ -181,7 +181,7 @@ void Frm考勤数据读取::Combo1_Click(int index)
 {
     if (index < 0)
         return;
-    const int cutoff = cutoffDayOfType(SharedConnection(), Combo1->itemData(index).toLongLong());
+    const int cutoff = cutoffDayOfType(shell::SharedConnection(), Combo1->itemData(index).toLongLong());
     const ImportPeriod p = attendancePeriod(cutoff, DTPicker1->date());
     DTPicker1->setDateTime(QDateTime(p.start, QTime(0, 0)));
     if (!p.end.isValid())
@@ -195,7 +195,7 @@ void Frm考勤数据读取::Command1_Click()
 {
     const WaitCursor wait;
     status(QStringLiteral("正在连接数据库，请稍等..."));
-    openExternalAttendanceDb(AttendanceServerConnection(), readExternalAttendanceSettings());
+    openExternalAttendanceDb(shell::AttendanceServerConnection(), readExternalAttendanceSettings());
     Messages::info(QStringLiteral("考勤数据库连接成功，您现在可以读取数据！"), QStringLiteral("提示"));
     Command1->setEnabled(false);
     Command2->setEnabled(true);
@@ -210,7 +210,7 @@ void Frm考勤数据读取::Command2_Click()
 {
     const WaitCursor wait;
     status(QStringLiteral("正在读取数据，请稍候…"));
-    Db& ext = AttendanceServerConnection();
+    Db& ext = shell::AttendanceServerConnection();
     FailureReport failed = stepFailure();
     failed.restore = [this] { disconnectExternal(); };
     bool read = false;
@@ -269,7 +269,7 @@ void Frm考勤数据读取::Command5_Click()
         Frame3->setEnabled(false);
         Frame4->setEnabled(false);
         status(QStringLiteral("正在核对数据，请稍等…"));
-        matches = checkStaffCodes(SharedConnection(), entries_);
+        matches = checkStaffCodes(shell::SharedConnection(), entries_);
         MSFlexGrid2->setRows(1);
         for (const ReadEntry& e : entries_)
             if (!e.found) {
@@ -301,7 +301,7 @@ void Frm考勤数据读取::Command3_Click()
         if (punches_.empty())
             return;
         if (!guard(this, uploadFailure(), [&] {
-                done = importPunches(SharedConnection(), entries_, punches_, start, end, [this] {
+                done = importPunches(shell::SharedConnection(), entries_, punches_, start, end, [this] {
                     status(QStringLiteral("正在导入数据，需要花费一些时间，请耐心等待…"));
                     Command5->setEnabled(false);
                 });

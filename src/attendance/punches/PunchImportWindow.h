@@ -21,11 +21,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class Frm考勤数据读取 : public MdiChild

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace q::att {
+namespace q::attendance {
 
 QString clockPunchCondition(const QString& alias)
 {
@@ -130,4 +130,4 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
             {QString::fromUtf8(QJsonDocument(runs).toJson(QJsonDocument::Compact))});
 }
 
-} // namespace q::att
+} // namespace q::attendance

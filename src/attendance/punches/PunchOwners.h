@@ -26,7 +26,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 // SQL condition that the row of `alias` ("k", or empty for none) is a clock punch.
 QString clockPunchCondition(const QString& alias = {});
@@ -60,4 +60,4 @@ std::vector<QDateTime> clockPunchesOf(Db& db, const QString& staffNo, const QDat
 // attendance sheet took gets 读取 = 0 again.
 void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from, const QDateTime& until);
 
-} // namespace q::att
+} // namespace q::attendance

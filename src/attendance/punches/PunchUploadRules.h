@@ -21,11 +21,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 struct TerminalReading

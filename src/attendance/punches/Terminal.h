@@ -17,11 +17,6 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // The result of every call while no terminal library is installed.

@@ -22,11 +22,6 @@
 
 #include <QString>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 inline const QString kTerminalSection = QStringLiteral("Terminal");

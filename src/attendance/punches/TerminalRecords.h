@@ -16,11 +16,6 @@
 #include <QString>
 #include <optional>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // The most rows a terminal's card list can hold (its end record counts them in one byte).

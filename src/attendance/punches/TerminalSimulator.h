@@ -11,11 +11,6 @@
 #include <deque>
 #include <map>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class TerminalSimulator : public TerminalLibrary

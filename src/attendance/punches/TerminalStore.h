@@ -13,11 +13,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 inline const QString kAttendanceMdfFile = QStringLiteral("Attendance.mdf");

@@ -41,7 +41,7 @@ bool openLocalStores()
     } catch (const DbError&) {
         // Reported below: the stores cannot be opened either.
     }
-    return OpenAttendanceFiles();
+    return shell::OpenAttendanceFiles();
 }
 
 } // namespace
@@ -118,7 +118,7 @@ void frm考勤机设置::onLoad()
         Combo1->setCurrentIndex(-1);
         Combo2->setCurrentIndex(-1);
         Combo3->setCurrentIndex(-1);
-        const auto p = readTerminalParameters(AttendanceLdfConnection());
+        const auto p = readTerminalParameters(shell::AttendanceLdfConnection());
         Combo1->setCurrentIndex(p ? p->port - 1 : 0);
         Combo2->setCurrentIndex(p ? p->terminal - 1 : 0);
     });
@@ -222,7 +222,7 @@ void frm考勤机设置::Command5_Click()
 
 void frm考勤机设置::Command6_Click()
 {
-    saveTerminalParameters(AttendanceLdfConnection(),
+    saveTerminalParameters(shell::AttendanceLdfConnection(),
                            {Combo1->currentIndex() + 1, Combo2->currentText().toInt()});
 }
 
@@ -287,7 +287,7 @@ void frm考勤机数据处理::onLoad()
     }
     guard(this, [&] {
         const WaitCursor wait;
-        const auto p = readTerminalParameters(AttendanceLdfConnection());
+        const auto p = readTerminalParameters(shell::AttendanceLdfConnection());
         if (!p) {
             Messages::plain(kNoParameters);
             Command1->setEnabled(false);
@@ -296,7 +296,7 @@ void frm考勤机数据处理::onLoad()
         }
         port_ = p->port;
         terminal_ = p->terminal;
-        for (const StoredPunch& s : readPendingPunches(AttendanceMdfConnection()))
+        for (const StoredPunch& s : readPendingPunches(shell::AttendanceMdfConnection()))
             appendRow(s.id, s.card, s.time);
         Command2->setEnabled(MSFlexGrid1->rows() > 1);
         showPendingCount();
@@ -308,7 +308,7 @@ void frm考勤机数据处理::Command1_Click()
 {
     const WaitCursor wait;
     const TerminalReading r =
-        readTerminalPunches(terminalLibrary(), AttendanceMdfConnection(), port_, terminal_,
+        readTerminalPunches(terminalLibrary(), shell::AttendanceMdfConnection(), port_, terminal_,
                             QDate::currentDate(), [this] { status(QStringLiteral("正在读取数据...")); });
     if (r.openResult != 0) {
         Messages::plain(QStringLiteral("串口打开失败，请检查连线是否正常和考勤机是否打开"));
@@ -352,7 +352,7 @@ void frm考勤机数据处理::Command2_Click()
         return;
     const bool uploaded = guard(this, uploadFailure(), [&] {
         const WaitCursor wait;
-        uploadPunches(SharedConnection(), AttendanceMdfConnection(), terminal_, punches,
+        uploadPunches(shell::SharedConnection(), shell::AttendanceMdfConnection(), terminal_, punches,
                       QDateTime::currentDateTime());
     });
     if (!uploaded)

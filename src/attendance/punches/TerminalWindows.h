@@ -18,11 +18,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // Installs the terminal that the settings choose (attendance/TerminalLoader.h); a library that

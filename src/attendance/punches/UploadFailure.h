@@ -5,11 +5,6 @@
 #include "ui/Guard.h"
 #include "ui/Messages.h"
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 inline FailureReport uploadFailure()

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -24,10 +24,10 @@ namespace {
 // The members on the day as picks, one per staff number and in staff-number order, of those
 // `keep` takes.
 template<typename Keep>
-std::vector<StaffPick> picksOf(const std::vector<q::att::DeptMember>& members, Keep keep)
+std::vector<StaffPick> picksOf(const std::vector<q::attendance::DeptMember>& members, Keep keep)
 {
     std::vector<StaffPick> out;
-    for (const q::att::DeptMember& m : members)
+    for (const q::attendance::DeptMember& m : members)
         if (keep(m) && (out.empty() || out.back().staffNo != m.staffNo || out.back().name != m.name))
             out.push_back({m.staffNo, m.name});
     return out;
@@ -147,10 +147,10 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
     if (deptCode.isEmpty())
         return rows;
     const DayRange weekDays{sunday, sunday.addDays(6)};
-    const std::vector<QVariant> memberParams = q::att::deptStaffValues(groupId, deptCode, weekDays);
+    const std::vector<QVariant> memberParams = q::attendance::deptStaffValues(groupId, deptCode, weekDays);
 
     QMap<QString, int> rowOf;
-    for (const q::att::DeptMember& m : q::att::deptMembers(db, groupId, deptCode, weekDays)) {
+    for (const q::attendance::DeptMember& m : q::attendance::deptMembers(db, groupId, deptCode, weekDays)) {
         if (!rowOf.contains(m.staffNo)) {
             rowOf.insert(m.staffNo, int(rows.size()));
             rows.push_back({m.staffNo, m.name, {}, {}, {}});
@@ -170,7 +170,7 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
             QStringLiteral(
                 "SELECT k.CodeNo, k.时间, k.考勤项目编号, k.考勤项目名称, k.数量, k.备注 FROM 考勤机数据 k "
                 "WHERE ") +
-                q::att::deptStaffCondition(QStringLiteral("k.CodeNo")) +
+                q::attendance::deptStaffCondition(QStringLiteral("k.CodeNo")) +
                 QStringLiteral(" AND k.时间 >= ? AND k.时间 < ? ORDER BY k.CodeNo, k.时间, k.ID"),
             params);
     std::array<std::vector<RegisterEntry>, 7> week;
@@ -276,7 +276,7 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
     // Only the members whose sheet holds them in this department that day are written here: an
     // empty cell of another is passed over, entries typed for him are refused.
     QSet<QString> members;
-    for (const q::att::DeptMember& m : q::att::deptMembers(db, groupId, deptCode, {day, day}))
+    for (const q::attendance::DeptMember& m : q::attendance::deptMembers(db, groupId, deptCode, {day, day}))
         members.insert(m.staffNo);
     for (const Row& r : rows)
         if (!members.contains(r.staff) && !r.normalDay)
@@ -335,8 +335,8 @@ std::vector<StaffPick> registerStaffByCategory(Db& db, qint64 groupId, const QSt
     if (categoryCodes.isEmpty())
         return {};
     const QSet<QString> categories(categoryCodes.begin(), categoryCodes.end());
-    return picksOf(q::att::deptMembers(db, groupId, deptCode, {day, day}),
-                   [&](const q::att::DeptMember& m) { return categories.contains(m.postCategory); });
+    return picksOf(q::attendance::deptMembers(db, groupId, deptCode, {day, day}),
+                   [&](const q::attendance::DeptMember& m) { return categories.contains(m.postCategory); });
 }
 
 std::vector<TeamNode> registerTeams(Db& db, const QString& deptCode)
@@ -370,13 +370,13 @@ std::vector<TeamNode> registerTeams(Db& db, const QString& deptCode)
 std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString& deptCode, qint64 teamId,
                                            const QDate& day)
 {
-    const std::vector<q::att::DeptMember> members = q::att::deptMembers(db, groupId, deptCode, {day, day});
+    const std::vector<q::attendance::DeptMember> members = q::attendance::deptMembers(db, groupId, deptCode, {day, day});
     if (teamId != 0) {
         const QSet<QString> team = teamStaff(db,
                                              QStringLiteral("FROM 班组人员设置 b WHERE b.班组ID = ? AND b.起始日期 <= ? "
                                                             "AND (b.终止日期 IS NULL OR b.终止日期 > ?)"),
                                              {teamId, day, day}, nullptr);
-        return picksOf(members, [&](const q::att::DeptMember& m) { return team.contains(m.staffNo); });
+        return picksOf(members, [&](const q::attendance::DeptMember& m) { return team.contains(m.staffNo); });
     }
     // One entry per qualifying membership: an employee with two posts is listed twice. A team row
     // without a staff number leaves nobody outside the teams, as SQL's NOT IN over it would.
@@ -390,10 +390,10 @@ std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString
     std::vector<StaffPick> out;
     if (blank)
         return out;
-    for (const q::att::DeptMember& m : members)
+    for (const q::attendance::DeptMember& m : members)
         if (m.categoryKnown && !inTeams.contains(m.staffNo))
             out.push_back({m.staffNo, m.name});
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

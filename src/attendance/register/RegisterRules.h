@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 inline const QString kRegisterUnsavedColumn =
     QStringLiteral("当前选择的列的员工考勤信息发生变改，请先保存！");
@@ -150,4 +150,4 @@ std::vector<TeamNode> registerTeams(Db& db, const QString& deptCode);
 std::vector<StaffPick> registerStaffByTeam(Db& db, qint64 groupId, const QString& deptCode, qint64 teamId,
                                            const QDate& day);
 
-} // namespace q::att
+} // namespace q::attendance

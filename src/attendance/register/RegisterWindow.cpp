@@ -28,7 +28,6 @@
 
 namespace q::attendance {
 
-using namespace att;
 
 namespace {
 
@@ -240,9 +239,9 @@ void frm考勤明细登记::resizeEvent(QResizeEvent* e)
 void frm考勤明细登记::onLoad()
 {
     ColumnChanged = false;
-    if (HasSpecialRight(QStringLiteral("排班设置"), SpecialRightScope::DepartmentAndPost)) {
-        DepartmentTreeList list;
-        LoadDepartmentTree(*TreeView1, list, {.order = DepartmentOrder::Code});
+    if (shell::HasSpecialRight(QStringLiteral("排班设置"), shell::SpecialRightScope::DepartmentAndPost)) {
+        organisation::DepartmentTreeList list;
+        organisation::LoadDepartmentTree(*TreeView1, list, {.order = organisation::DepartmentOrder::Code});
         Command1->show();
     } else if (获取考勤ID()) {
         TreeView1->clearNodes();
@@ -514,7 +513,7 @@ void frm考勤明细登记::MSFlexGrid4_Click()
             Combo1->setCurrentIndex(i);
             break;
         }
-    Text3->setText(att::quantityText(e.quantity));
+    Text3->setText(attendance::quantityText(e.quantity));
     Text2->setText(e.remark);
 }
 
@@ -684,7 +683,7 @@ void frm考勤明细登记::ApplyUniformItem(UniformPanel& p)
     }
     const auto [code, name] = codeAndName(p.item->currentText());
     const RegisterEntry item{code == QStringLiteral("--") ? QString() : code, name,
-                             att::quantityText(p.quantity->text()), p.remark->text()};
+                             attendance::quantityText(p.quantity->text()), p.remark->text()};
     const int c = selectedColumn_;
     const bool isRegistered = registered(c);
     for (int i = 0; i < p.chosen->count(); ++i) {

@@ -23,11 +23,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class frm考勤明细登记 : public MdiChild
@@ -117,9 +112,9 @@ private:
     int editedRow_ = 0, editedCol_ = 0;
     // What the week grid and the cell editor show, kept here; the grids only show it.
     QDate sunday_;                          // the week's first day
-    std::vector<att::RegisterRow> week_;         // one per grid row from row 2 on
+    std::vector<attendance::RegisterRow> week_;         // one per grid row from row 2 on
     std::array<bool, 7> registeredDays_{};  // a saved day: every employee has a row
-    std::vector<att::RegisterEntry> dayEntries_; // the cell editor's list
+    std::vector<attendance::RegisterEntry> dayEntries_; // the cell editor's list
     void showDayEntries();
 };
 

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -71,7 +71,7 @@ bool hasDayKey(const QString& t)
 
 // A working roster row ends on a later day than it starts. Times without a day key ("HH:MM")
 // are read as a night shift when the off time is earlier than the on time.
-bool isNightShift(const QString& on, const QString& off)
+bool isNightRoster(const QString& on, const QString& off)
 {
     // Two day keys of eight digits compare as their numbers do.
     if (hasDayKey(on) && hasDayKey(off))
@@ -261,7 +261,7 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
             if (day < 1 || day > days)
                 continue;
             const qint64 id = roster.number(0, i);
-            const RosterShade shade = isNightShift(on, off) ? RosterShade::Night : RosterShade::Day;
+            const RosterShade shade = isNightRoster(on, off) ? RosterShade::Night : RosterShade::Day;
             for (int r : *targets) {
                 qint64& held = holder[size_t(r) * size_t(days) + size_t(day - 1)];
                 if (id < held)
@@ -337,7 +337,7 @@ DayMatch readDayMatch(Db& db, const QString& staffNo, const QDate& day, const st
 {
     DayMatch m;
     // The day's first result, whichever sheet booked it.
-    const std::optional<q::att::BookedResult> r = q::att::resultOfDay(db, 0, staffNo, day);
+    const std::optional<q::attendance::BookedResult> r = q::attendance::resultOfDay(db, 0, staffNo, day);
     if (!r)
         return m;
     m.found = true;
@@ -348,7 +348,7 @@ DayMatch readDayMatch(Db& db, const QString& staffNo, const QDate& day, const st
     m.actualOn = shown(r->actualOn);
     m.actualOff = shown(r->actualOff);
     m.text = r->matchText;
-    for (const q::att::BookedItem& i : q::att::itemsOfResult(db, r->id))
+    for (const q::attendance::BookedItem& i : q::attendance::itemsOfResult(db, r->id))
         m.items.push_back({itemNameOf(names, i.code), i.quantity ? i.quantity->toString() : QString(), i.remark});
     return m;
 }
@@ -395,4 +395,4 @@ std::vector<std::vector<QTime>> monthPunches(Db& db, const QString& staffNo, con
     return out;
 }
 
-} // namespace q::att
+} // namespace q::attendance

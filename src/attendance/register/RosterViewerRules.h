@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 inline const QString kRosterListing = QStringLiteral("正在刷新列表，稍等... ...");
 inline const QString kRosterReady = QStringLiteral("就绪");
@@ -89,4 +89,4 @@ std::vector<QDateTime> punchesOn(Db& db, const QString& staffNo, const QStringLi
 // Per day of the month (index day - 1) the employee's clock punch times, in order.
 std::vector<std::vector<QTime>> monthPunches(Db& db, const QString& staffNo, const QDate& first, int days);
 
-} // namespace q::att
+} // namespace q::attendance

@@ -23,7 +23,6 @@
 
 namespace q::attendance {
 
-using namespace att;
 
 namespace {
 
@@ -185,8 +184,8 @@ void frm员工排班及出勤情况::onLoad()
 {
     itemNames_ = attendanceItemNames(Db::shared());
     times_ = readDayShiftTimes(Db::shared());
-    DepartmentTreeList departments;
-    LoadDepartmentTree(*TreeView1, departments);
+    organisation::DepartmentTreeList departments;
+    organisation::LoadDepartmentTree(*TreeView1, departments);
     if (TreeView1->topLevelItemCount() > 0)
         TreeView1->topLevelItem(0)->setExpanded(true);
     if (QTreeWidgetItem* own = TreeView1->node(QStringLiteral("$") + login().OperatorDeptCode)) {

@@ -22,11 +22,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class frm员工排班及出勤情况 : public MdiChild
@@ -47,7 +42,7 @@ private:
     void MSFlexGrid2_Click();
     void hidePanels();
     void layoutBar();
-    QColor shadeColour(att::RosterShade s) const;
+    QColor shadeColour(attendance::RosterShade s) const;
 
     KeyedTree* TreeView1;
     FlexGrid* MSFlexGrid1;
@@ -70,11 +65,11 @@ private:
     QLabel *Label1_8, *Label1_9;
     FlexGrid *MSFlexGrid2, *MSFlexGrid3;
 
-    att::DayShiftTimes times_;
+    attendance::DayShiftTimes times_;
     std::vector<int> nonWorking_;
-    std::vector<att::RosterViewerRow> rows_; // grid row r is rows_[r - 1]
+    std::vector<attendance::RosterViewerRow> rows_; // grid row r is rows_[r - 1]
     std::vector<std::vector<QTime>> monthPunches_; // the month panel's day d is monthPunches_[d - 1]
-    std::vector<att::NamedCode> itemNames_;
+    std::vector<attendance::NamedCode> itemNames_;
     bool loading_ = false;
 };
 

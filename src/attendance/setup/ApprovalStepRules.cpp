@@ -9,7 +9,7 @@ namespace {
 
 // The steps of an attendance type: numbered 序号 per 考勤ID, every step in the path (no
 // history), no path row of their own (the type is chosen from the list).
-const StepTable kAttendanceSteps{QStringLiteral("考勤表审批路径设置"), QStringLiteral("考勤ID"),
+const approval::StepTable kAttendanceSteps{QStringLiteral("考勤表审批路径设置"), QStringLiteral("考勤ID"),
                                  QStringLiteral("序号"), QStringLiteral("部门编号"),
                                  QStringLiteral("岗位编号")};
 
@@ -69,19 +69,19 @@ QString ApprovalStep::postText() const
 std::vector<ApprovalStep> loadApprovalSteps(Db& db, qint64 typeId)
 {
     std::vector<ApprovalStep> out;
-    for (const ChainStep& s : listChainSteps(db, kAttendanceSteps, typeId))
+    for (const approval::ChainStep& s : listChainSteps(db, kAttendanceSteps, typeId))
         out.push_back({s.id, s.number, s.deptCode, s.deptName, s.postCode, s.postName, s.holder});
     return out;
 }
 
 RowStamp stampApprovalStep(Db& db, qint64 stepId)
 {
-    return stampChainStep(db, kAttendanceSteps, stepId);
+    return approval::stampChainStep(db, kAttendanceSteps, stepId);
 }
 
 namespace {
 
-StepResult resultOf(const ChainWrite& w)
+StepResult resultOf(const approval::ChainWrite& w)
 {
     return {w.refusal, w.id, w.number};
 }
@@ -94,7 +94,7 @@ StepResult addApprovalStep(Db& db, qint64 typeId, const QString& deptText, const
         return {kChooseTypeFirst};
     if (QString r = checkBoxes(deptText, postText); !r.isEmpty())
         return {r};
-    return resultOf(appendChainStep(db, kAttendanceSteps, typeId, codeOf(deptText.trimmed()),
+    return resultOf(approval::appendChainStep(db, kAttendanceSteps, typeId, codeOf(deptText.trimmed()),
                                     codeOf(postText.trimmed()), QDate()));
 }
 
@@ -105,18 +105,18 @@ StepResult changeApprovalStep(Db& db, const RowStamp& stamp, qint64 stepId, cons
         return {kChooseTypeFirst};
     if (QString r = checkBoxes(deptText, postText); !r.isEmpty())
         return {r};
-    return resultOf(changeChainStep(db, kAttendanceSteps, stamp, codeOf(deptText.trimmed()),
+    return resultOf(approval::changeChainStep(db, kAttendanceSteps, stamp, codeOf(deptText.trimmed()),
                                     codeOf(postText.trimmed()), QDate()));
 }
 
 StepResult deleteApprovalStep(Db& db, qint64 typeId, const RowStamp& step)
 {
-    return resultOf(deleteChainStep(db, kAttendanceSteps, typeId, step));
+    return resultOf(approval::deleteChainStep(db, kAttendanceSteps, typeId, step));
 }
 
 StepResult moveApprovalStep(Db& db, qint64 typeId, const RowStamp& step, bool up)
 {
-    return resultOf(moveChainStep(db, kAttendanceSteps, typeId, step, up));
+    return resultOf(approval::moveChainStep(db, kAttendanceSteps, typeId, step, up));
 }
 
 } // namespace q::attendance

@@ -15,11 +15,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // A current post of a department with its holder's name (empty when vacant).

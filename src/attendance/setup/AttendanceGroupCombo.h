@@ -5,11 +5,6 @@
 
 class QComboBox;
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // Clears the combo and fills it; with selectFirst and at least one item the first is chosen

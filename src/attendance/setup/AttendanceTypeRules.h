@@ -18,11 +18,6 @@ namespace q {
 struct LoginContext;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // The operator as the visibility rule sees him: the department and post chosen at login. The

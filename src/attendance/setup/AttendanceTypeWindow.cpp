@@ -302,8 +302,8 @@ void frm考勤部门及负责考勤部门范围设置::onLoad()
         Check1->setVisible(deptRight);
         if (!deptRight) {
             TreeView1->clearNodes();
-            TreeView1->addNode(QString(), departmentNodeKey(login().OperatorDeptCode),
-                               departmentNodeText(login().OperatorDeptCode, login().OperatorDeptName));
+            TreeView1->addNode(QString(), organisation::departmentNodeKey(login().OperatorDeptCode),
+                               organisation::departmentNodeText(login().OperatorDeptCode, login().OperatorDeptName));
         }
     });
 }
@@ -331,7 +331,7 @@ void frm考勤部门及负责考勤部门范围设置::layoutWindow()
 
 void frm考勤部门及负责考勤部门范围设置::loadWindowDepartmentTrees()
 {
-    LoadDepartmentTree(QList<KeyedTree*>{TreeView1, TreeView2, TreeView3}, LoadedDepartments);
+    organisation::LoadDepartmentTree(QList<KeyedTree*>{TreeView1, TreeView2, TreeView3}, LoadedDepartments);
     const QSignalBlocker quiet(TreeView2);
     TreeView2->addNode(QString(), kNoPostPseudoDepartment, kNoPostPseudoDepartment);
     tickAll(TreeView2, false);
@@ -758,7 +758,7 @@ void frm考勤部门及负责考勤部门范围设置::TreeView3_NodeClick(const
     if (!node)
         return;
     List2->clear();
-    for (const DepartmentPost& p : currentPostsOf(Db::shared(), departmentCodeFromKey(key)))
+    for (const DepartmentPost& p : currentPostsOf(Db::shared(), organisation::departmentCodeFromKey(key)))
         List2->addItem(p.itemText());
     Text4->setText(node->text(0));
     TreeView3->hide();
@@ -867,7 +867,7 @@ void frm考勤部门及负责考勤部门范围设置::考勤范围()
     for (QTreeWidgetItem* it : nodes)
         it->setCheckState(0, Qt::Unchecked);
     for (const CoverageRow& r : c.departments) {
-        const QString key = r.code == kNoPostPseudoDepartment ? r.code : departmentNodeKey(r.code);
+        const QString key = r.code == kNoPostPseudoDepartment ? r.code : organisation::departmentNodeKey(r.code);
         for (int i = 0; i < nodes.size(); ++i)
             if (TreeView2->keyOf(nodes[i]) == key) {
                 if (nodes[i]->parent())
@@ -900,7 +900,7 @@ void frm考勤部门及负责考勤部门范围设置::Command16_Click()
         const QList<QTreeWidgetItem*> nodes = allNodes(TreeView2);
         for (int i = 0; i < nodes.size(); ++i) {
             const QString key = TreeView2->keyOf(nodes[i]);
-            choice.departments.push_back({key == kNoPostPseudoDepartment ? key : departmentCodeFromKey(key),
+            choice.departments.push_back({key == kNoPostPseudoDepartment ? key : organisation::departmentCodeFromKey(key),
                                           coverageNodeIds_.at(static_cast<size_t>(i)),
                                           nodes[i]->checkState(0) == Qt::Checked});
         }

@@ -27,11 +27,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 class frm考勤部门及负责考勤部门范围设置 : public MdiChild
@@ -105,7 +100,7 @@ private:
     RowStamp clerkStamp_;
     RowStamp stepStamp_;
     std::vector<qint64> stepIds_;
-    DepartmentTreeList LoadedDepartments;
+    organisation::DepartmentTreeList LoadedDepartments;
     std::vector<qint64> coverageNodeIds_;                       // by node of TreeView2, in tree order
     std::vector<qint64> postCategoryIds_, employeeCategoryIds_; // by list item
 

@@ -13,11 +13,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 struct ClerkRow

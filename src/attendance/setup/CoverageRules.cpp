@@ -4,9 +4,9 @@ namespace q::attendance {
 
 namespace {
 
-std::vector<att::CategoryEntry> categories(Db& db, const QString& sql)
+std::vector<attendance::CategoryEntry> categories(Db& db, const QString& sql)
 {
-    std::vector<att::CategoryEntry> out;
+    std::vector<attendance::CategoryEntry> out;
     Query q(db, sql);
     while (q.next())
         out.push_back({q.str(0), q.str(1)});
@@ -60,13 +60,13 @@ int saveAxis(Db& db, const Axis& a, qint64 typeId, const std::vector<CoverageIte
 
 } // namespace
 
-std::vector<att::CategoryEntry> postCategoryList(Db& db)
+std::vector<attendance::CategoryEntry> postCategoryList(Db& db)
 {
     return categories(
         db, QStringLiteral("SELECT 岗位类别编号, 岗位类别名称 FROM 岗位类别 ORDER BY 岗位类别编号"));
 }
 
-std::vector<att::CategoryEntry> employeeCategoryList(Db& db)
+std::vector<attendance::CategoryEntry> employeeCategoryList(Db& db)
 {
     return categories(db, QStringLiteral("SELECT 类别编号, 类别名称 FROM 员工类别 ORDER BY 类别编号"));
 }

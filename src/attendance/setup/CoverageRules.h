@@ -12,11 +12,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 // The department "code" of the employees who hold no post.
@@ -24,19 +19,19 @@ inline const QString kNoPostPseudoDepartment = QStringLiteral("未入岗人员")
 
 } // namespace q::attendance
 
-namespace q::att {
+namespace q::attendance {
 // A category as its list shows it.
 struct CategoryEntry
 {
     QString code, name;
     QString text() const { return code + QLatin1Char(' ') + name; }
 };
-} // namespace q::att
+} // namespace q::attendance
 
 namespace q::attendance {
 // Every post category (岗位类别) and employee category (员工类别), by code.
-std::vector<att::CategoryEntry> postCategoryList(Db& db);
-std::vector<att::CategoryEntry> employeeCategoryList(Db& db);
+std::vector<attendance::CategoryEntry> postCategoryList(Db& db);
+std::vector<attendance::CategoryEntry> employeeCategoryList(Db& db);
 
 // One current coverage row: its code and key.
 struct CoverageRow

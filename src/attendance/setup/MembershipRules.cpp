@@ -11,7 +11,7 @@
 
 namespace q::attendance {
 
-using att::MemberRow;
+using attendance::MemberRow;
 
 namespace {
 

@@ -24,11 +24,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
 namespace q::attendance {
 
 inline const QString kMainPost = QStringLiteral("主要岗位");
@@ -36,7 +31,7 @@ inline const QString kPartTimePost = QStringLiteral("兼职岗位");
 
 } // namespace q::attendance
 
-namespace q::att {
+namespace q::attendance {
 // A row of the member or leaver list.
 struct MemberRow
 {
@@ -47,7 +42,7 @@ struct MemberRow
     std::optional<double> hourStandard; // 工时标准; none when Null
     QDate start;                        // 设置日期
 };
-} // namespace q::att
+} // namespace q::attendance
 
 namespace q::attendance {
 
@@ -59,10 +54,10 @@ struct NewMemberRow
 
 enum class NewMemberOrder { DepartmentAndPost = 0, StaffNo = 1, Name = 2 };
 
-std::vector<att::MemberRow> loadMembers(Db& db, qint64 typeId);
+std::vector<attendance::MemberRow> loadMembers(Db& db, qint64 typeId);
 std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId,
                                          NewMemberOrder order = NewMemberOrder::DepartmentAndPost);
-std::vector<att::MemberRow> loadLeavers(Db& db, qint64 typeId);
+std::vector<attendance::MemberRow> loadLeavers(Db& db, qint64 typeId);
 
 // Department names are shown on one line.
 QString oneLine(const QString& s);

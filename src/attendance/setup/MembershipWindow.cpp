@@ -261,7 +261,7 @@ void frm员工考勤部门设置::Command1_Click()
     loadLists();
 }
 
-void frm员工考勤部门设置::appendMember(const att::MemberRow& r)
+void frm员工考勤部门设置::appendMember(const attendance::MemberRow& r)
 {
     const int row = MSFlexGrid1->rows();
     MSFlexGrid1->setRows(row + 1);
@@ -287,7 +287,7 @@ void frm员工考勤部门设置::loadLists()
 
         MSFlexGrid1->setRedraw(false);
         emptyGrid(MSFlexGrid1);
-        for (const att::MemberRow& r : members)
+        for (const attendance::MemberRow& r : members)
             appendMember(r);
         MSFlexGrid1->setRow(MSFlexGrid1->rows() - 1);
         MSFlexGrid1->setRedraw(true);
@@ -297,7 +297,7 @@ void frm员工考勤部门设置::loadLists()
 
         MSFlexGrid3->setRedraw(false);
         emptyGrid(MSFlexGrid3);
-        for (const att::MemberRow& r : leavers) {
+        for (const attendance::MemberRow& r : leavers) {
             const int row = MSFlexGrid3->rows();
             MSFlexGrid3->setRows(row + 1);
             MSFlexGrid3->setRowTexts(row, {QString::number(row), codeAndName(r.deptCode, r.deptName),
@@ -467,7 +467,7 @@ void frm员工考勤部门设置::Command17_Click()
 
 void frm员工考勤部门设置::keepLeaver(int row)
 {
-    att::MemberRow m;
+    attendance::MemberRow m;
     const QString dept = MSFlexGrid3->textMatrix(row, lDept);
     const QString post = MSFlexGrid3->textMatrix(row, lPost);
     m.deptCode = codeOf(dept);

@@ -20,14 +20,9 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::attendance {}
-namespace q {
-using namespace q::attendance;
-}
-
-namespace q::att {
+namespace q::attendance {
 struct MemberRow;
-} // namespace q::att
+} // namespace q::attendance
 
 namespace q::attendance {
 struct NewMemberRow;
@@ -72,7 +67,7 @@ private:
     void layoutWindow();
 
     // Grid helpers
-    void appendMember(const att::MemberRow& r);
+    void appendMember(const attendance::MemberRow& r);
     NewMemberRow newMemberAt(int row) const;
     std::vector<qint64> memberIds(FlexGrid* grid) const;
     void keepLeaver(int row);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace q::att {
+namespace q::attendance {
 
 namespace {
 
@@ -723,4 +723,4 @@ void removeItemsOfResult(Db& db, qint64 resultId)
     db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {resultId});
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -31,7 +31,7 @@
 #include <set>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 // Days from `first` to `last`, both included; empty when last < first or either is invalid.
 struct DayRange
@@ -340,4 +340,4 @@ void bookTypedItem(Db& db, qint64 typeId, const TypedItem& item, const QString& 
 // type's ID.
 QString bookedByCondition(const QString& alias = QStringLiteral("r"));
 
-} // namespace q::att
+} // namespace q::attendance

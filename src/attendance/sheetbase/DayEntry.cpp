@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace q::att {
+namespace q::attendance {
 
 std::optional<Decimal> parseQuantity(const QString& text)
 {
@@ -21,4 +21,4 @@ std::optional<Decimal> parseQuantity(const QString& text)
     return Decimal::parse(plain);
 }
 
-} // namespace q::att
+} // namespace q::attendance

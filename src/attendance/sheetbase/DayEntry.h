@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-namespace q::att {
+namespace q::attendance {
 
 inline const QString kChooseItem = QStringLiteral("请选择项目");
 inline const QString kEnterQuantity = QStringLiteral("请输入量次数");
@@ -19,4 +19,4 @@ inline const QString kRemarkTooLong = QStringLiteral("情况说明不能超过25
 // otherwise. Empty reads 0.
 std::optional<Decimal> parseQuantity(const QString& text);
 
-} // namespace q::att
+} // namespace q::attendance

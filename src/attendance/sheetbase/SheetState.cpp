@@ -3,7 +3,7 @@
 #include "core/Codes.h"
 #include "core/RowCheck.h"
 
-namespace q::att {
+namespace q::attendance {
 
 QString sheetStateText(bool submitted, bool decided, std::optional<bool> approved)
 {
@@ -51,4 +51,4 @@ QString lockSheetForChange(Db& db, const SheetRef& sheet, const QString& submitt
     return q.isNull(0) ? QString() : submittedRefusal;
 }
 
-} // namespace q::att
+} // namespace q::attendance

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace q::att {
+namespace q::attendance {
 
 // Sheet states, derived from the header.
 inline const QString kStateNew = QStringLiteral("新增");
@@ -54,4 +54,4 @@ inline const QString kResultsLocked = QStringLiteral("考勤表已提交审批�
 // A day item or voucher asked for on a day that has no matching result yet.
 inline const QString kNoDayResultYet = QStringLiteral("还没有匹配处理，请先进行匹配处理");
 
-} // namespace q::att
+} // namespace q::attendance

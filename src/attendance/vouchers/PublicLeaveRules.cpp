@@ -3,7 +3,7 @@
 #include "attendance/setup/SheetDays.h"
 #include "attendance/sheetbase/DayEntry.h"
 
-namespace q::att {
+namespace q::attendance {
 
 LeaveSummary publicLeaveOf(Db& db, int year, const QString& staffNo)
 {
@@ -55,13 +55,13 @@ QString bookPublicLeave(Db& db, const BookLeave& b)
     db.exec(QStringLiteral("INSERT INTO 员工公休记录 (年度, 工号, 日期, 天数) VALUES (?, ?, ?, ?)"),
             {b.year, b.staffNo, b.day, QVariant::fromValue(*days)});
     if (b.itemId != 0)
-        q::att::changeBookedItem(db, {b.itemId, b.resultId, *days, QStringLiteral("天"), b.remark, std::nullopt,
+        q::attendance::changeBookedItem(db, {b.itemId, b.resultId, *days, QStringLiteral("天"), b.remark, std::nullopt,
                                       std::nullopt});
     else
-        q::att::bookItem(db, {b.resultId, QStringLiteral("GX"), *days, QStringLiteral("天"), b.remark, false, Null(),
+        q::attendance::bookItem(db, {b.resultId, QStringLiteral("GX"), *days, QStringLiteral("天"), b.remark, false, Null(),
                               b.day.toString(QStringLiteral("yyyy-MM-dd"))});
     t.commit();
     return {};
 }
 
-} // namespace q::att
+} // namespace q::attendance

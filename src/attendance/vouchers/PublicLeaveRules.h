@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 struct LeaveBooking
 {
@@ -46,4 +46,4 @@ struct BookLeave
 // Books the day and stores its "GX 公休假" item, in one transaction.
 QString bookPublicLeave(Db& db, const BookLeave& b);
 
-} // namespace q::att
+} // namespace q::attendance

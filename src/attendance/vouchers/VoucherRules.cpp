@@ -3,7 +3,7 @@
 #include "attendance/setup/SheetDays.h"
 #include "core/RowCheck.h"
 
-namespace q::att {
+namespace q::attendance {
 
 QString voucherNumber(const QString& prefix, int year, qint64 serial)
 {
@@ -50,10 +50,10 @@ IssueResult issueVoucherForDay(Db& db, const IssueForDay& r)
         return {refused, {}};
     const QString number = issueVoucherInTransaction(db, r.voucher);
     if (r.itemId != 0)
-        q::att::changeBookedItem(db, {r.itemId, r.resultId, r.voucher.hours, QStringLiteral("小时"), r.remark,
+        q::attendance::changeBookedItem(db, {r.itemId, r.resultId, r.voucher.hours, QStringLiteral("小时"), r.remark,
                                       number, std::nullopt});
     else
-        q::att::bookItem(db, {r.resultId, QStringLiteral("99"), r.voucher.hours, QStringLiteral("小时"), r.remark,
+        q::attendance::bookItem(db, {r.resultId, QStringLiteral("99"), r.voucher.hours, QStringLiteral("小时"), r.remark,
                               true, number, Null()});
     t.commit();
     return {{}, number};
@@ -155,13 +155,13 @@ QString offsetDay(Db& db, const OffsetRequest& r)
     }
     const QString list = r.chosen.join(QLatin1Char(','));
     if (r.itemId != 0)
-        q::att::changeBookedItem(db, {r.itemId, r.resultId, r.hours, QStringLiteral("小时"), r.remark, std::nullopt,
+        q::attendance::changeBookedItem(db, {r.itemId, r.resultId, r.hours, QStringLiteral("小时"), r.remark, std::nullopt,
                                       list});
     else
-        q::att::bookItem(db, {r.resultId, QStringLiteral("DD"), r.hours, QStringLiteral("小时"), r.remark, false,
+        q::attendance::bookItem(db, {r.resultId, QStringLiteral("DD"), r.hours, QStringLiteral("小时"), r.remark, false,
                               Null(), nullIfEmpty(list)});
     t.commit();
     return {};
 }
 
-} // namespace q::att
+} // namespace q::attendance

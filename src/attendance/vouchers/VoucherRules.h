@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::att {
+namespace q::attendance {
 
 struct VoucherIssue
 {
@@ -92,4 +92,4 @@ inline const QString kVoucherTaken = QStringLiteral("调休单%1已被使用，�
 // stores the day's "DD 调休单冲抵" item with the list, in one transaction.
 QString offsetDay(Db& db, const OffsetRequest& r);
 
-} // namespace q::att
+} // namespace q::attendance

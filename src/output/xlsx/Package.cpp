@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 namespace {
 
@@ -181,4 +181,4 @@ void insertWorkbookChild(const XmlDoc& wb, XmlEdits& ed, const QString& local, c
     ed.appendChildren(0, xml);
 }
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

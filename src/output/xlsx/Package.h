@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 inline const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 inline const QString kRelNs =
@@ -89,4 +89,4 @@ private:
 // Inserts a new child of the workbook element at its place by the schema's order.
 void insertWorkbookChild(const XmlDoc& wb, XmlEdits& ed, const QString& local, const QString& xml);
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -15,7 +15,7 @@
 // putWorksheet (output/XlsxPackage.h): one pass that gathers the edits of the parts that change
 // and then writes the package, every other part copied still compressed.
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 namespace {
 
@@ -522,4 +522,4 @@ QString putWorksheet(const QString& targetPath, const QString& sourcePath, const
     return SheetPut(targetPath, sourcePath, sheetName).run(outPath, sourceFormatsFrom);
 }
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

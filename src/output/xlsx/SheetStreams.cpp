@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 namespace {
 
@@ -183,4 +183,4 @@ void DeselectTransform::flush(QByteArray* out, qsizetype end)
     done_ = true;
 }
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <vector>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 // The entries of a shared strings part, each as the XML inside its si element.
 std::vector<QByteArray> sharedStrings(const QByteArray& xml);
@@ -66,4 +66,4 @@ private:
     bool done_ = false;
 };
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 void ResultDropper::feed(QByteArrayView chunk, QByteArray* out)
 {
@@ -260,4 +260,4 @@ const FormulaRefs& StaleResults::refs(const QString& formula)
     return it->second;
 }
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 // One formula cell as a sheet streams through.
 struct FormulaCell
@@ -123,4 +123,4 @@ private:
     bool grew_ = false;
 };
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <map>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 namespace {
 
@@ -239,4 +239,4 @@ int countCellFormats(const QByteArray& stylesXml)
     return r.hasError() ? -1 : count;
 }
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

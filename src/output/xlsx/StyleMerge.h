@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 struct MergedStyles
 {
@@ -24,4 +24,4 @@ QString mergeStyles(const QByteArray& targetXml, const QByteArray& sourceXml, in
 // The number of cell formats (cellXfs) of a style sheet; -1 when it cannot be read.
 int countCellFormats(const QByteArray& stylesXml);
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 QString escapeXml(const QString& s)
 {
@@ -152,4 +152,4 @@ QRegularExpressionMatch XmlEdits::findAttr(int el, const QString& name) const
     return {};
 }
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -8,7 +8,7 @@
 #include <QXmlStreamReader>
 #include <vector>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 // The text with the characters XML reserves (and tabs and line breaks, which an attribute
 // value would otherwise lose) written as references.
@@ -98,4 +98,4 @@ private:
     std::vector<Edit> list_;
 };
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <algorithm>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 namespace {
 
@@ -288,4 +288,4 @@ bool ZipIn::beginRaw(const Entry& e, ZipOut& out, int method, int level, const Q
                                    utf8Flag, zip64) == ZIP_OK;
 }
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

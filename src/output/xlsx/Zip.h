@@ -12,7 +12,7 @@
 #include <vector>
 #include <zip.h>
 
-namespace q::xlsx {
+namespace q::output::xlsx {
 
 class ZipOut
 {
@@ -124,4 +124,4 @@ private:
     std::map<QString, size_t> index_;
 };
 
-} // namespace q::xlsx
+} // namespace q::output::xlsx

@@ -21,11 +21,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class frm奖金及补贴单审批 : public MdiChild

@@ -22,11 +22,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 inline const QString kBonusListEmpty = QStringLiteral("清单里没有任何员工，无法保存");

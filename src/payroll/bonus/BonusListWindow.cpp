@@ -208,8 +208,8 @@ void frm奖金清单::buildStaffPanel()
 void frm奖金清单::loadSheet()
 {
     // The department tree, with the operator's department chosen and its staff listed.
-    LoadDepartmentTree(*TreeView1, departments_);
-    const QString mine = departmentNodeKey(login().OperatorDeptCode);
+    organisation::LoadDepartmentTree(*TreeView1, departments_);
+    const QString mine = organisation::departmentNodeKey(login().OperatorDeptCode);
     if (TreeView1->contains(mine)) {
         TreeView1->selectKey(mine);
         TreeView1->scrollToItem(TreeView1->node(mine));

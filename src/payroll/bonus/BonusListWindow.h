@@ -25,11 +25,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // What an opener hands over.
@@ -81,7 +76,7 @@ private:
     GridRows<BonusLine>* rows_ = nullptr;
     GridRows<BonusStaffRow>* staff_ = nullptr;
     BonusListStamp loaded_; // the stored lines the list was read as
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     Money quota_;
 
     QLineEdit *Text1_2, *Text1_3, *Text1_4, *Text1_5, *Text2;

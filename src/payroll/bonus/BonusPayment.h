@@ -15,11 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 inline const QString kNoBudgetAccountMapping =

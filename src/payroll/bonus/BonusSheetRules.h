@@ -17,11 +17,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 inline const QString kBonusUnsubmitted = QStringLiteral("未提交");

@@ -387,7 +387,7 @@ void frm奖金补贴处理::buildTemplatePanel()
 
 void frm奖金补贴处理::onLoad()
 {
-    LoadDepartmentTree(*TreeView1, departments_);
+    organisation::LoadDepartmentTree(*TreeView1, departments_);
     fillAccountTree();
     templates_->load(login().OperatorDeptCode, login().OperatorDeptName);
     const QDate today = QDate::currentDate();
@@ -549,7 +549,7 @@ void frm奖金补贴处理::OpenSelectedSheet()
     Text1[8]->setText(项目名称(h->itemCode));
     itemCode_ = h->itemCode;
     budgetDeptCode_ = h->budgetDept;
-    if (const DepartmentTreeEntry* d = departments_.find(h->budgetDept))
+    if (const organisation::DepartmentTreeEntry* d = departments_.find(h->budgetDept))
         Text1[9]->setText(d->name);
     accountCode_ = h->account;
     for (const FinanceAccount& a : accounts_)

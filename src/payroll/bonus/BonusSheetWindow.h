@@ -30,11 +30,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class BonusTemplateEditor;
@@ -95,7 +90,7 @@ private:
     BonusCostSource costSource() const;
 
     GridRows<BonusSheetRow>* sheets_ = nullptr;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     std::vector<BonusItem> items_;
     std::vector<FinanceAccount> accounts_;
     QString panelMode_; // "新表单", or the status of the sheet shown

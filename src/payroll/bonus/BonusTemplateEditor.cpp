@@ -181,7 +181,7 @@ BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int lef
 void BonusTemplateEditor::load(const QString& deptCode, const QString& deptName)
 {
     if (!treeLoaded_) {
-        LoadDepartmentTree(*TreeView3, departments_);
+        organisation::LoadDepartmentTree(*TreeView3, departments_);
         treeLoaded_ = true;
     }
     dept_ = codeAndName(deptCode, deptName);
@@ -194,7 +194,7 @@ void BonusTemplateEditor::load(const QString& deptCode, const QString& deptName)
     openRow_ = -1;
     Picture5->hide();
     Picture4->hide();
-    const QString key = departmentNodeKey(deptCode);
+    const QString key = organisation::departmentNodeKey(deptCode);
     if (TreeView3->contains(key)) {
         TreeView3->selectKey(key);
         TreeView3->scrollToItem(TreeView3->node(key));
@@ -319,14 +319,14 @@ void BonusTemplateEditor::Command17_Click()
         return;
     const TemplateRow current = editor_->at(r);
     if (!current.value(0).isEmpty()) {
-        const QString key = departmentNodeKey(codeOf(current.value(0)));
+        const QString key = organisation::departmentNodeKey(codeOf(current.value(0)));
         if (TreeView3->contains(key)) {
             TreeView3->selectKey(key);
             ListDepartmentStaff(TreeView3->node(key)->text(0));
         }
     }
     if (TreeView3->selectedKey().isEmpty()) {
-        const QString mine = departmentNodeKey(login().OperatorDeptCode);
+        const QString mine = organisation::departmentNodeKey(login().OperatorDeptCode);
         if (TreeView3->contains(mine)) {
             TreeView3->selectKey(mine);
             ListDepartmentStaff(TreeView3->node(mine)->text(0));

@@ -24,11 +24,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class BonusTemplateEditor : public QFrame
@@ -42,7 +37,7 @@ public:
     void load(const QString& deptCode, const QString& deptName);
     // The department whose templates are edited, as "code name".
     QString department() const { return dept_; }
-    const DepartmentTreeList& departments() const { return departments_; }
+    const organisation::DepartmentTreeList& departments() const { return departments_; }
 
     // Public procedures.
     void 模板列表();
@@ -68,7 +63,7 @@ private:
     Source source_;
     QString dept_;
     bool treeLoaded_ = false;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     GridRows<StoredTemplate>* list_ = nullptr;
     GridRows<TemplateRow>* editor_ = nullptr;
     GridRows<BonusStaffRow>* staff_ = nullptr;

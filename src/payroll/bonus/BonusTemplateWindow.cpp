@@ -49,7 +49,7 @@ frm奖金补贴发放基数设置::frm奖金补贴发放基数设置() : MdiChil
 
 void frm奖金补贴发放基数设置::onLoad()
 {
-    LoadDepartmentTree(*TreeView1, departments_);
+    organisation::LoadDepartmentTree(*TreeView1, departments_);
 }
 
 void frm奖金补贴发放基数设置::ChooseTemplateDepartment(const QString& nodeKey)
@@ -63,9 +63,9 @@ void frm奖金补贴发放基数设置::ChooseTemplateDepartment(const QString& 
 QString frm奖金补贴发放基数设置::导出清单(const QString& file)
 {
     QStringList codes;
-    for (const DepartmentTreePlacement& p : departments_.arrange())
+    for (const organisation::DepartmentTreePlacement& p : departments_.arrange())
         codes << departments_.entries()[static_cast<size_t>(p.index)].code;
-    return writeTemplateWorkbook(Db::shared(), exportWorkbookPath(file), codes);
+    return writeTemplateWorkbook(Db::shared(), output::exportWorkbookPath(file), codes);
 }
 
 void frm奖金补贴发放基数设置::Command3_Click()

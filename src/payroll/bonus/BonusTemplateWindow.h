@@ -13,11 +13,6 @@ namespace q {
 class KeyedTree;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class BonusTemplateEditor;
@@ -35,7 +30,7 @@ public:
 private:
     void Command3_Click();
 
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     QLineEdit* Text1;
     QPushButton *Command1, *Command3, *Command16;
     KeyedTree* TreeView1;

@@ -18,11 +18,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 inline const QString kTemplateBaseMissingTail = QStringLiteral(" 的基数没有设置");

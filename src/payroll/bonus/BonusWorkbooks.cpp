@@ -12,10 +12,10 @@ namespace {
 
 const QString kFont = QStringLiteral("微软雅黑");
 
-SheetStyle style(double size, SheetStyle::Align horizontal, bool border, const QString& numberFormat = {},
+output::SheetStyle style(double size, output::SheetStyle::Align horizontal, bool border, const QString& numberFormat = {},
                  bool verticalCenter = false)
 {
-    SheetStyle s;
+    output::SheetStyle s;
     s.font = kFont;
     s.size = size;
     s.horizontal = horizontal;
@@ -31,7 +31,7 @@ QVariant typed(const QString& text, bool asNumber)
     double v = 0;
     if (text.isEmpty())
         return {};
-    if (asNumber && exportNumber(text, &v))
+    if (asNumber && output::exportNumber(text, &v))
         return v;
     return text;
 }
@@ -58,17 +58,17 @@ QString writeBonusListWorkbook(const QString& path, const QString& deptName, con
     // Sheet rows from 0: the title, the number and the date, the headings, the people (each a
     // grid row), the preparer's line; columns A to I the grid's, J the signature.
     enum Style { Title, SecondRow, Day, Heading, Text, Amount, Signature, Preparer };
-    SheetLayout sheet;
+    output::SheetLayout sheet;
     sheet.path = path;
     sheet.sheetName = QStringLiteral("清单");
-    sheet.styles = {style(18, SheetStyle::Center, false),
-                    style(12, SheetStyle::Center, false),
-                    style(12, SheetStyle::Center, false, QStringLiteral("yyyy-mm-dd")),
-                    style(10.5, SheetStyle::Center, true),
-                    style(10.5, SheetStyle::General, true, QString::fromLatin1(kExportTextFormat)),
-                    style(10.5, SheetStyle::General, true, QStringLiteral("0.00")),
-                    style(10.5, SheetStyle::General, true),
-                    style(11, SheetStyle::General, false)};
+    sheet.styles = {style(18, output::SheetStyle::Center, false),
+                    style(12, output::SheetStyle::Center, false),
+                    style(12, output::SheetStyle::Center, false, QStringLiteral("yyyy-mm-dd")),
+                    style(10.5, output::SheetStyle::Center, true),
+                    style(10.5, output::SheetStyle::General, true, QString::fromLatin1(output::kExportTextFormat)),
+                    style(10.5, output::SheetStyle::General, true, QStringLiteral("0.00")),
+                    style(10.5, output::SheetStyle::General, true),
+                    style(11, output::SheetStyle::General, false)};
     constexpr int kColumns = 10;
     for (int c = 0; c < kColumns; ++c)
         sheet.columnWidths.push_back({c, c == 0 ? 5.0 : 15.0});
@@ -112,17 +112,17 @@ QString writeBonusListWorkbook(const QString& path, const QString& deptName, con
     }
     for (int c = 0; c < kColumns; ++c)
         put(row, c, c == 1 ? QVariant(QStringLiteral("制单人：")) : QVariant(), Preparer);
-    return writeCellWorksheet(sheet);
+    return output::writeCellWorksheet(sheet);
 }
 
 QString writeTemplateWorkbook(Db& db, const QString& path, const QStringList& deptCodes)
 {
     enum Style { Heading, Cell, TextCell };
-    SheetLayout sheet;
+    output::SheetLayout sheet;
     sheet.path = path;
     sheet.sheetName = QStringLiteral("基数表");
-    sheet.styles = {style(9, SheetStyle::Center, true, QString(), true), style(9, SheetStyle::General, true),
-                    style(9, SheetStyle::General, true, QString::fromLatin1(kExportTextFormat))};
+    sheet.styles = {style(9, output::SheetStyle::Center, true, QString(), true), style(9, output::SheetStyle::General, true),
+                    style(9, output::SheetStyle::General, true, QString::fromLatin1(output::kExportTextFormat))};
     constexpr int kColumns = 8;
     const double widths[] = {35, 22, 19, 20, 24};
     for (int c = 0; c < 5; ++c)
@@ -185,7 +185,7 @@ QString writeTemplateWorkbook(Db& db, const QString& path, const QStringList& de
     // The table ends with one empty bordered row.
     for (int c = 0; c < kColumns; ++c)
         sheet.cells.push_back({r, c, {}, Cell});
-    return writeCellWorksheet(sheet);
+    return output::writeCellWorksheet(sheet);
 }
 
 } // namespace q::payroll

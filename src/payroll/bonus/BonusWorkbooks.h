@@ -16,11 +16,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // The bonus list workbook of a title: the title's characters that cannot stand in a file name are

@@ -10,11 +10,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 struct AccountMappingRow

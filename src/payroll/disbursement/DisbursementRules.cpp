@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace q::disbursement {
+namespace q::payroll::disbursement {
 
 namespace {
 
@@ -145,7 +145,7 @@ Money figuresTax(const TaxFigures& f)
     TaxBracket b;
     b.rate = f.rate;
     b.deduction = f.deduction;
-    const Money tax = paysheet::bracketTax(f.taxable, b, 4);
+    const Money tax = payroll::paysheet::bracketTax(f.taxable, b, 4);
     return tax > Money::whole(1) ? tax : Money();
 }
 
@@ -279,11 +279,11 @@ void sumPayWithoutTax(Db& db, const QString& number, const QString& taxItem, She
 
 // An employee taxed on the sheet (a row of his taxed membership is on it) has his month's tax
 // worked out once. It is withheld on his rows that hold the tax item, those of his taxed
-// membership first (paysheet::withholdOnRows), and the month's row records what was withheld.
+// membership first (payroll::paysheet::withholdOnRows), and the month's row records what was withheld.
 // What no row could withhold waits for a later sheet of the month and is reported on his first
 // such row (or, without one, his first taxed row).
 void withholdMonthTax(FinalTaxWork& w, const SheetRows& rows, const QHash<QString, Money>& income,
-                      const paysheet::TaxSettings& settings)
+                      const payroll::paysheet::TaxSettings& settings)
 {
     FinalTax& out = w.result;
     std::vector<QString> taxedStaff;
@@ -329,7 +329,7 @@ void withholdMonthTax(FinalTaxWork& w, const SheetRows& rows, const QHash<QStrin
         std::vector<Money> pays;
         for (const size_t r : on)
             pays.push_back(rows.pays[r]);
-        const std::vector<Money> taken = paysheet::withholdOnRows(due, pays);
+        const std::vector<Money> taken = payroll::paysheet::withholdOnRows(due, pays);
         Money withheldNow;
         for (size_t k = 0; k < on.size(); ++k) {
             out.lines[on[k]].tax = taken[k];
@@ -364,7 +364,7 @@ void netAfterTax(FinalTax& out, const SheetRows& rows)
         if (rows.taxSlot[r].counts)
             net += rows.taxSlot[r].deduction ? -l.tax : l.tax;
         l.net = net.isNegative() ? Money() : net.rounded(2);
-        const paysheet::Payout paid = paysheet::payoutOf(l.net, rows.card[r], rows.transfer[r], rows.allToCard[r]);
+        const payroll::paysheet::Payout paid = payroll::paysheet::payoutOf(l.net, rows.card[r], rows.transfer[r], rows.allToCard[r]);
         if (paid.card != rows.card[r])
             l.card = paid.card;
         if (paid.transfer != rows.transfer[r])
@@ -380,7 +380,7 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
     FinalTaxWork w;
     w.result.number = number;
     w.result.period = head.period;
-    const paysheet::TaxSettings settings = paysheet::readTaxSettings(db);
+    const payroll::paysheet::TaxSettings settings = payroll::paysheet::readTaxSettings(db);
     if (settings.itemCode.isEmpty()) {
         w.result.refusal = kNoTaxItemForFinalTax;
         return w;
@@ -494,7 +494,7 @@ SheetRecords loadSheetRecords(Db& db, const QString& number)
             s.records.push_back(std::move(r));
         }
         // A member without pay standards was stored without items: his row alone.
-        if (q.isNull(19) || s.records.back().items.size() >= static_cast<size_t>(paysheet::kMaxItems))
+        if (q.isNull(19) || s.records.back().items.size() >= static_cast<size_t>(payroll::paysheet::kMaxItems))
             continue;
         s.records.back().items.push_back({q.value(19).toLongLong(), q.str(20), q.str(21), q.str(29),
                                           q.str(30), q.integer(25) != 0, q.integer(27) != 0,
@@ -624,10 +624,10 @@ Money cardAfterTransfer(Money net, Money card, Money transfer)
     return net >= transfer ? net - transfer : Money();
 }
 
-CardValueEntry enterCardValue(CardEntry& e, Money net, paysheet::CardField field, const QString& typed)
+CardValueEntry enterCardValue(CardEntry& e, Money net, payroll::paysheet::CardField field, const QString& typed)
 {
-    using paysheet::CardField;
-    if (!paysheet::isAmount(field)) {
+    using payroll::paysheet::CardField;
+    if (!payroll::paysheet::isAmount(field)) {
         (field == CardField::CardNo ? e.cardNo : field == CardField::Payee ? e.payee : e.account) = typed;
         return {};
     }
@@ -878,4 +878,4 @@ QString statementAmountText(Money amount)
     return (negative ? QStringLiteral("-") : QStringLiteral(" ")) + t + QLatin1Char(' ');
 }
 
-} // namespace q::disbursement
+} // namespace q::payroll::disbursement

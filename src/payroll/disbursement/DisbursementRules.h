@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace q::disbursement {
+namespace q::payroll::disbursement {
 
 inline const QString kNoDisbursementRight = QStringLiteral("你无权处理工资发放");
 inline const QString kNoTaxItemForFinalTax = QStringLiteral("因为没有设置计税项目，不能计算个人所得税");
@@ -237,4 +237,4 @@ std::vector<StatementCell> statementCells(const PayRecord& r);
 // without a leading zero before the point, and a blank (" .5 ", " 1200 ", "-3 ").
 QString statementAmountText(Money amount);
 
-} // namespace q::disbursement
+} // namespace q::payroll::disbursement

@@ -50,16 +50,16 @@ std::optional<std::pair<int, int>> askPrintRange(QWidget* parent, int pages)
 {
     if (printRangeAsker())
         return printRangeAsker()(pages);
-    QPrintDialog dialog(&ProgramPrinter(), parent);
+    QPrintDialog dialog(&output::ProgramPrinter(), parent);
     dialog.setMinMax(1, pages);
     dialog.setFromTo(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    if (ProgramPrinter().printRange() == QPrinter::PageRange)
-        return std::pair{std::max(1, ProgramPrinter().fromPage()),
-                         std::min(pages, ProgramPrinter().toPage())};
+    if (output::ProgramPrinter().printRange() == QPrinter::PageRange)
+        return std::pair{std::max(1, output::ProgramPrinter().fromPage()),
+                         std::min(pages, output::ProgramPrinter().toPage())};
     return std::pair{1, pages};
 }
 
@@ -110,7 +110,7 @@ private:
 class PrinterSurface : public StatementSurface
 {
 public:
-    explicit PrinterSurface(PrinterCanvas& canvas) : canvas_(canvas) {}
+    explicit PrinterSurface(output::PrinterCanvas& canvas) : canvas_(canvas) {}
     double textWidth(const QString& text) const override { return canvas_.textWidth(text); }
     void line(double x1, double y1, double x2, double y2) override { canvas_.line(x1, y1, x2, y2); }
     void text(double x, double y, const QString& s) override
@@ -121,7 +121,7 @@ public:
     }
 
 private:
-    PrinterCanvas& canvas_;
+    output::PrinterCanvas& canvas_;
 };
 
 } // namespace
@@ -643,7 +643,7 @@ void frm工资发放::Command6_Click()
     const int index = n ? TreeView1->nodeIndex(n) : -1;
     const QString period =
         index >= 1 && index <= sheetPeriods_.size() ? sheetPeriods_[index - 1] : records_.period;
-    ExportGridToExcel(MSFlexGrid1, period + QStringLiteral("工资单"), n ? n->text(0) : QString());
+    output::ExportGridToExcel(MSFlexGrid1, period + QStringLiteral("工资单"), n ? n->text(0) : QString());
 }
 
 void frm工资发放::setActionsEnabled(bool on)
@@ -656,10 +656,10 @@ void frm工资发放::setActionsEnabled(bool on)
 
 void frm工资发放::Command2_Click()
 {
-    if (!AskPaperOrientation(Command2))
+    if (!output::AskPaperOrientation(Command2))
         return;
     {
-        PrinterCanvas printer(ProgramPrinter());
+        output::PrinterCanvas printer(output::ProgramPrinter());
         cellWidth_ = printer.textWidth(QStringLiteral("00000000.00"));
         areaWidth_ = printer.scaleWidth();
         areaHeight_ = printer.scaleHeight();
@@ -690,7 +690,7 @@ void frm工资发放::drawPreviewPage(int page)
     pageImage_ = QImage(Picture2->size(), QImage::Format_RGB32);
     pageImage_.fill(Qt::white);
     {
-        const PrinterCanvas printer(ProgramPrinter());
+        const output::PrinterCanvas printer(output::ProgramPrinter());
         QFont font(printer.fontName());
         font.setPointSizeF(printer.fontSize());
         PreviewSurface surface(pageImage_, font);
@@ -799,7 +799,7 @@ void frm工资发放::Command7_Click()
     try {
         // One document; a failure part-way leaves the canvas, which cancels the whole run. Printed
         // to a file, the statements are their owner's alone.
-        PrinterCanvas canvas(ProgramPrinter(), FileMode::OwnerOnly);
+        output::PrinterCanvas canvas(output::ProgramPrinter(), FileMode::OwnerOnly);
         PrinterSurface printer(canvas);
         for (int i = range->first; i <= range->second; ++i) {
             Label2->setText(QStringLiteral("第%1页共%2页").arg(i).arg(pages));
@@ -810,7 +810,7 @@ void frm工资发放::Command7_Click()
             drawStatements(printer, currentPage_, 0);
         }
         canvas.endDoc();
-    } catch (const PrintError&) {
+    } catch (const output::PrintError&) {
         // The run was cancelled; the preview stays to print again.
     }
 }

@@ -27,11 +27,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // A page of statements is drawn on the preview canvas or the printer, in twips.

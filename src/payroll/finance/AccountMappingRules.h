@@ -12,11 +12,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 struct AccountMapping

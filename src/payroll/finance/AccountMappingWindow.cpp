@@ -176,7 +176,7 @@ void frm工资项目对应财务科目设置::onLoad()
             item->setCheckState(Qt::Unchecked);
         }
         List1->clear();
-        for (const CodeName& a : postcategories::attributes(db))
+        for (const CodeName& a : organisation::postcategories::attributes(db))
             List1->addItem(a.text());
         loadGrid();
     });

@@ -266,7 +266,7 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
     BankFileWrite out;
     const auto cannotWrite = [&](const QString& path, int error) {
         out.failure = QStringLiteral("不能写入文件“%1”：%2")
-                          .arg(QDir::toNativeSeparators(path), systemErrorText(error));
+                          .arg(QDir::toNativeSeparators(path), shell::systemErrorText(error));
         return out;
     };
     // Where each file really goes: a symbolic link is followed to its file, as for every file the
@@ -274,7 +274,7 @@ BankFileWrite writeBankFiles(const std::vector<BankFileOut>& files,
     std::vector<QString> targets;
     for (const BankFileOut& f : files) {
         QString refusal;
-        targets.push_back(fileToWrite(f.path, &refusal));
+        targets.push_back(shell::fileToWrite(f.path, &refusal));
         if (targets.back().isEmpty()) {
             out.failure = refusal;
             return out;

@@ -10,11 +10,6 @@
 #include <functional>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // A bank's layout of its transfer file, one row of 银行入卡文件格式 (NULL texts read as empty,

@@ -13,11 +13,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class frm银行入卡文件格式设置 : public MdiChild

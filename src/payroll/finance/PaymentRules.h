@@ -14,11 +14,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // A sheet handed over to finance (提交财务日期 set) and not yet paid (财务处理 0).

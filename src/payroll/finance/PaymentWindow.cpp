@@ -158,7 +158,7 @@ frm工资财务处理::frm工资财务处理() : MdiChild(ids::frm工资财务�
 void frm工资财务处理::onLoad()
 {
     guard(this, [&] {
-        if (!HasSpecialRight(QStringLiteral("工资支付"), SpecialRightScope::DepartmentAndPost)) {
+        if (!shell::HasSpecialRight(QStringLiteral("工资支付"), shell::SpecialRightScope::DepartmentAndPost)) {
             Messages::plain(QStringLiteral("你没有处理工资支付的权限"));
             return;
         }
@@ -316,7 +316,7 @@ FlexGrid* frm工资财务处理::shownGrid() const
 void frm工资财务处理::Command4_Click()
 {
     if (FlexGrid* g = shownGrid())
-        PrintGrid(g, printScaleTwips, Label1_1->text(), QString(), true, 1);
+        output::PrintGrid(g, output::printScaleTwips, Label1_1->text(), QString(), true, 1);
 }
 
 void frm工资财务处理::Command5_Click()
@@ -325,7 +325,7 @@ void frm工资财务处理::Command5_Click()
     if (!g)
         return;
     const QString sheet = g == MSFlexGrid1 ? kCardList : g == MSFlexGrid2 ? kCashList : kTransferList;
-    ExportGridToExcel(g, sheet, tableNo_);
+    output::ExportGridToExcel(g, sheet, tableNo_);
 }
 
 void frm工资财务处理::Command6_Click()

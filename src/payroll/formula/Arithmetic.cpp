@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 namespace {
 
@@ -310,4 +310,4 @@ QString expressionText(const Exact& value)
     return u'(' + value.toFractionText() + u')';
 }
 
-} // namespace q::formula
+} // namespace q::payroll::formula

@@ -11,7 +11,7 @@
 #include <QStringView>
 #include <vector>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 // The value of one statement or formula.
 struct Outcome
@@ -76,4 +76,4 @@ CompiledStatement compileStatement(QStringView text);
 // decimals never end, the exact fraction in parentheses, so that arithmetic on it stays exact.
 QString expressionText(const Exact& value);
 
-} // namespace q::formula
+} // namespace q::payroll::formula

@@ -2,7 +2,7 @@
 
 #include "payroll/formula/FormulaText.h"
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 namespace {
 
@@ -615,4 +615,4 @@ QString pickBranch(const LineTable& lines, size_t start, ConditionReader& reader
     return {};
 }
 
-} // namespace q::formula
+} // namespace q::payroll::formula

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 enum class LineKind : quint8 { Opening, ElseIf, Else, End, Statement };
 
@@ -113,4 +113,4 @@ bool hasArithmeticOperator(QStringView text);
 // references, parameters and compared texts only; the digits count wherever they stand.
 QChar reduceLogicText(QStringView text);
 
-} // namespace q::formula
+} // namespace q::payroll::formula

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-namespace q::formula::engine {
+namespace q::payroll::formula::engine {
 
 std::optional<QString> substituteTokens(QString text, QChar open, QChar close,
                                         const std::function<QString(const QString&)>& valueOf)
@@ -80,9 +80,9 @@ void RecordingReader::tooDeep()
     messages_ << kTooDeep;
 }
 
-} // namespace q::formula::engine
+} // namespace q::payroll::formula::engine
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 namespace {
 
@@ -175,4 +175,4 @@ QString parameterValue(const PersonParams* params, const QString& name)
     return parameterOf(params, name).shown();
 }
 
-} // namespace q::formula
+} // namespace q::payroll::formula

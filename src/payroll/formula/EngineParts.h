@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace q::formula::engine {
+namespace q::payroll::formula::engine {
 
 // What the engine needs to know of one formula text, worked out once for all employees.
 struct FormulaInfo
@@ -121,13 +121,13 @@ private:
     QStringList& messages_;
 };
 
-} // namespace q::formula::engine
+} // namespace q::payroll::formula::engine
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 // A parameter's value as the condition reading takes it: a number field as its exact number
 // (its text made only when a comparison of texts asks for it), a text field as its text; a
 // missing one is the empty text.
 SideValue parameterOf(const PersonParams* params, const QString& name);
 
-} // namespace q::formula
+} // namespace q::payroll::formula

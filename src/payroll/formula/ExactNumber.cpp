@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 namespace {
 
@@ -265,4 +265,4 @@ QString Exact::toFixedText(int places) const
     return fixed::decimalText(r.num_, r.den_, places);
 }
 
-} // namespace q::formula
+} // namespace q::payroll::formula

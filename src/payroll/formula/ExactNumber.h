@@ -20,7 +20,7 @@
 #include <QStringView>
 #include <optional>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 using Int128 = fixed::Wide;
 
@@ -78,4 +78,4 @@ private:
     Int128 den_ = 1; // always > 0; lowest terms only once the terms grow large
 };
 
-} // namespace q::formula
+} // namespace q::payroll::formula

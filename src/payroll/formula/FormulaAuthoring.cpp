@@ -3,7 +3,7 @@
 #include "payroll/formula/Arithmetic.h"
 #include "payroll/formula/Conditions.h"
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 namespace {
 
@@ -205,4 +205,4 @@ std::optional<std::pair<int, int>> tokenSelectionAt(const QString& display, int 
     return std::nullopt;
 }
 
-} // namespace q::formula
+} // namespace q::payroll::formula

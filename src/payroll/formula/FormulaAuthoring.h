@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 inline const QString kFormulaHasErrors = QStringLiteral("公式有错误");
 inline const QString kStatementsUnbalanced = QStringLiteral("语句有问题，请核对");
@@ -48,4 +48,4 @@ AuthoringCheck checkPayFormula(const QString& storedForm);
 // select nothing.
 std::optional<std::pair<int, int>> tokenSelectionAt(const QString& display, int caret);
 
-} // namespace q::formula
+} // namespace q::payroll::formula

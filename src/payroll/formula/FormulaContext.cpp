@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 namespace {
 std::atomic<int> g_lastPayMonth{0};
@@ -94,4 +94,4 @@ std::vector<QString> OverviewRow::cellTexts() const
     return texts;
 }
 
-} // namespace q::formula
+} // namespace q::payroll::formula

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 // One pay item of an employee for this sheet.
 struct PayItemEntry
@@ -155,4 +155,4 @@ void setLastPayMonth(int month);
 int calendarYears(const QDate& from, const QDate& to);
 int calendarMonths(const QDate& from, const QDate& to);
 
-} // namespace q::formula
+} // namespace q::payroll::formula

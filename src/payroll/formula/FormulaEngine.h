@@ -46,7 +46,7 @@
 #include <memory>
 #include <vector>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 inline const QString kSyntaxError = QStringLiteral("语法错误");
 inline const QString kCircularReference = QStringLiteral("工资项目的公式互相引用");
@@ -148,4 +148,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace q::formula
+} // namespace q::payroll::formula

@@ -1,6 +1,6 @@
 #include "payroll/formula/FormulaText.h"
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 Exact numberValue(QStringView text)
 {
@@ -47,4 +47,4 @@ QString formatByPrecision(const Exact& value, const QString& precision)
     return value.toFixedText(precisionPlaces(precision));
 }
 
-} // namespace q::formula
+} // namespace q::payroll::formula

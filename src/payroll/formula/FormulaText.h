@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 // The number value of a text: the decimal number at its start, blanks skipped, 0 when it does
 // not begin with one ("12abc" 12, "abc" and "" 0).
@@ -17,4 +17,4 @@ Exact numberValue(QStringView text);
 int precisionPlaces(const QString& precision);
 QString formatByPrecision(const Exact& value, const QString& precision);
 
-} // namespace q::formula
+} // namespace q::payroll::formula

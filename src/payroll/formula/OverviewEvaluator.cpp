@@ -4,7 +4,7 @@
 #include <QHash>
 #include <algorithm>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 using namespace engine;
 
@@ -562,4 +562,4 @@ QStringList OverviewEvaluator::takeMessages()
     return std::exchange(d->messages, {});
 }
 
-} // namespace q::formula
+} // namespace q::payroll::formula

@@ -3,7 +3,7 @@
 
 #include <QHash>
 
-namespace q::formula {
+namespace q::payroll::formula {
 
 using namespace engine;
 
@@ -501,4 +501,4 @@ QStringList PaySheetEvaluator::takeMessages()
     return std::exchange(d->messages, {});
 }
 
-} // namespace q::formula
+} // namespace q::payroll::formula

@@ -10,11 +10,6 @@
 #include <map>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // The personnel parameters a pay formula may name, in the order the editor lists them.

@@ -20,11 +20,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class FormulaKeypad;

@@ -12,11 +12,6 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 struct FormulaKey

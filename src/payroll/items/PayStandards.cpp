@@ -110,7 +110,7 @@ std::vector<PayStandard> readAll(Db& db, const QString& sql, const std::vector<Q
 
 // A post move, built in an area before this one, carries a membership's standards through
 // carryStandards: set whenever these rules are part of the program.
-[[maybe_unused]] const bool carriedOnPostMoves = (wf::payStandardsCarrier() = &carryStandards, true);
+[[maybe_unused]] const bool carriedOnPostMoves = (workflow::payStandardsCarrier() = &carryStandards, true);
 
 } // namespace
 

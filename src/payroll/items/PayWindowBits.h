@@ -11,11 +11,6 @@ namespace q {
 struct CodeName;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // The title of the payroll settings windows' boxes.

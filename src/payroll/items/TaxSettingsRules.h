@@ -15,11 +15,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // The two groups of brackets.

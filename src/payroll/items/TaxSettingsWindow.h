@@ -19,11 +19,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class frm个人所得税设置 : public MdiChild

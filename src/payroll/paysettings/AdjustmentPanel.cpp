@@ -504,13 +504,13 @@ void AdjustmentPanel::adoptNewStructure()
         return; // nothing chosen: nothing is written and the panel stays
     ProgressBar2->setRange(0, candidates_->size() + 1);
     std::vector<qint64> treated;
-    QString refused = q::adoptNewStructure(Db::shared(), in, &treated);
+    QString refused = q::payroll::adoptNewStructure(Db::shared(), in, &treated);
     if (isLaterChangesQuestion(refused)) {
         // The adoption ends changes dated after its month: said before it is saved.
         if (!Messages::ask(refused, Messages::programTitle()))
             return;
         in.endLaterChanges = true;
-        refused = q::adoptNewStructure(Db::shared(), in, &treated);
+        refused = q::payroll::adoptNewStructure(Db::shared(), in, &treated);
     }
     if (!refused.isEmpty())
         return Messages::plain(refused);
@@ -591,14 +591,14 @@ void AdjustmentPanel::adjustSingleItem()
     if (in.memberships.empty())
         return finish();
     QString refused;
-    if (!ranAfterReconnect([&] { refused = q::adjustSingleItem(Db::shared(), in); }))
+    if (!ranAfterReconnect([&] { refused = q::payroll::adjustSingleItem(Db::shared(), in); }))
         return;
     if (isLaterChangesQuestion(refused)) {
         // The change ends changes dated after it: said before it is saved.
         if (!Messages::ask(refused, Messages::programTitle()))
             return;
         in.endLaterChanges = true;
-        if (!ranAfterReconnect([&] { refused = q::adjustSingleItem(Db::shared(), in); }))
+        if (!ranAfterReconnect([&] { refused = q::payroll::adjustSingleItem(Db::shared(), in); }))
             return;
     }
     if (!refused.isEmpty())
@@ -614,7 +614,7 @@ void AdjustmentPanel::storeDailyWages()
     in.items = present_.items;
     in.memberships = chosenMemberships();
     QString refused;
-    if (!ranAfterReconnect([&] { refused = q::storeDailyWages(Db::shared(), in); }))
+    if (!ranAfterReconnect([&] { refused = q::payroll::storeDailyWages(Db::shared(), in); }))
         return;
     if (!refused.isEmpty())
         return Messages::plain(refused);

@@ -27,11 +27,6 @@ class FlexGrid;
 template <class Row> class GridRows;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class AdjustmentPanel : public QFrame

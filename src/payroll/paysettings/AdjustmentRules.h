@@ -22,11 +22,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // One item line of a pay structure as it becomes a member's pay standard.

@@ -8,11 +8,6 @@
 #include <functional>
 #include <utility>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 inline const QString kGrossName = QStringLiteral("应发工资");

@@ -23,11 +23,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // The operator's standing: his department, post and staff number, and whether he holds the

@@ -5,11 +5,6 @@
 
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // One member of a pay-sheet type as the member list shows it. The bulk panels of the pay

@@ -19,11 +19,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // The bank, transfer and tax settings of a membership.

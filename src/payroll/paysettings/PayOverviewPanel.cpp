@@ -37,7 +37,7 @@ OverviewOperator currentOperator()
 {
     const LoginContext& who = login();
     return {who.OperatorDeptCode, who.OperatorPostCode, who.OperatorNo,
-            HasSpecialRight(QStringLiteral("工资管理"), SpecialRightScope::DepartmentAndPost)};
+            shell::HasSpecialRight(QStringLiteral("工资管理"), shell::SpecialRightScope::DepartmentAndPost)};
 }
 
 } // namespace
@@ -187,7 +187,7 @@ void PayOverviewPanel::buildColumns()
     MSFlexGrid6->setSourceModel(nullptr);
     rows_ = new Rows(std::move(columns), this);
     highlighted_ = -1;
-    evaluator_ = std::make_unique<formula::OverviewEvaluator>(sheet_.context);
+    evaluator_ = std::make_unique<payroll::formula::OverviewEvaluator>(sheet_.context);
     MSFlexGrid6->setFixedRows(2);
     MSFlexGrid6->setSourceModel(rows_);
     MSFlexGrid6->setFixedCols(kFixedColumns);
@@ -251,13 +251,13 @@ void PayOverviewPanel::Command2_Click(int index)
 {
     switch (index) {
     case 0:
-        PrintGrid(MSFlexGrid6, 1, kOverviewTitle,
+        output::PrintGrid(MSFlexGrid6, 1, kOverviewTitle,
                   scope_.payTypeCode + QLatin1Char(' ') + Text3_0->text() + QStringLiteral("年") +
                       Text3_1->text() + QStringLiteral("月"),
                   true, 1);
         break;
     case 1:
-        ExportGridToExcel(MSFlexGrid6, QStringLiteral("一览表"), kOverviewTitle, std::nullopt, true);
+        output::ExportGridToExcel(MSFlexGrid6, QStringLiteral("一览表"), kOverviewTitle, std::nullopt, true);
         break;
     case 2:
         hide();

@@ -22,11 +22,6 @@ class FlexGrid;
 template <class Row> class GridRows;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class PayOverviewPanel : public QFrame

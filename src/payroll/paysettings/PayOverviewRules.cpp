@@ -48,7 +48,7 @@ struct Membership
 {
     QString dept, staffNo, deptName;
     bool recorded = false; // the membership's employee has a record with a known category
-    formula::PersonParams params;
+    payroll::formula::PersonParams params;
     QString name;
 };
 
@@ -75,19 +75,19 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const st
                     one.recorded = true;
                     one.deptName = r.text(3);
                     one.name = r.ownText(4);
-                    formula::PersonParams& p = one.params;
+                    payroll::formula::PersonParams& p = one.params;
                     p = {};
                     if (!r.isNull(5))
                         p.dailyWage = Money::fromUnits(r.units(5));
                     if (!r.isNull(6))
                         p.lastYearAverageWage = Money::fromUnits(r.units(6));
                     p.postCategory = r.text(7);
-                    p.age = Decimal::whole(formula::calendarYears(r.day(8), today));
+                    p.age = Decimal::whole(payroll::formula::calendarYears(r.day(8), today));
                     p.education = r.text(9);
                     p.title = r.text(10);
                     p.householdType = r.text(11);
-                    p.seniorityMonths = Decimal::whole(formula::calendarMonths(r.day(12), today));
-                    p.workYears = Decimal::whole(formula::calendarYears(r.day(13), today));
+                    p.seniorityMonths = Decimal::whole(payroll::formula::calendarMonths(r.day(12), today));
+                    p.workYears = Decimal::whole(payroll::formula::calendarYears(r.day(13), today));
                     p.employeeCategory = r.text(14);
                 });
     return memberships;
@@ -144,7 +144,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         return kOverviewMonthInvalid;
     sheet.members.clear();
     sheet.month = month;
-    const int lastMonth = formula::lastPayMonth();
+    const int lastMonth = payroll::formula::lastPayMonth();
     sheet.context.payMonth = lastMonth > 0 ? lastMonth : fromMonthKey(month).month();
     std::vector<QVariant> memberParams;
     QString where = membershipsInForce(db, structureText, month, memberParams);
@@ -213,7 +213,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     };
 
     const size_t n = sheet.items.size();
-    formula::OverviewEvaluator evaluator(sheet.context);
+    payroll::formula::OverviewEvaluator evaluator(sheet.context);
     sheet.members.reserve(listed.size());
     for (const size_t k : order) {
         const qint64 id = listed[k];
@@ -239,7 +239,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     return {};
 }
 
-void completeOverviewRow(PayOverview& sheet, formula::OverviewEvaluator& evaluator, OverviewMember& m,
+void completeOverviewRow(PayOverview& sheet, payroll::formula::OverviewEvaluator& evaluator, OverviewMember& m,
                          bool restart)
 {
     if (restart) {
@@ -253,7 +253,7 @@ void completeOverviewRow(PayOverview& sheet, formula::OverviewEvaluator& evaluat
         QString& cell = m.row.cells[k];
         Money value;
         if (!item.formula.isEmpty()) {
-            const formula::Exact shown = evaluator.evaluateColumn(m.row, static_cast<int>(k)).value.rounded(2);
+            const payroll::formula::Exact shown = evaluator.evaluateColumn(m.row, static_cast<int>(k)).value.rounded(2);
             cell = shown.toFixedText(2);
             value = shown.toMoney();
         } else if (const Money* amount = m.row.amountOf(k)) {

@@ -16,11 +16,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // One item column of the overview, from the structure's line (ended lines too).
@@ -36,20 +31,20 @@ struct OverviewItem
 std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId);
 
 // One member row, one membership of the member: cells by item, as shown ("0.00" or empty;
-// formula::OverviewRow::cellText).
+// payroll::formula::OverviewRow::cellText).
 struct OverviewMember
 {
     qint64 membershipId = 0;         // the membership the row shows and an edit is saved into
     QString department;              // the membership's department, "code name"
     QString member;                  // "staff number name"
-    formula::OverviewRow row;        // staffNo, cells and amounts by item, the member's parameters
+    payroll::formula::OverviewRow row;        // staffNo, cells and amounts by item, the member's parameters
     std::optional<Money> gross, net; // empty until an item adds to them
 };
 
 struct PayOverview
 {
     std::vector<OverviewItem> items;
-    formula::FormulaContext context; // overviewItems: one column per item
+    payroll::formula::FormulaContext context; // overviewItems: one column per item
     std::vector<OverviewMember> members;
     QString month; // the as-of month read, "YYYYMM"
 };
@@ -78,7 +73,7 @@ PayOverview overviewColumns(Db& db, qint64 structureId);
 // or not at all. One row per membership with a standard in
 // force, under the membership's department: a person with two memberships has two rows. Rows
 // are by department (shorter codes first), staff number, membership. {月份} in the formulas is
-// the month of the pay sheet set up last (formula::lastPayMonth()), or the as-of month's when
+// the month of the pay sheet set up last (payroll::formula::lastPayMonth()), or the as-of month's when
 // none was set up since the program started.
 QString readPayOverview(Db& db, const QString& structureText, const QString& month,
                         const OverviewOperator& op, PayOverview& sheet,
@@ -87,7 +82,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
 // Computes the row's formula items ("0.00") and its totals: every item that is no parameter
 // adds its shown value to 实发, and a gross item to 应发 too, deductions subtracted.
 // `restart`: both totals start at 0 (after an edit) rather than empty.
-void completeOverviewRow(PayOverview& sheet, formula::OverviewEvaluator& evaluator, OverviewMember& m,
+void completeOverviewRow(PayOverview& sheet, payroll::formula::OverviewEvaluator& evaluator, OverviewMember& m,
                          bool restart);
 
 // The refusals of a save.

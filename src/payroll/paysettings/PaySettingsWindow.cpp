@@ -685,7 +685,7 @@ void frm员工工资福利待遇设定::onLoad()
 {
     if (!hasIncomeTaxItem(Db::shared()))
         Messages::info(kNoIncomeTaxItem);
-    LoadDepartmentTree(*TreeView1, departments_);
+    organisation::LoadDepartmentTree(*TreeView1, departments_);
     const QDate today = QDate::currentDate();
     DTPicker1->setDate(today);
     DTPicker2->setDate(today);
@@ -703,7 +703,7 @@ void frm员工工资福利待遇设定::Form_Activate()
 {
     Command1_0->setEnabled(false);
     Command1_1->setEnabled(false);
-    payManagementRight_ = HasSpecialRight(QStringLiteral("工资管理"), SpecialRightScope::DepartmentAndPost);
+    payManagementRight_ = shell::HasSpecialRight(QStringLiteral("工资管理"), shell::SpecialRightScope::DepartmentAndPost);
     所负责的部门和员工类别(payManagementRight_);
 }
 

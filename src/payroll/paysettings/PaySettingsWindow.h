@@ -37,11 +37,6 @@ class KeyedTree;
 template <class Row> class GridRows;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class UniformSetupPanel;
@@ -155,7 +150,7 @@ private:
     void widen(FlexGrid* g, int lastColumn);
 
     PaySettingsState state_;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     bool payManagementRight_ = false;
 
     // toolbar and main area

@@ -4,11 +4,6 @@
 
 #include "payroll/paysettings/AdjustmentRules.h"
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 enum class SingleItemRule {

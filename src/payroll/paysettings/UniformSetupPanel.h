@@ -18,11 +18,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class UniformSetupPanel : public QFrame

@@ -6,11 +6,6 @@
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/structures/PayAssignmentRules.h" // kChooseStructure
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 // The members offered: those without a structure whose trimmed post and category are both

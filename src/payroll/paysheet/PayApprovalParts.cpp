@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 namespace {
 const QColor kPendingColor(17, 192, 128);
@@ -57,4 +57,4 @@ void MessagesAsker::inform(const QString& text, const QString& title)
     Messages::info(text, title);
 }
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

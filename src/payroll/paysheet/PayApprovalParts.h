@@ -6,7 +6,7 @@
 #include "approval/ApprovalStepEngine.h"
 #include "ui/GridModel.h"
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 // The trail's six columns: 序, 审批人 (department, post and the approver, or the post's holder
 // while the step is open), 日期, 审批意见, 审批结果 (the last three empty while the step is
@@ -26,4 +26,4 @@ public:
     void inform(const QString& text, const QString& title) override;
 };
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

@@ -1,6 +1,6 @@
 #include "payroll/paysheet/PayApprovalRules.h"
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 QString ApprovalListedSheet::nodeText() const
 {
@@ -40,4 +40,4 @@ std::vector<ApprovalListedSheet> payApprovalSheets(Db& db, const QString& deptCo
     return out;
 }
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

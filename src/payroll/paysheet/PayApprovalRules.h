@@ -12,7 +12,7 @@
 #include <QString>
 #include <vector>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 // A sheet as the approval tree lists it.
 struct ApprovalListedSheet
@@ -38,4 +38,4 @@ struct ApprovalListedSheet
 std::vector<ApprovalListedSheet> payApprovalSheets(Db& db, const QString& deptCode, const QString& postCode,
                                                    const QString& period, bool decided);
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

@@ -223,7 +223,7 @@ bool frm工资单审批::listSheets()
     // Decided sheets are only looked at.
     Frame1->setEnabled(!decided);
     Db& db = Db::shared();
-    LoadDepartmentTree(*TreeView2, departments_, {.order = DepartmentOrder::NameLengthThenName}, db);
+    organisation::LoadDepartmentTree(*TreeView2, departments_, {.order = organisation::DepartmentOrder::NameLengthThenName}, db);
     bool hasSheets = false;
     const LoginContext& l = login();
     for (const ApprovalListedSheet& s :
@@ -232,8 +232,8 @@ bool frm工资单审批::listSheets()
         // Under its type's department, else under the approver's own: never left out.
         QString parent;
         for (const QString& dept : s.placesInTree())
-            if (TreeView2->contains(departmentNodeKey(dept))) {
-                parent = departmentNodeKey(dept);
+            if (TreeView2->contains(organisation::departmentNodeKey(dept))) {
+                parent = organisation::departmentNodeKey(dept);
                 break;
             }
         QTreeWidgetItem* n = TreeView2->addNode(parent, QStringLiteral("G") + s.number, s.nodeText());
@@ -490,10 +490,10 @@ void frm工资单审批::openComparison()
     MdiChild* w = registry.create(ids::frm工资福利变动比较);
     if (!w)
         return Messages::info(kNotAvailable);
-    if (MDIForm1* main = MainWindow()) {
+    if (shell::MDIForm1* main = shell::MainWindow()) {
         for (const QString& name : kTopMenus)
             if (QAction* a = main->menuControl(name))
-                MDIForm1::setMenuEnabled(a, false);
+                shell::MDIForm1::setMenuEnabled(a, false);
         // The rights come back however the comparison is left, not only by its 退出.
         connect(
             w, &MdiChild::unloaded, main, [main] { main->权限设置(); }, Qt::SingleShotConnection);

@@ -41,11 +41,6 @@ class KeyedTree;
 template <class Row> class GridRows;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::approval {
 struct TrailRow;
 struct StepRef;
@@ -53,9 +48,9 @@ class ApprovalStepEngine;
 class BatchApproval;
 } // namespace q::approval
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 class MessagesAsker;
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet
 
 namespace q::payroll {
 
@@ -110,7 +105,7 @@ private:
     paysheet::PaySheet sheet_;
     paysheet::PaySheetModel* model_ = nullptr;
     GridRows<approval::TrailRow>* trail_ = nullptr;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     bool ticking_ = false; // a tick being passed on to a node's children
     // The batch under way: its engine, the sheets' node keys in tree order.
     std::unique_ptr<paysheet::MessagesAsker> batchAsker_;

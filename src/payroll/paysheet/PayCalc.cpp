@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 using formula::Exact;
 
@@ -691,4 +691,4 @@ QString plainText(Money amount)
     return amount.toString(-1);
 }
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 // A member holds at most this many items (slots 0 to 200); further standards are not taken.
 inline constexpr int kMaxItems = 201;
@@ -296,4 +296,4 @@ std::vector<int> negativeNetMembers(const PaySheet& sheet);
 QString precisionText(Money amount, const QString& precision);
 QString plainText(Money amount);
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

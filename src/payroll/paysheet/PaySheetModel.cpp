@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 namespace {
 const QColor kSubtotalColor(192, 255, 255);
@@ -430,4 +430,4 @@ void dressPaySheetGrid(FlexGrid* g, const PaySheetModel* m, const GridDressing& 
     g->setRedraw(true);
 }
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

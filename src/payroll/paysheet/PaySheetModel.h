@@ -53,12 +53,7 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 // What last drew a grid's rows; see above for how each reads.
 enum class Drawing { Built, Loaded, Filtered, Returned };
@@ -176,4 +171,4 @@ struct GridDressing
 };
 void dressPaySheetGrid(FlexGrid* g, const PaySheetModel* m, const GridDressing& d);
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

@@ -23,7 +23,7 @@
 #include <set>
 #include <tuple>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 namespace {
 
@@ -180,7 +180,7 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
             info.rowId = 0;
         const auto& entries = sheet.record(m).items;
         for (size_t i = 0; i < entries.size(); ++i) {
-            const formula::PayItemEntry& e = entries[i];
+            const payroll::formula::PayItemEntry& e = entries[i];
             const ItemInfo& info = p.items[i];
             items.add()
                 .integer(p.rowId)
@@ -305,7 +305,7 @@ QString updateScript(const PaySheet& sheet, const QString& number, const QString
           << ",卡号 = " << quotedText(p.cardNo) << ",单位名称 = " << quotedText(p.payee)
           << ",对方账号 = " << quotedText(p.account) << ",划账金额 = " << plainText(p.transferAmount)
           << " Where 明细ID=" << p.rowId << crlf;
-        for (const formula::PayItemEntry& e : sheet.record(m).items)
+        for (const payroll::formula::PayItemEntry& e : sheet.record(m).items)
             s << " Update 工资单项目明细  Set 金额=" << plainText(e.amount)
               << " Where 工资项目编号 = " << quotedText(e.code) << " AND 明细ID=" << p.rowId << crlf;
     }
@@ -369,9 +369,9 @@ QString newSheetRefusal(Db& db, const PaySheetKey& key)
 
 void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
 {
-    using formula::PersonParams;
+    using payroll::formula::PersonParams;
     sheet.context.payMonth = PaySheet::monthOf(sheet.period);
-    formula::setLastPayMonth(sheet.context.payMonth); // {月份} of the pay overview from now on
+    payroll::formula::setLastPayMonth(sheet.context.payMonth); // {月份} of the pay overview from now on
     // 司龄 counts month boundaries up to the pay date; days do not count, so the month's first
     // day stands for it (a pay day beyond the month's end makes no date).
     const QDate payMonthStart = fromMonthKey(sheet.period.left(6));
@@ -407,10 +407,10 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         const auto wage = minimumWage.constFind(structureCodeOf(q.str(3)));
         if (wage != minimumWage.constEnd())
             p.minimumWage = plainText(*wage);
-        p.workYears = Decimal::whole(formula::calendarYears(q.isNull(4) ? today : q.date(4), today));
-        p.age = Decimal::whole(formula::calendarYears(q.isNull(5) ? today : q.date(5), today));
+        p.workYears = Decimal::whole(payroll::formula::calendarYears(q.isNull(4) ? today : q.date(4), today));
+        p.age = Decimal::whole(payroll::formula::calendarYears(q.isNull(5) ? today : q.date(5), today));
         p.seniorityMonths =
-            Decimal::whole(formula::calendarMonths(q.isNull(6) ? today : q.date(6), payMonthStart));
+            Decimal::whole(payroll::formula::calendarMonths(q.isNull(6) ? today : q.date(6), payMonthStart));
         p.title = q.str(7);
         p.education = q.str(8);
         p.householdType = q.str(9);
@@ -432,8 +432,8 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
     for (Query m(db, QStringLiteral("SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") + ofMonth, memberParams);
          m.next();)
         members.insert(m.str(0));
-    std::vector<att::ApprovedLine> lines = att::approvedMonthAttendance(db, sheet.period);
-    std::erase_if(lines, [&](const att::ApprovedLine& l) { return !members.count(l.staffNo); });
+    std::vector<attendance::ApprovedLine> lines = attendance::approvedMonthAttendance(db, sheet.period);
+    std::erase_if(lines, [&](const attendance::ApprovedLine& l) { return !members.count(l.staffNo); });
     // How each attendance item, and the two quantities below, are paid: every mapping row in
     // turn, or once unmapped.
     struct Mapping
@@ -446,10 +446,10 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
          w.next();)
         mappings[w.str(0)].push_back({w.str(1), w.str(2), w.str(3), w.str(4)});
     const std::vector<Mapping> unmapped{{}};
-    const auto record = [&](const att::ApprovedLine& l, const QString& code, const Decimal& quantity) {
+    const auto record = [&](const attendance::ApprovedLine& l, const QString& code, const Decimal& quantity) {
         const auto found = mappings.constFind(code);
         for (const Mapping& m : found == mappings.cend() ? unmapped : *found) {
-            formula::AttendanceQuantity r;
+            payroll::formula::AttendanceQuantity r;
             r.staffNo = l.staffNo;
             r.postCode = l.postCode;
             r.attendanceItemCode = code;
@@ -461,13 +461,13 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
             sheet.context.attendance.push_back(std::move(r));
         }
     };
-    for (const att::ApprovedLine& l : lines)
-        for (const att::ApprovedQuantity& i : l.items)
+    for (const attendance::ApprovedLine& l : lines)
+        for (const attendance::ApprovedQuantity& i : l.items)
             record(l, i.itemCode, i.quantity);
     // The two quantities the attendance mapping offers beside the attendance items, 出勤天数
     // ("0000", the days attended) and 出勤工时 ("1111", the hours attended), are no records: each
     // line gives them as attendance counts them, read like a record of that code.
-    for (const att::ApprovedLine& l : lines)
+    for (const attendance::ApprovedLine& l : lines)
         for (const auto& [code, quantity] :
              {std::pair{kAttendanceDaysQuantity.code, l.days}, std::pair{kAttendanceHoursQuantity.code, l.hours}})
             if (quantity)
@@ -544,7 +544,7 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
                .arg(d.monthKey(QStringLiteral("M.开始日期")));
     params.push_back(key.period);
     Query q(db, sql, params);
-    std::vector<std::pair<Member, std::vector<formula::PayItemEntry>>> read;
+    std::vector<std::pair<Member, std::vector<payroll::formula::PayItemEntry>>> read;
     while (q.next()) {
         Member m;
         m.membershipId = q.value(0).toLongLong();
@@ -562,12 +562,12 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
         m.cardNo = q.str(11);
         m.foreign = q.integer(12) != 0;
         m.taxed = q.integer(13) != 0;
-        std::vector<formula::PayItemEntry> entries;
+        std::vector<payroll::formula::PayItemEntry> entries;
         const auto range = standardsOf.value(m.membershipId, {0, 0});
         for (size_t i = range.first; i < range.second && entries.size() < static_cast<size_t>(kMaxItems);
              ++i) {
             const size_t r = standardOrder[i].row;
-            formula::PayItemEntry e;
+            payroll::formula::PayItemEntry e;
             e.code = standards.text(1, r);
             e.name = standards.text(2, r);
             e.amount = Money::fromUnits(standards.number(3, r));
@@ -778,7 +778,7 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             "WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
         {number});
     Member current;
-    std::vector<formula::PayItemEntry> entries;
+    std::vector<payroll::formula::PayItemEntry> entries;
     std::vector<ItemInfo> infos;
     auto flush = [&] {
         if (current.rowId == 0)
@@ -815,7 +815,7 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
         // A member without pay standards was stored without items: his row alone.
         if (q.isNull(17) || entries.size() >= static_cast<size_t>(kMaxItems))
             continue;
-        formula::PayItemEntry e;
+        payroll::formula::PayItemEntry e;
         e.code = q.str(18);
         e.name = q.str(19);
         e.amount = q.money(20);
@@ -932,4 +932,4 @@ QString defaultScriptFile()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/SQL.TXT");
 }
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

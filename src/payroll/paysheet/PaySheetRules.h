@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 // States of a stored sheet, as the sheet tree shows them.
 inline const QString kUnsubmitted = QStringLiteral("未提交");
@@ -54,7 +54,7 @@ QString newSheetRefusal(Db& db, const PaySheetKey& key);
 // The personnel parameters of the type's members for the month and the month's approved
 // attendance of those members, into sheet.context, each attendance line placed on the member row
 // it is paid on (placeAttendance: load the members first); payMonth is the sheet's month, and
-// becomes formula::lastPayMonth(). `today` counts 工龄 and 年龄; 司龄 counts to the sheet's pay
+// becomes payroll::formula::lastPayMonth(). `today` counts 工龄 and 年龄; 司龄 counts to the sheet's pay
 // date.
 void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today);
 
@@ -155,4 +155,4 @@ QString deletePaySheet(Db& db, const QString& number);
 // The file the Update mode writes its statements to: "SQL.TXT" in the user's data directory.
 QString defaultScriptFile();
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

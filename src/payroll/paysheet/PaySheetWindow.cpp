@@ -280,7 +280,7 @@ void frm工资单::buildCommandBar()
     on(Command9, &QPushButton::clicked, this, &frm工资单::Command9_Click);
     on(Command10, &QPushButton::clicked, this, [this] {
         const bool editing = Check2->isChecked();
-        ExportGridToExcel(editing ? MSFlexGrid1 : MSFlexGrid4,
+        output::ExportGridToExcel(editing ? MSFlexGrid1 : MSFlexGrid4,
                           editing ? QStringLiteral("编辑工资单") : QStringLiteral("工资单"), period());
     });
     on(Command5, &QPushButton::clicked, this, [this] { unload(); });

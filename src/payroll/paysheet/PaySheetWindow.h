@@ -36,11 +36,6 @@ class KeyedTree;
 template <class Row> class GridRows;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::approval {
 struct TrailRow;
 } // namespace q::approval

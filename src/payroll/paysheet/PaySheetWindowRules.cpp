@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 std::vector<ListedSheet> sheetsOfYear(Db& db, const QString& typeCode, int year, int payDay)
 {
@@ -126,4 +126,4 @@ void deleteCompositionLine(Db& db, qint64 id)
     db.exec(QStringLiteral("DELETE FROM 工资单项目资料 WHERE ID = ?"), {id});
 }
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

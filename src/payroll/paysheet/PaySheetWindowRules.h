@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::paysheet {
+namespace q::payroll::paysheet {
 
 // A stored sheet as the sheet tree lists it.
 struct ListedSheet
@@ -69,4 +69,4 @@ std::vector<CompositionLine> compositionLines(Db& db, const CompositionCell& cel
 void addCompositionLine(Db& db, const CompositionCell& cell, const QString& text, Money amount);
 void deleteCompositionLine(Db& db, qint64 id);
 
-} // namespace q::paysheet
+} // namespace q::payroll::paysheet

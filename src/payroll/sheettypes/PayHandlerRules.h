@@ -14,11 +14,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 inline const QString kChooseHandlerDepartment = QStringLiteral("请确定处理部门");

@@ -10,7 +10,7 @@ namespace {
 // The steps in force of a pay-sheet type (ended ones are history); the path is the type's row in
 // force, locked while its steps are added, deleted or moved. The schema keeps the numbers of a
 // type's steps in force unique.
-const StepTable kPaySteps{QStringLiteral("工资审批路径"),
+const approval::StepTable kPaySteps{QStringLiteral("工资审批路径"),
                           QStringLiteral("工资单类别编号"),
                           QStringLiteral("审批环节序号"),
                           QStringLiteral("部门代号"),
@@ -22,7 +22,7 @@ const StepTable kPaySteps{QStringLiteral("工资审批路径"),
                           true,
                           true};
 
-StepWrite resultOf(const ChainWrite& w)
+StepWrite resultOf(const approval::ChainWrite& w)
 {
     return {w.refusal, w.id, w.number};
 }
@@ -51,14 +51,14 @@ QString PayPathStep::postText() const
 std::vector<PayPathStep> listedPathSteps(Db& db, const QString& typeCode)
 {
     std::vector<PayPathStep> out;
-    for (const ChainStep& s : listChainSteps(db, kPaySteps, typeCode))
+    for (const approval::ChainStep& s : listChainSteps(db, kPaySteps, typeCode))
         out.push_back({s.id, s.number, s.deptCode, s.deptName, s.postCode, s.postName});
     return out;
 }
 
 RowStamp stampPathStep(Db& db, qint64 stepId)
 {
-    return stampChainStep(db, kPaySteps, stepId);
+    return approval::stampChainStep(db, kPaySteps, stepId);
 }
 
 StepWrite addPathStep(Db& db, const QString& typeCode, const QString& deptText, const QString& postText,
@@ -68,7 +68,7 @@ StepWrite addPathStep(Db& db, const QString& typeCode, const QString& deptText, 
         return {r};
     if (typeCode.trimmed().isEmpty())
         return {kRowDeletedByOtherUser}; // no type in force to add to
-    return resultOf(appendChainStep(db, kPaySteps, typeCode, codeOf(deptText.trimmed()),
+    return resultOf(approval::appendChainStep(db, kPaySteps, typeCode, codeOf(deptText.trimmed()),
                                     codeOf(postText.trimmed()), day));
 }
 
@@ -78,18 +78,18 @@ StepWrite changePathStep(Db& db, const RowStamp& stamp, const QString& deptText,
         return {kRowDeletedByOtherUser};
     if (QString r = checkBoxes(deptText, postText); !r.isEmpty())
         return {r};
-    return resultOf(changeChainStep(db, kPaySteps, stamp, codeOf(deptText.trimmed()),
+    return resultOf(approval::changeChainStep(db, kPaySteps, stamp, codeOf(deptText.trimmed()),
                                     codeOf(postText.trimmed()), QDate()));
 }
 
 StepWrite deletePathStep(Db& db, const QString& typeCode, const RowStamp& stamp)
 {
-    return resultOf(deleteChainStep(db, kPaySteps, typeCode, stamp));
+    return resultOf(approval::deleteChainStep(db, kPaySteps, typeCode, stamp));
 }
 
 StepWrite movePathStep(Db& db, const QString& typeCode, const RowStamp& stamp, bool up)
 {
-    return resultOf(moveChainStep(db, kPaySteps, typeCode, stamp, up));
+    return resultOf(approval::moveChainStep(db, kPaySteps, typeCode, stamp, up));
 }
 
 } // namespace q::payroll

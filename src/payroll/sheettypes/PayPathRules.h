@@ -17,11 +17,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 inline const QString kChooseStepDepartment = QStringLiteral("请选择部门");

@@ -16,11 +16,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 inline const QString kEnterTypeCode = QStringLiteral("请输入编号");

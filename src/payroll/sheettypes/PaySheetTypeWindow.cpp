@@ -320,7 +320,7 @@ void frm工资单类别设置::onLoad()
     for (QPushButton* b : {Command12, Command13, Command24})
         b->hide();
     // One tree for the pickers and one with check boxes for the scope, node for node.
-    LoadDepartmentTree(QList<KeyedTree*>{TreeView1, TreeView2}, departments_);
+    organisation::LoadDepartmentTree(QList<KeyedTree*>{TreeView1, TreeView2}, departments_);
     {
         const QSignalBlocker quiet(TreeView2);
         TreeView2->addNode(QString(), kNoPostKey, kStaffWithoutPost);
@@ -664,7 +664,7 @@ void frm工资单类别设置::MSFlexGrid3_Click()
     Command7->setEnabled(true);
     Command5->setText(kAddHandler);
     const QString dept = MSFlexGrid3->textMatrix(row, hDept);
-    if (const QTreeWidgetItem* node = TreeView1->node(departmentNodeKey(dept))) {
+    if (const QTreeWidgetItem* node = TreeView1->node(organisation::departmentNodeKey(dept))) {
         Text4->setText(node->text(0));
         ShouGW(dept, 0);
     }
@@ -792,7 +792,7 @@ void frm工资单类别设置::Command16_Click()
         return; // nothing chosen yet: the tree stays open
     const bool forHandler = picture1Tag_ == kTreeForHandler;
     (forHandler ? Text4 : Text9)->setText(node->text(0));
-    const QString code = departmentCodeFromKey(key);
+    const QString code = organisation::departmentCodeFromKey(key);
     if (code != postListDept_)
         ShouGW(code, forHandler ? 4 : 8);
     Picture2->hide();

@@ -32,11 +32,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class frm工资单类别设置 : public MdiChild
@@ -106,7 +101,7 @@ private:
     RowStamp typeStamp_;
     std::map<qint64, PaySheetType> shownTypes_; // the types the list shows, by id
     QString scopeTypeCode_;                     // the type whose marks the scope panel holds
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     std::vector<PostHolder> posts_; // what List1 shows
     QString postListDept_;          // the department whose posts List1 holds
     std::vector<PayHandler> handlers_;

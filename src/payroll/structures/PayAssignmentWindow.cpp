@@ -523,7 +523,7 @@ void frm员工对应工资项目设置::Command4_Click()
     if (Messages::show(QStringLiteral("确定要保存薪资和考勤设置吗，保存后无法在此进行修改？"),
                        MsgButtons::YesNo, MsgIcon::Information, kPromptTitle) != MsgAnswer::Yes)
         return;
-    in.operatorHandlesAll = HasSpecialRight(QStringLiteral("工资管理"), SpecialRightScope::DepartmentAndPost);
+    in.operatorHandlesAll = shell::HasSpecialRight(QStringLiteral("工资管理"), shell::SpecialRightScope::DepartmentAndPost);
     qint64 id = 0;
     const QString r = saveAssignment(Db::shared(), in, &id);
     if (!r.isEmpty()) {

@@ -22,11 +22,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class frm员工对应工资项目设置 : public MdiChild

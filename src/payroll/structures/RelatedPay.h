@@ -8,11 +8,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 inline const QString kSubtotalPay = QStringLiteral("小计工资");

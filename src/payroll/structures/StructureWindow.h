@@ -21,11 +21,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::payroll {}
-namespace q {
-using namespace q::payroll;
-}
-
 namespace q::payroll {
 
 class frm工资结构设置 : public MdiChild

@@ -16,11 +16,6 @@ namespace q {
 class Db;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 inline const QString kDetailNotFound = QStringLiteral("未找到匹配数据，请核对！");

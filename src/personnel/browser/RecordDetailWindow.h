@@ -22,11 +22,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 class frm员工档案详细显示 : public MdiChild

@@ -368,7 +368,7 @@ QString departEmployee(Db& db, const Departure& d)
     Transaction t(db);
     if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {d.staffNo}))
         return kEmployeeGone;
-    recordLeaving(db, {d.staffNo, d.date, d.kind, d.reason});
+    organisation::recordLeaving(db, {d.staffNo, d.date, d.kind, d.reason});
     t.commit();
     return {};
 }
@@ -414,7 +414,7 @@ HeadcountScope headcountScope(bool companyBoxShown, bool companyBoxTicked, const
     if (companyBoxTicked)
         return {HeadcountScope::Company, {}};
     if (selectedNodeKey.startsWith(QLatin1Char('$')))
-        return {HeadcountScope::Department, departmentCodeFromKey(selectedNodeKey)};
+        return {HeadcountScope::Department, organisation::departmentCodeFromKey(selectedNodeKey)};
     return {};
 }
 

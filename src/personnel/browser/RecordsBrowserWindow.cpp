@@ -223,11 +223,11 @@ void frm员工档案::Form_Activate()
 
 void frm员工档案::LoadBrowserTree()
 {
-    DepartmentTreeOptions o;
-    o.order = DepartmentOrder::CodeLengthThenCode;
+    organisation::DepartmentTreeOptions o;
+    o.order = organisation::DepartmentOrder::CodeLengthThenCode;
     if (RecordsAccessLevel() > 0)
         o.extraTopNodes = {{kUnplacedNodeText, kUnplacedNodeText}, {kDepartedNodeText, kDepartedNodeText}};
-    LoadDepartmentTree(*TreeView1, departments_, o);
+    organisation::LoadDepartmentTree(*TreeView1, departments_, o);
 }
 
 void frm员工档案::applyButtons(const std::map<QString, bool>& states)
@@ -337,7 +337,7 @@ void frm员工档案::TreeView1_NodeClick(const QString& key)
         return;
     TreeView1->setCurrentItem(node);
     const int level = RecordsAccessLevel();
-    if (level <= 0 && !enquiry::inOwnBranch(key, login().OperatorDeptCode,
+    if (level <= 0 && !organisation::enquiry::inOwnBranch(key, login().OperatorDeptCode,
                                             [this](const QString& k) { return TreeView1->parentKey(k); })) {
         Messages::plain(QStringLiteral("不属于您的部门，无法显示相关人员信息"));
         MSFlexGrid1->setRows(1);
@@ -352,7 +352,7 @@ void frm员工档案::TreeView1_NodeClick(const QString& key)
     case NodeKind::Department: {
         const int blank = static_cast<int>(text.indexOf(QLatin1Char(' ')));
         list =
-            departmentEmployees(db, departmentCodeFromKey(key), blank < 0 ? QString() : text.mid(blank + 1));
+            departmentEmployees(db, organisation::departmentCodeFromKey(key), blank < 0 ? QString() : text.mid(blank + 1));
         break;
     }
     case NodeKind::Unplaced:
@@ -402,7 +402,7 @@ void frm员工档案::MSFlexGrid1_Click(int row, int)
     if (!post.isEmpty()) {
         kind = NodeKind::Department;
         const std::optional<QString> dept = departmentOfPost(Db::shared(), post);
-        key = dept ? departmentNodeKey(*dept) : QString();
+        key = dept ? organisation::departmentNodeKey(*dept) : QString();
     } else if (!cell(row, colLeftHidden).isEmpty()) {
         kind = NodeKind::Departed;
         key = kDepartedNodeText;
@@ -425,14 +425,14 @@ void frm员工档案::headingPressed(int col)
                 col = c;
     }
     if (col > 0) {
-        const bool descending = g->textMatrix(0, col).startsWith(enquiry::kSortedAscending);
+        const bool descending = g->textMatrix(0, col).startsWith(organisation::enquiry::kSortedAscending);
         for (int c = 0; c < g->cols(); ++c)
-            g->setTextMatrix(0, c, enquiry::withoutSortMarker(g->textMatrix(0, c)));
+            g->setTextMatrix(0, c, organisation::enquiry::withoutSortMarker(g->textMatrix(0, c)));
         std::vector<QStringList> rows;
         rows.reserve(static_cast<size_t>(g->rows()));
         for (int r = 1; r < g->rows(); ++r)
             rows.push_back(g->rowTexts(r));
-        enquiry::sortRows(rows, col, descending);
+        organisation::enquiry::sortRows(rows, col, descending);
         g->setRedraw(false);
         for (int r = 1; r < g->rows(); ++r)
             g->setRowTexts(r, rows[static_cast<size_t>(r - 1)]);
@@ -442,7 +442,7 @@ void frm员工档案::headingPressed(int col)
         chosenRow_ = 0;
         g->selectionModel()->clear();
         g->setTextMatrix(0, col,
-                         (descending ? enquiry::kSortedDescending : enquiry::kSortedAscending) +
+                         (descending ? organisation::enquiry::kSortedDescending : organisation::enquiry::kSortedAscending) +
                              g->textMatrix(0, col));
     } else {
         renumber(1);
@@ -647,7 +647,7 @@ void frm员工档案::Command1_Click()
 
 void frm员工档案::Command8_Click()
 {
-    ExportGridToExcel(MSFlexGrid1, QStringLiteral("员工名册"),
+    output::ExportGridToExcel(MSFlexGrid1, QStringLiteral("员工名册"),
                       QStringLiteral("员工名册 ") + selectedNodeText());
 }
 

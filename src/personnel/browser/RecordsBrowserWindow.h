@@ -37,11 +37,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 struct RecordSaved;
@@ -168,7 +163,7 @@ private:
 
     QDate today_;
     int chosenRow_ = 0; // the row the user clicked; 0 while nobody is chosen
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     std::vector<int> maxWidthPx_; // per column, the widest text seen since the window opened
 
     QFrame* Picture2; // top bar: tree buttons, search, close

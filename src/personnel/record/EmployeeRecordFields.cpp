@@ -378,14 +378,14 @@ QVariant textOrNull(const QString& s)
 // to *amount.
 QString amountRefusal(const RecordField& f, const QString& text, Money* amount)
 {
-    switch (numberFault(text, Money{}, amount)) {
-    case NumberFault::None:
+    switch (organisation::numberFault(text, Money{}, amount)) {
+    case organisation::NumberFault::None:
         return {};
-    case NumberFault::NotANumber:
+    case organisation::NumberFault::NotANumber:
         return QStringLiteral("%1：请输入数字！").arg(trimBlanks(f.caption));
-    case NumberFault::BelowLeast:
+    case organisation::NumberFault::BelowLeast:
         return QStringLiteral("%1：不能为负数！").arg(trimBlanks(f.caption));
-    case NumberFault::TooLarge:
+    case organisation::NumberFault::TooLarge:
         return QStringLiteral("%1：数值超出范围！").arg(trimBlanks(f.caption));
     }
     return {};

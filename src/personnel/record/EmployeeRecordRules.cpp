@@ -127,7 +127,7 @@ QStringList postChoices(Db& db, const QString& labelTag, const QString& browserN
                                  "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
                                  "WHERE 岗位信息new.职能部门代号 = ?");
     if (labelTag.isEmpty())
-        sql += QStringLiteral(" AND ") + posts::freePostCondition();
+        sql += QStringLiteral(" AND ") + organisation::posts::freePostCondition();
     sql += QStringLiteral(" ORDER BY 岗位信息new.岗位代号");
     Query r(db, sql, {dept});
     while (r.next())
@@ -340,7 +340,7 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
     if (!postCode.isEmpty()) {
         // Taken only while it is free, decided on the row as the update locks it.
         if (!q::organisation::claimFreePost(db, postCode, number)) {
-            out.refusal = posts::lockPost(db, postCode).ended ? posts::kPostEnded : kPostTaken;
+            out.refusal = organisation::posts::lockPost(db, postCode).ended ? organisation::posts::kPostEnded : kPostTaken;
             return out;
         }
     }

@@ -23,11 +23,6 @@ class Db;
 class Query;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 // The node texts of the records browser's two pseudo-departments.
@@ -46,7 +41,7 @@ inline const QString kRecordMissing = QStringLiteral("数据丢失！");
 
 // The posts offered in the post combo as "code name" entries: for a new record under a
 // department (labelTag empty) the department's posts a newcomer may take (not revoked, held by
-// nobody, reserved by no hire: posts::freePostCondition); for a change ("修改") every post of
+// nobody, reserved by no hire: organisation::posts::freePostCondition); for a change ("修改") every post of
 // the department, so that the person's own is shown; otherwise none. The
 // department is the browser node's text before its first blank; a pseudo-node lists none.
 QStringList postChoices(Db& db, const QString& labelTag, const QString& browserNode);
@@ -147,7 +142,7 @@ struct NewRecordResult
 };
 // Stores a new record in one transaction. Its post is taken only while a newcomer may take it,
 // decided on the post's row inside the transaction: refused with kPostTaken when someone holds
-// or has reserved it, with posts::kPostEnded when it has been revoked.
+// or has reserved it, with organisation::posts::kPostEnded when it has been revoked.
 NewRecordResult saveNewRecord(Db& db, const NewRecord& r);
 
 struct RecordChange

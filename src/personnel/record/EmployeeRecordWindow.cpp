@@ -695,7 +695,7 @@ bool frm员工信息编辑::saveNew()
         txtNumber->setReadOnly(true);
         n.autoNumber = true;
     }
-    n.updatedAt = GetServerDate();
+    n.updatedAt = shell::GetServerDate();
     const NewRecordResult r = saveNewRecord(db, n);
     if (!r.refusal.isEmpty()) {
         if (r.refusal == kNoStaffNumberRuleMessage) {
@@ -730,7 +730,7 @@ bool frm员工信息编辑::saveNew()
 bool frm员工信息编辑::saveChangeNow()
 {
     staffNumberQuestion();
-    RecordChange c{tag().toLongLong(), values(), stamp_, login().OperatorNo, GetServerDate()};
+    RecordChange c{tag().toLongLong(), values(), stamp_, login().OperatorNo, shell::GetServerDate()};
     const RecordChangeResult r = saveRecordChange(Db::shared(), c);
     if (!r.refusal.isEmpty()) {
         Messages::info(r.refusal, kPromptTitle);

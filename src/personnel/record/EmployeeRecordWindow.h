@@ -38,11 +38,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 class cmdlYGDA;

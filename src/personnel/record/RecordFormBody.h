@@ -39,11 +39,6 @@ namespace q {
 class MdiChild;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 // The two forms the body serves.

@@ -31,11 +31,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 // A side list's grid: the headings, column 0 numbered, the last column (the row's ID) hidden,

@@ -14,11 +14,6 @@ namespace q {
 class Db;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 enum class SideTab { Relations, Education, WorkHistory, Certificates, Rewards };

@@ -18,11 +18,6 @@ class ListEditor;
 struct ListSave;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 class frm证件类别设置 : public MdiChild

@@ -15,11 +15,6 @@ namespace q {
 class Db;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 // The longest name the table keeps, and the most characters a number box takes (the

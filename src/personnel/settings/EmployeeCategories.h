@@ -15,11 +15,6 @@ namespace q {
 class Db;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 // The longest code, name and remark the table keeps.

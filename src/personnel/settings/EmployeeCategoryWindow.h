@@ -20,11 +20,6 @@ namespace q {
 class ListEditor;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 class frm员工类别 : public MdiChild

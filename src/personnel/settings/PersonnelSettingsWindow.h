@@ -19,11 +19,6 @@ namespace q {
 class ListEditor;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 class frm人事参数设置 : public MdiChild

@@ -16,11 +16,6 @@ namespace q {
 class Db;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 struct PickListTab

@@ -5,11 +5,6 @@
 #include <QString>
 #include <functional>
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 // When refusal is one of the row check's: shows it, asks whether to read the row again and runs

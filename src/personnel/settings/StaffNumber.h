@@ -12,11 +12,6 @@ namespace q {
 class Db;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 // Composition options of a rule category (员工工号编码规则名称.编码规则).

@@ -218,9 +218,9 @@ void frm工号规则设置::onLoad()
 {
     CenterInMdi(this);
     guard(this, [this] {
-        DepartmentTreeOptions options;
-        options.order = DepartmentOrder::CodeLengthThenCode;
-        LoadDepartmentTree(*TreeView2, departments_, options);
+        organisation::DepartmentTreeOptions options;
+        options.order = organisation::DepartmentOrder::CodeLengthThenCode;
+        organisation::LoadDepartmentTree(*TreeView2, departments_, options);
         if (TreeView2->topLevelItemCount() > 0)
             TreeView2->topLevelItem(0)->setExpanded(true);
         员工类别列表();
@@ -385,7 +385,7 @@ void frm工号规则设置::列表(const QString& ruleCode)
 
 QString frm工号规则设置::获取部门名称(const QString& deptCode) const
 {
-    const QTreeWidgetItem* node = TreeView2->node(departmentNodeKey(deptCode));
+    const QTreeWidgetItem* node = TreeView2->node(organisation::departmentNodeKey(deptCode));
     return node ? node->text(0) : QString();
 }
 

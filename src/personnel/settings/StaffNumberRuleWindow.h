@@ -25,11 +25,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 class frm工号规则设置 : public MdiChild
@@ -146,7 +141,7 @@ private:
     std::optional<personnel::LoadedRuleCategory> current_; // the rule category shown
     std::map<qint64, RowStamp> counterStamps_;             // of the counter rows shown, by ID
     bool quietOption_ = false;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
 };
 
 } // namespace q::personnel

@@ -16,11 +16,6 @@ namespace q {
 class Db;
 }
 
-namespace q::personnel {}
-namespace q {
-using namespace q::personnel;
-}
-
 namespace q::personnel {
 
 // The longest texts the tables keep: the rule category's name, its code and mask, and the

@@ -16,11 +16,6 @@ namespace q {
 class Db;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 enum class FilterOp { Equal, Greater, Less, GreaterEqual, LessEqual, NotEqual, Contains };

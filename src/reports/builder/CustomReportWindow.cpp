@@ -496,12 +496,12 @@ void frm人事统计自定义报表::MSFlexGrid1_DblClick(int row)
         return;
     const QString staffNo = shown_.staffNos.at(row - 1);
     if (!staffNo.isEmpty())
-        OpenRecordDetail(staffNo);
+        personnel::OpenRecordDetail(staffNo);
 }
 
 void frm人事统计自定义报表::Command2_Click()
 {
-    ExportGridToExcel(MSFlexGrid1, txtFA->text(), txtFA->text());
+    output::ExportGridToExcel(MSFlexGrid1, txtFA->text(), txtFA->text());
 }
 
 // ---- layout

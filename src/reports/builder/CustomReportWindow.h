@@ -22,11 +22,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 class frm人事统计自定义报表 : public MdiChild

@@ -18,11 +18,6 @@ namespace q {
 class Db;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 inline const QString kPersonal = QStringLiteral("个人");

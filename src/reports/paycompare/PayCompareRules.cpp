@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace q::paycompare {
+namespace q::reports::paycompare {
 
 namespace {
 
@@ -800,4 +800,4 @@ PayComparison emptyComparison()
     return g;
 }
 
-} // namespace q::paycompare
+} // namespace q::reports::paycompare

@@ -24,12 +24,7 @@ namespace q {
 class Db;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
-namespace q::paycompare {
+namespace q::reports::paycompare {
 
 inline const QString kMessageTitle = QStringLiteral("系统提示");
 inline const QString kChooseType = QStringLiteral("请选择工资单类型!");
@@ -223,4 +218,4 @@ QString comparisonWorkbookPath(const QString& chosen);
 QString writeComparisonWorkbook(const QString& path, const PayComparison& grid, const QString& title,
                                 const QString& currentPeriod, const std::function<void(int)>& progress = {});
 
-} // namespace q::paycompare
+} // namespace q::reports::paycompare

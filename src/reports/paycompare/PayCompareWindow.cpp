@@ -600,7 +600,7 @@ void frm工资福利变动比较::Command1_Click()
         if (MdiChild* approval = WindowRegistry::instance().find(ids::frm工资单审批))
             if (QWidget* button = approval->findChild<QWidget*>(QStringLiteral("Command4")))
                 button->setProperty("tag", kBatchReturnTag);
-        if (MDIForm1* main = MainWindow())
+        if (shell::MDIForm1* main = shell::MainWindow())
             main->权限设置();
         setTag(QString());
     }

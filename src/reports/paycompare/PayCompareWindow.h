@@ -36,11 +36,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 class frm工资福利变动比较 : public MdiChild

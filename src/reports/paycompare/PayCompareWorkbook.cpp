@@ -11,7 +11,7 @@
 #include <QHash>
 #include <xlsxwriter.h>
 
-namespace q::paycompare {
+namespace q::reports::paycompare {
 
 namespace {
 
@@ -108,7 +108,7 @@ public:
             return error_;
         lxw_workbook* wb = wb_;
         wb_ = nullptr;
-        if (workbook_close(wb) != LXW_NO_ERROR || !xlsx::partsComplete(file))
+        if (workbook_close(wb) != LXW_NO_ERROR || !output::xlsx::partsComplete(file))
             return QStringLiteral("不能写入文件");
         return {};
     }
@@ -189,7 +189,7 @@ QString writeComparisonWorkbook(const QString& target, const PayComparison& grid
     if (grid.columnCount() < 9)
         return QStringLiteral("没有可以导出的比较结果");
     QString refusal;
-    const QString path = fileToWrite(target, &refusal);
+    const QString path = shell::fileToWrite(target, &refusal);
     if (path.isEmpty())
         return refusal;
     const QFileInfo fi(path);
@@ -213,4 +213,4 @@ QString writeComparisonWorkbook(const QString& target, const PayComparison& grid
     return {};
 }
 
-} // namespace q::paycompare
+} // namespace q::reports::paycompare

@@ -23,11 +23,6 @@ namespace q {
 class Db;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 inline const QString kNoAgencyUnit = QStringLiteral("[没有劳务单位]");

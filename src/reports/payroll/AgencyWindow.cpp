@@ -144,7 +144,7 @@ void FrmRpt劳务员工划账明细::onLoad()
     Db& db = Db::shared();
     // Every department when the operator's department holds the personnel right, whatever his post.
     const ReportScope scope =
-        reportScope(db, login(), {.check = SpecialRightScope::DepartmentOnly, .withSubDepartments = false});
+        reportScope(db, login(), {.check = shell::SpecialRightScope::DepartmentOnly, .withSubDepartments = false});
     loadReportDepartments(TreeView1, departments_, scope.all);
     picker_->load();
     DTPicker1->setDate(QDate::currentDate());
@@ -257,7 +257,7 @@ QString FrmRpt劳务员工划账明细::viewTitle() const
 
 void FrmRpt劳务员工划账明细::Command5_Click()
 {
-    ExportGridToExcel(gridInView(), viewTitle(), viewTitle(),
+    output::ExportGridToExcel(gridInView(), viewTitle(), viewTitle(),
                       QStringLiteral("统计年月：") +
                           DTPicker1->date().toString(QStringLiteral("yyyy年MM月")) + kApprovedSheetsOnly);
 }
@@ -265,11 +265,11 @@ void FrmRpt劳务员工划账明细::Command5_Click()
 void FrmRpt劳务员工划账明细::Command7_Click()
 {
     try {
-        PrintGrid(gridInView(), printScaleTwips, viewTitle(),
+        output::PrintGrid(gridInView(), output::printScaleTwips, viewTitle(),
                   QStringLiteral("统计年月：") + DTPicker1->date().toString(QStringLiteral("yyyy年MM月")) +
                       kApprovedSheetsOnly,
                   false, 0);
-    } catch (const PrintError& e) {
+    } catch (const output::PrintError& e) {
         Messages::exclamation(QString::fromUtf8(e.what()), Messages::programTitle());
     }
 }

@@ -26,11 +26,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 class PayItemPicker;
@@ -72,7 +67,7 @@ private:
     QPushButton *Command1, *Command3, *Command4, *Command5, *Command6, *Command7;
     QStatusBar* StatusBar1;
     std::unique_ptr<PayItemPicker> picker_;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
 };
 
 } // namespace q::reports

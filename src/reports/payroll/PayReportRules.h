@@ -24,11 +24,6 @@ namespace q {
 class Db;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 // What the payroll reports' headings add: only approved sheets are counted.

@@ -93,18 +93,18 @@ QStringList tickedDepartments(const KeyedTree* tree)
     QStringList out;
     for (QTreeWidgetItemIterator it(const_cast<KeyedTree*>(tree)); *it; ++it)
         if ((*it)->checkState(0) == Qt::Checked)
-            out << departmentCodeFromKey(tree->keyOf(*it));
+            out << organisation::departmentCodeFromKey(tree->keyOf(*it));
     return out;
 }
 
-void loadReportDepartments(KeyedTree* tree, DepartmentTreeList& list, bool all)
+void loadReportDepartments(KeyedTree* tree, organisation::DepartmentTreeList& list, bool all)
 {
-    DepartmentTreeOptions options{.order = DepartmentOrder::Code};
+    organisation::DepartmentTreeOptions options{.order = organisation::DepartmentOrder::Code};
     if (!all) // a code no department has when the operator has none
         options.onlyDepartment =
             login().OperatorDeptCode.isEmpty() ? QStringLiteral("\x01") : login().OperatorDeptCode;
     const QSignalBlocker quiet(tree);
-    LoadDepartmentTree(*tree, list, options);
+    organisation::LoadDepartmentTree(*tree, list, options);
     makePayTickable(tree);
 }
 
@@ -284,7 +284,7 @@ void PayReportFrame::onLoad()
     setOpensMaximised(true);
     WaitCursor wait;
     const ReportScope scope = reportScope(
-        Db::shared(), login(), {.check = SpecialRightScope::DepartmentAndPost, .withSubDepartments = false});
+        Db::shared(), login(), {.check = shell::SpecialRightScope::DepartmentAndPost, .withSubDepartments = false});
     loadReportDepartments(TreeView1, departments_, scope.all);
     // A failure of the item tree is told on its own; the window stays usable with the period.
     guard(this,
@@ -399,14 +399,14 @@ QString PayReportFrame::subtitle() const
 
 void PayReportFrame::exportGrid()
 {
-    ExportGridToExcel(MSFlexGrid1, texts_.exportName, texts_.exportName, subtitle());
+    output::ExportGridToExcel(MSFlexGrid1, texts_.exportName, texts_.exportName, subtitle());
 }
 
 void PayReportFrame::printGrid()
 {
     try {
-        PrintGrid(MSFlexGrid1, printScaleTwips, texts_.title, subtitle(), false, 0);
-    } catch (const PrintError& e) {
+        output::PrintGrid(MSFlexGrid1, output::printScaleTwips, texts_.title, subtitle(), false, 0);
+    } catch (const output::PrintError& e) {
         Messages::exclamation(QString::fromUtf8(e.what()), Messages::programTitle());
     }
 }

@@ -25,11 +25,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 // The pay-item picker: the items under their categories (TreeView2) or, while Check3 is
@@ -68,7 +63,7 @@ void growColumnsToText(FlexGrid* grid);
 QStringList tickedDepartments(const KeyedTree* tree);
 // Fills a department tree with check boxes: every open department by code when `all`, else
 // the operator's own department alone. Throws DbError.
-void loadReportDepartments(KeyedTree* tree, DepartmentTreeList& list, bool all);
+void loadReportDepartments(KeyedTree* tree, organisation::DepartmentTreeList& list, bool all);
 
 class PayReportFrame : public MdiChild
 {
@@ -112,7 +107,7 @@ private:
     QPushButton *Command1, *Command3, *Command4 = nullptr, *Command5, *Command6 = nullptr, *Command7;
     QStatusBar* StatusBar1;
     std::unique_ptr<PayItemPicker> picker_;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
 };
 
 class frmRpt工资汇总表 : public PayReportFrame

@@ -18,8 +18,8 @@ ReportScope reportScope(Db& db, const LoginContext& who, const ReportScopeRule& 
     scope.codes << who.OperatorDeptCode;
     if (!rule.withSubDepartments)
         return scope;
-    const DepartmentTreeList list = ReadDepartmentTreeList({.order = DepartmentOrder::Code}, db);
-    for (const DepartmentTreePlacement& p : list.arrangeBelow(who.OperatorDeptCode))
+    const organisation::DepartmentTreeList list = organisation::ReadDepartmentTreeList({.order = organisation::DepartmentOrder::Code}, db);
+    for (const organisation::DepartmentTreePlacement& p : list.arrangeBelow(who.OperatorDeptCode))
         scope.codes << list.at(p.index).code;
     return scope;
 }

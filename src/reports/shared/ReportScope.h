@@ -16,17 +16,12 @@ class Db;
 struct LoginContext;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 struct ReportScopeRule
 {
     QString right = QStringLiteral("人事");                      // the right that shows every department
-    SpecialRightScope check = SpecialRightScope::DepartmentOnly; // how the right is looked up
+    shell::SpecialRightScope check = shell::SpecialRightScope::DepartmentOnly; // how the right is looked up
     bool withSubDepartments = true; // without the right: the own department and those below it
 };
 

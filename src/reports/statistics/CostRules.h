@@ -16,11 +16,6 @@ namespace q {
 class Db;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 inline const QString kCostWithoutItem = QStringLiteral("其他(未列项目)");

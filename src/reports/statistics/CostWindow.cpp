@@ -134,7 +134,7 @@ void frm人事成本统计::onLoad()
     // Every department with the personnel right of the operator's department; with the right
     // to see the departments below his own (of his post), those too; else his own alone.
     const bool below = shell::holdsSpecialRight(db, login(), QStringLiteral("人事查看下级部门"),
-                                                SpecialRightScope::DepartmentAndPost);
+                                                shell::SpecialRightScope::DepartmentAndPost);
     scope_ = reportScope(db, login(), {.withSubDepartments = below});
     Command2->setEnabled(scope_.all);
     fillTickList(List7, q::personnel::FillListFromTable(db, QStringLiteral("岗位类别"),
@@ -142,7 +142,7 @@ void frm人事成本统计::onLoad()
     fillTickList(List8, q::personnel::FillListFromTable(db, QStringLiteral("员工类别"),
                                                         QStringLiteral("类别名称"), {}));
     const QSignalBlocker quiet(TreeView1);
-    LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::Code});
+    organisation::LoadDepartmentTree(*TreeView1, departments_, {.order = organisation::DepartmentOrder::Code});
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
         (*it)->setFlags((*it)->flags() | Qt::ItemIsUserCheckable);
         (*it)->setCheckState(0, Qt::Unchecked);
@@ -161,7 +161,7 @@ void frm人事成本统计::showPanel()
 void frm人事成本统计::TreeView1_NodeCheck(QTreeWidgetItem* item)
 {
     const QSignalBlocker quiet(TreeView1);
-    if (item->checkState(0) == Qt::Checked && !scope_.admits(departmentCodeFromKey(TreeView1->keyOf(item)))) {
+    if (item->checkState(0) == Qt::Checked && !scope_.admits(organisation::departmentCodeFromKey(TreeView1->keyOf(item)))) {
         item->setCheckState(0, Qt::Unchecked);
         TreeView1->viewport()->update();
         Messages::plain(QStringLiteral("您不能查看这个部门的人事成本信息"));
@@ -188,7 +188,7 @@ void frm人事成本统计::run()
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
         if ((*it)->checkState(0) != Qt::Checked)
             continue;
-        const QString code = departmentCodeFromKey(TreeView1->keyOf(*it));
+        const QString code = organisation::departmentCodeFromKey(TreeView1->keyOf(*it));
         if (scope_.admits(code))
             r.departments << code;
     }
@@ -262,10 +262,10 @@ void frm人事成本统计::fill(const CostResult& r)
 void frm人事成本统计::Command5_Click()
 {
     if (TabStrip1->currentIndex() == 0)
-        ExportGridToExcel(MSFlexGrid2, QStringLiteral("人事费用汇总统计"),
+        output::ExportGridToExcel(MSFlexGrid2, QStringLiteral("人事费用汇总统计"),
                           QStringLiteral("人事费用汇总统计"));
     else
-        ExportGridToExcel(MSFlexGrid1, QStringLiteral("人事费用明细统计"),
+        output::ExportGridToExcel(MSFlexGrid1, QStringLiteral("人事费用明细统计"),
                           QStringLiteral("人事费用明细统计"));
 }
 

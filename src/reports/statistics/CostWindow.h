@@ -24,11 +24,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 class frm人事成本统计 : public MdiChild
@@ -63,7 +58,7 @@ private:
     FlexGrid *MSFlexGrid2, *MSFlexGrid1;
     QStatusBar* StatusBar1;
 
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     ReportScope scope_;
 };
 

@@ -13,11 +13,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 class frm人事动态信息统计 : public MdiChild

@@ -15,11 +15,6 @@ namespace q {
 class Db;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 enum class HeadcountScope { InPost, Unplaced, Departed };

@@ -199,7 +199,7 @@ void frm人事统计信息::onLoad()
     fillCheckList(List8, q::personnel::FillListFromTable(db, QStringLiteral("员工类别"),
                                                          QStringLiteral("类别名称"), {}));
     const QSignalBlocker quiet(TreeView1);
-    LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::Code});
+    organisation::LoadDepartmentTree(*TreeView1, departments_, {.order = organisation::DepartmentOrder::Code});
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
         (*it)->setFlags((*it)->flags() | Qt::ItemIsUserCheckable);
         (*it)->setCheckState(0, Qt::Unchecked);
@@ -264,7 +264,7 @@ QStringList frm人事统计信息::countedDepartments() const
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
         if ((*it)->checkState(0) != Qt::Checked)
             continue;
-        const QString code = departmentCodeFromKey(TreeView1->keyOf(*it));
+        const QString code = organisation::departmentCodeFromKey(TreeView1->keyOf(*it));
         if (scope_.admits(code))
             codes << code;
     }
@@ -351,8 +351,8 @@ void frm人事统计信息::fill(const HeadcountResult& r)
 void frm人事统计信息::Command3_Click()
 {
     try {
-        PrintGrid(MSFlexGrid1, 1, QStringLiteral("人事信息统计"), QStringLiteral("人事信息统计"), false, 0);
-    } catch (const PrintError&) {
+        output::PrintGrid(MSFlexGrid1, 1, QStringLiteral("人事信息统计"), QStringLiteral("人事信息统计"), false, 0);
+    } catch (const output::PrintError&) {
         // A printer failure is passed over: the roster stays on screen to print again.
     }
 }
@@ -360,7 +360,7 @@ void frm人事统计信息::Command3_Click()
 void frm人事统计信息::Command5_Click()
 {
     const QString title = QStringLiteral("人事统计信息列表");
-    ExportGridToExcel(MSFlexGrid1, title, title);
+    output::ExportGridToExcel(MSFlexGrid1, title, title);
 }
 
 void frm人事统计信息::resizeEvent(QResizeEvent* e)

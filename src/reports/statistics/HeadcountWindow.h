@@ -29,11 +29,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 class frm人事统计信息 : public MdiChild
@@ -75,7 +70,7 @@ private:
     QPushButton *Command6, *Command1, *Command3, *Command5, *Command4;
     QStatusBar* StatusBar1;
 
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     ReportScope scope_;
 };
 

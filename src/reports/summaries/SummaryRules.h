@@ -15,11 +15,6 @@ namespace q {
 class Db;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 inline const QString kNoDepartmentTicked = QStringLiteral("尚未选择部门，无法进行统计！");

@@ -102,14 +102,14 @@ void SummaryFrame::onLoad()
     // The whole organisation with the personnel right of the operator's post; else his own
     // department alone.
     const ReportScope scope = reportScope(
-        Db::shared(), login(), {.check = SpecialRightScope::DepartmentAndPost, .withSubDepartments = false});
-    DepartmentTreeOptions options{.order = DepartmentOrder::Code};
+        Db::shared(), login(), {.check = shell::SpecialRightScope::DepartmentAndPost, .withSubDepartments = false});
+    organisation::DepartmentTreeOptions options{.order = organisation::DepartmentOrder::Code};
     if (!scope.all)
         options.onlyDepartment =
             login().OperatorDeptCode.isEmpty() ? QStringLiteral("\x01") : login().OperatorDeptCode;
     {
         const QSignalBlocker quiet(TreeView1);
-        LoadDepartmentTree(*TreeView1, departments_, options);
+        organisation::LoadDepartmentTree(*TreeView1, departments_, options);
         for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
             (*it)->setFlags((*it)->flags() | Qt::ItemIsUserCheckable);
             (*it)->setCheckState(0, Qt::Unchecked);
@@ -135,7 +135,7 @@ void SummaryFrame::Command1_Click()
     QStringList departments;
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
         if ((*it)->checkState(0) == Qt::Checked)
-            departments << departmentCodeFromKey(TreeView1->keyOf(*it));
+            departments << organisation::departmentCodeFromKey(TreeView1->keyOf(*it));
     const SummaryRows rows = runSummary(departments);
     if (!rows.refusal.isEmpty()) {
         Messages::plain(rows.refusal);
@@ -178,7 +178,7 @@ void SummaryFrame::Command4_Click()
 
 void SummaryFrame::Command5_Click()
 {
-    ExportGridToExcel(MSFlexGrid1, texts_.exportTitle, texts_.exportTitle, exportSubtitle());
+    output::ExportGridToExcel(MSFlexGrid1, texts_.exportTitle, texts_.exportTitle, exportSubtitle());
 }
 
 void SummaryFrame::MSFlexGrid1_DblClick()
@@ -186,7 +186,7 @@ void SummaryFrame::MSFlexGrid1_DblClick()
     const int r = MSFlexGrid1->row();
     if (r < 1 || r >= MSFlexGrid1->rows())
         return;
-    OpenRecordDetail(MSFlexGrid1->textMatrix(r, texts_.staffNoColumn));
+    personnel::OpenRecordDetail(MSFlexGrid1->textMatrix(r, texts_.staffNoColumn));
 }
 
 void SummaryFrame::resizeEvent(QResizeEvent* e)

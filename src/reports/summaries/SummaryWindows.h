@@ -24,11 +24,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::reports {}
-namespace q {
-using namespace q::reports;
-}
-
 namespace q::reports {
 
 class SummaryFrame : public MdiChild
@@ -73,7 +68,7 @@ private:
     QPushButton *Command1, *Command3, *Command4, *Command5, *Command6;
     QFrame* Picture2;
     QStatusBar* StatusBar1;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
 };
 
 class frmRPT人事新进人员汇总表 : public SummaryFrame

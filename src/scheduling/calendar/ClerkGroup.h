@@ -9,11 +9,6 @@
 
 #include <QString>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 inline const QString kNotAClerkText = QStringLiteral("您不是考勤人员，不能处理考勤事务。");

@@ -18,11 +18,6 @@
 
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 // point < selected, both slot indexes of the range.

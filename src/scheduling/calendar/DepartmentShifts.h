@@ -9,11 +9,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 struct OfferedShift

@@ -18,11 +18,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 inline const QString kOnTimeInvalid = QStringLiteral("上班时间非法");

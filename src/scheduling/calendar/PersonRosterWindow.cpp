@@ -89,7 +89,7 @@ QLabel* valueLabel(QWidget* parent, const char* name, int left, int top, int wid
 // day's own date.
 void splitMoment(const QString& moment, const QString& day, QWidget* date, QLineEdit* hour, QLineEdit* minute)
 {
-    const QString datePart = moment.contains(QLatin1Char(' ')) ? q::datePart(moment) : day;
+    const QString datePart = moment.contains(QLatin1Char(' ')) ? q::scheduling::datePart(moment) : day;
     const QStringList clock = timePart(moment).split(QLatin1Char(':'));
     if (auto* l = qobject_cast<QLabel*>(date))
         l->setText(datePart);
@@ -485,8 +485,8 @@ void frm按人员排班调整::onLoad()
         {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        if (HasSpecialRight(QStringLiteral("排班设置"), SpecialRightScope::DepartmentAndPost)) {
-            LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::Code});
+        if (shell::HasSpecialRight(QStringLiteral("排班设置"), shell::SpecialRightScope::DepartmentAndPost)) {
+            organisation::LoadDepartmentTree(*TreeView1, departments_, {.order = organisation::DepartmentOrder::Code});
         } else if (!获取考勤ID()) {
             inert_ = true;
             Command9->hide();

@@ -31,11 +31,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 class frm按人员排班调整 : public MdiChild
@@ -158,7 +153,7 @@ private:
     FlexGrid* MSFlexGrid3;
     QPushButton *Label2_6, *Image1_1;
 
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     std::vector<EmployeeRosterDays> roster_;
     ShiftCatalogue catalogue_;
     qint64 ClerkAttendanceId = 0;

@@ -13,11 +13,6 @@
 #include <QDate>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 class RosterCalendarModel : public QAbstractTableModel

@@ -18,11 +18,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 // The calendar's colours, stored as 0x00BBGGRR; 0 is the grid's own background.

@@ -15,11 +15,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 struct CycleResult

@@ -14,11 +14,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 inline constexpr quint32 kBandShade = 0xC0FFFF;

@@ -21,11 +21,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 struct CategoryEntry

@@ -480,7 +480,7 @@ void frm排班设置::onLoad()
 {
     ApplyPanelStyle(this);
     guard(this, [&] {
-        hasRight_ = HasSpecialRight(QStringLiteral("排班设置"), SpecialRightScope::DepartmentAndPost);
+        hasRight_ = shell::HasSpecialRight(QStringLiteral("排班设置"), shell::SpecialRightScope::DepartmentAndPost);
         Combo1->clear();
         for (const scheduling::CategoryEntry& c :
              planCategories(Db::shared(), hasRight_, login().OperatorDeptCode))
@@ -970,7 +970,7 @@ void frm排班设置::showVoucher()
     voucherDay->setText(v.day);
     voucherStart->setText(v.start);
     voucherEnd->setText(v.end);
-    const auto hours = q::voucherHours(v.start, v.end);
+    const auto hours = q::scheduling::voucherHours(v.start, v.end);
     voucherHours->setText(hours ? QString::number(*hours) : QString());
     voucherReason->setText(v.reason);
     voucherIssued->setText(v.issued.isValid() ? v.issued.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))

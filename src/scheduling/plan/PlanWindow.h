@@ -36,11 +36,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 class PlanGridModel;

@@ -17,11 +17,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 struct TeamEntry

@@ -11,11 +11,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 struct SlotRecord

@@ -174,7 +174,7 @@ void frm按人员排班结转::TreeView1_NodeClick(const QString& key)
     if (!node)
         return;
     Text1->setText(node->text(0));
-    departmentCode_ = departmentCodeFromKey(key);
+    departmentCode_ = organisation::departmentCodeFromKey(key);
     if (!departmentCode_.isEmpty()) {
         if (const auto c = departmentTeamCategory(Db::shared(), departmentCode_)) {
             categoryCode_ = c->code;
@@ -291,7 +291,7 @@ void frm按人员排班结转::Command1_Click()
 
 void frm按人员排班结转::Command7_Click()
 {
-    ExportGridToExcel(MSFlexGrid1, kTitle, kTitle, Label3->text());
+    output::ExportGridToExcel(MSFlexGrid1, kTitle, kTitle, Label3->text());
 }
 
 // ---- carry-forward

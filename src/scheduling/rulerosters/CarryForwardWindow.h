@@ -20,11 +20,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 class frm按人员排班结转 : public MdiChild
@@ -63,7 +58,7 @@ private:
     FlexGrid *MSFlexGrid1, *MSFlexGrid2, *MSFlexGrid3;
     QPushButton *Command2, *Command4, *Command5;
 
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     QString departmentCode_; // RosterDepartment
     QString categoryCode_;   // TeamCategory
     SlotList slots_;

@@ -119,18 +119,18 @@ std::optional<qint64> clerkGroupOrTell(std::initializer_list<QWidget*> disable)
     return std::nullopt;
 }
 
-bool loadRosterScope(KeyedTree& tree, DepartmentTreeList& list, const std::function<bool()>& isClerk,
+bool loadRosterScope(KeyedTree& tree, organisation::DepartmentTreeList& list, const std::function<bool()>& isClerk,
                      const qint64& group)
 {
-    if (HasSpecialRight(kRosterRight, SpecialRightScope::DepartmentAndPost)) {
-        LoadDepartmentTree(tree, list, {.order = DepartmentOrder::Code});
+    if (shell::HasSpecialRight(kRosterRight, shell::SpecialRightScope::DepartmentAndPost)) {
+        organisation::LoadDepartmentTree(tree, list, {.order = organisation::DepartmentOrder::Code});
         return true;
     }
     if (!isClerk())
         return false;
     tree.clearNodes();
     for (const auto& [code, name] : attendanceGroupDepartments(Db::shared(), group))
-        tree.addNode(QString(), departmentNodeKey(code), codeAndName(code, name));
+        tree.addNode(QString(), organisation::departmentNodeKey(code), codeAndName(code, name));
     return true;
 }
 

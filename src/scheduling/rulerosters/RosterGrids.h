@@ -20,17 +20,8 @@ namespace q::organisation {
 class DepartmentTreeList;
 }
 namespace q {
-using namespace q::organisation;
-}
-
-namespace q {
 class FlexGrid;
 class KeyedTree;
-}
-
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
 }
 
 namespace q::scheduling {
@@ -68,7 +59,7 @@ std::optional<qint64> clerkGroupOrTell(std::initializer_list<QWidget*> disable);
 // the right 排班设置; else, when `isClerk()` (the window's clerk check, which sets `group`),
 // the departments his attendance group covers, flat, in the database's order; else none, and
 // false: he works on his own department only.
-bool loadRosterScope(KeyedTree& tree, DepartmentTreeList& list, const std::function<bool()>& isClerk,
+bool loadRosterScope(KeyedTree& tree, organisation::DepartmentTreeList& list, const std::function<bool()>& isClerk,
                      const qint64& group);
 
 // The department drop-down's button: hides the tree when it is shown, else shows it at `where`

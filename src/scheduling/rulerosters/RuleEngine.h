@@ -7,11 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 inline const QString kRestCode = QStringLiteral("01");

@@ -78,7 +78,7 @@ QString rosterDay(const QDate& d)
 
 bool mayWriteRosters(Db& db, const LoginContext& who)
 {
-    return shell::holdsSpecialRight(db, who, kRosterRight, SpecialRightScope::DepartmentAndPost) ||
+    return shell::holdsSpecialRight(db, who, kRosterRight, shell::SpecialRightScope::DepartmentAndPost) ||
            FindClerkAttendanceGroup(db, who.OperatorDeptCode, who.OperatorPostCode).found;
 }
 

@@ -19,11 +19,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 inline const QString kRosterRight = QStringLiteral("排班设置");

@@ -291,7 +291,7 @@ void frm按人员排班设置::TreeView1_NodeClick(const QString& key)
     if (!node)
         return;
     Text1->setText(node->text(0));
-    departmentCode_ = departmentCodeFromKey(key);
+    departmentCode_ = organisation::departmentCodeFromKey(key);
     List2->clear();
     List1->clear();
     if (departmentCode_.isEmpty())

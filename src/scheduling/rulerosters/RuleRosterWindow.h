@@ -25,11 +25,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 class frm按人员排班设置 : public MdiChild
@@ -103,7 +98,7 @@ private:
     QLabel *Label9, *Label10;
     QPushButton *Command8, *Command11, *Command15, *Command10, *Command16, *Command17;
 
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     QString departmentCode_; // RosterDepartment
     QString categoryCode_;   // TeamCategory
     SlotList slots_;         // the rows of MSFlexGrid3 from row 1 on

@@ -15,11 +15,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 // One post held by an employee of the department, as the employee list shows it.

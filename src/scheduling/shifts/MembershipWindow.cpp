@@ -33,7 +33,7 @@ const int kPostRole = Qt::UserRole + 1;
 } // namespace
 
 frm班组人员设置::frm班组人员设置(QWidget* parent)
-    : MdiChild(ids::frm班组人员设置, parent), departments_(new DepartmentTreeList)
+    : MdiChild(ids::frm班组人员设置, parent), departments_(new organisation::DepartmentTreeList)
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("班组人员设置"));
@@ -110,10 +110,10 @@ void frm班组人员设置::onLoad()
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setColWidth(cId, 0);
     guard(this, [&] {
-        hasRight_ = HasSpecialRight(QStringLiteral("班组人员设置"), SpecialRightScope::PostOnly);
+        hasRight_ = shell::HasSpecialRight(QStringLiteral("班组人员设置"), shell::SpecialRightScope::PostOnly);
         if (hasRight_) {
             Command7->setEnabled(true);
-            LoadDepartmentTree(*TreeView1, *departments_);
+            organisation::LoadDepartmentTree(*TreeView1, *departments_);
             if (TreeView1->topLevelItemCount() > 0)
                 TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
             Text1->clear();

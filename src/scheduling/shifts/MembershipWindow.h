@@ -18,17 +18,8 @@ namespace q::organisation {
 class DepartmentTreeList;
 }
 namespace q {
-using namespace q::organisation;
-}
-
-namespace q {
 class FlexGrid;
 class KeyedTree;
-}
-
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
 }
 
 namespace q::scheduling {
@@ -69,7 +60,7 @@ private:
     bool hasRight_ = false;
     int teamId_ = 0;
     std::vector<PostHolding> holders_; // DepartmentPostHolders
-    DepartmentTreeList* departments_;
+    organisation::DepartmentTreeList* departments_;
 };
 
 } // namespace q::scheduling

@@ -9,11 +9,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 class Prepared

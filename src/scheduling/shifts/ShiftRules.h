@@ -17,11 +17,6 @@
 #include <utility>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 // The system button-face colour, the colour of a shift for which none was chosen.

@@ -261,7 +261,7 @@ void frm常日班上下班时间设置::Command1_Click()
 // ---------------------------------------------------------------- tolerances
 
 frm上下班考勤时段区间设置::frm上下班考勤时段区间设置(QWidget* parent)
-    : MdiChild(ids::frm上下班考勤时段区间设置, parent), departments_(new DepartmentTreeList)
+    : MdiChild(ids::frm上下班考勤时段区间设置, parent), departments_(new organisation::DepartmentTreeList)
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("上下班考勤时段区间设置"));
@@ -316,7 +316,7 @@ void frm上下班考勤时段区间设置::onLoad()
 {
     CenterInMdi(this);
     guard(this, [&] {
-        LoadDepartmentTree(*TreeView1, *departments_);
+        organisation::LoadDepartmentTree(*TreeView1, *departments_);
         for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
             (*it)->setCheckState(0, Qt::Unchecked);
         TreeView1->expandAll();

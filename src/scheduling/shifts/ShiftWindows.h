@@ -21,16 +21,7 @@ namespace q::organisation {
 class DepartmentTreeList;
 }
 namespace q {
-using namespace q::organisation;
-}
-
-namespace q {
 class KeyedTree;
-}
-
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
 }
 
 namespace q::scheduling {
@@ -91,7 +82,7 @@ private:
     QCheckBox* Check1;
     QLineEdit* Text1[5];
     QPushButton *Command2, *Command3, *Command4, *Command1;
-    DepartmentTreeList* departments_;
+    organisation::DepartmentTreeList* departments_;
 };
 
 } // namespace q::scheduling

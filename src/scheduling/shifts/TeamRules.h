@@ -16,11 +16,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 // The nine marking colours, in the order the team editor offers them.

@@ -40,7 +40,7 @@ QString keyRest(const QString& key)
 } // namespace
 
 frm班组设置::frm班组设置(QWidget* parent)
-    : MdiChild(ids::frm班组设置, parent), departments_(new DepartmentTreeList)
+    : MdiChild(ids::frm班组设置, parent), departments_(new organisation::DepartmentTreeList)
 {
     using namespace kit;
     setWindowTitle(QStringLiteral("班组设置"));
@@ -134,9 +134,9 @@ void frm班组设置::onLoad()
     Command3->setEnabled(false);
     Text1->setEnabled(false);
     guard(this, [&] {
-        hasRight_ = HasSpecialRight(QStringLiteral("人事"), SpecialRightScope::PostOnly);
+        hasRight_ = shell::HasSpecialRight(QStringLiteral("人事"), shell::SpecialRightScope::PostOnly);
         if (hasRight_) {
-            LoadDepartmentTree(*TreeView2, *departments_);
+            organisation::LoadDepartmentTree(*TreeView2, *departments_);
             Command6->setEnabled(true);
         } else {
             Text9->setText(login().OperatorDeptCode + QLatin1Char(' ') + login().OperatorDeptName);

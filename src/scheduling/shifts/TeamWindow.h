@@ -21,15 +21,6 @@ class KeyedTree;
 namespace q::organisation {
 class DepartmentTreeList;
 }
-namespace q {
-using namespace q::organisation;
-}
-
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 class frm班组设置 : public MdiChild
@@ -72,7 +63,7 @@ private:
     RowStamp categoryStamp_;
     RowStamp teamStamp_;
     std::optional<int> loadedTeam_;
-    DepartmentTreeList* departments_;
+    organisation::DepartmentTreeList* departments_;
 };
 
 } // namespace q::scheduling

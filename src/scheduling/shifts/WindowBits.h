@@ -11,11 +11,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::scheduling {}
-namespace q {
-using namespace q::scheduling;
-}
-
 namespace q::scheduling {
 
 // A colour stored as 0x00BBGGRR.

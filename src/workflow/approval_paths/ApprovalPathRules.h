@@ -14,23 +14,18 @@
 #include <QVariant>
 #include <vector>
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
-inline const StepTable kRecordChangeSteps{QStringLiteral("员工信息修改审批路径"), QStringLiteral("岗位类别"),
+inline const approval::StepTable kRecordChangeSteps{QStringLiteral("员工信息修改审批路径"), QStringLiteral("岗位类别"),
                                           QStringLiteral("序号"), QStringLiteral("部门编号"),
                                           QStringLiteral("岗位编号")};
-inline const StepTable kProbationSteps{QStringLiteral("员工转正审批路径"), QStringLiteral("岗位类别"),
+inline const approval::StepTable kProbationSteps{QStringLiteral("员工转正审批路径"), QStringLiteral("岗位类别"),
                                        QStringLiteral("序号"), QStringLiteral("部门编号"),
                                        QStringLiteral("岗位编号")};
-inline const StepTable kHiringSteps{QStringLiteral("员工录用审批路径"), QStringLiteral("岗位类别"),
+inline const approval::StepTable kHiringSteps{QStringLiteral("员工录用审批路径"), QStringLiteral("岗位类别"),
                                     QStringLiteral("序号"), QStringLiteral("部门编号"),
                                     QStringLiteral("岗位编号")};
-inline const StepTable kContractSteps{QStringLiteral("员工合同信息审批路径"),
+inline const approval::StepTable kContractSteps{QStringLiteral("员工合同信息审批路径"),
                                       QStringLiteral("审批路径代号"),
                                       QStringLiteral("审批环节序号"),
                                       QStringLiteral("部门代号"),
@@ -40,7 +35,7 @@ inline const StepTable kContractSteps{QStringLiteral("员工合同信息审批�
                                       QStringLiteral("员工合同信息审批路径设置"),
                                       QStringLiteral("审批路径代号"),
                                       true};
-inline const StepTable kDepartureSteps{QStringLiteral("员工离职审批路径"),
+inline const approval::StepTable kDepartureSteps{QStringLiteral("员工离职审批路径"),
                                        QStringLiteral("路径设置ID"),
                                        QStringLiteral("审批环节序号"),
                                        QStringLiteral("部门代号"),

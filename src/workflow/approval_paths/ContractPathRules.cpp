@@ -87,12 +87,12 @@ QString deleteContractPath(Db& db, qint64 id)
 {
     Transaction t(db);
     // The step table is locked as a step is added, so no step can slip in after the check.
-    lockTableForNewCodes(db, kContractSteps.table);
+    lockTableForNewCodes(db, workflow::kContractSteps.table);
     const QVariant code =
         db.scalar(QStringLiteral("SELECT 审批路径代号 FROM 员工合同信息审批路径设置 WHERE ID = ?"), {id});
     if (!code.isValid())
         return kRowDeletedByOtherUser;
-    if (pathHasSteps(db, kContractSteps, code))
+    if (approval::pathHasSteps(db, kContractSteps, code))
         return kContractPathHasSteps;
     db.exec(QStringLiteral("DELETE FROM 员工合同信息审批路径对应员工类别 WHERE 审批路径代号 = ?"), {code});
     db.exec(QStringLiteral("DELETE FROM 员工合同信息审批路径设置 WHERE ID = ?"), {id});

@@ -14,11 +14,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 inline const QString kContractPathCodeEmpty = QStringLiteral("路径代号不能为空!");

@@ -199,7 +199,7 @@ void frm员工合同审批路径设置::comDel_Click()
     if (!p)
         return;
     const QString title = Messages::programTitle();
-    if (pathHasSteps(Db::shared(), kContractSteps, p->code))
+    if (approval::pathHasSteps(Db::shared(), workflow::kContractSteps, p->code))
         return Messages::info(kContractPathHasSteps, title);
     if (!Messages::ask(kContractPathDeleteQuestion, QStringLiteral("提醒"), MsgIcon::Information))
         return;

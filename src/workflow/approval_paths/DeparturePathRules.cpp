@@ -109,8 +109,8 @@ QString deleteDeparturePath(Db& db, qint64 id)
 {
     Transaction t(db);
     // The step table is locked as a step is added, so no step can slip in after the check.
-    lockTableForNewCodes(db, kDepartureSteps.table);
-    if (pathHasSteps(db, kDepartureSteps, id))
+    lockTableForNewCodes(db, workflow::kDepartureSteps.table);
+    if (approval::pathHasSteps(db, kDepartureSteps, id))
         return kDeparturePathHasSteps;
     if (db.exec(QStringLiteral("DELETE FROM 员工离职审批路径设置 WHERE ID = ?"), {id}) == 0)
         return kRowDeletedByOtherUser;

@@ -13,11 +13,6 @@
 #include <optional>
 #include <vector>
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 inline const QString kDeparturePathCodeEmpty = QStringLiteral("路径代号不能为空!");

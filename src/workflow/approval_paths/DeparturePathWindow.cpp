@@ -187,7 +187,7 @@ void frm员工离职审批路径设置::comDel_Click()
     if (!p)
         return;
     const QString title = Messages::programTitle();
-    if (pathHasSteps(Db::shared(), kDepartureSteps, p->id))
+    if (approval::pathHasSteps(Db::shared(), workflow::kDepartureSteps, p->id))
         return Messages::info(kDeparturePathHasSteps, title);
     if (!Messages::ask(kDeparturePathDeleteQuestion, QStringLiteral("提醒"), MsgIcon::Information))
         return;

@@ -19,11 +19,6 @@ class FlexGrid;
 template <class Row> class GridRows;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class StepPane;

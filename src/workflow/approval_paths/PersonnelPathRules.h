@@ -12,11 +12,6 @@
 #include <QString>
 #include <vector>
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 // The path of requests whose employee has no post.

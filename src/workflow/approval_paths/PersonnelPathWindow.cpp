@@ -39,13 +39,13 @@ QString postEntry(const QString& code, const QString& name, const QString& holde
 }
 
 const PersonnelPathKind kRecordChange{ids::frm员工信息修改审批路径设置,
-                                      QStringLiteral("员工信息修改审批路径设置"), &kRecordChangeSteps, false,
+                                      QStringLiteral("员工信息修改审批路径设置"), &workflow::kRecordChangeSteps, false,
                                       QStringLiteral("序|<部门                   |<岗位                  |")};
 const PersonnelPathKind kProbation{
-    ids::frm员工转正审批路径设置, QStringLiteral("员工转正审批路径设置"), &kProbationSteps, true,
+    ids::frm员工转正审批路径设置, QStringLiteral("员工转正审批路径设置"), &workflow::kProbationSteps, true,
     QStringLiteral("序  |<部门                           |<岗位                                |")};
 const PersonnelPathKind kHiring{
-    ids::frm员工录用审批路径设置, QStringLiteral("员工录用审批路径设置"), &kHiringSteps, false,
+    ids::frm员工录用审批路径设置, QStringLiteral("员工录用审批路径设置"), &workflow::kHiringSteps, false,
     QStringLiteral("序  |<部门                          |<岗位                                 |")};
 
 } // namespace
@@ -62,12 +62,12 @@ PersonnelPathWindow::PersonnelPathWindow(const PersonnelPathKind& kind) : MdiChi
     Combo1 = combo(this, "Combo1", 1100, 150, 3600);
     captioned(this, QStringLiteral("岗位类别"), Combo1, 120);
     MSFlexGrid2 = grid(this, "MSFlexGrid2", 120, 600, 7560, 3200, kind.gridFormat);
-    using Steps = GridRows<ChainStep>;
+    using Steps = GridRows<approval::ChainStep>;
     steps_ = new Steps(
-        {Steps::text([](const ChainStep& s) { return QString::number(s.number); }),
-         Steps::text([](const ChainStep& s) { return s.deptText(); }),
-         Steps::text([](const ChainStep& s) { return postEntry(s.postCode, s.postName, s.holder); }),
-         Steps::text([](const ChainStep&) { return QString(); })},
+        {Steps::text([](const approval::ChainStep& s) { return QString::number(s.number); }),
+         Steps::text([](const approval::ChainStep& s) { return s.deptText(); }),
+         Steps::text([](const approval::ChainStep& s) { return postEntry(s.postCode, s.postName, s.holder); }),
+         Steps::text([](const approval::ChainStep&) { return QString(); })},
         this);
     MSFlexGrid2->setSourceModel(steps_);
     pathListGrid(MSFlexGrid2);
@@ -116,7 +116,7 @@ void PersonnelPathWindow::onLoad()
 {
     CenterInMdi(this);
     guard(this, [&] {
-        LoadDepartmentTree(*TreeView3, departments_);
+        organisation::LoadDepartmentTree(*TreeView3, departments_);
         for (const CodeName& c : personnelPathCategories(Db::shared()))
             Combo1->addItem(c.text());
         Combo1->setCurrentIndex(-1);
@@ -159,7 +159,7 @@ void PersonnelPathWindow::审批路径()
 
 void PersonnelPathWindow::reloadPath(qint64 select)
 {
-    steps_->reset(listChainSteps(Db::shared(), *kind_.steps, category()));
+    steps_->reset(approval::listChainSteps(Db::shared(), *kind_.steps, category()));
     MSFlexGrid2->setColWidth(MSFlexGrid2->cols() - 1, 0);
     shown_ = {};
     if (steps_->size() == 0)
@@ -169,17 +169,17 @@ void PersonnelPathWindow::reloadPath(qint64 select)
         if (steps_->at(i).id == select)
             r = i;
     selectGridRow(MSFlexGrid2, r);
-    shown_ = stampChainStep(Db::shared(), *kind_.steps, steps_->at(r).id);
+    shown_ = approval::stampChainStep(Db::shared(), *kind_.steps, steps_->at(r).id);
 }
 
 void PersonnelPathWindow::MSFlexGrid2_Click()
 {
     const int r = MSFlexGrid2->currentSourceRow();
-    const ChainStep* s = steps_->find(r);
+    const approval::ChainStep* s = steps_->find(r);
     if (!s)
         return;
     selectGridRow(MSFlexGrid2, r);
-    shown_ = stampChainStep(Db::shared(), *kind_.steps, s->id);
+    shown_ = approval::stampChainStep(Db::shared(), *kind_.steps, s->id);
     Text4->setText(s->deptText());
     Text5->setText(postEntry(s->postCode, s->postName, s->holder));
     Command11->setEnabled(true);
@@ -211,7 +211,7 @@ void PersonnelPathWindow::TreeView3_NodeClick(const QString& key)
     if (!node)
         return;
     List2->clear();
-    for (const OpenPost& p : openPostsOf(Db::shared(), departmentCodeFromKey(key)))
+    for (const OpenPost& p : openPostsOf(Db::shared(), organisation::departmentCodeFromKey(key)))
         List2->addItem(postEntry(p.code, p.name, p.holder));
     Text4->setText(node->text(0));
     TreeView3->hide();
@@ -274,18 +274,18 @@ void PersonnelPathWindow::Command10_Click()
 {
     const QString title = Messages::programTitle();
     if (Text4->text().isEmpty())
-        return Messages::info(kChooseApproverDepartment, title);
+        return Messages::info(approval::kChooseApproverDepartment, title);
     if (Text5->text().isEmpty())
-        return Messages::info(kChooseApproverPost, title);
+        return Messages::info(approval::kChooseApproverPost, title);
     const QString dept = codeOf(Text4->text().trimmed());
     const QString post = codeOf(Text5->text().trimmed());
-    ChainWrite w;
+    approval::ChainWrite w;
     if (adding() || shown_.isNull()) {
         if (category().isEmpty())
             return Messages::info(kChooseCategory, title);
-        w = appendChainStep(Db::shared(), *kind_.steps, category(), dept, post, QDate::currentDate());
+        w = approval::appendChainStep(Db::shared(), *kind_.steps, category(), dept, post, QDate::currentDate());
     } else {
-        w = changeChainStep(Db::shared(), *kind_.steps, shown_, dept, post, QDate::currentDate());
+        w = approval::changeChainStep(Db::shared(), *kind_.steps, shown_, dept, post, QDate::currentDate());
     }
     if (!w.refusal.isEmpty())
         return refuse(w.refusal);
@@ -300,7 +300,7 @@ void PersonnelPathWindow::Command11_Click()
         return;
     if (!Messages::ask(QStringLiteral("确认要删除第 %1 审批环节?").arg(r + 1), Messages::programTitle()))
         return;
-    const ChainWrite w = deleteChainStep(Db::shared(), *kind_.steps, category(), shown_);
+    const approval::ChainWrite w = deleteChainStep(Db::shared(), *kind_.steps, category(), shown_);
     if (!w.refusal.isEmpty())
         return refuse(w.refusal);
     reloadPath(0);
@@ -312,15 +312,15 @@ void PersonnelPathWindow::Command11_Click()
     // The step that took the deleted one's place is current.
     const int at = std::min(r, steps_->size() - 1);
     selectGridRow(MSFlexGrid2, at);
-    shown_ = stampChainStep(Db::shared(), *kind_.steps, steps_->at(at).id);
+    shown_ = approval::stampChainStep(Db::shared(), *kind_.steps, steps_->at(at).id);
 }
 
 void PersonnelPathWindow::Command12_Click(bool up)
 {
-    const ChainStep* s = steps_->find(MSFlexGrid2->currentSourceRow());
+    const approval::ChainStep* s = steps_->find(MSFlexGrid2->currentSourceRow());
     if (!s)
         return;
-    const ChainWrite w = moveChainStep(Db::shared(), *kind_.steps, category(), shown_, up);
+    const approval::ChainWrite w = moveChainStep(Db::shared(), *kind_.steps, category(), shown_, up);
     if (!w.refusal.isEmpty())
         return refuse(w.refusal);
     reloadPath(w.id);

@@ -21,18 +21,13 @@ class KeyedTree;
 template <class Row> class GridRows;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 struct PersonnelPathKind
 {
     QString windowId;
     QString caption;
-    const StepTable* steps;
+    const approval::StepTable* steps;
     bool hasNumberSwitch;
     QString gridFormat;
 };
@@ -66,12 +61,12 @@ private:
     void refuse(const QString& refusal);
 
     const PersonnelPathKind& kind_;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     RowStamp shown_; // the current step, as read
 
     QComboBox* Combo1;
     FlexGrid* MSFlexGrid2;
-    GridRows<ChainStep>* steps_;
+    GridRows<approval::ChainStep>* steps_;
     QLabel* Label1_5;
     QPushButton *Command12_0, *Command12_1;
     QCheckBox* Check1 = nullptr;

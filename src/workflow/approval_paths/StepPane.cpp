@@ -45,14 +45,14 @@ void selectGridRow(FlexGrid* g, int r)
 const StepPaneKind& contractStepPane()
 {
     static const StepPaneKind k{
-        &kContractSteps, true, false,
+        &workflow::kContractSteps, true, false,
         QStringLiteral("<序 |<环节|<部门名称            |<岗位名称                  |"), "Command2"};
     return k;
 }
 
 const StepPaneKind& departureStepPane()
 {
-    static const StepPaneKind k{&kDepartureSteps, false, true,
+    static const StepPaneKind k{&workflow::kDepartureSteps, false, true,
                                 QStringLiteral("<序|<环节|<部门名称          |<岗位名称            |"),
                                 "Image1"};
     return k;
@@ -65,12 +65,12 @@ StepPane::StepPane(QWidget* window, const StepPaneKind& kind, int left, int top)
     setObjectName(QStringLiteral("Frame2"));
     placeTwips(this, left, top, 8760, 4000);
     MSFlexGrid2 = grid(this, "MSFlexGrid2", 120, 300, 8520, 1900, kind.gridFormat);
-    using Steps = GridRows<ChainStep>;
+    using Steps = GridRows<approval::ChainStep>;
     steps_ =
-        new Steps({Steps::number(), Steps::text([](const ChainStep& s) { return QString::number(s.number); }),
-                   Steps::text([](const ChainStep& s) { return s.deptText(); }),
-                   Steps::text([](const ChainStep& s) { return s.postText(); }),
-                   Steps::text([](const ChainStep&) { return QString(); })},
+        new Steps({Steps::number(), Steps::text([](const approval::ChainStep& s) { return QString::number(s.number); }),
+                   Steps::text([](const approval::ChainStep& s) { return s.deptText(); }),
+                   Steps::text([](const approval::ChainStep& s) { return s.postText(); }),
+                   Steps::text([](const approval::ChainStep&) { return QString(); })},
                   this);
     MSFlexGrid2->setSourceModel(steps_);
     pathListGrid(MSFlexGrid2);
@@ -104,7 +104,7 @@ StepPane::StepPane(QWidget* window, const StepPaneKind& kind, int left, int top)
 
 void StepPane::loadTree()
 {
-    LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::CodeLengthThenCode});
+    organisation::LoadDepartmentTree(*TreeView1, departments_, {.order = organisation::DepartmentOrder::CodeLengthThenCode});
 }
 
 void StepPane::showPath(const QVariant& path)
@@ -122,14 +122,14 @@ bool StepPane::adding() const
     return comSAdd->text() == kCancelCaption;
 }
 
-const ChainStep* StepPane::currentStep() const
+const approval::ChainStep* StepPane::currentStep() const
 {
     return steps_->find(MSFlexGrid2->currentSourceRow());
 }
 
 void StepPane::LoadApprovalSteps(qint64 select)
 {
-    steps_->reset(listChainSteps(Db::shared(), *kind_.table, path_));
+    steps_->reset(approval::listChainSteps(Db::shared(), *kind_.table, path_));
     MSFlexGrid2->setColWidth(MSFlexGrid2->cols() - 1, 0);
     if (steps_->size() == 0) {
         shown_ = {};
@@ -170,14 +170,14 @@ void StepPane::MSFlexGrid2_Click()
 {
     Text2->clear();
     TreeView1->hide();
-    const ChainStep* s = currentStep();
+    const approval::ChainStep* s = currentStep();
     if (!s) {
         if (kind_.sayWhenNothingToEdit)
             Messages::info(kNothingToEdit);
         return;
     }
     selectGridRow(MSFlexGrid2, MSFlexGrid2->currentSourceRow());
-    shown_ = stampChainStep(Db::shared(), *kind_.table, s->id);
+    shown_ = approval::stampChainStep(Db::shared(), *kind_.table, s->id);
     txtLinkNumber->setText(QString::number(s->number));
     Text2->setText(s->deptText());
     LoadDepartmentPosts(s->deptCode);
@@ -193,7 +193,7 @@ void StepPane::TreeView1_NodeClick(const QString& key)
     if (!node)
         return;
     Text2->setText(node->text(0));
-    LoadDepartmentPosts(departmentCodeFromKey(key));
+    LoadDepartmentPosts(organisation::departmentCodeFromKey(key));
     TreeView1->hide();
 }
 
@@ -212,10 +212,10 @@ void StepPane::comSAdd_Click()
         return;
     }
     if (path_.isNull() || path_.toString().isEmpty())
-        return Messages::info(kChoosePathFirst);
+        return Messages::info(approval::kChoosePathFirst);
     comSAdd->setText(kCancelCaption);
     clearFields();
-    txtLinkNumber->setText(QString::number(nextChainNumber(Db::shared(), *kind_.table, path_)));
+    txtLinkNumber->setText(QString::number(approval::nextChainNumber(Db::shared(), *kind_.table, path_)));
     txtUp->setEnabled(false);
     txtDown->setEnabled(false);
 }
@@ -238,13 +238,13 @@ void StepPane::comSSave_Click()
         return Messages::info(kStepPostEmpty);
     const QString dept = codeOf(Text2->text().trimmed());
     const QString post = cobGW->currentData().toString();
-    ChainWrite w;
+    approval::ChainWrite w;
     if (adding()) {
-        w = appendChainStep(Db::shared(), *kind_.table, path_, dept, post, QDate::currentDate());
+        w = approval::appendChainStep(Db::shared(), *kind_.table, path_, dept, post, QDate::currentDate());
     } else {
         if (!currentStep())
             return Messages::info(kNothingToEdit);
-        w = changeChainStep(Db::shared(), *kind_.table, shown_, dept, post, QDate::currentDate());
+        w = approval::changeChainStep(Db::shared(), *kind_.table, shown_, dept, post, QDate::currentDate());
     }
     if (!w.refusal.isEmpty())
         return refuse(w.refusal);
@@ -256,13 +256,13 @@ void StepPane::comSSave_Click()
 
 void StepPane::comSDel_Click()
 {
-    const ChainStep* s = currentStep();
+    const approval::ChainStep* s = currentStep();
     if (!s)
         return Messages::info(kNoStepToDelete);
     if (!Messages::ask(QStringLiteral("是否要删除  环节=%1的信息？").arg(s->number), {},
                        MsgIcon::Information))
         return;
-    const ChainWrite w = deleteChainStep(Db::shared(), *kind_.table, path_, shown_);
+    const approval::ChainWrite w = deleteChainStep(Db::shared(), *kind_.table, path_, shown_);
     if (!w.refusal.isEmpty())
         return refuse(w.refusal);
     clearFields();
@@ -272,10 +272,10 @@ void StepPane::comSDel_Click()
 
 void StepPane::move(bool up)
 {
-    const ChainStep* s = currentStep();
+    const approval::ChainStep* s = currentStep();
     if (!s)
         return;
-    const ChainWrite w = moveChainStep(Db::shared(), *kind_.table, path_, shown_, up);
+    const approval::ChainWrite w = moveChainStep(Db::shared(), *kind_.table, path_, shown_, up);
     if (!w.refusal.isEmpty())
         return refuse(w.refusal);
     LoadApprovalSteps(w.id);

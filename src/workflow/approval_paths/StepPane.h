@@ -21,17 +21,12 @@ class KeyedTree;
 template <class Row> class GridRows;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 // What differs between the two windows' panes.
 struct StepPaneKind
 {
-    const StepTable* table;
+    const approval::StepTable* table;
     // Contract: post entries "code name [holder]" ("无" for a vacant post); departure: "code name".
     bool holderInBrackets;
     // Departure: a click on a grid without steps says so.
@@ -73,14 +68,14 @@ private:
     void comSDel_Click();
     void move(bool up);
     bool adding() const;
-    const ChainStep* currentStep() const;
+    const approval::ChainStep* currentStep() const;
     void clearFields();
     // Shows a refusal; after another user's change offers to read the path again.
     void refuse(const QString& refusal);
 
     const StepPaneKind& kind_;
     QVariant path_;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     RowStamp shown_; // the step in the fields, as read
 
     KeyedTree* TreeView1;
@@ -89,7 +84,7 @@ private:
     QComboBox* cobGW;
     QPushButton *comSAdd, *comSSave, *comSDel, *txtUp, *txtDown;
     FlexGrid* MSFlexGrid2;
-    GridRows<ChainStep>* steps_;
+    GridRows<approval::ChainStep>* steps_;
 };
 
 } // namespace q::workflow

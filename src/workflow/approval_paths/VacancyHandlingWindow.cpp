@@ -166,9 +166,9 @@ void frm审批环节变动处理::onLoad()
     List1->clear();
     List1->addItems({QStringLiteral("01 工资单审批"), QStringLiteral("02 考勤表审批")});
     guard(this, [this] {
-        LoadDepartmentTree(*TreeView1, departments_,
-                           {.order = DepartmentOrder::CodeLengthThenCode,
-                            .parentRule = ParentRule::OpenRow,
+        organisation::LoadDepartmentTree(*TreeView1, departments_,
+                           {.order = organisation::DepartmentOrder::CodeLengthThenCode,
+                            .parentRule = organisation::ParentRule::OpenRow,
                             .extraTopNodes = {{vacancy::kUnplacedGroup, vacancy::kUnplacedGroup},
                                               {vacancy::kDepartedGroup, vacancy::kDepartedGroup}}});
         // Names may hold line breaks, which a node's one line does not show.
@@ -260,7 +260,7 @@ void frm审批环节变动处理::TreeView1_NodeClick(const QString& key)
     } else {
         const QString text = node->text(0);
         const qsizetype blank = text.indexOf(QLatin1Char(' '));
-        rows = vacancy::departmentHolders(Db::shared(), departmentCodeFromKey(key),
+        rows = vacancy::departmentHolders(Db::shared(), organisation::departmentCodeFromKey(key),
                                           blank >= 0 ? text.mid(blank + 1) : QString());
     }
     candidates_->reset(std::move(rows));

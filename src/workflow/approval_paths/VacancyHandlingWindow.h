@@ -24,11 +24,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm审批环节变动处理 : public MdiChild
@@ -65,7 +60,7 @@ private:
 
     GridRows<vacancy::PayPathStep>* steps_;
     GridRows<vacancy::Candidate>* candidates_;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     int highlighted_ = 0;
 };
 

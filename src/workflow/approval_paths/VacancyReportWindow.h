@@ -22,11 +22,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm审批环节变动统计表 : public MdiChild

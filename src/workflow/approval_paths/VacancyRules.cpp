@@ -7,7 +7,7 @@
 #include <QHash>
 #include <algorithm>
 
-namespace q::vacancy {
+namespace q::workflow::vacancy {
 
 namespace {
 
@@ -414,4 +414,4 @@ std::vector<Candidate> groupMembers(Db& db, const QString& group)
         {}, QString(), departed ? QStringLiteral("已离职") : QStringLiteral("未入岗"));
 }
 
-} // namespace q::vacancy
+} // namespace q::workflow::vacancy

@@ -24,12 +24,7 @@ namespace q {
 class Db;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
-namespace q::vacancy {
+namespace q::workflow::vacancy {
 // One approval kind of the report: its code, the list name ("01 工资单审批" is code, one blank
 // and name) and the text the report shows in its 审批类别 column.
 struct ApprovalKind
@@ -134,5 +129,5 @@ std::vector<Candidate> departmentHolders(Db& db, const QString& deptCode, const 
 // The employees without a main post who have not left (kUnplacedGroup), or who have left
 // (kDepartedGroup).
 std::vector<Candidate> groupMembers(Db& db, const QString& group);
-} // namespace q::vacancy
+} // namespace q::workflow::vacancy
 

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QStatusBar>
 
-namespace q::vacancy {
+namespace q::workflow::vacancy {
 
 QStatusBar* operatorNameStatusBar(QWidget* parent)
 {
@@ -45,4 +45,4 @@ void layoutBands(QWidget* window, const QStatusBar* statusBar, const Bands& b)
         placeTwips(b.buttonBar, b.listPaneTwips, h - bar - b.buttonBarTwips, paneW, b.buttonBarTwips);
 }
 
-} // namespace q::vacancy
+} // namespace q::workflow::vacancy

@@ -7,7 +7,7 @@
 class QStatusBar;
 class QWidget;
 
-namespace q::vacancy {
+namespace q::workflow::vacancy {
 
 // The title strip, list pane and button bar colour.
 inline const QColor kBandColor{232, 251, 255};
@@ -42,4 +42,4 @@ struct Bands
 // window made very small) is skipped and the others still happen.
 void layoutBands(QWidget* window, const QStatusBar* statusBar, const Bands& b);
 
-} // namespace q::vacancy
+} // namespace q::workflow::vacancy

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace q::vacancy {
+namespace q::workflow::vacancy {
 
 QString proposedWorkbookName(const QDate& today)
 {
@@ -29,26 +29,26 @@ QString vacancyWorkbookPath(const QString& chosen)
     return folder + file + QStringLiteral(".xlsx");
 }
 
-SheetLayout reportSheet(const QString& path, const QString& title, const QDate& today, const GridCopy& grid)
+output::SheetLayout reportSheet(const QString& path, const QString& title, const QDate& today, const GridCopy& grid)
 {
     const QString font = QStringLiteral("微软雅黑");
-    SheetLayout l;
+    output::SheetLayout l;
     l.path = path;
     l.sheetName = QStringLiteral("Sheet1");
     enum { Title, Plain, Date, Heading, Body, BodyCentred, BodyDay, BodyDayCentred };
-    SheetStyle title_{font, 11, SheetStyle::Center};
+    output::SheetStyle title_{font, 11, output::SheetStyle::Center};
     title_.bold = true;
-    SheetStyle heading{font, 9, SheetStyle::Center, false, true};
+    output::SheetStyle heading{font, 9, output::SheetStyle::Center, false, true};
     heading.fill = 0xC0C0FF; // red 192, green 192, blue 255
-    SheetStyle day{font, 9, SheetStyle::General, false, true, QStringLiteral("yyyy-mm-dd")};
-    SheetStyle dayCentred = day;
-    dayCentred.horizontal = SheetStyle::Center;
+    output::SheetStyle day{font, 9, output::SheetStyle::General, false, true, QStringLiteral("yyyy-mm-dd")};
+    output::SheetStyle dayCentred = day;
+    dayCentred.horizontal = output::SheetStyle::Center;
     l.styles = {title_,
                 {font, 9},
-                {font, 9, SheetStyle::Left},
+                {font, 9, output::SheetStyle::Left},
                 heading,
-                {font, 9, SheetStyle::General, false, true},
-                {font, 9, SheetStyle::Center, false, true},
+                {font, 9, output::SheetStyle::General, false, true},
+                {font, 9, output::SheetStyle::Center, false, true},
                 day,
                 dayCentred};
 
@@ -86,7 +86,7 @@ SheetLayout reportSheet(const QString& path, const QString& title, const QDate& 
             if (const QDate d = apart ? parseDate(text) : QDate(); d.isValid()) {
                 value = d;
                 style = centred(j) ? BodyDayCentred : BodyDay;
-            } else if (exportNumber(text, &number)) {
+            } else if (output::exportNumber(text, &number)) {
                 value = number;
             }
             l.cells.push_back({r + 3, j, value, style});
@@ -95,10 +95,10 @@ SheetLayout reportSheet(const QString& path, const QString& title, const QDate& 
     return l;
 }
 
-QString writeNewWorkbook(const SheetLayout& layout)
+QString writeNewWorkbook(const output::SheetLayout& layout)
 {
     QString refusal;
-    const QString path = fileToWrite(layout.path, &refusal);
+    const QString path = shell::fileToWrite(layout.path, &refusal);
     if (path.isEmpty())
         return refusal;
     const QFileInfo fi(path);
@@ -120,9 +120,9 @@ QString writeNewWorkbook(const SheetLayout& layout)
     QTemporaryDir work(fi.absolutePath() + QStringLiteral("/.~workbook-XXXXXX"));
     if (!work.isValid())
         return QStringLiteral("不能在文件夹中写入文件：%1").arg(QDir::toNativeSeparators(fi.absolutePath()));
-    SheetLayout fresh = layout;
+    output::SheetLayout fresh = layout;
     fresh.path = work.filePath(QStringLiteral("book.xlsx"));
-    if (QString err = writeCellWorksheet(fresh); !err.isEmpty())
+    if (QString err = output::writeCellWorksheet(fresh); !err.isEmpty())
         return err;
     if (std::rename(QFile::encodeName(fresh.path).constData(), QFile::encodeName(result.path()).constData()) != 0)
         return QStringLiteral("不能写入文件");
@@ -132,4 +132,4 @@ QString writeNewWorkbook(const SheetLayout& layout)
     return {};
 }
 
-} // namespace q::vacancy
+} // namespace q::workflow::vacancy

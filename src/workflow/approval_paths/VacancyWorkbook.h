@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::vacancy {
+namespace q::workflow::vacancy {
 
 // The name the save dialog proposes: "审批环节变动统计表_" and the date as yyyymmdd.
 QString proposedWorkbookName(const QDate& today);
@@ -34,11 +34,11 @@ struct GridCopy
 // number and leave date columns centred; an empty row under them. Everything but the title in
 // 微软雅黑 9. Texts that read as numbers or dates go in as numbers and dates, as the spreadsheet
 // takes typed entries. A column is as wide as the grid's column in twips / 110 characters.
-SheetLayout reportSheet(const QString& path, const QString& title, const QDate& today, const GridCopy& grid);
+output::SheetLayout reportSheet(const QString& path, const QString& title, const QDate& today, const GridCopy& grid);
 
 // Writes the sheet into a new workbook at layout.path: a file already there is replaced as a
 // whole, and only by the complete new file, which keeps the old file's mode; a failure leaves it
 // as it was. A symbolic link is followed. Returns an empty text, or the failure's description.
-QString writeNewWorkbook(const SheetLayout& layout);
+QString writeNewWorkbook(const output::SheetLayout& layout);
 
-} // namespace q::vacancy
+} // namespace q::workflow::vacancy

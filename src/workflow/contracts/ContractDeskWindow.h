@@ -23,11 +23,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm员工合同信息审批 : public MdiChild

@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-namespace q::contracts {
+namespace q::workflow::contracts {
 
 // ---------------------------------------------------------------- status
 
@@ -363,4 +363,4 @@ QString keptOpinion(Db& db, qint64 contractId, const QString& deptCode, const QS
     return q.next() ? q.str(0) : QString();
 }
 
-} // namespace q::contracts
+} // namespace q::workflow::contracts

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::contracts {
+namespace q::workflow::contracts {
 
 // ---- status
 
@@ -157,4 +157,4 @@ std::optional<ContractSheet> readContractSheet(Db& db, qint64 id);
 // The opinion kept on the first of the operator's step rows of the contract (empty without).
 QString keptOpinion(Db& db, qint64 contractId, const QString& deptCode, const QString& postCode);
 
-} // namespace q::contracts
+} // namespace q::workflow::contracts

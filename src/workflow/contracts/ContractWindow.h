@@ -29,11 +29,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm员工合同信息 : public MdiChild

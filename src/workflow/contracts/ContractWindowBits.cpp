@@ -11,7 +11,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace q::contracts {
+namespace q::workflow::contracts {
 
 QString shownDate(const QDate& d)
 {
@@ -92,4 +92,4 @@ void MessageAsker::inform(const QString& text, const QString& title)
     Messages::info(text, title.isEmpty() ? Messages::programTitle() : title);
 }
 
-} // namespace q::contracts
+} // namespace q::workflow::contracts

@@ -12,12 +12,7 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
-namespace q::contracts {
+namespace q::workflow::contracts {
 // A date as the windows show it: "YYYY-MM-DD", empty for none.
 QString shownDate(const QDate& d);
 
@@ -47,5 +42,5 @@ public:
     bool ask(const QString& text, const QString& title) override;
     void inform(const QString& text, const QString& title) override;
 };
-} // namespace q::contracts
+} // namespace q::workflow::contracts
 

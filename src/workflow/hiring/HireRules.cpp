@@ -9,7 +9,7 @@
 
 #include <QSqlRecord>
 
-namespace q::hiring {
+namespace q::workflow::hiring {
 
 using namespace personnel;
 
@@ -159,7 +159,7 @@ QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownN
                                  "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
                                  "WHERE 岗位信息new.职能部门代号 = ? ");
     std::vector<QVariant> params{deptCode};
-    sql += QStringLiteral("AND ") + posts::freePostCondition(!ownNumber.isEmpty());
+    sql += QStringLiteral("AND ") + organisation::posts::freePostCondition(!ownNumber.isEmpty());
     if (!ownNumber.isEmpty()) {
         params.push_back(ownNumber);
         params.push_back(ownNumber);
@@ -259,11 +259,11 @@ QString lockEditableHire(Db& db, qint64 id, QString* staffNo = nullptr)
 // take it, and a revocation either waits for the reservation (and is then refused) or is seen.
 QString reservePost(Db& db, const QString& code, const QString& staffNo)
 {
-    const posts::LockedPost p = posts::lockPost(db, code);
+    const organisation::posts::LockedPost p = organisation::posts::lockPost(db, code);
     if (!p.found)
         return kPostTaken;
     if (p.ended)
-        return posts::kPostEnded;
+        return organisation::posts::kPostEnded;
     const auto freeOrOwn = [&](const QString& number) { return number.isEmpty() || number == staffNo; };
     if (!freeOrOwn(p.holder) || !freeOrOwn(p.reservedBy) || q::organisation::postHeld(db, code))
         return kPostTaken;
@@ -590,4 +590,4 @@ QString removeSideRow(Db& db, SideList l, qint64 hireId, qint64 rowId)
     return {};
 }
 
-} // namespace q::hiring
+} // namespace q::workflow::hiring

@@ -33,12 +33,7 @@ namespace q {
 class Db;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
-namespace q::hiring {
+namespace q::workflow::hiring {
 
 using personnel::RecordValues;
 
@@ -200,4 +195,4 @@ SideWrite changeSideRow(Db& db, SideList l, qint64 hireId, qint64 rowId, const s
                         const QString& operatorNo, const RowStamp& loaded);
 QString removeSideRow(Db& db, SideList l, qint64 hireId, qint64 rowId);
 
-} // namespace q::hiring
+} // namespace q::workflow::hiring

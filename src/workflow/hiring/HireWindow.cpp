@@ -461,7 +461,7 @@ bool frm员工录用信息::saveStaged(const RecordValues& v)
     e.browserNode = browserNode();
     e.operatorNo = login().OperatorNo;
     e.operatorDeptCode = login().OperatorDeptCode;
-    e.updatedAt = GetServerDate();
+    e.updatedAt = shell::GetServerDate();
     if (hireId_ == 0 && isNewMode(tag())) {
         const FormerEmployee f = lookupFormerEmployee(db, v.value(QStringLiteral("txtID")));
         if (f.verdict == FormerEmployee::Verdict::StillEmployed) {

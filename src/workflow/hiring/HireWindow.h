@@ -26,11 +26,6 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm员工录用信息 : public MdiChild

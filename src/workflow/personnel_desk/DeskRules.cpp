@@ -14,7 +14,7 @@
 
 #include <QHash>
 
-namespace q::desk {
+namespace q::workflow::desk {
 
 namespace {
 
@@ -781,4 +781,4 @@ QString returnRequest(Db& db, const approval::Operator& op, const DeskDecision& 
     return r.done() ? QString() : r.message;
 }
 
-} // namespace q::desk
+} // namespace q::workflow::desk

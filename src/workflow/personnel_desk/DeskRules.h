@@ -30,7 +30,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::desk {
+namespace q::workflow::desk {
 
 enum class RequestKind { Change, Hire, Confirmation };
 
@@ -191,4 +191,4 @@ inline const QString kNumberNeeded = QStringLiteral("审批路径已改变，请
 // it (a new database holds "579"; an empty or missing setting gives no password).
 QString newEmployeePassword(Db& db);
 
-} // namespace q::desk
+} // namespace q::workflow::desk

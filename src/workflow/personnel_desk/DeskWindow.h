@@ -24,11 +24,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm人事审核 : public MdiChild

@@ -15,11 +15,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm请确定新录用员工工号 : public QDialog

@@ -171,10 +171,10 @@ void frm员工入岗::Form_Activate()
     guard(this, [&] {
         Db& db = Db::shared();
         dtpIn->setDate(QDate::currentDate());
-        txtNumber->setText(EntryStaffNo() + QLatin1Char(' ') + wf::employeeName(db, EntryStaffNo()));
+        txtNumber->setText(EntryStaffNo() + QLatin1Char(' ') + workflow::employeeName(db, EntryStaffNo()));
         Label3->clear();
-        DepartmentTreeList departments;
-        LoadDepartmentTree(*TreeView1, departments, {.order = DepartmentOrder::ParentCodeLengthCode});
+        organisation::DepartmentTreeList departments;
+        organisation::LoadDepartmentTree(*TreeView1, departments, {.order = organisation::DepartmentOrder::ParentCodeLengthCode});
         LoadCurrentPosts();
         const bool transfer = List1->count() > 0;
         Option1->setText(transfer ? QStringLiteral("调岗") : QStringLiteral("入岗"));
@@ -192,10 +192,10 @@ void frm员工入岗::Form_Activate()
 
 void frm员工入岗::LoadCurrentPosts()
 {
-    holdings_ = wf::openHoldings(Db::shared(), EntryStaffNo());
+    holdings_ = workflow::openHoldings(Db::shared(), EntryStaffNo());
     const QSignalBlocker quiet(List1);
     List1->clear();
-    for (const wf::Holding& h : holdings_) {
+    for (const workflow::Holding& h : holdings_) {
         auto* item = new QListWidgetItem((h.main ? QStringLiteral("主要 ") : QStringLiteral("兼职 ")) +
                                          h.deptName + QLatin1Char(' ') + h.postName + QStringLiteral(" [") +
                                          h.postCode + QLatin1Char(']'));
@@ -231,15 +231,15 @@ void frm员工入岗::TreeView1_NodeClick(const QString& key)
     vacantPosts_.clear();
     const QString code = key.mid(1);
     // Only departments the operator may manage are offered.
-    if (!wf::mayManageDepartment(Db::shared(), login(), code)) {
+    if (!workflow::mayManageDepartment(Db::shared(), login(), code)) {
         txtBM->clear();
         deptCode_.clear();
-        Messages::info(wf::kNotYourDepartment);
+        Messages::info(workflow::kNotYourDepartment);
         return;
     }
     txtBM->setText(node->text(0));
     deptCode_ = code;
-    for (const wf::VacantPost& p : wf::vacantPosts(Db::shared(), code)) {
+    for (const workflow::VacantPost& p : workflow::vacantPosts(Db::shared(), code)) {
         Combo1->addItem(p.text);
         vacantPosts_.push_back(p.code);
     }
@@ -278,16 +278,16 @@ void frm员工入岗::List1_Click()
     }
 }
 
-wf::PostMove frm员工入岗::moveOf(wf::MoveKind kind) const
+workflow::PostMove frm员工入岗::moveOf(workflow::MoveKind kind) const
 {
-    wf::PostMove m;
+    workflow::PostMove m;
     m.kind = kind;
     m.staffNo = EntryStaffNo();
     m.currentPost = tag();
     const int i = Combo1->currentIndex();
     if (i >= 0 && i < static_cast<int>(vacantPosts_.size()))
         m.targetPost = vacantPosts_[i];
-    m.holdings = wf::seen(holdings_);
+    m.holdings = workflow::seen(holdings_);
     m.date = dtpIn->date();
     m.entryNote = txtRGSM->text();
     m.memo = txtMemo->text();
@@ -297,7 +297,7 @@ wf::PostMove frm员工入岗::moveOf(wf::MoveKind kind) const
     return m;
 }
 
-bool frm员工入岗::told(const wf::MoveResult& r)
+bool frm员工入岗::told(const workflow::MoveResult& r)
 {
     if (!r.refusal.isEmpty()) {
         Messages::info(r.refusal);
@@ -330,7 +330,7 @@ void frm员工入岗::cmdSave_Click()
     Db& db = Db::shared();
     const QString op = login().OperatorNo;
     if (!main) {
-        const wf::MoveResult r = wf::makePostMove(db, moveOf(wf::MoveKind::PartTimeEntry), op);
+        const workflow::MoveResult r = workflow::makePostMove(db, moveOf(workflow::MoveKind::PartTimeEntry), op);
         if (r.alreadyHeld || !told(r))
             return;
         LoadCurrentPosts();
@@ -340,13 +340,13 @@ void frm员工入岗::cmdSave_Click()
         return;
     }
     if (!transferMode()) {
-        if (told(wf::makePostMove(db, moveOf(wf::MoveKind::Entry), op)))
+        if (told(workflow::makePostMove(db, moveOf(workflow::MoveKind::Entry), op)))
             finished();
         return;
     }
-    wf::MoveKind kind = wf::MoveKind::Transfer;
+    workflow::MoveKind kind = workflow::MoveKind::Transfer;
     const QString mainPost = [&] {
-        for (const wf::Holding& h : holdings_)
+        for (const workflow::Holding& h : holdings_)
             if (h.main)
                 return h.postCode;
         return QString();
@@ -354,14 +354,14 @@ void frm员工入岗::cmdSave_Click()
     if (List1->count() > 1) {
         const bool toMain = Messages::ask(kAskMainQuestion);
         if (tag() != mainPost) {
-            kind = toMain ? wf::MoveKind::PartTimeToMain : wf::MoveKind::PartTimeTransfer;
+            kind = toMain ? workflow::MoveKind::PartTimeToMain : workflow::MoveKind::PartTimeTransfer;
         } else if (!toMain) {
             Messages::plain(kChooseNewMain);
             askForMain_ = true;
             return;
         }
     }
-    if (told(wf::makePostMove(db, moveOf(kind), op)))
+    if (told(workflow::makePostMove(db, moveOf(kind), op)))
         finished();
 }
 
@@ -376,12 +376,12 @@ void frm员工入岗::Command4_Click()
         Messages::plain(kAlreadyMain);
         return;
     }
-    wf::PostMove m = moveOf(wf::MoveKind::MainChange);
+    workflow::PostMove m = moveOf(workflow::MoveKind::MainChange);
     m.chosenHolding = chosen.front()->data(Qt::UserRole).toLongLong();
-    for (const wf::Holding& h : holdings_)
+    for (const workflow::Holding& h : holdings_)
         if (h.id == m.chosenHolding)
             m.targetPost = h.postCode;
-    told(wf::makePostMove(Db::shared(), m, login().OperatorNo));
+    told(workflow::makePostMove(Db::shared(), m, login().OperatorNo));
     LoadCurrentPosts();
 }
 
@@ -391,10 +391,10 @@ void frm员工入岗::Command3_Click()
 {
     Db& db = Db::shared();
     const QString staffNo = txtNumber->text().section(QLatin1Char(' '), 0, 0);
-    split_ = wf::loadCostSplit(db, staffNo, QDate::currentDate());
+    split_ = workflow::loadCostSplit(db, staffNo, QDate::currentDate());
     MSFlexGrid1->setRows(1);
     std::vector<QStringList> rows;
-    for (const wf::CostShareRow& r : split_)
+    for (const workflow::CostShareRow& r : split_)
         rows.push_back({r.deptCode + QLatin1Char(' ') + r.deptName,
                         r.postCode + QLatin1Char(' ') + r.postName,
                         r.main ? QStringLiteral("主职") : QStringLiteral("兼职"), r.share});
@@ -403,7 +403,7 @@ void frm员工入岗::Command3_Click()
     MSFlexGrid1->setColAlignment(2, flexAlignLeftCenter);
     MSFlexGrid1->setColAlignment(3, flexAlignCenterCenter);
     MSFlexGrid1->setColAlignment(4, flexAlignRightCenter);
-    Command2->setEnabled(split_.empty() || wf::staleCostLines(db, staffNo, split_) == 0);
+    Command2->setEnabled(split_.empty() || workflow::staleCostLines(db, staffNo, split_) == 0);
     Text1->hide();
     Picture1->show();
     Picture1->raise();
@@ -444,7 +444,7 @@ void frm员工入岗::showTotal()
         shares.push_back(MSFlexGrid1->textMatrix(r, 4));
     Decimal total;
     Label1_9->setText(QStringLiteral("比例合计：") +
-                      (wf::costShareTotal(shares, total) ? total.toString() : QStringLiteral("?")));
+                      (workflow::costShareTotal(shares, total) ? total.toString() : QStringLiteral("?")));
 }
 
 void frm员工入岗::Command1_Click()
@@ -454,7 +454,7 @@ void frm员工入岗::Command1_Click()
     for (int r = 1; r < MSFlexGrid1->rows(); ++r)
         shares.push_back(MSFlexGrid1->textMatrix(r, 4));
     const QString staffNo = txtNumber->text().section(QLatin1Char(' '), 0, 0);
-    const QString refusal = wf::saveCostSplit(Db::shared(), staffNo, split_, shares, QDate::currentDate());
+    const QString refusal = workflow::saveCostSplit(Db::shared(), staffNo, split_, shares, QDate::currentDate());
     if (!refusal.isEmpty())
         Messages::plain(refusal);
 }

@@ -30,11 +30,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm员工入岗 : public MdiChild
@@ -62,9 +57,9 @@ private:
     QString EntryStaffNo() const;
     void LoadCurrentPosts();
     bool transferMode() const;
-    wf::PostMove moveOf(wf::MoveKind kind) const;
+    workflow::PostMove moveOf(workflow::MoveKind kind) const;
     // Shows the refusal or the notices of a move; false when it was refused.
-    bool told(const wf::MoveResult& r);
+    bool told(const workflow::MoveResult& r);
     void finished();
     void showTotal();
 
@@ -99,9 +94,9 @@ private:
 
     QString deptCode_;                 // the tag of txtBM
     std::vector<QString> vacantPosts_; // VacantPostCodes
-    std::vector<wf::Holding> holdings_;
+    std::vector<workflow::Holding> holdings_;
     bool askForMain_ = false; // the tag "需要询问" of List1
-    std::vector<wf::CostShareRow> split_;
+    std::vector<workflow::CostShareRow> split_;
 };
 
 } // namespace q::workflow

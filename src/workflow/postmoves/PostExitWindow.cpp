@@ -89,9 +89,9 @@ QString frm员工离岗::leavePost() const
 
 bool frm员工离岗::LoadCurrentPosts()
 {
-    holdings_ = wf::openHoldings(Db::shared(), StaffNo());
+    holdings_ = workflow::openHoldings(Db::shared(), StaffNo());
     List1->clear();
-    for (const wf::Holding& h : holdings_) {
+    for (const workflow::Holding& h : holdings_) {
         auto* item = new QListWidgetItem((h.main ? QStringLiteral("主要 ") : QStringLiteral("兼职 ")) +
                                          h.deptName + QLatin1Char(' ') + h.postName + QStringLiteral(" [") +
                                          h.postCode + QLatin1Char(']'));
@@ -121,7 +121,7 @@ void frm员工离岗::comSave_Click()
         return;
     }
     if (!DTPicker2->date().isValid()) {
-        Messages::info(wf::kExitDateMissing);
+        Messages::info(workflow::kExitDateMissing);
         return;
     }
     if (txtMeno->toPlainText().trimmed().isEmpty()) {
@@ -129,21 +129,21 @@ void frm员工离岗::comSave_Click()
         return;
     }
     Db& db = Db::shared();
-    if (!wf::mayManagePost(db, login(), leavePost())) {
-        Messages::info(wf::kNotYourDepartment);
+    if (!workflow::mayManagePost(db, login(), leavePost())) {
+        Messages::info(workflow::kNotYourDepartment);
         return;
     }
     QString refusal;
     try {
-        refusal = wf::leavePost(db,
-                                {StaffNo(), leavePost(), wf::seen(holdings_), DTPicker2->date(),
+        refusal = workflow::leavePost(db,
+                                {StaffNo(), leavePost(), workflow::seen(holdings_), DTPicker2->date(),
                                  txtMeno->toPlainText(), Check1->isChecked()},
                                 login().OperatorNo);
     } catch (const DbError&) {
         // The exit is one transaction: a write that failed (the post-change log's among them)
         // left nothing of it. The failure is told, then that the employee is still on the post.
         reportCurrentFailure(kExitFailureReport);
-        Messages::plain(wf::kPostHandlingFailed);
+        Messages::plain(workflow::kPostHandlingFailed);
         LoadCurrentPosts();
         return;
     }
@@ -170,12 +170,12 @@ void frm员工离岗::Command1_Click()
         return;
     }
     Db& db = Db::shared();
-    if (!wf::mayManagePost(db, login(), leavePost())) {
-        Messages::info(wf::kNotYourDepartment);
+    if (!workflow::mayManagePost(db, login(), leavePost())) {
+        Messages::info(workflow::kNotYourDepartment);
         return;
     }
-    const wf::MoveResult r =
-        wf::changeMainPostOnExit(db, {StaffNo(), chosen->data(Qt::UserRole).toLongLong(), wf::seen(holdings_),
+    const workflow::MoveResult r =
+        workflow::changeMainPostOnExit(db, {StaffNo(), chosen->data(Qt::UserRole).toLongLong(), workflow::seen(holdings_),
                                       DTPicker2->date(), Check1->isChecked(), Check2->isChecked()});
     if (!r.refusal.isEmpty())
         Messages::plain(r.refusal);

@@ -20,11 +20,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm员工离岗 : public MdiChild
@@ -55,7 +50,7 @@ private:
     QPushButton* cmdExit = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
-    std::vector<wf::Holding> holdings_;
+    std::vector<workflow::Holding> holdings_;
 };
 
 } // namespace q::workflow

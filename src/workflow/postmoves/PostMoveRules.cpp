@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace q::wf {
+namespace q::workflow {
 
 namespace {
 
@@ -53,7 +53,7 @@ enum class PostState { Vacant, HeldByHim, Taken };
 // Locks the target post and reads whether it can be filled.
 PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo)
 {
-    const posts::LockedPost p = posts::lockPost(db, post);
+    const organisation::posts::LockedPost p = organisation::posts::lockPost(db, post);
     if (!p.found)
         return PostState::Taken;
     if (p.holder == staffNo && !staffNo.isEmpty())
@@ -121,7 +121,7 @@ struct AttendanceDates
 // it stays there, else the day before that period.
 QDate attendanceEnd(Db& db, qint64 typeId, const AttendanceDates& a)
 {
-    const att::DayRange period = att::periodHolding(a.date, att::typeCutOffDay(db, typeId));
+    const attendance::DayRange period = attendance::periodHolding(a.date, attendance::typeCutOffDay(db, typeId));
     return a.stayOnOldPost ? period.last : period.first.addDays(-1);
 }
 
@@ -137,7 +137,7 @@ std::vector<OpenMembership> openMemberships(Db& db, const QString& post, const Q
 void endPostAttendance(Db& db, const QString& post, const AttendanceDates& a)
 {
     for (const OpenMembership& m : openMemberships(db, post, a.staffNo))
-        endMemberships(db, {m.id}, attendanceEnd(db, m.typeId, a));
+        attendance::endMemberships(db, {m.id}, attendanceEnd(db, m.typeId, a));
 }
 
 // The attendance type that takes the holder of `post` as a member, with the post's department:
@@ -189,7 +189,7 @@ void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, cons
         for (const OpenMembership& m : old)
             start = std::max(start, attendanceEnd(db, m.typeId, a).addDays(1));
     } else {
-        start = att::periodHolding(a.date, att::typeCutOffDay(db, type->first)).first;
+        start = attendance::periodHolding(a.date, attendance::typeCutOffDay(db, type->first)).first;
     }
     std::vector<qint64> ended;
     for (const OpenMembership& m : old) {
@@ -198,14 +198,14 @@ void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, cons
     }
     for (const OpenMembership& m : openMemberships(db, newPost, a.staffNo))
         ended.push_back(m.id);
-    endMemberships(db, ended, start.addDays(-1));
-    NewMemberRow row;
+    attendance::endMemberships(db, ended, start.addDays(-1));
+    attendance::NewMemberRow row;
     row.deptCode = type->second;
     row.postCode = newPost;
     row.staffNo = a.staffNo;
     row.holding = holding;
-    const std::vector<qint64> ids = addMemberships(db, type->first, {row}, start);
-    setDayShift(db, ids, old.front().dayShift);
+    const std::vector<qint64> ids = attendance::addMemberships(db, type->first, {row}, start);
+    attendance::setDayShift(db, ids, old.front().dayShift);
 }
 
 // ---- pay-sheet membership
@@ -644,19 +644,19 @@ QString saveCostSplit(Db& db, const QString& staffNo, const std::vector<CostShar
     return {};
 }
 
-} // namespace q::wf
+} // namespace q::workflow
 
-namespace q::wf {
+namespace q::workflow {
 
 bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCode)
 {
-    if (enquiry::hasFullScope(db, who))
+    if (organisation::enquiry::hasFullScope(db, who))
         return true;
     if (who.OperatorDeptCode.isEmpty() || deptCode.isEmpty())
         return false;
     QHash<QString, QString> parentOf;
-    const DepartmentTreeList list = ReadDepartmentTreeList({}, db);
-    for (const DepartmentTreeEntry& e : list.entries())
+    const organisation::DepartmentTreeList list = organisation::ReadDepartmentTreeList({}, db);
+    for (const organisation::DepartmentTreeEntry& e : list.entries())
         parentOf.insert(e.code, e.parent);
     QString code = deptCode;
     // Walks up the current parents; a loop in the links ends the walk.
@@ -676,9 +676,9 @@ bool mayManagePost(Db& db, const LoginContext& who, const QString& postCode)
     return mayManageDepartment(db, who, dept);
 }
 
-} // namespace q::wf
+} // namespace q::workflow
 
-namespace q::wf {
+namespace q::workflow {
 
 std::vector<VacantPost> vacantPosts(Db& db, const QString& deptCode)
 {
@@ -694,4 +694,4 @@ std::vector<VacantPost> vacantPosts(Db& db, const QString& deptCode)
     return out;
 }
 
-} // namespace q::wf
+} // namespace q::workflow

@@ -19,7 +19,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace q::wf {
+namespace q::workflow {
 
 // The pay standards of a membership a move ends are carried to its successor by payroll, which
 // owns them (those in force on the move day and those dated after it). Payroll is built after
@@ -161,18 +161,13 @@ inline const QString kCostShareNotNumber = QStringLiteral("分摊比例必须是
 QString saveCostSplit(Db& db, const QString& staffNo, const std::vector<CostShareRow>& rows,
                       const std::vector<QString>& shares, const QDate& today);
 
-} // namespace q::wf
+} // namespace q::workflow
 
 namespace q {
 struct LoginContext;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
-namespace q::wf {
+namespace q::workflow {
 
 // Whether the operator may move staff of the department: his department holds the 人事 special
 // right (or he is the super user), or the department is his own or lies below it.
@@ -182,9 +177,9 @@ bool mayManageDepartment(Db& db, const LoginContext& who, const QString& deptCod
 bool mayManagePost(Db& db, const LoginContext& who, const QString& postCode);
 inline const QString kNotYourDepartment = QStringLiteral("不属于您的部门，不能进行入岗、调岗或离岗处理。");
 
-} // namespace q::wf
+} // namespace q::workflow
 
-namespace q::wf {
+namespace q::workflow {
 
 // A vacant, active post of a department with a post category, as the entry dialog offers it:
 // the post name with its duties in brackets ("无" when none).
@@ -194,4 +189,4 @@ struct VacantPost
 };
 std::vector<VacantPost> vacantPosts(Db& db, const QString& deptCode);
 
-} // namespace q::wf
+} // namespace q::workflow

@@ -3,7 +3,7 @@
 #include "core/Dates.h"
 #include "organisation/PostHoldings.h"
 
-namespace q::wf {
+namespace q::workflow {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::vector<QStringList> leavers(Db& db, const QString& deptCode, const QDate& s
     return out;
 }
 
-} // namespace q::wf
+} // namespace q::workflow

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace q::wf {
+namespace q::workflow {
 
 struct MovementCounts
 {
@@ -29,4 +29,4 @@ std::vector<QStringList> newcomers(Db& db, const QString& deptCode, const QDate&
 // The leavers: 工号, 姓名, 身份证, 类别 ("离岗" or "离岗离职"), 离岗日期, 离职日期.
 std::vector<QStringList> leavers(Db& db, const QString& deptCode, const QDate& start, const QDate& end);
 
-} // namespace q::wf
+} // namespace q::workflow

@@ -125,15 +125,15 @@ void Frm员工变动情况::Form_Activate()
         DTPicker1_1->setDate(today);
         if (!tag().isEmpty())
             return;
-        const bool personnel = enquiry::hasFullScope(Db::shared(), login());
+        const bool personnel = organisation::enquiry::hasFullScope(Db::shared(), login());
         setTag(personnel ? QStringLiteral("1") : QStringLiteral("0"));
         TreeView1->setVisible(personnel);
         Check1->setVisible(personnel);
         TreeView2->setVisible(!personnel);
         Command1->setEnabled(personnel);
         Command2->setEnabled(personnel);
-        DepartmentTreeList departments;
-        LoadDepartmentTree(QList<KeyedTree*>{TreeView1, TreeView2}, departments);
+        organisation::DepartmentTreeList departments;
+        organisation::LoadDepartmentTree(QList<KeyedTree*>{TreeView1, TreeView2}, departments);
         for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
             (*it)->setCheckState(0, Qt::Unchecked);
         expanded_ = personnel; // the department view starts expanded
@@ -153,7 +153,7 @@ void Frm员工变动情况::TreeView2_NodeClick(const QString& key)
         g->setRows(1);
     Command1->setEnabled(false);
     Command2->setEnabled(false);
-    if (enquiry::inOwnBranch(key, login().OperatorDeptCode,
+    if (organisation::enquiry::inOwnBranch(key, login().OperatorDeptCode,
                              [this](const QString& k) { return TreeView2->parentKey(k); })) {
         Command1->setEnabled(true);
         Command2->setEnabled(true);
@@ -168,7 +168,7 @@ void Frm员工变动情况::Command1_Click()
         QStringList codes;
         for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
             if ((*it)->checkState(0) == Qt::Checked)
-                codes << departmentCodeFromKey(TreeView1->keyOf(*it));
+                codes << organisation::departmentCodeFromKey(TreeView1->keyOf(*it));
         if (codes.isEmpty()) {
             Messages::plain(QStringLiteral("请选择部门"));
             return;
@@ -181,15 +181,15 @@ void Frm员工变动情况::Command1_Click()
         Messages::plain(QStringLiteral("请选择部门"));
         return;
     }
-    统计({departmentCodeFromKey(key)});
+    统计({organisation::departmentCodeFromKey(key)});
     MSFlexGrid1_Click();
 }
 
 void Frm员工变动情况::统计(const QStringList& deptCodes)
 {
     std::vector<QStringList> rows;
-    for (const wf::MovementCounts& c :
-         wf::staffMovements(Db::shared(), deptCodes, DTPicker1_0->date(), DTPicker1_1->date()))
+    for (const workflow::MovementCounts& c :
+         workflow::staffMovements(Db::shared(), deptCodes, DTPicker1_0->date(), DTPicker1_1->date()))
         rows.push_back({c.deptName, cellOf(c.quota), cellOf(c.atStart), cellOf(c.entered), cellOf(c.left),
                         cellOf(c.atEnd), c.deptCode});
     fill(MSFlexGrid1, rows);
@@ -208,13 +208,13 @@ void Frm员工变动情况::MSFlexGrid1_Click()
         return rows;
     };
     Db& db = Db::shared();
-    fill(MSFlexGrid2, withDept(wf::newcomers(db, code, DTPicker1_0->date(), DTPicker1_1->date())));
-    fill(MSFlexGrid3, withDept(wf::leavers(db, code, DTPicker1_0->date(), DTPicker1_1->date())));
+    fill(MSFlexGrid2, withDept(workflow::newcomers(db, code, DTPicker1_0->date(), DTPicker1_1->date())));
+    fill(MSFlexGrid3, withDept(workflow::leavers(db, code, DTPicker1_0->date(), DTPicker1_1->date())));
 }
 
 void Frm员工变动情况::Command2_Click()
 {
-    ExportGridToExcel(MSFlexGrid1, QStringLiteral("员工变动情况"),
+    output::ExportGridToExcel(MSFlexGrid1, QStringLiteral("员工变动情况"),
                       QStringLiteral("员工变动情况 统计时间：") + isoDate(DTPicker1_0->date()) +
                           QLatin1Char('-') + isoDate(DTPicker1_1->date()));
 }
@@ -229,7 +229,7 @@ void Frm员工变动情况::exportList(int which)
         dept = MSFlexGrid1->textMatrix(std::max(1, MSFlexGrid1->row()), 1);
     }
     const QString sheet = which == 0 ? QStringLiteral("新增员工名册") : QStringLiteral("离开员工名册");
-    ExportGridToExcel(which == 0 ? MSFlexGrid2 : MSFlexGrid3, sheet,
+    output::ExportGridToExcel(which == 0 ? MSFlexGrid2 : MSFlexGrid3, sheet,
                       dept + sheet + QStringLiteral(" 统计时间：") + isoDate(DTPicker1_0->date()) +
                           QLatin1Char('-') + isoDate(DTPicker1_1->date()));
 }

@@ -18,11 +18,6 @@ class FlexGrid;
 class KeyedTree;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class Frm员工变动情况 : public MdiChild

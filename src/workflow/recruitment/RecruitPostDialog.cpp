@@ -63,7 +63,7 @@ frm招聘人员岗位编辑::frm招聘人员岗位编辑(QWidget* parent, const 
     guard(this, [&] {
         dtpIn->setDate(QDate::currentDate());
         txtNumber->setText(RecruitCode + QStringLiteral(" ") + recruitName(db, RecruitCode));
-        LoadDepartmentTree(*TreeView1, departments_, {.order = DepartmentOrder::ParentCodeLengthCode});
+        organisation::LoadDepartmentTree(*TreeView1, departments_, {.order = organisation::DepartmentOrder::ParentCodeLengthCode});
     });
 }
 

@@ -18,11 +18,6 @@ namespace q {
 class KeyedTree;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm招聘人员岗位编辑 : public QDialog
@@ -43,7 +38,7 @@ private:
     QDateEdit* dtpIn;
     QCheckBox* Check2;
     QPlainTextEdit *txtRGSM, *txtMemo;
-    DepartmentTreeList departments_;
+    organisation::DepartmentTreeList departments_;
     QString departmentCode_;
     std::vector<workflow::OfferedPost> posts_; // behind the entries of Combo1
 };

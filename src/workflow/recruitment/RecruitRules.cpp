@@ -374,7 +374,7 @@ std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode)
     Query q(
         db,
         QStringLiteral("SELECT 岗位代号, 岗位名称, 主要职责 FROM 岗位信息new WHERE 职能部门代号 = ? AND ") +
-            posts::freePostCondition() +
+            organisation::posts::freePostCondition() +
             QStringLiteral(
                 " AND 岗位代号 NOT IN (SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) "
                 "ORDER BY 岗位ID"),
@@ -403,12 +403,12 @@ QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo)
     // Another user may have reserved the post since it was offered; the unique index
     // backs this check.
     lockTableForNewCodes(db, QStringLiteral("招聘岗位员工new"));
-    if (posts::lockPost(db, t.post).ended)
-        return posts::kPostEnded;
+    if (organisation::posts::lockPost(db, t.post).ended)
+        return organisation::posts::kPostEnded;
     if (db.exists(QStringLiteral("SELECT 1 FROM 招聘岗位员工new WHERE 岗位代号 = ? AND 离职日期 IS NULL"),
                   {t.post}) ||
         !db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") +
-                       posts::freePostCondition(),
+                       organisation::posts::freePostCondition(),
                    {t.post}))
         return kTargetPostTaken;
     auto orNull = [](const QString& s) {
@@ -547,13 +547,13 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
         postCodes.push_back(o.postCode);
     lockRowsInKeyOrder(db, QStringLiteral("岗位信息new"), QStringLiteral("岗位代号"), postCodes);
     for (const QVariant& code : postCodes) {
-        const posts::LockedPost p = posts::lockPost(db, code.toString());
+        const organisation::posts::LockedPost p = organisation::posts::lockPost(db, code.toString());
         if (!p.found)
             return kReviewPostGone;
         if (p.ended)
             return kReviewPostEnded;
         if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") +
-                           posts::freePostCondition(),
+                           organisation::posts::freePostCondition(),
                        {code}))
             return kReviewPostTaken;
     }

@@ -18,11 +18,6 @@ namespace q {
 class Db;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 // ---- the recruit record
@@ -109,7 +104,7 @@ struct OfferedPost
 {
     QString code, label; // label: 岗位名称(主要职责), "无" for no duties
 };
-// The posts of the department a newcomer may take (posts::freePostCondition) that no open target
+// The posts of the department a newcomer may take (organisation::posts::freePostCondition) that no open target
 // row holds.
 std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode);
 
@@ -121,7 +116,7 @@ struct TargetPost
     QString note, remark; // empty: stored as Null
 };
 // Refuses a post held, reserved or targeted by another (kTargetPostTaken) or revoked
-// (posts::kPostEnded).
+// (organisation::posts::kPostEnded).
 QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo);
 // One line per target post, each ended by CR LF: 部门-岗位(主要) or (兼职).
 QString recruitPostLines(Db& db, const QString& staffNo);

@@ -28,11 +28,6 @@ namespace q {
 class FlexGrid;
 }
 
-namespace q::workflow {}
-namespace q {
-using namespace q::workflow;
-}
-
 namespace q::workflow {
 
 class frm招聘员工信息 : public MdiChild
