@@ -36,6 +36,20 @@ TEST(GeneratedMonthCases, OnePersonOnOnePostIsPaidHisStandardsHisDaysAndHisTax)
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// E01 has 4 hours of 事假 booked on 1 June on his sheet (kept by hours), or 2 hours taken by the
+// register (kept by days): his rows pay the days the approved sheet says he attended, the leave
+// taken off as the sheet took it, not every day his line holds.
+TEST(GeneratedMonthCases, LeaveOnHisSheetIsTakenOffTheDaysHisRowsPay)
+{
+    for (const bool viaRegister : {false, true}) {
+        Month m;
+        m.people = {PersonSpec{{0}, 0, false, !viaRegister}};
+        m.events = {{viaRegister ? EventKind::RegisterEntry : EventKind::ItemBooked, 0, 0, 0, 1}};
+        m.pay.on = true;
+        EXPECT_EQ(failuresOf(m), "") << describe(m);
+    }
+}
+
 // E01 holds a post of D1, where his tax is taken, and one of D2; on 1 June his D1 post moves, paid
 // on the new post this month, so its membership, ended in May, is carried into one from June that
 // takes the tax with it. Saving the accounts of his two memberships asked whether to move the tax
