@@ -1008,7 +1008,7 @@ BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
 struct StoredDay
 {
     std::string staffNo, day, matchText, on, off, actualOn, actualOff, overtimeType;
-    qint64 state = 0, night = 0, overtimeUnits = 0, punches = 0;
+    qint64 type = 0, state = 0, night = 0, overtimeUnits = 0, punches = 0;
     int serverDay = 0;
 };
 
@@ -1017,7 +1017,7 @@ std::vector<StoredDay> storedDays(q::Db& db)
     std::vector<StoredDay> out;
     q::Query q(db, QStringLiteral(
                        "SELECT 工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, 实际上班, "
-                       "实际下班, 夜班, 加班类型, 加班时数, 考勤次数 FROM 考勤机数据匹配信息 ORDER BY ID"));
+                       "实际下班, 夜班, 加班类型, 加班时数, 考勤次数, 考勤ID FROM 考勤机数据匹配信息 ORDER BY ID"));
     while (q.next()) {
         StoredDay d;
         d.staffNo = q.str(0).toStdString();
@@ -1034,6 +1034,7 @@ std::vector<StoredDay> storedDays(q::Db& db)
         d.overtimeType = q.str(9).toStdString();
         d.overtimeUnits = q.decimal(10).units();
         d.punches = q.integer(11);
+        d.type = q.value(12).toLongLong();
         out.push_back(std::move(d));
     }
     return out;
@@ -1041,7 +1042,7 @@ std::vector<StoredDay> storedDays(q::Db& db)
 
 const char* const kFloorColumns =
     "考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, "
-    "实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数)";
+    "实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数, 考勤ID)";
 // The condition is the matching's: a clock punch names no item (PunchOwners.h).
 const char* const kFloorPunches = "SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND "
                                   "((考勤项目编号 IS NULL OR 考勤项目编号 = '') AND (考勤项目名称 IS NULL OR "
@@ -1057,7 +1058,7 @@ void sqliteMatchFloor(const std::vector<StoredDay>& days)
             sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     };
     bench_floor::sqliteInsertRows(
-        db, std::string("INSERT INTO ") + kFloorColumns + " VALUES", 12, days.size(),
+        db, std::string("INSERT INTO ") + kFloorColumns + " VALUES", 13, days.size(),
         [&](sqlite3_stmt* s, int p, size_t i) {
             const StoredDay& d = days[i];
             text(s, p, d.staffNo);
@@ -1072,6 +1073,7 @@ void sqliteMatchFloor(const std::vector<StoredDay>& days)
             text(s, p + 9, d.overtimeType);
             sqlite3_bind_int64(s, p + 10, d.overtimeUnits);
             sqlite3_bind_int64(s, p + 11, d.punches);
+            sqlite3_bind_int64(s, p + 12, d.type);
         },
         true);
 }
@@ -1084,7 +1086,7 @@ void serverMatchFloor(const std::vector<StoredDay>& days)
         return v.empty() ? copy.null() : copy.text(v);
     };
     for (const StoredDay& d : days) {
-        copy.row(12);
+        copy.row(13);
         text(d.staffNo);
         copy.date(d.serverDay).int4(int(d.state));
         text(d.matchText);
@@ -1094,7 +1096,7 @@ void serverMatchFloor(const std::vector<StoredDay>& days)
         text(d.actualOff);
         copy.int4(int(d.night));
         text(d.overtimeType);
-        copy.numeric(d.overtimeUnits).int4(int(d.punches));
+        copy.numeric(d.overtimeUnits).int4(int(d.punches)).int4(int(d.type));
     }
     copy.finish();
 }
