@@ -486,9 +486,16 @@ constexpr int kSheetMembers = 2000;
 qint64 gSheetType = 0;
 const QDate kSheetMonth(2024, 6, 1);
 
+// The sheet's e-th member among the company's employees: every tenth of them left before the
+// month (fillCompany), and a leaver holds no day after he left, so the members are the others.
+int sheetEmployee(int e)
+{
+    return e / 9 * 10 + e % 9 + 1;
+}
+
 QString sheetStaff(int e)
 {
-    return QStringLiteral("%1").arg(e + 1, 5, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(sheetEmployee(e) + 1, 5, 10, QLatin1Char('0'));
 }
 
 void fillSheetType(q::Db& db)
@@ -519,7 +526,8 @@ void fillSheetType(q::Db& db)
     for (int e = 0; e < kSheetMembers; ++e) {
         const QString no = sheetStaff(e);
         members.push_back(
-            {gSheetType, deptCode(e % kDepartments + 1), QStringLiteral("P") + no, no, QDate(2023, 1, 1)});
+            {gSheetType, deptCode(sheetEmployee(e) % kDepartments + 1), QStringLiteral("P") + no, no,
+             QDate(2023, 1, 1)});
         for (int d = 1; d <= 30; ++d) {
             const QDate day(2024, 6, d);
             if (day.dayOfWeek() >= 6)
@@ -551,9 +559,10 @@ BENCHMARK(BM_BuildSheet)->Unit(benchmark::kMillisecond);
 
 // The floor of the build: the sheet's inputs read by bare statements of the database's own
 // client library, each once with its values bound: the period's rest days, the item columns,
-// the type's memberships of the month with their department, post and employee in the sheet's
-// order, their working roster days of the period (chosen by the server by membership, in no
-// order: of an employee-day stored twice the newer row counts), their item totals and the
+// the type's memberships of the month (of employees who had not left before it) with their
+// department, post and employee in the sheet's order, their working roster days of the period (chosen by the server by membership, in no
+// order: of an employee-day stored twice the newer row counts), their item totals booked under the
+// type and the
 // regular day shift. Per member the client works out the scheduled days and hours and his days
 // with their schedules, as plain values.
 struct FloorDay
@@ -640,8 +649,10 @@ std::vector<FloorSheetRow> floorBuildSheet(sqlite3* lite, PGconn* conn, qint64 g
                     "m.常日班, m.综合工时, m.工时标准 FROM 员工考勤部门设置 m "
                     "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
                     "JOIN 员工档案 e ON m.员工编号 = e.工号 WHERE " +
-                        inMonth + " ORDER BY d.职能部门编号, LENGTH(e.工号), e.工号, m.ID",
-                    {group, next, monthStart});
+                        inMonth +
+                        " AND (e.离职日期 IS NULL OR e.离职日期 < m.设置日期 OR e.离职日期 >= ?) "
+                        "ORDER BY d.职能部门编号, LENGTH(e.工号), e.工号, m.ID",
+                    {group, next, monthStart, monthStart});
          m.next();) {
         FloorSheetRow r;
         r.dept = m.text(0);
@@ -685,8 +696,8 @@ std::vector<FloorSheetRow> floorBuildSheet(sqlite3* lite, PGconn* conn, qint64 g
     }
     for (BareRows t(lite, conn,
                     "SELECT r.工号, d.考勤项目代号, SUM(d.数量) FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r "
-                    "ON d.匹配ID = r.ID WHERE r.考勤日期 BETWEEN ? AND ? GROUP BY r.工号, d.考勤项目代号",
-                    {first, last});
+                    "ON d.匹配ID = r.ID WHERE r.考勤ID = ? AND r.考勤日期 BETWEEN ? AND ? GROUP BY r.工号, d.考勤项目代号",
+                    {group, first, last});
          t.next();) {
         const auto row = rowOf.find(std::string(t.text(0)));
         const auto c = column.find(std::string(t.text(1)));
@@ -997,7 +1008,7 @@ BENCHMARK(BM_MatchMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
 struct StoredDay
 {
     std::string staffNo, day, matchText, on, off, actualOn, actualOff, overtimeType;
-    qint64 state = 0, night = 0, overtimeUnits = 0, punches = 0;
+    qint64 type = 0, state = 0, night = 0, overtimeUnits = 0, punches = 0;
     int serverDay = 0;
 };
 
@@ -1006,7 +1017,7 @@ std::vector<StoredDay> storedDays(q::Db& db)
     std::vector<StoredDay> out;
     q::Query q(db, QStringLiteral(
                        "SELECT 工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, 实际上班, "
-                       "实际下班, 夜班, 加班类型, 加班时数, 考勤次数 FROM 考勤机数据匹配信息 ORDER BY ID"));
+                       "实际下班, 夜班, 加班类型, 加班时数, 考勤次数, 考勤ID FROM 考勤机数据匹配信息 ORDER BY ID"));
     while (q.next()) {
         StoredDay d;
         d.staffNo = q.str(0).toStdString();
@@ -1023,6 +1034,7 @@ std::vector<StoredDay> storedDays(q::Db& db)
         d.overtimeType = q.str(9).toStdString();
         d.overtimeUnits = q.decimal(10).units();
         d.punches = q.integer(11);
+        d.type = q.value(12).toLongLong();
         out.push_back(std::move(d));
     }
     return out;
@@ -1030,7 +1042,7 @@ std::vector<StoredDay> storedDays(q::Db& db)
 
 const char* const kFloorColumns =
     "考勤机数据匹配信息 (工号, 考勤日期, 考勤情况, 匹配情况, 上班时间, 下班时间, "
-    "实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数)";
+    "实际上班, 实际下班, 夜班, 加班类型, 加班时数, 考勤次数, 考勤ID)";
 // The condition is the matching's: a clock punch names no item (PunchOwners.h).
 const char* const kFloorPunches = "SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND "
                                   "((考勤项目编号 IS NULL OR 考勤项目编号 = '') AND (考勤项目名称 IS NULL OR "
@@ -1046,7 +1058,7 @@ void sqliteMatchFloor(const std::vector<StoredDay>& days)
             sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     };
     bench_floor::sqliteInsertRows(
-        db, std::string("INSERT INTO ") + kFloorColumns + " VALUES", 12, days.size(),
+        db, std::string("INSERT INTO ") + kFloorColumns + " VALUES", 13, days.size(),
         [&](sqlite3_stmt* s, int p, size_t i) {
             const StoredDay& d = days[i];
             text(s, p, d.staffNo);
@@ -1061,6 +1073,7 @@ void sqliteMatchFloor(const std::vector<StoredDay>& days)
             text(s, p + 9, d.overtimeType);
             sqlite3_bind_int64(s, p + 10, d.overtimeUnits);
             sqlite3_bind_int64(s, p + 11, d.punches);
+            sqlite3_bind_int64(s, p + 12, d.type);
         },
         true);
 }
@@ -1073,7 +1086,7 @@ void serverMatchFloor(const std::vector<StoredDay>& days)
         return v.empty() ? copy.null() : copy.text(v);
     };
     for (const StoredDay& d : days) {
-        copy.row(12);
+        copy.row(13);
         text(d.staffNo);
         copy.date(d.serverDay).int4(int(d.state));
         text(d.matchText);
@@ -1083,7 +1096,7 @@ void serverMatchFloor(const std::vector<StoredDay>& days)
         text(d.actualOff);
         copy.int4(int(d.night));
         text(d.overtimeType);
-        copy.numeric(d.overtimeUnits).int4(int(d.punches));
+        copy.numeric(d.overtimeUnits).int4(int(d.punches)).int4(int(d.type));
     }
     copy.finish();
 }
@@ -1136,10 +1149,18 @@ BENCHMARK(BM_MatchMonthFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 // passes, not by the program's own.
 constexpr int kApprovalMembers = 2000;
 int gSheetSerial = 900000;
+// The type of the decided sheets: its lines are its members' (a sheet holds a member's days of
+// his membership), and the memberships stay out of the membership lists' type.
+qint64 gDecisionType = 0;
 
 QString memberNo(int i)
 {
     return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+QString memberPost(int i)
+{
+    return QStringLiteral("PB%1").arg(i, 5, 10, QLatin1Char('0'));
 }
 
 // Filled by the first of the two cases, after the punch import has counted its own rows.
@@ -1150,14 +1171,20 @@ void fillSheetMembers(q::Db& db)
         return;
     filled = true;
     q::Transaction t(db);
+    gDecisionType = db.insertReturningId(
+        QStringLiteral(
+            "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 考勤截止日期) "
+            "VALUES ('K2', '审核', 'D001', 'D001 部门1', 0)"),
+        {}, QStringLiteral("考勤ID"));
     db.exec(QStringLiteral(
         "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('AP1', '审核', 'D001')"));
     // The sheet waits at step 1 of its type's path, which must be there for the agreement.
     db.exec(QStringLiteral("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D001', 'AP1')"),
-            {gType});
-    std::vector<std::vector<QVariant>> vouchers, roster, punches, cards;
+            {gDecisionType});
+    std::vector<std::vector<QVariant>> vouchers, roster, punches, cards, members;
     for (int i = 0; i < kApprovalMembers; ++i) {
         const QString no = memberNo(i);
+        members.push_back({gDecisionType, QStringLiteral("D001"), memberPost(i), no, QDate(2024, 1, 1)});
         const QString code = i % 2 ? QStringLiteral("C") + no : no;
         if (i % 2)
             cards.push_back({no, code, QDate(2024, 1, 1)});
@@ -1170,6 +1197,10 @@ void fillSheetMembers(q::Db& db)
             punches.push_back({code, QDateTime(day, QTime(17, 0)), 1});
         }
     }
+    db.insertRows(QStringLiteral("员工考勤部门设置"),
+                  {QStringLiteral("考勤ID"), QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
+                   QStringLiteral("员工编号"), QStringLiteral("设置日期")},
+                  members);
     db.insertRows(QStringLiteral("员工考勤卡信息"),
                   {QStringLiteral("工号"), QStringLiteral("CodeNo"), QStringLiteral("开始日期")}, cards);
     db.insertRows(QStringLiteral("员工调休单"),
@@ -1192,18 +1223,19 @@ q::attendance::Decision sheetAtLastStep(q::Db& db)
     for (const char* table : {"考勤表详细", "考勤表审批"})
         db.exec(
             QStringLiteral("DELETE FROM %1 WHERE 考勤表编号 IN (%2)").arg(QString::fromUtf8(table), earlier),
-            {gType});
-    db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000"), {gType});
+            {gDecisionType});
+    db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤ID = ? AND 流水号 > 900000"), {gDecisionType});
     const QString number = QString::number(++gSheetSerial).rightJustified(8, QLatin1Char('0'));
     const qint64 id = db.insertReturningId(
         QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 提交日期, 流水号) "
                        "VALUES (?, ?, 'D001', '202406', ?, ?)"),
-        {number, gType, QDateTime(QDate(2024, 7, 1), QTime(9, 0)), gSheetSerial}, QStringLiteral("考勤表ID"));
+        {number, gDecisionType, QDateTime(QDate(2024, 7, 1), QTime(9, 0)), gSheetSerial}, QStringLiteral("考勤表ID"));
     std::vector<std::vector<QVariant>> rows;
     for (int i = 0; i < kApprovalMembers; ++i)
-        rows.push_back({number, memberNo(i), QStringLiteral("D001")});
+        rows.push_back({number, memberNo(i), QStringLiteral("D001"), memberPost(i)});
     db.insertRows(QStringLiteral("考勤表详细"),
-                  {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号")},
+                  {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号"),
+                   QStringLiteral("岗位编号")},
                   rows);
     const qint64 step =
         db.insertReturningId(QStringLiteral("INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, "

@@ -224,6 +224,9 @@ void BM_PrintGridToPdf(benchmark::State& state)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
     printer.setPageSize(QPageSize(QPageSize::A4));
+    // A print to a file asks for its file each time: the user's answer is the same file.
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    q::setPrintFileChooser([pdf](const QString&) { return pdf; });
     long extraKb = 0;
     for (auto _ : state) {
         const long before = startPeak();
@@ -231,6 +234,9 @@ void BM_PrintGridToPdf(benchmark::State& state)
                      QStringLiteral("2024年3月"), true, 0);
         extraKb = std::max(extraKb, statusKb("VmHWM:") - before);
     }
+    q::setPrintFileChooser({});
+    if (!QFile::exists(pdf))
+        state.SkipWithError("nothing was printed");
     state.counters["extra_MB"] = static_cast<double>(extraKb) / 1024.0;
     state.SetItemsProcessed(state.iterations() * kPrintRows);
 }
