@@ -226,7 +226,7 @@ void BM_PrintGridToPdf(benchmark::State& state)
     printer.setPageSize(QPageSize(QPageSize::A4));
     // A print to a file asks for its file each time: the user's answer is the same file.
     const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
-    q::setPrintFileChooser([pdf](const QString&) { return pdf; });
+    q::output::setPrintFileChooser([pdf](const QString&) { return pdf; });
     long extraKb = 0;
     for (auto _ : state) {
         const long before = startPeak();
@@ -234,7 +234,7 @@ void BM_PrintGridToPdf(benchmark::State& state)
                      QStringLiteral("2024年3月"), true, 0);
         extraKb = std::max(extraKb, statusKb("VmHWM:") - before);
     }
-    q::setPrintFileChooser({});
+    q::output::setPrintFileChooser({});
     if (!QFile::exists(pdf))
         state.SkipWithError("nothing was printed");
     state.counters["extra_MB"] = static_cast<double>(extraKb) / 1024.0;
