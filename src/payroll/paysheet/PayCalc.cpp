@@ -32,13 +32,6 @@ std::optional<Money> typedAmount(const QString& typed)
 
 } // namespace
 
-QString structureCodeOf(const QString& structureText)
-{
-    const QString t = structureText.trimmed();
-    const qsizetype blank = t.indexOf(QLatin1Char(' '));
-    return blank < 0 ? t : t.left(blank);
-}
-
 int PaySheet::monthOf(const QString& period)
 {
     return period.mid(4, 2).toInt();

@@ -12,6 +12,7 @@
 
 #include "payroll/formula/FormulaEngine.h"
 #include "payroll/items/TaxSettingsRules.h"
+#include "payroll/structures/StructureCode.h"
 
 #include <QHash>
 #include <QSet>
@@ -54,9 +55,6 @@ struct Member
     std::vector<ItemInfo> items;    // in step with the engine's items
     qint64 rowId = 0;               // 工资单明细.明细ID once the sheet is stored
 };
-
-// The code of a membership's structure text: the text before its first blank.
-QString structureCodeOf(const QString& structureText);
 
 struct PaySheet
 {

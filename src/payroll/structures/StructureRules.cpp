@@ -54,13 +54,6 @@ std::optional<Money> wageOf(const QString& typed)
 
 } // namespace
 
-QString structureCodeOf(const QString& membershipText)
-{
-    const QString t = membershipText.trimmed();
-    const qsizetype blank = t.indexOf(QLatin1Char(' '));
-    return blank < 0 ? t : t.left(blank);
-}
-
 QString structureText(const QString& code, const QString& name)
 {
     return code.trimmed() + QLatin1Char(' ') + name.trimmed();

@@ -10,6 +10,7 @@
 // failures are thrown as DbError, and every write is one transaction.
 
 #include "core/Codes.h"
+#include "payroll/structures/StructureCode.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "core/RowCheck.h"
@@ -22,9 +23,6 @@ namespace q::payroll {
 
 inline const QString kVoidedMark = QStringLiteral("(已作废)");
 
-// The code of a structure named by a membership's text: the text before its first blank
-// (the whole trimmed text when there is none; empty for an empty text).
-QString structureCodeOf(const QString& membershipText);
 // The text a membership stores for a structure: code, one blank, name.
 QString structureText(const QString& code, const QString& name);
 
