@@ -609,7 +609,8 @@ public:
                 const size_t stop = findName(upper_, "INSERT", from);
                 // The written columns are those of the list after the table; without one, all.
                 size_t open = from;
-                while (open < stop && (std::isspace(static_cast<unsigned char>(text_[open])) || text_[open] == '"'))
+                while (open < stop &&
+                       (std::isspace(static_cast<unsigned char>(text_[open])) || text_[open] == '"'))
                     ++open;
                 const size_t close = open < stop && text_[open] == '(' ? text_.find(')', open) : stop;
                 if (runTimeList(from, std::min(close, stop), lists) || findName(text_, c.column, from) < stop)
@@ -660,7 +661,8 @@ private:
         for (size_t at = text_.find('%'); at != std::string::npos; at = text_.find('%', at + 1))
             if (at + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at + 1])))
                 numbers.insert(std::atoi(text_.c_str() + at + 1));
-        for (size_t at = text_.find('%', from); at < to && at != std::string::npos; at = text_.find('%', at + 1)) {
+        for (size_t at = text_.find('%', from); at < to && at != std::string::npos;
+             at = text_.find('%', at + 1)) {
             if (at + 1 >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[at + 1])) ||
                 numbers.size() != calls_.size())
                 return true;
@@ -691,17 +693,19 @@ std::vector<std::string> argCalls(const std::vector<Token>& t, size_t from, size
 {
     std::vector<std::string> out;
     for (size_t i = from; i + 2 < to; ++i) {
-        if (!(t[i].kind == Token::Punct && t[i].text == "." && t[i + 1].kind == Token::Word && t[i + 1].text == "arg" &&
-              t[i + 2].kind == Token::Punct && t[i + 2].text == "("))
+        if (!(t[i].kind == Token::Punct && t[i].text == "." && t[i + 1].kind == Token::Word &&
+              t[i + 1].text == "arg" && t[i + 2].kind == Token::Punct && t[i + 2].text == "("))
             continue;
         size_t j = i + 3;
         int depth = 1;
         size_t start = j;
         const auto argument = [&](size_t a, size_t b) {
             size_t k = a;
-            while (k + 1 < b && t[k].kind == Token::Word && t[k + 1].kind == Token::Punct && t[k + 1].text == "::")
+            while (k + 1 < b && t[k].kind == Token::Word && t[k + 1].kind == Token::Punct &&
+                   t[k + 1].text == "::")
                 k += 2;
-            out.push_back(k + 1 < b && t[k].kind == Token::Word && t[k + 1].kind == Token::Punct && t[k + 1].text == "("
+            out.push_back(k + 1 < b && t[k].kind == Token::Word && t[k + 1].kind == Token::Punct &&
+                                  t[k + 1].text == "("
                               ? t[k].text
                               : std::string());
         };

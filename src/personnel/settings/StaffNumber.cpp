@@ -279,7 +279,8 @@ void releaseNumber(Db& db, const QString& number, const NumberHolder& holder)
 
 bool isOwnedRecordColumn(const QString& column)
 {
-    static const QStringList owned{QStringLiteral("工号"), QStringLiteral("正式工号"), QStringLiteral("员工卡号")};
+    static const QStringList owned{QStringLiteral("工号"), QStringLiteral("正式工号"),
+                                   QStringLiteral("员工卡号")};
     // The column however it is written: quoted, or named with its table.
     QString name = column;
     name.remove(QLatin1Char('"'));
