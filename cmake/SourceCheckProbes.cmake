@@ -20,6 +20,7 @@ set(source_probes
   "PayStandardsOutsideOwner|OwnedTableRead.cpp=reports/summaries/ProbeOwnedRead.cpp|an SQL statement names 工资福利待遇, which keeps pay standards, outside its owner's files"
   "CardWrittenOnRecord|OwnedColumnWrite.cpp=personnel/record/ProbeCardWrite.cpp|an SQL statement writes 员工档案.员工卡号, which keeps card holdings"
   "NumberWrittenByBuiltList|OwnedColumnBuiltList.cpp=workflow/hiring/ProbeNumberWrite.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
+  "NumberWrittenByAnotherList|OwnedColumnListMisplaced.cpp=workflow/hiring/ProbeListMisplaced.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
   "CardLookedUp|OwnedColumnLookup.cpp=attendance/daysheet/ProbeCardLookup.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
   "UsingInHeader|UsingInHeader.h=reports/summaries/ProbeUsing.h|a header opens namespace q::personnel to every file that includes it"
   "NamespaceNotItsArea|StrayNamespace.h=attendance/daysheet/ProbeStray.h|the namespace q::att holds code of src/attendance"

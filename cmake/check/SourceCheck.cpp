@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -482,7 +483,11 @@ private:
 //   table  <table>                 every statement that names the table
 //   write  <table> <column>        a statement that writes the column (an INSERT into the table,
 //                                  an UPDATE of it that sets the column; a column list built at
-//                                  run time counts as every guarded column)
+//                                  run time counts as every guarded column, unless a `list`
+//                                  function made it)
+//   list   <table> <function>      a column list of the table that this function made (the
+//                                  argument of .arg that fills its %N is a call of it) holds no
+//                                  guarded column: the function refuses them at run time
 //   lookup <table> <column>        a statement on the table that finds its rows by the column
 //                                  (the column compared with =, IN or LIKE after WHERE or ON)
 //   owner  <path under src>        a file allowed to write such statements
@@ -501,6 +506,7 @@ struct OwnedFact
     std::string name;
     std::vector<std::string> tables;
     std::vector<Column> writes, lookups;
+    std::vector<Column> lists; // table, and the function that makes its column lists
     std::set<std::string> owners;
 };
 
@@ -526,7 +532,7 @@ bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::str
         while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
             rest.pop_back();
         if (key == "fact") {
-            facts.push_back({rest, {}, {}, {}, {}});
+            facts.push_back({rest, {}, {}, {}, {}, {}});
             continue;
         }
         if (facts.empty()) {
@@ -539,8 +545,8 @@ bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::str
         parts >> a >> b;
         if (key == "table" && !a.empty())
             f.tables.push_back(a);
-        else if ((key == "write" || key == "lookup") && !b.empty())
-            (key == "write" ? f.writes : f.lookups).push_back({a, b});
+        else if ((key == "write" || key == "lookup" || key == "list") && !b.empty())
+            (key == "write" ? f.writes : key == "lookup" ? f.lookups : f.lists).push_back({a, b});
         else if (key == "owner" && !a.empty())
             f.owners.insert(a);
         else {
@@ -568,7 +574,10 @@ size_t findName(const std::string& text, const std::string& word, size_t from = 
 class Statement
 {
 public:
-    Statement(std::string text, int line) : text_(std::move(text)), line_(line)
+    // calls: for each argument of the statement's .arg calls in order, the function it calls
+    // (empty when it is no call).
+    Statement(std::string text, int line, std::vector<std::string> calls = {})
+        : text_(std::move(text)), line_(line), calls_(std::move(calls))
     {
         upper_ = text_;
         for (char& c : upper_)
@@ -588,8 +597,9 @@ public:
 
     bool names(const std::string& table) const { return findName(text_, table) != std::string::npos; }
 
-    // Whether the statement writes `c` (see the owners file's `write`).
-    bool writes(const Column& c) const
+    // Whether the statement writes `c` (see the owners file's `write`); `lists` are the functions
+    // whose column lists hold no guarded column.
+    bool writes(const Column& c, const std::set<std::string>& lists) const
     {
         for (size_t at = findName(upper_, "INSERT"); at != std::string::npos; at = findName(upper_, "INSERT", at + 1)) {
             const size_t into = findName(upper_, "INTO", at);
@@ -597,7 +607,13 @@ public:
             if (table != std::string::npos && onlyBlanks(into + 4, table)) {
                 const size_t from = table + c.table.size();
                 const size_t stop = findName(upper_, "INSERT", from);
-                if (text_.find('%', from) < stop || findName(text_, c.column, from) < stop)
+                // The written columns are those of the list after the table; without one, all.
+                size_t open = from;
+                while (open < stop &&
+                       (std::isspace(static_cast<unsigned char>(text_[open])) || text_[open] == '"'))
+                    ++open;
+                const size_t close = open < stop && text_[open] == '(' ? text_.find(')', open) : stop;
+                if (runTimeList(from, std::min(close, stop), lists) || findName(text_, c.column, from) < stop)
                     return true;
             }
         }
@@ -609,7 +625,7 @@ public:
             if (set == std::string::npos)
                 continue;
             const size_t stop = std::min(findName(upper_, "WHERE", set), findName(upper_, "FROM", set));
-            if (text_.find('%', set) < stop || findName(text_, c.column, set) < stop)
+            if (runTimeList(set, stop, lists) || findName(text_, c.column, set) < stop)
                 return true;
         }
         return false;
@@ -636,6 +652,27 @@ public:
     }
 
 private:
+    // Whether text from `from` to `to` holds a part built at run time (a %) that none of `lists`
+    // made. The arguments of a chain of .arg calls fill the %N in the order of their numbers; a
+    // statement whose arguments and numbers do not pair up counts as built at run time.
+    bool runTimeList(size_t from, size_t to, const std::set<std::string>& lists) const
+    {
+        std::set<int> numbers;
+        for (size_t at = text_.find('%'); at != std::string::npos; at = text_.find('%', at + 1))
+            if (at + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at + 1])))
+                numbers.insert(std::atoi(text_.c_str() + at + 1));
+        for (size_t at = text_.find('%', from); at < to && at != std::string::npos;
+             at = text_.find('%', at + 1)) {
+            if (at + 1 >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[at + 1])) ||
+                numbers.size() != calls_.size())
+                return true;
+            const auto rank = std::distance(numbers.begin(), numbers.find(std::atoi(text_.c_str() + at + 1)));
+            if (!lists.count(calls_[size_t(rank)]))
+                return true;
+        }
+        return false;
+    }
+
     bool onlyBlanks(size_t from, size_t to) const
     {
         for (size_t i = from; i < to; ++i)
@@ -646,7 +683,49 @@ private:
 
     std::string text_, upper_;
     int line_;
+    std::vector<std::string> calls_;
 };
+
+// For each argument of the .arg calls among tokens[from, to), in order, the function it calls:
+// the word before its first '(' when the argument begins with a name (qualified or not) called.
+// The arguments' own tokens are not searched for further .arg calls.
+std::vector<std::string> argCalls(const std::vector<Token>& t, size_t from, size_t to)
+{
+    std::vector<std::string> out;
+    for (size_t i = from; i + 2 < to; ++i) {
+        if (!(t[i].kind == Token::Punct && t[i].text == "." && t[i + 1].kind == Token::Word &&
+              t[i + 1].text == "arg" && t[i + 2].kind == Token::Punct && t[i + 2].text == "("))
+            continue;
+        size_t j = i + 3;
+        int depth = 1;
+        size_t start = j;
+        const auto argument = [&](size_t a, size_t b) {
+            size_t k = a;
+            while (k + 1 < b && t[k].kind == Token::Word && t[k + 1].kind == Token::Punct &&
+                   t[k + 1].text == "::")
+                k += 2;
+            out.push_back(k + 1 < b && t[k].kind == Token::Word && t[k + 1].kind == Token::Punct &&
+                                  t[k + 1].text == "("
+                              ? t[k].text
+                              : std::string());
+        };
+        for (; j < to && depth > 0; ++j) {
+            const Token& k = t[j];
+            if (k.kind != Token::Punct)
+                continue;
+            if (k.text == "(" || k.text == "[" || k.text == "{")
+                ++depth;
+            else if (k.text == ")" || k.text == "]" || k.text == "}")
+                --depth;
+            if ((depth == 1 && k.text == ",") || depth == 0) {
+                argument(start, j);
+                start = j + 1;
+            }
+        }
+        i = j - 1;
+    }
+    return out;
+}
 
 // The SQL statements of a file: the literals of each C++ statement joined by a blank.
 std::vector<Statement> sqlStatements(const std::vector<Token>& tokens)
@@ -654,17 +733,20 @@ std::vector<Statement> sqlStatements(const std::vector<Token>& tokens)
     std::vector<Statement> out;
     std::string text;
     int line = 0;
-    const auto flush = [&] {
+    size_t begin = 0;
+    const auto flush = [&](size_t end) {
         if (!text.empty()) {
-            Statement s(std::move(text), line);
+            Statement s(std::move(text), line, argCalls(tokens, begin, end));
             if (s.isSql())
                 out.push_back(std::move(s));
         }
         text.clear();
+        begin = end + 1;
     };
-    for (const Token& t : tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
         if (t.kind == Token::Punct && (t.text == ";" || t.text == "{" || t.text == "}")) {
-            flush();
+            flush(i);
             continue;
         }
         if (t.kind != Token::Text || t.literal.empty())
@@ -673,7 +755,17 @@ std::vector<Statement> sqlStatements(const std::vector<Token>& tokens)
             line = t.line;
         text += t.literal + ' ';
     }
-    flush();
+    flush(tokens.size());
+    return out;
+}
+
+// The functions that make column lists of `table` holding none of the fact's guarded columns.
+std::set<std::string> listsOf(const OwnedFact& f, const std::string& table)
+{
+    std::set<std::string> out;
+    for (const Column& l : f.lists)
+        if (l.table == table)
+            out.insert(l.column);
     return out;
 }
 
@@ -696,7 +788,7 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
                 if (what.empty() && s.names(t))
                     what = "names " + t;
             for (const Column& c : f.writes)
-                if (what.empty() && s.writes(c))
+                if (what.empty() && s.writes(c, listsOf(f, c.table)))
                     what = "writes " + c.table + "." + c.column;
             for (const Column& c : f.lookups)
                 if (what.empty() && s.looksUp(c))

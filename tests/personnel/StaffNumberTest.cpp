@@ -307,3 +307,69 @@ TEST_F(StaffNumber, CounterOnlyMovesForward)
 }
 
 } // namespace
+
+// A caller's columns of a record never carry a number or the card, however the column is
+// written: the list is refused before anything is written.
+TEST_F(StaffNumber, ARecordsNumberOrCardAmongACallersColumnsIsRefused)
+{
+    EXPECT_EQ(q::personnel::recordColumnList({QStringLiteral("姓名"), QStringLiteral("手机号码")},
+                                             QStringLiteral("%1 = ?")),
+              QStringLiteral("姓名 = ?, 手机号码 = ?"));
+    for (const char* column :
+         {"工号", "正式工号", "员工卡号", "\"员工卡号\"", "员工档案.正式工号", " 工号 "}) {
+        const QStringList columns{QStringLiteral("姓名"), QString::fromUtf8(column)};
+        EXPECT_THROW(q::personnel::recordColumnList(columns), q::DbError) << column;
+        EXPECT_THROW(q::personnel::insertNumberedRecord(db(), QStringLiteral("N1"), columns,
+                                                        {QStringLiteral("张三"), QStringLiteral("K1")}),
+                     q::DbError)
+            << column;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
+    EXPECT_FALSE(q::personnel::staffNumberHeld(db(), QStringLiteral("N1")));
+    const qint64 id = q::personnel::insertNumberedRecord(db(), QStringLiteral("N1"), {QStringLiteral("姓名")},
+                                                         {QStringLiteral("张三")});
+    EXPECT_EQ(
+        q::personnel::numberHolder(db(), QStringLiteral("N1")),
+        (q::personnel::NumberHolder{q::personnel::NumberHolder::Kind::Employee, id, QStringLiteral("N1")}));
+    EXPECT_EQ(db().scalar("SELECT 姓名 FROM 员工档案 WHERE ID = ?", {id}).toString(), QStringLiteral("张三"));
+}
+
+// One number given at the same moment as a new record's 工号 and as another employee's formal
+// number: whichever comes second is refused, in either order, and nothing of it is kept.
+TEST_F(StaffNumber, ARecordAndAFormalNumberGivenAtOnceUnderOneNumberGoToOne)
+{
+    using q::personnel::FormalNumberGiven;
+    employee(QStringLiteral("A1"));
+    const qint64 a1 = db().scalar("SELECT ID FROM 员工档案 WHERE 工号 = 'A1'").toLongLong();
+    const auto newRecord = [](q::Db& db, const QString& number) {
+        q::Transaction t(db);
+        const qint64 id = q::personnel::insertNumberedRecord(db, number, {QStringLiteral("姓名")},
+                                                             {QStringLiteral("新人")});
+        if (id != 0)
+            t.commit();
+        return id;
+    };
+    const auto formal = [&](q::Db& db, const QString& number) {
+        q::Transaction t(db);
+        const FormalNumberGiven given = q::personnel::giveFormalNumber(db, a1, number);
+        if (given == FormalNumberGiven::Given)
+            t.commit();
+        return given;
+    };
+    FormalNumberGiven given = FormalNumberGiven::Given;
+    EXPECT_EQ(oneAfterTheOther([&](q::Db& db) { EXPECT_NE(newRecord(db, QStringLiteral("F1")), 0); },
+                               [&](q::Db& db) { given = formal(db, QStringLiteral("F1")); }),
+              QString());
+    EXPECT_EQ(given, FormalNumberGiven::Taken);
+    EXPECT_TRUE(db().scalar("SELECT 正式工号 FROM 员工档案 WHERE ID = ?", {a1}).isNull());
+    qint64 second = -1;
+    EXPECT_EQ(oneAfterTheOther(
+                  [&](q::Db& db) { EXPECT_EQ(formal(db, QStringLiteral("F2")), FormalNumberGiven::Given); },
+                  [&](q::Db& db) { second = newRecord(db, QStringLiteral("F2")); }),
+              QString());
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'F2'"), 0);
+    EXPECT_EQ(q::personnel::numberHolder(db(), QStringLiteral("F2")).id, a1);
+    EXPECT_EQ(q::personnel::giveFormalNumber(db(), a1 + 1000, QStringLiteral("F3")),
+              FormalNumberGiven::RecordMissing);
+}

@@ -3,7 +3,8 @@
 // types that core defines in q where they are its own: in an anonymous namespace, inside a
 // class, inside a function, in another namespace, as a template parameter and as a declaration.
 // It includes a header at its area's top that reaches no room. Its SQL reads and writes what no
-// owner guards (other columns of 员工档案, a staged record's number, a number as a row's key),
+// owner guards (other columns of 员工档案, by name or listed by the numbers' owner, a staged
+// record's number, a number as a row's key),
 // and its messages name tables inside other words. Its inline functions are its own: static,
 // in an anonymous namespace, or of parameters no other file's has. Its code is in attendance's
 // namespace, and, being a .cpp, it opens another area's; its header declares types of other
@@ -14,6 +15,7 @@
 #include "attendance/sheetbase/SheetState.h"
 #include "core/Db.h"
 #include "personnel/settings/EmployeeCategories.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QString>
 
@@ -55,8 +57,11 @@ inline QString probeAllowedStatements(int n)
     const QString read = QStringLiteral("SELECT 姓名, 员工卡号, 正式工号 FROM 员工档案 WHERE 工号 = ?");
     const QString write = QStringLiteral("UPDATE 员工档案 SET 电话 = ? WHERE 工号 = ? AND 正式工号 = ?");
     const QString staged = QStringLiteral("UPDATE 员工档案Temp SET 工号 = ? WHERE ID = ?");
+    const QStringList columns(QStringLiteral("电话"));
+    const QString listed = QStringLiteral("UPDATE 员工档案 SET %1 WHERE ID = ?")
+                               .arg(q::personnel::recordColumnList(columns, QStringLiteral("%1 = ?")));
     const QString message = QStringLiteral("请先设置员工工资福利待遇，再打开员工考勤卡信息管理");
-    return n == 0 ? read : n == 1 ? write : n == 2 ? staged : message;
+    return n == 0 ? read : n == 1 ? write : n == 2 ? staged : n == 3 ? listed : message;
 }
 static inline int probeLeadingNumber(const QString& text)
 {

@@ -349,10 +349,9 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         w.columns << QStringLiteral("岗位编号");
         w.values.push_back(postCode);
     }
-    w.columns << QStringLiteral("工号") << QStringLiteral("临时工号") << QStringLiteral("序")
-              << QStringLiteral("帐号密码") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
-    w.values.insert(w.values.end(),
-                    {number, number, out.serial, hash, in.operatorNo, rowUpdateStamp(in.updatedAt)});
+    w.columns << QStringLiteral("临时工号") << QStringLiteral("序") << QStringLiteral("帐号密码")
+              << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
+    w.values.insert(w.values.end(), {number, out.serial, hash, in.operatorNo, rowUpdateStamp(in.updatedAt)});
     // The card typed on the record is a holding from the record's start, written by the card
     // record's owner once the record is there.
     QString card;
@@ -361,15 +360,12 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         w.columns.removeAt(at);
         w.values.erase(w.values.begin() + at);
     }
-    out.id =
-        db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
-                                 .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
-                             w.values);
-    // Given at the same moment to another (a hire agreed, a recruit passed): the second is refused.
-    if (!holdNumber(db, number, {NumberHolder::Kind::Employee, out.id, number})) {
+    // The row under its number, written by the numbers' owner, which holds the number for it:
+    // given at the same moment to another (a hire agreed, a recruit passed), the second is refused.
+    out.id = insertNumberedRecord(db, number, w.columns, w.values);
+    if (out.id == 0) {
         out.refusal = kStaffNumberTaken;
         out.focus = QStringLiteral("txtNumber");
-        out.id = 0;
         return out;
     }
     if (!card.isEmpty())
@@ -413,12 +409,10 @@ RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
         out.refusal = r;
         return out;
     }
-    QStringList sets;
-    for (const QString& col : w.columns)
-        sets << col + QStringLiteral(" = ?");
-    sets << QStringLiteral("CzyDH = ?") << QStringLiteral("Updatedate = ?");
+    w.columns << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
     w.values.insert(w.values.end(), {c.operatorNo, rowUpdateStamp(c.updatedAt), c.id});
-    if (db.exec(QStringLiteral("UPDATE 员工档案 SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))),
+    if (db.exec(QStringLiteral("UPDATE 员工档案 SET %1 WHERE ID = ?")
+                    .arg(recordColumnList(w.columns, QStringLiteral("%1 = ?"))),
                 w.values) != 1) {
         out.refusal = kRowDeletedByOtherUser;
         return out;

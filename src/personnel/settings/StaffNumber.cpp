@@ -277,6 +277,61 @@ void releaseNumber(Db& db, const QString& number, const NumberHolder& holder)
                 {number, kindText(holder.kind), holder.id});
 }
 
+bool isOwnedRecordColumn(const QString& column)
+{
+    static const QStringList owned{QStringLiteral("工号"), QStringLiteral("正式工号"),
+                                   QStringLiteral("员工卡号")};
+    // The column however it is written: quoted, or named with its table.
+    QString name = column;
+    name.remove(QLatin1Char('"'));
+    return owned.contains(name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).trimmed());
+}
+
+QString recordColumnList(const QStringList& columns, const QString& form)
+{
+    QStringList out;
+    for (const QString& c : columns) {
+        if (isOwnedRecordColumn(c))
+            throw DbError(-1, QStringLiteral("员工档案的%1只能由它的管理规则写入。").arg(c.trimmed()),
+                          QStringLiteral("员工档案"));
+        out << form.arg(c);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+qint64 insertNumberedRecord(Db& db, const QString& number, const QStringList& columns,
+                            const std::vector<QVariant>& values)
+{
+    std::vector<QVariant> params{number};
+    params.insert(params.end(), values.begin(), values.end());
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const qint64 id =
+        columns.isEmpty()
+            ? db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (工号) VALUES (?)"), params)
+            : db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (工号, %1) VALUES (?, %2)")
+                                       .arg(recordColumnList(columns), marks.join(QStringLiteral(", "))),
+                                   params);
+    // Given at the same moment to another (a hire agreed, a recruit passed, a record saved): the
+    // second is refused.
+    return holdNumber(db, number, {NumberHolder::Kind::Employee, id, number}) ? id : 0;
+}
+
+FormalNumberGiven giveFormalNumber(Db& db, qint64 employeeId, const QString& number)
+{
+    Query e(db, QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 WHERE ID = ?") + db.dialect().forUpdate(),
+            {employeeId});
+    if (!e.next())
+        return FormalNumberGiven::RecordMissing;
+    const NumberHolder him{NumberHolder::Kind::Employee, employeeId, e.str(0)};
+    if (const QString before = e.isNull(1) ? QString() : e.str(1);
+        !before.isEmpty() && before != number && before != him.staffNumber)
+        releaseNumber(db, before, him);
+    db.exec(QStringLiteral("UPDATE 员工档案 SET 正式工号 = ? WHERE ID = ?"), {number, employeeId});
+    return holdNumber(db, number, him) ? FormalNumberGiven::Given : FormalNumberGiven::Taken;
+}
+
 std::vector<EmployeeNumbers> employeeNumbers(Db& db)
 {
     ColumnBatch r(

@@ -5,6 +5,8 @@
 // skipping numbers already in use. Plain procedures; nothing here shows a window.
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -81,6 +83,25 @@ bool holdNumber(Db& db, const QString& number, const NumberHolder& holder);
 // Inside the writer's transaction: the holder gives up the number (a recruit deleted, a formal
 // number replaced). A number another holds is left alone.
 void releaseNumber(Db& db, const QString& number, const NumberHolder& holder);
+// The columns of an employee record (员工档案) that only their owners write: 工号 and 正式工号
+// (the numbers, written here) and 员工卡号 (the card, written by CardHoldings.h).
+bool isOwnedRecordColumn(const QString& column);
+// The caller's columns of an employee record, as an SQL list: each written as `form` makes it
+// ("%1" the column, "%1 = ?" an assignment, "%1 = t.%1" a copy from t), joined by ", ". Throws
+// DbError when one of them is a column only its owner writes, so a statement never writes one
+// through such a list; the build lets any file write a record's columns listed by it.
+QString recordColumnList(const QStringList& columns, const QString& form = QStringLiteral("%1"));
+// Inside the caller's transaction: a new employee record under `number` (its 工号), with the
+// caller's other columns, and the number held for it (holdNumber). The new row's ID; 0 when
+// another holds the number (the caller refuses and rolls back). Throws DbError for a column only
+// its owner writes.
+qint64 insertNumberedRecord(Db& db, const QString& number, const QStringList& columns,
+                            const std::vector<QVariant>& values);
+// Inside the caller's transaction: the employee (员工档案.ID) holds `number` as his formal number
+// from now on, his row locked; a formal number he had before is given up.
+enum class FormalNumberGiven { Given, RecordMissing, Taken };
+FormalNumberGiven giveFormalNumber(Db& db, qint64 employeeId, const QString& number);
+
 // Every employee's 工号 and 正式工号 (an empty text for none), in the order of the records, for a
 // reader that finds people by number in bulk (the punch import). No number names two of them.
 struct EmployeeNumbers

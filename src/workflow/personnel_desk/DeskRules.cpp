@@ -577,6 +577,16 @@ StaffNumberChoice settleNumber(Db& db, const StaffNumberAsk& ask, const StaffNum
     return {typed.code, false, choice.serial};
 }
 
+// The staged request's columns copied onto the employee's row (none of them a number or card).
+void copyStagedColumns(Db& db, qint64 requestId, qint64 employeeId, const QStringList& columns)
+{
+    if (columns.isEmpty())
+        return;
+    db.exec(QStringLiteral("UPDATE 员工档案 SET %1 FROM 员工档案Temp t WHERE t.ID = ? AND 员工档案.ID = ?")
+                .arg(personnel::recordColumnList(columns, QStringLiteral("%1 = t.%1"))),
+            {requestId, employeeId});
+}
+
 void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const QVariant& passwordHash)
 {
     Query r(db, QStringLiteral("SELECT 工号, 入职日期, 类型, 身份证号码 FROM 员工档案Temp WHERE ID = ?"),
@@ -589,16 +599,13 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
     const personnel::IdentityHolder same = personnel::identityHolder(db, r.str(3), requestId);
     if (same.kind == personnel::IdentityHolder::Kind::Employed)
         throw Refusal{personnel::identityHeldRefusal(same)};
-    const QStringList copied = hireCopiedColumns();
-    const QString list = copied.join(QStringLiteral(", "));
-    const qint64 employeeId = db.insertReturningId(
-        QStringLiteral("INSERT INTO 员工档案 (工号, 序, 帐号密码, %1) SELECT CAST(? AS VARCHAR(50)), "
-                       "CAST(? AS INTEGER), CAST(? AS VARCHAR(255)), %1 FROM 员工档案Temp WHERE ID = ?")
-            .arg(list),
-        {number.number, number.serial, passwordHash, requestId});
-    if (!personnel::holdNumber(db, number.number,
-                               {personnel::NumberHolder::Kind::Employee, employeeId, number.number}))
+    // The new employee's row under his number, from the numbers' owner (which holds the number
+    // for him), then what the hire staged copied onto it.
+    const qint64 employeeId = personnel::insertNumberedRecord(
+        db, number.number, {QStringLiteral("序"), QStringLiteral("帐号密码")}, {number.serial, passwordHash});
+    if (employeeId == 0)
         throw Refusal{confirmedNumberTaken(number.number)};
+    copyStagedColumns(db, requestId, employeeId, hireCopiedColumns());
     const struct
     {
         const char *target, *source, *columns;
@@ -651,33 +658,25 @@ void applyChange(Db& db, qint64 requestId)
     const QStringList changed = listed.isNull()
                                     ? changeCopiedColumns()
                                     : listed.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QStringList sets;
+    QStringList copied;
     for (const QString& c : changeCopiedColumns())
         if (changed.contains(c))
-            sets << QStringLiteral("%1 = t.%1").arg(c);
-    if (!sets.isEmpty())
-        db.exec(
-            QStringLiteral("UPDATE 员工档案 SET %1 FROM 员工档案Temp t WHERE t.ID = ? AND 员工档案.ID = ?")
-                .arg(sets.join(QStringLiteral(", "))),
-            {requestId, employeeId});
+            copied << c;
+    copyStagedColumns(db, requestId, employeeId, copied);
     personnel::carryEmployeeCategory(db, employeeId);
 }
 
-// A confirmed employee's formal number, held by him from now on; a formal number he had before
-// is given up.
+// A confirmed employee's formal number, held by him from now on (the numbers' owner gives it).
 void giveFormalNumber(Db& db, qint64 employeeId, const QString& number)
 {
-    Query e(db, QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 WHERE ID = ?") + db.dialect().forUpdate(),
-            {employeeId});
-    if (!e.next())
+    switch (personnel::giveFormalNumber(db, employeeId, number)) {
+    case personnel::FormalNumberGiven::Given:
+        return;
+    case personnel::FormalNumberGiven::RecordMissing:
         throw Refusal{kRequestMissing};
-    const personnel::NumberHolder him{personnel::NumberHolder::Kind::Employee, employeeId, e.str(0)};
-    if (const QString before = e.isNull(1) ? QString() : e.str(1);
-        !before.isEmpty() && before != number && before != him.staffNumber)
-        personnel::releaseNumber(db, before, him);
-    db.exec(QStringLiteral("UPDATE 员工档案 SET 正式工号 = ? WHERE ID = ?"), {number, employeeId});
-    if (!personnel::holdNumber(db, number, him))
+    case personnel::FormalNumberGiven::Taken:
         throw Refusal{confirmedNumberTaken(number)};
+    }
 }
 
 approval::ApprovalStepEngine engineFor(Db& db, approval::ApprovalFlowSpec flow, const approval::Operator& op,

@@ -504,6 +504,8 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     QStringList columns;
     std::vector<QVariant> values;
     for (const QString& c : recruitColumns()) {
+        if (c == QStringLiteral("工号"))
+            continue; // his number: the record is written under it below
         const QString v = valueOf(recruit->record, c);
         if ((isRecruitDateColumn(c) || c == QStringLiteral("婚姻状况") || c == QStringLiteral("性别")) &&
             v.isEmpty())
@@ -561,15 +563,10 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     columns << QStringLiteral("岗位编号") << QStringLiteral("帐号密码") << QStringLiteral("CzyDH")
             << QStringLiteral("Updatedate");
     values.insert(values.end(), {postCode, passwordHash, operatorNo, updateStamp(now)});
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const qint64 employeeId =
-        db.insertReturningId(QStringLiteral("INSERT INTO 员工档案 (%1) VALUES (%2)")
-                                 .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                             values);
-    // The recruit's number passes to the employee he now is.
-    if (!personnel::holdNumber(db, staffNo, {personnel::NumberHolder::Kind::Employee, employeeId, staffNo}))
+    // His record under his number, written by the numbers' owner: the recruit's number passes to
+    // the employee he now is.
+    const qint64 employeeId = personnel::insertNumberedRecord(db, staffNo, columns, values);
+    if (employeeId == 0)
         return employeeExistsText(staffNo);
     // The card he is given is his from his record's start, written by the card record's owner:
     // refused while another employee still employed carries it.
