@@ -132,8 +132,8 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
     QHash<QString, std::vector<int>> rosterRowsOf; // rows that take the roster table's days
     QHash<QString, std::vector<int>> allRowsOf;
     {
-        std::vector<MonthMember> listed =
-            monthMembers(db, month, m.byCategory ? MonthMemberOrder::PostCategory : MonthMemberOrder::StaffNo);
+        std::vector<MonthMember> listed = monthMembers(
+            db, month, m.byCategory ? MonthMemberOrder::PostCategory : MonthMemberOrder::StaffNo);
         rows.reserve(listed.size());
         for (MonthMember& member : listed) {
             RosterViewerRow r;
@@ -162,8 +162,8 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         return rows;
 
     // The rows read by the members' condition (a superset of the rows: the record and the post's
-    // category are not asked) are kept by the staff numbers above. Consecutive rows of one staff number share one text (Db::readBatch): its rows are looked up
-    // once per run of them.
+    // category are not asked) are kept by the staff numbers above. Consecutive rows of one staff
+    // number share one text (Db::readBatch): its rows are looked up once per run of them.
     const auto rowsOf = [](const QHash<QString, std::vector<int>>& of, const QString& staffNo,
                            const QString*& last, const std::vector<int>*& found) {
         if (!last || !staffNo.isSharedWith(*last)) {

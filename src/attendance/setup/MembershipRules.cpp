@@ -309,7 +309,8 @@ std::optional<DayRange> daysOfMonthTexts(const DepartmentMonth& m)
 QString monthMembersWhere(const Dialect& d, const DepartmentMonth& m)
 {
     if (daysOfMonthTexts(m))
-        return QStringLiteral("WHERE p.职能部门代号 = ? AND ") + membershipHoldsCondition(QStringLiteral("cc"));
+        return QStringLiteral("WHERE p.职能部门代号 = ? AND ") +
+               membershipHoldsCondition(QStringLiteral("cc"));
     return QStringLiteral("WHERE p.职能部门代号 = ? AND %1 <= ? AND (cc.终止日期 IS NULL OR %2 >= ?)")
         .arg(d.monthKey(QStringLiteral("cc.设置日期")), d.monthKey(QStringLiteral("cc.终止日期")));
 }
@@ -346,8 +347,8 @@ std::vector<MonthMember> monthMembers(Db& db, const DepartmentMonth& m, MonthMem
 
 QString monthMemberCondition(const Dialect& d, const QString& staffColumn, const DepartmentMonth& m)
 {
-    return staffColumn + QStringLiteral(" IN (SELECT cc.员工编号 ") + kMonthMemberships + monthMembersWhere(d, m) +
-           QLatin1Char(')');
+    return staffColumn + QStringLiteral(" IN (SELECT cc.员工编号 ") + kMonthMemberships +
+           monthMembersWhere(d, m) + QLatin1Char(')');
 }
 
 std::vector<QVariant> monthMemberValues(const DepartmentMonth& m)

@@ -233,7 +233,8 @@ void removeCardHoldingsOf(Db& db, const QString& staffNo)
 
 QString cardCodeCondition(const QString& codeColumn)
 {
-    return QStringLiteral("(%1 IN (SELECT c.CodeNo FROM 员工考勤卡信息 c) OR %1 IN (SELECT e.员工卡号 FROM 员工档案 e))")
+    return QStringLiteral(
+               "(%1 IN (SELECT c.CodeNo FROM 员工考勤卡信息 c) OR %1 IN (SELECT e.员工卡号 FROM 员工档案 e))")
         .arg(codeColumn);
 }
 
