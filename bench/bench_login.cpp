@@ -7,6 +7,7 @@
 #include "DbFixture.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
+#include "organisation/PostHoldings.h"
 #include "shell/Login.h"
 #include "shell/MDIForm1.h"
 #include "shell/MenuTree.h"
@@ -136,5 +137,6 @@ BENCHMARK(BM_OpenMainWindowWithRights)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    q::organisation::offerPostChoicesToLogin();
     return runBenchmarks(argc, argv, fillCompany);
 }

@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
+#include "organisation/PostHoldings.h"
 #include "organisation/Windows.h"
 #include "output/Windows.h"
 #include "payroll/Windows.h"
@@ -42,6 +43,11 @@ void registerAllWindows()
     workflow::registerWorkflowWindows();
     payroll::registerPayrollWindows();
     reports::registerReportsWindows();
+}
+
+void connectAreas()
+{
+    organisation::offerPostChoicesToLogin();
 }
 
 namespace {
@@ -112,6 +118,7 @@ int runQuillon(int argc, char** argv)
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillon"));
     registerAllWindows();
+    connectAreas();
     tightenSettingsFile();
     attendance::installConfiguredTerminal();
     Db::setWaitIndicator([](bool waiting) {

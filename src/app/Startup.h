@@ -4,6 +4,9 @@ namespace q {
 
 // Registers every window with the window registry.
 void registerAllWindows();
+// Gives the areas built first what areas built after them answer for them: the login its reader
+// of a person's posts (the organisation's holdings).
+void connectAreas();
 // Starts the program: the login window, or the main window at once from a host command line.
 int runQuillon(int argc, char** argv);
 

@@ -144,4 +144,41 @@ void releaseReservations(Db& db, const QString& tempNo)
             {tempNo});
 }
 
+// ---------------------------------------------------------------- the login's choice of post
+
+std::vector<shell::PostEntry> openPostChoices(Db& db, const QString& staffNo)
+{
+    Query r(
+        db,
+        QStringLiteral(
+            "SELECT 员工档案.姓名, 职能部门new.职能部门编号, 职能部门new.职能部门名称, 岗位信息new.岗位代号, "
+            "岗位信息new.岗位名称, 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, "
+            "岗位类别.岗位类别编号, "
+            "岗位类别.岗位类别名称, 岗位员工new.主要岗位 "
+            "FROM 岗位员工new "
+            "INNER JOIN 岗位信息new ON 岗位员工new.岗位代号 = 岗位信息new.岗位代号 "
+            "INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号 "
+            "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
+            "INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号 "
+            "INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号 "
+            "WHERE 岗位员工new.员工代号 = ? AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL "
+            "AND 岗位信息new.终止日期 IS NULL AND 职能部门new.终止日期 IS NULL "
+            "ORDER BY 岗位员工new.ID"),
+        {staffNo});
+    std::vector<shell::PostEntry> out;
+    while (r.next()) {
+        shell::PostEntry e;
+        e.choice = PostChoice{staffNo,  r.str(0), r.str(1), r.str(2), r.str(3),
+                              r.str(4), r.str(5), r.str(6), r.str(7), r.str(8)};
+        e.main = r.boolean(9);
+        out.push_back(e);
+    }
+    return out;
+}
+
+void offerPostChoicesToLogin()
+{
+    shell::setPostChoiceReader(openPostChoices);
+}
+
 } // namespace q::organisation

@@ -5,6 +5,7 @@
 // with every holding that starts or ends. Every other reader and writer goes through these.
 
 #include "core/Db.h"
+#include "shell/LoginRules.h"
 
 #include <QDate>
 #include <QString>
@@ -89,5 +90,14 @@ std::optional<ReservedPost> lockReservedPost(Db& db, const QString& tempNo);
 // Gives up every post held or reserved under a temporary number that holds no holding (a hire
 // withdrawn, changed or rejected).
 void releaseReservations(Db& db, const QString& tempNo);
+
+// ---- the login's choice of post
+
+// The person's open posts as the login offers them (shell::PostEntry, staff number as given):
+// his open holdings of posts and departments that have not ended, while he is employed, in the
+// order they were entered; a post or department without its category is not offered.
+std::vector<shell::PostEntry> openPostChoices(Db& db, const QString& staffNo);
+// Gives the login (shell/LoginRules.h) openPostChoices as its reader of a person's posts.
+void offerPostChoicesToLogin();
 
 } // namespace q::organisation

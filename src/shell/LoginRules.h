@@ -63,6 +63,13 @@ struct PostEntry
 };
 // The operator's open posts in the order the rows were entered: his open holder rows of posts
 // and departments that have not ended (a revoked post is never offered, whatever its row says).
+// Who holds a post is the organisation's to say (organisation/PostHoldings.h), and the
+// organisation is built after the shell: the program gives the login the organisation's reader
+// at start (organisation::offerPostChoicesToLogin, through app/Startup.h connectAreas), as do
+// the tests that sign in. Asking before it is given is a fault of the program and throws
+// std::logic_error.
 std::vector<PostEntry> loadPostChoices(Db& db, const QString& staffNo);
+using PostChoiceReader = std::function<std::vector<PostEntry>(Db& db, const QString& staffNo)>;
+void setPostChoiceReader(PostChoiceReader reader);
 
 } // namespace q::shell

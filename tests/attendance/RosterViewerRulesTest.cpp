@@ -4,6 +4,7 @@
 
 #include "attendance/register/RegisterRules.h"
 #include "attendance/register/RosterViewerRules.h"
+#include "personnel/record/CardHoldings.h"
 
 using namespace q;
 using namespace q::attendance;
@@ -145,6 +146,44 @@ TEST_F(RosterViewerRulesTest, TheCardHoldersPunchesMarkHisDaysAndTheRegistersEnt
     const auto month = monthPunches(db(), "E2", QDate(2024, 6, 1), 30);
     EXPECT_EQ(month[9], std::vector<QTime>{QTime(8, 0)});
     EXPECT_TRUE(month[11].empty());
+}
+
+// A card's punch marks the day of whoever held it that day, by the card issue's history or, for a
+// record written before the history, by the card on the record; a card no longer held marks
+// nobody's day, not even its last holder's.
+TEST_F(RosterViewerRulesTest, ACardsPunchMarksTheDayOfItsHolderOnThatDay)
+{
+    memberFrom("E1", "P1", QDate(2024, 1, 1));
+    memberFrom("E2", "P2", QDate(2024, 1, 1));
+    const auto issue = [&](const QString& staffNo, const QString& card, const QDate& day) {
+        q::Transaction t(db());
+        const qint64 id = db().scalar("SELECT ID FROM 员工档案 WHERE 工号 = ?", {staffNo}).toLongLong();
+        ASSERT_EQ(q::personnel::holdCard(db(), id, card, day, q::personnel::HoldingFrom::Day), QString());
+        t.commit();
+    };
+    issue("E2", "C-OLD", QDate(2024, 1, 1));
+    issue("E1", "C-PASSED", QDate(2024, 5, 1));
+    // On the 15th E1 takes a new card and passes his on to E2, whose C-OLD ends.
+    issue("E1", "C-NEW", QDate(2024, 6, 15));
+    issue("E2", "C-PASSED", QDate(2024, 6, 15));
+    // A card on a record the history never saw (written around the card issue).
+    sql("UPDATE 员工档案 SET 员工卡号 = 'C-RECORD' WHERE 工号 = 'E1'");
+    const std::vector<std::pair<QString, int>> punches = {
+        {"C-PASSED", 10}, {"C-PASSED", 20}, {"C-OLD", 5}, {"C-OLD", 21}, {"C-RECORD", 25}, {"C-NONE", 26}};
+    for (const auto& [code, day] : punches)
+        punch(code, QDateTime(QDate(2024, 6, day), QTime(8, 0)));
+
+    const auto rows = june(db());
+    ASSERT_EQ(rows.size(), 2u);
+    const auto daysOf = [](const RosterViewerRow& r) {
+        QList<int> out;
+        for (int d = 0; d < 30; ++d)
+            if (r.punched[size_t(d)])
+                out << d + 1;
+        return out;
+    };
+    EXPECT_EQ(daysOf(rows[0]), (QList<int>{10, 25})) << "E1";
+    EXPECT_EQ(daysOf(rows[1]), (QList<int>{5, 20})) << "E2";
 }
 
 TEST_F(RosterViewerRulesTest, RegularDayShiftRowsAreComposedFromTheShiftTimes)

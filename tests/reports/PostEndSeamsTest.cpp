@@ -5,6 +5,7 @@
 #include "ReportFixture.h"
 
 #include "organisation/DepartmentRules.h"
+#include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
 #include "reports/statistics/HeadcountRules.h"
 #include "reports/summaries/SummaryRules.h"
@@ -30,6 +31,7 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
+        offerPostChoicesToLogin(); // as the program does at start
         // The login lists posts of departments with a category.
         sql("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('A', '业务')");
         sql("UPDATE 职能部门new SET 职能部门类别代号 = 'A'");

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "app/Startup.h"
 #include "core/ConnectionString.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
@@ -45,6 +46,7 @@ void ShellDb::SetUp()
     q::Settings::remove(q::shell::kSecuritySection, q::shell::kSuperUserNameKey);
     q::Settings::remove(q::shell::kSecuritySection, q::shell::kSuperUserHashKey);
     q::shell::setLoginDelayFunction([](int) {}); // repeated failures cost no time in tests
+    q::connectAreas(); // as the program does at start
 }
 
 void ShellDb::TearDown()

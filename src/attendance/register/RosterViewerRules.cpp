@@ -3,10 +3,12 @@
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/register/RegisterRules.h"
+#include "attendance/setup/MembershipRules.h"
 #include "attendance/setup/SheetDays.h"
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/Money.h"
+#include "personnel/record/CardHoldings.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,45 +20,6 @@ namespace q::attendance {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The rows of the month: each membership on a post of exactly the department that holds a day of
-// the month (SheetDays.h), ended or not, with its own regular day shift: the employee is listed
-// in every month and department in which a sheet holds him, a mover in his old department for
-// the days before his move and in the new one from then on. Memberships of one post alike in
-// every column (the post left and taken again) make one row. For a month the boxes name as
-// "YYYY" and "01".."12" the stored dates are compared as they are with the month's days, so
-// that no date is formatted per row; other box texts (a month without days) are compared with
-// the "YYYYMM" texts of the dates.
-struct MonthMembers
-{
-    QString where; // "WHERE ..." over p (岗位信息new) and cc (员工考勤部门设置)
-    std::vector<QVariant> params;
-};
-
-MonthMembers monthMembers(const Dialect& d, const RosterMonthQuery& m)
-{
-    const QString monthKey = m.yearText + m.monthText;
-    const auto digits = [](const QString& t, qsizetype n) {
-        return t.size() == n &&
-               std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    const int month = digits(m.monthText, 2) ? m.monthText.toInt() : 0;
-    if (digits(m.yearText, 4) && month >= 1 && month <= 12) {
-        const QDate first(m.yearText.toInt(), month, 1);
-        std::vector<QVariant> params{m.deptCode};
-        for (QVariant& v : membershipHoldsValues({first, first.addMonths(1).addDays(-1)}))
-            params.push_back(std::move(v));
-        return {QStringLiteral("WHERE p.职能部门代号 = ? AND ") +
-                    membershipHoldsCondition(QStringLiteral("cc")),
-                params};
-    }
-    return {QStringLiteral("WHERE p.职能部门代号 = ? AND %1 <= ? AND (cc.终止日期 IS NULL OR %2 >= ?)")
-                .arg(d.monthKey(QStringLiteral("cc.设置日期")), d.monthKey(QStringLiteral("cc.终止日期"))),
-            {m.deptCode, monthKey, monthKey}};
-}
-
-const QString kMemberships =
-    QStringLiteral("FROM 员工考勤部门设置 cc INNER JOIN 岗位信息new p ON cc.岗位编号 = p.岗位代号 ");
 
 // Whether a roster time starts with its day, "YYYYMMDD".
 bool hasDayKey(const QString& t)
@@ -158,39 +121,27 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
     const Dialect d = db.dialect();
     const QString monthKey = m.yearText + m.monthText;
     const int days = int(nonWorking.size());
-    const MonthMembers members = monthMembers(d, m);
-    const QString byCode = d.length(QStringLiteral("cc.员工编号")) + QStringLiteral(", cc.员工编号");
-    const QString order = m.byCategory ? QStringLiteral(" ORDER BY c.岗位类别名称, p.岗位名称, ") + byCode
-                                       : QStringLiteral(" ORDER BY ") + byCode;
+    // The rows of the month: the memberships on posts of the department that hold a day of it
+    // (MembershipRules.h), each with its own regular day shift.
+    const DepartmentMonth month{m.deptCode, m.yearText, m.monthText};
+    const std::vector<QVariant> memberValues = monthMemberValues(month);
 
-    // A month of a department is tens of thousands of rows: they are read typed, column by
-    // column, and grouped here. A staff number may head several rows (one per post held); all
-    // of them show it.
+    // A month of a department is tens of thousands of roster and punch rows: they are read
+    // typed, column by column, and grouped here. A staff number may head several rows (one per
+    // post held); all of them show it.
     QHash<QString, std::vector<int>> rosterRowsOf; // rows that take the roster table's days
     QHash<QString, std::vector<int>> allRowsOf;
     {
-        ColumnBatch listed({{QStringLiteral("员工代号"), ColumnBatch::Text},
-                            {QStringLiteral("姓名"), ColumnBatch::Text},
-                            {QStringLiteral("岗位名称"), ColumnBatch::Text},
-                            {QStringLiteral("岗位类别名称"), ColumnBatch::Text},
-                            {QStringLiteral("常日班"), ColumnBatch::Flag}});
-        db.readBatch(
-            QStringLiteral("SELECT cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 ") +
-                kMemberships +
-                QStringLiteral("INNER JOIN 员工档案 e ON cc.员工编号 = e.工号 "
-                               "INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 ") +
-                members.where +
-                QStringLiteral(" GROUP BY cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班") +
-                order,
-            members.params, listed);
-        rows.reserve(listed.rows());
-        for (size_t i = 0; i < listed.rows(); ++i) {
+        std::vector<MonthMember> listed = monthMembers(
+            db, month, m.byCategory ? MonthMemberOrder::PostCategory : MonthMemberOrder::StaffNo);
+        rows.reserve(listed.size());
+        for (MonthMember& member : listed) {
             RosterViewerRow r;
-            r.staffNo = listed.text(0, i);
-            r.name = listed.text(1, i);
-            r.postName = listed.text(2, i);
-            r.categoryName = listed.text(3, i);
-            r.regularDayShift = !listed.isNull(4, i) && listed.number(4, i) != 0;
+            r.staffNo = std::move(member.staffNo);
+            r.name = std::move(member.name);
+            r.postName = std::move(member.postName);
+            r.categoryName = std::move(member.postCategoryName);
+            r.regularDayShift = member.dayShift;
             r.shade.assign(size_t(days), RosterShade::None);
             r.rosterText.assign(size_t(days), QString());
             r.punched.assign(size_t(days), false);
@@ -210,11 +161,9 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
     if (rows.empty() || days == 0)
         return rows;
 
-    // The staff numbers of the rows, a superset of them (the employee record and the post's
-    // category are not asked): the rows read by it are kept by the staff numbers above.
-    const QString staffOfRows = QStringLiteral("SELECT cc.员工编号 ") + kMemberships + members.where;
-    // Consecutive rows of one staff number share one text (Db::readBatch): its rows are looked up
-    // once per run of them.
+    // The rows read by the members' condition (a superset of the rows: the record and the post's
+    // category are not asked) are kept by the staff numbers above. Consecutive rows of one staff
+    // number share one text (Db::readBatch): its rows are looked up once per run of them.
     const auto rowsOf = [](const QHash<QString, std::vector<int>>& of, const QString& staffNo,
                            const QString*& last, const std::vector<int>*& found) {
         if (!last || !staffNo.isSharedWith(*last)) {
@@ -226,7 +175,7 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
     };
     {
         std::vector<QVariant> p{monthKey + QStringLiteral("01"), monthKey + QStringLiteral("31")};
-        p.insert(p.end(), members.params.begin(), members.params.end());
+        p.insert(p.end(), memberValues.begin(), memberValues.end());
         ColumnBatch roster({{QStringLiteral("ID"), ColumnBatch::Integer},
                             {QStringLiteral("工号"), ColumnBatch::Text},
                             {QStringLiteral("上班时间"), ColumnBatch::Text},
@@ -234,8 +183,8 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
                             {QStringLiteral("日期"), ColumnBatch::Text},
                             {QStringLiteral("休假"), ColumnBatch::Integer}});
         db.readBatch(QStringLiteral("SELECT ID, 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 "
-                                    "WHERE 日期 >= ? AND 日期 <= ? AND 工号 IN (") +
-                         staffOfRows + QStringLiteral(")"),
+                                    "WHERE 日期 >= ? AND 日期 <= ? AND ") +
+                         monthMemberCondition(d, QStringLiteral("工号"), month),
                      p, roster);
         // A member with roster rows rests on every day none of them plans; of two rows of one
         // day the later one (the higher ID) holds. The rows come in no order: sorting them on
@@ -278,15 +227,16 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         // a row.
         const QDate first(m.yearText.toInt(), m.monthText.toInt(), 1);
         std::vector<QVariant> p{QDateTime(first, QTime(0, 0)), QDateTime(first.addDays(days), QTime(0, 0))};
-        p.insert(p.end(), members.params.begin(), members.params.end());
+        p.insert(p.end(), memberValues.begin(), memberValues.end());
         ColumnBatch punches(
             {{QStringLiteral("CodeNo"), ColumnBatch::Text}, d.storedMomentColumn(QStringLiteral("时间"))});
-        // Clock punches only, the terminals' under the card its holder carried on the day.
+        // Clock punches only: the members' own, and the terminals' under any card, whose holder
+        // on the day is asked below.
         db.readBatch(QStringLiteral("SELECT CodeNo, ") + d.storedMoment(QStringLiteral("时间")) +
                          QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND ") +
-                         clockPunchCondition() + QStringLiteral(" AND (CodeNo IN (") + staffOfRows +
-                         QStringLiteral(") OR CodeNo IN (SELECT c.CodeNo FROM 员工考勤卡信息 c) "
-                                        "OR CodeNo IN (SELECT e.员工卡号 FROM 员工档案 e))"),
+                         clockPunchCondition() + QStringLiteral(" AND (") +
+                         monthMemberCondition(d, QStringLiteral("CodeNo"), month) + QStringLiteral(" OR ") +
+                         personnel::cardCodeCondition(QStringLiteral("CodeNo")) + QStringLiteral(")"),
                      p, punches);
         const PunchOwners owners = PunchOwners::read(db, first, first.addDays(days - 1));
         const qint64 firstDay = first.toJulianDay();

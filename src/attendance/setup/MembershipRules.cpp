@@ -1,6 +1,8 @@
 #include "attendance/setup/MembershipRules.h"
 #include "core/NewRowIds.h"
 
+#include "attendance/setup/SheetDays.h"
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/IdSlices.h"
 #include "organisation/PostHoldings.h"
@@ -8,6 +10,8 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace q::attendance {
 
@@ -278,6 +282,85 @@ QDate parseStartDate(const QString& text)
     if (const QDate d = parseDate(s); d.isValid())
         return d;
     return QLocale::system().toDate(s, QLocale::ShortFormat);
+}
+
+// ---------------------------------------------------------------- a department's month
+
+namespace {
+
+const QString kMonthMemberships =
+    QStringLiteral("FROM 员工考勤部门设置 cc INNER JOIN 岗位信息new p ON cc.岗位编号 = p.岗位代号 ");
+
+// The days of the month when the boxes name one as "YYYY" and "01".."12".
+std::optional<DayRange> daysOfMonthTexts(const DepartmentMonth& m)
+{
+    const auto digits = [](const QString& t, qsizetype n) {
+        return t.size() == n &&
+               std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    const int month = digits(m.monthText, 2) ? m.monthText.toInt() : 0;
+    if (!digits(m.yearText, 4) || month < 1 || month > 12)
+        return std::nullopt;
+    const QDate first(m.yearText.toInt(), month, 1);
+    return DayRange{first, first.addMonths(1).addDays(-1)};
+}
+
+// "WHERE ..." over p (岗位信息new) and cc (员工考勤部门设置); it binds monthMemberValues.
+QString monthMembersWhere(const Dialect& d, const DepartmentMonth& m)
+{
+    if (daysOfMonthTexts(m))
+        return QStringLiteral("WHERE p.职能部门代号 = ? AND ") +
+               membershipHoldsCondition(QStringLiteral("cc"));
+    return QStringLiteral("WHERE p.职能部门代号 = ? AND %1 <= ? AND (cc.终止日期 IS NULL OR %2 >= ?)")
+        .arg(d.monthKey(QStringLiteral("cc.设置日期")), d.monthKey(QStringLiteral("cc.终止日期")));
+}
+
+} // namespace
+
+std::vector<MonthMember> monthMembers(Db& db, const DepartmentMonth& m, MonthMemberOrder order)
+{
+    const Dialect d = db.dialect();
+    const QString byCode = d.length(QStringLiteral("cc.员工编号")) + QStringLiteral(", cc.员工编号");
+    // A department's month may list thousands: the rows are read typed, column by column.
+    ColumnBatch listed({{QStringLiteral("员工代号"), ColumnBatch::Text},
+                        {QStringLiteral("姓名"), ColumnBatch::Text},
+                        {QStringLiteral("岗位名称"), ColumnBatch::Text},
+                        {QStringLiteral("岗位类别名称"), ColumnBatch::Text},
+                        {QStringLiteral("常日班"), ColumnBatch::Flag}});
+    db.readBatch(QStringLiteral("SELECT cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班 ") +
+                     kMonthMemberships +
+                     QStringLiteral("INNER JOIN 员工档案 e ON cc.员工编号 = e.工号 "
+                                    "INNER JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 ") +
+                     monthMembersWhere(d, m) +
+                     QStringLiteral(" GROUP BY cc.员工编号, e.姓名, p.岗位名称, c.岗位类别名称, cc.常日班") +
+                     (order == MonthMemberOrder::PostCategory
+                          ? QStringLiteral(" ORDER BY c.岗位类别名称, p.岗位名称, ") + byCode
+                          : QStringLiteral(" ORDER BY ") + byCode),
+                 monthMemberValues(m), listed);
+    std::vector<MonthMember> out;
+    out.reserve(listed.rows());
+    for (size_t i = 0; i < listed.rows(); ++i)
+        out.push_back({listed.text(0, i), listed.text(1, i), listed.text(2, i), listed.text(3, i),
+                       !listed.isNull(4, i) && listed.number(4, i) != 0});
+    return out;
+}
+
+QString monthMemberCondition(const Dialect& d, const QString& staffColumn, const DepartmentMonth& m)
+{
+    return staffColumn + QStringLiteral(" IN (SELECT cc.员工编号 ") + kMonthMemberships +
+           monthMembersWhere(d, m) + QLatin1Char(')');
+}
+
+std::vector<QVariant> monthMemberValues(const DepartmentMonth& m)
+{
+    if (const std::optional<DayRange> days = daysOfMonthTexts(m)) {
+        std::vector<QVariant> values{m.deptCode};
+        for (QVariant& v : membershipHoldsValues(*days))
+            values.push_back(std::move(v));
+        return values;
+    }
+    const QString monthKey = m.yearText + m.monthText;
+    return {m.deptCode, monthKey, monthKey};
 }
 
 } // namespace q::attendance

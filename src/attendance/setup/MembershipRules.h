@@ -114,4 +114,39 @@ inline const QString kZeroHourStandard = QStringLiteral("综合工时不能为0"
 inline const QString kBadHourStandard = QStringLiteral("综合工时标准必须是数字");
 inline const QString kBadStartDate = QStringLiteral("开始考勤日期非法");
 
+// ---- The memberships of a department's month (the roster viewer)
+//
+// Each membership on a post of exactly the department that holds a day of the month (SheetDays.h),
+// ended or not, whatever its type: an employee is listed in every month and department in which a
+// sheet holds him, a mover in his old department for the days before his move and in the new one
+// from then on. For a month given as "YYYY" and "01".."12" the stored dates are compared as they
+// are with the month's days, so that no date is formatted per row; other texts (a month without
+// days) are compared with the "YYYYMM" texts of the dates.
+
+struct DepartmentMonth
+{
+    QString deptCode;
+    QString yearText, monthText; // as typed in the boxes
+};
+
+// A listed membership: memberships of one post alike in every column (the post left and taken
+// again) make one.
+struct MonthMember
+{
+    QString staffNo, name, postName, postCategoryName;
+    bool dayShift = false; // 常日班
+};
+enum class MonthMemberOrder {
+    StaffNo,      // the shorter staff number first, then by text
+    PostCategory, // by post category name, post name, then as StaffNo
+};
+// One grouped, ordered statement; a membership whose record or post category is gone is left out.
+std::vector<MonthMember> monthMembers(Db& db, const DepartmentMonth& m, MonthMemberOrder order);
+// The condition that the staff number in `staffColumn` is of a membership on a post of the
+// department that holds a day of the month (a superset of monthMembers: the record and the post
+// category are not asked), for a reader of many rows of the members; it binds
+// monthMemberValues(m), in order.
+QString monthMemberCondition(const Dialect& d, const QString& staffColumn, const DepartmentMonth& m);
+std::vector<QVariant> monthMemberValues(const DepartmentMonth& m);
+
 } // namespace q::attendance

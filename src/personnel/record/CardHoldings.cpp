@@ -229,4 +229,13 @@ void removeCardHoldingsOf(Db& db, const QString& staffNo)
     db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = NULL WHERE 工号 = ?"), {staffNo});
 }
 
+// ---------------------------------------------------------------- codes that are cards
+
+QString cardCodeCondition(const QString& codeColumn)
+{
+    return QStringLiteral(
+               "(%1 IN (SELECT c.CodeNo FROM 员工考勤卡信息 c) OR %1 IN (SELECT e.员工卡号 FROM 员工档案 e))")
+        .arg(codeColumn);
+}
+
 } // namespace q::personnel

@@ -103,4 +103,11 @@ QString holdCard(Db& db, qint64 employeeId, const QString& card, const QDate& da
 // number he was listed by, as the deletion of a person never placed removes every row of his.
 void removeCardHoldingsOf(Db& db, const QString& staffNo);
 
+// ---- Codes that are cards, for readers of many punches
+
+// The condition that the code in `codeColumn` is a card: one the history saw, held at any time,
+// or one a record carries (it binds nothing). A reader of the punches of many people takes the
+// rows under cards by it and asks CardHolders whose each is on its day.
+QString cardCodeCondition(const QString& codeColumn);
+
 } // namespace q::personnel
