@@ -203,3 +203,36 @@ TEST(GeneratedMonthCases, AFurtherPostInATypeWhereThePersonHasARowIsListedAsANew
 }
 
 } // namespace qt_test::generated
+
+namespace qt_test::generated {
+
+// E01's one post, in D2, moves from the day type onto the hour type on 15 June. The day type's
+// clerk books 4 hours of 事假 on 5 June; the hour type's clerk's entry on 5 June is refused (the
+// day sheet's day) and taken on 20 June: each day on one sheet, each booking counted once, and
+// each approved day paid once.
+TEST(GeneratedMonthCases, AMoverOntoTheHourTypeStandsOnEachSheetForHisOwnDays)
+{
+    for (const int cutOff : {0, 25}) {
+        Month m;
+        m.people = {PersonSpec{{1}}};
+        m.hours = {1, 15, cutOff};
+        m.events = {{EventKind::ItemBooked, 0, 0, 0, 5}, {EventKind::HourEntry, 0, 0, 0, 5}, {EventKind::HourEntry, 0, 0, 0, 20}};
+        m.pay.on = true;
+        EXPECT_EQ(failuresOf(m), "") << describe(m);
+    }
+}
+
+// E01 holds a post of D1 on the day type and one of D2 on the hour type all month: the hour
+// entry on his day is refused, as the day sheet holds the day too.
+TEST(GeneratedMonthCases, APersonOnBothKindsOfSheetHasHisDaysOnEach)
+{
+    Month m;
+    m.types = 2;
+    m.people = {PersonSpec{{0, 1}}};
+    m.hours = {1, 0, 25};
+    m.events = {{EventKind::HourEntry, 0, 1, 0, 10}};
+    m.pay.on = true;
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+} // namespace qt_test::generated
