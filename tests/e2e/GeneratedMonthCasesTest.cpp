@@ -235,4 +235,21 @@ TEST(GeneratedMonthCases, APersonOnBothKindsOfSheetHasHisDaysOnEach)
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// E01 holds two posts of D1, which is kept on the hour sheet: each of his days is kept by one of
+// his two lines, the first. 4 hours of 事假 entered on 10 June on it leave him 29.5 days attended
+// over both; on the second line the entry is refused. Each line counted every day as a working
+// day: the entry on the second line made that line's days attended all its working days, the
+// days his first line attended, and his month was paid 59.5 days.
+TEST(GeneratedMonthCases, AnHourEntryOnAPersonsSecondLineCountsNoDayOfHisFirst)
+{
+    for (const int holding : {0, 1}) {
+        Month m;
+        m.people = {PersonSpec{{0, 0}}};
+        m.hours = {0, 0, 0};
+        m.events = {{EventKind::HourEntry, 0, holding, 0, 10}};
+        m.pay.on = true;
+        EXPECT_EQ(failuresOf(m), "") << describe(m);
+    }
+}
+
 } // namespace qt_test::generated

@@ -1035,8 +1035,9 @@ private:
     // The hour day entry of 4 hours of 事假 on the person's day, on the sheet's line of his
     // holding's post that day (else on his first line of the sheet), as the day panel's 确定
     // makes it: the entry stored, then the line's item total takes the day's earlier quantity off
-    // and the new one on, and its days attended follow. Taken just when the line's post stands on
-    // the hour type that day and no holding of his stands on a day type's sheet.
+    // and the new one on, and its days attended follow. Taken just when the line keeps the day
+    // (its post stands on the hour type that day, and no line of his before it on the sheet, by
+    // department and post, does) and no holding of his stands on a day type's sheet.
     void enterHours(attendance::HourSheet& s, Booking& b, const std::string& name, bool firstTime)
     {
         const PersonState& st = people_[size_t(b.person)];
@@ -1051,7 +1052,8 @@ private:
         if (line < 0)
             return;
         attendance::HourSheetLine& l = s.lines[size_t(line)];
-        bool own = false, other = false;
+        bool other = false;
+        std::optional<std::pair<int, QString>> keeper; // department and post
         if (b.day >= st.start && (!st.left.isValid() || b.day <= st.left))
             for (const SlotState& slot : st.slots) {
                 if (!slot.runsOn(b.day))
@@ -1059,9 +1061,10 @@ private:
                 const SlotState::Segment& g = slot.segmentOn(b.day);
                 if (!isHourType(g.type))
                     other = true;
-                else if (g.post == l.postCode)
-                    own = true;
+                else if (!keeper || std::pair(g.dept, g.post) < *keeper)
+                    keeper = std::pair(g.dept, g.post);
             }
+        const bool own = keeper && keeper->second == l.postCode;
         const std::string before = dayResultsOf(st.staffNo, b.day);
         attendance::HourDayItemSave e;
         e.sheetId = s.sheetId;
@@ -1417,7 +1420,7 @@ private:
                     if (row.days[size_t(i)].held)
                         held[{row.staffNo, read->model.period.day(i)}].push_back({type, row.postCode});
         }
-        // An hour sheet's line holds the days its day table schedules (everybody has a roster of
+        // An hour sheet's line holds the days it keeps and schedules (everybody has a roster of
         // every day).
         for (const HourBuilt& b : hourSheets_) {
             const auto read = attendance::readHourSheet(db(), b.id);
@@ -1428,9 +1431,10 @@ private:
             const std::vector<attendance::HourSheetLine>& lines = read->sheet.lines;
             const std::vector<attendance::HourLineDays> days =
                 attendance::hourScheduleDays(db(), lines, attendance::hourSheetPeriod(b.cutOff, b.month));
+            const std::vector<std::vector<bool>> keeps = attendance::hourDayKeepers(days);
             for (size_t i = 0; i < lines.size() && i < days.size(); ++i)
-                for (const attendance::HourDay& d : days[i].days)
-                    if (d.scheduled)
+                for (size_t k = 0; k < days[i].days.size(); ++k)
+                    if (const attendance::HourDay& d = days[i].days[k]; d.scheduled && keeps[i][k])
                         held[{lines[i].staffNo, QDate::fromString(d.dayKey, QStringLiteral("yyyyMMdd"))}].push_back(
                             {hourType(), lines[i].postCode});
         }
@@ -1438,13 +1442,12 @@ private:
             if (st.staffNo.isEmpty())
                 continue;
             for (QDate d = kJune; d.month() == 6; d = d.addDays(1)) {
-                // A day sheet has each of his days once, on one of his lines; the hour sheet has
-                // each of his holdings on its own line.
+                // A sheet, day or hour, has each of his days once, on one of his lines.
                 std::map<int, int> expected;
                 if (d >= st.start && (!st.left.isValid() || d <= st.left))
                     for (const SlotState& s : st.slots)
                         if (s.runsOn(d))
-                            expected[s.typeOn(d)] = isHourType(s.typeOn(d)) ? expected[s.typeOn(d)] + 1 : 1;
+                            expected[s.typeOn(d)] = 1;
                 const auto it = held.find({st.staffNo, d});
                 const std::vector<Holder> lines = it == held.end() ? std::vector<Holder>{} : it->second;
                 for (int type = 0; type < int(types_.size()); ++type) {

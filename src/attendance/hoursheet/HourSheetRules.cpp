@@ -155,7 +155,6 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
     const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
     const std::set<QDate> off = nonWorkingDays(db, period);
     std::vector<HourSheetLine> out;
-    std::vector<attendance::DayRange> heldOf; // per line
     // The memberships that hold a day of the sheet's period, as on the day sheet
     // (attendance/setup/SheetDays.h): a post moved off or left keeps its line for the days
     // before, a new one has its line from its first day, so that each day of an employee is on
@@ -174,15 +173,25 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
         l.cardNo = m.cardNo;
         l.typeId = groupId;
         out.push_back(l);
-        heldOf.push_back(m.days.meet(days));
     }
+    // An employee on two lines has each day on the one that keeps it (hourDayKeepers): a line
+    // counts the days it keeps that it schedules (a regular day shift its working days, a
+    // rostered line its working roster days), or, when it schedules none at all, the working
+    // days it keeps.
+    const std::vector<HourLineDays> table = hourScheduleDays(db, out, period);
+    const std::vector<std::vector<bool>> keeps = hourDayKeepers(table);
     for (size_t i = 0; i < out.size(); ++i) {
         HourSheetLine& l = out[i];
-        const HourSheetPeriod held{heldOf[i].first, heldOf[i].last};
-        const int w = held.days() - int(std::count_if(off.begin(), off.end(),
-                                                      [&](const QDate& d) { return heldOf[i].contains(d); }));
-        const int b = l.regularDayShift ? w : rosterDays(db, l.staffNo, held);
-        l.workingDays = QString::number(b == 0 ? w : b);
+        const std::vector<HourDay>& days = table[i].days;
+        const bool schedules = std::any_of(days.begin(), days.end(), [](const HourDay& d) { return d.scheduled; });
+        int b = 0, w = 0;
+        for (size_t k = 0; k < days.size(); ++k) {
+            if (!keeps[i][k])
+                continue;
+            b += days[k].scheduled ? 1 : 0;
+            w += off.count(period.first.addDays(qint64(k))) ? 0 : 1;
+        }
+        l.workingDays = QString::number(schedules ? b : w);
         l.figures.attendedDays = l.workingDays;
         l.figures.statutory = kStatutoryHours;
     }
@@ -451,6 +460,7 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
         for (const QString& key : keys) {
             HourDay day;
             day.dayKey = key;
+            day.held = held.count(key) > 0;
             if (l.regularDayShift && !holidays.count(key) && held.count(key)) {
                 day.scheduled = true;
                 day.planOn = regularOn;
