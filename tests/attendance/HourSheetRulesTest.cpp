@@ -268,6 +268,64 @@ TEST_F(HourSheetTest, ADayEntryLeavesTheWorkingDaysLessEveryDeductingItem)
     }
 }
 
+// E2's day is entered on the line that keeps it: 3 June, a working day, is his day-shift line's
+// (P1), Sunday 9 June, on his roster only, his rostered line's (P2). On the other line each entry
+// is refused and writes nothing.
+TEST_F(HourSheetTest, ADayEntryIsTakenOnlyOnTheLineThatKeepsTheDay)
+{
+    roster("E2", "20240603", "08:00", "17:00");
+    roster("E2", "20240609", "08:00", "17:00");
+    const HourSheet s = saved();
+    struct Case
+    {
+        const char *day, *post;
+        QString refusal;
+    } cases[] = {{"20240603", "P2", kHourDayOnOtherLine},
+                 {"20240609", "P1", kHourDayOnOtherLine},
+                 {"20240603", "P1", QString()},
+                 {"20240609", "P2", QString()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.day) + " " + c.post);
+        HourDayItemSave e;
+        e.sheetId = s.sheetId;
+        e.staffNo = QStringLiteral("E2");
+        e.day = QDate::fromString(QString::fromLatin1(c.day), QStringLiteral("yyyyMMdd"));
+        e.itemCode = QStringLiteral("01");
+        e.quantityText = QStringLiteral("4");
+        e.unit = QStringLiteral("小时");
+        e.typeId = group;
+        e.postCode = QString::fromLatin1(c.post);
+        EXPECT_EQ(saveHourDayItem(db(), e).refusal, c.refusal);
+        EXPECT_EQ(readHourDayItem(db(), e.staffNo, e.day).has_value(), c.refusal.isEmpty());
+    }
+}
+
+// A sheet made again (after its month's sheet was rejected) counts the day entries stored for its
+// lines' days: E1's 16 hours of leave on 3 June stand in his line's cell, and his days attended
+// are what they leave; nobody else's line takes them.
+TEST_F(HourSheetTest, ANewSheetCountsTheDayEntriesStoredForItsLinesDays)
+{
+    const HourSheet first = saved();
+    HourDayItemSave e;
+    e.sheetId = first.sheetId;
+    e.staffNo = QStringLiteral("E1");
+    e.day = QDate(2024, 6, 3);
+    e.itemCode = QStringLiteral("01");
+    e.quantityText = QStringLiteral("16");
+    e.unit = QStringLiteral("小时");
+    e.typeId = group;
+    e.postCode = QStringLiteral("P1");
+    ASSERT_EQ(saveHourDayItem(db(), e).refusal, QString());
+
+    const HourSheet again = fresh();
+    ASSERT_EQ(again.lines.size(), 3u);
+    ASSERT_EQ(again.items.front().code, QStringLiteral("01"));
+    EXPECT_EQ(again.lines[0].items.front(), QStringLiteral("16"));
+    EXPECT_EQ(again.lines[0].figures.attendedDays, QStringLiteral("17"));
+    for (size_t i = 1; i < again.lines.size(); ++i)
+        EXPECT_EQ(again.lines[i].items.front(), QString()) << i;
+}
+
 TEST_F(HourSheetTest, ASaveStoresTheAttendedDaysTheSheetShows)
 {
     HourSheet s = fresh();

@@ -252,4 +252,21 @@ TEST(GeneratedMonthCases, AnHourEntryOnAPersonsSecondLineCountsNoDayOfHisFirst)
     }
 }
 
+// D1 is kept on the hour sheet (cut off on the 25th) from 1 June. E01 has 4 hours of 事假
+// entered on 1 and 25 June; the June hour sheet is rejected, and the sheet made again in its
+// place counts both entries once, as the clerk enters them again over the stored ones. The new
+// sheet counted none of the stored entries, so entering them again took each one's earlier
+// quantity off a total that never held it: 4 hours counted of 8.
+TEST(GeneratedMonthCases, AnHourSheetMadeAgainAfterARejectionCountsTheEntriesStoredForItsDays)
+{
+    Month m;
+    m.people = {PersonSpec{}};
+    m.hours = {0, 1, 25};
+    m.events = {{EventKind::HourEntry, 0, 0, 0, 25}, {EventKind::HourEntry, 0, 0, 0, 1}};
+    m.rejected = {1};
+    m.pay.on = true;
+    m.pay.cards = false;
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
 } // namespace qt_test::generated

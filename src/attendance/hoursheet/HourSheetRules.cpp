@@ -150,7 +150,13 @@ int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
         .toInt();
 }
 
-std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
+namespace {
+
+// The lines of a sheet of the month; with the sheet's item columns, each line's cells hold the
+// day entries stored for the days it keeps (a sheet made again after a rejection finds those
+// entered on the sheet before it), and its days attended are what those entries leave.
+std::vector<HourSheetLine> linesOfMonth(Db& db, qint64 groupId, const QDate& month, int cutOffDay,
+                                        const std::vector<ItemColumn>* items)
 {
     const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
     const std::set<QDate> off = nonWorkingDays(db, period);
@@ -195,7 +201,39 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
         l.figures.attendedDays = l.workingDays;
         l.figures.statutory = kStatutoryHours;
     }
+    if (!items)
+        return out;
+    attendance::HeldDays everyone;
+    std::map<std::pair<QString, QDate>, size_t> keeperOf;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i].items.assign(items->size(), QString());
+        everyone[out[i].staffNo] = {days};
+        for (size_t k = 0; k < keeps[i].size(); ++k)
+            if (keeps[i][k])
+                keeperOf[{out[i].staffNo, period.first.addDays(qint64(k))}] = i;
+    }
+    std::set<size_t> entered;
+    for (const attendance::BookedItem& e : attendance::rowItemsBooked(db, groupId, everyone, days)) {
+        const auto line = keeperOf.find({e.staffNo, e.day});
+        if (line == keeperOf.end() || !e.quantity)
+            continue;
+        for (size_t c = 0; c < items->size(); ++c)
+            if ((*items)[c].code == e.code) {
+                QString& cell = out[line->second].items[c];
+                cell = plainNumber(leadingDecimal(cell) + *e.quantity);
+                entered.insert(line->second);
+            }
+    }
+    for (const size_t i : entered)
+        out[i].figures.attendedDays = plainNumber(attendedDaysAfterDeductions(out[i], *items));
     return out;
+}
+
+} // namespace
+
+std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
+{
+    return linesOfMonth(db, groupId, month, cutOffDay, nullptr);
 }
 
 HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
@@ -205,9 +243,7 @@ HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay
     s.monthKey = month.toString(QStringLiteral("yyyyMM"));
     s.state = kStateUnsubmitted;
     s.items = readItemColumns(db);
-    s.lines = hourSheetLines(db, groupId, month, cutOffDay);
-    for (HourSheetLine& l : s.lines)
-        l.items.assign(s.items.size(), QString());
+    s.lines = linesOfMonth(db, groupId, month, cutOffDay, &s.items);
     return s;
 }
 
