@@ -728,6 +728,22 @@ private:
             if (e.holding >= int(st.slots.size()) || st.slots[size_t(e.holding)].end.isValid())
                 return;
             SlotState& slot = st.slots[size_t(e.holding)];
+            // Asked to stay on the old post's sheet, he stands on the new post's sheets from the
+            // day after the old type's sheet holding the move day; else from the first day of
+            // the new type's sheet holding it. Never before the membership he moves from began:
+            // after two moves in one period the days stay where the first put them.
+            // The membership moved is the holding's last, which may begin after the day (a move
+            // earlier in the period that stayed on its old sheet).
+            const int oldType = slot.types.back().type;
+            QDate from = e.stayOnOldPost ? attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
+                                         : attendance::periodHolding(day, cutOffs_[size_t(typeOfDept(e.dept, day))]).first;
+            from = std::max(from, slot.types.back().from);
+            const int newType = typeOfDept(e.dept, day);
+            if (leaveOutAwaiting_ && isHourType(newType) && !isHourType(oldType) &&
+                std::any_of(registered_.begin(), registered_.end(), [&](const std::pair<QString, QDate>& r) {
+                    return r.first == st.staffNo && r.second >= from;
+                }))
+                return; // awaiting its mend: AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysItTakesOver
             const QString target = post(e.dept);
             workflow::PostMove m;
             m.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
@@ -741,15 +757,6 @@ private:
             if (refused(workflow::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
                 return;
             pay_.moved(st.staffNo, slot.post, target);
-            // Asked to stay on the old post's sheet, he stands on the new post's sheets from the
-            // day after the old type's sheet holding the move day; else from the first day of
-            // the new type's sheet holding it. Never before the membership he moves from began:
-            // after two moves in one period the days stay where the first put them.
-            const int oldType = slot.typeOn(day);
-            QDate from = e.stayOnOldPost ? attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
-                                         : attendance::periodHolding(day, cutOffs_[size_t(typeOfDept(e.dept, day))]).first;
-            from = std::max(from, slot.types.back().from);
-            const int newType = typeOfDept(e.dept, day);
             if (from == slot.types.back().from)
                 slot.types.back() = {from, newType, target, e.dept};
             else

@@ -54,7 +54,7 @@ rc::Gen<Event> anyEvent(int people)
                                                                         {2, EventKind::CardHandedOver},
                                                                         {3, EventKind::ItemBooked},
                                                                         {2, EventKind::RegisterEntry},
-                                                                        {3, EventKind::HourEntry}})),
+                                                                        {6, EventKind::HourEntry}})),
         rc::gen::set(&Event::person, rc::gen::inRange(0, people)), rc::gen::set(&Event::holding, rc::gen::inRange(0, 3)),
         rc::gen::set(&Event::dept, rc::gen::inRange(0, 2)), rc::gen::set(&Event::day, anyDay()),
         rc::gen::set(&Event::stayOnOldPost, rc::gen::arbitrary<bool>()),
