@@ -233,7 +233,8 @@ private:
     std::vector<CardSpan> cards_;
     int cardSerial_ = 0;
     std::vector<Booking> bookings_;
-    std::vector<Booking> hourEntries_; // the hour day entries asked for, in the month's order
+    // The hour day entries asked for, in the month's order; `entry` holds the item code once taken.
+    std::vector<Booking> hourEntries_;
     // What was booked for each person (staff number) and item code, once.
     std::map<std::pair<QString, QString>, Decimal> booked_;
     std::set<std::pair<QString, QDate>> registered_; // the days the register holds an entry for

@@ -3,7 +3,8 @@
 // happens to them in June 2024, written through the rules the windows call; then the month's
 // punches (the time clock's imported by staff number, the terminal's uploaded by card), every
 // attendance sheet built, matched, given its booked items, saved, submitted and approved (some
-// rejected and submitted again), and what must hold for every such month checked on what the
+// rejected and submitted again) - the day sheets, and the hour sheets of a department kept by
+// hours, with their day entries - and what must hold for every such month checked on what the
 // users' readers return.
 //
 // A month is plain data (Month), so that a failing one shrinks to the smallest month that still
