@@ -92,10 +92,14 @@ protected:
     }
 };
 
+// E2's days are each kept by one of his two lines: his day-shift line on P1 keeps its working
+// days, so his rostered line on P2 counts only the roster day it alone schedules (Sunday 9 June),
+// not 3 and 4 June a second time.
 TEST_F(HourSheetTest, ANewSheetListsEveryOpenHourMembershipWithItsWorkingDays)
 {
     roster("E2", "20240603", "08:00", "17:00");
     roster("E2", "20240604", "08:00", "17:00");
+    roster("E2", "20240609", "08:00", "17:00");
     roster("E2", "20240608", "", "", 1); // a rest-day row is no working day
     roster("E2", "20240701", "08:00", "17:00");
     const HourSheet s = fresh();
@@ -103,7 +107,7 @@ TEST_F(HourSheetTest, ANewSheetListsEveryOpenHourMembershipWithItsWorkingDays)
     {
         const char *post, *staff, *working;
         bool regular;
-    } want[] = {{"P1", "E1", "19", true}, {"P1", "E2", "19", true}, {"P2", "E2", "2", false}};
+    } want[] = {{"P1", "E1", "19", true}, {"P1", "E2", "19", true}, {"P2", "E2", "1", false}};
     ASSERT_EQ(s.lines.size(), std::size(want));
     for (size_t i = 0; i < s.lines.size(); ++i) {
         SCOPED_TRACE(i);
@@ -135,7 +139,7 @@ TEST_F(HourSheetTest, ALeaversLinesScheduleNoDayAfterHisLeavingDay)
         // post, staff, working days, scheduled days
         {"P1", "E1", "5", {"20240603", "20240604", "20240605", "20240606", "20240607"}},
         {"P1", "E2", "3", {"20240603", "20240604", "20240605"}},
-        {"P2", "E2", "2", {"20240603", "20240604"}},
+        {"P2", "E2", "0", {"20240603", "20240604"}}, // both kept by his P1 line
     };
     for (size_t i = 0; i < want.size(); ++i) {
         const auto& [post, staff, working, scheduled] = want[i];
@@ -186,6 +190,8 @@ TEST_F(HourSheetTest, AMoversHourLineSchedulesOnlyTheDaysOfItsOwnType)
 // non-working days of the period's own days, of both months, and none outside it.
 TEST_F(HourSheetTest, TheWorkingDaysLeaveOutTheNonWorkingDaysOfThePeriod)
 {
+    person("E7", "正式工");
+    memberFrom("E7", "P2", QDate(2024, 1, 1));
     holiday(202412, 25, "国定假日"); // before the period 26 Dec - 25 Jan
     holiday(202412, 28, "双休日");
     holiday(202412, 29, "双休日");
@@ -203,9 +209,12 @@ TEST_F(HourSheetTest, TheWorkingDaysLeaveOutTheNonWorkingDaysOfThePeriod)
         SCOPED_TRACE(c.cutOff);
         EXPECT_EQ(workingDaysOfMonth(db(), january, c.cutOff), c.working);
         const HourSheet s = newHourSheet(db(), group, january, c.cutOff);
-        ASSERT_EQ(s.lines.size(), 3u);
-        for (const HourSheetLine& l : s.lines) // two regular lines and one without roster
-            EXPECT_EQ(l.workingDays, QString::number(c.working)) << l.staffNo.toStdString();
+        ASSERT_EQ(s.lines.size(), 4u);
+        // Two regular lines and E7's without roster; E2's line without roster keeps none of the
+        // days his regular line keeps.
+        for (const HourSheetLine& l : s.lines)
+            EXPECT_EQ(l.workingDays, l.postCode == "P2" && l.staffNo == "E2" ? QStringLiteral("0") : QString::number(c.working))
+                << l.staffNo.toStdString();
     }
 }
 
@@ -229,7 +238,8 @@ TEST_F(HourSheetTest, SavingDrawsTheNextFreeNumberAndStoresEveryLineAndItem)
     ASSERT_EQ(read->sheet.lines.size(), 3u);
     EXPECT_EQ(read->sheet.lines[0].figures.actualHours, QStringLiteral("180"));
     EXPECT_EQ(read->sheet.lines[0].figures.nights, QString());
-    EXPECT_EQ(read->sheet.lines[2].workingDays, QStringLiteral("19"));
+    EXPECT_EQ(read->sheet.lines[1].workingDays, QStringLiteral("19"));
+    EXPECT_EQ(read->sheet.lines[2].workingDays, QStringLiteral("0")); // kept by E2's first line
 
     HourSheet empty = fresh();
     empty.lines.clear();
@@ -256,6 +266,64 @@ TEST_F(HourSheetTest, ADayEntryLeavesTheWorkingDaysLessEveryDeductingItem)
                             QString::fromLatin1(c.corrections)};
         EXPECT_EQ(plainNumber(attendedDaysAfterDeductions(s.lines[0], s.items)).toStdString(), c.attended);
     }
+}
+
+// E2's day is entered on the line that keeps it: 3 June, a working day, is his day-shift line's
+// (P1), Sunday 9 June, on his roster only, his rostered line's (P2). On the other line each entry
+// is refused and writes nothing.
+TEST_F(HourSheetTest, ADayEntryIsTakenOnlyOnTheLineThatKeepsTheDay)
+{
+    roster("E2", "20240603", "08:00", "17:00");
+    roster("E2", "20240609", "08:00", "17:00");
+    const HourSheet s = saved();
+    struct Case
+    {
+        const char *day, *post;
+        QString refusal;
+    } cases[] = {{"20240603", "P2", kHourDayOnOtherLine},
+                 {"20240609", "P1", kHourDayOnOtherLine},
+                 {"20240603", "P1", QString()},
+                 {"20240609", "P2", QString()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.day) + " " + c.post);
+        HourDayItemSave e;
+        e.sheetId = s.sheetId;
+        e.staffNo = QStringLiteral("E2");
+        e.day = QDate::fromString(QString::fromLatin1(c.day), QStringLiteral("yyyyMMdd"));
+        e.itemCode = QStringLiteral("01");
+        e.quantityText = QStringLiteral("4");
+        e.unit = QStringLiteral("小时");
+        e.typeId = group;
+        e.postCode = QString::fromLatin1(c.post);
+        EXPECT_EQ(saveHourDayItem(db(), e).refusal, c.refusal);
+        EXPECT_EQ(readHourDayItem(db(), e.staffNo, e.day).has_value(), c.refusal.isEmpty());
+    }
+}
+
+// A sheet made again (after its month's sheet was rejected) counts the day entries stored for its
+// lines' days: E1's 16 hours of leave on 3 June stand in his line's cell, and his days attended
+// are what they leave; nobody else's line takes them.
+TEST_F(HourSheetTest, ANewSheetCountsTheDayEntriesStoredForItsLinesDays)
+{
+    const HourSheet first = saved();
+    HourDayItemSave e;
+    e.sheetId = first.sheetId;
+    e.staffNo = QStringLiteral("E1");
+    e.day = QDate(2024, 6, 3);
+    e.itemCode = QStringLiteral("01");
+    e.quantityText = QStringLiteral("16");
+    e.unit = QStringLiteral("小时");
+    e.typeId = group;
+    e.postCode = QStringLiteral("P1");
+    ASSERT_EQ(saveHourDayItem(db(), e).refusal, QString());
+
+    const HourSheet again = fresh();
+    ASSERT_EQ(again.lines.size(), 3u);
+    ASSERT_EQ(again.items.front().code, QStringLiteral("01"));
+    EXPECT_EQ(again.lines[0].items.front(), QStringLiteral("16"));
+    EXPECT_EQ(again.lines[0].figures.attendedDays, QStringLiteral("17"));
+    for (size_t i = 1; i < again.lines.size(); ++i)
+        EXPECT_EQ(again.lines[i].items.front(), QString()) << i;
 }
 
 TEST_F(HourSheetTest, ASaveStoresTheAttendedDaysTheSheetShows)

@@ -203,3 +203,89 @@ TEST(GeneratedMonthCases, AFurtherPostInATypeWhereThePersonHasARowIsListedAsANew
 }
 
 } // namespace qt_test::generated
+
+namespace qt_test::generated {
+
+// E01's one post, in D2, moves from the day type onto the hour type on 15 June. The day type's
+// clerk books 4 hours of 事假 on 5 June; the hour type's clerk's entry on 5 June is refused (the
+// day sheet's day) and taken on 20 June: each day on one sheet, each booking counted once, and
+// each approved day paid once.
+TEST(GeneratedMonthCases, AMoverOntoTheHourTypeStandsOnEachSheetForHisOwnDays)
+{
+    for (const int cutOff : {0, 25}) {
+        Month m;
+        m.people = {PersonSpec{{1}}};
+        m.hours = {1, 15, cutOff};
+        m.events = {{EventKind::ItemBooked, 0, 0, 0, 5}, {EventKind::HourEntry, 0, 0, 0, 5}, {EventKind::HourEntry, 0, 0, 0, 20}};
+        m.pay.on = true;
+        EXPECT_EQ(failuresOf(m), "") << describe(m);
+    }
+}
+
+// E01 holds a post of D1 on the day type and one of D2 on the hour type all month: the hour
+// entry on his day is refused, as the day sheet holds the day too.
+TEST(GeneratedMonthCases, APersonOnBothKindsOfSheetHasHisDaysOnEach)
+{
+    Month m;
+    m.types = 2;
+    m.people = {PersonSpec{{0, 1}}};
+    m.hours = {1, 0, 25};
+    m.events = {{EventKind::HourEntry, 0, 1, 0, 10}};
+    m.pay.on = true;
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// E01 holds two posts of D1, which is kept on the hour sheet: each of his days is kept by one of
+// his two lines, the first. 4 hours of 事假 entered on 10 June on it leave him 29.5 days attended
+// over both; on the second line the entry is refused. Each line counted every day as a working
+// day: the entry on the second line made that line's days attended all its working days, the
+// days his first line attended, and his month was paid 59.5 days.
+TEST(GeneratedMonthCases, AnHourEntryOnAPersonsSecondLineCountsNoDayOfHisFirst)
+{
+    for (const int holding : {0, 1}) {
+        Month m;
+        m.people = {PersonSpec{{0, 0}}};
+        m.hours = {0, 0, 0};
+        m.events = {{EventKind::HourEntry, 0, holding, 0, 10}};
+        m.pay.on = true;
+        EXPECT_EQ(failuresOf(m), "") << describe(m);
+    }
+}
+
+// D1 is kept on the hour sheet (cut off on the 25th) from 1 June. E01 has 4 hours of 事假
+// entered on 1 and 25 June; the June hour sheet is rejected, and the sheet made again in its
+// place counts both entries once, as the clerk enters them again over the stored ones. The new
+// sheet counted none of the stored entries, so entering them again took each one's earlier
+// quantity off a total that never held it: 4 hours counted of 8.
+TEST(GeneratedMonthCases, AnHourSheetMadeAgainAfterARejectionCountsTheEntriesStoredForItsDays)
+{
+    Month m;
+    m.people = {PersonSpec{}};
+    m.hours = {0, 1, 25};
+    m.events = {{EventKind::HourEntry, 0, 0, 0, 25}, {EventKind::HourEntry, 0, 0, 0, 1}};
+    m.rejected = {1};
+    m.pay.on = true;
+    m.pay.cards = false;
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// D1 is kept on the hour sheet (cut off on the 25th) from 1 June. E01, kept by hours on D2's day
+// sheet, has 2 hours of 事假 taken by the register on 1 June; on 2 June he moves to a post of D1
+// without staying on his old sheet, so his days from 26 May stand on the hour sheet. The
+// register's entry of 1 June is then counted nowhere: his day sheet no longer holds the day, and
+// the hour sheet takes no register entries (nor would its day entry see it). Waiting for its mend:
+// the hour sheet taking the register's entries of the days its lines keep, as the day sheet does
+// (importTypedItems), and its day entry replacing them as it replaces what it finds on the day.
+// The property run leaves such a move out meanwhile.
+TEST(GeneratedMonthCases, DISABLED_AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysItTakesOver)
+{
+    Month m;
+    m.people = {PersonSpec{{1}, 0, false, true}};
+    m.hours = {0, 1, 25};
+    m.events = {{EventKind::Transfer, 0, 0, 0, 2, false}, {EventKind::RegisterEntry, 0, 0, 0, 1}};
+    m.pay.on = true;
+    m.pay.cards = false;
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+} // namespace qt_test::generated

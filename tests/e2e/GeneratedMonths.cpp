@@ -6,6 +6,9 @@
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
+#include "attendance/hoursheet/HourDayItemRules.h"
+#include "attendance/hoursheet/HourSheetRules.h"
+#include "attendance/items/HourBasedRules.h"
 #include "attendance/items/AttendanceItemRules.h"
 #include "attendance/punches/PunchCardRules.h"
 #include "attendance/punches/PunchImportRules.h"
@@ -88,6 +91,8 @@ const char* kindName(EventKind k)
         return "item booked";
     case EventKind::RegisterEntry:
         return "register entry";
+    case EventKind::HourEntry:
+        return "hour day entry";
     }
     return "?";
 }
@@ -101,16 +106,25 @@ struct SlotState
     bool main = false;
     QDate start;
     QDate end; // the last day its attendance runs (an exit); invalid: still running
-    // The attendance type (0 or 1) it stands in from each day on, oldest first.
-    std::vector<std::pair<QDate, int>> types;
-    int typeOn(const QDate& d) const
+    // The attendance type it stands in from each day on, and on which post, oldest first.
+    struct Segment
     {
-        int t = types.front().second;
-        for (const auto& [from, type] : types)
-            if (from <= d)
-                t = type;
-        return t;
+        QDate from;
+        int type = 0;
+        QString post;
+        int dept = 0; // the post's department
+    };
+    std::vector<Segment> types;
+    const Segment& segmentOn(const QDate& d) const
+    {
+        const Segment* s = &types.front();
+        for (const Segment& g : types)
+            if (g.from <= d)
+                s = &g;
+        return *s;
     }
+    int typeOn(const QDate& d) const { return segmentOn(d).type; }
+    bool runsOn(const QDate& d) const { return d >= start && (!end.isValid() || d <= end); }
 };
 struct PersonState
 {
@@ -173,6 +187,8 @@ public:
                 checkDays();
             if (failures_.empty() && checked(Invariant::ItemsCountedOnce))
                 checkItems();
+            if (failures_.empty() && month_.hours.on() && checked(Invariant::HourAttendedOnce))
+                checkHourAttendance();
             if (failures_.empty() && checked(Invariant::LocksFollowLines))
                 checkLocks();
             if (checked(Invariant::OneHolderPerNumber))
@@ -205,11 +221,20 @@ private:
         QString number;
     };
     std::vector<Built> sheets_;
+    struct HourBuilt
+    {
+        qint64 id = 0;
+        int cutOff = 0;
+        QDate month;
+    };
+    std::vector<HourBuilt> hourSheets_; // the approved hour sheets
     // The person-days the lines of the sheets submitted so far hold.
     std::set<std::pair<QString, QDate>> submittedDays_;
     std::vector<CardSpan> cards_;
     int cardSerial_ = 0;
     std::vector<Booking> bookings_;
+    // The hour day entries asked for, in the month's order; `entry` holds the item code once taken.
+    std::vector<Booking> hourEntries_;
     // What was booked for each person (staff number) and item code, once.
     std::map<std::pair<QString, QString>, Decimal> booked_;
     std::set<std::pair<QString, QDate>> registered_; // the days the register holds an entry for
@@ -230,7 +255,18 @@ private:
     bool awaiting(EventKind k) const { return leaveOutAwaiting_ && kEventsAwaitingMends.count(k) > 0; }
     bool checked(Invariant i) const { return !leaveOutAwaiting_ || kInvariantsAwaitingMends.count(i) == 0; }
 
-    int typeOfDept(int dept) const { return month_.types == 2 ? dept : 0; }
+    // The type a post of the department stands in on a day: the hour type's once its department
+    // has moved over, else the department's day type.
+    int typeOfDept(int dept, const QDate& day) const
+    {
+        if (month_.hours.on() && dept == month_.hours.dept && day >= hourStart())
+            return hourType();
+        return month_.types == 2 ? dept : 0;
+    }
+    int dayTypes() const { return month_.types == 2 ? 2 : 1; }
+    int hourType() const { return month_.hours.on() ? dayTypes() : -1; }
+    bool isHourType(int t) const { return t == hourType(); }
+    QDate hourStart() const { return month_.hours.from == 0 ? kBefore : kJune.addDays(month_.hours.from - 1); }
 
     // ---- the company, as its windows make it
 
@@ -269,41 +305,139 @@ private:
         }
         clerkPost_ = post(0, QStringLiteral("09"), QStringLiteral("考勤员"));
         approverPost_ = post(0, QStringLiteral("09"), QStringLiteral("经理"));
-        const int count = month_.types == 2 ? 2 : 1;
+        const int count = dayTypes();
+        const bool hoursFromTheStart = month_.hours.on() && month_.hours.from == 0;
         for (int t = 0; t < count; ++t) {
-            attendance::AttendanceTypeForm f;
-            f.adding = true;
-            f.number = QStringLiteral("K%1").arg(t + 1);
-            f.name = t == 0 ? QStringLiteral("自然月") : QStringLiteral("二十五日截止");
-            f.deptText = QStringLiteral("%1 %2").arg(QString::fromLatin1(kDeptCodes[t]), QString::fromUtf8(kDeptNames[t]));
-            f.cutOffText = t == 0 ? QStringLiteral("0") : QStringLiteral("25");
-            f.start = kBefore;
-            const attendance::SaveTypeResult saved = attendance::saveAttendanceType(db(), f);
-            if (refused(saved.refusal, "attendance type"))
-                return;
-            types_.push_back(saved.id);
-            cutOffs_.push_back(t == 0 ? 0 : 25);
-            attendance::CoverageChoice c;
+            std::vector<int> covered;
             for (int d = 0; d < 2; ++d)
-                if (count == 1 || d == t)
-                    c.departments.push_back({QString::fromLatin1(kDeptCodes[d]), 0, true});
-            c.postCategories.push_back({QStringLiteral("01"), 0, true});
-            c.employeeCategories.push_back({employeeCategoryCode_, 0, true});
-            attendance::saveCoverage(db(), saved.id, c, kOp, kBefore);
-            attendance::ClerkForm clerk;
-            clerk.typeId = saved.id;
-            clerk.postText = clerkPost_ + QStringLiteral(" 考勤员");
-            clerk.holderName = kClerkName;
-            clerk.start = kBefore;
-            if (refused(attendance::saveClerk(db(), clerk).refusal, "clerk"))
+                if ((count == 1 || d == t) && !(hoursFromTheStart && d == month_.hours.dept))
+                    covered.push_back(d);
+            if (!addType(t == 0 ? QStringLiteral("自然月") : QStringLiteral("二十五日截止"), t, t == 0 ? 0 : 25, covered))
                 return;
-            if (refused(attendance::addApprovalStep(db(), saved.id, QStringLiteral("D1 一车间"),
-                                                    approverPost_ + QStringLiteral(" 经理"))
-                            .refusal,
-                        "approval step"))
+        }
+        if (month_.hours.on()) {
+            // The hour sheets' cut-off day, the hour type kept to the same periods, and the
+            // department's post category 01 attended by hours.
+            const int cutOff = month_.hours.cutOff;
+            if (cutOff != 0 && refused(attendance::saveCutOffDay(db(), cutOff, attendance::stampCutOffDay(db())),
+                                       "hour sheets' cut-off day"))
+                return;
+            const int dept = month_.hours.dept;
+            if (!addType(QStringLiteral("按工时"), dept, cutOff, hoursFromTheStart ? std::vector<int>{dept} : std::vector<int>{}))
+                return;
+            if (refused(attendance::saveHourPairs(db(), {{QString::fromLatin1(kDeptCodes[dept]), QStringLiteral("01")}},
+                                                  kBefore, kOp),
+                        "hour setting"))
                 return;
         }
         pay_.company(clerkPost_, approverPost_);
+    }
+
+    // An attendance type as its window adds it (its department `dept`, its cut-off day), covering
+    // the departments `covered`, post category 01 and the employee category, with its clerk and
+    // its approver.
+    bool addType(const QString& name, int dept, int cutOff, const std::vector<int>& covered)
+    {
+        attendance::AttendanceTypeForm f;
+        f.adding = true;
+        f.number = QStringLiteral("K%1").arg(types_.size() + 1);
+        f.name = name;
+        f.deptText = QStringLiteral("%1 %2").arg(QString::fromLatin1(kDeptCodes[dept]), QString::fromUtf8(kDeptNames[dept]));
+        f.cutOffText = QString::number(cutOff);
+        f.start = kBefore;
+        const attendance::SaveTypeResult saved = attendance::saveAttendanceType(db(), f);
+        if (refused(saved.refusal, "attendance type"))
+            return false;
+        types_.push_back(saved.id);
+        cutOffs_.push_back(cutOff);
+        attendance::CoverageChoice c;
+        for (const int d : covered)
+            c.departments.push_back({QString::fromLatin1(kDeptCodes[d]), 0, true});
+        c.postCategories.push_back({QStringLiteral("01"), 0, true});
+        c.employeeCategories.push_back({employeeCategoryCode_, 0, true});
+        attendance::saveCoverage(db(), saved.id, c, kOp, kBefore);
+        attendance::ClerkForm clerk;
+        clerk.typeId = saved.id;
+        clerk.postText = clerkPost_ + QStringLiteral(" 考勤员");
+        clerk.holderName = kClerkName;
+        clerk.start = kBefore;
+        if (refused(attendance::saveClerk(db(), clerk).refusal, "clerk"))
+            return false;
+        return !refused(attendance::addApprovalStep(db(), saved.id, QStringLiteral("D1 一车间"),
+                                                    approverPost_ + QStringLiteral(" 经理"))
+                            .refusal,
+                        "approval step");
+    }
+
+    // The department moves over to the hour type on the day: its day type's clerk gives up the
+    // department (the coverage unticked from the day) and ends the memberships the leaver list
+    // then shows on its posts the day before (deletes one that had not begun yet); the hour
+    // type's clerk takes the department up and adds each of them on the same post from the day
+    // (or from the day the deleted one would have begun).
+    void moveDepartmentToHours()
+    {
+        const int dept = month_.hours.dept;
+        const QString code = QString::fromLatin1(kDeptCodes[dept]);
+        const QDate day = hourStart();
+        const qint64 dayType = types_[size_t(month_.types == 2 ? dept : 0)], hours = types_[size_t(hourType())];
+        const auto covering = [&](qint64 type, bool withDept) {
+            const attendance::Coverage now = attendance::loadCoverage(db(), type);
+            attendance::CoverageChoice c;
+            for (const attendance::CoverageRow& r : now.departments)
+                if (r.code != code)
+                    c.departments.push_back({r.code, r.id, true});
+                else if (!withDept)
+                    c.departments.push_back({r.code, r.id, false});
+            if (withDept)
+                c.departments.push_back({code, 0, true});
+            for (const attendance::CoverageRow& r : now.postCategories)
+                c.postCategories.push_back({r.code, r.id, true});
+            for (const attendance::CoverageRow& r : now.employeeCategories)
+                c.employeeCategories.push_back({r.code, r.id, true});
+            attendance::saveCoverage(db(), type, c, kOp, day);
+        };
+        covering(dayType, false);
+        std::map<std::pair<QString, QString>, QDate> startOf;
+        std::vector<qint64> ended;
+        for (const attendance::MemberRow& r : attendance::loadLeavers(db(), dayType)) {
+            if (r.deptCode != code)
+                continue;
+            if (r.start >= day) {
+                attendance::deleteMembership(db(), r.id);
+                startOf[{r.staffNo, r.postCode}] = r.start;
+            } else {
+                ended.push_back(r.id);
+            }
+        }
+        if (!ended.empty())
+            attendance::endMemberships(db(), ended, day.addDays(-1));
+        covering(hours, true);
+        std::map<QDate, std::vector<attendance::NewMemberRow>> from;
+        for (const attendance::NewMemberRow& row : attendance::loadNewMembers(db(), hours)) {
+            const auto it = startOf.find({row.staffNo, row.postCode});
+            from[it == startOf.end() ? day : it->second].push_back(row);
+        }
+        for (const auto& [start, rows] : from) {
+            const std::vector<qint64> ids = attendance::addMemberships(db(), hours, rows, start);
+            for (size_t i = 0; i < rows.size(); ++i)
+                for (size_t p = 0; p < people_.size(); ++p)
+                    if (people_[p].staffNo == rows[i].staffNo && month_.people[p].byHours) {
+                        attendance::setHourScheme(db(), {ids[i]}, true);
+                        attendance::setHourStandard(db(), {ids[i]}, 160);
+                    }
+        }
+        // The model: every running holding of the department stands on the hour type from the
+        // day (or from the start of the membership it had not begun yet).
+        for (PersonState& st : people_)
+            for (SlotState& slot : st.slots) {
+                if (slot.dept != dept || slot.end.isValid() || (st.left.isValid() && st.left < day))
+                    continue;
+                SlotState::Segment& last = slot.types.back();
+                if (last.from >= day)
+                    last.type = hourType();
+                else
+                    slot.types.push_back({day, hourType(), last.post, last.dept});
+            }
     }
 
     // A new post of the department, as the post register adds it; its code.
@@ -328,6 +462,7 @@ private:
         int person = -1; // an entry
         const Event* event = nullptr;
         const PayEvent* payEvent = nullptr;
+        bool toHours = false; // the hour type's department moves over
     };
 
     void live()
@@ -340,12 +475,17 @@ private:
                 steps.push_back({e.day, 1, -1, &e});
         for (const PayEvent& e : month_.pay.events)
             steps.push_back({e.day, 2, -1, nullptr, &e});
+        if (month_.hours.on() && month_.hours.from > 0)
+            steps.push_back({month_.hours.from, -1, -1, nullptr, nullptr, true});
         std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
             return std::pair(a.day, a.order) < std::pair(b.day, b.order);
         });
         people_.resize(month_.people.size());
         for (const Step& s : steps) {
-            if (s.payEvent) {
+            if (s.toHours) {
+                moveDepartmentToHours();
+                pay_.newMembers(hourStart());
+            } else if (s.payEvent) {
                 if (s.payEvent->person < int(people_.size()))
                     pay_.apply(*s.payEvent, people_[size_t(s.payEvent->person)].staffNo,
                                people_[size_t(s.payEvent->person)].left);
@@ -395,7 +535,7 @@ private:
             m.date = st.start;
             if (refused(workflow::makePostMove(db(), m, kOp).refusal, "entry of " + text(st.staffNo)))
                 return;
-            st.slots.push_back({target, dept, h == 0, st.start, {}, {{st.start, typeOfDept(dept)}}});
+            st.slots.push_back({target, dept, h == 0, st.start, {}, {{st.start, typeOfDept(dept, st.start), target, dept}}});
             st.postsEver.insert(target);
         }
         addMembers(p, st.start);
@@ -491,7 +631,7 @@ private:
             m.date = day;
             if (refused(workflow::makePostMove(db(), m, kOp).refusal, "part-time entry of " + text(st.staffNo)))
                 return;
-            st.slots.push_back({target, e.dept, false, day, {}, {{day, typeOfDept(e.dept)}}});
+            st.slots.push_back({target, e.dept, false, day, {}, {{day, typeOfDept(e.dept, day), target, e.dept}}});
             st.postsEver.insert(target);
             addMembers(e.person, day);
             return;
@@ -519,15 +659,26 @@ private:
                                  QString::fromUtf8(kItemQuantities[item])});
             return;
         }
+        case EventKind::HourEntry:
+            // One entry a day: a second one on the day would only replace the first.
+            if (month_.hours.on() && std::none_of(hourEntries_.begin(), hourEntries_.end(), [&](const Booking& b) {
+                    return b.person == e.person && b.day == day;
+                }))
+                hourEntries_.push_back({e.person, e.holding, day, {}, {}});
+            return;
         case EventKind::RegisterEntry: {
             const SlotState* slot = slotOn(st, e.holding, day);
             if (slot == nullptr)
                 return;
             // The register of the type, under the department whose sheet holds him that day.
             const int type = slot->typeOn(day);
+            // The hour sheet takes no register entries; nor does the register of a type for a
+            // department it has given up (its post's days there run to the end of a period).
+            if (isHourType(type) || typeOfDept(slot->segmentOn(day).dept, day) != type)
+                return;
             const QString entry = attendance::dayEntryText({{kRegisterItem, QStringLiteral("事假"), kRegisterQuantity, {}}});
             for (int d = 0; d < 2; ++d) {
-                if (typeOfDept(d) != type)
+                if (typeOfDept(d, day) != type)
                     continue;
                 const QString r = attendance::saveRegisterDay(db(), types_[size_t(type)], QString::fromLatin1(kDeptCodes[d]),
                                                        day, {{st.staffNo, entry}}, kOp, kToday);
@@ -578,6 +729,22 @@ private:
             if (e.holding >= int(st.slots.size()) || st.slots[size_t(e.holding)].end.isValid())
                 return;
             SlotState& slot = st.slots[size_t(e.holding)];
+            // Asked to stay on the old post's sheet, he stands on the new post's sheets from the
+            // day after the old type's sheet holding the move day; else from the first day of
+            // the new type's sheet holding it. Never before the membership he moves from began:
+            // after two moves in one period the days stay where the first put them.
+            // The membership moved is the holding's last, which may begin after the day (a move
+            // earlier in the period that stayed on its old sheet).
+            const int oldType = slot.types.back().type;
+            QDate from = e.stayOnOldPost ? attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
+                                         : attendance::periodHolding(day, cutOffs_[size_t(typeOfDept(e.dept, day))]).first;
+            from = std::max(from, slot.types.back().from);
+            const int newType = typeOfDept(e.dept, day);
+            if (leaveOutAwaiting_ && isHourType(newType) && !isHourType(oldType) &&
+                std::any_of(registered_.begin(), registered_.end(), [&](const std::pair<QString, QDate>& r) {
+                    return r.first == st.staffNo && r.second >= from;
+                }))
+                return; // awaiting its mend: AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysItTakesOver
             const QString target = post(e.dept);
             workflow::PostMove m;
             m.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
@@ -591,18 +758,10 @@ private:
             if (refused(workflow::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
                 return;
             pay_.moved(st.staffNo, slot.post, target);
-            // Asked to stay on the old post's sheet, he stands on the new post's sheets from the
-            // day after the old type's sheet holding the move day; else from the first day of
-            // the new type's sheet holding it. Never before the membership he moves from began:
-            // after two moves in one period the days stay where the first put them.
-            const int oldType = typeOfDept(slot.dept), newType = typeOfDept(e.dept);
-            QDate from = e.stayOnOldPost ? attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1)
-                                         : attendance::periodHolding(day, cutOffs_[size_t(newType)]).first;
-            from = std::max(from, slot.types.back().first);
-            if (from == slot.types.back().first)
-                slot.types.back().second = newType;
+            if (from == slot.types.back().from)
+                slot.types.back() = {from, newType, target, e.dept};
             else
-                slot.types.push_back({from, newType});
+                slot.types.push_back({from, newType, target, e.dept});
             slot.post = target;
             slot.dept = e.dept;
             st.postsEver.insert(target);
@@ -751,7 +910,10 @@ private:
             if (cutOffs_[t] != 0)
                 months.push_back(kJune.addMonths(1));
             for (const QDate& month : months) {
-                sheet(int(t), month, month_.rejected.count(n) > 0);
+                if (isHourType(int(t)))
+                    hourSheet(int(t), month, month_.rejected.count(n) > 0);
+                else
+                    sheet(int(t), month, month_.rejected.count(n) > 0);
                 ++n;
                 if (!failures_.empty())
                     return;
@@ -779,7 +941,7 @@ private:
             return;
         if (rejectFirst) {
             // Rejected: the clerk makes the month's sheet again beside it and submits that one.
-            if (!decide(m, false, name))
+            if (!decide(m.sheetId, m.sheetNumber, false, name))
                 return;
             if (checked(Invariant::ReleaseOnRejection))
                 checkReleased(m, name);
@@ -791,13 +953,165 @@ private:
                         name + " submit again"))
                 return;
         }
-        if (!decide(m, true, name))
+        if (!decide(m.sheetId, m.sheetNumber, true, name))
             return;
         for (const attendance::SheetRow& row : m.rows)
             for (int i = 0; i < int(row.days.size()); ++i)
                 if (row.days[size_t(i)].held)
                     submittedDays_.insert({row.staffNo, m.period.day(i)});
         sheets_.push_back({type, cutOff, m.sheetId, m.sheetNumber});
+    }
+
+    // The hour type's clerk's month of one hour sheet, as its window does it: the sheet built and
+    // saved, its day table read (schedules and punches) and matched into the lines' figures, the
+    // month's hour day entries made on the days of its period, the sheet saved again, submitted
+    // and decided. A rejected sheet is followed by a new sheet of the month, matched again, the
+    // entries taken the first time entered again over the stored ones, and submitted.
+    void hourSheet(int t, const QDate& month, bool rejectFirst)
+    {
+        const qint64 type = types_[size_t(t)];
+        const int cutOff = cutOffs_[size_t(t)];
+        const std::string name = "hour sheet K" + std::to_string(t + 1) + " " + text(month.toString("yyyyMM"));
+        attendance::HourSheet s = attendance::newHourSheet(db(), type, month, cutOff);
+        if (s.lines.empty())
+            return;
+        if (!processHours(s, month, cutOff, name, true))
+            return;
+        const attendance::HourSubmitContext ctx{type, false, QStringLiteral("D1")};
+        if (refused(attendance::submitHourSheet(db(), s.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), name + " submit"))
+            return;
+        if (rejectFirst) {
+            if (!decide(s.sheetId, s.number, false, name))
+                return;
+            s = attendance::newHourSheet(db(), type, month, cutOff);
+            if (!processHours(s, month, cutOff, name + " again", false))
+                return;
+            if (refused(attendance::submitHourSheet(db(), s.sheetId, ctx, QDateTime(kToday, QTime(11, 0))),
+                        name + " submit again"))
+                return;
+        }
+        if (decide(s.sheetId, s.number, true, name))
+            hourSheets_.push_back({s.sheetId, cutOff, month});
+    }
+
+    bool processHours(attendance::HourSheet& s, const QDate& month, int cutOff, const std::string& name, bool firstTime)
+    {
+        const attendance::HourSaveContext ctx{QStringLiteral("D1"), kClerkName};
+        const attendance::HourSaveResult saved = attendance::saveHourSheet(db(), s, ctx, {});
+        if (refused(saved.refusal, name + " save"))
+            return false;
+        const attendance::HourSheetPeriod period = attendance::hourSheetPeriod(cutOff, month);
+        std::vector<attendance::HourLineDays> days = attendance::hourScheduleDays(db(), s.lines, period);
+        QStringList staff;
+        for (const attendance::HourSheetLine& l : s.lines)
+            staff << l.staffNo;
+        staff.removeDuplicates();
+        attendance::assignHourPunches(days, attendance::hourPunches(db(), staff, period));
+        const std::map<QString, QString> mapping = attendance::hourItemMapping(db());
+        for (size_t i = 0; i < s.lines.size(); ++i) {
+            attendance::HourSheetLine& l = s.lines[i];
+            attendance::applyHourMatch(
+                l.figures, attendance::matchHourLine(days[i].days, attendance::processedDays(db(), l.staffNo, period)));
+            for (const auto& [code, value] : attendance::mappedItemCells(l.figures, mapping))
+                for (size_t c = 0; c < s.items.size(); ++c)
+                    if (s.items[c].code == code)
+                        l.items[c] = value;
+        }
+        for (Booking& b : hourEntries_)
+            if (b.day >= period.first && b.day <= period.last && (firstTime || !b.entry.isEmpty()))
+                enterHours(s, b, name, firstTime);
+        return !refused(attendance::saveHourSheet(db(), s, ctx, saved.stamp).refusal, name + " save after the entries");
+    }
+
+    // What the day sheets booked for the person on the day: their results and items, as text.
+    std::string dayResultsOf(const QString& staffNo, const QDate& day)
+    {
+        const attendance::DayRange range{day, day};
+        attendance::HeldDays held;
+        held[staffNo] = {range};
+        std::ostringstream os;
+        for (int t = 0; t < dayTypes(); ++t) {
+            for (const attendance::BookedResult& r : attendance::resultsBooked(db(), types_[size_t(t)], held, range, false))
+                os << " K" << t + 1 << " result " << r.id << " state " << r.state << (r.processed ? " processed" : "");
+            for (const attendance::BookedItem& i : attendance::itemsBooked(db(), types_[size_t(t)], held, range))
+                os << " K" << t + 1 << " item " << text(i.code) << " " << (i.quantity ? text(i.quantity->toString()) : "-")
+                   << " on " << i.resultId;
+        }
+        return os.str();
+    }
+
+    // The hour day entry of 4 hours of 事假 on the person's day, on the sheet's line of his
+    // holding's post that day (else on his first line of the sheet), as the day panel's 确定
+    // makes it: the entry stored, then the line's item total takes the day's earlier quantity off
+    // and the new one on, and its days attended follow. Taken just when the line keeps the day
+    // (its post stands on the hour type that day, and no line of his before it on the sheet, by
+    // department and post, does) and no holding of his stands on a day type's sheet.
+    void enterHours(attendance::HourSheet& s, Booking& b, const std::string& name, bool firstTime)
+    {
+        const PersonState& st = people_[size_t(b.person)];
+        if (st.staffNo.isEmpty())
+            return;
+        const QString post = b.holding < int(st.slots.size()) ? st.slots[size_t(b.holding)].segmentOn(b.day).post : QString();
+        int line = -1;
+        for (int i = 0; i < int(s.lines.size()); ++i)
+            if (s.lines[size_t(i)].staffNo == st.staffNo &&
+                (line < 0 || (s.lines[size_t(i)].postCode == post && s.lines[size_t(line)].postCode != post)))
+                line = i;
+        if (line < 0)
+            return;
+        attendance::HourSheetLine& l = s.lines[size_t(line)];
+        bool other = false;
+        std::optional<std::pair<int, QString>> keeper; // department and post
+        if (b.day >= st.start && (!st.left.isValid() || b.day <= st.left))
+            for (const SlotState& slot : st.slots) {
+                if (!slot.runsOn(b.day))
+                    continue;
+                const SlotState::Segment& g = slot.segmentOn(b.day);
+                if (!isHourType(g.type))
+                    other = true;
+                else if (!keeper || std::pair(g.dept, g.post) < *keeper)
+                    keeper = std::pair(g.dept, g.post);
+            }
+        const bool own = keeper && keeper->second == l.postCode;
+        const std::string before = dayResultsOf(st.staffNo, b.day);
+        attendance::HourDayItemSave e;
+        e.sheetId = s.sheetId;
+        e.staffNo = st.staffNo;
+        e.day = b.day;
+        e.itemCode = kRegisterItem;
+        e.quantityText = QStringLiteral("4");
+        e.unit = QStringLiteral("小时");
+        e.typeId = s.groupId;
+        e.postCode = l.postCode;
+        const std::optional<attendance::HourDayItem> stored = attendance::readHourDayItem(db(), st.staffNo, b.day);
+        if (stored)
+            e.loaded = stored->stamp;
+        const attendance::HourDayItemResult r = attendance::saveHourDayItem(db(), e);
+        const std::string what = name + ": the hour day entry of " + text(st.staffNo) + " on " + text(isoDate(b.day)) +
+                                 " on " + text(l.postCode);
+        if (checked(Invariant::HourEntryOnItsOwnDays)) {
+            const std::string after = dayResultsOf(st.staffNo, b.day);
+            if (after != before)
+                fail(what + " changed what a day sheet booked:" + before + " became" + after);
+            if (r.refusal.isEmpty() != (own && !other))
+                fail(what + (r.refusal.isEmpty() ? " was taken, while the day is not its line's alone"
+                                                 : " was refused on its line's own day: " + text(r.refusal)));
+        }
+        if (!r.refusal.isEmpty())
+            return;
+        for (size_t c = 0; c < s.items.size(); ++c) {
+            if (s.items[c].code != kRegisterItem)
+                continue;
+            Decimal total = attendance::leadingDecimal(l.items[c]);
+            if (stored && stored->code == kRegisterItem && total > Decimal())
+                total = std::max(Decimal(), total - attendance::leadingDecimal(stored->quantity));
+            l.items[c] = attendance::plainNumber(total + r.quantity);
+        }
+        l.figures.attendedDays = attendance::plainNumber(attendance::attendedDaysAfterDeductions(l, s.items));
+        if (firstTime) {
+            booked_[{st.staffNo, kRegisterItem}] += r.quantity;
+            b.entry = kRegisterItem;
+        }
     }
 
     bool process(attendance::SheetModel& m, int t, const std::string& name, attendance::MatchScope scope, bool book)
@@ -865,17 +1179,17 @@ private:
         return days;
     }
 
-    bool decide(const attendance::SheetModel& m, bool agree, const std::string& name)
+    bool decide(qint64 sheetId, const QString& number, bool agree, const std::string& name)
     {
         qint64 step = 0;
-        for (const attendance::TrailStep& s : attendance::approvalTrailOf(db(), m.sheetNumber))
+        for (const attendance::TrailStep& s : attendance::approvalTrailOf(db(), number))
             if (s.open())
                 step = s.id;
         if (step == 0) {
             fail(name + ": no open approval step");
             return false;
         }
-        const attendance::Decision d{m.sheetId, step, agree ? QStringLiteral("同意") : QStringLiteral("重做"),
+        const attendance::Decision d{sheetId, step, agree ? QStringLiteral("同意") : QStringLiteral("重做"),
                               QStringLiteral("D1"), approverPost_, kApproverName, kToday};
         const attendance::DecisionResult r = agree ? attendance::agreeSheet(db(), d) : attendance::disagreeSheet(db(), d);
         const attendance::Outcome wanted = agree ? attendance::Outcome::Approved : attendance::Outcome::Rejected;
@@ -900,18 +1214,19 @@ private:
             std::set<QDate> days{kJune, kJune.addDays(14), QDate(2024, 6, 30), st.start, st.left, st.left.addDays(1)};
             for (const SlotState& s : st.slots) {
                 days.insert({s.start, s.end, s.end.addDays(1)});
-                for (const auto& segment : s.types)
-                    days.insert({segment.first.addDays(-1), segment.first});
+                for (const SlotState::Segment& segment : s.types)
+                    days.insert({segment.from.addDays(-1), segment.from});
             }
             for (const QDate& d : days) {
                 if (!d.isValid() || d < std::max(st.start, kJune) || d.month() != 6)
                     continue;
                 if (st.left.isValid() && d > st.left && !checked(Invariant::LocksAfterALeaving))
                     break;
+                // An hour sheet locks no roster day.
                 bool held = false;
                 if (!st.left.isValid() || d <= st.left)
                     for (const SlotState& s : st.slots)
-                        held = held || (d >= s.start && (!s.end.isValid() || d <= s.end));
+                        held = held || (s.runsOn(d) && !isHourType(s.typeOn(d)));
                 const QString r = scheduling::writeRosterDays(db(), {rosterDay(st.staffNo, d)});
                 if (!r.isEmpty() && r != lockedText)
                     fail(text(st.staffNo) + " roster on " + text(isoDate(d)) + " refused: " + text(r));
@@ -1033,6 +1348,17 @@ private:
                         counted[{row.staffNo, code}] += row.items[size_t(column)];
             }
         }
+        for (const HourBuilt& b : hourSheets_) {
+            const auto read = attendance::readHourSheet(db(), b.id);
+            if (!read)
+                continue; // checkDays says so
+            for (size_t c = 0; c < read->sheet.items.size(); ++c)
+                for (const char* entry : kItemEntries)
+                    if (read->sheet.items[c].code == QString::fromUtf8(entry).left(2))
+                        for (const attendance::HourSheetLine& line : read->sheet.lines)
+                            if (c < line.items.size() && attendance::leadingDecimal(line.items[c]) != Decimal())
+                                counted[{line.staffNo, read->sheet.items[c].code}] += attendance::leadingDecimal(line.items[c]);
+        }
         std::set<std::pair<QString, QString>> keys;
         for (const auto& [k, v] : counted)
             keys.insert(k);
@@ -1045,6 +1371,38 @@ private:
                 fail(text(k.first) + "'s item " + text(k.second) + ": " + text(got.toString()) +
                      " counted over his lines, " + text(want.toString()) + " booked");
         }
+    }
+
+    // The approved hour lines of June, as attendance hands them to pay, attend each day the
+    // person's holdings on the hour type hold in the June hour sheet's period once (he punches
+    // every day he is employed), less half a day for each 4 hours entered.
+    void checkHourAttendance()
+    {
+        std::map<QString, Decimal> got, want;
+        for (const attendance::ApprovedLine& line : attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
+            if (line.hourSheet && line.days)
+                got[line.staffNo] += *line.days;
+        const attendance::HourSheetPeriod period = attendance::hourSheetPeriod(month_.hours.cutOff, kJune);
+        for (int p = 0; p < int(people_.size()); ++p) {
+            const PersonState& st = people_[size_t(p)];
+            if (st.staffNo.isEmpty())
+                continue;
+            for (QDate d = period.first; d <= period.last; d = d.addDays(1))
+                if (d >= st.start && (!st.left.isValid() || d <= st.left) &&
+                    std::any_of(st.slots.begin(), st.slots.end(),
+                                [&](const SlotState& s) { return s.runsOn(d) && isHourType(s.typeOn(d)); }))
+                    want[st.staffNo] += Decimal::whole(1);
+            for (const Booking& b : hourEntries_)
+                if (b.person == p && !b.entry.isEmpty() && b.day >= period.first && b.day <= period.last)
+                    want[st.staffNo] -= *Decimal::parse(QStringLiteral("0.5"));
+        }
+        for (const auto& [staff, days] : want)
+            if (got[staff] != days)
+                fail(text(staff) + "'s approved hour lines attend " + text(got[staff].toString()) + " days, his hour days are " +
+                     text(days.toString()));
+        for (const auto& [staff, days] : got)
+            if (!want.count(staff) && days != Decimal())
+                fail(text(staff) + "'s approved hour lines attend " + text(days.toString()) + " days, he has no hour day");
     }
 
     // Every person-day of a membership lies on exactly one line of one sheet of its type (a
@@ -1070,21 +1428,40 @@ private:
                     if (row.days[size_t(i)].held)
                         held[{row.staffNo, read->model.period.day(i)}].push_back({type, row.postCode});
         }
+        // An hour sheet's line holds the days it keeps and schedules (everybody has a roster of
+        // every day).
+        for (const HourBuilt& b : hourSheets_) {
+            const auto read = attendance::readHourSheet(db(), b.id);
+            if (!read) {
+                fail("hour sheet " + std::to_string(b.id) + " cannot be read back");
+                continue;
+            }
+            const std::vector<attendance::HourSheetLine>& lines = read->sheet.lines;
+            const std::vector<attendance::HourLineDays> days =
+                attendance::hourScheduleDays(db(), lines, attendance::hourSheetPeriod(b.cutOff, b.month));
+            const std::vector<std::vector<bool>> keeps = attendance::hourDayKeepers(days);
+            for (size_t i = 0; i < lines.size() && i < days.size(); ++i)
+                for (size_t k = 0; k < days[i].days.size(); ++k)
+                    if (const attendance::HourDay& d = days[i].days[k]; d.scheduled && keeps[i][k])
+                        held[{lines[i].staffNo, QDate::fromString(d.dayKey, QStringLiteral("yyyyMMdd"))}].push_back(
+                            {hourType(), lines[i].postCode});
+        }
         for (const PersonState& st : people_) {
             if (st.staffNo.isEmpty())
                 continue;
             for (QDate d = kJune; d.month() == 6; d = d.addDays(1)) {
-                std::set<int> expected;
+                // A sheet, day or hour, has each of his days once, on one of his lines.
+                std::map<int, int> expected;
                 if (d >= st.start && (!st.left.isValid() || d <= st.left))
                     for (const SlotState& s : st.slots)
-                        if (d >= s.start && (!s.end.isValid() || d <= s.end))
-                            expected.insert(s.typeOn(d));
+                        if (s.runsOn(d))
+                            expected[s.typeOn(d)] = 1;
                 const auto it = held.find({st.staffNo, d});
                 const std::vector<Holder> lines = it == held.end() ? std::vector<Holder>{} : it->second;
                 for (int type = 0; type < int(types_.size()); ++type) {
                     const int count = int(std::count_if(lines.begin(), lines.end(),
                                                         [&](const Holder& h) { return h.type == type; }));
-                    const int wanted = expected.count(type) ? 1 : 0;
+                    const int wanted = expected.count(type) ? expected[type] : 0;
                     if (count == wanted)
                         continue;
                     std::string on;
@@ -1096,6 +1473,18 @@ private:
                 }
             }
         }
+        if (checked(Invariant::PostDayOnOneLine))
+            for (const auto& [key, lines] : held) {
+                std::map<QString, std::pair<int, std::string>> on;
+                for (const Holder& h : lines) {
+                    ++on[h.post].first;
+                    on[h.post].second += " K" + std::to_string(h.type + 1);
+                }
+                for (const auto& [post, sheets] : on)
+                    if (sheets.first > 1)
+                        fail(text(key.first) + "'s post " + text(post) + " on " + text(isoDate(key.second)) +
+                             " is held by the lines of" + sheets.second);
+            }
         for (const auto& [key, lines] : held) {
             const auto person = std::find_if(people_.begin(), people_.end(),
                                              [&](const PersonState& p) { return p.staffNo == key.first; });
@@ -1131,10 +1520,22 @@ void showValue(const Event& e, std::ostream& os)
        << (e.kind == EventKind::Transfer && !e.payOnOldPost ? " (paid on the new post this month)" : "");
 }
 
+void showValue(const HourSetup& h, std::ostream& os)
+{
+    if (!h.on()) {
+        os << "no hour type";
+        return;
+    }
+    os << "D" << h.dept + 1 << " on the hour type from " << (h.from == 0 ? std::string("January") : "June " + std::to_string(h.from))
+       << ", hour sheets cut off " << (h.cutOff == 0 ? std::string("at the month's end") : "on the " + std::to_string(h.cutOff) + "th");
+}
+
 std::string describe(const Month& m)
 {
     std::ostringstream os;
-    os << "types=" << m.types << "\n";
+    os << "types=" << m.types << "; ";
+    showValue(m.hours, os);
+    os << "\n";
     for (size_t p = 0; p < m.people.size(); ++p) {
         os << "  E" << (p + 1 < 10 ? "0" : "") << p + 1 << " ";
         showValue(m.people[p], os);

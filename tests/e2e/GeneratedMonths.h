@@ -3,7 +3,8 @@
 // happens to them in June 2024, written through the rules the windows call; then the month's
 // punches (the time clock's imported by staff number, the terminal's uploaded by card), every
 // attendance sheet built, matched, given its booked items, saved, submitted and approved (some
-// rejected and submitted again), and what must hold for every such month checked on what the
+// rejected and submitted again) - the day sheets, and the hour sheets of a department kept by
+// hours, with their day entries - and what must hold for every such month checked on what the
 // users' readers return.
 //
 // A month is plain data (Month), so that a failing one shrinks to the smallest month that still
@@ -53,6 +54,10 @@ enum class EventKind {
     // The register of the type of the person's holding takes 2 hours of 事假 for him on the
     // day, before the sheets are made.
     RegisterEntry,
+    // The hour type's clerk enters 4 hours of 事假 on the person's day through the hour sheet's
+    // day entry, on the line of the holding's post (else on his first hour line), after the
+    // matching; refused unless the day is that line's and no other sheet's.
+    HourEntry,
 };
 
 // One thing that happens on a day of June (1..30), to a person's holding.
@@ -68,6 +73,17 @@ struct Event
     bool payOnOldPost = true;  // 当月工资原岗位发放 (a transfer)
 };
 
+// The attendance type kept on the hour sheet: the department whose staff it takes over (their
+// post category 01 attended by hours), from before the month or from a day of June, when the
+// department's day type gives them up and the hour type's clerk adds them on the same posts.
+struct HourSetup
+{
+    int dept = -1; // -1: no hour type; 0 D1, 1 D2
+    int from = 0;  // 0: from 1 January; else the day of June the department moves over
+    int cutOff = 0; // the hour sheets' cut-off day: 0 (calendar month) or 25
+    bool on() const { return dept >= 0; }
+};
+
 struct Month
 {
     // 1: one type (calendar month) covers both departments; 2: D1 on the calendar month and D2
@@ -77,6 +93,7 @@ struct Month
     std::vector<Event> events;
     // Sheets (in the order they are built) rejected once before they are approved.
     std::set<int> rejected;
+    HourSetup hours;
     // The month's pay (GeneratedPay.h): its settings, changes and June pay sheets.
     PayMonth pay;
 };
@@ -94,6 +111,11 @@ enum class Invariant {
     ReleaseOnRejection, // a rejection releases exactly the roster days its lines hold
     PunchesOfTheCardHolder, // every punch is its card's holder's of its day (or its number's)
     ItemsCountedOnce, // an item booked once is counted once over all the person's sheet lines
+    PostDayOnOneLine, // each day of a person's post is held by at most one line over all sheets, day and hour
+    // The hour day entry is taken on a day its line holds alone and refused on any other, and
+    // never removes or changes a day result or item another type's sheet booked.
+    HourEntryOnItsOwnDays,
+    HourAttendedOnce, // each approved hour line's days attended are the days it holds, less its entries
     // The pay of the month (GeneratedPay.cpp):
     PayStandardsInForce, // each pay row's standard is the one in force for its membership on the pay day
     PayOwnParameters,    // each pay row reads its own membership's parameters
@@ -110,6 +132,7 @@ std::string describe(const Month& m);
 // How rapidcheck shows the drawn values.
 void showValue(const PersonSpec& p, std::ostream& os);
 void showValue(const Event& e, std::ostream& os);
+void showValue(const HourSetup& h, std::ostream& os);
 
 // Lives the month on a fresh database of the run's backend and checks it; the failures found
 // (empty when everything held). The database is dropped afterwards. The property run leaves out

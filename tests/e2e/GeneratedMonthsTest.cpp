@@ -1,5 +1,5 @@
 // Generated months: every month rapidcheck makes (people, posts, cards, moves, leavings, booked
-// items, punches, sheets, and in about one month of two on SQLite, one of four on PostgreSQL, their
+// items, punches, day and hour sheets, and in about one month of two on SQLite, one of four on PostgreSQL, their
 // pay) must keep what GeneratedMonths and GeneratedPay check. The ctest run takes a fixed seed, 200
 // months on SQLite and 50 on PostgreSQL; RC_PARAMS (for example RC_PARAMS="max_success=2000") runs
 // as many as asked with a random seed unless one is given. Either way the seed is printed, and a
@@ -53,7 +53,8 @@ rc::Gen<Event> anyEvent(int people)
                                                                         {1, EventKind::CardReplaced},
                                                                         {2, EventKind::CardHandedOver},
                                                                         {3, EventKind::ItemBooked},
-                                                                        {2, EventKind::RegisterEntry}})),
+                                                                        {2, EventKind::RegisterEntry},
+                                                                        {6, EventKind::HourEntry}})),
         rc::gen::set(&Event::person, rc::gen::inRange(0, people)), rc::gen::set(&Event::holding, rc::gen::inRange(0, 3)),
         rc::gen::set(&Event::dept, rc::gen::inRange(0, 2)), rc::gen::set(&Event::day, anyDay()),
         rc::gen::set(&Event::stayOnOldPost, rc::gen::arbitrary<bool>()),
@@ -92,6 +93,19 @@ PayMonth anyPay(int people)
     return p;
 }
 
+// The hour type in about one month of two: a department on it from January or from a day of
+// June, and the hour sheets' cut-off day.
+HourSetup anyHours()
+{
+    HourSetup h;
+    if (!*rc::gen::arbitrary<bool>())
+        return h;
+    h.dept = *rc::gen::inRange(0, 2);
+    h.from = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(0)}, {2, anyDay()}});
+    h.cutOff = *rc::gen::element(0, 25);
+    return h;
+}
+
 Month anyMonth()
 {
     Month m;
@@ -100,7 +114,8 @@ Month anyMonth()
     m.people = *rc::gen::container<std::vector<PersonSpec>>(size_t(people), anyPerson());
     // Up to about ten events; shrinking drops them one by one.
     m.events = *rc::gen::scale(0.11, rc::gen::container<std::vector<Event>>(anyEvent(people)));
-    const auto rejected = *rc::gen::container<std::vector<int>>(rc::gen::inRange(0, 3));
+    m.hours = anyHours();
+    const auto rejected = *rc::gen::container<std::vector<int>>(rc::gen::inRange(0, 5));
     m.rejected = std::set<int>(rejected.begin(), rejected.end());
     m.pay = anyPay(people);
     return m;

@@ -37,6 +37,26 @@ std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const
 
 namespace {
 
+// Whether the line keeps the day among the employee's lines of the sheet (hourDayKeepers).
+bool keptByLine(Db& db, const HourDayItemSave& s)
+{
+    std::vector<HourSheetLine> lines;
+    for (const SheetMember& m : sheetMembers(db, s.typeId, {s.day, s.day}, true))
+        if (m.staffNo == s.staffNo) {
+            HourSheetLine l;
+            l.staffNo = m.staffNo;
+            l.postCode = m.postCode;
+            l.regularDayShift = m.dayShift;
+            l.typeId = s.typeId;
+            lines.push_back(l);
+        }
+    const std::vector<std::vector<bool>> keeps = hourDayKeepers(hourScheduleDays(db, lines, {s.day, s.day}));
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!keeps[i].empty() && keeps[i].front())
+            return lines[i].postCode == s.postCode;
+    return true;
+}
+
 // Empty when the day is the line's and no other sheet's: the rows of the employee's day are then
 // this sheet's to replace.
 QString dayOfThisSheetAlone(Db& db, const HourDayItemSave& s)
@@ -44,6 +64,8 @@ QString dayOfThisSheetAlone(Db& db, const HourDayItemSave& s)
     const DayRange day{s.day, s.day};
     if (daysLineHolds(db, s.typeId, s.staffNo, s.postCode, day).empty())
         return kHourDayNotHeld;
+    if (!keptByLine(db, s))
+        return kHourDayOnOtherLine;
     if (q::attendance::dayHeldByAnotherType(db, s.typeId, s.staffNo, s.day))
         return kHourDayOnOtherSheet;
     if (db.scalar(

@@ -53,13 +53,15 @@ struct HourDayItemResult
 inline const QString kChooseHourDayItem = QStringLiteral("请确定考情项目");
 inline const QString kHourDayNotHeld = QStringLiteral("该日不在本考勤表中，不能录入！");
 inline const QString kHourDayOnOtherSheet = QStringLiteral("该日同时在其他考勤表中考勤，不能在此录入！");
+inline const QString kHourDayOnOtherLine = QStringLiteral("该日在该员工的另一行中考勤，请在该行录入！");
 // Validates the entry and, for a quantity above 0, replaces the day's rows by one row holding
 // the item, in one transaction; attachments of the replaced rows move to the new row, their
 // items go with them. A quantity of 0 writes nothing. Refused once the sheet is submitted, and
 // when another user changed, removed or added the day's row since the panel read it.
 // Only a day that is this sheet's alone is entered, so that the rows it replaces are this
 // sheet's: refused with kHourDayNotHeld when the line (the type, the post, the employee) does
-// not hold the day (attendance/setup/SheetDays.h), with kHourDayOnOtherSheet when a membership
+// not hold the day (attendance/setup/SheetDays.h), with kHourDayOnOtherLine when another line of
+// the employee on the sheet keeps it (hourDayKeepers), with kHourDayOnOtherSheet when a membership
 // of the employee in another type holds it too, and with kResultsLocked when a submitted sheet
 // has locked his roster day.
 HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s);

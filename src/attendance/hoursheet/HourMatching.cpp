@@ -61,6 +61,33 @@ bool HourLineMatch::listed() const
     return std::any_of(marks.begin(), marks.end(), [](HourDayMark m) { return m != HourDayMark::None; });
 }
 
+std::vector<std::vector<bool>> hourDayKeepers(const std::vector<HourLineDays>& lines)
+{
+    std::vector<std::vector<bool>> out(lines.size());
+    std::map<QString, std::vector<size_t>> linesOf;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        out[l].assign(lines[l].days.size(), false);
+        linesOf[lines[l].staffNo].push_back(l);
+    }
+    for (const auto& [staff, own] : linesOf) {
+        std::map<QString, std::pair<size_t, size_t>> keeper; // day key -> line, day index
+        for (const size_t l : own)
+            for (size_t k = 0; k < lines[l].days.size(); ++k) {
+                const HourDay& d = lines[l].days[k];
+                if (!d.held)
+                    continue;
+                const auto it = keeper.find(d.dayKey);
+                if (it == keeper.end())
+                    keeper.emplace(d.dayKey, std::pair(l, k));
+                else if (d.scheduled && !lines[it->second.first].days[it->second.second].scheduled)
+                    it->second = {l, k};
+            }
+        for (const auto& [key, at] : keeper)
+            out[at.first][at.second] = true;
+    }
+    return out;
+}
+
 void assignHourPunches(std::vector<HourLineDays>& lines, std::vector<HourPunch> punches)
 {
     std::map<QString, std::vector<int>> linesOf;

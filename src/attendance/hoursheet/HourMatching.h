@@ -42,6 +42,7 @@ int wholeShiftHours(const QString& on, const QString& off);
 struct HourDay
 {
     QString dayKey; // "YYYYMMDD"
+    bool held = false; // the line's memberships hold the day (attendance/setup/SheetDays.h)
     bool scheduled = false;
     QString planOn; // "HH:MM" as stored, empty when not scheduled
     QString planOff;
@@ -71,6 +72,13 @@ struct HourPunch
 // without a line and days outside the lines' period are dropped. Earlier punch figures of the
 // lines are cleared first.
 void assignHourPunches(std::vector<HourLineDays>& lines, std::vector<HourPunch> punches);
+
+// Which line keeps each day of an employee on several lines (two posts of the type at once): the
+// first of his lines that schedules it, else the first of them that holds it, as the punches of
+// the day go (assignHourPunches). Per line, per day: whether the line keeps the day. A line
+// counts among its working days and takes the day entries of the days it keeps only, so that an
+// employee's lines add up to his month once. A line alone keeps every day it holds.
+std::vector<std::vector<bool>> hourDayKeepers(const std::vector<HourLineDays>& lines);
 
 // The mark of a day of the day grid.
 enum class HourDayMark {

@@ -150,12 +150,17 @@ int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
         .toInt();
 }
 
-std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
+namespace {
+
+// The lines of a sheet of the month; with the sheet's item columns, each line's cells hold the
+// day entries stored for the days it keeps (a sheet made again after a rejection finds those
+// entered on the sheet before it), and its days attended are what those entries leave.
+std::vector<HourSheetLine> linesOfMonth(Db& db, qint64 groupId, const QDate& month, int cutOffDay,
+                                        const std::vector<ItemColumn>* items)
 {
     const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
     const std::set<QDate> off = nonWorkingDays(db, period);
     std::vector<HourSheetLine> out;
-    std::vector<attendance::DayRange> heldOf; // per line
     // The memberships that hold a day of the sheet's period, as on the day sheet
     // (attendance/setup/SheetDays.h): a post moved off or left keeps its line for the days
     // before, a new one has its line from its first day, so that each day of an employee is on
@@ -174,19 +179,61 @@ std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& m
         l.cardNo = m.cardNo;
         l.typeId = groupId;
         out.push_back(l);
-        heldOf.push_back(m.days.meet(days));
     }
+    // An employee on two lines has each day on the one that keeps it (hourDayKeepers): a line
+    // counts the days it keeps that it schedules (a regular day shift its working days, a
+    // rostered line its working roster days), or, when it schedules none at all, the working
+    // days it keeps.
+    const std::vector<HourLineDays> table = hourScheduleDays(db, out, period);
+    const std::vector<std::vector<bool>> keeps = hourDayKeepers(table);
     for (size_t i = 0; i < out.size(); ++i) {
         HourSheetLine& l = out[i];
-        const HourSheetPeriod held{heldOf[i].first, heldOf[i].last};
-        const int w = held.days() - int(std::count_if(off.begin(), off.end(),
-                                                      [&](const QDate& d) { return heldOf[i].contains(d); }));
-        const int b = l.regularDayShift ? w : rosterDays(db, l.staffNo, held);
-        l.workingDays = QString::number(b == 0 ? w : b);
+        const std::vector<HourDay>& days = table[i].days;
+        const bool schedules = std::any_of(days.begin(), days.end(), [](const HourDay& d) { return d.scheduled; });
+        int b = 0, w = 0;
+        for (size_t k = 0; k < days.size(); ++k) {
+            if (!keeps[i][k])
+                continue;
+            b += days[k].scheduled ? 1 : 0;
+            w += off.count(period.first.addDays(qint64(k))) ? 0 : 1;
+        }
+        l.workingDays = QString::number(schedules ? b : w);
         l.figures.attendedDays = l.workingDays;
         l.figures.statutory = kStatutoryHours;
     }
+    if (!items)
+        return out;
+    attendance::HeldDays everyone;
+    std::map<std::pair<QString, QDate>, size_t> keeperOf;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i].items.assign(items->size(), QString());
+        everyone[out[i].staffNo] = {days};
+        for (size_t k = 0; k < keeps[i].size(); ++k)
+            if (keeps[i][k])
+                keeperOf[{out[i].staffNo, period.first.addDays(qint64(k))}] = i;
+    }
+    std::set<size_t> entered;
+    for (const attendance::BookedItem& e : attendance::rowItemsBooked(db, groupId, everyone, days)) {
+        const auto line = keeperOf.find({e.staffNo, e.day});
+        if (line == keeperOf.end() || !e.quantity)
+            continue;
+        for (size_t c = 0; c < items->size(); ++c)
+            if ((*items)[c].code == e.code) {
+                QString& cell = out[line->second].items[c];
+                cell = plainNumber(leadingDecimal(cell) + *e.quantity);
+                entered.insert(line->second);
+            }
+    }
+    for (const size_t i : entered)
+        out[i].figures.attendedDays = plainNumber(attendedDaysAfterDeductions(out[i], *items));
     return out;
+}
+
+} // namespace
+
+std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
+{
+    return linesOfMonth(db, groupId, month, cutOffDay, nullptr);
 }
 
 HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
@@ -196,9 +243,7 @@ HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay
     s.monthKey = month.toString(QStringLiteral("yyyyMM"));
     s.state = kStateUnsubmitted;
     s.items = readItemColumns(db);
-    s.lines = hourSheetLines(db, groupId, month, cutOffDay);
-    for (HourSheetLine& l : s.lines)
-        l.items.assign(s.items.size(), QString());
+    s.lines = linesOfMonth(db, groupId, month, cutOffDay, &s.items);
     return s;
 }
 
@@ -451,6 +496,7 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
         for (const QString& key : keys) {
             HourDay day;
             day.dayKey = key;
+            day.held = held.count(key) > 0;
             if (l.regularDayShift && !holidays.count(key) && held.count(key)) {
                 day.scheduled = true;
                 day.planOn = regularOn;

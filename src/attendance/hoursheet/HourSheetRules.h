@@ -68,11 +68,14 @@ int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
 
 // The lines of a new (or rebuilt) sheet: every membership of the type that holds a day of the
 // sheet's period (attendance/setup/SheetDays.h) whose department and post category are attended
-// by hours, by department then post; an employee with two such posts gets two lines. Working
-// and attended days are the working days the line holds for a regular day shift, else its
-// working roster days on them (those working days when there are none).
+// by hours, by department then post; an employee with two such posts gets two lines, and each
+// of his days is kept by one of them (hourDayKeepers). Working and attended days are the working
+// days the line keeps for a regular day shift, else its working roster days among them (the
+// working days it keeps when it has no working roster day at all).
 std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
-// A new sheet of the month, not stored.
+// A new sheet of the month, not stored. Its lines' item cells hold the day entries stored for the
+// days each keeps (those of a sheet of the month rejected before it), and their days attended
+// what those entries leave (attendedDaysAfterDeductions).
 HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
 
 // The hour sheets of the type whose month lies in the year (those that ended rejected included).

@@ -435,6 +435,36 @@ std::vector<BookedResult> resultsBooked(Db& db, qint64 typeId, const HeldDays& h
     return out;
 }
 
+std::vector<BookedItem> rowItemsBooked(Db& db, qint64 typeId, const HeldDays& held, const DayRange& period)
+{
+    std::vector<BookedItem> out;
+    if (held.isEmpty() || period.isEmpty())
+        return out;
+    std::vector<QVariant> values;
+    const QString where = bookingsWhere(typeId, held, period, values);
+    Query q(db,
+            QStringLiteral("SELECT r.ID, r.工号, r.考勤日期, r.考勤项目代号, r.数量, r.单位, r.情况说明 FROM 考勤机数据匹配信息 r "
+                           "WHERE %1 AND r.考勤项目代号 IS NOT NULL ORDER BY r.考勤日期, r.ID")
+                .arg(where),
+            values);
+    while (q.next()) {
+        const auto ranges = held.constFind(q.str(1));
+        const QDate day = q.date(2);
+        if (ranges == held.constEnd() || !holdsDay(*ranges, day))
+            continue;
+        BookedItem i;
+        i.id = i.resultId = q.value(0).toLongLong();
+        i.staffNo = q.str(1);
+        i.day = day;
+        i.code = q.str(3);
+        i.quantity = quantityAt(q, 4);
+        i.unit = q.str(5);
+        i.remark = q.str(6);
+        out.push_back(std::move(i));
+    }
+    return out;
+}
+
 std::vector<BookedItem> itemsBooked(Db& db, qint64 typeId, const HeldDays& held, const DayRange& period,
                                     const QString& itemCode)
 {

@@ -209,6 +209,10 @@ std::vector<BookedResult> resultsBooked(Db& db, qint64 typeId, const HeldDays& h
 // day order; only those of `itemCode` when it is given. A typeId of 0 as for resultsBooked.
 std::vector<BookedItem> itemsBooked(Db& db, qint64 typeId, const HeldDays& held, const DayRange& period,
                                     const QString& itemCode = {});
+// The items held on their own result rows (typed items, the hour sheet's day entries) that the
+// type's sheet booked for the employees in `held` on the days they hold there, in day order; the
+// item's id is its result's.
+std::vector<BookedItem> rowItemsBooked(Db& db, qint64 typeId, const HeldDays& held, const DayRange& period);
 // The day results and items one line booked: what the type's sheet booked for the employee on
 // the days that line holds in the period.
 struct LineBookings
