@@ -193,6 +193,8 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                                 lastId = id;
                                 if (!last)
                                     return;
+                                if (last->standards.empty())
+                                    last->standards.reserve(sheet.items.size());
                             }
                             Standard one;
                             if (!r.isNull(1)) {
@@ -206,17 +208,17 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                         });
     // One row per membership that has a standard in force, under its own department: a person
     // with two memberships has two rows, each saved into its own membership.
-    std::vector<qint64> listed;
-    for (auto it = memberships.cbegin(); it != memberships.cend(); ++it)
+    std::vector<std::pair<qint64, Membership*>> listed;
+    for (auto it = memberships.begin(); it != memberships.end(); ++it)
         if (!it->standards.empty())
-            listed.push_back(it.key());
+            listed.emplace_back(it.key(), &*it);
     // By department (shorter codes first), staff number, then the order the memberships were made.
-    std::sort(listed.begin(), listed.end(), [&](qint64 a, qint64 b) {
-        const Membership &ma = *memberships.constFind(a), &mb = *memberships.constFind(b);
-        return std::tie(ma.dept, ma.staffNo, a) < std::tie(mb.dept, mb.staffNo, b);
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.second->dept, a.second->staffNo, a.first) <
+               std::tie(b.second->dept, b.second->staffNo, b.first);
     });
     const std::vector<size_t> order =
-        shorterCodesFirst(listed.size(), [&](size_t k) { return memberships.constFind(listed[k])->dept; });
+        shorterCodesFirst(listed.size(), [&](size_t k) { return listed[k].second->dept; });
     // Within a membership by 顺序, rows without one last (as on the sheets and structures), then
     // as read: of two standards of one item, the one taken last stands.
     auto orderBefore = [](const Standard& a, const Standard& b) {
@@ -231,8 +233,8 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     payroll::formula::OverviewEvaluator evaluator(sheet.context);
     sheet.members.reserve(listed.size());
     for (const size_t k : order) {
-        const qint64 id = listed[k];
-        Membership& one = *memberships.find(id);
+        const qint64 id = listed[k].first;
+        Membership& one = *listed[k].second;
         std::vector<Standard>& own = one.standards;
         if (!std::is_sorted(own.begin(), own.end(), orderBefore))
             std::stable_sort(own.begin(), own.end(), orderBefore);
