@@ -1041,12 +1041,18 @@ void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, Colu
 void Db::readEach(const QString& sql, const std::vector<QVariant>& params, int columns,
                   const std::function<void(ReadRow&)>& each)
 {
+    readEach(sql, params, columns, {}, each);
+}
+
+void Db::readEach(const QString& sql, const std::vector<QVariant>& params, int columns,
+                  const std::function<void()>& meanwhile, const std::function<void(ReadRow&)>& each)
+{
     ensureOpen(sql);
     ReadRow row(columns, sql);
     if (target_.backend == Backend::PostgreSQL)
-        readEachFromServer(sql, params, row, each);
+        readEachFromServer(sql, params, row, meanwhile, each);
     else
-        readEachNatively(sql, params, row, each);
+        readEachNatively(sql, params, row, meanwhile, each);
 }
 
 // The texts of the columns read in bulk: a value equal to the one read just before it in its
@@ -1233,7 +1239,7 @@ qint64 ReadRow::moment(int c) const
 }
 
 void Db::readEachNatively(const QString& sql, const std::vector<QVariant>& params, ReadRow& row,
-                          const std::function<void(ReadRow&)>& each)
+                          const std::function<void()>& meanwhile, const std::function<void(ReadRow&)>& each)
 {
     // As writeBatchNatively: the values come from SQLite's C interface on the driver's
     // connection, without a QVariant each.
@@ -1285,6 +1291,8 @@ void Db::readEachNatively(const QString& sql, const std::vector<QVariant>& param
     if (sqlite3_column_count(st.get()) != row.columnCount())
         throw std::logic_error("a statement read in bulk has another number of columns");
     row.lite_ = st.get();
+    if (meanwhile)
+        meanwhile();
     bool read = false;
     QElapsedTimer waited;
     for (;;) {
@@ -1334,6 +1342,7 @@ QByteArray numberedMarks(const QString& sql)
 } // namespace
 
 void Db::readEachFromServer(const QString& sql, const std::vector<QVariant>& params, ReadRow& row,
+                            const std::function<void()>& meanwhile,
                             const std::function<void(ReadRow&)>& each)
 {
     // Qt's driver would build a QVariant of every value read, which for a month's punches costs
@@ -1359,9 +1368,32 @@ void Db::readEachFromServer(const QString& sql, const std::vector<QVariant>& par
         values.push_back(t.isNull() ? nullptr : t.constData());
     const QByteArray statement = numberedMarks(sql);
     using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
-    const Result r(PQexecParams(conn, statement.constData(), static_cast<int>(values.size()), nullptr,
-                                values.data(), nullptr, nullptr, 0),
-                   PQclear);
+    Result r(nullptr, PQclear);
+    if (!meanwhile) {
+        r.reset(PQexecParams(conn, statement.constData(), static_cast<int>(values.size()), nullptr, values.data(),
+                             nullptr, nullptr, 0));
+    } else {
+        if (!PQsendQueryParams(conn, statement.constData(), static_cast<int>(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 0))
+            failOnServer(conn, nullptr, sql);
+        // The statement's results are taken whatever `meanwhile` does, so that the connection is
+        // free for the next statement.
+        const auto take = [&] {
+            while (PGresult* next = PQgetResult(conn)) {
+                if (!r || PQresultStatus(r.get()) == PGRES_TUPLES_OK)
+                    r.reset(next);
+                else
+                    PQclear(next);
+            }
+        };
+        try {
+            meanwhile();
+        } catch (...) {
+            take();
+            throw;
+        }
+        take();
+    }
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         failOnServer(conn, r.get(), sql);
     if (PQnfields(r.get()) != row.columnCount())

@@ -222,6 +222,12 @@ public:
     // number of columns.
     void readEach(const QString& sql, const std::vector<QVariant>& params, int columns,
                   const std::function<void(ReadRow&)>& each);
+    // readEach that runs `meanwhile` before the first row is handed over: on PostgreSQL while
+    // the server works out the rows (the statement is sent first), so that a reader's own work
+    // that does not depend on them costs no time of its own. `meanwhile` uses no statement of
+    // this connection.
+    void readEach(const QString& sql, const std::vector<QVariant>& params, int columns,
+                  const std::function<void()>& meanwhile, const std::function<void(ReadRow&)>& each);
 
     // Transaction nesting: the outermost level is a real transaction, inner ones savepoints.
     // When the session is lost inside a transaction, the server has rolled it back: every
@@ -302,8 +308,9 @@ private:
     ServerColumn serverColumn(const QString& table, const QString& column);
     // readEach on the C interface of SQLite's library, and of PostgreSQL's client library.
     void readEachNatively(const QString& sql, const std::vector<QVariant>& params, ReadRow& row,
-                          const std::function<void(ReadRow&)>& each);
+                          const std::function<void()>& meanwhile, const std::function<void(ReadRow&)>& each);
     void readEachFromServer(const QString& sql, const std::vector<QVariant>& params, ReadRow& row,
+                            const std::function<void()>& meanwhile,
                             const std::function<void(ReadRow&)>& each);
     [[noreturn]] void fail(const QSqlError& e, const QString& sql);
     // Ends one level of a transaction whose session was lost, running nothing.

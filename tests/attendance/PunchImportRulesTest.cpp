@@ -219,6 +219,41 @@ TEST_F(PunchImportTest, ShortStaffNumbersAreFoundAndThePunchesOfNobodyAreCounted
     EXPECT_EQ(times("T88"), QStringList({"02 08:05"}));
 }
 
+// One employee punching under two codes (124 and 0124), a moment under both and one under the
+// second code earlier than the last under the first: read by code or by time, each punch is
+// stored once, and a second import finds every row stored and keeps it under its ID.
+TEST_F(PunchImportTest, PunchesOutOfOrderAndUnderTwoCodesAreStoredOnceAndKeptOnReimport)
+{
+    employee("124", "己");
+    ext.exec("INSERT INTO KQZ_Employee VALUES (6, '124', '己', '1'), (8, '0124', '己', '1')");
+    const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0)); };
+    ext.exec("INSERT INTO KQZ_Card (CardID, EmployeeID, CardTime) VALUES (61, 6, ?), (62, 6, ?), (81, 8, ?), "
+             "(82, 8, ?)",
+             {at(2, 8), at(3, 8), at(2, 8), at(2, 12)});
+    const auto ids = [&] {
+        QStringList out;
+        Query q(db(), "SELECT ID, CodeNo, 时间, 是否工号 FROM 考勤机数据 ORDER BY ID");
+        while (q.next())
+            out << q.str(0) + '|' + q.str(1) + '|' + q.dateTime(2).toString("dd hh:mm") + '|' + q.str(3);
+        return out;
+    };
+    for (const bool byCode : {true, false}) {
+        SCOPED_TRACE(byCode ? "read by code" : "read by time");
+        sql("DELETE FROM 考勤机数据");
+        ExternalRead r = read(byCode);
+        checkStaffCodes(db(), r.entries);
+        EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end).imported, 9);
+        const QStringList first = ids();
+        EXPECT_EQ(punchRows("CodeNo = '124'"),
+                  QStringList({"124|2026-12-02 08:00:00||1", "124|2026-12-02 12:00:00||1",
+                               "124|2026-12-03 08:00:00||1"}));
+        r = read(!byCode);
+        checkStaffCodes(db(), r.entries);
+        EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end).imported, 9);
+        EXPECT_EQ(ids(), first);
+    }
+}
+
 TEST_F(PunchImportTest, AReimportLeavesExactlyThePunchesReadWhateverTheStoredRowsHeld)
 {
     const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0)); };

@@ -34,28 +34,40 @@ namespace {
 class NumberIndex
 {
 public:
+    void reserve(size_t n) { numbers_.reserve(n); }
+    // The numbers in the order their holders were filed (by ID).
     void add(const QString& number, const QString& staffNo)
     {
-        if (number.isEmpty())
-            return;
-        if (!exact_.contains(number))
-            exact_.insert(number, staffNo);
-        const QString key = staffNoKey(number);
-        if (!byKey_.contains(key))
-            byKey_.insert(key, staffNo);
+        if (!number.isEmpty())
+            numbers_.push_back({number, staffNo});
     }
     // The 工号 of the employee whose number the code is; empty for nobody.
     QString find(const QString& code) const
     {
+        if (exact_.isEmpty() && !numbers_.empty())
+            index(exact_, [](const QString& number) { return number; });
         if (const auto it = exact_.constFind(sixDigitStaffNo(code)); it != exact_.cend())
             return *it;
         if (const auto it = exact_.constFind(code.trimmed()); it != exact_.cend())
             return *it;
+        // Codes are mostly found as they are written: the numbers by what they mean are looked
+        // through only when one is not.
+        if (byKey_.isEmpty() && !numbers_.empty())
+            index(byKey_, staffNoKey);
         return byKey_.value(staffNoKey(code));
     }
 
 private:
-    QHash<QString, QString> exact_, byKey_;
+    // Each number under its key; the first holder's when two numbers have one key.
+    template<typename Key>
+    void index(QHash<QString, QString>& into, Key key) const
+    {
+        into.reserve(static_cast<qsizetype>(numbers_.size()));
+        for (auto it = numbers_.crbegin(); it != numbers_.crend(); ++it)
+            into.insert(key(it->first), it->second);
+    }
+    std::vector<std::pair<QString, QString>> numbers_; // number, 工号
+    mutable QHash<QString, QString> exact_, byKey_;
 };
 
 // Every employee's 工号, and his 正式工号.
@@ -68,7 +80,10 @@ struct StaffNumbers
 StaffNumbers readStaffNumbers(Db& db)
 {
     StaffNumbers s;
-    for (const personnel::EmployeeNumbers& n : personnel::employeeNumbers(db)) {
+    const std::vector<personnel::EmployeeNumbers> numbers = personnel::employeeNumbers(db);
+    s.staffNos.reserve(numbers.size());
+    s.formalNos.reserve(numbers.size());
+    for (const personnel::EmployeeNumbers& n : numbers) {
         s.staffNos.add(n.staffNumber, n.staffNumber);
         s.formalNos.add(n.formalNumber, n.staffNumber);
     }
@@ -139,34 +154,32 @@ public:
         size_t capacity = 16;
         while (capacity < 2 * n)
             capacity *= 2;
-        keys_.assign(capacity, kFree);
-        rows_.assign(capacity, 0);
+        slots_.assign(capacity, Slot());
         mask_ = capacity - 1;
         shift_ = 64 - std::countr_zero(capacity);
     }
     // The row of the key, or nullptr.
     const size_t* find(quint64 key) const
     {
-        if (keys_.empty())
+        if (slots_.empty())
             return nullptr;
         for (size_t i = slot(key);; i = (i + 1) & mask_) {
-            if (keys_[i] == key)
-                return &rows_[i];
-            if (keys_[i] == kFree)
+            if (slots_[i].key == key)
+                return &slots_[i].row;
+            if (slots_[i].key == kFree)
                 return nullptr;
         }
     }
     // Files the row under the key unless the key has a row; false when it had one.
     bool insert(quint64 key, size_t row)
     {
-        if (2 * (count_ + 1) > keys_.size())
+        if (2 * (count_ + 1) > slots_.size())
             grow();
         for (size_t i = slot(key);; i = (i + 1) & mask_) {
-            if (keys_[i] == key)
+            if (slots_[i].key == key)
                 return false;
-            if (keys_[i] == kFree) {
-                keys_[i] = key;
-                rows_[i] = row;
+            if (slots_[i].key == kFree) {
+                slots_[i] = {key, row};
                 ++count_;
                 return true;
             }
@@ -182,16 +195,20 @@ private:
     size_t slot(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
     void grow()
     {
-        std::vector<quint64> keys = std::move(keys_);
-        std::vector<size_t> rows = std::move(rows_);
-        reserve(std::max<size_t>(keys.size(), 8));
+        std::vector<Slot> slots = std::move(slots_);
+        reserve(std::max<size_t>(slots.size(), 8));
         count_ = 0;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] != kFree)
-                insert(keys[i], rows[i]);
+        for (const Slot& s : slots)
+            if (s.key != kFree)
+                insert(s.key, s.row);
     }
-    std::vector<quint64> keys_;
-    std::vector<size_t> rows_;
+    // A key and its row side by side: a lookup reads one place of the table.
+    struct Slot
+    {
+        quint64 key = kFree;
+        size_t row = 0;
+    };
+    std::vector<Slot> slots_;
     size_t mask_ = 0;
     int shift_ = 64;
     size_t count_ = 0;
@@ -199,14 +216,87 @@ private:
 
 // The punches an import writes, in the order read, and where to find each by its employee and
 // moment: a month's punches are tens of thousands, and they are looked up as numbers.
-struct NewPunches
+//
+// They mostly come by employee and time (a read by code), and the stored rows an import compares
+// them with in the order an earlier import of the same punches wrote them. So a punch later than
+// every one of its employee's so far is new without a lookup, and a stored row is looked for
+// first where the last one was found, then among keys in order; the table of keys is made only
+// for punches out of that order, where each lookup would otherwise be a search through them all.
+class NewPunches
 {
+public:
+    static constexpr size_t kNone = ~size_t(0);
+
     std::vector<NewPunch> rows;
+    std::vector<qint8> markers;         // each row's marker
     QHash<QString, quint64> staffIndex; // the 工号 of the rows, numbered from 0
-    RowsByKey at;                       // punchKey → row
 
     // One 工号's moment; its number leaves 40 bits to the moment (a 4-digit year's moment fits).
     static quint64 punchKey(quint64 staff, qint64 moment) { return staff << 40 | quint64(moment); }
+
+    void reserve(size_t n)
+    {
+        rows.reserve(n);
+        markers.reserve(n);
+        keys_.reserve(n);
+    }
+    // Adds the punch unless its employee has one of that moment; false when he has.
+    bool add(quint64 staff, qint64 moment, NewPunch punch)
+    {
+        const quint64 key = punchKey(staff, moment);
+        if (!indexed_) {
+            if (staff >= last_.size())
+                last_.resize(staff + 1, -1);
+            if (moment > last_[staff])
+                last_[staff] = moment;
+            else
+                index();
+        }
+        if (indexed_ && !at_.insert(key, rows.size()))
+            return false;
+        keys_.push_back(key);
+        markers.push_back(static_cast<qint8>(punch.marker));
+        rows.push_back(std::move(punch));
+        return true;
+    }
+    // The row of the employee's punch of that moment, or kNone.
+    size_t find(quint64 staff, qint64 moment)
+    {
+        const quint64 key = punchKey(staff, moment);
+        if (!indexed_) {
+            if (next_ < keys_.size() && keys_[next_] == key)
+                return next_++;
+            if (inOrder_ < 0)
+                inOrder_ = std::is_sorted(keys_.begin(), keys_.end()) ? 1 : 0;
+            if (inOrder_ == 0)
+                index();
+        }
+        if (indexed_) {
+            const size_t* row = at_.find(key);
+            return row ? *row : kNone;
+        }
+        const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+        if (it == keys_.end() || *it != key)
+            return kNone;
+        next_ = static_cast<size_t>(it - keys_.begin()) + 1;
+        return next_ - 1;
+    }
+
+private:
+    // Files every row so far in the table of keys, which from now on finds them.
+    void index()
+    {
+        at_.reserve(keys_.capacity());
+        for (size_t i = 0; i < keys_.size(); ++i)
+            at_.insert(keys_[i], i);
+        indexed_ = true;
+    }
+    std::vector<quint64> keys_; // each row's key
+    std::vector<qint64> last_;  // each employee's latest moment so far
+    RowsByKey at_;              // key → row, once indexed_
+    bool indexed_ = false;
+    size_t next_ = 0;  // where the next stored row is looked for first
+    int inOrder_ = -1; // whether the keys ascend with the rows; -1 not yet known
 };
 
 // The punches of the read that the import writes: those of the employees found, each
@@ -240,12 +330,15 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
     for (const ReadEntry& e : entries)
         if (!filing.contains(e.code))
             file(e.code, &e);
-    out.rows.reserve(punches.size());
-    out.at.reserve(punches.size());
+    out.reserve(punches.size());
+    // An employee's punches come together, mostly sharing his code's text.
+    auto it = filing.cend();
     for (const ExternalPunch& p : punches) {
-        auto it = filing.constFind(p.code);
-        if (it == filing.cend()) // a code the check has not seen
-            it = file(p.code, nullptr);
+        if (it == filing.cend() || !(p.code.isSharedWith(it.key()) || p.code == it.key())) {
+            it = filing.constFind(p.code);
+            if (it == filing.cend()) // a code the check has not seen
+                it = file(p.code, nullptr);
+        }
         if (it->staffNo.isEmpty()) {
             ++done.unmatched;
             continue;
@@ -255,10 +348,7 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
             ++done.unreadable;
             continue;
         }
-        const quint64 key = NewPunches::punchKey(it->staff, moment);
-        if (!out.at.insert(key, out.rows.size()))
-            continue;
-        out.rows.push_back({it->staffNo, p.time, it->marker});
+        out.add(it->staff, moment, {it->staffNo, p.time, it->marker});
     }
     return out;
 }
@@ -328,11 +418,14 @@ StoredSelection rowsOfPeriod(std::function<bool(const QString&)> ours, const QDa
 // stored row that the import would write again as it is (same code, time and marker, not taken
 // by a sheet, nothing typed on it) stays, and its punch leaves `punches.rows`; rewriting it,
 // with an entry in each of the table's indexes, was most of the import's time. The other rows
-// are removed. When many are to go, they all go and every punch is written anew.
-void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
+// are removed. When many are to go, they all go and every punch is written anew. `workOut`, when
+// given, works out the punches (and whatever the selection's `ours` asks) while the server looks
+// for the first rows.
+void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches,
+                       const std::function<void()>& workOut = {})
 {
     std::vector<NewPunch>& rows = punches.rows;
-    std::vector<bool> kept(rows.size(), false);
+    std::vector<bool> kept;
     std::vector<qint64> stale;
     QSet<QString> staleCodes; // the codes of the stale rows; those of the kept rows are the import's
     // A month's stored rows are tens of thousands: they are read typed, column by column, the
@@ -348,11 +441,19 @@ void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
     // The import's 工号 by their UTF-8: a row's code is looked up as read, and made a text only
     // when it is not one of them.
     std::unordered_map<std::string, quint64, BytesHash, std::equal_to<>> staffOf;
-    staffOf.reserve(static_cast<size_t>(punches.staffIndex.size()));
-    for (auto it = punches.staffIndex.cbegin(); it != punches.staffIndex.cend(); ++it)
-        staffOf.emplace(it.key().toStdString(), it.value());
-    for (const auto& [tail, params] : sel.tails)
-        db.readEach(select + tail, params, 4, [&](ReadRow& r) {
+    const auto ready = [&] {
+        if (workOut)
+            workOut();
+        kept.assign(rows.size(), false);
+        staffOf.reserve(static_cast<size_t>(punches.staffIndex.size()));
+        for (auto it = punches.staffIndex.cbegin(); it != punches.staffIndex.cend(); ++it)
+            staffOf.emplace(it.key().toStdString(), it.value());
+    };
+    if (sel.tails.empty())
+        ready();
+    for (size_t i = 0; i < sel.tails.size(); ++i) {
+        const auto& [tail, params] = sel.tails[i];
+        db.readEach(select + tail, params, 4, i == 0 ? std::function<void()>(ready) : std::function<void()>(), [&](ReadRow& r) {
             // The new punch this row holds as the import would write it, if any; a code under
             // which the import files punches is one of the employees'.
             const auto staff = r.isNull(1) ? staffOf.end() : staffOf.find(r.bytes(1));
@@ -363,14 +464,15 @@ void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches)
                     return;
             }
             const qint64 moment = staff == staffOf.end() || r.isNull(3) ? -1 : storedMomentAt(d, r, 2);
-            const auto at = moment < 0 ? nullptr : punches.at.find(NewPunches::punchKey(staff->second, moment));
-            if (at && !kept[*at] && rows[*at].marker == r.integer(3)) {
-                kept[*at] = true;
+            const size_t at = moment < 0 ? NewPunches::kNone : punches.find(staff->second, moment);
+            if (at != NewPunches::kNone && !kept[at] && punches.markers[at] == r.integer(3)) {
+                kept[at] = true;
             } else {
                 stale.push_back(r.integer(0));
                 staleCodes.insert(staff == staffOf.end() ? code : r.text(1));
             }
         });
+    }
     if (stale.size() > size_t(kIdSlice)) {
         QSet<QString> codes = staleCodes;
         for (auto it = punches.staffIndex.cbegin(); it != punches.staffIndex.cend(); ++it)
@@ -559,26 +661,30 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
     // Two clerks importing at once: the second compares with what the first has written.
     lockTableAgainstOtherWriters(db, QStringLiteral("考勤机数据"));
     const StaffNumbers s = readStaffNumbers(db);
-    NewPunches rows = newPunches(s, entries, punches, done);
-    done.imported = static_cast<int>(rows.rows.size());
+    NewPunches rows;
     // Who is imported: the employees the codes read were found to be, by the 工号 they are
     // filed under ("123" and "000123" alike).
     QSet<QString> keys;
-    for (auto it = rows.staffIndex.cbegin(); it != rows.staffIndex.cend(); ++it)
-        keys.insert(staffNoKey(it.key()));
-    if (!keys.isEmpty()) {
-        const auto ours = [&keys](const QString& code) { return keys.contains(staffNoKey(code)); };
-        // A period that by the database's estimate holds not many more rows than the import
-        // brings is read whole by its index of times. The estimate, from the server's statistics,
-        // decides only how the import reads the rows it compares with, never which rows (those
-        // are chosen by their codes as they are read), so it serves where a count would cost a
-        // pass over the period's index; without one the rows are read by their codes.
-        const std::optional<qint64> periodRows = db.estimatedRows(
-            QStringLiteral("SELECT 1 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"), {start, end});
-        const bool wholePeriod = periodRows && *periodRows <= 2 * qint64(punches.size()) + 1000;
-        if (wholePeriod) {
-            replaceStoredRows(db, rowsOfPeriod(ours, start, end), rows);
-        } else {
+    const auto workOut = [&] {
+        rows = newPunches(s, entries, punches, done);
+        done.imported = static_cast<int>(rows.rows.size());
+        for (auto it = rows.staffIndex.cbegin(); it != rows.staffIndex.cend(); ++it)
+            keys.insert(staffNoKey(it.key()));
+    };
+    const auto ours = [&keys](const QString& code) { return keys.contains(staffNoKey(code)); };
+    // A period that by the database's estimate holds not many more rows than the import brings
+    // is read whole by its index of times, the punches worked out while the server reads (with
+    // no employee among them, no row read is theirs). The estimate, from the server's
+    // statistics, decides only how the import reads the rows it compares with, never which rows
+    // (those are chosen by their codes as they are read), so it serves where a count would cost
+    // a pass over the period's index; without one the rows are read by their codes.
+    const std::optional<qint64> periodRows = db.estimatedRows(
+        QStringLiteral("SELECT 1 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 <= ?"), {start, end});
+    if (periodRows && *periodRows <= 2 * qint64(punches.size()) + 1000) {
+        replaceStoredRows(db, rowsOfPeriod(ours, start, end), rows, workOut);
+    } else {
+        workOut();
+        if (!keys.isEmpty()) {
             // The codes stored in the period that mean one of these employees ("123" and
             // "000123"), read from the index of times and codes alone. A terminal's punches are
             // filed under a card, never under an employee, and stay: the rows are chosen by

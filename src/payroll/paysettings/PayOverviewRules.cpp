@@ -42,6 +42,13 @@ QString typeScope(const OverviewOperator& op, const QDate& today, std::vector<QV
         .arg(handled);
 }
 
+// A standard in force of a membership: its item's column (-1: none), amount and order.
+struct Standard
+{
+    qint64 column = -1, units = 0;
+    std::optional<qint64> order;
+};
+
 // The memberships a row may come from: those whose department and post exist. A membership is
 // listed when its employee has a record with a known category; his values come with it.
 struct Membership
@@ -50,6 +57,7 @@ struct Membership
     bool recorded = false; // the membership's employee has a record with a known category
     payroll::formula::PersonParams params;
     QString name;
+    std::vector<Standard> standards; // in force, as read
 };
 
 QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const std::vector<QVariant>& params,
@@ -149,64 +157,73 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     std::vector<QVariant> memberParams;
     QString where = membershipsInForce(db, structureText, month, memberParams);
     where += typeScope(op, today, memberParams); // its marks after the others'
-    // Each item code's column: the first of its code, found by the code's UTF-8 as read.
+    // Each item code's column: the first of its code, found by the code's UTF-8 as read. A
+    // membership's standards mostly come in the order of the columns, so the column after the
+    // last one found is tried first.
     std::unordered_map<std::string, qint64, BytesHash, std::equal_to<>> columnOf;
-    for (size_t c = 0; c < sheet.items.size(); ++c)
-        columnOf.emplace(sheet.items[c].code.toStdString(), static_cast<qint64>(c));
-
-    const QHash<qint64, Membership> memberships = readMemberships(db, where, memberParams, today);
-
-    // The standards of those memberships, read by membership in no order, each kept with its
-    // item's column (-1: none) and its order.
-    struct Standard
-    {
-        qint64 membership = 0, column = -1, units = 0;
-        std::optional<qint64> order;
+    std::vector<std::string> codeBytes;
+    std::vector<qint64> firstOfCode;
+    for (size_t c = 0; c < sheet.items.size(); ++c) {
+        codeBytes.push_back(sheet.items[c].code.toStdString());
+        firstOfCode.push_back(columnOf.emplace(codeBytes.back(), static_cast<qint64>(c)).first->second);
+    }
+    const auto columnOfCode = [&](std::string_view code, size_t guess) -> qint64 {
+        if (guess < codeBytes.size() && codeBytes[guess] == code)
+            return firstOfCode[guess];
+        const auto c = columnOf.find(code);
+        return c != columnOf.end() ? c->second : -1;
     };
-    std::vector<Standard> rows;
+
+    QHash<qint64, Membership> memberships = readMemberships(db, where, memberParams, today);
+
+    // The standards of the listed memberships, read by membership in no order, each kept with
+    // its membership (whose rows mostly come together) as read.
+    qint64 lastId = 0;
+    Membership* last = nullptr;
+    size_t guess = 0;
     eachStandardInForce(db, month,
                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where, memberParams,
                         {QStringLiteral("对应ID"), QStringLiteral("项目编号"), QStringLiteral("金额"),
                          QStringLiteral("顺序")},
                         [&](ReadRow& r) {
+                            const qint64 id = r.integer(0);
+                            if (!last || id != lastId) {
+                                const auto m = memberships.find(id);
+                                last = m == memberships.end() || !m->recorded ? nullptr : &*m;
+                                lastId = id;
+                                if (!last)
+                                    return;
+                                if (last->standards.empty())
+                                    last->standards.reserve(sheet.items.size());
+                            }
                             Standard one;
-                            one.membership = r.integer(0);
-                            if (!r.isNull(1))
-                                if (const auto c = columnOf.find(r.bytes(1)); c != columnOf.end())
-                                    one.column = c->second;
+                            if (!r.isNull(1)) {
+                                one.column = columnOfCode(r.bytes(1), guess);
+                                guess = static_cast<size_t>(one.column + 1);
+                            }
                             one.units = r.units(2);
                             if (!r.isNull(3))
                                 one.order = r.integer(3);
-                            rows.push_back(one);
+                            last->standards.push_back(one);
                         });
     // One row per membership that has a standard in force, under its own department: a person
     // with two memberships has two rows, each saved into its own membership.
-    QHash<qint64, std::vector<size_t>> byMembership;
-    std::vector<qint64> listed;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const qint64 id = rows[r].membership;
-        auto it = byMembership.find(id);
-        if (it == byMembership.end()) {
-            const auto m = memberships.constFind(id);
-            if (m == memberships.cend() || !m->recorded)
-                continue;
-            listed.push_back(id);
-            it = byMembership.insert(id, {});
-        }
-        it->push_back(r);
-    }
+    std::vector<std::pair<qint64, Membership*>> listed;
+    for (auto it = memberships.begin(); it != memberships.end(); ++it)
+        if (!it->standards.empty())
+            listed.emplace_back(it.key(), &*it);
     // By department (shorter codes first), staff number, then the order the memberships were made.
-    std::sort(listed.begin(), listed.end(), [&](qint64 a, qint64 b) {
-        const Membership &ma = *memberships.constFind(a), &mb = *memberships.constFind(b);
-        return std::tie(ma.dept, ma.staffNo, a) < std::tie(mb.dept, mb.staffNo, b);
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.second->dept, a.second->staffNo, a.first) <
+               std::tie(b.second->dept, b.second->staffNo, b.first);
     });
     const std::vector<size_t> order =
-        shorterCodesFirst(listed.size(), [&](size_t k) { return memberships.constFind(listed[k])->dept; });
+        shorterCodesFirst(listed.size(), [&](size_t k) { return listed[k].second->dept; });
     // Within a membership by 顺序, rows without one last (as on the sheets and structures), then
     // as read: of two standards of one item, the one taken last stands.
-    auto orderBefore = [&](size_t a, size_t b) {
-        const std::optional<qint64>& oa = rows[a].order;
-        const std::optional<qint64>& ob = rows[b].order;
+    auto orderBefore = [](const Standard& a, const Standard& b) {
+        const std::optional<qint64>& oa = a.order;
+        const std::optional<qint64>& ob = b.order;
         if (!oa || !ob)
             return !ob && oa;
         return *oa < *ob;
@@ -216,9 +233,9 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     payroll::formula::OverviewEvaluator evaluator(sheet.context);
     sheet.members.reserve(listed.size());
     for (const size_t k : order) {
-        const qint64 id = listed[k];
-        const Membership& one = *memberships.constFind(id);
-        std::vector<size_t>& own = byMembership[id];
+        const qint64 id = listed[k].first;
+        Membership& one = *listed[k].second;
+        std::vector<Standard>& own = one.standards;
         if (!std::is_sorted(own.begin(), own.end(), orderBefore))
             std::stable_sort(own.begin(), own.end(), orderBefore);
         OverviewMember m;
@@ -229,9 +246,9 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         m.row.cells.assign(n, QString());
         m.row.amounts.assign(n, std::nullopt);
         m.row.params = one.params;
-        for (const size_t r : own) {
-            if (const qint64 c = rows[r].column; c >= 0)
-                m.row.amounts[static_cast<size_t>(c)] = Money::fromUnits(rows[r].units);
+        for (const Standard& r : own) {
+            if (const qint64 c = r.column; c >= 0)
+                m.row.amounts[static_cast<size_t>(c)] = Money::fromUnits(r.units);
         }
         completeOverviewRow(sheet, evaluator, m, false);
         sheet.members.push_back(std::move(m));

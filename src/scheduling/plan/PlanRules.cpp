@@ -128,7 +128,9 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
                     PlannedRows& out)
 {
     const std::vector<Member> noMembers;
-    QSet<QString> dutyKeys, memberDays;
+    QSet<QString> dutyKeys;
+    QSet<std::pair<QString, QString>> memberDays; // member, day: texts the rows share
+    memberDays.reserve(static_cast<qsizetype>(plan.days()) * 64);
     for (int day = 1; day <= plan.days(); ++day) {
         const QDate date = plan.date(day);
         const QString dayText = dayKey(date);
@@ -150,10 +152,10 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
                 if ((m.start.isValid() && m.start > date) || (m.end.isValid() && m.end <= date))
                     continue;
                 anyone = true;
-                const QString memberDay = m.staff + QLatin1Char('|') + dayText;
-                if (memberDays.contains(memberDay))
+                const qsizetype before = memberDays.size();
+                memberDays.insert({m.staff, dayText});
+                if (memberDays.size() == before)
                     continue;
-                memberDays.insert(memberDay);
                 out.roster.push_back({row.teamCode, m.staff, dayText, on, off});
             }
             if (!anyone)
@@ -190,35 +192,45 @@ struct StoredRoster
     {
         qint64 id;
         QString staff, team;
-        QString times; // 上班时间|下班时间
+        QString on, off; // 上班时间, 下班时间
         bool ownTeam;  // a row of one of the category's teams
         bool locked;   // taken by a submitted attendance sheet
         bool hasShift;
         bool taken = false;
     };
     std::vector<Row> rows;
-    QHash<QString, qsizetype> byMemberDay; // member|day
+    // By member and day. Both are texts of few distinct values that the rows share, so that a
+    // month's thousands of keys are made without a text of their own.
+    QHash<std::pair<QString, QString>, qsizetype> byMemberDay;
+    const qsizetype* find(const QString& staff, const QString& day) const
+    {
+        const auto it = byMemberDay.constFind({staff, day});
+        return it == byMemberDay.constEnd() ? nullptr : &*it;
+    }
 };
 
-// The stored rows as the plan meets them: the key, the times and the marks come as one value
-// each (a month's rows are thousands, and each value read costs more than the database's own
-// work); `ownTeam` is 4 for rows of the category's teams, else 0.
+// The stored rows as the plan meets them: the marks come as one value (a month's rows are
+// thousands, and each value read costs more than the database's own work); `ownTeam` is 4 for
+// rows of the category's teams, else 0.
 QString storedRows(const QString& ownTeam)
 {
     return QStringLiteral(
-               "SELECT ID, 工号 || '|' || 日期, 班组编号, 上班时间 || '|' || 下班时间, "
-               "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END + %1, "
-               "工号 FROM 员工工作时间表 r WHERE ")
+               "SELECT ID, 工号, 日期, 班组编号, 上班时间, 下班时间, "
+               "CASE WHEN 审批 <> 0 THEN 1 ELSE 0 END + CASE WHEN 班次代号 <> '' THEN 2 ELSE 0 END + %1 "
+               "FROM 员工工作时间表 r WHERE ")
         .arg(ownTeam);
 }
 
 void addStoredRows(Db& db, const QString& sql, const std::vector<QVariant>& params, StoredRoster& stored)
 {
-    db.readEach(sql, params, 6, [&](ReadRow& r) {
-        const qint64 marks = r.integer(4);
-        stored.rows.push_back({r.integer(0), r.text(5), r.text(2), r.text(3), (marks & 4) != 0, (marks & 1) != 0,
-                               (marks & 2) != 0});
-        stored.byMemberDay.insert(r.ownText(1), static_cast<qsizetype>(stored.rows.size()) - 1);
+    db.readEach(sql, params, 7, [&](ReadRow& r) {
+        const qint64 marks = r.integer(6);
+        stored.rows.push_back({r.integer(0), r.text(1), r.text(3), r.text(4), r.text(5), (marks & 4) != 0,
+                               (marks & 1) != 0, (marks & 2) != 0});
+        // A row without a member or a day is no row of a member's day.
+        if (!r.isNull(1) && !r.isNull(2))
+            stored.byMemberDay.insert({stored.rows.back().staff, r.text(2)},
+                                      static_cast<qsizetype>(stored.rows.size()) - 1);
     });
 }
 
@@ -295,7 +307,7 @@ QString bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<Rost
         QSet<QString> listed;
         for (const RosterRow& r : roster)
             if (!listed.contains(r.staff) &&
-                !stored.byMemberDay.contains(r.staff + QLatin1Char('|') + r.day)) {
+                !stored.find(r.staff, r.day)) {
                 listed.insert(r.staff);
                 staff << r.staff;
             }
@@ -307,15 +319,14 @@ QString bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<Rost
     std::vector<qint64> removedIds;
     std::vector<const RosterRow*> retimedCovers;
     for (const RosterRow& r : roster) {
-        const auto it = stored.byMemberDay.constFind(r.staff + QLatin1Char('|') + r.day);
-        if (it == stored.byMemberDay.constEnd()) {
+        const qsizetype* it = stored.find(r.staff, r.day);
+        if (!it) {
             added.push_back(&r);
             continue;
         }
         StoredRoster::Row& e = stored.rows[static_cast<size_t>(*it)];
         e.taken = true;
-        const bool moved = e.times.size() != r.on.size() + 1 + r.off.size() || !e.times.startsWith(r.on) ||
-                           !e.times.endsWith(r.off) || e.times.at(r.on.size()) != QLatin1Char('|');
+        const bool moved = e.on.isNull() || e.off.isNull() || e.on != r.on || e.off != r.off;
         const bool sameTeam = e.ownTeam && e.team == r.team;
         if (e.locked) {
             if (!sameTeam || moved)
