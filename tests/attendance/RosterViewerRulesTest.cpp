@@ -12,6 +12,16 @@ using namespace q::attendance;
 namespace qt_test {
 namespace {
 
+// The days of June a row marks as punched.
+QList<int> daysOf(const RosterViewerRow& r)
+{
+    QList<int> out;
+    for (int d = 0; d < 30; ++d)
+        if (r.punched[size_t(d)])
+            out << d + 1;
+    return out;
+}
+
 class RosterViewerRulesTest : public SheetTest
 {
 protected:
@@ -131,13 +141,6 @@ TEST_F(RosterViewerRulesTest, TheCardHoldersPunchesMarkHisDaysAndTheRegistersEnt
 
     const auto rows = june(db());
     ASSERT_EQ(rows.size(), 2u);
-    const auto daysOf = [](const RosterViewerRow& r) {
-        QList<int> out;
-        for (int d = 0; d < 30; ++d)
-            if (r.punched[size_t(d)])
-                out << d + 1;
-        return out;
-    };
     EXPECT_EQ(daysOf(rows[0]), QList<int>{});
     EXPECT_EQ(daysOf(rows[1]), QList<int>{10});
     EXPECT_EQ(punchesOn(db(), "E2", {"20240610", "20240612"}),
@@ -175,13 +178,6 @@ TEST_F(RosterViewerRulesTest, ACardsPunchMarksTheDayOfItsHolderOnThatDay)
 
     const auto rows = june(db());
     ASSERT_EQ(rows.size(), 2u);
-    const auto daysOf = [](const RosterViewerRow& r) {
-        QList<int> out;
-        for (int d = 0; d < 30; ++d)
-            if (r.punched[size_t(d)])
-                out << d + 1;
-        return out;
-    };
     EXPECT_EQ(daysOf(rows[0]), (QList<int>{10, 25})) << "E1";
     EXPECT_EQ(daysOf(rows[1]), (QList<int>{5, 20})) << "E2";
 }
