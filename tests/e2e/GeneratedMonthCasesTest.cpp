@@ -277,7 +277,7 @@ TEST(GeneratedMonthCases, AnHourSheetMadeAgainAfterARejectionCountsTheEntriesSto
 // the hour sheet taking the register's entries of the days its lines keep, as the day sheet does
 // (importTypedItems), and its day entry replacing them as it replaces what it finds on the day.
 // The property run leaves such a move out meanwhile.
-TEST(GeneratedMonthCases, DISABLED_AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysItTakesOver)
+TEST(GeneratedMonthCases, AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysItTakesOver)
 {
     Month m;
     m.people = {PersonSpec{{1}, 0, false, true}};

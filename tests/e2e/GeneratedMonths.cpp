@@ -740,11 +740,6 @@ private:
                                          : attendance::periodHolding(day, cutOffs_[size_t(typeOfDept(e.dept, day))]).first;
             from = std::max(from, slot.types.back().from);
             const int newType = typeOfDept(e.dept, day);
-            if (leaveOutAwaiting_ && isHourType(newType) && !isHourType(oldType) &&
-                std::any_of(registered_.begin(), registered_.end(), [&](const std::pair<QString, QDate>& r) {
-                    return r.first == st.staffNo && r.second >= from;
-                }))
-                return; // awaiting its mend: AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysItTakesOver
             const QString target = post(e.dept);
             workflow::PostMove m;
             m.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
@@ -1109,6 +1104,9 @@ private:
         }
         l.figures.attendedDays = attendance::plainNumber(attendance::attendedDaysAfterDeductions(l, s.items));
         if (firstTime) {
+            // The entry replaces what the day held, a register entry the hour sheet took too.
+            if (stored && stored->code == kRegisterItem && stored->remark == attendance::kTypedItemRemark)
+                booked_[{st.staffNo, kRegisterItem}] -= attendance::leadingDecimal(stored->quantity);
             booked_[{st.staffNo, kRegisterItem}] += r.quantity;
             b.entry = kRegisterItem;
         }
