@@ -3,6 +3,7 @@
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/hoursheet/HourVoucherRules.h"
+#include "attendance/register/RegisterRules.h"
 #include "core/LoginContext.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "scheduling/shifts/ShiftRules.h"
@@ -324,6 +325,36 @@ TEST_F(HourSheetTest, ANewSheetCountsTheDayEntriesStoredForItsLinesDays)
     EXPECT_EQ(again.lines[0].figures.attendedDays, QStringLiteral("17"));
     for (size_t i = 1; i < again.lines.size(); ++i)
         EXPECT_EQ(again.lines[i].items.front(), QString()) << i;
+}
+
+// The register's entries of the days the sheet's lines hold are taken when the sheet is made:
+// E1's 4 hours of leave on 3 June stand in his line's cell once, however often the sheet is made
+// (after a rejection) and though the day sheet's import of the type runs after it; E10, whom no
+// hour line holds, keeps his entry for the day sheet.
+TEST_F(HourSheetTest, ANewSheetTakesTheRegisterEntriesOfItsLinesDaysOnce)
+{
+    const QString leave = dayEntryText({{"01", "事假", "4", {}}});
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, 3), {{"E1", leave}, {"E10", leave}}, "clerk", june),
+              QString());
+    const auto rowsOf = [&](const char* staff) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = '%1'").arg(staff));
+    };
+    for (int made = 0; made < 2; ++made) {
+        SCOPED_TRACE(made);
+        const HourSheet s = fresh();
+        ASSERT_EQ(s.lines.size(), 3u);
+        ASSERT_EQ(s.lines[0].staffNo, QStringLiteral("E1"));
+        EXPECT_EQ(s.lines[0].items.front(), QStringLiteral("4"));
+        EXPECT_EQ(s.lines[0].figures.attendedDays, QStringLiteral("18.5"));
+        for (size_t i = 1; i < s.lines.size(); ++i)
+            EXPECT_EQ(s.lines[i].items.front(), QString()) << i;
+        EXPECT_EQ(rowsOf("E1"), 1);
+        EXPECT_EQ(rowsOf("E10"), 0);
+    }
+    importTypedItems(db(), group, Period::of(june, 0));
+    EXPECT_EQ(rowsOf("E1"), 1);
+    EXPECT_EQ(rowsOf("E10"), 1);
+    EXPECT_EQ(fresh().lines[0].items.front(), QStringLiteral("4"));
 }
 
 TEST_F(HourSheetTest, ASaveStoresTheAttendedDaysTheSheetShows)

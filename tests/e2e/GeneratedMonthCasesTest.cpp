@@ -271,13 +271,10 @@ TEST(GeneratedMonthCases, AnHourSheetMadeAgainAfterARejectionCountsTheEntriesSto
 
 // D1 is kept on the hour sheet (cut off on the 25th) from 1 June. E01, kept by hours on D2's day
 // sheet, has 2 hours of 事假 taken by the register on 1 June; on 2 June he moves to a post of D1
-// without staying on his old sheet, so his days from 26 May stand on the hour sheet. The
-// register's entry of 1 June is then counted nowhere: his day sheet no longer holds the day, and
-// the hour sheet takes no register entries (nor would its day entry see it). Waiting for its mend:
-// the hour sheet taking the register's entries of the days its lines keep, as the day sheet does
-// (importTypedItems), and its day entry replacing them as it replaces what it finds on the day.
-// The property run leaves such a move out meanwhile.
-TEST(GeneratedMonthCases, DISABLED_AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysItTakesOver)
+// without staying on his old sheet, so his days from 26 May stand on the hour sheet. His day sheet
+// no longer holds the day: the hour sheet takes the register's entry of it when it is made, as the
+// day sheet would have, and counts it once.
+TEST(GeneratedMonthCases, AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysItTakesOver)
 {
     Month m;
     m.people = {PersonSpec{{1}, 0, false, true}};

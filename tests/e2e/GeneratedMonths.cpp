@@ -235,6 +235,10 @@ private:
     std::vector<Booking> bookings_;
     // The hour day entries asked for, in the month's order; `entry` holds the item code once taken.
     std::vector<Booking> hourEntries_;
+    // The leave, in days, that the June hour sheet's lines with an hour day entry (by person and
+    // post) deduct from their days attended: their item cell, hour entries and the register's
+    // entries the sheet took on the line's days; the matching leaves the other lines' days whole.
+    std::map<std::pair<QString, QString>, Decimal> hourLineLeave_;
     // What was booked for each person (staff number) and item code, once.
     std::map<std::pair<QString, QString>, Decimal> booked_;
     std::set<std::pair<QString, QDate>> registered_; // the days the register holds an entry for
@@ -672,9 +676,9 @@ private:
                 return;
             // The register of the type, under the department whose sheet holds him that day.
             const int type = slot->typeOn(day);
-            // The hour sheet takes no register entries; nor does the register of a type for a
-            // department it has given up (its post's days there run to the end of a period).
-            if (isHourType(type) || typeOfDept(slot->segmentOn(day).dept, day) != type)
+            // Nor does the register of a type take a department it has given up (its post's days
+            // there run to the end of a period).
+            if (typeOfDept(slot->segmentOn(day).dept, day) != type)
                 return;
             const QString entry = attendance::dayEntryText({{kRegisterItem, QStringLiteral("事假"), kRegisterQuantity, {}}});
             for (int d = 0; d < 2; ++d) {
@@ -740,11 +744,6 @@ private:
                                          : attendance::periodHolding(day, cutOffs_[size_t(typeOfDept(e.dept, day))]).first;
             from = std::max(from, slot.types.back().from);
             const int newType = typeOfDept(e.dept, day);
-            if (leaveOutAwaiting_ && isHourType(newType) && !isHourType(oldType) &&
-                std::any_of(registered_.begin(), registered_.end(), [&](const std::pair<QString, QDate>& r) {
-                    return r.first == st.staffNo && r.second >= from;
-                }))
-                return; // awaiting its mend: AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysItTakesOver
             const QString target = post(e.dept);
             workflow::PostMove m;
             m.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
@@ -1106,9 +1105,15 @@ private:
             if (stored && stored->code == kRegisterItem && total > Decimal())
                 total = std::max(Decimal(), total - attendance::leadingDecimal(stored->quantity));
             l.items[c] = attendance::plainNumber(total + r.quantity);
+            if (s.monthKey == QStringLiteral("202406"))
+                hourLineLeave_[{st.staffNo, l.postCode}] =
+                    attendance::dayEquivalent(attendance::leadingDecimal(l.items[c]), s.items[c].unit);
         }
         l.figures.attendedDays = attendance::plainNumber(attendance::attendedDaysAfterDeductions(l, s.items));
         if (firstTime) {
+            // The entry replaces what the day held, a register entry the hour sheet took too.
+            if (stored && stored->code == kRegisterItem && stored->remark == attendance::kTypedItemRemark)
+                booked_[{st.staffNo, kRegisterItem}] -= attendance::leadingDecimal(stored->quantity);
             booked_[{st.staffNo, kRegisterItem}] += r.quantity;
             b.entry = kRegisterItem;
         }
@@ -1375,7 +1380,8 @@ private:
 
     // The approved hour lines of June, as attendance hands them to pay, attend each day the
     // person's holdings on the hour type hold in the June hour sheet's period once (he punches
-    // every day he is employed), less half a day for each 4 hours entered.
+    // every day he is employed), less, on a line with an hour day entry, the leave its item cell
+    // holds (4 hours entered, 2 hours the register's, in days).
     void checkHourAttendance()
     {
         std::map<QString, Decimal> got, want;
@@ -1392,10 +1398,9 @@ private:
                     std::any_of(st.slots.begin(), st.slots.end(),
                                 [&](const SlotState& s) { return s.runsOn(d) && isHourType(s.typeOn(d)); }))
                     want[st.staffNo] += Decimal::whole(1);
-            for (const Booking& b : hourEntries_)
-                if (b.person == p && !b.entry.isEmpty() && b.day >= period.first && b.day <= period.last)
-                    want[st.staffNo] -= *Decimal::parse(QStringLiteral("0.5"));
         }
+        for (const auto& [line, leave] : hourLineLeave_)
+            want[line.first] -= leave;
         for (const auto& [staff, days] : want)
             if (got[staff] != days)
                 fail(text(staff) + "'s approved hour lines attend " + text(got[staff].toString()) + " days, his hour days are " +

@@ -478,18 +478,24 @@ QString monthQuestion(const MonthCheck& c)
 
 int importTypedItems(Db& db, qint64 groupId, const Period& p)
 {
-    using Typed = q::attendance::TypedItem;
-    std::vector<Typed> typed;
-    // The days of each member that a line of the type's sheet holds: a day typed for another
-    // sheet's day (a post moved, the employee gone) is taken there.
-    QHash<QString, std::vector<DayRange>> heldOf;
+    // The days of each member that a line of the type's day sheet holds.
+    HeldDays heldOf;
     const HeldDays held = readHeldDays(db, groupId, p);
     for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
         auto& ranges = heldOf[it.key().section(QChar(0x1F), 0, 0)];
         ranges.insert(ranges.end(), it->begin(), it->end());
     }
-    std::vector<QVariant> values{QDateTime(p.start, QTime(0, 0)), QDateTime(p.end.addDays(1), QTime(0, 0))};
-    for (QVariant& v : q::attendance::sheetStaffValues(groupId, {p.start, p.end}))
+    return importTypedItemsOnDays(db, groupId, {p.start, p.end}, heldOf);
+}
+
+int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& heldOf)
+{
+    using Typed = q::attendance::TypedItem;
+    std::vector<Typed> typed;
+    // Only the days the sheet's lines hold: a day typed for another sheet's day (a post moved,
+    // the employee gone) is taken there.
+    std::vector<QVariant> values{QDateTime(period.first, QTime(0, 0)), QDateTime(period.last.addDays(1), QTime(0, 0))};
+    for (QVariant& v : q::attendance::sheetStaffValues(groupId, period))
         values.push_back(std::move(v));
     Query q(db,
             QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量 FROM 考勤机数据 k "
@@ -499,8 +505,7 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
             values);
     while (q.next()) {
         const QDate day = q.dateTime(1).date();
-        const std::vector<DayRange> ranges = heldOf.value(q.str(0));
-        if (std::none_of(ranges.begin(), ranges.end(), [&](const DayRange& r) { return r.contains(day); }))
+        if (!holdsDay(heldOf.value(q.str(0)), day))
             continue;
         typed.push_back({q.str(0), day, q.str(2),
                          Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});

@@ -109,6 +109,11 @@ SheetRef sheetRefOf(const SheetModel& m);
 // totals include it. A new run replaces what an earlier run wrote for the same employee-days.
 // Returns the number of items taken.
 int importTypedItems(Db& db, qint64 groupId, const Period& period);
+// The rule under it, for any sheet of the type: the typed items of the type's members on the days
+// `held` (by staff number) gives them in `period`, each booked once over all sheets (one the
+// employee-day already holds, from whatever source, is left). The hour sheet takes them for the
+// days its lines hold (newHourSheet).
+int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held);
 inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
 
 // Recomputes the row's totals from the database: the day items of the days its line holds.

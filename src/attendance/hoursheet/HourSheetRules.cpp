@@ -243,6 +243,15 @@ HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay
     s.monthKey = month.toString(QStringLiteral("yyyyMM"));
     s.state = kStateUnsubmitted;
     s.items = readItemColumns(db);
+    // The register's entries of the days the sheet's lines hold are taken first, as the day
+    // sheet takes them, so that the lines count them with the day entries.
+    const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
+    const DayRange days{period.first, period.last};
+    HeldDays held;
+    for (const SheetMember& m : sheetMembers(db, groupId, days, true))
+        if (const DayRange d = m.days.meet(days); !d.isEmpty())
+            held[m.staffNo].push_back(d);
+    importTypedItemsOnDays(db, groupId, days, held);
     s.lines = linesOfMonth(db, groupId, month, cutOffDay, &s.items);
     return s;
 }

@@ -73,9 +73,11 @@ int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
 // days the line keeps for a regular day shift, else its working roster days among them (the
 // working days it keeps when it has no working roster day at all).
 std::vector<HourSheetLine> hourSheetLines(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
-// A new sheet of the month, not stored. Its lines' item cells hold the day entries stored for the
-// days each keeps (those of a sheet of the month rejected before it), and their days attended
-// what those entries leave (attendedDaysAfterDeductions).
+// A new sheet of the month, not stored. The register's entries (typed day items) of the days its
+// lines hold are taken first, as for the day sheet (importTypedItemsOnDays: each item once over
+// all sheets), in their own transaction. Its lines' item cells hold the day entries and register
+// entries stored for the days each keeps (those of a sheet of the month rejected before it too),
+// and their days attended what those entries leave (attendedDaysAfterDeductions).
 HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
 
 // The hour sheets of the type whose month lies in the year (those that ended rejected included).
