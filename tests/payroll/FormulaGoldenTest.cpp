@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace q;
 using namespace q::payroll::formula;
@@ -263,7 +264,17 @@ TEST_P(FormulaGoldenTest, CaseFile)
             if (inOverview) {
                 const int c = columnIndex(code);
                 ASSERT_GE(c, 0) << "no column " << code.toStdString();
-                checkOutcome(overview->evaluateColumn(member, c), e, where);
+                // Worked out with every column of the row in one call, it is the same.
+                std::vector<int> all(ctx.overviewItems.size());
+                std::iota(all.begin(), all.end(), 0);
+                std::vector<Outcome> together;
+                overview->evaluateColumns(member, all, together);
+                overview->takeMessages(); // those of the columns the line does not name
+                const Outcome alone = overview->evaluateColumn(member, c);
+                checkOutcome(alone, e, where);
+                EXPECT_EQ(together[static_cast<size_t>(c)].failed, alone.failed);
+                EXPECT_EQ(together[static_cast<size_t>(c)].value, alone.value);
+                EXPECT_EQ(together[static_cast<size_t>(c)].reason, alone.reason);
             } else {
                 const int i = itemIndex(code);
                 ASSERT_GE(i, 0) << "no item " << code.toStdString();

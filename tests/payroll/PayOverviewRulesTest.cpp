@@ -65,9 +65,9 @@ TEST(PayOverviewEvaluation, AReferencedFormulaCountsAsAWholeAndTotalsFollowTheFl
     m.row.cells = {"10.00", "20.00", "", "", "5.00", "7.00", ""};
     payroll::formula::OverviewEvaluator evaluator(sheet.context);
     completeOverviewRow(sheet, evaluator, m, false);
-    EXPECT_EQ(m.row.cells[2], "30.00");
-    EXPECT_EQ(m.row.cells[3], "60.00"); // (B+C)*2, not B+2C
-    EXPECT_EQ(m.row.cells[6], "3.33");
+    EXPECT_EQ(m.row.cellText(2), "30.00");
+    EXPECT_EQ(m.row.cellText(3), "60.00"); // (B+C)*2, not B+2C
+    EXPECT_EQ(m.row.cellText(6), "3.33");
     EXPECT_EQ(m.gross->toString(2), "85.00"); // 10 + 20 + 60 − 5; the parameter counts in neither
     EXPECT_EQ(m.net->toString(2), "118.33");  // and the non-gross items count in 实发 only
     // no item but a parameter: the totals stay empty; after an edit they start at 0

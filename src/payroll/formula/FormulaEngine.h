@@ -137,6 +137,9 @@ public:
     // The value of the column's formula for the member (not rounded; the overview shows it as
     // "0.00"). A column without a formula has the number value of its cell.
     Outcome evaluateColumn(const OverviewRow& row, int column);
+    // The values of the columns of one member row, as evaluateColumn gives each (by the order
+    // of `columns`): worked out in one call, so a column referred to by several is worked out once.
+    void evaluateColumns(const OverviewRow& row, const std::vector<int>& columns, std::vector<Outcome>& values);
     // The value of any pay-item formula for the member.
     Outcome evaluate(const QString& formula, const OverviewRow& row);
     QString resolvePayIf(const QString& formula, const OverviewRow& row);

@@ -80,6 +80,9 @@ struct OverviewEvaluator::Impl
 
     class Reader;
 
+    // Column c's value in the row begun: the short road where it applies, else the long one.
+    Outcome columnValue(int c);
+
     std::vector<int> entered; // the columns worked out since the last begin()
 
     // Forgets what the last call worked out. Only the columns it entered hold anything, so
@@ -89,6 +92,7 @@ struct OverviewEvaluator::Impl
         row = &r;
         knowColumns();
         const size_t n = ctx.overviewItems.size();
+        beginQuick(n);
         working.clear();
         if (busy.size() != n) {
             busy.assign(n, 0);
@@ -413,9 +417,8 @@ struct OverviewEvaluator::Impl
         return true;
     }
 
-    std::optional<Exact> quickOwn(int c)
+    void beginQuick(size_t n)
     {
-        const size_t n = ctx.overviewItems.size();
         if (quickState.size() != n) {
             quickState.assign(n, 0);
             quickValue.assign(n, Exact());
@@ -426,6 +429,10 @@ struct OverviewEvaluator::Impl
                 quickState[static_cast<size_t>(e)] = 0;
         }
         quickEntered.clear();
+    }
+
+    std::optional<Exact> quickOwn(int c)
+    {
         Exact v;
         qsizetype length = 0;
         int marks = 0;
@@ -518,20 +525,38 @@ Outcome OverviewEvaluator::evaluateColumn(const OverviewRow& row, int column)
     if (column < 0 || static_cast<size_t>(column) >= d->ctx.overviewItems.size())
         throw std::out_of_range("no such overview column");
     d->begin(row);
-    if (d->formulaOf(column).isEmpty()) {
+    return d->columnValue(column);
+}
+
+void OverviewEvaluator::evaluateColumns(const OverviewRow& row, const std::vector<int>& columns,
+                                        std::vector<Outcome>& values)
+{
+    for (const int column : columns)
+        if (column < 0 || static_cast<size_t>(column) >= d->ctx.overviewItems.size())
+            throw std::out_of_range("no such overview column");
+    d->begin(row);
+    values.clear();
+    values.reserve(columns.size());
+    for (const int column : columns)
+        values.push_back(d->columnValue(column));
+}
+
+Outcome OverviewEvaluator::Impl::columnValue(int c)
+{
+    if (formulaOf(c).isEmpty()) {
         Outcome o;
-        o.value = numberValue(d->cell(column));
+        o.value = numberValue(cell(c));
         return o;
     }
-    if (const std::optional<Exact> v = d->quickOwn(column)) {
+    if (const std::optional<Exact> v = quickOwn(c)) {
         Outcome o;
         o.value = *v;
         return o;
     }
     try {
-        return d->own(column);
+        return own(c);
     } catch (const ColumnFailed& e) {
-        return Outcome::failure(*d->failure[static_cast<size_t>(e.column)]);
+        return Outcome::failure(*failure[static_cast<size_t>(e.column)]);
     } catch (const TooLong&) {
         return Outcome::failure(kOutOfRange);
     }

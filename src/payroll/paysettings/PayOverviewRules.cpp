@@ -197,13 +197,15 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                                     last->standards.reserve(sheet.items.size());
                             }
                             Standard one;
-                            if (!r.isNull(1)) {
-                                one.column = columnOfCode(r.bytes(1), guess);
+                            // No code (NULL or empty) names no column.
+                            if (const std::string_view code = r.bytes(1); !code.empty()) {
+                                one.column = columnOfCode(code, guess);
                                 guess = static_cast<size_t>(one.column + 1);
                             }
                             one.units = r.units(2);
-                            if (!r.isNull(3))
-                                one.order = r.integer(3);
+                            // Most have an order: its NULL is asked after a 0 only.
+                            if (const qint64 order = r.integer(3); order != 0 || !r.isNull(3))
+                                one.order = order;
                             last->standards.push_back(one);
                         });
     // One row per membership that has a standard in force, under its own department: a person
@@ -263,22 +265,36 @@ void completeOverviewRow(PayOverview& sheet, payroll::formula::OverviewEvaluator
         m.gross = Money();
         m.net = Money();
     }
-    for (size_t k = 0; k < sheet.items.size(); ++k) {
+    const size_t n = sheet.items.size();
+    if (m.row.cells.size() < n)
+        m.row.cells.resize(n);
+    if (m.row.amounts.size() < n)
+        m.row.amounts.resize(n);
+    // The row's formulas worked out together: one referred to by others is worked out once.
+    std::vector<int> formulas;
+    for (size_t k = 0; k < n; ++k)
+        if (!sheet.items[k].parameter && !sheet.items[k].formula.isEmpty())
+            formulas.push_back(static_cast<int>(k));
+    std::vector<payroll::formula::Outcome> values;
+    evaluator.evaluateColumns(m.row, formulas, values);
+    auto value = values.begin();
+    for (size_t k = 0; k < n; ++k) {
         const OverviewItem& item = sheet.items[k];
         if (item.parameter)
             continue;
         QString& cell = m.row.cells[k];
-        Money value;
+        Money shown;
         if (!item.formula.isEmpty()) {
-            const payroll::formula::Exact shown = evaluator.evaluateColumn(m.row, static_cast<int>(k)).value.rounded(2);
-            cell = shown.toFixedText(2);
-            value = shown.toMoney();
+            // Kept as the cell's amount, shown as "0.00" like every amount.
+            shown = (value++)->value.rounded(2).toMoney();
+            cell = QString();
+            m.row.amounts[k] = shown;
         } else if (const Money* amount = m.row.amountOf(k)) {
-            value = amount->rounded(2);
+            shown = amount->rounded(2);
         } else {
-            value = Money::parse(cell).value_or(Money()).rounded(2);
+            shown = Money::parse(cell).value_or(Money()).rounded(2);
         }
-        const Money signedValue = item.deduction ? -value : value;
+        const Money signedValue = item.deduction ? -shown : shown;
         if (item.gross)
             m.gross = m.gross.value_or(Money()) + signedValue;
         m.net = m.net.value_or(Money()) + signedValue;
