@@ -1520,13 +1520,13 @@ void BM_FinalTaxFloor(benchmark::State& state)
                               {"", q.money(5).units()},
                               {"", q.money(6).units()},
                               {day, 0}});
-    Query head(db, QStringLiteral("SELECT ID, 实发金额 FROM 工资单"));
-    head.next();
-    const BareTable header{"工资单",
-                           "ID",
-                           {"ID", "实发金额", "所得税计算日期"},
-                           "iad",
-                           {{{"", head.value(0).toLongLong()}, {"", head.money(1).units()}, {day, 0}}}};
+    BareTable header{"工资单", "ID", {"ID", "实发金额", "所得税计算日期"}, "iad", {}};
+    {
+        // Read and let go: a statement left open would keep the log from being checkpointed.
+        Query head(db, QStringLiteral("SELECT ID, 实发金额 FROM 工资单"));
+        head.next();
+        header.rows.push_back({{"", head.value(0).toLongLong()}, {"", head.money(1).units()}, {day, 0}});
+    }
     const std::vector<FloorRead> reads = finalTaxReads(db, sheet.number.toStdString(), day);
     const std::vector<BareTable> writes{taxItems, rows, month, header};
     size_t marked = 0;
