@@ -123,19 +123,48 @@ RosterDay dayOf(QSqlQuery& r, const Lookups& l)
     return day;
 }
 
-// The slot of a stored day "YYYYMMDD" in a range of n days from the Julian day `first`; -1 for
-// a day outside it or a text that is no such day. Taken from the digits: a year's rows would
-// otherwise look up as many texts.
-int slotOfDay(std::string_view key, qint64 first, int n)
+// The slots of stored days "YYYYMMDD" in a range of n days from the Julian day `first`: -1 for
+// a day outside it or a text that is no such day. Taken from the digits, the month's first day
+// worked out once while its days come: a year's rows would otherwise make as many dates.
+class DaySlots
 {
-    const QDate day = dateOfDayKey(key);
-    if (!day.isValid())
-        return -1;
-    const qint64 slot = day.toJulianDay() - first;
-    return slot >= 0 && slot < n ? static_cast<int>(slot) : -1;
-}
+public:
+    DaySlots(qint64 first, int n) : first_(first), n_(n) {}
+    int of(std::string_view key)
+    {
+        if (key.size() != 8)
+            return -1;
+        const int y = digitsAt(key, 0, 4), m = digitsAt(key, 4, 2), d = digitsAt(key, 6, 2);
+        if (y < 0 || m < 0 || d < 0)
+            return -1;
+        if (const int month = y * 100 + m; month != month_) {
+            const QDate start(y, m, 1);
+            if (!start.isValid())
+                return -1;
+            month_ = month;
+            monthStart_ = start.toJulianDay();
+            monthDays_ = start.daysInMonth();
+        }
+        if (d < 1 || d > monthDays_)
+            return -1;
+        const qint64 slot = monthStart_ + d - 1 - first_;
+        return slot >= 0 && slot < n_ ? static_cast<int>(slot) : -1;
+    }
+
+private:
+    qint64 first_;
+    int n_;
+    int month_ = -1; // yyyymm of the month last met
+    qint64 monthStart_ = 0;
+    int monthDays_ = 0;
+};
 
 const std::vector<int> kNoEntries;
+
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
 
 // The texts of a roster column, found among the few values each key of it has met by comparing
 // their bytes: a day's on and off times recur on every holder's row of the day, a shift's or a
@@ -144,20 +173,23 @@ class TextsByKey
 {
 public:
     explicit TextsByKey(size_t keys) : seen_(keys) {}
-    // The column's text of the row (a Null as a null text), kept under `key`.
-    QString text(ReadRow& row, int column, size_t key)
+    // The column's text of the row (a Null as a null text), kept under `key`; valid until the
+    // next row or the next text of the key, whichever comes first.
+    const QString& text(ReadRow& row, int column, size_t key)
     {
+        static const QString null, empty = QStringLiteral("");
         const std::string_view bytes = row.bytes(column);
         if (bytes.empty())
-            return row.isNull(column) ? QString() : QStringLiteral("");
+            return row.isNull(column) ? null : empty;
         std::vector<std::pair<std::string, QString>>& seen = seen_[key];
         for (const auto& [b, t] : seen)
             if (b == bytes)
                 return t;
-        QString t = row.ownText(column);
-        if (seen.size() < kKept)
-            seen.emplace_back(std::string(bytes), t);
-        return t;
+        const QString& t = row.ownText(column);
+        if (seen.size() >= kKept)
+            return t;
+        seen.emplace_back(std::string(bytes), t);
+        return seen.back().second;
     }
 
 private:
@@ -215,7 +247,7 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     const Lookups lookups(db);
     std::vector<QVariant> rosterParams{dayKey(range.first), dayKey(range.last)};
     rosterParams.insert(rosterParams.end(), params.begin(), params.end());
-    const qint64 firstDay = range.first.toJulianDay();
+    DaySlots slots(range.first.toJulianDay(), n);
     std::string staff; // the staff number of the rows just read, as read
     const std::vector<int>* entries = nullptr;
     // A holder's days mostly repeat his shift and team: their colour and name are looked up
@@ -238,7 +270,7 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
             }
             if (entries->empty())
                 return;
-            const int day = slotOfDay(row.bytes(2), firstDay, n);
+            const int day = slots.of(row.bytes(2));
             if (day < 0)
                 return;
             const qint64 id = row.integer(0);
@@ -253,11 +285,12 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
                 slot.shiftCode = codes.text(row, 5, 0);
                 slot.teamCode = codes.text(row, 6, 1);
                 slot.rest = row.integer(7) != 0 ? 1 : 0;
-                if (slot.shiftCode != shift) {
+                // Equal codes mostly share one text: compared by it before their characters.
+                if (!sameText(slot.shiftCode, shift)) {
                     shift = slot.shiftCode;
                     shiftColour = shift.isEmpty() ? 0 : lookups.shiftColours.value(shift, 0);
                 }
-                if (slot.teamCode != team) {
+                if (!sameText(slot.teamCode, team)) {
                     team = slot.teamCode;
                     teamName = team.isEmpty() ? QString() : lookups.teamNames.value(team);
                 }
