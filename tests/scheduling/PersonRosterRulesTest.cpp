@@ -170,6 +170,32 @@ TEST_F(PersonRosterRulesTest, DaysAreLoadedOnlyWithinEachPostHoldingAndTheLaterR
     EXPECT_EQ(byCategory[0].postCode, QStringLiteral("P2")); // category 01 first
 }
 
+TEST_F(PersonRosterRulesTest, ADayKeyThatNamesNoDayOfTheRangeIsLeftOut)
+{
+    person(QStringLiteral("E10"), QStringLiteral("P1"), QDate(2024, 1, 1));
+    // Days before and after the range, days no month has (one would otherwise be taken for the
+    // day after or before it) and texts of no day.
+    for (const char* d : {"20240531", "20240801", "20240631", "20240700", "20240532", "20241301", "20240001",
+                          "2024061", "2024-6-1", "2024061x"})
+        row(QStringLiteral("E10"), QString::fromLatin1(d), QStringLiteral("20240601 08:00"),
+            QStringLiteral("20240601 17:00"));
+    const qint64 first = row(QStringLiteral("E10"), QStringLiteral("20240601"), QStringLiteral("20240601 08:00"),
+                             QStringLiteral("20240601 17:00"));
+    const qint64 last = row(QStringLiteral("E10"), QStringLiteral("20240731"), QStringLiteral("20240731 08:00"),
+                            QStringLiteral("20240731 17:00"));
+
+    const std::vector<EmployeeRosterDays> r = loadRosterDays(
+        db(), {QStringLiteral("D1"), {QStringLiteral("01"), QStringLiteral("02")}, QDate(2024, 6, 1),
+               QDate(2024, 7, 31), false});
+    ASSERT_EQ(r.size(), 1u);
+    int stored = 0;
+    for (const RosterDay& day : r[0].days)
+        stored += day.stored() ? 1 : 0;
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(r[0].days[0].rowId, first);
+    EXPECT_EQ(r[0].days[60].rowId, last);
+}
+
 TEST_F(PersonRosterRulesTest, TheDaySaveWritesItsColumnsAndTheFollowingDaysInOneGo)
 {
     person(QStringLiteral("E1"), QStringLiteral("P1"), QDate(2024, 1, 1));
