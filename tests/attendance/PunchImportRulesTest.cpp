@@ -431,6 +431,26 @@ TEST_F(PunchImportTest, TheReadOpensWithTheMonthOfTheServersClock)
     EXPECT_EQ(t.end.date(), end);
 }
 
+TEST_F(PunchImportTest, OnlyATimeOfAWholeDayAndSecondIsReadAndDaysSharedByPunchesKeepTheirOwnTimes)
+{
+    std::vector<ExternalPunch> punches;
+    for (const char* t : {"2026-12-01 08:00:00", "2026-12-01 17:30:59", "2026-12-02 00:00:00",
+                          // no day, no second of a day, or not in the form
+                          "2026-02-30 08:00:00", "2026-12-32 08:00:00", "2026-12-01 24:00:00", "2026-12-01 08:60:00",
+                          "2026-12-01 08:00:60", "2026-12-01T08:00:00", "2026-12-1 08:00:00", "2026-12-01 08:00:0x",
+                          "2026-12-01 08:00:00 ", "", "2026-12-03 07:15:00"})
+        punches.push_back({"123", "甲", QString::fromLatin1(t), "1"});
+    std::vector<ReadEntry> entries{{"123", "甲"}};
+    checkStaffCodes(db(), entries);
+    for (int round = 0; round < 2; ++round) {
+        const ImportedPunches done = importPunches(db(), entries, punches, start, end);
+        EXPECT_EQ(done.imported, 4);
+        EXPECT_EQ(done.unreadable, 10);
+    }
+    EXPECT_EQ(punchRows(), QStringList({"000123|2026-12-01 08:00:00||1", "000123|2026-12-01 17:30:59||1",
+                                        "000123|2026-12-02 00:00:00||1", "000123|2026-12-03 07:15:00||1"}));
+}
+
 TEST_F(PunchImportTest, PunchesWithoutAReadableTimeAreCountedAndTheSourcesDuplicatesImportedOnce)
 {
     const QTemporaryDir dir;

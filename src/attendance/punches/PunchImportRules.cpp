@@ -135,11 +135,13 @@ QString valueList(qsizetype n)
     return QStringList(n, QStringLiteral("(?)")).join(QLatin1Char(','));
 }
 
-// A punch the import writes: the 工号 it is filed under, its time as "YYYY-MM-DD hh:mm:ss"
-// and its marker (是否工号: 1 when the code was found as a 工号, 0 as a 正式工号).
+// A punch the import writes: the number of the 工号 it is filed under (NewPunches::staffNos),
+// its time as read, "YYYY-MM-DD hh:mm:ss" (the read's own text, which outlives the import), and
+// its marker (是否工号: 1 when the code was found as a 工号, 0 as a 正式工号).
 struct NewPunch
 {
-    QString staffNo, time;
+    quint64 staff;
+    const QString* time;
     int marker;
 };
 
@@ -230,6 +232,7 @@ public:
     std::vector<NewPunch> rows;
     std::vector<qint8> markers;         // each row's marker
     QHash<QString, quint64> staffIndex; // the 工号 of the rows, numbered from 0
+    std::vector<QString> staffNos;      // by their number
 
     // One 工号's moment; its number leaves 40 bits to the moment (a 4-digit year's moment fits).
     static quint64 punchKey(quint64 staff, qint64 moment) { return staff << 40 | quint64(moment); }
@@ -299,6 +302,32 @@ private:
     int inOrder_ = -1; // whether the keys ascend with the rows; -1 not yet known
 };
 
+// The moments of punch times "YYYY-MM-DD hh:mm:ss", as momentOfText reads them: a month's
+// punches are tens of thousands over a few dozen days, so each day's date is made once while
+// its punches come.
+class PunchMoments
+{
+public:
+    qint64 of(const QString& t)
+    {
+        const QStringView s(t);
+        if (s.size() != 19 || s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':')
+            return -1;
+        if (const QStringView date = s.first(10); date != day_) {
+            day_ = date.toString();
+            dayStart_ = momentOfText(day_ + QStringLiteral(" 00:00:00")); // -1: no day
+        }
+        const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+        if (dayStart_ < 0 || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+            return -1;
+        return dayStart_ + h * 3600 + mi * 60 + sec;
+    }
+
+private:
+    QString day_;
+    qint64 dayStart_ = -1;
+};
+
 // The punches of the read that the import writes: those of the employees found, each
 // employee's punch of one moment once. Punches of nobody and punches without a time are counted.
 NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entries,
@@ -321,9 +350,13 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
             f = {s.formalNos.find(code), 0, 0};
         if (!f.staffNo.isEmpty()) {
             const auto n = out.staffIndex.constFind(f.staffNo);
-            f.staff = n != out.staffIndex.cend()
-                          ? *n
-                          : *out.staffIndex.insert(f.staffNo, quint64(out.staffIndex.size()));
+            if (n != out.staffIndex.cend()) {
+                f.staff = *n;
+            } else {
+                f.staff = quint64(out.staffNos.size());
+                out.staffIndex.insert(f.staffNo, f.staff);
+                out.staffNos.push_back(f.staffNo);
+            }
         }
         return filing.insert(code, f);
     };
@@ -331,6 +364,7 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
         if (!filing.contains(e.code))
             file(e.code, &e);
     out.reserve(punches.size());
+    PunchMoments moments;
     // An employee's punches come together, mostly sharing his code's text.
     auto it = filing.cend();
     for (const ExternalPunch& p : punches) {
@@ -343,12 +377,12 @@ NewPunches newPunches(const StaffNumbers& s, const std::vector<ReadEntry>& entri
             ++done.unmatched;
             continue;
         }
-        const qint64 moment = momentOfText(p.time);
+        const qint64 moment = moments.of(p.time);
         if (moment < 0) {
             ++done.unreadable;
             continue;
         }
-        out.add(it->staff, moment, {it->staffNo, p.time, it->marker});
+        out.add(it->staff, moment, {it->staff, &p.time, it->marker});
     }
     return out;
 }
@@ -496,14 +530,14 @@ void replaceStoredRows(Db& db, const StoredSelection& sel, NewPunches& punches,
 }
 
 // Adds the rows, typed as they are, without a value of each passing through a QVariant.
-void insertPunches(Db& db, const std::vector<NewPunch>& rows)
+void insertPunches(Db& db, const std::vector<NewPunch>& rows, const std::vector<QString>& staffNos)
 {
     ColumnBatch batch({{QStringLiteral("CodeNo"), ColumnBatch::Text},
                        {QStringLiteral("时间"), ColumnBatch::Text},
                        {QStringLiteral("是否工号"), ColumnBatch::Integer}});
     batch.reserve(rows.size());
     for (const NewPunch& p : rows)
-        batch.add().text(p.staffNo).text(p.time).integer(p.marker);
+        batch.add().text(staffNos[p.staff]).text(*p.time).integer(p.marker);
     db.insertBatch(QStringLiteral("考勤机数据"), batch);
 }
 
@@ -705,7 +739,7 @@ ImportedPunches importPunches(Db& db, const std::vector<ReadEntry>& entries,
                            " AND 考勤机编号 IS NULL"));
     if (cleared)
         cleared();
-    insertPunches(db, rows.rows);
+    insertPunches(db, rows.rows, rows.staffNos);
     t.commit();
     return done;
 }
