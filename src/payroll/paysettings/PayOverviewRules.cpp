@@ -197,7 +197,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                                     last->standards.reserve(sheet.items.size());
                             }
                             Standard one;
-                            // No code (NULL or empty) names no column.
+                            // A NULL or empty code names no column.
                             if (const std::string_view code = r.bytes(1); !code.empty()) {
                                 one.column = columnOfCode(code, guess);
                                 guess = static_cast<size_t>(one.column + 1);
