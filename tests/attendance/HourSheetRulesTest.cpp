@@ -337,7 +337,8 @@ TEST_F(HourSheetTest, ANewSheetTakesTheRegisterEntriesOfItsLinesDaysOnce)
     ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, 3), {{"E1", leave}, {"E10", leave}}, "clerk", june),
               QString());
     const auto rowsOf = [&](const char* staff) {
-        return count(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = '%1'").arg(staff));
+        return count(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = ?"),
+                     {QString::fromLatin1(staff)});
     };
     for (int made = 0; made < 2; ++made) {
         SCOPED_TRACE(made);
