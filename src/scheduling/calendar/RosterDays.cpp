@@ -173,23 +173,20 @@ class TextsByKey
 {
 public:
     explicit TextsByKey(size_t keys) : seen_(keys) {}
-    // The column's text of the row (a Null as a null text), kept under `key`; valid until the
-    // next row or the next text of the key, whichever comes first.
-    const QString& text(ReadRow& row, int column, size_t key)
+    // The column's text of the row (a Null as a null text), kept under `key`.
+    QString text(ReadRow& row, int column, size_t key)
     {
-        static const QString null, empty = QStringLiteral("");
         const std::string_view bytes = row.bytes(column);
         if (bytes.empty())
-            return row.isNull(column) ? null : empty;
+            return row.isNull(column) ? QString() : QStringLiteral("");
         std::vector<std::pair<std::string, QString>>& seen = seen_[key];
         for (const auto& [b, t] : seen)
             if (b == bytes)
                 return t;
-        const QString& t = row.ownText(column);
-        if (seen.size() >= kKept)
-            return t;
-        seen.emplace_back(std::string(bytes), t);
-        return seen.back().second;
+        QString t = row.ownText(column);
+        if (seen.size() < kKept)
+            seen.emplace_back(std::string(bytes), t);
+        return t;
     }
 
 private:
