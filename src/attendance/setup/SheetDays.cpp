@@ -435,6 +435,28 @@ std::vector<BookedResult> resultsBooked(Db& db, qint64 typeId, const HeldDays& h
     return out;
 }
 
+namespace {
+
+// An item read from its columns 工号, 考勤日期, 考勤项目代号, 数量, 单位, 情况说明 at `first` on;
+// none when no line of `held` holds its day.
+std::optional<BookedItem> heldItemAt(const Query& q, int first, const HeldDays& held)
+{
+    const auto ranges = held.constFind(q.str(first));
+    const QDate day = q.date(first + 1);
+    if (ranges == held.constEnd() || !holdsDay(*ranges, day))
+        return std::nullopt;
+    BookedItem i;
+    i.staffNo = q.str(first);
+    i.day = day;
+    i.code = q.str(first + 2);
+    i.quantity = quantityAt(q, first + 3);
+    i.unit = q.str(first + 4);
+    i.remark = q.str(first + 5);
+    return i;
+}
+
+} // namespace
+
 std::vector<BookedItem> rowItemsBooked(Db& db, qint64 typeId, const HeldDays& held, const DayRange& period)
 {
     std::vector<BookedItem> out;
@@ -448,19 +470,11 @@ std::vector<BookedItem> rowItemsBooked(Db& db, qint64 typeId, const HeldDays& he
                 .arg(where),
             values);
     while (q.next()) {
-        const auto ranges = held.constFind(q.str(1));
-        const QDate day = q.date(2);
-        if (ranges == held.constEnd() || !holdsDay(*ranges, day))
+        std::optional<BookedItem> i = heldItemAt(q, 1, held);
+        if (!i)
             continue;
-        BookedItem i;
-        i.id = i.resultId = q.value(0).toLongLong();
-        i.staffNo = q.str(1);
-        i.day = day;
-        i.code = q.str(3);
-        i.quantity = quantityAt(q, 4);
-        i.unit = q.str(5);
-        i.remark = q.str(6);
-        out.push_back(std::move(i));
+        i->id = i->resultId = q.value(0).toLongLong();
+        out.push_back(std::move(*i));
     }
     return out;
 }
@@ -483,23 +497,15 @@ std::vector<BookedItem> itemsBooked(Db& db, qint64 typeId, const HeldDays& held,
                 .arg(where, itemCode.isEmpty() ? QString() : QStringLiteral(" AND d.考勤项目代号 = ?")),
             values);
     while (q.next()) {
-        const auto ranges = held.constFind(q.str(2));
-        const QDate day = q.date(3);
-        if (ranges == held.constEnd() || !holdsDay(*ranges, day))
+        std::optional<BookedItem> i = heldItemAt(q, 2, held);
+        if (!i)
             continue;
-        BookedItem i;
-        i.id = q.value(0).toLongLong();
-        i.resultId = q.value(1).toLongLong();
-        i.staffNo = q.str(2);
-        i.day = day;
-        i.code = q.str(4);
-        i.quantity = quantityAt(q, 5);
-        i.unit = q.str(6);
-        i.remark = q.str(7);
-        i.voucher = q.str(8);
-        i.offsetVouchers = q.str(9);
-        i.issued = q.integer(10) != 0;
-        out.push_back(std::move(i));
+        i->id = q.value(0).toLongLong();
+        i->resultId = q.value(1).toLongLong();
+        i->voucher = q.str(8);
+        i->offsetVouchers = q.str(9);
+        i->issued = q.integer(10) != 0;
+        out.push_back(std::move(*i));
     }
     return out;
 }
