@@ -46,6 +46,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -60,6 +61,9 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace q;
 using namespace q::payroll::formula;
@@ -1651,7 +1655,7 @@ BENCHMARK(BM_PostCostsFloor)->Unit(benchmark::kMillisecond);
 // their pictures (amounts in cents), encoded in GBK and written beside the existing file, which
 // the new one then replaces; goal at most 0.2 s. Its floor BM_WriteBankFileFloor reads the
 // layout row by a bare statement of the database's own client library and writes the same
-// bytes with the C library, beside the file and then renamed into its place.
+// bytes with the system's calls, beside the file, put on the disk and then renamed into its place.
 constexpr int kCardPayments = 5000;
 
 CardList benchCardList()
@@ -1765,10 +1769,22 @@ void BM_WriteBankFileFloor(benchmark::State& state)
         QStringEncoder gbk("GBK");
         const QByteArray bytes = gbk.encode(text);
         const std::string temp = path + ".new";
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-        std::fclose(f);
+        // A bank file is put on the disk before it replaces the old one, and the rename with its
+        // folder: what any careful program does before a file it hands to a bank counts as written.
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        ::fsync(fd);
+        ::close(fd);
         std::rename(temp.c_str(), path.c_str());
+        const int dir = ::open(QFileInfo(QString::fromStdString(path)).absolutePath().toLocal8Bit().constData(),
+                               O_RDONLY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
     }
     // The same bytes as the case writes.
     const QString casePath = benchBankPath() + QStringLiteral("-case");
