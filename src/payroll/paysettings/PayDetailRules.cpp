@@ -34,8 +34,10 @@ PayStandardRow detailRowOf(const PayStandard& s)
 
 PayStandardRow readStandard(Db& db, qint64 id)
 {
-    PayStandardRow r = detailRowOf(standardById(db, id).value_or(PayStandard{}));
+    const PayStandard s = standardById(db, id).value_or(PayStandard{});
+    PayStandardRow r = detailRowOf(s);
     r.read = stampStandard(db, id);
+    r.membership = seeMembership(db, s.membershipId);
     return r;
 }
 
@@ -165,9 +167,11 @@ QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, c
 std::vector<PayStandardRow> openStandards(Db& db, qint64 membershipId)
 {
     std::vector<PayStandardRow> out;
+    const MembershipSeen membership = seeMembership(db, membershipId);
     for (const PayStandard& s : openStandardsOf(db, membershipId)) {
         out.push_back(detailRowOf(s));
         out.back().read = stampStandard(db, s.id);
+        out.back().membership = membership;
     }
     return out;
 }
@@ -232,6 +236,10 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
     const std::optional<PayStandard> locked = standardById(db, change.standardId, true);
     if (!locked || type.isEmpty())
         return kRowDeletedByOtherUser;
+    // A post move since the read ended the membership or carried it on with the standards it
+    // had then: the change would be paid nowhere, or only until the move.
+    if (QString r = checkMembershipAsSeen(db, change.membership); !r.isEmpty())
+        return r;
     if (locked->end.isValid())
         return kRowChangedByOtherUser; // replaced by another user since the detail was read
     // Changed in place by another user since the editor read it: refused as a replacement is.
