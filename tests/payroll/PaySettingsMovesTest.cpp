@@ -173,3 +173,44 @@ TEST_F(PaySettingsMoves, ARaiseAndAMoveSavedAtOnceNeverLoseTheRaise)
         }
     }
 }
+
+// The same two clerks in each order, the second waiting for the first's locks: the move first,
+// the raise from the read before it is refused naming the move; the raise first, the move
+// carries it to the new post.
+TEST_F(PaySettingsMoves, ARaiseWaitingForAMoveIsRefusedAndAMoveWaitingForARaiseCarriesIt)
+{
+    const struct
+    {
+        const char* staff;
+        const char* from;
+        const char* to;
+        Window window;
+        bool moveFirst;
+    } cases[] = {{"E1", "101", "201", Window::Detail, true},
+                 {"E2", "102", "202", Window::SingleItem, true},
+                 {"E3", "103", "203", Window::Detail, false},
+                 {"E4", "104", "204", Window::SingleItem, false}};
+    for (const char* post : {"103", "104"})
+        postRow({.code = post, .dept = "D1"});
+    for (const char* post : {"203", "204"})
+        postRow({.code = post, .dept = "D2"});
+    for (const char* no : {"E3", "E4"})
+        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')",
+            {QString::fromLatin1(no), QStringLiteral("员工") + no});
+    for (const auto& c : cases) {
+        const QString staff = QString::fromLatin1(c.staff), newPost = QString::fromLatin1(c.to);
+        const qint64 old = paidOn(c.from, staff);
+        const Read before = readBefore(old);
+        const PostMove move = transfer(staff, c.from, c.to, QDate(2026, 3, 31));
+        QString raised = QStringLiteral("not run"), moved = QStringLiteral("not run");
+        const auto raising = [&](Db& on) { raised = raise(on, c.window, old, before); };
+        const auto moving = [&](Db& on) { moved = makePostMove(on, move, kOp).refusal; };
+        ASSERT_EQ(c.moveFirst ? oneAfterTheOther(moving, raising) : oneAfterTheOther(raising, moving), QString())
+            << c.staff;
+        EXPECT_EQ(moved, QString()) << c.staff;
+        EXPECT_EQ(raised, c.moveFirst ? kMovedSinceRead.arg(staff + " 员工" + staff, "2026-03-31", newPost + " 职员")
+                                      : QString())
+            << c.staff;
+        EXPECT_EQ(paid("202606", staff), QStringList{newPost + (c.moveFirst ? " 5000.00" : " 6000.00")}) << c.staff;
+    }
+}
