@@ -120,7 +120,8 @@ struct PayStandardChange
 };
 
 // Saves the change (checked again) and, for 小计工资 with the related option, the related items
-// the membership has; *written receives every standard written, as it now stands (the edited
+// the membership has (with history those in force in the change's month, in place its open
+// ones); *written receives every standard written, as it now stands (the edited
 // one first; with history, under its successor's ID) together with the ID it replaced.
 struct WrittenStandard
 {
