@@ -306,6 +306,36 @@ TEST_F(PaySettingsRulesTest, StoppingMembersTouchesTheOperatorsTypeOnly)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 终止日期 = ?", {m(0, 20)}), 2);
 }
 
+TEST_F(PaySettingsRulesTest, AStopBringsAnEndForwardAndNeverLater)
+{
+    struct Case
+    {
+        const char* staff;
+        int endMonth, endDay; // the end before the stop; endMonth 99: open
+        int afterMonth, afterDay;
+    };
+    const Case cases[] = {
+        {"A", 99, 0, 0, 20}, // open: ends on the stop day
+        {"B", 2, 1, 0, 20},  // ending later: brought forward
+        {"C", -2, 15, -2, 15}, // ended earlier (a post move ended it): kept
+        {"D", 0, 20, 0, 20},  // ending that very day: kept
+    };
+    std::vector<qint64> ids;
+    for (const Case& c : cases) {
+        const QString no = QString::fromLatin1(c.staff);
+        person(no, QStringLiteral("员工") + no);
+        ids.push_back(member(hold("P11", no, true, m(-3), m(-1)), m(-3),
+                             c.endMonth == 99 ? QDate() : m(c.endMonth, c.endDay)));
+    }
+    int changed = 0;
+    ASSERT_EQ(q::payroll::endMemberships(db(), handler(), "T1", ids, m(0, 20), false, &changed), QString());
+    EXPECT_EQ(changed, 2);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(q::Query::toDate(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {ids[i]})),
+                  m(cases[i].afterMonth, cases[i].afterDay))
+            << cases[i].staff;
+}
+
 TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)
 {
     struct Person

@@ -70,6 +70,7 @@ struct MemberRow
     QString postCode, postName, postCategoryCode;
     QString departmentCode, departmentName; // members: of the post; departed: of the membership
     QString postSituation;                  // "主要岗位" / "兼职岗位"
+    QDate end;                              // the membership's 终止日期 as listed; invalid: open
     // "code name" of the department, as the list shows it.
     QString departmentText() const { return codeAndName(departmentCode, departmentName); }
 };
@@ -142,10 +143,33 @@ inline const QString kAlreadyMember =
     QStringLiteral("员工%1 %2的该岗位已经设置了工资单类型，没有添加任何员工。请重新列表后再添加。");
 
 // Ends the memberships on `end` (the day itself), all or none; all must be of the type.
-// `openOnly`: only memberships without an end date are changed (ending a listed member); the
-// number changed comes back in *changed.
+// `openOnly`: only memberships without an end date are changed (ending a listed member);
+// otherwise (stopping departed members) also those ending after `end`, brought forward to it: a
+// membership that ends on `end` or earlier keeps its end, so a stop never pays a membership
+// longer. The number changed comes back in *changed.
 QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, const std::vector<qint64>& ids,
                        const QDate& end, bool openOnly, int* changed = nullptr);
+
+// What a window read of a membership, so that a pay change saved from it is refused when a post
+// move (or another clerk's stop) has ended the membership or carried it to another post since:
+// saved then, the change would land on a membership no longer paid from its month while the
+// move's copy goes on paying the amount it carried.
+struct MembershipSeen
+{
+    qint64 id = 0; // 0: nothing was read, nothing is checked
+    QDate end;     // 终止日期 as read; invalid: open
+};
+MembershipSeen seeMembership(Db& db, qint64 membershipId);
+// "%1": staff number and name, "%2" the day of the move, "%3" the post ("code name").
+inline const QString kMovedSinceRead =
+    QStringLiteral("员工%1已于%2调往岗位%3，原岗位的工资已转到新岗位，本次修改没有保存。请重新读取后再修改。");
+inline const QString kLeftPostSinceRead =
+    QStringLiteral("员工%1已于%2离开岗位%3，该岗位的工资已终止，本次修改没有保存。请重新读取后再修改。");
+// Call inside the writer's transaction with the membership locked: empty when its end is as
+// seen (or nothing was seen); otherwise the refusal: kMovedSinceRead when a post move carried it
+// to another post, kLeftPostSinceRead when its holding was left, kRowChangedByOtherUser when
+// only its end changed, kRowDeletedByOtherUser when it is gone.
+QString checkMembershipAsSeen(Db& db, const MembershipSeen& seen);
 
 // The add-employee search: employees whose name begins with `nameStart` (taken literally,
 // "%" and "_" included), by staff number.

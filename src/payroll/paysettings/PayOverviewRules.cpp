@@ -6,6 +6,7 @@
 
 #include "core/Codes.h"
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 #include "core/RowReading.h"
 
 #include <QHash>
@@ -47,7 +48,16 @@ struct Standard
 {
     qint64 column = -1, units = 0;
     std::optional<qint64> order;
+    qint64 id = 0;
+    QDate end;
 };
+
+// The cell of an item as it stands: its standard in force in the month (locked), or none.
+OverviewCellRead cellNow(Db& db, qint64 membershipId, const QString& itemCode, const QDate& day)
+{
+    const auto s = standardInForce(db, membershipId, itemCode, day, true);
+    return s ? OverviewCellRead{s->id, s->amount.value_or(Money()), s->end} : OverviewCellRead{};
+}
 
 // The memberships a row may come from: those whose department and post exist. A membership is
 // listed when its employee has a record with a known category; his values come with it.
@@ -184,7 +194,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     eachStandardInForce(db, month,
                         QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where, memberParams,
                         {QStringLiteral("对应ID"), QStringLiteral("项目编号"), QStringLiteral("金额"),
-                         QStringLiteral("顺序")},
+                         QStringLiteral("顺序"), QStringLiteral("ID"), QStringLiteral("终止日期")},
                         [&](ReadRow& r) {
                             const qint64 id = r.integer(0);
                             if (!last || id != lastId) {
@@ -206,6 +216,9 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                             // Most have an order: its NULL is asked after a 0 only.
                             if (const qint64 order = r.integer(3); order != 0 || !r.isNull(3))
                                 one.order = order;
+                            one.id = r.integer(4);
+                            if (!r.isNull(5))
+                                one.end = r.day(5);
                             last->standards.push_back(one);
                         });
     // One row per membership that has a standard in force, under its own department: a person
@@ -248,9 +261,12 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         m.row.cells.assign(n, QString());
         m.row.amounts.assign(n, std::nullopt);
         m.row.params = one.params;
+        m.read.assign(n, OverviewCellRead{});
         for (const Standard& r : own) {
-            if (const qint64 c = r.column; c >= 0)
+            if (const qint64 c = r.column; c >= 0) {
                 m.row.amounts[static_cast<size_t>(c)] = Money::fromUnits(r.units);
+                m.read[static_cast<size_t>(c)] = {r.id, Money::fromUnits(r.units), r.end};
+            }
         }
         completeOverviewRow(sheet, evaluator, m, false);
         sheet.members.push_back(std::move(m));
@@ -301,7 +317,7 @@ void completeOverviewRow(PayOverview& sheet, payroll::formula::OverviewEvaluator
     }
 }
 
-QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
+QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved, OverviewCellRead* now)
 {
     const std::optional<Money> typed = Money::parse(in.amountText.trimmed());
     if (!typed)
@@ -321,6 +337,11 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
             return kNotOverviewHandler;
         staffNo = q.str(0);
     }
+    const QDate shown = in.month.isEmpty() ? in.today : fromMonthKey(in.month);
+    // Another clerk's save since the read, in place or with history, is refused as the pay
+    // detail refuses it: written over, it would be lost unseen.
+    if (in.read && cellNow(db, in.membershipId, in.item.code, shown) != *in.read)
+        return kRowChangedByOtherUser;
     if (in.keepHistory) {
         const OverviewItem& i = in.item;
         if (!in.endLaterChanges)
@@ -351,15 +372,17 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
         next.setDate = in.today;
         setStandardFrom(db, next, in.from);
     } else {
-        const QDate shown = in.month.isEmpty() ? in.today : fromMonthKey(in.month);
         const auto current = standardInForce(db, in.membershipId, in.item.code, shown, true);
         if (!current)
             return kNoOpenStandard;
         correctStandard(db, current->id, amount);
     }
+    const OverviewCellRead after = cellNow(db, in.membershipId, in.item.code, shown);
     t.commit();
     if (saved)
         *saved = amount;
+    if (now)
+        *now = after;
     return {};
 }
 

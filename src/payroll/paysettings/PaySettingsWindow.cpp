@@ -733,7 +733,7 @@ PaySettingsScope frm员工工资福利待遇设定::listedScope() const
     for (const size_t i : memberRows_->rows()) {
         const MemberRow& m = state_.tables.members[i];
         s.members.push_back({m.membershipId, m.staffNo, m.name, m.categoryName, m.structureText, m.postCode,
-                             m.postName, m.postCategoryCode, m.departmentCode, m.departmentName});
+                             m.postName, m.postCategoryCode, m.departmentCode, m.departmentName, m.end});
     }
     return s;
 }
@@ -1168,7 +1168,7 @@ void frm员工工资福利待遇设定::Command4_Click(int index)
     const PayOperator op{login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo,
                          payManagementRight_};
     PayStandardChange change{state_.standards[at].id, entry, Check2->isChecked(), Check18->isChecked(),
-                             state_.standards[at].read};
+                             state_.standards[at].read, state_.standards[at].membership};
     QString r = savePayStandard(Db::shared(), op, change, &written);
     // A change that ends changes dated after it is saved only when the clerk agrees.
     if (isLaterChangesQuestion(r)) {
