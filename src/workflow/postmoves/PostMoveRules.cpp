@@ -216,13 +216,15 @@ struct PayDates
     bool payOnOldPost = true; // M
 };
 
-bool payEndedThisMonth(Db& db, const QString& staffNo, const QVariant& structure, const QDate& d)
+// Whether the move month's pay of a membership belongs to another one: the membership begins
+// after that month, being the copy a move made earlier in the month with the month paid on the
+// post it left. Such a membership ends before the month and its copy begins a month after the
+// move, so that the month is paid once. The test is of this membership alone: another post's
+// membership ended this month (a move of that post earlier the same day or the same month) says
+// nothing of this one's month, which would be lost on both posts.
+bool monthPaidElsewhere(const QDate& start, const QDate& d)
 {
-    const QDate first = firstOfMonth(d);
-    return db.exists(
-        QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 工资结构 = ? AND "
-                       "终止日期 >= ? AND 终止日期 <= ?"),
-        {staffNo, structure, first, first.addMonths(1).addDays(-1)});
+    return start.isValid() && firstOfMonth(start) > firstOfMonth(d);
 }
 
 // The pay-sheet type whose department, post-category and employee-category ranges hold the
@@ -274,7 +276,7 @@ void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const 
     std::vector<Carried> carried;
     {
         Query old(db,
-                  QStringLiteral("SELECT 对应ID, 员工编号, 工资结构, ") +
+                  QStringLiteral("SELECT 对应ID, 开始日期, ") +
                       kCopiedMembershipFields.join(QStringLiteral(", ")) +
                       QStringLiteral(" FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL "
                                      "ORDER BY 对应ID"),
@@ -283,12 +285,12 @@ void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const 
             Carried c;
             c.membership = old.value(0).toLongLong();
             for (int i = 0; i < kCopiedMembershipFields.size(); ++i) {
-                const QVariant value = old.value(3 + i);
+                const QVariant value = old.value(2 + i);
                 // An empty text is carried as Null, like a Null.
                 c.copied.push_back(
                     value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value);
             }
-            c.endedThisMonth = payEndedThisMonth(db, old.str(1), old.value(2), p.date);
+            c.endedThisMonth = monthPaidElsewhere(old.date(1), p.date);
             carried.push_back(std::move(c));
         }
     }
@@ -323,22 +325,20 @@ void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const 
     }
 }
 
-// Ends every open membership of holding `oldId`.
+// Ends every open membership of holding `oldId`, each by its own month test.
 void endPay(Db& db, qint64 oldId, const PayDates& p)
 {
-    Query first(db,
-                QStringLiteral(
-                    "SELECT 员工编号, 工资结构 FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS "
-                    "NULL ORDER BY 对应ID") +
-                    db.dialect().limit(1),
-                {oldId});
-    if (!first.next())
-        return;
-    const bool test = payEndedThisMonth(db, first.str(0), first.value(1), p.date);
-    const QDate end = test || !p.payOnOldPost ? p.date.addMonths(-1) : p.date;
-    db.exec(QStringLiteral(
-                "UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 岗位员工ID = ? AND 终止日期 IS NULL"),
-            {end, oldId});
+    std::vector<std::pair<qint64, QDate>> open;
+    for (Query q(db,
+                 QStringLiteral("SELECT 对应ID, 开始日期 FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND "
+                                "终止日期 IS NULL ORDER BY 对应ID"),
+                 {oldId});
+         q.next();)
+        open.emplace_back(q.value(0).toLongLong(), q.date(1));
+    for (const auto& [membership, start] : open)
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?"),
+                {monthPaidElsewhere(start, p.date) || !p.payOnOldPost ? p.date.addMonths(-1) : p.date,
+                 membership});
 }
 
 void carryOrEnd(Db& db, const PostMove& m, qint64 newId, qint64 oldId, const QString& newPost,
