@@ -12,6 +12,7 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <functional>
+#include <stdexcept>
 #include <latch>
 #include <thread>
 #include <tuple>
@@ -604,6 +605,17 @@ TEST_F(PostMoves, ATransferKeepsTheStructureOfEachMonth)
             paid << m.postCode + QLatin1Char(' ') + m.structure + QLatin1Char(' ') + m.gross.toString(2);
     }
     EXPECT_EQ(paid, (QStringList{"201 S1 5000.00", "201 S1 5000.00", "201 S2 新结构 6000.00"}));
+}
+
+// A program that never gave the post moves payroll's writers would leave the old pay open: the
+// move fails as a fault of the program and leaves nothing written.
+TEST_F(PostMoves, AMoveWithoutPayrollsWritersThrowsAndWritesNothing)
+{
+    holds("101", true);
+    const QStringList before = snapshot();
+    setPayMembershipWriters({});
+    EXPECT_THROW(makePostMove(db(), transfer("101", "201"), kOp), std::logic_error);
+    EXPECT_EQ(snapshot(), before);
 }
 
 // Moves of two posts in one month, each by its own month: 102 keeps June on the old post (moved
