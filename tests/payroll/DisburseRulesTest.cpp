@@ -359,8 +359,9 @@ TEST_P(FinalTaxOrder, TheMonthsTaxIsOnAllPayTypesWhicheverSheetComesFirst)
     EXPECT_EQ(withheld[1], Money::whole(c.t2Tax));
     EXPECT_EQ(waiting, Money::whole(c.waiting));
     EXPECT_EQ(withheld[0] + withheld[1] + waiting, Money::whole(490));
-    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'E' AND 月份 = '202612'")),
-              withheld[0] + withheld[1]);
+    EXPECT_EQ(
+        moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'E' AND 月份 = '202612'")),
+        withheld[0] + withheld[1]);
     EXPECT_EQ(moneyOf(QStringLiteral("SELECT 收入合计 FROM 员工个人所得税 WHERE 员工编号 = 'E'")),
               Money::whole(12000));
     EXPECT_EQ(notice, c.waiting ? kTaxWaitingHeading + QStringLiteral("\r\nE 姓名E 300.00") : QString());

@@ -68,10 +68,11 @@ QString ofTaxedStaff(Db& db, const QString& column)
 {
     return db.dialect().isOneOf(
         column,
-        QStringLiteral("SELECT t.员工编号 FROM 工资单明细 t JOIN 工资单 s ON s.工资单编号 = t.工资单编号 "
-                       "JOIN 工资单类型对应员工 c ON c.对应ID = t.对应ID "
-                       "WHERE s.年月 = ? AND s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND c.计税 <> 0 "
-                       "AND EXISTS (SELECT 1 FROM 工资单明细 o WHERE o.工资单编号 = ? AND o.员工编号 = t.员工编号)"));
+        QStringLiteral(
+            "SELECT t.员工编号 FROM 工资单明细 t JOIN 工资单 s ON s.工资单编号 = t.工资单编号 "
+            "JOIN 工资单类型对应员工 c ON c.对应ID = t.对应ID "
+            "WHERE s.年月 = ? AND s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND c.计税 <> 0 "
+            "AND EXISTS (SELECT 1 FROM 工资单明细 o WHERE o.工资单编号 = ? AND o.员工编号 = t.员工编号)"));
 }
 
 // The sheet's members taxed in its month (ofTaxedStaff).
