@@ -11,6 +11,7 @@
 #include "organisation/Windows.h"
 #include "output/Windows.h"
 #include "payroll/Windows.h"
+#include "payroll/items/PayMemberships.h"
 #include "reports/Windows.h"
 #include "personnel/Windows.h"
 #include "scheduling/Windows.h"
@@ -48,6 +49,7 @@ void registerAllWindows()
 void connectAreas()
 {
     organisation::offerPostChoicesToLogin();
+    payroll::offerPayMembershipsToOtherAreas();
 }
 
 namespace {

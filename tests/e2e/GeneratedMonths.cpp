@@ -26,6 +26,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentRules.h"
 #include "organisation/PostCategoryRules.h"
+#include "payroll/items/PayMemberships.h"
 #include "organisation/PostRules.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
@@ -1579,6 +1580,7 @@ SharedMonthDatabase::~SharedMonthDatabase()
 
 std::vector<std::string> liveThrough(const Month& m, bool leaveOutAwaiting)
 {
+    q::payroll::offerPayMembershipsToOtherAreas(); // as the program does at start
     if (g_sharedDatabase) {
         // Never committed: the month's writes go when it ends, whatever it found.
         q::Transaction month(q::Db::shared());

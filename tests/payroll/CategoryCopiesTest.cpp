@@ -5,6 +5,7 @@
 #include "../workflow/PersonnelDeskFixture.h"
 
 #include "payroll/items/PayItemRules.h"
+#include "payroll/items/PayMemberships.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/UniformSetupRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -26,6 +27,7 @@ protected:
     void SetUp() override
     {
         DeskTest::SetUp();
+        offerPayMembershipsToOtherAreas(); // as the program does at start
         // The categories, the pay-sheet type with its handler and the pay item, as their windows
         // make them: the formulas read the category codes these give.
         ASSERT_EQ(personnel::addEmployeeCategory(db(), {"Y1", "正式工", {}, false}), "");

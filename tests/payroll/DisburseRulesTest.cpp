@@ -309,6 +309,74 @@ TEST_F(DisburseRulesTest, ASheetApprovedAfterTheMonthsFirstDisbursementIsTaxedOn
               Money::whole(290));
 }
 
+// E is paid on two pay types in December: on T1 through his taxed membership (9000), on T2
+// through an untaxed one (3000). The month's tax is on 12000: (12000 − 5000) × 10 % − 210 = 490,
+// whatever order the two sheets are approved and taxed in ("a1": T1 approved, "f2": T2's final
+// tax saved). What the sheets withhold and what is left waiting add up to it, the month's row
+// records what was withheld, and tax left waiting is named to the handler.
+namespace {
+struct TaxOrderCase
+{
+    const char* name;
+    const char* steps;
+    bool t2HoldsTaxItem;
+    int t1Tax, t2Tax, waiting;
+};
+
+class FinalTaxOrder : public DisburseRulesTest, public ::testing::WithParamInterface<TaxOrderCase>
+{
+};
+} // namespace
+
+TEST_P(FinalTaxOrder, TheMonthsTaxIsOnAllPayTypesWhicheverSheetComesFirst)
+{
+    const TaxOrderCase& c = GetParam();
+    const QString t1 = paySheet("202612-00000001", "202612", 1, false, "T1");
+    const QString t2 = paySheet("202612-00000002", "202612", 1, false, "T2");
+    member(t1, "E", {{"BASE", "9000"}, {"TAX", "0"}}, true, "P1", "D1", "T1");
+    if (c.t2HoldsTaxItem)
+        member(t2, "E", {{"BASE", "3000"}, {"TAX", "0"}}, false, "P2", "D1", "T2");
+    else
+        member(t2, "E", {{"BASE", "3000"}}, false, "P2", "D1", "T2");
+    Money withheld[2], waiting;
+    QString notice;
+    for (const QString& step : QString::fromLatin1(c.steps).split(' ')) {
+        const int k = step.right(1).toInt() - 1;
+        const QString sheet = k == 0 ? t1 : t2;
+        if (step.startsWith('a')) {
+            sql(QStringLiteral("UPDATE 工资单 SET 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?"),
+                {QDateTime(QDate(2026, 12, 20), QTime(8, 0)), sheet});
+            continue;
+        }
+        const FinalTax t = saveFinalTax(db(), sheet, kToday);
+        ASSERT_EQ(t.refusal, QString());
+        ASSERT_EQ(t.lines.size(), 1u);
+        withheld[k] = t.lines[0].tax;
+        waiting = t.lines[0].waiting;
+        notice = taxWaitingNotice(t);
+    }
+    EXPECT_EQ(withheld[0], Money::whole(c.t1Tax));
+    EXPECT_EQ(withheld[1], Money::whole(c.t2Tax));
+    EXPECT_EQ(waiting, Money::whole(c.waiting));
+    EXPECT_EQ(withheld[0] + withheld[1] + waiting, Money::whole(490));
+    EXPECT_EQ(
+        moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = 'E' AND 月份 = '202612'")),
+        withheld[0] + withheld[1]);
+    EXPECT_EQ(moneyOf(QStringLiteral("SELECT 收入合计 FROM 员工个人所得税 WHERE 员工编号 = 'E'")),
+              Money::whole(12000));
+    EXPECT_EQ(notice, c.waiting ? kTaxWaitingHeading + QStringLiteral("\r\nE 姓名E 300.00") : QString());
+}
+
+const TaxOrderCase kTaxOrders[] = {
+    {"BothApprovedThenT1Taxed", "a1 a2 f1 f2", true, 490, 0, 0},
+    {"T2ApprovedAfterT1sTax", "a1 f1 a2 f2", true, 190, 300, 0},
+    {"T2TaxedBeforeT1Approved", "a2 f2 a1 f1", true, 490, 0, 0},
+    {"BothApprovedThenT2Taxed", "a1 a2 f2 f1", true, 0, 490, 0},
+    {"T2WithoutTheTaxItemLeavesItWaiting", "a1 f1 a2 f2", false, 190, 0, 300},
+};
+INSTANTIATE_TEST_SUITE_P(Orders, FinalTaxOrder, ::testing::ValuesIn(kTaxOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DisburseRulesTest, AWholeNetToCardMemberHasTheNewNetOnHisCardAndNoneInCash)
 {
     const QString s = paySheet("202612-00000001", "202612");

@@ -3,6 +3,7 @@
 
 #include "reports/summaries/SummaryRules.h"
 #include "ReportFixture.h"
+#include "payroll/items/PayMemberships.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,7 @@ TEST_F(SummaryRulesTest, AMoverIsListedOnceUnderThePostHeldThen)
     move.targetPost = QStringLiteral("P6");
     move.holdings = workflow::seen(workflow::openHoldings(db(), "E002"));
     move.date = QDate(2024, 3, 15);
+    payroll::offerPayMembershipsToOtherAreas(); // as the program does at start
     ASSERT_EQ(workflow::makePostMove(db(), move, "E001").refusal, QString());
     sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E002'", {QDate(2024, 4, 30)});
 

@@ -6,6 +6,7 @@
 #include "PostFixture.h"
 
 #include "core/Dates.h"
+#include "payroll/items/PayMemberships.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 namespace qt_test {
@@ -16,6 +17,7 @@ protected:
     void SetUp() override
     {
         PostTest::SetUp();
+        q::payroll::offerPayMembershipsToOtherAreas(); // as the program does at start
         department("D1", "一车间");
         department("D2", "二车间");
         for (const auto& [code, dept] : {std::pair{"101", "D1"}, {"102", "D1"}, {"201", "D2"}, {"202", "D2"}})

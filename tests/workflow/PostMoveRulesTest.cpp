@@ -12,6 +12,7 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <functional>
+#include <stdexcept>
 #include <latch>
 #include <thread>
 #include <tuple>
@@ -161,9 +162,9 @@ const MoveCase kMoves[] = {
            "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n"
            "201 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
            "E1 主职调整 101 201 2026-03-31 OP1")},
-    // Both paid posts are carried to the new main post: the former main post's membership, and
-    // the moved part-time post's, which ends a month early since the first one ended this month
-    // (the pay's month rule); the attendance of both old posts keeps March.
+    // Both paid posts are carried to the new main post: the former main post's membership and
+    // the moved part-time post's each keep March on the old post (the one ended first in the
+    // same move takes nothing of the other's month); the attendance of both old posts keeps March.
     {"PartTimeToMainCarriesBothMemberships",
      [](PostMoveTable& t) {
          t.holds("101", true);
@@ -175,7 +176,7 @@ const MoveCase kMoves[] = {
          "101 E1\n202 E1\n|\nE1 202\nE2 -\n|\n"
          "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n"
          "2 D2 202 E1 主要岗位 2026-04-01 - 1\n|\n"
-         "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 兼职岗位 2026-01-01 2026-02-28 ''\n"
+         "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 兼职岗位 2026-01-01 2026-03-31 ''\n"
          "T1 D2 202 202 主要岗位 2026-04-30 - -\nT1 D2 202 202 兼职岗位 2026-04-30 - -\n|\n"
          "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n"
          "201 P0 202501 2025-01-01 2025-12-31\n202 P1 202601 2026-01-01 -\n202 P1 202601 2026-01-01 -\n|\n"
@@ -604,6 +605,51 @@ TEST_F(PostMoves, ATransferKeepsTheStructureOfEachMonth)
             paid << m.postCode + QLatin1Char(' ') + m.structure + QLatin1Char(' ') + m.gross.toString(2);
     }
     EXPECT_EQ(paid, (QStringList{"201 S1 5000.00", "201 S1 5000.00", "201 S2 新结构 6000.00"}));
+}
+
+// A program that never gave the post moves payroll's writers would leave the old pay open: the
+// move fails as a fault of the program and leaves nothing written.
+TEST_F(PostMoves, AMoveWithoutPayrollsWritersThrowsAndWritesNothing)
+{
+    holds("101", true);
+    const QStringList before = snapshot();
+    setPayMembershipWriters({});
+    EXPECT_THROW(makePostMove(db(), transfer("101", "201"), kOp), std::logic_error);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Moves of two posts in one month, each by its own month: 102 keeps June on the old post (moved
+// on 25 June, ticked), 101 pays June on the new post (26 June, unticked), and the copy made on
+// 25 June, moved again on 27 June, passes on a month it never paid. Each post is paid June once.
+TEST_F(PostMoves, ASecondMoveInOneMonthKeepsEachPostsOwnMonth)
+{
+    postRow({.code = "203", .dept = "D2"});
+    holds("101", true);
+    holds("102", false);
+    sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
+        {QVariant::fromValue(q::Money::whole(5000))});
+    auto moveOn = [&](MoveKind kind, const QString& from, const QString& to, int day, bool payOnOldPost) {
+        PostMove m = transfer(from, to);
+        m.kind = kind;
+        m.date = QDate(2026, 6, day);
+        m.payOnOldPost = payOnOldPost;
+        return makePostMove(db(), m, kOp).refusal;
+    };
+    ASSERT_EQ(moveOn(MoveKind::PartTimeTransfer, "102", "201", 25, true), QString());
+    ASSERT_EQ(moveOn(MoveKind::Transfer, "101", "202", 26, false), QString());
+    ASSERT_EQ(moveOn(MoveKind::PartTimeTransfer, "201", "203", 27, false), QString());
+    QStringList paid;
+    for (const char* month : {"202606", "202607"}) {
+        q::payroll::paysheet::PaySheet sheet =
+            q::payroll::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 8, 1));
+        q::payroll::paysheet::computeSheet(sheet);
+        QStringList posts;
+        for (const q::payroll::paysheet::Member& m : sheet.members)
+            posts << m.postCode + QLatin1Char(' ') + m.gross.toString(2);
+        posts.sort();
+        paid << QString::fromLatin1(month) + QLatin1Char(':') + posts.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(paid, (QStringList{"202606:102 5000.00,202 5000.00", "202607:202 5000.00,203 5000.00"}));
 }
 
 // A split naming a post the employee has left keeps the panel from closing until saved anew.

@@ -59,14 +59,33 @@ QString ofSheetStaff(Db& db, const QString& column)
                                 QStringLiteral("SELECT 员工编号 FROM 工资单明细 WHERE 工资单编号 = ?"));
 }
 
-// "staff number is one of the sheet's members taxed in their membership (计税)", its one
-// parameter the sheet's number.
+// "staff number is one of the sheet's members taxed in the sheet's month": a row of his on an
+// approved sheet of the month, this one or another pay type's, is of a taxed membership (计税).
+// The month's tax is on the month's income over all pay types, so a member whose taxed row is on
+// another type's sheet is taxed here on what this sheet brings. Its two parameters the sheet's
+// month and number.
 QString ofTaxedStaff(Db& db, const QString& column)
 {
     return db.dialect().isOneOf(
         column,
-        QStringLiteral("SELECT t.员工编号 FROM 工资单明细 t JOIN 工资单类型对应员工 c ON c.对应ID = t.对应ID "
-                       "WHERE t.工资单编号 = ? AND c.计税 <> 0"));
+        QStringLiteral(
+            "SELECT t.员工编号 FROM 工资单明细 t JOIN 工资单 s ON s.工资单编号 = t.工资单编号 "
+            "JOIN 工资单类型对应员工 c ON c.对应ID = t.对应ID "
+            "WHERE s.年月 = ? AND s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND c.计税 <> 0 "
+            "AND EXISTS (SELECT 1 FROM 工资单明细 o WHERE o.工资单编号 = ? AND o.员工编号 = t.员工编号)"));
+}
+
+// The sheet's members taxed in its month (ofTaxedStaff).
+QSet<QString> taxedStaffOf(Db& db, const QString& number, const QString& period)
+{
+    QSet<QString> out;
+    for (Query q(db,
+                 QStringLiteral("SELECT DISTINCT 员工编号 FROM 工资单明细 WHERE 工资单编号 = ? AND ") +
+                     ofTaxedStaff(db, QStringLiteral("员工编号")),
+                 {number, period, number});
+         q.next();)
+        out.insert(q.str(0));
+    return out;
 }
 
 // The new taxable income of the sheet's taxed members, by staff number: their taxable pay items
@@ -109,7 +128,7 @@ QHash<QString, Money> untaxedIncome(Db& db, const QString& number, const QString
                          "SELECT m.明细ID FROM 工资单明细 m JOIN 工资单 s ON s.工资单编号 = m.工资单编号 "
                          "WHERE s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND s.年月 <= ? AND ") +
                          ofTaxedStaff(db, QStringLiteral("m.员工编号"))),
-             QStringLiteral("员工编号, 扣项"), {period, number}, rows);
+             QStringLiteral("员工编号, 扣项"), {period, period, number}, rows);
         for (size_t r = 0; r < rows.rows(); ++r) {
             const Money a = Money::fromUnits(rows.number(2, r));
             income[rows.text(0, r)] += rows.number(1, r) == 1 ? -a : a;
@@ -123,7 +142,7 @@ QHash<QString, Money> untaxedIncome(Db& db, const QString& number, const QString
                             "AND 金额 IS NOT NULL AND %1 <= ? AND ")
                      .arg(db.dialect().monthKey(QStringLiteral("日期"))) +
                  ofTaxedStaff(db, QStringLiteral("员工编号")),
-             QStringLiteral("员工编号"), {period, number}, rows);
+             QStringLiteral("员工编号"), {period, period, number}, rows);
         for (size_t r = 0; r < rows.rows(); ++r)
             income[rows.text(0, r)] += Money::fromUnits(rows.number(1, r));
     }
@@ -277,13 +296,16 @@ void sumPayWithoutTax(Db& db, const QString& number, const QString& taxItem, She
     }
 }
 
-// An employee taxed on the sheet (a row of his taxed membership is on it) has his month's tax
-// worked out once. It is withheld on his rows that hold the tax item, those of his taxed
-// membership first (payroll::paysheet::withholdOnRows), and the month's row records what was withheld.
-// What no row could withhold waits for a later sheet of the month and is reported on his first
-// such row (or, without one, his first taxed row).
+// An employee taxed in the sheet's month (taxedStaffOf: a row of his taxed membership is on this
+// sheet or on another approved sheet of the month) has his month's tax worked out once. It is
+// withheld on his rows that hold the tax item, those of his taxed membership first
+// (payroll::paysheet::withholdOnRows), and the month's row records what was withheld. What no
+// row could withhold waits for a later sheet of the month and is reported on his first such row
+// (or, without one, his first row, taxed first): the handler is told (taxWaitingNotice), so that
+// what the month's sheets withhold and what waits add up to the tax on the month's income
+// whichever pay type's sheet is approved or taxed first.
 void withholdMonthTax(FinalTaxWork& w, const SheetRows& rows, const QHash<QString, Money>& income,
-                      const payroll::paysheet::TaxSettings& settings)
+                      const QSet<QString>& taxedInMonth, const payroll::paysheet::TaxSettings& settings)
 {
     FinalTax& out = w.result;
     std::vector<QString> taxedStaff;
@@ -296,11 +318,13 @@ void withholdMonthTax(FinalTaxWork& w, const SheetRows& rows, const QHash<QStrin
             if (l.taxed != taxedRows)
                 continue;
             rowsOf[l.staffNo].push_back(r);
-            if (taxedRows && !firstTaxedRow.contains(l.staffNo)) {
+            if (!taxedInMonth.contains(l.staffNo))
+                continue;
+            if (!firstTaxedRow.contains(l.staffNo)) {
                 firstTaxedRow.insert(l.staffNo, r);
                 taxedStaff.push_back(l.staffNo);
             }
-            if (l.taxItemId != 0 && firstTaxedRow.contains(l.staffNo))
+            if (l.taxItemId != 0)
                 withholdingRows[l.staffNo].push_back(r);
         }
     for (const QString& staffNo : taxedStaff) {
@@ -390,7 +414,7 @@ FinalTaxWork workFinalTax(Db& db, const QString& number, const SheetHead& head,
     w.monthRows = readMonthRows(db, number, head.period);
     findTaxItems(db, number, settings.itemCode, w.result, rows);
     sumPayWithoutTax(db, number, settings.itemCode, rows);
-    withholdMonthTax(w, rows, income, settings);
+    withholdMonthTax(w, rows, income, taxedStaffOf(db, number, head.period), settings);
     netAfterTax(w.result, rows);
     return w;
 }

@@ -100,13 +100,17 @@ SheetRecords loadSheetRecords(Db& db, const QString& number);
 // withheld (金额), in whole 分: each sheet withholds the month's tax brought to 分 less that, so
 // what a month's sheets withhold adds up to the month's tax to the 分. A month's tax that comes
 // out below what was withheld already (a later taxable deduction) is no refund: the sheet
-// withholds nothing, and the month's row keeps the tax withheld. An employee taxed on the sheet
-// (a row of his taxed membership is on it) has the tax withheld on his rows that hold the tax
-// item, his taxed membership's first, each at most what the row pays, so that what the month's
-// row records as withheld is what the nets lost. What none of them can withhold (no row holds the
-// tax item, or they pay too little) is not withheld: the month's row counts the income but not
-// that tax, which waits for a later sheet of the month (FinalTaxLine::waiting, taxWaitingNotice);
-// that sheet withholds it even when it brings no new income.
+// withholds nothing, and the month's row keeps the tax withheld. The month's tax is on the
+// month's income over all pay types: an employee on the sheet is taxed when a row of his taxed
+// membership is on it or on another approved sheet of the month, so a sheet of another pay type
+// approved after the month's first disbursement is taxed on what it adds. He has the tax withheld
+// on his rows that hold the tax item, his taxed membership's first, each at most what the row
+// pays, so that what the month's row records as withheld is what the nets lost. What none of them
+// can withhold (no row holds the tax item, or they pay too little) is not withheld: the month's
+// row counts the income but not that tax, which waits for a later sheet of the month
+// (FinalTaxLine::waiting, taxWaitingNotice, which the handler is shown); that sheet withholds it
+// even when it brings no new income. So, in whatever order the month's sheets are approved and
+// taxed, what they withhold and what is left waiting add up to the tax on the month's income.
 // Residents are taxed by the residents' allowance and brackets, foreigners (the row's 外籍) by
 // theirs.
 

@@ -2,7 +2,6 @@
 
 #include "core/Dates.h"
 #include "payroll/items/StructureInForce.h"
-#include "workflow/postmoves/PostMoveRules.h"
 
 namespace q::payroll {
 
@@ -107,10 +106,6 @@ std::vector<PayStandard> readAll(Db& db, const QString& sql, const std::vector<Q
         out.push_back(standardOf(q));
     return out;
 }
-
-// A post move, built in an area before this one, carries a membership's standards through
-// carryStandards: set whenever these rules are part of the program.
-[[maybe_unused]] const bool carriedOnPostMoves = (workflow::payStandardsCarrier() = &carryStandards, true);
 
 } // namespace
 

@@ -14,6 +14,12 @@ QString notNull(const QString& s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
+MembershipCategoryWriters& categoryWriters()
+{
+    static MembershipCategoryWriters writers;
+    return writers;
+}
+
 } // namespace
 
 std::vector<CodeName> employeeCategories(Db& db)
@@ -95,30 +101,33 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
     // keep a copy as well: a list filled from one takes each person's category from his record.
     if (oldName != c.name &&
         !db.exists(QStringLiteral("SELECT 1 FROM 员工类别 WHERE 类别名称 = ? AND 类别编号 <> ?"),
-                   {oldName, code}))
-        for (const char* table : {"员工档案", "员工档案Temp", "招聘人员信息", "工资单类型对应员工",
-                                  "工资项目对应员工", "奖金单详细", "员工工号编码规则"})
+                   {oldName, code})) {
+        for (const char* table : {"员工档案", "员工档案Temp", "招聘人员信息", "工资项目对应员工",
+                                  "奖金单详细", "员工工号编码规则"})
             db.exec(
                 QStringLiteral("UPDATE %1 SET 员工类别 = ? WHERE 员工类别 = ?").arg(QString::fromUtf8(table)),
                 {c.name, oldName});
+        if (const auto& pay = categoryWriters(); pay.rename)
+            pay.rename(db, oldName, c.name);
+    }
     t.commit();
     return {};
 }
 
 void carryEmployeeCategory(Db& db, qint64 employeeId)
 {
+    const auto& pay = categoryWriters();
+    if (!pay.carry)
+        return;
     Query r(db, QStringLiteral("SELECT 工号, 员工类别 FROM 员工档案 WHERE ID = ?"), {employeeId});
     if (!r.next() || r.isNull(0))
         return;
-    const QString staffNo = r.str(0);
-    // Only copies that differ are written: an edit that leaves the category alone locks nothing more.
-    if (r.isNull(1))
-        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 员工类别 = NULL WHERE 员工编号 = ? AND 员工类别 IS NOT NULL"),
-                {staffNo});
-    else
-        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 员工类别 = ? WHERE 员工编号 = ? "
-                               "AND (员工类别 IS NULL OR 员工类别 <> ?)"),
-                {r.str(1), staffNo, r.str(1)});
+    pay.carry(db, r.str(0), r.isNull(1) ? QVariant() : QVariant(r.str(1)));
+}
+
+void setMembershipCategoryWriters(MembershipCategoryWriters writers)
+{
+    categoryWriters() = std::move(writers);
 }
 
 QString checkDeleteEmployeeCategory(Db& db, const QString& code)

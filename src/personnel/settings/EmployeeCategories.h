@@ -8,6 +8,8 @@
 #include "core/RowCheck.h"
 
 #include <QString>
+#include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +57,18 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
 // copies of his category that are kept per person (his pay memberships, which the pay sheet's
 // formulas read) name what his record now names.
 void carryEmployeeCategory(Db& db, qint64 employeeId);
+
+// The pay memberships keep a copy of the category's name, and payroll owns them; payroll is
+// built after this area and hands its writers in at the program's start
+// (payroll::offerPayMembershipsToOtherAreas, through app/Startup.h connectAreas). A program
+// built without payroll's rules has no pay memberships to keep in step, so without them the
+// copies are left alone.
+struct MembershipCategoryWriters
+{
+    std::function<void(Db& db, const QString& from, const QString& to)> rename;
+    std::function<void(Db& db, const QString& staffNo, const QVariant& category)> carry; // Null: none
+};
+void setMembershipCategoryWriters(MembershipCategoryWriters writers);
 // The refusal of deleting a category that employee records still name, or empty.
 QString checkDeleteEmployeeCategory(Db& db, const QString& code);
 // Deletes the category unless records name it (checked again inside the transaction).

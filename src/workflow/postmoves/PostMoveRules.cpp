@@ -14,15 +14,11 @@
 #include <QHash>
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 namespace q::workflow {
 
 namespace {
-
-QDate firstOfMonth(const QDate& d)
-{
-    return QDate(d.year(), d.month(), 1);
-}
 
 // Locks the employee's record until the transaction ends: his moves and cost splits wait for
 // each other. False when he has none.
@@ -210,148 +206,37 @@ void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, cons
 
 // ---- pay-sheet membership
 
-struct PayDates
+PayMembershipWriters& payWriters()
 {
-    QDate date;
-    bool payOnOldPost = true; // M
-};
-
-bool payEndedThisMonth(Db& db, const QString& staffNo, const QVariant& structure, const QDate& d)
-{
-    const QDate first = firstOfMonth(d);
-    return db.exists(
-        QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 工资结构 = ? AND "
-                       "终止日期 >= ? AND 终止日期 <= ?"),
-        {staffNo, structure, first, first.addMonths(1).addDays(-1)});
+    static PayMembershipWriters writers;
+    return writers;
 }
 
-// The pay-sheet type whose department, post-category and employee-category ranges hold the
-// post, with the post's department; none when there is none.
-std::optional<std::pair<QString, QString>> payTypeFor(Db& db, const QString& post, const QString& category)
+const PayMembershipWriters& givenPayWriters()
 {
-    Query p(db, QStringLiteral("SELECT 岗位类别代号, 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"),
-            {post});
-    if (!p.next() || p.str(0).isEmpty())
-        return std::nullopt;
-    const QString postCategory = p.str(0), dept = p.str(1);
-    Query t(db,
-            QStringLiteral(
-                "SELECT t.类型编号 FROM 工资单类型 t WHERE "
-                "EXISTS (SELECT 1 FROM 工资单类型对应岗位类别范围 r WHERE r.工资单类别 = t.类型编号 AND "
-                "r.岗位类别编号 = ?) AND "
-                "EXISTS (SELECT 1 FROM 工资单类型对应部门范围 d WHERE d.工资单类型 = t.类型编号 AND "
-                "d.部门编号 = ?) AND "
-                "EXISTS (SELECT 1 FROM 工资单类型对应员工类别范围 e WHERE e.工资单类别 = t.类型编号 AND "
-                "e.员工类别编号 = ?) ORDER BY t.类型编号") +
-                db.dialect().limit(1),
-            {postCategory, dept, category});
-    if (!t.next())
-        return std::nullopt;
-    return std::make_pair(t.str(0), dept);
-}
-
-const QStringList kCopiedMembershipFields = {
-    QStringLiteral("员工编号"),     QStringLiteral("员工类别"), QStringLiteral("入卡金额"),
-    QStringLiteral("卡号"),         QStringLiteral("工资结构"), QStringLiteral("岗位情况"),
-    QStringLiteral("去年平均工资"), QStringLiteral("日工资"),   QStringLiteral("计税"),
-    QStringLiteral("全部入卡"),     QStringLiteral("划账金额"), QStringLiteral("对方账号"),
-    QStringLiteral("单位名称")};
-
-// Carries every open membership of holding `oldId` to holding `newId` on `newPost`, each with
-// its current pay standards, after ending it. A holding may be paid through more than one
-// membership (a main change onto a post paid part-time leaves two open on it): none of them
-// stays open on a post the employee leaves. The month test of each is made before any of them
-// is ended, so that the memberships of one holding move by the same dates.
-void carryPay(Db& db, qint64 newId, qint64 oldId, const QString& newPost, const QString& category,
-              const PayDates& p, QStringList& notices)
-{
-    struct Carried
-    {
-        qint64 membership = 0;
-        std::vector<QVariant> copied;
-        bool endedThisMonth = false;
-    };
-    std::vector<Carried> carried;
-    {
-        Query old(db,
-                  QStringLiteral("SELECT 对应ID, 员工编号, 工资结构, ") +
-                      kCopiedMembershipFields.join(QStringLiteral(", ")) +
-                      QStringLiteral(" FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL "
-                                     "ORDER BY 对应ID"),
-                  {oldId});
-        while (old.next()) {
-            Carried c;
-            c.membership = old.value(0).toLongLong();
-            for (int i = 0; i < kCopiedMembershipFields.size(); ++i) {
-                const QVariant value = old.value(3 + i);
-                // An empty text is carried as Null, like a Null.
-                c.copied.push_back(
-                    value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value);
-            }
-            c.endedThisMonth = payEndedThisMonth(db, old.str(1), old.value(2), p.date);
-            carried.push_back(std::move(c));
-        }
-    }
-    if (carried.empty())
-        return;
-    for (const Carried& c : carried)
-        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?"),
-                {c.endedThisMonth || !p.payOnOldPost ? p.date.addMonths(-1) : p.date, c.membership});
-    const auto type = payTypeFor(db, newPost, category);
-    if (!type) {
-        notices << kNoPayTypeNotice;
-        return;
-    }
-    // The copy is made even when the employee is paid on the new post already (a part-time
-    // membership of the post that becomes the main one, or the memberships of two posts carried
-    // to one new post): each membership keeps its own pay, none is lost.
-    for (const Carried& c : carried) {
-        const QDate start = c.endedThisMonth || p.payOnOldPost ? p.date.addMonths(1) : p.date;
-        std::vector<QVariant> values = {type->first, type->second, newPost, start, newId, c.membership};
-        values.insert(values.end(), c.copied.begin(), c.copied.end());
-        QStringList marks;
-        for (size_t i = 0; i < values.size(); ++i)
-            marks << QStringLiteral("?");
-        const qint64 newMembership = db.insertReturningId(
-            QStringLiteral("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 开始日期, "
-                           "岗位员工ID, 来源对应ID, %1) "
-                           "VALUES (%2)")
-                .arg(kCopiedMembershipFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values, QStringLiteral("对应ID"));
-        if (const PayStandardsCarrier carry = payStandardsCarrier())
-            carry(db, c.membership, newMembership, p.date);
-    }
-}
-
-// Ends every open membership of holding `oldId`.
-void endPay(Db& db, qint64 oldId, const PayDates& p)
-{
-    Query first(db,
-                QStringLiteral(
-                    "SELECT 员工编号, 工资结构 FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS "
-                    "NULL ORDER BY 对应ID") +
-                    db.dialect().limit(1),
-                {oldId});
-    if (!first.next())
-        return;
-    const bool test = payEndedThisMonth(db, first.str(0), first.value(1), p.date);
-    const QDate end = test || !p.payOnOldPost ? p.date.addMonths(-1) : p.date;
-    db.exec(QStringLiteral(
-                "UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 岗位员工ID = ? AND 终止日期 IS NULL"),
-            {end, oldId});
+    const PayMembershipWriters& w = payWriters();
+    if (!w.carry || !w.end)
+        throw std::logic_error("post moves: payroll's membership writers were not given");
+    return w;
 }
 
 void carryOrEnd(Db& db, const PostMove& m, qint64 newId, qint64 oldId, const QString& newPost,
                 const QString& category, QStringList& notices)
 {
-    const PayDates p{m.date, m.payOnOldPost};
+    const PayMembershipWriters& pay = givenPayWriters();
+    const PayMove move{oldId, newId, newPost, category, m.date, m.payOnOldPost};
     if (m.endPay)
-        endPay(db, oldId, p);
-    else
-        carryPay(db, newId, oldId, newPost, category, p, notices);
+        pay.end(db, move);
+    else if (!pay.carry(db, move))
+        notices << kNoPayTypeNotice;
 }
 
 } // namespace
+
+void setPayMembershipWriters(PayMembershipWriters writers)
+{
+    payWriters() = std::move(writers);
+}
 
 std::vector<Holding> openHoldings(Db& db, const QString& staffNo)
 {
@@ -549,8 +434,9 @@ MoveResult changeMainPostOnExit(Db& db, const ExitMainChange& c)
     const QString mainPost = mainId ? postOfHolding(db, mainId) : QString();
     switchMain(db, c.staffNo, mainId, chosen->id, chosen->postCode);
     const QString category = employeeCategoryCode(db, c.staffNo);
-    if (mainId)
-        carryPay(db, chosen->id, mainId, chosen->postCode, category, {c.date, c.payOnOldPost}, r.notices);
+    if (mainId && !givenPayWriters().carry(
+                      db, {mainId, chosen->id, chosen->postCode, category, c.date, c.payOnOldPost}))
+        r.notices << kNoPayTypeNotice;
     moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category,
                    {c.staffNo, c.date, c.attendOnOldPost}, r.notices);
     t.commit();

@@ -17,20 +17,36 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace q::workflow {
 
-// The pay standards of a membership a move ends are carried to its successor by payroll, which
-// owns them (those in force on the move day and those dated after it). Payroll is built after
-// this area, so it hands its carrier in here when its rules are part of the program
-// (payroll/items/PayStandards.cpp); a program without payroll carries memberships only.
-using PayStandardsCarrier = void (*)(Db& db, qint64 fromMembership, qint64 toMembership, const QDate& day);
-inline PayStandardsCarrier& payStandardsCarrier()
+// What a move asks of payroll, which owns the pay-sheet memberships (工资单类型对应员工) and their
+// standards: the memberships of holding `fromHolding` end by the move date, and, carried, each is
+// copied to holding `toHolding` on `toPost` in the pay-sheet type covering that post for the
+// employee's category, with its current standards. Each membership decides its own dates: ended
+// a month before the move when the month is paid on the new post (or was paid already by the
+// membership it was copied from), else on the move day; the copy starts a month after the move
+// when the month stays on the old post, else on the move day.
+struct PayMove
 {
-    static PayStandardsCarrier carrier = nullptr;
-    return carrier;
-}
+    qint64 fromHolding = 0, toHolding = 0;
+    QString toPost, categoryCode;
+    QDate date;
+    bool payOnOldPost = true; // 当月工资原岗位发放
+};
+// Payroll is built after this area and hands its writers in at the program's start
+// (payroll::offerPayMembershipsToOtherAreas, through app/Startup.h connectAreas), as do the
+// tests that move posts. A move asked before they are given is a fault of the program and
+// throws std::logic_error: a move that silently kept the old pay open would pay two posts.
+struct PayMembershipWriters
+{
+    // False when no pay-sheet type covers the new post: the memberships ended, none was made.
+    std::function<bool(Db& db, const PayMove& move)> carry;
+    std::function<void(Db& db, const PayMove& move)> end;
+};
+void setPayMembershipWriters(PayMembershipWriters writers);
 
 inline const QString kMainPostHolding = QStringLiteral("主要岗位");
 inline const QString kPartTimeHolding = QStringLiteral("兼职岗位");

@@ -1,0 +1,40 @@
+#pragma once
+// The pay-sheet memberships (工资单类型对应员工): which post holding of a person is paid on which
+// pay-sheet type, from when to when, with his structure, category, bank and tax settings. The
+// writers that areas built before payroll need go through here: a post move ending or carrying
+// a holding's memberships, and the employee category copied onto them. Those areas cannot call
+// payroll; offerPayMembershipsToOtherAreas hands these writers to them at the program's start
+// (app/Startup.h connectAreas), and the tests that move posts or change categories call it too.
+//
+// Every writer runs inside the caller's transaction. Database failures are thrown as DbError.
+
+#include "core/Db.h"
+#include "workflow/postmoves/PostMoveRules.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace q::payroll {
+
+// Ends every open membership of `m.fromHolding` and copies each, with its standards (those in
+// force on the move day and those dated after it) and the structure of each month, to
+// `m.toHolding` on `m.toPost` in the pay-sheet type whose department, post-category and
+// employee-category ranges hold the post. Each membership's dates come from its own month: one
+// that begins after the move month (the copy of an earlier move of this month whose month stayed
+// on the old post) ends a month before the move and its copy begins a month after it, so that
+// the month is paid once; otherwise it ends on the move day (month paid on the old post) or a
+// month before it (paid on the new), and the copy begins a month after the move or on the move
+// day. False when no type covers the new post: the memberships are ended and none is made.
+bool carryHoldingPay(Db& db, const workflow::PayMove& m);
+// Ends every open membership of `m.fromHolding`, by the same dates; none is made.
+void endHoldingPay(Db& db, const workflow::PayMove& m);
+
+// A category renamed: every membership naming `from` names `to`.
+void renameMembershipCategory(Db& db, const QString& from, const QString& to);
+// The category of a person's record (Null for none) onto each of his memberships that differs.
+void carryMembershipCategory(Db& db, const QString& staffNo, const QVariant& category);
+
+// Gives the post moves (workflow) and the employee categories (personnel) these writers.
+void offerPayMembershipsToOtherAreas();
+
+} // namespace q::payroll
