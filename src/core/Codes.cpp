@@ -94,6 +94,13 @@ bool showsAsNothing(char32_t c)
            (c >= 0xE0100 && c <= 0xE01EF);
 }
 
+// The noncharacters: U+FDD0..U+FDEF and the last two code points of every plane. Unicode keeps
+// them for a program's own use, never for text, and no font draws them.
+bool isNoncharacter(char32_t c)
+{
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
 bool isMark(char32_t c)
 {
     switch (QChar::category(c)) {
@@ -129,7 +136,7 @@ TypedCode typedCode(const QString& typed, const QString& label, int maxLength, c
             return out;
         }
         // A mark with nothing before it to sit on shows as nothing of its own.
-        if (showsAsNothing(point) || (points == 0 && isMark(point))) {
+        if (showsAsNothing(point) || isNoncharacter(point) || (points == 0 && isMark(point))) {
             out.refusal = codeInvisibleRefusal(label);
             return out;
         }
@@ -141,6 +148,12 @@ TypedCode typedCode(const QString& typed, const QString& label, int maxLength, c
         case QChar::Separator_Paragraph:
         case QChar::Other_Control:
         case QChar::Other_Format:
+        // An unassigned code point (U+0378, U+2065, U+FFF0, the tags' plane beyond its few
+        // assigned ones) and a private-use one (U+E000, plane 15) show as nothing or as a box,
+        // differently on every machine: no reader could tell such a code from another.
+        case QChar::Other_NotAssigned:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_Surrogate:
             out.refusal = codeInvisibleRefusal(label);
             return out;
         default:

@@ -33,7 +33,8 @@ std::vector<size_t> shorterCodesFirst(size_t rows, const std::function<QString(s
 // and every reader compares codes exactly as stored: so a code is kept without the blanks
 // around it, and one with a blank, a tab, a line break or an invisible character (U+200B,
 // U+FEFF, a Hangul filler, the braille blank, a variation selector, a mark with nothing to sit
-// on, …) inside is refused rather than stored, since no reader would find it again. A code is
+// on, an unassigned, private-use or noncharacter code point, …) inside is refused rather than
+// stored, since no reader would find it again: a code holds assigned, visible characters only. A code is
 // taken in its compatibility form (NFKC): the full-width "Ａ２" is "A2", compared and stored so. Nor is
 // a code longer than its column holds: the server would refuse it with a database error while
 // the embedded database stores it, so both refuse it here in the same words.

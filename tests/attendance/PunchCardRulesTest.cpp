@@ -3,6 +3,7 @@
 #include "PunchTestSupport.h"
 
 #include "attendance/punches/PunchCardRules.h"
+#include "core/Codes.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
@@ -98,6 +99,33 @@ TEST_F(PunchCardTest, ACardCarriedByAnotherEmployeeStillEmployedIsRefused)
     EXPECT_EQ(cardOf(a), "");
     EXPECT_EQ(issueCard(db(), e, "", "CAFE0002", day1), QString()) << "a leaver's card can be given again";
     EXPECT_EQ(cardHolderRefusal(db(), a, e.name, "CAFE0002"), QString()) << "his own card is no refusal";
+}
+
+// A card is a typed code: what looks like 乙's card is 乙's card, or refused when it hides a
+// character that shows as nothing; a new card is stored as its code, so that it meets the punches.
+TEST_F(PunchCardTest, ALookAlikeOfAnotherEmployeesCardIsRefused)
+{
+    const qint64 a = employee("000001", "甲");
+    employee("000002", "乙", {}, {}, "CAFE0001");
+    const CardEmployee e = listed(a);
+    const QString carried = QStringLiteral("该卡目前由乙使用，不能发给甲使用");
+    const QString invisible = q::codeInvisibleRefusal(QStringLiteral("卡号"));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("ＣＡＦＥ０００１"), carried},   {QStringLiteral(" CAFE0001\t"), carried},
+        {QStringLiteral("CAFE0001\u3000"), carried},      {QStringLiteral("CAFE\u200B0001"), invisible},
+        {QStringLiteral("CAFE0001\u202E"), invisible},     {QStringLiteral("CAFE\u00AD0001"), invisible},
+        {QStringLiteral("CAFE\t0001"), invisible},         {QStringLiteral("CAFE0001\U000E0001"), invisible},
+        {QStringLiteral("\uE000CAFE0001"), invisible},
+    };
+    for (const auto& [typed, refusal] : cases) {
+        EXPECT_EQ(cardHolderRefusal(db(), a, e.name, typed), refusal) << typed.toStdString();
+        EXPECT_EQ(issueCard(db(), e, "", typed, day1), refusal) << typed.toStdString();
+    }
+    EXPECT_EQ(cardOf(a), "");
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_EQ(issueCard(db(), e, "", QStringLiteral(" ＣＡＦＥ0003 "), day1), QString());
+    EXPECT_EQ(cardOf(a), "CAFE0003");
+    EXPECT_EQ(history(), QStringList({"000001|CAFE0003|1201|"}));
 }
 
 // A card carried on the record alone by someone who has left: given to another employee, it

@@ -105,10 +105,12 @@ TEST(PunchImportRules, CodesAreWrittenWithSixDigitsAndComparedAsNumbers)
                  {"0001234567", "1234567", "1234567"},
                  {"A12", "A12", "A12"},
                  {"0", "000000", "0"},
+                 {"１２３", "000123", "123"}, // read in NFKC, as numbers are typed
+                 {"Ｅ０００００５", "E000005", "E000005"},
                  {"", "", ""}};
     for (const auto& c : cases) {
-        EXPECT_EQ(sixDigitStaffNo(c.code), QString::fromLatin1(c.six)) << c.code;
-        EXPECT_EQ(staffNoKey(c.code), QString::fromLatin1(c.key)) << c.code;
+        EXPECT_EQ(sixDigitStaffNo(QString::fromUtf8(c.code)), QString::fromLatin1(c.six)) << c.code;
+        EXPECT_EQ(staffNoKey(QString::fromUtf8(c.code)), QString::fromLatin1(c.key)) << c.code;
     }
 }
 
@@ -160,6 +162,18 @@ TEST_F(PunchImportTest, TheCheckFindsCodesAsStaffNumbersFirstThenAsFormalNumbers
     EXPECT_TRUE(r.entries[0].found && r.entries[0].foundAsStaffNo);
     EXPECT_FALSE(r.entries[1].found);
     EXPECT_TRUE(r.entries[2].foundAsStaffNo);
+}
+
+// A code the clock keeps in full-width characters is the number it shows, as a typed number is.
+TEST_F(PunchImportTest, ACodeIsReadInItsCompatibilityForm)
+{
+    std::vector<ReadEntry> entries{{QStringLiteral("１２３"), {}}, {QStringLiteral("Ｔ７７"), {}},
+                                   {QStringLiteral("９００１"), {}}, {QStringLiteral("Ｔ７８"), {}}};
+    EXPECT_EQ(checkStaffCodes(db(), entries), 3);
+    EXPECT_TRUE(entries[0].foundAsStaffNo);
+    EXPECT_TRUE(entries[1].foundAsStaffNo);
+    EXPECT_TRUE(entries[2].found && !entries[2].foundAsStaffNo) << "乙's 正式工号";
+    EXPECT_FALSE(entries[3].found);
 }
 
 TEST_F(PunchImportTest, PunchesAreImportedUnderTheStaffNumberAndAReimportReplacesThem)

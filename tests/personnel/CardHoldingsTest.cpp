@@ -9,6 +9,7 @@
 #include "core/Dates.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/StaffNumber.h"
 
 using namespace q;
 using namespace q::personnel;
@@ -21,13 +22,17 @@ class RecordCards : public EmployeeRecordTest
 protected:
     NewRecordResult saveWithCard(const QString& number, const QString& card)
     {
+        return saveWithCardOn(db(), number, card);
+    }
+    static NewRecordResult saveWithCardOn(Db& d, const QString& number, const QString& card)
+    {
         NewRecord n;
         n.values = filled();
         n.values.insert(QStringLiteral("txtCard"), card);
         n.staffNumber = number;
         n.unplaced = true;
         n.operatorNo = QStringLiteral("OP1");
-        return saveNewRecord(db(), n);
+        return saveNewRecord(d, n);
     }
     QStringList history()
     {
@@ -91,6 +96,94 @@ TEST_F(RecordCards, TwoClerksTypingOneCardAtOnceGiveItOnce)
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(second.refusal, "该卡目前由张三使用，不能发给张三使用");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤卡信息 WHERE 终止日期 IS NULL"), 1);
+}
+
+// A punch is filed under a code, read as a card's holder's when the code is a card and as the
+// number's otherwise: a card and a number are one space of codes, refused either way round.
+TEST_F(RecordCards, ACardAndANumberNeverShareACode)
+{
+    ASSERT_EQ(saveWithCard("E061", "C77").refusal, QString());
+    const qint64 e61 = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E061'").toLongLong();
+    ASSERT_EQ(giveFormalNumber(db(), e61, "F061"), FormalNumberGiven::Given);
+
+    const NewRecordResult numberIsACard = saveWithCard("C77", "K90");
+    EXPECT_EQ(numberIsACard.refusal, kStaffNumberTaken);
+    EXPECT_EQ(numberHolder(db(), "C77").kind, NumberHolder::Kind::Card);
+    const struct
+    {
+        const char* card;
+        const char* refusal;
+    } cards[] = {
+        {"E061", "卡号E061已是E061的员工编号，不能作为考勤卡使用"},
+        {"F061", "卡号F061已是E061的员工编号，不能作为考勤卡使用"},
+        {"Ｆ061", "卡号F061已是E061的员工编号，不能作为考勤卡使用"}, // compared in its NFKC form
+    };
+    for (const auto& c : cards) {
+        const NewRecordResult r = saveWithCard("E090", QString::fromUtf8(c.card));
+        EXPECT_EQ(r.refusal, QString::fromUtf8(c.refusal)) << c.card;
+        EXPECT_EQ(r.focus, "txtCard");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E090'"), 0);
+    EXPECT_EQ(cardHolderOn(db(), "E061", QDate::currentDate()), QString());
+
+    // A formal number given later is refused as a card's as well; his own number on his own card
+    // names him either way.
+    ASSERT_EQ(saveWithCard("E062", "E062").refusal, QString());
+    const qint64 e62 = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E062'").toLongLong();
+    EXPECT_EQ(giveFormalNumber(db(), e62, "C77"), FormalNumberGiven::Taken);
+    EXPECT_EQ(cardHolderOn(db(), "E062", QDate::currentDate()), "E062");
+}
+
+// A clerk issuing card X while another saves a new record numbered X: one of the two is refused.
+TEST_F(RecordCards, ACardAndANumberGivenAtOnceUnderOneCodeGoToOne)
+{
+    ASSERT_EQ(saveWithCard("E001", "").refusal, QString());
+    const qint64 e001 = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E001'").toLongLong();
+    QString cardRefusal;
+    NewRecordResult record;
+    EXPECT_EQ(oneAfterTheOther(
+                  [&](Db& d) { cardRefusal = holdCard(d, e001, "X100", QDate(2026, 12, 1), HoldingFrom::Day); },
+                  [&](Db& other) {
+                      NewRecord n;
+                      n.values = filled();
+                      n.values.insert(QStringLiteral("txtCard"), QString());
+                      n.staffNumber = QStringLiteral("X100");
+                      n.unplaced = true;
+                      record = saveNewRecord(other, n);
+                  }),
+              QString());
+    EXPECT_EQ(cardRefusal, QString());
+    EXPECT_EQ(record.refusal, kStaffNumberTaken);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'X100'"), 0);
+}
+
+// A card issued while a new record with that card is saved: the two take the records and the card
+// history in one order, so one waits for the other and is then refused; neither is stopped by
+// the other holding what it needs (on the server a deadlock or a lock wait running out).
+TEST_F(RecordCards, ACardIssuedWhileANewRecordWithItIsSavedWaitsAndIsRefused)
+{
+    ASSERT_EQ(saveWithCard("E001", "").refusal, QString());
+    const qint64 e001 = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E001'").toLongLong();
+    for (int round = 0; round < 6; ++round) {
+        const QString card = QStringLiteral("K%1").arg(round);
+        QString issued = QStringLiteral("-"), saved = QStringLiteral("-");
+        const QString failure = atOnce([&](int who, Db& d) {
+            if (who == 0) {
+                saved = saveWithCardOn(d, QStringLiteral("N%1").arg(round), card).refusal;
+                return;
+            }
+            Transaction t(d);
+            issued = holdCard(d, e001, card, QDate(2026, 12, 1), HoldingFrom::Day);
+            if (issued.isEmpty())
+                t.commit();
+        });
+        ASSERT_TRUE(failure.isEmpty()) << round << " " << failure.toStdString();
+        EXPECT_TRUE(issued.isEmpty() != saved.isEmpty()) << round << " " << issued.toStdString() << " / "
+                                                          << saved.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工考勤卡信息 WHERE CodeNo = '%1' AND 终止日期 IS NULL")
+                            .arg(card)),
+                  1);
+    }
 }
 
 // Deleting a person never placed takes every row of his: given his number, the next person

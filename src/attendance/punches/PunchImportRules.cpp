@@ -26,6 +26,16 @@ namespace q::attendance {
 
 namespace {
 
+// A code as the numbers are typed and stored: in its compatibility form, the full-width "１２３"
+// being "123" and "Ｅ０１" "E01". A code of plain ASCII, as nearly every time clock writes it,
+// is that form already and is not looked through again.
+QString compatibleCode(const QString& code)
+{
+    for (const QChar c : code)
+        if (c.unicode() >= 0x80)
+            return code.normalized(QString::NormalizationForm_KC);
+    return code;
+}
 
 // The employees' numbers, to find an external code among them as the code means it: "123" is
 // the 工号 "000123" and the 工号 "123" alike. A number stored exactly as the code is written
@@ -48,7 +58,7 @@ public:
             index(exact_, [](const QString& number) { return number; });
         if (const auto it = exact_.constFind(sixDigitStaffNo(code)); it != exact_.cend())
             return *it;
-        if (const auto it = exact_.constFind(code.trimmed()); it != exact_.cend())
+        if (const auto it = exact_.constFind(compatibleCode(code).trimmed()); it != exact_.cend())
             return *it;
         // Codes are mostly found as they are written: the numbers by what they mean are looked
         // through only when one is not.
@@ -545,16 +555,16 @@ void insertPunches(Db& db, const std::vector<NewPunch>& rows, const std::vector<
 
 QString sixDigitStaffNo(const QString& code)
 {
-    const QString t = code.trimmed();
+    const QString c = compatibleCode(code), t = c.trimmed();
     if (!isDigitString(t))
-        return code;
+        return c;
     return withoutLeadingZeros(t).rightJustified(6, u'0');
 }
 
 QString staffNoKey(const QString& code)
 {
-    const QString t = code.trimmed();
-    return isDigitString(t) ? withoutLeadingZeros(t) : code;
+    const QString c = compatibleCode(code), t = c.trimmed();
+    return isDigitString(t) ? withoutLeadingZeros(t) : c;
 }
 
 QDateTime serverMonthEnd(const QDateTime& now)

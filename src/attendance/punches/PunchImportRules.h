@@ -22,11 +22,12 @@
 
 namespace q::attendance {
 
-// The code read as a number and written with at least six digits ("123" → "000123"); a code
-// that is not a number is given back unchanged.
+// Both read a code in its compatibility form (NFKC), as numbers are typed and stored: the
+// full-width "１２３" is "123". The code read as a number and written with at least six digits
+// ("123" → "000123"); a code that is not a number is given back in that form.
 QString sixDigitStaffNo(const QString& code);
 // What a staff number means when compared: a number without its leading zeros, any other text
-// as it is.
+// in its compatibility form.
 QString staffNoKey(const QString& code);
 
 // The last day of the server's month as the server computes it: one month on, less the day of

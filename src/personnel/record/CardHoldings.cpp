@@ -1,8 +1,10 @@
 #include "personnel/record/CardHoldings.h"
 
+#include "core/Codes.h"
 #include "core/Numbers.h"
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <algorithm>
 
@@ -32,9 +34,32 @@ void bringIntoHistory(Db& db, const QString& card)
             QStringLiteral("SELECT 工号, 正式工号, 临时工号 FROM 员工档案 WHERE 员工卡号 = ? AND 工号 IS NOT NULL "
                            "ORDER BY CASE WHEN 离职日期 IS NULL THEN 0 ELSE 1 END, ID"),
             {card});
-    if (r.next())
-        db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES (?, ?)"),
-                {listedCardNumber(r.str(1).trimmed(), r.str(2).trimmed(), r.str(0)), card});
+    if (!r.next())
+        return;
+    db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES (?, ?)"),
+            {listedCardNumber(r.str(1).trimmed(), r.str(2).trimmed(), r.str(0)), card});
+    // From now on a code of the card space as well; one another holds as a number (a 正式工号
+    // written around the owners) stays his and the card keeps its days all the same.
+    holdNumber(db, card, {NumberHolder::Kind::Card, 0, r.str(0)});
+}
+
+// The card as the card issue and the record form take it: a typed code (trimmed, in its
+// compatibility form, no invisible character), as long as the history's column holds.
+TypedCode typedCard(Db& db, const QString& card)
+{
+    return typedCode(db, card, {QStringLiteral("卡号"), kHistory, QStringLiteral("CodeNo")});
+}
+
+// The refusal when the card's code is a number another person holds (his 工号 or 正式工号, a
+// recruit's or a staged hire's number): the punches filed under it would be read as either's.
+// A code that is the employee's own number names him either way.
+QString numberRefusal(Db& db, qint64 employeeId, const QString& card)
+{
+    const NumberHolder h = numberHolder(db, card);
+    if (!h.held() || h.kind == NumberHolder::Kind::Card ||
+        (h.kind == NumberHolder::Kind::Employee && h.id == employeeId))
+        return {};
+    return QStringLiteral("卡号%1已是%2的员工编号，不能作为考勤卡使用").arg(card, h.staffNumber);
 }
 
 } // namespace
@@ -148,21 +173,31 @@ QString cardHolderOn(Db& db, const QString& card, const QDate& day)
     return CardHolders::read(db, day, day).holderOn(card, day);
 }
 
-QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card)
+QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& typed)
 {
+    const TypedCode card = typedCard(db, typed);
+    if (!card.ok())
+        return card.refusal;
+    if (QString refusal = numberRefusal(db, employeeId, card.code); !refusal.isEmpty())
+        return refusal;
     Query r(db,
             QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE ID <> ? AND 员工卡号 = ? AND 离职日期 IS NULL"),
-            {employeeId, card});
+            {employeeId, card.code});
     if (!r.next())
         return {};
     return QStringLiteral("该卡目前由") + r.str(0) + QStringLiteral("使用，不能发给") + employeeName +
            QStringLiteral("使用");
 }
 
-QString holdCard(Db& db, qint64 employeeId, const QString& card, const QDate& day, HoldingFrom from)
+QString holdCard(Db& db, qint64 employeeId, const QString& typed, const QDate& day, HoldingFrom from)
 {
-    // Holders wait for each other: the checks below see every holding written before.
-    lockTableForNewCodes(db, kHistory);
+    const TypedCode typedCode = typedCard(db, typed);
+    if (!typedCode.ok())
+        return typedCode.refusal;
+    const QString& card = typedCode.code;
+    // Holders wait for each other: the checks below see every holding written before. Every
+    // writer of the records and the history takes the records first (lockRecordsThenCards).
+    lockRecordsThenCards(db);
     QString staffNo, formal, temporary, name, current;
     {
         Query r(db,
@@ -179,6 +214,14 @@ QString holdCard(Db& db, qint64 employeeId, const QString& card, const QDate& da
     }
     if (QString refusal = cardCarrierRefusal(db, employeeId, name, card); !refusal.isEmpty())
         return refusal;
+    // The code is held as a card before anything is written: a number given to another at this
+    // moment is refused to one of the two by the table of numbers held.
+    if (const NumberHolder own = numberHolder(db, card);
+        !(own.kind == NumberHolder::Kind::Employee && own.id == employeeId) &&
+        !holdNumber(db, card, {NumberHolder::Kind::Card, 0, staffNo}))
+        return numberRefusal(db, employeeId, card).isEmpty()
+                   ? QStringLiteral("卡号%1已是其他人员的员工编号，不能作为考勤卡使用").arg(card)
+                   : numberRefusal(db, employeeId, card);
     // Someone held the card before when the history saw it or another record carries it: his
     // days stay his, and a card typed on a record counts from the day it was typed.
     const bool heldBefore =
@@ -214,19 +257,33 @@ QString holdCard(Db& db, qint64 employeeId, const QString& card, const QDate& da
 
 void removeCardHoldingsOf(Db& db, const QString& staffNo)
 {
-    lockTableForNewCodes(db, kHistory);
+    lockRecordsThenCards(db);
     const ListedNumbers numbers = ListedNumbers::read(db);
     std::vector<qint64> his;
+    QSet<QString> cards;
     {
-        Query r(db, QStringLiteral("SELECT ID, 工号 FROM 员工考勤卡信息 WHERE 工号 IS NOT NULL"));
+        Query r(db, QStringLiteral("SELECT ID, 工号, CodeNo FROM 员工考勤卡信息 WHERE 工号 IS NOT NULL"));
         while (r.next())
-            if (numbers.staffNoOf(r.str(1)) == staffNo)
+            if (numbers.staffNoOf(r.str(1)) == staffNo) {
                 his.push_back(r.value(0).toLongLong());
+                cards.insert(r.str(2));
+            }
     }
     forIdSlices(his, [&](const QString& marks, const std::vector<QVariant>& ids) {
         db.exec(QStringLiteral("DELETE FROM 员工考勤卡信息 WHERE ID IN (%1)").arg(marks), ids);
     });
     db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = NULL WHERE 工号 = ?"), {staffNo});
+    // A card nobody else ever held is a card no more: its code is free for a number again.
+    for (const QString& card : std::as_const(cards))
+        if (!db.exists(QStringLiteral("SELECT 1 FROM 员工考勤卡信息 WHERE CodeNo = ?"), {card}) &&
+            !db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 员工卡号 = ?"), {card}))
+            releaseNumber(db, card, {NumberHolder::Kind::Card, 0, staffNo});
+}
+
+void lockRecordsThenCards(Db& db)
+{
+    lockTableForNewCodes(db, QStringLiteral("员工档案"));
+    lockTableForNewCodes(db, kHistory);
 }
 
 // ---------------------------------------------------------------- codes that are cards

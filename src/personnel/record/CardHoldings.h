@@ -82,8 +82,17 @@ private:
 // The 工号 of the card's holder on `day`; empty when nobody held it.
 QString cardHolderOn(Db& db, const QString& card, const QDate& day);
 
-// The refusal when another employee still employed carries the card, else empty.
+// The refusal when the card cannot be his: it is no typed code (empty, an invisible character
+// inside, too long), its code is a number another person holds, or another employee still
+// employed carries it; else empty. The card is compared as holdCard stores it.
 QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card);
+
+// Inside the caller's transaction, before it writes a record or a card: every writer of the
+// employee records (员工档案) and of the card history takes the records first, then the history,
+// so that two of them (a card issued while a new record with that card is saved) wait for each
+// other instead of each holding what the other needs. A writer that has already locked the
+// records for its own reasons takes nothing twice.
+void lockRecordsThenCards(Db& db);
 
 // From when a new holding counts.
 enum class HoldingFrom {
@@ -92,9 +101,11 @@ enum class HoldingFrom {
                  // someone's before: then from the day given, leaving his days his
 };
 
-// Inside the caller's transaction: the employee (员工档案.ID) holds `card` from now on. Refused
-// (the refusal is returned, nothing written) when another employee still employed carries it, or
-// the record is gone. Ends the card's other open holding and the employee's open holdings on
+// Inside the caller's transaction: the employee (员工档案.ID) holds `card` from now on. The card is
+// a typed code: stored without the blanks around it and in its compatibility form (a full-width
+// "ＣＡＦＥ" is "CAFE"). Refused (the refusal is returned, nothing written) as cardCarrierRefusal
+// refuses, or when the record is gone; the code is held among the numbers as a card
+// (StaffNumber.h), so that no number is given equal to it. Ends the card's other open holding and the employee's open holdings on
 // `day`, takes the card off every other record, writes the holding and sets 员工卡号. Holders
 // wait for each other here, so that a card is never held twice.
 QString holdCard(Db& db, qint64 employeeId, const QString& card, const QDate& day, HoldingFrom from);

@@ -153,7 +153,8 @@ QString staffNumbersHeld()
 {
     return QStringLiteral("(SELECT 工号 FROM 员工档案 UNION ALL SELECT 正式工号 FROM 员工档案 "
                           "WHERE 正式工号 IS NOT NULL UNION ALL SELECT 工号 FROM 招聘人员信息 "
-                          "UNION ALL SELECT 工号 FROM 员工档案Temp)");
+                          "UNION ALL SELECT 工号 FROM 员工档案Temp "
+                          "UNION ALL SELECT 编号 FROM 员工编号占用 WHERE 持有 = '卡')");
 }
 
 namespace {
@@ -170,6 +171,8 @@ QString kindText(NumberHolder::Kind k)
         return QStringLiteral("招聘");
     case NumberHolder::Kind::StagedHire:
         return QStringLiteral("录用");
+    case NumberHolder::Kind::Card:
+        return QStringLiteral("卡");
     case NumberHolder::Kind::Nobody:
         break;
     }
@@ -178,8 +181,8 @@ QString kindText(NumberHolder::Kind k)
 
 NumberHolder::Kind kindOfText(const QString& t)
 {
-    for (NumberHolder::Kind k :
-         {NumberHolder::Kind::Employee, NumberHolder::Kind::Recruit, NumberHolder::Kind::StagedHire})
+    for (NumberHolder::Kind k : {NumberHolder::Kind::Employee, NumberHolder::Kind::Recruit,
+                                 NumberHolder::Kind::StagedHire, NumberHolder::Kind::Card})
         if (kindText(k) == t)
             return k;
     return NumberHolder::Kind::Nobody;
@@ -197,6 +200,8 @@ bool stillHolds(Db& db, const NumberHolder& h, const QString& number)
     case NumberHolder::Kind::StagedHire:
         return db.exists(QStringLiteral("SELECT 1 FROM 员工档案Temp WHERE ID = ? AND 工号 = ?"),
                          {h.id, number});
+    case NumberHolder::Kind::Card: // the card history keeps it until its owner gives it up
+        return true;
     case NumberHolder::Kind::Nobody:
         break;
     }
@@ -210,20 +215,23 @@ NumberHolder numberHolder(Db& db, const QString& number)
     NumberHolder out;
     if (number.isEmpty())
         return out;
-    // An employee's own number first, then his formal one, a recruit, a staged request.
+    // An employee's own number first, then his formal one, a recruit, a staged request, a card.
     Query r(db,
             QStringLiteral("SELECT 1, ID, 工号 FROM 员工档案 WHERE 工号 = ? "
                            "UNION ALL SELECT 2, ID, 工号 FROM 员工档案 WHERE 正式工号 = ? "
                            "UNION ALL SELECT 3, 0, 工号 FROM 招聘人员信息 WHERE 工号 = ? "
-                           "UNION ALL SELECT 4, ID, 工号 FROM 员工档案Temp WHERE 工号 = ? ORDER BY 1, 2") +
+                           "UNION ALL SELECT 4, ID, 工号 FROM 员工档案Temp WHERE 工号 = ? "
+                           "UNION ALL SELECT 5, 0, 工号 FROM 员工编号占用 WHERE 编号 = ? AND 持有 = ? "
+                           "ORDER BY 1, 2") +
                 db.dialect().limit(1),
-            {number, number, number, number});
+            {number, number, number, number, number, kindText(NumberHolder::Kind::Card)});
     if (!r.next())
         return out;
     const int source = r.integer(0);
     out.kind = source <= 2   ? NumberHolder::Kind::Employee
                : source == 3 ? NumberHolder::Kind::Recruit
-                             : NumberHolder::Kind::StagedHire;
+               : source == 4 ? NumberHolder::Kind::StagedHire
+                             : NumberHolder::Kind::Card;
     out.id = r.value(1).toLongLong();
     out.staffNumber = r.str(2);
     return out;
@@ -238,7 +246,9 @@ bool holdNumber(Db& db, const QString& number, const NumberHolder& holder)
 {
     if (number.isEmpty())
         return true;
-    const QVariant id = holder.kind == NumberHolder::Kind::Recruit ? QVariant() : QVariant(holder.id);
+    const QVariant id = holder.kind == NumberHolder::Kind::Recruit || holder.kind == NumberHolder::Kind::Card
+                            ? QVariant()
+                            : QVariant(holder.id);
     // Two writers giving one number at once: the second waits for the first and inserts nothing.
     if (db.exec(QStringLiteral("INSERT INTO 员工编号占用 (编号, 持有, 持有ID, 工号) VALUES (?, ?, ?, ?) "
                                "ON CONFLICT (编号) DO NOTHING"),
@@ -269,7 +279,7 @@ bool holdNumber(Db& db, const QString& number, const NumberHolder& holder)
 
 void releaseNumber(Db& db, const QString& number, const NumberHolder& holder)
 {
-    if (holder.kind == NumberHolder::Kind::Recruit)
+    if (holder.kind == NumberHolder::Kind::Recruit || holder.kind == NumberHolder::Kind::Card)
         db.exec(QStringLiteral("DELETE FROM 员工编号占用 WHERE 编号 = ? AND 持有 = ?"),
                 {number, kindText(holder.kind)});
     else

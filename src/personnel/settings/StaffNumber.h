@@ -59,6 +59,13 @@ struct StaffNumberResult
 // number or stages a person asks them, and records what it gave through holdNumber, inside its
 // own transaction. The table of numbers held (员工编号占用, keyed by the number) then refuses a
 // number given twice by two writers at once, on either database.
+//
+// A card code and a number are one space of codes: a punch is filed under a code, and the punch
+// readers take a code that is a card for its holder's, any other for the number's. So the card
+// holdings' owner (personnel/record/CardHoldings.h) holds every card code here too, as a Card:
+// a number equal to a card is refused as held, and a card equal to a number the same way. A card
+// stays held while the card history keeps it (its past days are still read by it); it passes
+// from holder to holder, and is given up only with the last holding of it.
 struct NumberHolder
 {
     enum class Kind {
@@ -66,6 +73,7 @@ struct NumberHolder
         Employee,   // id: 员工档案.ID
         Recruit,    // id: 0; staffNumber is the recruit's number
         StagedHire, // id: 员工档案Temp.ID (a hire staged, or a change copy)
+        Card,       // id: 0; staffNumber is the 工号 of the card's last holder
     };
     Kind kind = Kind::Nobody;
     qint64 id = 0;
