@@ -22,6 +22,9 @@ set(source_probes
   "NumberWrittenByBuiltList|OwnedColumnBuiltList.cpp=workflow/hiring/ProbeNumberWrite.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
   "NumberWrittenByAnotherList|OwnedColumnListMisplaced.cpp=workflow/hiring/ProbeListMisplaced.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
   "CardLookedUp|OwnedColumnLookup.cpp=attendance/daysheet/ProbeCardLookup.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
+  "CardsLookedUpByList|OwnedColumnLookupIn.cpp=attendance/daysheet/ProbeCardsIn.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
+  "NumberInWrittenList|OwnedColumnInsertList.cpp=workflow/hiring/ProbeNumberInsert.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
+  "CardJoinedOn|OwnedColumnJoinOn.cpp=attendance/punches/ProbeCardJoin.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
   "UsingInHeader|UsingInHeader.h=reports/summaries/ProbeUsing.h|a header opens namespace q::personnel to every file that includes it"
   "NamespaceNotItsArea|StrayNamespace.h=attendance/daysheet/ProbeStray.h|the namespace q::att holds code of src/attendance"
   "Allowed|Allowed.cpp=attendance/daysheet/ProbeAllowed.cpp,AllowedHeader.h=attendance/daysheet/ProbeAllowed.h|")

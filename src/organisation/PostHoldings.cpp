@@ -84,8 +84,33 @@ bool everHeldAPost(Db& db, const QString& staffNo)
     return db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 员工代号 = ?"), {staffNo});
 }
 
+std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QDate& day, const QString& staffNo)
+{
+    Query r(db,
+            QStringLiteral("SELECT %1 FROM 岗位员工new WHERE 岗位代号 = ? AND 员工代号 <> ? "
+                           "AND (离岗日期 IS NULL OR 离岗日期 > ?) ORDER BY %2, ID")
+                .arg(holdingColumns(), db.dialect().orderNullsFirst(QStringLiteral("离岗日期"), false)) +
+                db.dialect().limit(1),
+            {postCode, staffNo, day.isValid() ? day : QDate::currentDate()});
+    if (!r.next())
+        return std::nullopt;
+    return holdingAt(r);
+}
+
+QString heldUntilText(const PostHolding& other, const QDate& day)
+{
+    const QString until = other.left.isValid() ? other.left.toString(QStringLiteral("yyyy-MM-dd"))
+                                               : QStringLiteral("离岗");
+    return QStringLiteral("该岗位由员工%1在岗至%2，不能自%3起入岗，请重新选择岗位或入岗日期！")
+        .arg(other.staffNo, until, day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 qint64 enterPost(Db& db, const HoldingEntry& e)
 {
+    // The last word on a post-day's one holder, for every writer that enters a person.
+    const QDate from = e.day.isValid() ? e.day : QDate::currentDate();
+    if (const auto other = holdingFrom(db, e.postCode, from, e.staffNo))
+        throw DbError(-1, heldUntilText(*other, from), QStringLiteral("岗位员工new"));
     const qint64 id = db.insertReturningId(
         QStringLiteral(
             "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 入岗说明, 备注, CZYDH, "
@@ -111,11 +136,14 @@ void setMainHolding(Db& db, qint64 id, bool main)
     db.exec(QStringLiteral("UPDATE 岗位员工new SET 主要岗位 = ? WHERE ID = ?"), {main, id});
 }
 
-bool claimFreePost(Db& db, const QString& postCode, const QString& staffNo)
+bool claimFreePost(Db& db, const QString& postCode, const QString& staffNo, const QDate& from)
 {
+    std::vector<QVariant> values{staffNo, postCode};
+    for (QVariant& v : organisation::posts::freePostValues(from))
+        values.push_back(std::move(v));
     return db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ? AND ") +
                        organisation::posts::freePostCondition(),
-                   {staffNo, postCode}) == 1;
+                   values) == 1;
 }
 
 void reservePost(Db& db, const QString& postCode, const QString& tempNo)

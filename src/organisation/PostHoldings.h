@@ -49,6 +49,15 @@ std::vector<PostHolding> holdingsOfPost(Db& db, const QString& postCode);
 bool postHeld(Db& db, const QString& postCode);
 // Whether the person ever held a post (an open or ended holding).
 bool everHeldAPost(Db& db, const QString& staffNo);
+// The holding of somebody other than `staffNo` that holds the post on `day` or a later day: an
+// open one, one entered ahead, or one whose leaving is dated after `day`. A move or exit dated
+// ahead frees the holder column at once, but its holder keeps the post's days up to his leaving
+// day, so a person entering the post from `day` would share those days with him. None when the
+// post is nobody else's from `day` on.
+std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QDate& day,
+                                       const QString& staffNo = {});
+// The refusal of entering a post from a day that another person still holds it on.
+QString heldUntilText(const PostHolding& other, const QDate& day);
 
 // ---- writers, inside the caller's transaction
 
@@ -63,7 +72,10 @@ struct HoldingEntry
     QString stamp;           // Updatedate as updateStamp gives it; empty = Null
 };
 // Opens the holding and makes its person the post's holder (a reservation of the post ends).
-// Returns the holding's ID.
+// Returns the holding's ID. Each post-day has one holder: entering a post from a day that another
+// person still holds it on (holdingFrom) is refused with DbError (heldUntilText), whatever the
+// caller checked before; callers check holdingFrom (or freePostCondition) first to refuse in
+// their own words.
 qint64 enterPost(Db& db, const HoldingEntry& e);
 
 // Ends the open holding `id` on `day` with `note` as its 离岗说明 and frees its post (holder
@@ -73,9 +85,10 @@ void endHolding(Db& db, qint64 id, const QDate& day, const QString& note);
 // Makes the holding the person's main one, or no longer.
 void setMainHolding(Db& db, qint64 id, bool main);
 
-// Gives a newcomer's number the post while it is free (freePostCondition), decided on the
-// post's row as the update locks it; false when it is not free.
-bool claimFreePost(Db& db, const QString& postCode, const QString& staffNo);
+// Gives a newcomer's number the post while it is free from `from` on, the day he enters it
+// (freePostCondition; today when `from` is not given), decided on the post's row as the update
+// locks it; false when it is not free.
+bool claimFreePost(Db& db, const QString& postCode, const QString& staffNo, const QDate& from);
 
 // A waiting hire reserving a post under his temporary number; `postCode` must be free for him
 // (the caller has locked it).

@@ -319,13 +319,22 @@ QString freePostCondition(bool ownNumber)
 {
     const QString open = QStringLiteral(
         "岗位信息new.终止日期 IS NULL AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE "
-        "岗位员工new.岗位代号 = 岗位信息new.岗位代号 AND 岗位员工new.离岗日期 IS NULL)");
+        "岗位员工new.岗位代号 = 岗位信息new.岗位代号 AND "
+        "(岗位员工new.离岗日期 IS NULL OR 岗位员工new.离岗日期 > ?))");
     if (!ownNumber)
         return open + QStringLiteral(" AND COALESCE(岗位信息new.工号, '') = '' "
                                      "AND COALESCE(岗位信息new.拟入岗员工编号, '') = ''");
     return open + QStringLiteral(" AND (COALESCE(岗位信息new.工号, '') = '' OR 岗位信息new.工号 = ?) "
                                  "AND (COALESCE(岗位信息new.拟入岗员工编号, '') = '' "
                                  "OR 岗位信息new.拟入岗员工编号 = ?)");
+}
+
+std::vector<QVariant> freePostValues(const QDate& from, const QString& ownNumber)
+{
+    std::vector<QVariant> out{from.isValid() ? from : QDate::currentDate()};
+    if (!ownNumber.isEmpty())
+        out.insert(out.end(), {ownNumber, ownNumber});
+    return out;
 }
 
 LockedPost lockPost(Db& db, const QString& postCode)

@@ -146,10 +146,15 @@ std::optional<DepartmentInfo> departmentInfo(const QString& deptCode, Db& db = D
 // ---- who may take a post
 
 // The condition, on 岗位信息new unaliased, of a post a newcomer may be given (a new record, a
-// hire, a recruit): not ended, held by nobody (its holder column empty and no open holder row)
-// and reserved by no waiting hire. With `ownNumber` a post held or reserved under one number (a
-// waiting hire's own post) counts as free for it; the condition then binds that number twice.
+// hire, a recruit) from a day on: not ended, held by nobody on that day or later (its holder
+// column empty, and no holding open or left after that day: a move or exit dated ahead keeps the
+// post its holder's until his leaving day) and reserved by no waiting hire. With `ownNumber` a
+// post held or reserved under one number (a waiting hire's own post) counts as free for it. It
+// binds freePostValues(from, ownNumber) in order.
 QString freePostCondition(bool ownNumber = false);
+// The values freePostCondition binds: the day the newcomer would hold the post from (today when
+// not given: a list of the posts offered now), then `ownNumber` twice when it is not empty.
+std::vector<QVariant> freePostValues(const QDate& from, const QString& ownNumber = {});
 
 // The refusal of giving a newcomer a post that has been revoked.
 inline const QString kPostEnded = QStringLiteral("该岗位已被撤消，请重新选择岗位！");

@@ -98,7 +98,7 @@ TEST_F(PostHoldingsTest, AReservationPassesToTheHireOrIsGivenUp)
     ASSERT_TRUE(reserved);
     EXPECT_EQ(reserved->postCode, "0001");
     EXPECT_FALSE(reserved->ended);
-    EXPECT_FALSE(q::organisation::claimFreePost(db(), "0001", "E1")) << "a reserved post is not free";
+    EXPECT_FALSE(q::organisation::claimFreePost(db(), "0001", "E1", QDate(2024, 5, 1))) << "a reserved post is not free";
 
     // The hire agreed: he holds the post and the reservation is gone.
     q::organisation::enterPost(db(), {"0001", "E1", true, QDate(2024, 5, 1)});
@@ -110,6 +110,47 @@ TEST_F(PostHoldingsTest, AReservationPassesToTheHireOrIsGivenUp)
     q::organisation::releaseReservations(db(), "LS-000002");
     EXPECT_EQ(q::organisation::posts::lockPost(db(), "0002").holder, "");
     EXPECT_EQ(q::organisation::posts::lockPost(db(), "0002").reservedBy, "");
-    EXPECT_TRUE(q::organisation::claimFreePost(db(), "0002", "E2"));
-    EXPECT_FALSE(q::organisation::claimFreePost(db(), "0002", "E3")) << "taken once";
+    EXPECT_TRUE(q::organisation::claimFreePost(db(), "0002", "E2", QDate(2024, 5, 1)));
+    EXPECT_FALSE(q::organisation::claimFreePost(db(), "0002", "E3", QDate(2024, 5, 1))) << "taken once";
+}
+
+// A holder whose move or exit is dated ahead keeps the post's days up to his leaving day: nobody
+// else is let in on them, by the list of free posts, a newcomer's claim or an entry itself.
+TEST_F(PostHoldingsTest, APostLeftOnALaterDayIsNobodyElsesBeforeThatDay)
+{
+    const qint64 id = q::organisation::enterPost(db(), {"0001", "E1", true, QDate(2024, 3, 10)});
+    q::organisation::endHolding(db(), id, QDate(2024, 4, 15), "调换岗位");
+    const auto freeFrom = [&](const QDate& day) {
+        std::vector<QVariant> values{QStringLiteral("0001")};
+        for (const QVariant& v : q::organisation::posts::freePostValues(day))
+            values.push_back(v);
+        return db().exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") +
+                               q::organisation::posts::freePostCondition(),
+                           values);
+    };
+    const struct
+    {
+        QDate from;
+        bool free;
+    } cases[] = {
+        {QDate(2024, 3, 1), false},  // before his entry: an open entry would run into his days
+        {QDate(2024, 4, 1), false},  // a day he holds
+        {QDate(2024, 4, 14), false}, // his last day
+        {QDate(2024, 4, 15), true},  // his leaving day is the first day no longer his
+        {QDate(2024, 6, 1), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(freeFrom(c.from), c.free) << c.from.toString(Qt::ISODate).toStdString();
+        const auto other = q::organisation::holdingFrom(db(), "0001", c.from, "E2");
+        EXPECT_EQ(!other, c.free) << c.from.toString(Qt::ISODate).toStdString();
+        if (other)
+            EXPECT_EQ(other->staffNo, "E1");
+    }
+    EXPECT_FALSE(q::organisation::holdingFrom(db(), "0001", QDate(2024, 4, 1), "E1")) << "his own days";
+
+    EXPECT_THROW(q::organisation::enterPost(db(), {"0001", "E2", true, QDate(2024, 4, 1)}), q::DbError);
+    EXPECT_FALSE(q::organisation::claimFreePost(db(), "0001", "E2", QDate(2024, 4, 1)));
+    EXPECT_TRUE(q::organisation::claimFreePost(db(), "0001", "E2", QDate(2024, 4, 15)));
+    q::organisation::enterPost(db(), {"0001", "E2", true, QDate(2024, 4, 15)});
+    EXPECT_EQ(q::organisation::holdingsOfPost(db(), "0001").size(), 2u);
 }

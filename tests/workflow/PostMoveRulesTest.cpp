@@ -445,6 +445,35 @@ TEST_F(PostMoves, TwoClerksFillingOneVacantPostOneIsRefused)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工岗位调动信息"), 1);
 }
 
+// One clerk moves E1 off post 101 from a later day while another enters E2 on it from an earlier
+// one: whichever comes first, E2 is refused, since E1 holds 101 until his move's day; from that
+// day on the post is E2's to take. Each day of the post has one holder.
+TEST_F(PostMoves, APostMovedOffOnALaterDayIsNotEnteredBeforeThatDay)
+{
+    holds("101", true);
+    PostMove away = transfer("101", "201");
+    away.date = QDate(2026, 4, 15);
+    PostMove in;
+    in.kind = MoveKind::Entry;
+    in.staffNo = "E2";
+    in.targetPost = "101";
+    in.date = kMoveDay;
+    QStringList refusals;
+    QString failure;
+    twoClerks([&](q::Db& d) { return makePostMove(d, away, kOp).refusal; },
+              [&](q::Db& d) { return makePostMove(d, in, kOp).refusal; }, refusals, failure);
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(refusals, (QStringList{QString(), kPostTaken}));
+    in.date = away.date;
+    EXPECT_EQ(makePostMove(db(), in, kOp).refusal, QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = '101' AND 入岗日期 <= '2026-04-14' "
+                    "AND (离岗日期 IS NULL OR 离岗日期 > '2026-04-14')"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = '101' AND 入岗日期 <= '2026-04-15' "
+                    "AND (离岗日期 IS NULL OR 离岗日期 > '2026-04-15')"),
+              1);
+}
+
 // Two clerks transfer the same employee to different posts at once: one succeeds, the
 // employee ends with one main post.
 TEST_F(PostMoves, TwoClerksMovingOneEmployeeOneIsRefused)

@@ -126,10 +126,13 @@ QStringList postChoices(Db& db, const QString& labelTag, const QString& browserN
     QString sql = QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称 FROM 岗位信息new "
                                  "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
                                  "WHERE 岗位信息new.职能部门代号 = ?");
-    if (labelTag.isEmpty())
+    std::vector<QVariant> values{dept};
+    if (labelTag.isEmpty()) {
         sql += QStringLiteral(" AND ") + organisation::posts::freePostCondition();
+        values.push_back(QDate::currentDate());
+    }
     sql += QStringLiteral(" ORDER BY 岗位信息new.岗位代号");
-    Query r(db, sql, {dept});
+    Query r(db, sql, values);
     while (r.next())
         out << r.str(0) + QLatin1Char(' ') + r.str(1);
     return out;
@@ -339,7 +342,8 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
     }
     if (!postCode.isEmpty()) {
         // Taken only while it is free, decided on the row as the update locks it.
-        if (!q::organisation::claimFreePost(db, postCode, number)) {
+        if (!q::organisation::claimFreePost(db, postCode, number,
+                                            recordDate(in.values.value(QStringLiteral("txtRZDate"))))) {
             out.refusal = organisation::posts::lockPost(db, postCode).ended ? organisation::posts::kPostEnded : kPostTaken;
             return out;
         }

@@ -160,10 +160,8 @@ QStringList hirePostChoices(Db& db, const QString& deptCode, const QString& ownN
                                  "WHERE 岗位信息new.职能部门代号 = ? ");
     std::vector<QVariant> params{deptCode};
     sql += QStringLiteral("AND ") + organisation::posts::freePostCondition(!ownNumber.isEmpty());
-    if (!ownNumber.isEmpty()) {
-        params.push_back(ownNumber);
-        params.push_back(ownNumber);
-    }
+    for (QVariant& v : organisation::posts::freePostValues(QDate::currentDate(), ownNumber))
+        params.push_back(std::move(v));
     sql += QStringLiteral(" ORDER BY 岗位信息new.岗位代号");
     Query r(db, sql, params);
     while (r.next())

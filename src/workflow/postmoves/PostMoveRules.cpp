@@ -46,8 +46,9 @@ QString lockEmployee(Db& db, const QString& staffNo, const HoldingsSeen& seenByW
 
 enum class PostState { Vacant, HeldByHim, Taken };
 
-// Locks the target post and reads whether it can be filled.
-PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo)
+// Locks the target post and reads whether it can be filled from `day` on: a holder who leaves
+// it on a later day (a move or exit dated ahead) still holds the days before.
+PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo, const QDate& day)
 {
     const organisation::posts::LockedPost p = organisation::posts::lockPost(db, post);
     if (!p.found)
@@ -55,6 +56,8 @@ PostState lockTargetPost(Db& db, const QString& post, const QString& staffNo)
     if (p.holder == staffNo && !staffNo.isEmpty())
         return PostState::HeldByHim;
     if (!p.holder.isEmpty() || !p.reservedBy.isEmpty() || p.ended)
+        return PostState::Taken;
+    if (q::organisation::holdingFrom(db, post, day, staffNo))
         return PostState::Taken;
     return PostState::Vacant;
 }
@@ -300,7 +303,7 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
     const AttendanceDates a{m.staffNo, m.date, m.attendOnOldPost};
 
     if (m.kind != MoveKind::MainChange) {
-        switch (lockTargetPost(db, m.targetPost, m.staffNo)) {
+        switch (lockTargetPost(db, m.targetPost, m.staffNo, m.date)) {
         case PostState::Taken:
             r.refusal = kPostTaken;
             return r;

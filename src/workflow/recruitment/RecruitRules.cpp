@@ -378,7 +378,7 @@ std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode)
             QStringLiteral(
                 " AND 岗位代号 NOT IN (SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) "
                 "ORDER BY 岗位ID"),
-        {departmentCode});
+        {departmentCode, QDate::currentDate()});
     std::vector<OfferedPost> posts;
     while (q.next())
         posts.push_back({q.str(0), q.str(1) + QStringLiteral("(") +
@@ -409,7 +409,7 @@ QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo)
                   {t.post}) ||
         !db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") +
                        organisation::posts::freePostCondition(),
-                   {t.post}))
+                   {t.post, t.entry.isValid() ? t.entry : QDate::currentDate()}))
         return kTargetPostTaken;
     auto orNull = [](const QString& s) {
         return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
@@ -548,15 +548,15 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     for (const auto& o : occupancies)
         postCodes.push_back(o.postCode);
     lockRowsInKeyOrder(db, QStringLiteral("岗位信息new"), QStringLiteral("岗位代号"), postCodes);
-    for (const QVariant& code : postCodes) {
-        const organisation::posts::LockedPost p = organisation::posts::lockPost(db, code.toString());
+    for (const auto& o : occupancies) {
+        const organisation::posts::LockedPost p = organisation::posts::lockPost(db, o.postCode);
         if (!p.found)
             return kReviewPostGone;
         if (p.ended)
             return kReviewPostEnded;
         if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") +
                            organisation::posts::freePostCondition(),
-                       {code}))
+                       {o.postCode, o.day.isValid() ? o.day : now.date()}))
             return kReviewPostTaken;
     }
     const QString postCode = postCodes.front().toString();
