@@ -92,8 +92,7 @@ struct KnownItem
 // Reads a sheet's rows (inner-joined to departments and posts, as the grid shows only those)
 // and all its item lines, and lists its item columns: distinct by code, name, position and, when
 // withShown, the shown flag; in order of position.
-StoredSheet readSheet(Db& db, const QString& number, bool withShown,
-                      const QHash<QString, KnownItem>& payItems)
+StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash<QString, KnownItem>& payItems)
 {
     StoredSheet s;
     QHash<qint64, size_t> rowOf;
@@ -132,47 +131,46 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown,
         qint64 seq = 0;
     };
     std::vector<Read> read;
-    QHash<qint64, std::vector<int>> columnsAt;                    // the distinct columns by position
+    QHash<qint64, std::vector<int>> columnsAt; // the distinct columns by position
     std::vector<std::pair<std::string, std::string>> columnBytes; // each column's code and name in UTF-8
-    db.readEach(
-        QStringLiteral("SELECT 明细ID, 工资项目编号, 工资项目名称, 显示项, 序, 金额 FROM 工资单项目明细"
-                       " WHERE 工资单编号 = ? AND 序 IS NOT NULL"),
-        {number}, 6, [&](ReadRow& r) {
-            if (read.empty())
-                read.reserve(r.rowsInResult());
-            // A missing code or name is as an empty one.
-            const std::string_view code = r.bytes(1), name = r.bytes(2);
-            ItemColumn key;
-            key.seq = r.integer(4);
-            if (withShown && !r.isNull(3))
-                key.shown = r.integer(3);
-            std::vector<int>& same = columnsAt[key.seq];
-            const auto known = std::find_if(same.begin(), same.end(), [&](int k) {
-                const auto& [codeBytes, nameBytes] = columnBytes[static_cast<size_t>(k)];
-                return s.columns[static_cast<size_t>(k)].shown == key.shown && codeBytes == code &&
-                       nameBytes == name;
-            });
-            Read one;
-            one.seq = key.seq;
-            one.line.rowId = r.integer(0);
-            one.line.amount = Money::fromUnits(r.units(5));
-            if (known != same.end()) {
-                one.line.column = *known;
-            } else {
-                key.code = r.text(1);
-                key.name = r.text(2);
-                const auto found = r.isNull(1) ? payItems.constEnd() : payItems.constFind(key.code);
-                const PayItem* item = found != payItems.constEnd() ? &found->item : nullptr;
-                key.itemId = item ? found->id : -1;
-                // The line bears its item's own name (neither of them missing).
-                key.itemName = item && found->named && !r.isNull(2) && item->name == key.name;
-                one.line.column = static_cast<int>(s.columns.size());
-                same.push_back(one.line.column);
-                columnBytes.emplace_back(std::string(code), std::string(name));
-                s.columns.push_back(std::move(key));
-            }
-            read.push_back(one);
-        });
+    db.readEach(QStringLiteral("SELECT 明细ID, 工资项目编号, 工资项目名称, 显示项, 序, 金额 FROM 工资单项目明细"
+                               " WHERE 工资单编号 = ? AND 序 IS NOT NULL"),
+                {number}, 6, [&](ReadRow& r) {
+                    if (read.empty())
+                        read.reserve(r.rowsInResult());
+                    // A missing code or name is as an empty one.
+                    const std::string_view code = r.bytes(1), name = r.bytes(2);
+                    ItemColumn key;
+                    key.seq = r.integer(4);
+                    if (withShown && !r.isNull(3))
+                        key.shown = r.integer(3);
+                    std::vector<int>& same = columnsAt[key.seq];
+                    const auto known = std::find_if(same.begin(), same.end(), [&](int k) {
+                        const auto& [codeBytes, nameBytes] = columnBytes[static_cast<size_t>(k)];
+                        return s.columns[static_cast<size_t>(k)].shown == key.shown && codeBytes == code &&
+                               nameBytes == name;
+                    });
+                    Read one;
+                    one.seq = key.seq;
+                    one.line.rowId = r.integer(0);
+                    one.line.amount = Money::fromUnits(r.units(5));
+                    if (known != same.end()) {
+                        one.line.column = *known;
+                    } else {
+                        key.code = r.text(1);
+                        key.name = r.text(2);
+                        const auto found = r.isNull(1) ? payItems.constEnd() : payItems.constFind(key.code);
+                        const PayItem* item = found != payItems.constEnd() ? &found->item : nullptr;
+                        key.itemId = item ? found->id : -1;
+                        // The line bears its item's own name (neither of them missing).
+                        key.itemName = item && found->named && !r.isNull(2) && item->name == key.name;
+                        one.line.column = static_cast<int>(s.columns.size());
+                        same.push_back(one.line.column);
+                        columnBytes.emplace_back(std::string(code), std::string(name));
+                        s.columns.push_back(std::move(key));
+                    }
+                    read.push_back(one);
+                });
     // The item rows are taken by 明细ID and position. They are read in no order, so that the
     // database does not sort a sheet's hundred thousand rows; they mostly come in that order
     // already, as they were written, and are sorted here only when they do not.
