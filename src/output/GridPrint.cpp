@@ -114,12 +114,54 @@ QString proposedPrintFile(const QString& lastFile, const QString& title)
     return QFileInfo(lastFile).dir().filePath(name + QStringLiteral(".pdf"));
 }
 
+namespace {
+
+// Lives until the process ends: destroying it after the application object, whose print
+// support it uses, is not safe.
+QPrinter*& programPrinter()
+{
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return printer;
+}
+
+// Qt's PDF writer, which every print to a file and every print through CUPS goes through, keeps
+// a failed write for good: every later document of that printer comes out empty. After a run
+// that failed, the program's printer is replaced by a fresh one with the same settings.
+void renewProgramPrinter(const QPrinter& failed)
+{
+    if (&failed != programPrinter())
+        return;
+    auto* fresh = new QPrinter(QPrinter::HighResolution);
+    if (failed.outputFormat() == QPrinter::NativeFormat)
+        fresh->setPrinterName(failed.printerName());
+    else
+        fresh->setOutputFormat(failed.outputFormat());
+    fresh->setOutputFileName(failed.outputFileName());
+    fresh->setPageLayout(failed.pageLayout());
+    fresh->setFullPage(failed.fullPage());
+    fresh->setCopyCount(failed.copyCount());
+    fresh->setCollateCopies(failed.collateCopies());
+    fresh->setColorMode(failed.colorMode());
+    fresh->setDuplex(failed.duplex());
+    fresh->setPageOrder(failed.pageOrder());
+    fresh->setPaperSource(failed.paperSource());
+    fresh->setFontEmbeddingEnabled(failed.fontEmbeddingEnabled());
+    fresh->setPdfVersion(failed.pdfVersion());
+    fresh->setDocName(failed.docName());
+    fresh->setCreator(failed.creator());
+    fresh->setPrintRange(failed.printRange());
+    if (failed.fromPage() > 0)
+        fresh->setFromTo(failed.fromPage(), failed.toPage());
+    // The failed printer is kept, not destroyed: the canvas of the failed run still refers to it,
+    // and so may whoever took it for that run.
+    programPrinter() = fresh;
+}
+
+} // namespace
+
 QPrinter& ProgramPrinter()
 {
-    // Lives until the process ends: destroying it after the application object, whose print
-    // support it uses, is not safe.
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
+    return *programPrinter();
 }
 
 // ---------------------------------------------------------------- canvas
@@ -273,8 +315,10 @@ void PrinterCanvas::line(double x1, double y1, double x2, double y2)
 void PrinterCanvas::newPage()
 {
     painter();
-    if (!printer_.newPage() || printer_.printerState() == QPrinter::Error)
+    if (!printer_.newPage() || printer_.printerState() == QPrinter::Error) {
+        endFailed();
         throw PrintError("打印机不能开始新的一页");
+    }
 }
 
 void PrinterCanvas::endDoc()
@@ -283,7 +327,7 @@ void PrinterCanvas::endDoc()
         return;
     const bool ok = painter_.end() && printer_.printerState() != QPrinter::Error;
     if (!ok) {
-        restoreTarget();
+        endFailed();
         throw PrintError("打印失败");
     }
     if (!file_)
@@ -291,7 +335,7 @@ void PrinterCanvas::endDoc()
     // The PDF writer does not report a write that fell short (a full disk): a document that does
     // not end as every PDF ends never takes the user's file's place.
     if (!endsAsPdf(file_->path())) {
-        restoreTarget();
+        endFailed();
         throw PrintError(
             QStringLiteral("打印失败：不能写入文件%1（%2）").arg(target_, shell::systemErrorText(ENOSPC)).toStdString());
     }
@@ -301,6 +345,16 @@ void PrinterCanvas::endDoc()
     if (!placed)
         throw PrintError(
             QStringLiteral("打印失败：不能写入文件%1（%2）").arg(target_, shell::systemErrorText(error)).toStdString());
+}
+
+void PrinterCanvas::endFailed()
+{
+    if (painter_.isActive()) {
+        abort();
+        return;
+    }
+    restoreTarget();
+    renewProgramPrinter(printer_);
 }
 
 void PrinterCanvas::abort()
@@ -314,6 +368,7 @@ void PrinterCanvas::abort()
     if (!aborted && !file_ && printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
         QFile::remove(printer_.outputFileName());
     restoreTarget();
+    renewProgramPrinter(printer_);
 }
 
 // ---------------------------------------------------------------- header and footer

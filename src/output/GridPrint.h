@@ -21,7 +21,8 @@ class FlexGrid;
 namespace q::output {
 
 // The one printer of the program: all printing goes through it, and what is set on it (the
-// paper orientation above all) holds for every later printout until it is set again.
+// paper orientation above all) holds for every later printout until it is set again. Take it
+// anew for each use: a failed print run puts a fresh printer with the same settings in its place.
 QPrinter& ProgramPrinter();
 
 // A printer failure (what() is UTF-8 text for the user). The print run that met it has been cancelled.
@@ -96,6 +97,9 @@ private:
 
     // Points the printer back at the user's file; the temporary goes with `file_` unless placed.
     void restoreTarget();
+    // Ends a document that did not come out whole: the painter ended, the user's file as it was,
+    // and a printer for the next run (see ProgramPrinter).
+    void endFailed();
 
     QPrinter& printer_;
     FileMode fileMode_;

@@ -241,13 +241,15 @@ TEST(Numbers, ATypedTextGivesTheNumberItBeginsWith)
         EXPECT_EQ(q::leadingNumber(QString::fromUtf8(text)), expected) << text;
 }
 
-TEST(CodePage, TheCharactersCodePage936LacksAreFoundAndTheOthersPass)
+TEST(CodePage, TheCharactersGbkLacksAreFoundAndTheOthersPass)
 {
+    // "€" has only Microsoft's single byte 0x80; 䶮 only GB18030's code.
     const std::pair<const char*, const char*> cases[] = {
-        {"张三 工资 1234.50", ""}, {"ABC，。", ""}, {"€", ""}, {"王𠀀", "𠀀"}, {"李😀四", "😀"}, {"", ""},
+        {"张三 工资 1234.50", ""}, {"ABC，。", ""}, {"欧元€", "€"}, {"刘䶮", "䶮"},
+        {"王𠀀", "𠀀"},           {"李😀四", "😀"}, {"", ""},
     };
     for (const auto& [text, first] : cases)
-        EXPECT_EQ(q::firstOutsideCodePage936(QString::fromUtf8(text)), QString::fromUtf8(first)) << text;
+        EXPECT_EQ(q::firstOutsideGbk(QString::fromUtf8(text)), QString::fromUtf8(first)) << text;
 }
 
 TEST(Codes, DocumentNumbersSkipUsedSerials)

@@ -130,6 +130,32 @@ protected:
         return static_cast<int>(bodyRows(pdfPages(pdf).at(0)).size());
     }
 
+    // Prints the grid while no file may grow past `bytes` (a full disk); returns what the
+    // failure said, empty when the print went through.
+    static QString printWithFileLimit(q::FlexGrid* grid, rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit small = before;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        QString said;
+        try {
+            q::output::PrintGrid(grid, q::output::printScaleTwips, "T", "", false, 0);
+        } catch (const q::output::PrintError& e) {
+            said = QString::fromUtf8(e.what());
+        }
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, SIG_DFL);
+        return said;
+    }
+    static QByteArray bytesOf(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
     QTemporaryDir dir;
     QString pdf;
 };
@@ -436,4 +462,31 @@ TEST_F(GridPrint, APrintThatCannotBeWrittenLeavesTheFileThereAndPayStatementsAre
     EXPECT_EQ(bytesOf(pdf), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(pdf).fileName()});
     EXPECT_EQ(q::output::ProgramPrinter().outputFileName(), pdf);
+}
+
+TEST_F(GridPrint, APrintStoppedByAFullDiskLeavesThePrinterToPrintAgain)
+{
+    auto few = makeGrid(3);
+    q::output::PrintGrid(few.get(), q::output::printScaleTwips, "T", "", false, 0);
+    const QByteArray old = bytesOf(pdf);
+    auto many = makeGrid(300);
+    EXPECT_EQ(printWithFileLimit(many.get(), 2000), QStringLiteral("打印机不能开始新的一页"));
+    EXPECT_EQ(bytesOf(pdf), old);
+
+    // With room again, the next print is whole.
+    q::output::PrintGrid(few.get(), q::output::printScaleTwips, "T", "", false, 0);
+    ASSERT_EQ(pdfPages(pdf).size(), 1u);
+    EXPECT_EQ(bodyRows(pdfPages(pdf).at(0)), (QStringList{"R001", "R002", "R003"}));
+}
+
+TEST_F(GridPrint, AOnePageDocumentCutShortByAFullDiskNeverTakesTheFilesPlace)
+{
+    auto few = makeGrid(3);
+    q::output::PrintGrid(few.get(), q::output::printScaleTwips, "T", "", false, 0);
+    const QByteArray old = bytesOf(pdf);
+    // One page: nothing is written before the end, which the writer does not report short.
+    const QString said = printWithFileLimit(few.get(), static_cast<rlim_t>(old.size() / 2));
+    EXPECT_TRUE(said.startsWith(QStringLiteral("打印失败：不能写入文件") + pdf)) << said.toStdString();
+    EXPECT_EQ(bytesOf(pdf), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(pdf).fileName()});
 }

@@ -88,8 +88,9 @@ TEST_F(PaymentRules, ANameGbkCannotWriteStopsTheBankFileAndNamesTheEmployeeAndTh
         const char* name;
         const char* character;
     };
-    // a character of CJK extension A and one outside the basic plane (a surrogate pair)
-    for (const Case& c : {Case{"刘䶮", "䶮"}, Case{"王𠮷", "𠮷"}}) {
+    // a character of CJK extension A, one outside the basic plane (a surrogate pair), and "€",
+    // which GBK proper lacks though Microsoft's table gives it a byte
+    for (const Case& c : {Case{"刘䶮", "䶮"}, Case{"王𠮷", "𠮷"}, Case{"欧€", "€"}}) {
         const QString name = QString::fromUtf8(c.name);
         sql(QStringLiteral("UPDATE 员工档案 SET 姓名 = ? WHERE 工号 = 'E3'"), {name});
         QTemporaryDir out;

@@ -68,18 +68,22 @@ protected:
             {number, type, period, ++payDays_, approved ? 1 : 0});
     }
 
-    // A pay row with its items; gross and net empty for Null.
+    // A pay row with its items; gross and net empty for Null; membership 0 for none.
     void payRow(const QString& sheetNo, const QString& post, const QString& staffNo, const QString& name,
-                const std::vector<ItemAmount>& items, const QString& gross = "100", const QString& net = "90")
+                const std::vector<ItemAmount>& items, const QString& gross = "100", const QString& net = "90",
+                qint64 membership = 0)
     {
         const QString dept = post == "P2" ? "D2" : "D1";
         const auto amount = [](const QString& text) {
             return text.isEmpty() ? QVariant() : QVariant::fromValue(*q::Money::parse(text));
         };
         const qint64 id = db().insertReturningId(
-            "INSERT INTO 工资单明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 姓名, 应发金额, 实发金额) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {sheetNo, dept, post, staffNo, name, amount(gross), amount(net)}, "明细ID");
+            "INSERT INTO 工资单明细 (工资单编号, 部门编号, 岗位编号, 员工编号, 姓名, 应发金额, 实发金额, "
+            "对应ID) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {sheetNo, dept, post, staffNo, name, amount(gross), amount(net),
+             membership ? QVariant(membership) : QVariant(QMetaType(QMetaType::LongLong))},
+            "明细ID");
         for (const ItemAmount& item : items)
             sql("INSERT INTO 工资单项目明细 (明细ID, 工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, "
                 "工资项目名称, 显示项, 序, 金额) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?)",

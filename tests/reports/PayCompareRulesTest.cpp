@@ -1,10 +1,12 @@
 #include "../output/XlsxRead.h"
 #include "PayCompareFixture.h"
 #include "core/Db.h"
+#include "workflow/postmoves/PostMoveRules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
 
 using namespace q::reports::paycompare;
 
@@ -254,22 +256,104 @@ TEST_F(PayCompareRulesTest, ItemRowsWrittenInAnyOrderAreShownInTheirRowsByPositi
     EXPECT_EQ(marks(g.rows[0].marks), ".....C..");
 }
 
-TEST_F(PayCompareRulesTest, AnEmployeeWithTwoPostsIsComparedWithBothAndCountedOncePerRow)
+TEST_F(PayCompareRulesTest, AnEmployeeWithTwoPostsIsComparedPostByPostAndCountedOncePerRow)
 {
     sheet("202601-00000001", "202601");
     payRow("202601-00000001", "P1", "E01", "张三", {{"I01", "100"}, {"I04", "5"}});
     payRow("202601-00000001", "P3", "E01", "张三", {{"I01", "200"}, {"I04", "7"}});
     sheet("202602-00000001", "202602");
     payRow("202602-00000001", "P1", "E01", "张三", {{"I01", "100"}, {"I02", "1"}});
-    payRow("202602-00000001", "P3", "E01", "张三", {{"I01", "200"}, {"I02", "1"}});
-    const PayComparison g = *runComparison(db(), request()).grid;
+    payRow("202602-00000001", "P3", "E01", "张三", {{"I01", "250"}, {"I02", "1"}});
+    const ComparisonRequest req = request();
+    const PayComparison g = *runComparison(db(), req).grid;
     EXPECT_EQ(lines(g), (QStringList{"序|部门|岗位|员工编号|姓名|基本工资|岗位津贴|应发|实发|餐补",
                                      "1|生产部|岗位P1|E01|张三|100.00|1.00|100.00|90.00|5.00",
-                                     "2|生产部|岗位P3|E01|张三|200.00|1.00|100.00|90.00|7.00",
-                                     "|合计||||300.00|2.00|200.00|180.00|12.00"}));
-    // One differing earlier row is enough to mark.
-    EXPECT_EQ(marks(g.rows[0].marks), "....CI...");
+                                     "2|生产部|岗位P3|E01|张三|250.00|1.00|100.00|90.00|7.00",
+                                     "|合计||||350.00|2.00|200.00|180.00|12.00"}));
+    // P1 kept its 100; only P3 rose, by 50 over P3's own earlier amount.
+    EXPECT_EQ(marks(g.rows[0].marks), ".....I...");
     EXPECT_EQ(marks(g.rows[1].marks), "....CI...");
+    EXPECT_FALSE(cellNote(db(), g, 0, 5, req).has_value());
+    const std::optional<CellNote> note = cellNote(db(), g, 1, 5, req);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->earlierAmount, "200.00");
+    EXPECT_EQ(note->sentence, "本月金额大于前期金额,增加额为 50.00 元");
+}
+
+TEST_F(PayCompareRulesTest, APostNoLongerPaidIsRemovedAndAPostNewlyPaidIsNew)
+{
+    sheet("202601-00000001", "202601");
+    payRow("202601-00000001", "P1", "E01", "张三", {{"I01", "100"}});
+    payRow("202601-00000001", "P3", "E01", "张三", {{"I01", "200"}});
+    sheet("202602-00000001", "202602");
+    payRow("202602-00000001", "P1", "E01", "张三", {{"I01", "100"}});
+    payRow("202602-00000001", "P2", "E01", "张三", {{"I01", "200"}});
+    const PayComparison g = *runComparison(db(), request()).grid;
+    EXPECT_EQ(lines(g),
+              (QStringList{"序|部门|岗位|员工编号|姓名|基本工资|应发|实发",
+                           "1|生产部|岗位P1|E01|张三|100.00|100.00|90.00",
+                           "2|销售部|岗位P2|E01|张三|200.00|100.00|90.00", "|合计||||300.00|200.00|180.00",
+                           "|当期减少员工||||||", "1|生产部|岗位P3|E01|张三|200.00|100.00|90.00",
+                           "|减少员工合计||||200.00|100.00|90.00"}));
+    EXPECT_EQ(marks(g.rows[0].marks), ".......");
+    EXPECT_EQ(marks(g.rows[1].marks), "EEEEEEE");
+}
+
+// E01 is paid on P1 and part-time on P2 in January and moved from P1 to P3 on 20 January, his
+// pay carried to P3 from February: P3's row is compared with what P1 paid, P2's with P2's.
+TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarriedFrom)
+{
+    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号) VALUES ('E01', '张三', '正式工', 'P1')");
+    sql("UPDATE 岗位信息new SET 岗位类别代号 = '01'");
+    sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");
+    sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', '01')");
+    sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1')");
+    std::map<QString, qint64> membershipOf;
+    for (const auto& [post, main] : {std::pair{"P1", true}, {"P2", false}}) {
+        const QString code = QString::fromLatin1(post);
+        const qint64 holding = db().insertReturningId(
+            "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, 'E01', ?, ?)",
+            {code, main, QDate(2026, 1, 1)}, "ID");
+        sql("UPDATE 岗位信息new SET 工号 = 'E01' WHERE 岗位代号 = ?", {code});
+        membershipOf[code] = db().insertReturningId(
+            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+            "开始日期, "
+            "岗位情况, 岗位员工ID) VALUES ('T1', ?, ?, 'E01', '正式工', ?, ?, ?)",
+            {code == "P2" ? "D2" : "D1", code, QDate(2026, 1, 1),
+             main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding, holding},
+            "对应ID");
+    }
+    q::workflow::PostMove move;
+    move.kind = q::workflow::MoveKind::Transfer;
+    move.staffNo = "E01";
+    move.currentPost = "P1";
+    move.targetPost = "P3";
+    move.holdings = q::workflow::seen(q::workflow::openHoldings(db(), "E01"));
+    move.date = QDate(2026, 1, 20);
+    ASSERT_EQ(q::workflow::makePostMove(db(), move, "E01").refusal, QString());
+    const qint64 carried =
+        db().scalar("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = 'P3'").toLongLong();
+    ASSERT_NE(carried, 0);
+
+    sheet("202601-00000001", "202601");
+    payRow("202601-00000001", "P1", "E01", "张三", {{"I01", "100"}}, "100", "90", membershipOf["P1"]);
+    payRow("202601-00000001", "P2", "E01", "张三", {{"I01", "300"}}, "100", "90", membershipOf["P2"]);
+    sheet("202602-00000001", "202602");
+    payRow("202602-00000001", "P2", "E01", "张三", {{"I01", "300"}}, "100", "90", membershipOf["P2"]);
+    payRow("202602-00000001", "P3", "E01", "张三", {{"I01", "120"}}, "100", "90", carried);
+    const ComparisonRequest req = request();
+    const PayComparison g = *runComparison(db(), req).grid;
+    EXPECT_EQ(lines(g),
+              (QStringList{"序|部门|岗位|员工编号|姓名|基本工资|应发|实发",
+                           "1|销售部|岗位P2|E01|张三|300.00|100.00|90.00",
+                           "2|生产部|岗位P3|E01|张三|120.00|100.00|90.00", "|合计||||420.00|200.00|180.00"}));
+    EXPECT_EQ(marks(g.rows[0].marks), ".......");
+    EXPECT_EQ(marks(g.rows[1].marks), "....C..");
+    const std::optional<CellNote> note = cellNote(db(), g, 1, 5, req);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->earlierAmount, "100.00");
+    EXPECT_EQ(note->sentence, "本月金额大于前期金额,增加额为 20.00 元");
 }
 
 TEST_F(PayCompareRulesTest, TheNoteOfAChangedCellStatesTheIncreaseOrDecrease)

@@ -149,3 +149,45 @@ TEST_F(SummaryRulesTest, AMoverIsListedOnceUnderThePostHeldThen)
     EXPECT_EQ(rows(newHireSummary(db(), {{"D2", "D3"}, true, QDate(2024, 3, 1), QDate(2024, 3, 31)})),
               QStringList{"生产部 E002"});
 }
+
+// E002's pay on P2 starts on 1 January 2026 and moves with him to P6 of 销售部 on 15 January:
+// by pay start he is listed once, under P6, with the standard the move carried.
+TEST_F(SummaryRulesTest, ByPayStartAMoverWithinTheRangeIsListedOnceUnderThePostHeHolds)
+{
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', '岗位P6', 'D3', 'C1')");
+    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('K1', '正式工')");
+    sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E002'");
+    sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+    sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D2'), ('T1', 'D3')");
+    sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', 'C1')");
+    sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'K1')");
+    const QVariant holding = db().scalar("SELECT ID FROM 岗位员工new WHERE 员工代号 = 'E002'");
+    // Only this test's membership, keyed by the table's own sequence, which the move's copy
+    // draws from too (the fixture's rows take their keys by hand).
+    sql("DELETE FROM 工资福利待遇");
+    sql("DELETE FROM 工资单类型对应员工");
+    const qint64 pay = db().insertReturningId(
+        "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, 开始日期, "
+        "岗位员工ID) VALUES ('T1', 'D2', 'P2', 'E002', '正式工', ?, ?)",
+        {QDate(2026, 1, 1), holding}, "对应ID");
+    standard(static_cast<int>(pay), "A1", "4000");
+
+    workflow::PostMove move;
+    move.kind = workflow::MoveKind::Transfer;
+    move.staffNo = QStringLiteral("E002");
+    move.currentPost = QStringLiteral("P2");
+    move.targetPost = QStringLiteral("P6");
+    move.holdings = workflow::seen(workflow::openHoldings(db(), "E002"));
+    move.date = QDate(2026, 1, 15);
+    ASSERT_EQ(workflow::makePostMove(db(), move, "E001").refusal, QString());
+
+    NewHireRequest r{{"D2", "D3"}};
+    r.byPayStart = true;
+    r.payFrom = QDate(2026, 1, 1);
+    r.payTo = QDate(2026, 2, 28);
+    r.items = offeredPayItems(db());
+    const SummaryRows s = newHireSummary(db(), r);
+    ASSERT_EQ(s.rows.size(), 1u);
+    EXPECT_EQ(s.rows[0].mid(0, 3), (QStringList{"销售部", "岗位P6", "E002"}));
+    EXPECT_EQ(s.rows[0].mid(8), (QStringList{"4000", "0"}));
+}

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -107,7 +106,7 @@ QString noDataTokenRefusal(const BankLayout& layout)
 
 QString firstNonGbk(const QString& text)
 {
-    return firstOutsideCodePage936(text);
+    return firstOutsideGbk(text);
 }
 
 namespace {
@@ -215,19 +214,18 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
     const bool header = !layout.headerFormat.isEmpty();
     const QString headerLine =
         header ? bankHeaderLine(layout, list, today) + QStringLiteral("\r\n") : QString();
-    // A file that pays a wrong name is refused whole: every character must be one GBK has.
-    if (!firstOutsideCodePage936(headerLine + data).isEmpty())
+    // A file that pays a wrong name is refused whole: every character must be one GBK has, by
+    // the table the file is then written with.
+    if (!firstOutsideGbk(headerLine + data).isEmpty())
         throw std::invalid_argument(nonGbkRefusal(layout, list).toStdString());
-    QStringEncoder gbk(kCodePage936);
     std::vector<BankFileOut> files;
     if (layout.oneFile) {
         const QString all = !header ? data : layout.headerFirst ? headerLine + data : data + headerLine;
-        files.push_back({folder + name + layout.dataSuffix, gbk.encode(all)});
+        files.push_back({folder + name + layout.dataSuffix, toGbk(all)});
     } else {
         if (header)
-            files.push_back(
-                {folder + QStringLiteral("D") + name + layout.headerSuffix, gbk.encode(headerLine)});
-        files.push_back({folder + name + layout.dataSuffix, gbk.encode(data)});
+            files.push_back({folder + QStringLiteral("D") + name + layout.headerSuffix, toGbk(headerLine)});
+        files.push_back({folder + name + layout.dataSuffix, toGbk(data)});
     }
     return files;
 }
@@ -337,10 +335,9 @@ BankFileWrite writeBankFile(Db& db, qint64 bankId, const CardList& list, const Q
 
 QByteArray bankFileBytes(const QStringList& lines)
 {
-    QStringEncoder gbk(kCodePage936);
     QByteArray out;
     for (const QString& line : lines) {
-        out += gbk.encode(line);
+        out += toGbk(line);
         out += "\r\n";
     }
     return out;

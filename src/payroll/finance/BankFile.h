@@ -66,7 +66,8 @@ QString noDataTokenRefusal(const BankLayout& layout);
 inline const QString kNoDataTokenQuestion = QStringLiteral(
     "数据格式按数据分隔符分开后没有“卡号”、“姓名”、“金额”或“身份证”，每行只会写这段文字。确定这样保存吗？");
 
-// The first character of the text that GBK has no code for (a whole surrogate pair), or empty.
+// The first character of the text that GBK has no two-byte code for (a whole surrogate pair, or
+// "€", which only Microsoft's table gives a single byte), or empty: core's firstOutsideGbk.
 QString firstNonGbk(const QString& text);
 
 // The lines of the transfer file. Throws std::invalid_argument with the text to show when an

@@ -69,6 +69,7 @@ struct PayLine
 {
     qint64 id = 0;
     QString dept, post, postCode, staffNo, name;
+    qint64 membership = 0; // 对应ID; 0 when the row names none
     std::optional<Money> gross, net;
     size_t firstItem = 0, itemCount = 0; // its item lines, by position
 };
@@ -97,11 +98,11 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash
     QHash<qint64, size_t> rowOf;
     // Departments and posts are few; staff numbers and names are each their own.
     db.readEach(QStringLiteral("SELECT d.明细ID, f.职能部门名称, p.岗位名称, d.岗位编号, d.员工编号, d.姓名,"
-                               " d.应发金额, d.实发金额 FROM 工资单明细 d"
+                               " d.应发金额, d.实发金额, d.对应ID FROM 工资单明细 d"
                                " INNER JOIN 职能部门new f ON d.部门编号 = f.职能部门编号"
                                " INNER JOIN 岗位信息new p ON d.岗位编号 = p.岗位代号"
                                " WHERE d.工资单编号 = ? ORDER BY d.明细ID"),
-                {number}, 8, [&](ReadRow& r) {
+                {number}, 9, [&](ReadRow& r) {
                     const auto amount = [&r](int c) {
                         return r.isNull(c) ? std::optional<Money>() : Money::fromUnits(r.units(c));
                     };
@@ -114,6 +115,7 @@ StoredSheet readSheet(Db& db, const QString& number, bool withShown, const QHash
                     line.name = r.ownText(5);
                     line.gross = amount(6);
                     line.net = amount(7);
+                    line.membership = r.isNull(8) ? 0 : r.integer(8);
                     rowOf.insert(line.id, s.rows.size());
                     s.rows.push_back(std::move(line));
                 });
@@ -314,6 +316,7 @@ void fillCurrent(PayComparison& g, const StoredSheet& sheet, const std::vector<P
         row.number = QString::number(g.rows.size() + 1);
         row.post = line.post;
         row.postCode = line.postCode;
+        row.membership = line.membership;
         row.staffNo = line.staffNo;
         row.name = line.name;
         Money subtotal;
@@ -350,12 +353,12 @@ struct EarlierSheet
     {
         const PayLine* line = nullptr;
         std::vector<std::optional<Money>> amounts; // per item column, as shown
-        bool matched = false;                      // an employee of the current sheet
+        bool matched = false;                      // the earlier row of a row of the current sheet
     };
     std::vector<ItemColumn> columns;
     std::vector<Row> rows;
     QHash<QString, std::vector<int>> byEmployee; // staff number + name
-    QHash<QString, std::vector<int>> byStaffNo;
+    QHash<qint64, int> rowOfId;                  // by 明细ID
     QHash<QString, std::vector<int>> columnsOfCode;
 
     static QString employeeKey(const QString& staffNo, const QString& name)
@@ -383,7 +386,7 @@ EarlierSheet layOutEarlier(const StoredSheet& sheet)
         }
         const int at = static_cast<int>(e.rows.size());
         e.byEmployee[EarlierSheet::employeeKey(line.staffNo, line.name)].push_back(at);
-        e.byStaffNo[line.staffNo].push_back(at);
+        e.rowOfId.insert(line.id, at);
         e.rows.push_back(std::move(row));
     }
     return e;
@@ -397,21 +400,16 @@ struct ComparedColumn
     const std::vector<int>* earlier = nullptr;
 };
 
-// Compares cell (r, c) of an employee row with his earlier rows (of the same staff number and
-// name, at least one).
-void markCell(PayComparison& g, const EarlierSheet& e, int r, const ComparedColumn& compared,
-              const std::vector<int>& rows)
+// Compares cell (r, c) of a pay row with the earlier row of the same post.
+void markCell(PayComparison& g, const EarlierSheet::Row& earlier, int r, const ComparedColumn& compared)
 {
     const int c = compared.column;
     CompareRow& row = g.rows[static_cast<size_t>(r)];
     const Money value = g.value(r, c);
-    for (int i : rows) {
-        const EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
-        if (compared.earlier)
-            for (int k : *compared.earlier)
-                if (valueOf(earlier.amounts[static_cast<size_t>(k)]) != value)
-                    row.marks[static_cast<size_t>(c)] = Mark::Changed;
-    }
+    if (compared.earlier)
+        for (int k : *compared.earlier)
+            if (valueOf(earlier.amounts[static_cast<size_t>(k)]) != value)
+                row.marks[static_cast<size_t>(c)] = Mark::Changed;
     if (!compared.earlier) {
         g.columns[static_cast<size_t>(c)].mark = Mark::NewItem;
         if (value != Money())
@@ -419,8 +417,73 @@ void markCell(PayComparison& g, const EarlierSheet& e, int r, const ComparedColu
     }
 }
 
+// The membership each membership of the current sheet's people was carried from by a post
+// move (来源对应ID), by 对应ID.
+QHash<qint64, qint64> carriedFrom(Db& db, const QString& currentSheet)
+{
+    QHash<qint64, qint64> out;
+    db.readEach(QStringLiteral("SELECT m.对应ID, m.来源对应ID FROM 工资单类型对应员工 m"
+                               " WHERE m.来源对应ID IS NOT NULL AND m.员工编号 IN"
+                               " (SELECT d.员工编号 FROM 工资单明细 d WHERE d.工资单编号 = ?)"),
+                {currentSheet}, 2, [&](ReadRow& r) { out.insert(r.integer(0), r.integer(1)); });
+    return out;
+}
+
+// The earlier row each pay row of the grid is compared with (an index into e.rows), or -1. A
+// person paid on several posts has a row per post on each sheet, so a row is compared with his
+// earlier row of the same post and never with another post's: first the row of the same
+// membership, then the row of a membership it was carried from by post moves (the nearest
+// first), then a row of the same post (a membership made anew there). Each earlier row serves
+// one row, so a row with none of its own is new on this sheet.
+std::vector<int> pairRows(const PayComparison& g, const EarlierSheet& e, int payRows,
+                          const QHash<qint64, qint64>& carried)
+{
+    std::vector<int> earlierOf(static_cast<size_t>(payRows), -1);
+    QHash<QString, std::vector<int>> rowsOf; // the pay rows of each employee, in grid order
+    for (int r = 0; r < payRows; ++r) {
+        const CompareRow& row = g.rows[static_cast<size_t>(r)];
+        rowsOf[EarlierSheet::employeeKey(row.staffNo, row.name)].push_back(r);
+    }
+    const auto sources = [&carried](qint64 membership) {
+        std::vector<qint64> out;
+        // A chain of moves is short; the bound guards against a loop in stored rows.
+        for (qint64 at = carried.value(membership); at != 0 && out.size() < 64; at = carried.value(at))
+            out.push_back(at);
+        return out;
+    };
+    for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it) {
+        const auto found = e.byEmployee.constFind(it.key());
+        if (found == e.byEmployee.constEnd())
+            continue;
+        std::vector<bool> taken(found->size(), false);
+        const auto claim = [&](int r, const auto& fits) {
+            if (earlierOf[static_cast<size_t>(r)] >= 0)
+                return;
+            for (size_t k = 0; k < found->size(); ++k)
+                if (!taken[k] && fits(*e.rows[static_cast<size_t>((*found)[k])].line)) {
+                    taken[k] = true;
+                    earlierOf[static_cast<size_t>(r)] = (*found)[k];
+                    return;
+                }
+        };
+        for (int r : *it) {
+            const qint64 membership = g.rows[static_cast<size_t>(r)].membership;
+            if (membership != 0)
+                claim(r, [membership](const PayLine& l) { return l.membership == membership; });
+        }
+        for (int r : *it)
+            for (qint64 source : sources(g.rows[static_cast<size_t>(r)].membership))
+                claim(r, [source](const PayLine& l) { return l.membership == source; });
+        for (int r : *it) {
+            const QString& post = g.rows[static_cast<size_t>(r)].postCode;
+            claim(r, [&post](const PayLine& l) { return l.postCode == post; });
+        }
+    }
+    return earlierOf;
+}
+
 void markChanges(PayComparison& g, EarlierSheet& e, const std::vector<PayItem>& reminders,
-                 ItemBasis compareBy)
+                 ItemBasis compareBy, const QHash<qint64, qint64>& carried)
 {
     const int payRows = g.rowCount() - 1; // the total row is never compared
     if (payRows <= 0)
@@ -452,34 +515,34 @@ void markChanges(PayComparison& g, EarlierSheet& e, const std::vector<PayItem>& 
         const auto at = e.columnsOfCode.constFind(code);
         columns.push_back({c, at == e.columnsOfCode.constEnd() ? nullptr : &*at});
     }
-    // Whether an employee is on both sheets does not depend on the items compared: one found
-    // is never listed as removed, one not found is new even when no item is compared.
+    // Whether a row has an earlier row does not depend on the items compared: one paired is
+    // never listed as removed, one without is new even when no item is compared.
+    const std::vector<int> earlierOf = pairRows(g, e, payRows, carried);
     for (int r = 0; r < payRows; ++r) {
         CompareRow& row = g.rows[static_cast<size_t>(r)];
-        const auto at = e.byEmployee.constFind(EarlierSheet::employeeKey(row.staffNo, row.name));
-        if (at == e.byEmployee.constEnd()) {
+        const int i = earlierOf[static_cast<size_t>(r)];
+        if (i < 0) {
             std::fill(row.marks.begin() + 1, row.marks.end(), Mark::NewEmployee);
             continue;
         }
-        for (int i : *at)
-            e.rows[static_cast<size_t>(i)].matched = true;
+        EarlierSheet::Row& earlier = e.rows[static_cast<size_t>(i)];
+        earlier.matched = true;
+        row.earlierRowId = earlier.line->id;
         for (const ComparedColumn& column : columns)
-            markCell(g, e, r, column, *at);
+            markCell(g, earlier, r, column);
     }
 }
 
-// The employees only the earlier sheet has, under "当期减少员工", with their total row.
-// Returns the earlier row behind each such grid row.
-QHash<int, int> appendRemovedEmployees(PayComparison& g, const EarlierSheet& e,
-                                       const std::vector<PayItem>& reminders)
+// The rows only the earlier sheet has (an employee who left, or a post he no longer is paid
+// on), under "当期减少员工", with their total row.
+void appendRemovedEmployees(PayComparison& g, const EarlierSheet& e, const std::vector<PayItem>& reminders)
 {
-    QHash<int, int> source;
     std::vector<int> removed;
     for (size_t i = 0; i < e.rows.size(); ++i)
         if (!e.rows[i].matched)
             removed.push_back(static_cast<int>(i));
     if (removed.empty())
-        return source;
+        return;
     const int cols = g.columnCount();
     g.rows.push_back(labelRow(RowKind::RemovedHeading, QStringLiteral("当期减少员工"), cols));
     const int first = g.rowCount();
@@ -497,6 +560,8 @@ QHash<int, int> appendRemovedEmployees(PayComparison& g, const EarlierSheet& e,
         row.number = QString::number(++n);
         row.post = earlier.line->post;
         row.postCode = earlier.line->postCode;
+        row.membership = earlier.line->membership;
+        row.earlierRowId = earlier.line->id;
         row.staffNo = earlier.line->staffNo;
         row.name = earlier.line->name;
         auto put = [&row](int c, const std::optional<Money>& v) {
@@ -521,41 +586,28 @@ QHash<int, int> appendRemovedEmployees(PayComparison& g, const EarlierSheet& e,
                     }
             put(kFixedColumnCount + static_cast<int>(reminders.size()), subtotal);
         }
-        source.insert(g.rowCount(), i);
         g.rows.push_back(std::move(row));
     }
     CompareRow total = labelRow(RowKind::RemovedTotal, QStringLiteral("减少员工合计"), cols);
     sumColumns(g, first, g.rowCount(), total);
     g.rows.push_back(std::move(total));
-    return source;
 }
 
-// The earlier row whose amounts grid row r shows in a removed item's column: a removed
-// employee's own row; for an employee of the current sheet his earlier row of the same post,
-// else his last earlier row (by staff number); nullptr when he has none.
-const EarlierSheet::Row* earlierRowFor(const EarlierSheet& e, const PayComparison& g, int r,
-                                       const QHash<int, int>& removedSource)
+// The earlier row whose amounts grid row r shows in a removed item's column: a removed row's
+// own, a pay row's earlier row of the same post; nullptr when it has none.
+const EarlierSheet::Row* earlierRowFor(const EarlierSheet& e, const PayComparison& g, int r)
 {
     const CompareRow& row = g.rows[static_cast<size_t>(r)];
-    if (row.kind == RowKind::Removed)
-        return &e.rows[static_cast<size_t>(removedSource.value(r))];
-    if (row.kind != RowKind::Pay)
+    if ((row.kind != RowKind::Removed && row.kind != RowKind::Pay) || row.earlierRowId == 0)
         return nullptr;
-    const auto same = e.byStaffNo.constFind(row.staffNo);
-    if (same == e.byStaffNo.constEnd())
-        return nullptr;
-    const EarlierSheet::Row* chosen = &e.rows[static_cast<size_t>(same->back())];
-    for (int i : *same)
-        if (e.rows[static_cast<size_t>(i)].line->postCode == row.postCode)
-            chosen = &e.rows[static_cast<size_t>(i)];
-    return chosen;
+    const auto at = e.rowOfId.constFind(row.earlierRowId);
+    return at == e.rowOfId.constEnd() ? nullptr : &e.rows[static_cast<size_t>(*at)];
 }
 
 // Items only the earlier sheet has (no item of its code on the current sheet): one column each,
 // in every view. Each employee row shows its earlier amount once, and the item's total in the
 // last row adds each shown amount once.
-void appendRemovedItems(PayComparison& g, const EarlierSheet& e, const std::vector<ItemColumn>& currentItems,
-                        const QHash<int, int>& removedSource)
+void appendRemovedItems(PayComparison& g, const EarlierSheet& e, const std::vector<ItemColumn>& currentItems)
 {
     QSet<QString> currentCodes;
     for (const ItemColumn& c : currentItems)
@@ -567,7 +619,7 @@ void appendRemovedItems(PayComparison& g, const EarlierSheet& e, const std::vect
         const size_t at = g.columns.size() - 1 - kFixedColumnCount;
         Money total;
         for (int r = 0; r + 1 < g.rowCount(); ++r)
-            if (const EarlierSheet::Row* earlier = earlierRowFor(e, g, r, removedSource)) {
+            if (const EarlierSheet::Row* earlier = earlierRowFor(e, g, r)) {
                 g.rows[static_cast<size_t>(r)].amounts[at] = earlier->amounts[k];
                 total += valueOf(earlier->amounts[k]);
             }
@@ -710,9 +762,9 @@ ComparisonRun runComparison(Db& db, const ComparisonRequest& request)
         return run;
     }
     EarlierSheet earlier = layOutEarlier(earlierSheet);
-    markChanges(g, earlier, reminders, request.compareBy);
-    const QHash<int, int> removedSource = appendRemovedEmployees(g, earlier, reminders);
-    appendRemovedItems(g, earlier, current.columns, removedSource);
+    markChanges(g, earlier, reminders, request.compareBy, carriedFrom(db, request.current.number));
+    appendRemovedEmployees(g, earlier, reminders);
+    appendRemovedItems(g, earlier, current.columns);
     return run;
 }
 
@@ -733,11 +785,13 @@ std::optional<CellNote> cellNote(Db& db, const PayComparison& grid, int r, int c
     note.currentAmount = current.toString(2);
     note.currentPeriod = request.current.period;
     note.earlierPeriod = request.earlier.period;
+    // The amount of the earlier row the cell was compared with (the same post's), never another
+    // post's row of the same person.
     Query q(db,
             QStringLiteral(
-                "SELECT 金额 FROM 工资单项目明细 WHERE 工资单编号 = ? AND 员工编号 = ? AND 工资项目编号 = ?"
+                "SELECT 金额 FROM 工资单项目明细 WHERE 工资单编号 = ? AND 明细ID = ? AND 工资项目编号 = ?"
                 " ORDER BY 序, ID"),
-            {request.earlier.number, row.staffNo, item->code});
+            {request.earlier.number, row.earlierRowId, item->code});
     Money earlier;
     while (q.next()) {
         earlier = q.money(0).rounded(2);

@@ -9,8 +9,10 @@
 // a cell text back. Amounts are kept as the grid shows them, rounded to 分, and every sum adds
 // the amounts as shown.
 //
-// Employees of the two sheets are matched through a hash of (staff number, name); the earlier
-// sheet's item columns through a hash of item codes, so a comparison costs one look-up per cell.
+// Employees of the two sheets are matched through a hash of (staff number, name), and each pay
+// row with its employee's earlier row of the same post (the same membership, the one a post move
+// carried it from, or one of the same post); the earlier sheet's item columns through a hash of
+// item codes, so a comparison costs one look-up per cell.
 
 #include "core/Money.h"
 
@@ -133,7 +135,11 @@ struct CompareRow
     RowKind kind = RowKind::Pay;
     QString number; // column 0
     QString dept, post, staffNo, name;
-    QString postCode; // not shown: picks an employee's earlier row of the same post
+    // Not shown: what picks an employee's earlier row of the same post, and that row's 明细ID
+    // (a removed row's own; 0: none, the row is new).
+    QString postCode;
+    qint64 membership = 0; // 对应ID
+    qint64 earlierRowId = 0;
     // One per column from column 5 on, as shown: no value is an empty cell.
     std::vector<std::optional<Money>> amounts;
     // One per column.
@@ -200,8 +206,8 @@ struct CellNote
     QString sentence;
 };
 // The note on cell (r, c) of the comparison when it is marked as changed; no value otherwise.
-// The earlier amount is read again from the earlier sheet by staff number and item code (the
-// last by position when there are several).
+// The earlier amount is read again from the earlier row the cell was compared with, by item code
+// (the last by position when there are several).
 std::optional<CellNote> cellNote(Db& db, const PayComparison& grid, int r, int c,
                                  const ComparisonRequest& request);
 

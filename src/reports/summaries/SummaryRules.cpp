@@ -53,6 +53,14 @@ const QString kFirstMainHolding =
                    "(h2.入岗日期 = H.入岗日期 AND h2.ID < H.ID)))")
         .arg(q::organisation::postHoldings());
 
+// "the main holding joined is the person's last on its post": a person whose pay moved with
+// him is listed once, under the post his open membership pays him on, however often he held it.
+const QString kLastMainHoldingOfPost =
+    QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 h2 WHERE h2.员工代号 = H.员工代号 "
+                   "AND h2.岗位代号 = H.岗位代号 AND h2.主要岗位 = H.主要岗位 AND (h2.入岗日期 > H.入岗日期 OR "
+                   "(h2.入岗日期 = H.入岗日期 AND h2.ID > H.ID)))")
+        .arg(q::organisation::postHoldings());
+
 const QString kMembership =
     QStringLiteral(" INNER JOIN 工资单类型对应员工 ON H.岗位代号 = 工资单类型对应员工.岗位编号"
                    " AND 员工档案.工号 = 工资单类型对应员工.员工编号");
@@ -82,9 +90,11 @@ SummaryRows newHireSummary(Db& db, const NewHireRequest& req)
     QString sql =
         QStringLiteral("SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名, "
                        "员工档案.员工类别, 员工档案.入职日期, ");
+    // By entry a person is listed under the post he entered on; by pay start under the post of
+    // his open membership, which a post move within the range carried from the first.
     const QString mainPosts = QStringLiteral(" WHERE 职能部门new.职能部门编号 IN (%1) AND H.主要岗位 = ?")
                                   .arg(marks(static_cast<int>(req.departments.size()))) +
-                              kFirstMainHolding;
+                              (req.byPayStart ? kLastMainHoldingOfPost : kFirstMainHolding);
     if (req.byPayStart) {
         sql += QStringLiteral("工资单类型对应员工.开始日期, 员工档案.身份证号码");
         QStringList codes;
