@@ -247,9 +247,9 @@ TEST_F(HourDayItemTest, TheApproverSeesTheHourSheetsEmployeeDaysWhateverSheetBoo
     EXPECT_EQ(files[0].name, "note.txt");
 }
 
-// E1 moved from a day type onto the hour type on P1 on 15 June: the hour sheet's drill-down
-// shows its line's days and its own bookings only, none of the day type's 5 June with its leave
-// and its file.
+// E1 moved from a day type onto the hour type on P1 on 15 June, and holds P2 on a third type
+// from 20 June: the hour sheet's drill-down shows its line's days and its own bookings only,
+// none of the day type's 5 June nor of the third type's 20 June, with their leave and files.
 TEST_F(HourDayItemTest, TheApproverOfAnHourSheetSeesNoneOfAMoversDaysOnTheTypeBefore)
 {
     sql("DELETE FROM 员工考勤部门设置");
@@ -257,8 +257,13 @@ TEST_F(HourDayItemTest, TheApproverOfAnHourSheetSeesNoneOfAMoversDaysOnTheTypeBe
     group = type("T8", "D1");
     memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
     const qint64 fifth = result("E1", QDate(2024, 6, 5), 1, true);
-    dayItem(fifth, "01", 8);
-    sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, 'sick.pdf')", {fifth});
+    group = type("T9", "D1");
+    memberFrom("E1", "P2", QDate(2024, 6, 20), {}, true);
+    const qint64 twentieth = result("E1", QDate(2024, 6, 20), 1, true);
+    for (const qint64 other : {fifth, twentieth}) {
+        dayItem(other, "01", 8);
+        sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, 'sick.pdf')", {other});
+    }
     group = hourType;
     memberFrom("E1", "P1", QDate(2024, 6, 15), {}, true);
     storedLine();

@@ -395,16 +395,19 @@ TEST_F(HourSheetTest, ASheetMadeAgainLeavesADayTheClerkEnteredAsHeEnteredIt)
     check(stored->sheet);
 }
 
-// A register entry is booked only by a sheet of the type it was typed for: E1 also holds P4 (a
-// category not attended by hours) on the day type T2, whose register types 8 hours of 事假 for
-// him on 5 June. The hour sheet, made first, takes none of it; T2's day sheet takes it.
+// A register entry is booked only by a sheet of the type it was typed for: E1 also holds P4 and
+// P5 (a category not attended by hours) on the day type T2, whose register types 8 hours of 事假
+// for him on 5 June (for neither post: he holds two there). The hour sheet, made first, takes
+// none of it; T2's day sheet takes it.
 TEST_F(HourSheetTest, ARegisterEntryIsBookedOnlyByASheetOfTheTypeItWasTypedFor)
 {
     catPost("P4", "D1", "C2", "E1");
+    catPost("P5", "D1", "C2", "E1");
     const qint64 hourType = group;
     const qint64 dayType = type("T2", "D1");
     group = dayType;
     memberFrom("E1", "P4", QDate(2024, 1, 1), {}, true);
+    memberFrom("E1", "P5", QDate(2024, 1, 1), {}, true);
     group = hourType;
     ASSERT_EQ(saveRegisterDay(db(), dayType, "D1", QDate(2024, 6, 5),
                               {{"E1", dayEntryText({{"01", "事假", "8", {}}})}}, "clerk", june),
