@@ -41,6 +41,11 @@ protected:
         return s;
     }
     int rowsOfDay() { return count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'"); }
+    // The sheet's stored line of E1 on P1, as a save of the sheet leaves it.
+    void storedLine()
+    {
+        sql("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号) VALUES ('00000001', 'E1', 'D1', 'P1')");
+    }
 };
 
 TEST_F(HourDayItemTest, ASaveLeavesOneRowForTheDayKeepingItsAttachments)
@@ -111,24 +116,27 @@ TEST_F(HourDayItemTest, RefusalsWriteNothing)
     EXPECT_EQ(readHourDayItem(db(), "E1", day)->quantity, "1");
 }
 
-// A day is entered only where it is this sheet's alone: E1 moved onto this hour type on P1 on
-// 15 June from a day type, and holds P2 on a third type from 20 June. The day type's result of
-// 5 June with its 事假 and the third type's of 20 June stay as they were; a day of a submitted
-// sheet's locked roster is refused.
+// A day is entered only where it is this sheet's line's alone: E1 moved onto this hour type on
+// P1 on 15 June from a day type, holds P2 on a third type from 20 June (his second post, that
+// type's line) and P1 on that third type too from 28 June. The day type's result of 5 June with
+// its 事假 and the third type's of 20 June stay as they were; a day another type holds on the
+// same post, and a day of a submitted sheet's locked roster, are refused.
 TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
 {
     sql("DELETE FROM 员工考勤部门设置");
     const qint64 hourType = group;
     group = type("T8", "D1");
     memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
-    group = type("T9", "D1");
-    memberFrom("E1", "P2", QDate(2024, 6, 20), {}, true);
-    group = hourType;
-    memberFrom("E1", "P1", QDate(2024, 6, 15), {}, true);
     const qint64 fifth = result("E1", QDate(2024, 6, 5), 1, true);
     dayItem(fifth, "01", 8);
+    const qint64 thirdType = type("T9", "D1");
+    group = thirdType;
+    memberFrom("E1", "P2", QDate(2024, 6, 20), {}, true);
+    memberFrom("E1", "P1", QDate(2024, 6, 28), {}, true);
     const qint64 twentieth = result("E1", QDate(2024, 6, 20), 1, true);
     dayItem(twentieth, "01", 2);
+    group = hourType;
+    memberFrom("E1", "P1", QDate(2024, 6, 15), {}, true);
     roster("E1", "20240618", "08:00", "17:00");
     // The lock a submitted sheet leaves on his roster day.
     sql("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 工号 = 'E1' AND 日期 = '20240618'");
@@ -141,9 +149,10 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
     } cases[] = {
         {QDate(2024, 6, 5), "P1", kHourDayNotHeld},       // the day type's day
         {QDate(2024, 6, 17), "P2", kHourDayNotHeld},      // a post the hour type does not hold him on
-        {QDate(2024, 6, 20), "P1", kHourDayOnOtherSheet}, // the third type holds it too
+        {QDate(2024, 6, 28), "P1", kHourDayOnOtherSheet}, // the third type holds P1 too
         {QDate(2024, 6, 18), "P1", kResultsLocked},       // a submitted sheet locked it
         {QDate(2024, 6, 17), "P1", {}},                   // the hour line's alone
+        {QDate(2024, 6, 20), "P1", {}},                   // his other post's day is that line's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day.toString().toStdString());
@@ -151,7 +160,7 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
         s.day = c.day;
         s.postCode = c.post;
         s.loaded = {};
-        if (auto stored = readHourDayItem(db(), "E1", c.day))
+        if (auto stored = readHourDayItem(db(), "E1", c.day, hourType))
             s.loaded = stored->stamp;
         EXPECT_EQ(saveHourDayItem(db(), s).refusal, c.refusal);
     }
@@ -159,7 +168,9 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
         EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE ID = ?", {id}), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {id}), 1);
     }
-    EXPECT_EQ(readHourDayItem(db(), "E1", QDate(2024, 6, 17))->quantity, "4");
+    for (const QDate& d : {QDate(2024, 6, 17), QDate(2024, 6, 20)})
+        EXPECT_EQ(readHourDayItem(db(), "E1", d, hourType)->quantity, "4");
+    EXPECT_EQ(readHourDayItem(db(), "E1", QDate(2024, 6, 20), thirdType)->id, twentieth);
 }
 
 TEST_F(HourDayItemTest, AnotherUsersChangeOfTheDayIsNeverOverwrittenUnseen)
@@ -214,6 +225,7 @@ TEST_F(HourDayItemTest, TheApproverSeesTheHourSheetsEmployeeDaysWhateverSheetBoo
     ASSERT_EQ(saveHourDayItem(db(), own).refusal, QString());
     dayItem(result("E2", day, 1, true), "01", 5);
     dayItem(result("E1", QDate(2024, 7, 1), 1, true), "01", 6);
+    storedLine();
 
     const auto sheet = readApprovalSheet(db(), sheetId);
     ASSERT_TRUE(sheet);
@@ -233,6 +245,44 @@ TEST_F(HourDayItemTest, TheApproverSeesTheHourSheetsEmployeeDaysWhateverSheetBoo
     const auto files = periodAttachmentsOf(db(), *sheet, "E1");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].name, "note.txt");
+}
+
+// E1 moved from a day type onto the hour type on P1 on 15 June, and holds P2 on a third type
+// from 20 June: the hour sheet's drill-down shows its line's days and its own bookings only,
+// none of the day type's 5 June nor of the third type's 20 June, with their leave and files.
+TEST_F(HourDayItemTest, TheApproverOfAnHourSheetSeesNoneOfAMoversDaysOnTheTypeBefore)
+{
+    sql("DELETE FROM 员工考勤部门设置");
+    const qint64 hourType = group;
+    group = type("T8", "D1");
+    memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
+    const qint64 fifth = result("E1", QDate(2024, 6, 5), 1, true);
+    group = type("T9", "D1");
+    memberFrom("E1", "P2", QDate(2024, 6, 20), {}, true);
+    const qint64 twentieth = result("E1", QDate(2024, 6, 20), 1, true);
+    for (const qint64 other : {fifth, twentieth}) {
+        dayItem(other, "01", 8);
+        sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, 'sick.pdf')", {other});
+    }
+    group = hourType;
+    memberFrom("E1", "P1", QDate(2024, 6, 15), {}, true);
+    storedLine();
+    HourDayItemSave own = entry("01", "4");
+    own.day = QDate(2024, 6, 17);
+    own.loaded = {};
+    ASSERT_EQ(saveHourDayItem(db(), own).refusal, QString());
+
+    const auto sheet = readApprovalSheet(db(), sheetId);
+    ASSERT_TRUE(sheet);
+    std::vector<QDate> cells;
+    for (const DayCell& c : dayCellsOf(db(), *sheet, "E1"))
+        cells.push_back(c.day);
+    EXPECT_EQ(cells, (std::vector<QDate>{QDate(2024, 6, 17)}));
+    const auto leave = dayItemsOf(db(), *sheet, "E1", "01");
+    ASSERT_EQ(leave.size(), 1u);
+    EXPECT_EQ(leave[0].day, QDate(2024, 6, 17));
+    EXPECT_EQ(leave[0].quantity.toDouble(), 4.0);
+    EXPECT_TRUE(periodAttachmentsOf(db(), *sheet, "E1").empty());
 }
 
 } // namespace qt_test

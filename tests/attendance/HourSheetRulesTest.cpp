@@ -358,6 +358,117 @@ TEST_F(HourSheetTest, ANewSheetTakesTheRegisterEntriesOfItsLinesDaysOnce)
     EXPECT_EQ(fresh().lines[0].items.front(), QStringLiteral("4"));
 }
 
+// A day the clerk entered is his: 8 hours of 事假 registered for E1 on 3 June, taken by the
+// sheet, then replaced by the clerk's 旷工 of 480 minutes. Made again (after a rejection) or
+// rebuilt, the sheet shows the clerk's entry alone, and the day keeps one result row.
+TEST_F(HourSheetTest, ASheetMadeAgainLeavesADayTheClerkEnteredAsHeEnteredIt)
+{
+    const QDate third(2024, 6, 3);
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", third, {{"E1", dayEntryText({{"01", "事假", "8", {}}})}}, "clerk",
+                              june),
+              QString());
+    HourSheet s = saved();
+    ASSERT_EQ(s.lines[0].items[0], QStringLiteral("8"));
+    HourDayItemSave e;
+    e.sheetId = s.sheetId;
+    e.staffNo = QStringLiteral("E1");
+    e.day = third;
+    e.itemCode = QStringLiteral("02");
+    e.quantityText = QStringLiteral("480");
+    e.unit = QStringLiteral("分钟");
+    e.typeId = group;
+    e.postCode = QStringLiteral("P1");
+    e.loaded = readHourDayItem(db(), "E1", third, group)->stamp;
+    ASSERT_EQ(saveHourDayItem(db(), e).refusal, QString());
+
+    const auto check = [&](const HourSheet& again) {
+        ASSERT_EQ(again.lines[0].staffNo, QStringLiteral("E1"));
+        EXPECT_EQ(again.lines[0].items[0], QString());
+        EXPECT_EQ(again.lines[0].items[1], QStringLiteral("480"));
+        EXPECT_EQ(again.lines[0].figures.attendedDays, QStringLiteral("18"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'"), 1);
+    };
+    check(fresh());
+    auto stored = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(rebuildHourSheet(db(), stored->sheet, june, 0, stored->stamp).refusal, QString());
+    check(stored->sheet);
+}
+
+// A register entry is booked only by a sheet of the type it was typed for: E1 also holds P4 and
+// P5 (a category not attended by hours) on the day type T2, whose register types 8 hours of 事假
+// for him on 5 June (for neither post: he holds two there). The hour sheet, made first, takes
+// none of it; T2's day sheet takes it.
+TEST_F(HourSheetTest, ARegisterEntryIsBookedOnlyByASheetOfTheTypeItWasTypedFor)
+{
+    catPost("P4", "D1", "C2", "E1");
+    catPost("P5", "D1", "C2", "E1");
+    const qint64 hourType = group;
+    const qint64 dayType = type("T2", "D1");
+    group = dayType;
+    memberFrom("E1", "P4", QDate(2024, 1, 1), {}, true);
+    memberFrom("E1", "P5", QDate(2024, 1, 1), {}, true);
+    group = hourType;
+    ASSERT_EQ(saveRegisterDay(db(), dayType, "D1", QDate(2024, 6, 5),
+                              {{"E1", dayEntryText({{"01", "事假", "8", {}}})}}, "clerk", june),
+              QString());
+    EXPECT_EQ(loadRegisterDay(db(), "E1", QDate(2024, 6, 5), hourType).size(), 0u);
+    EXPECT_EQ(loadRegisterDay(db(), "E1", QDate(2024, 6, 5), dayType).size(), 1u);
+
+    const HourSheet s = fresh();
+    ASSERT_EQ(s.lines[0].staffNo, QStringLiteral("E1"));
+    EXPECT_EQ(s.lines[0].items[0], QString());
+    EXPECT_EQ(s.lines[0].figures.attendedDays, QStringLiteral("19"));
+    EXPECT_EQ(importTypedItems(db(), dayType, Period::of(june, 0)), 1);
+    const auto rowsOf = [&](qint64 type) {
+        return count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1' AND 考勤ID = ?", {type});
+    };
+    EXPECT_EQ(rowsOf(dayType), 1);
+    EXPECT_EQ(rowsOf(hourType), 0);
+}
+
+// The matching takes the leave stored for the days it counts off the matched days: E1 punched on
+// every working day but 4 June; 4 hours of 事假 were entered for 3 June, 8 hours for 4 June. Half
+// a day comes off 3 June's, and 4 June, which the matching did not count, is not taken off a
+// second time: 17.5, as the sheet showed before the matching. The lunch days are the 18 he was
+// there.
+TEST_F(HourSheetTest, MatchingTakesTheLeaveOfTheDaysItCountsOffTheMatchedDays)
+{
+    for (int d = 1; d <= 30; ++d) {
+        const QDate day(2024, 6, d);
+        if (day.dayOfWeek() >= 6 || d == 10 || d == 4)
+            continue;
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(day, QTime(7, 55))});
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(day, QTime(17, 5))});
+    }
+    const HourSheet first = saved();
+    for (const auto& [day, hours] : {std::pair(QDate(2024, 6, 3), "4"), std::pair(QDate(2024, 6, 4), "8")}) {
+        HourDayItemSave e;
+        e.sheetId = first.sheetId;
+        e.staffNo = QStringLiteral("E1");
+        e.day = day;
+        e.itemCode = QStringLiteral("01");
+        e.quantityText = QString::fromLatin1(hours);
+        e.unit = QStringLiteral("小时");
+        e.typeId = group;
+        e.postCode = QStringLiteral("P1");
+        ASSERT_EQ(saveHourDayItem(db(), e).refusal, QString());
+    }
+    HourSheet s = fresh();
+    ASSERT_EQ(s.lines[0].staffNo, QStringLiteral("E1"));
+    ASSERT_EQ(s.lines[0].figures.attendedDays, QStringLiteral("17.5"));
+
+    const HourSheetPeriod p = hourSheetPeriod(0, june);
+    std::vector<HourLineDays> days = hourScheduleDays(db(), s.lines, p);
+    assignHourPunches(days, hourPunches(db(), {QStringLiteral("E1"), QStringLiteral("E2")}, p));
+    const std::vector<HourLineMatch> matches = matchHourSheet(db(), s, days, p);
+    ASSERT_EQ(matches.size(), s.lines.size());
+    EXPECT_EQ(matches[0].attendedDays, 18);
+    EXPECT_EQ(s.lines[0].figures.attendedDays, QStringLiteral("17.5"));
+    EXPECT_EQ(s.lines[0].figures.lunchDays, QStringLiteral("18"));
+    EXPECT_EQ(s.lines[0].items[0], QStringLiteral("12"));
+}
+
 TEST_F(HourSheetTest, ASaveStoresTheAttendedDaysTheSheetShows)
 {
     HourSheet s = fresh();

@@ -6,6 +6,8 @@
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "core/Dates.h"
+#include "core/Schema.h"
+#include "core/SchemaBundle.h"
 #include "core/RowCheck.h"
 #include "scheduling/shifts/MembershipRules.h"
 
@@ -413,4 +415,85 @@ TEST_F(RegisterRulesTest, EveryMemberIsInTheTeamListOrTheListWithoutATeamOnEachD
 }
 
 } // namespace
+// A database from before register entries carried their type: an entry of a day one type held
+// its employee on goes to that type, and to the post when one membership held it; a day two
+// types held, a day after the employee left, and a clock punch stay without a type (any sheet
+// holding the day takes them, as before), a day two posts of one type held without a post.
+TEST(RegisterEntryUpgrade, OlderEntriesTakeTheTypeAndPostThatAloneHeldTheirDay)
+{
+    const ConnectionTarget target = createEmptyDatabase();
+    qint64 t1 = 0, t2 = 0;
+    const auto at = [](int day, int hour = 0) { return QDateTime(QDate(2024, 6, day), QTime(hour, 0)); };
+    try {
+        Db old(QStringLiteral("older_database"));
+        old.open(target);
+        std::vector<SchemaFile> before;
+        for (const SchemaFile& f : bundledSchemaFiles())
+            if (!f.name.startsWith(QStringLiteral("13_4_register_entry_type")))
+                before.push_back(f);
+        ASSERT_LT(before.size(), bundledSchemaFiles().size());
+        applySchema(old, before);
+        const auto type = [&](const char* code) {
+            return old.insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
+                                         "考勤截止日期) VALUES (?, '考勤', 'D1', 0)",
+                                         {code}, "考勤ID");
+        };
+        t1 = type("T1");
+        t2 = type("T2");
+        const auto member = [&](qint64 t, const char* post, const char* staff, const QDate& from) {
+            old.exec("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期) VALUES "
+                     "(?, 'D1', ?, ?, ?)",
+                     {t, post, staff, from});
+        };
+        member(t1, "P1", "E1", QDate(2024, 1, 1));
+        member(t2, "P3", "E1", QDate(2024, 6, 15));
+        member(t1, "P1", "E2", QDate(2024, 1, 1));
+        member(t1, "P2", "E2", QDate(2024, 1, 1));
+        member(t1, "P1", "E3", QDate(2024, 1, 1));
+        old.exec("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E3', '姓名E3', ?)", {QDate(2024, 6, 10)});
+        const auto entry = [&](const char* staff, const QDateTime& when, const QVariant& code) {
+            old.exec("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 考勤项目名称, 数量) VALUES (?, ?, ?, ?, 1)",
+                     {staff, when, code, code.isNull() ? QVariant() : QVariant(QStringLiteral("事假"))});
+        };
+        entry("E1", at(5), "01");
+        entry("E1", at(16), "01");
+        entry("E1", at(5, 8), QVariant());
+        entry("E2", at(5), "01");
+        entry("E3", at(12), "01");
+        entry("E3", at(7), "01");
+        old.close();
+    } catch (const DbError& e) {
+        FAIL() << qPrintable(e.description() + " / " + e.detail());
+    }
+    Db db(QStringLiteral("upgraded_database"));
+    db.open(target);
+    try {
+        applySchema(db);
+    } catch (const DbError& e) {
+        FAIL() << qPrintable(e.description() + " / " + e.detail());
+    }
+    struct Case
+    {
+        const char* staff;
+        QDateTime when;
+        QVariant type, post;
+    } cases[] = {
+        {"E1", at(5), t1, "P1"},          {"E1", at(16), {}, {}}, // two types held the 16th
+        {"E1", at(5, 8), {}, {}},         // a clock punch
+        {"E2", at(5), t1, {}},            // two posts of one type
+        {"E3", at(12), {}, {}},           // after he left
+        {"E3", at(7), t1, "P1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.staff) + " " + c.when.toString(Qt::ISODate).toStdString());
+        Query q(db, "SELECT 考勤ID, 岗位编号 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ?", {c.staff, c.when});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.isNull(0) ? QVariant() : QVariant(q.value(0).toLongLong()),
+                  c.type.isNull() ? QVariant() : QVariant(c.type.toLongLong()));
+        EXPECT_EQ(q.isNull(1) ? QVariant() : QVariant(q.str(1)), c.post.isNull() ? QVariant() : QVariant(c.post.toString()));
+    }
+    db.close();
+    dropEmptyDatabase(target);
+}
+
 } // namespace qt_test

@@ -47,26 +47,23 @@ StoredSheet storedOf(const ApprovalSheet& s)
 }
 
 // The days the employee's lines hold on the sheet, by his staff number (none when he has no
-// line on it).
+// line on it): a day sheet's and an hour sheet's alike, so that a mover's days on another type
+// before he came are not shown here.
 HeldDays daysShown(Db& db, const ApprovalSheet& sheet, const QString& staffNo)
 {
     HeldDays out;
     const QString staff = staffNo.trimmed();
-    if (sheet.byHours) {
-        out.insert(staff, {DayRange{sheet.period.start, sheet.period.end}});
-        return out;
-    }
     const HeldDays all = daysStoredLinesHold(db, storedOf(sheet));
     if (const auto it = all.constFind(staff); it != all.constEnd())
         out.insert(staff, *it);
     return out;
 }
 
-// The type whose bookings a sheet shows: an hour sheet shows what any type's sheet booked on the
-// days of its employees (SheetDays.h).
+// The type whose bookings a sheet shows: its own, an hour sheet's too (its day entries and the
+// register entries it took are booked by its type, SheetDays.h).
 qint64 bookedBy(const ApprovalSheet& sheet)
 {
-    return sheet.byHours ? 0 : sheet.typeId;
+    return sheet.typeId;
 }
 
 // An exact quantity column as the approval view shows it: Null stays Null.
@@ -296,8 +293,23 @@ std::vector<DayItemLine> dayItemsOf(Db& db, const ApprovalSheet& sheet, const QS
                                     const QString& itemCode)
 {
     std::vector<DayItemLine> out;
-    for (const BookedItem& i : q::attendance::itemsBooked(db, bookedBy(sheet), daysShown(db, sheet, staffNo),
-                                                   {sheet.period.start, sheet.period.end}, itemCode))
+    const HeldDays held = daysShown(db, sheet, staffNo);
+    const DayRange period{sheet.period.start, sheet.period.end};
+    // An hour sheet's day entries hold their item on the result row itself (a typed item's row
+    // holds it there and as its one item: it is listed once).
+    std::vector<BookedItem> onRows;
+    QSet<qint64> rows;
+    if (sheet.byHours)
+        for (BookedItem& i : q::attendance::rowItemsBooked(db, bookedBy(sheet), held, period))
+            if (i.code == itemCode) {
+                rows.insert(i.resultId);
+                onRows.push_back(std::move(i));
+            }
+    std::vector<BookedItem> items = q::attendance::itemsBooked(db, bookedBy(sheet), held, period, itemCode);
+    std::erase_if(items, [&](const BookedItem& i) { return rows.contains(i.resultId); });
+    items.insert(items.end(), onRows.begin(), onRows.end());
+    std::stable_sort(items.begin(), items.end(), [](const BookedItem& a, const BookedItem& b) { return a.day < b.day; });
+    for (const BookedItem& i : items)
         out.push_back({i.day, i.quantity ? QVariant(i.quantity->toDouble()) : QVariant(), i.remark});
     return out;
 }
@@ -367,13 +379,11 @@ std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const ApprovalSheet& s
     // The results the sheet shows for him, matched and with items of their own alike.
     QSet<qint64> shown;
     const HeldDays held = daysShown(db, sheet, staffNo);
-    if (!sheet.byHours)
-        for (const BookedResult& r :
-             resultsBooked(db, sheet.typeId, held, {sheet.period.start, sheet.period.end}, false))
-            shown.insert(r.id);
+    for (const BookedResult& r : resultsBooked(db, bookedBy(sheet), held, {sheet.period.start, sheet.period.end}, false))
+        shown.insert(r.id);
     for (const ResultAttachment& f :
          q::attendance::attachmentsOfDays(db, staffNo.trimmed(), {sheet.period.start, sheet.period.end}))
-        if (sheet.byHours || shown.contains(f.resultId))
+        if (shown.contains(f.resultId))
             out.push_back({f.id, f.day, f.fileName});
     return out;
 }

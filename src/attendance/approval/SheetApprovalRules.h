@@ -122,7 +122,7 @@ DecisionResult disagreeSheet(Db& db, const Decision& d);
 //
 // Each shows what the sheet booked for the employee on the days his lines hold on it
 // (SheetDays.h): a day another sheet holds, or booked by another type's sheet, is not this
-// sheet's. An hour sheet shows the employee's results of its period.
+// sheet's. An hour sheet shows its own type's bookings on its lines' days alike.
 
 struct DayItemLine
 {

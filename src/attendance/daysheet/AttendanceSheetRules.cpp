@@ -1,5 +1,6 @@
 #include "attendance/daysheet/AttendanceSheetRules.h"
 
+#include "attendance/daysheet/AutoProcessingPlan.h"
 #include "attendance/daysheet/MatchRunRules.h"
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/setup/MembershipRules.h"
@@ -478,40 +479,49 @@ QString monthQuestion(const MonthCheck& c)
 
 int importTypedItems(Db& db, qint64 groupId, const Period& p)
 {
-    // The days of each member that a line of the type's day sheet holds.
+    // The days each line of the type's day sheet holds.
+    return importTypedItemsOnDays(db, groupId, {p.start, p.end}, readHeldDays(db, groupId, p));
+}
+
+int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held)
+{
+    using Typed = q::attendance::TypedItem;
+    // The days any line of each member holds, for an entry typed for no post.
     HeldDays heldOf;
-    const HeldDays held = readHeldDays(db, groupId, p);
     for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
         auto& ranges = heldOf[it.key().section(QChar(0x1F), 0, 0)];
         ranges.insert(ranges.end(), it->begin(), it->end());
     }
-    return importTypedItemsOnDays(db, groupId, {p.start, p.end}, heldOf);
-}
-
-int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& heldOf)
-{
-    using Typed = q::attendance::TypedItem;
     std::vector<Typed> typed;
     // Only the days the sheet's lines hold: a day typed for another sheet's day (a post moved,
-    // the employee gone) is taken there.
-    std::vector<QVariant> values{QDateTime(period.first, QTime(0, 0)), QDateTime(period.last.addDays(1), QTime(0, 0))};
+    // the employee gone) is taken there; and only what was typed for this type, or for none.
+    std::vector<QVariant> values{QDateTime(period.first, QTime(0, 0)), QDateTime(period.last.addDays(1), QTime(0, 0)),
+                                 groupId};
     for (QVariant& v : q::attendance::sheetStaffValues(groupId, period))
         values.push_back(std::move(v));
     Query q(db,
-            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量 FROM 考勤机数据 k "
+            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量, k.岗位编号 FROM 考勤机数据 k "
                            "WHERE k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
-                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID")
+                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND (k.考勤ID IS NULL OR k.考勤ID = ?) "
+                           "AND %1 ORDER BY k.ID")
                 .arg(q::attendance::sheetStaffCondition(QStringLiteral("k.CodeNo"))),
             values);
     while (q.next()) {
         const QDate day = q.dateTime(1).date();
-        if (!holdsDay(heldOf.value(q.str(0)), day))
+        const QString post = q.str(4);
+        if (!holdsDay(post.isEmpty() ? heldOf.value(q.str(0)) : held.value(sheetLineKey(q.str(0), post)), day))
             continue;
         typed.push_back({q.str(0), day, q.str(2),
                          Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});
     }
 
     Transaction t(db);
+    // A day the sheet's clerk entered something of his own on is his: what the register says of
+    // it was taken before, and he replaced or added to it.
+    const QStringList machineRemarks{kTypedItemRemark, kAutoProcessingRemark};
+    std::erase_if(typed, [&](const Typed& x) {
+        return q::attendance::dayEnteredOnSheet(db, groupId, x.staffNo, x.day, machineRemarks);
+    });
     // What an earlier run of this type wrote for these employee-days goes first, items and all.
     q::attendance::removeTypedItems(db, groupId, typed, kTypedItemRemark);
     int taken = 0;

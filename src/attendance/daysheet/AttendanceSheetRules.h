@@ -110,9 +110,13 @@ SheetRef sheetRefOf(const SheetModel& m);
 // Returns the number of items taken.
 int importTypedItems(Db& db, qint64 groupId, const Period& period);
 // The rule under it, for any sheet of the type: the typed items of the type's members on the days
-// `held` (by staff number) gives them in `period`, each booked once over all sheets (one the
-// employee-day already holds, from whatever source, is left). The hour sheet takes them for the
-// days its lines hold (newHourSheet).
+// `held` (by line, sheetLineKey) gives them in `period`, each booked once over all sheets (one the
+// employee-day already holds, from whatever source, is left). A register entry typed for a type
+// (考勤机数据.考勤ID) is taken by that type's sheets alone, one typed for a post only on the days
+// the line of that post holds; one typed for none by the sheet of any line holding its day. A
+// day a clerk of the sheet entered an item of his own on (dayEnteredOnSheet) is his: the import
+// neither takes the register's entries of it again nor removes what it took before. The hour
+// sheet takes them for the days its lines hold (newHourSheet).
 int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held);
 inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
 

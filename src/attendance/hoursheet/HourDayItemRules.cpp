@@ -20,9 +20,9 @@ QStringList punchesOfDay(Db& db, const QString& staffNo, const QDate& day)
     return out;
 }
 
-std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day)
+std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day, qint64 typeId)
 {
-    const std::optional<RowItem> i = q::attendance::firstRowItemOfDay(db, staffNo, day);
+    const std::optional<RowItem> i = q::attendance::firstRowItemOfDay(db, staffNo, day, typeId);
     if (!i)
         return std::nullopt;
     HourDayItem d;
@@ -66,7 +66,7 @@ QString dayOfThisSheetAlone(Db& db, const HourDayItemSave& s)
         return kHourDayNotHeld;
     if (!keptByLine(db, s))
         return kHourDayOnOtherLine;
-    if (q::attendance::dayHeldByAnotherType(db, s.typeId, s.staffNo, s.day))
+    if (q::attendance::postDayHeldByAnotherType(db, s.typeId, s.staffNo, s.postCode, s.day))
         return kHourDayOnOtherSheet;
     if (db.scalar(
               QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ? AND 审批 = 1"),

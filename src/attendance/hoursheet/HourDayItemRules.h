@@ -27,8 +27,10 @@ struct HourDayItem
     QString remark;
     RowStamp stamp; // of the row as read
 };
-// The day's first stored row (by ID), nullopt when the day has none.
-std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day);
+// The day's first stored row (by ID) of the type's sheet (or of none), with a typeId of 0 of
+// whatever sheet; nullopt when the day has none. Another type's result of the day (his other
+// post there) is that sheet's, and not this one's to show or replace.
+std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day, qint64 typeId = 0);
 
 struct HourDayItemSave
 {
@@ -62,8 +64,10 @@ inline const QString kHourDayOnOtherLine = QStringLiteral("该日在该员工的
 // sheet's: refused with kHourDayNotHeld when the line (the type, the post, the employee) does
 // not hold the day (attendance/setup/SheetDays.h), with kHourDayOnOtherLine when another line of
 // the employee on the sheet keeps it (hourDayKeepers), with kHourDayOnOtherSheet when a membership
-// of the employee in another type holds it too, and with kResultsLocked when a submitted sheet
-// has locked his roster day.
+// of the employee in another type holds the day on the same post (another sheet's line holds it;
+// his other post on a day type is that sheet's line, with its own results), and with
+// kResultsLocked when a submitted sheet has locked his roster day. Only the type's own results of
+// the day (and those of no type) are replaced.
 HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s);
 
 } // namespace q::attendance

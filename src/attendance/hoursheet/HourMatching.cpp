@@ -186,6 +186,7 @@ HourLineMatch matchHourLine(const std::vector<HourDay>& days, const std::set<QSt
 {
     HourLineMatch m;
     m.marks.assign(days.size(), HourDayMark::None);
+    m.attended.assign(days.size(), false);
     bool listed = false;
     for (size_t k = 0; k < days.size(); ++k) {
         const HourDay& d = days[k];
@@ -198,6 +199,7 @@ HourLineMatch matchHourLine(const std::vector<HourDay>& days, const std::set<QSt
             const int first = hhmmValue(d.firstPunch), last = hhmmValue(d.lastPunch);
             if (d.punchCount > 1) {
                 ++m.attendedDays;
+                m.attended[k] = true;
                 if (first <= on && last >= off) {
                     m.hours += wholeShiftHours(d.planOn, d.planOff);
                     if (off < on)
@@ -232,15 +234,17 @@ Decimal numberOf(const QString& text)
 }
 } // namespace
 
-void applyHourMatch(HourFigures& f, const HourLineMatch& m)
+void applyHourMatch(HourFigures& f, const HourLineMatch& m, const Decimal& leaveDays)
 {
-    f.attendedDays = countText(m.attendedDays);
+    f.attendedDays = m.attendedDays == 0
+                         ? QString()
+                         : attendance::plainNumber(std::max(Decimal(), Decimal::whole(m.attendedDays) - leaveDays));
     f.actualHours = countText(m.hours);
     f.nights = countText(m.nights);
     if (!f.actualHours.isEmpty() && numberOf(f.actualHours) > numberOf(f.statutory))
         f.overtime = (numberOf(f.actualHours) - numberOf(f.statutory)).toString();
-    if (!f.attendedDays.isEmpty())
-        f.lunchDays = (numberOf(f.attendedDays) - numberOf(f.nights)).toString();
+    if (m.attendedDays != 0)
+        f.lunchDays = (Decimal::whole(m.attendedDays) - numberOf(f.nights)).toString();
 }
 
 const QStringList& hourItemNames()

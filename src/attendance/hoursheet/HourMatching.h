@@ -9,6 +9,8 @@
 // core minuteOfDay) and are compared by their HHMM value (08:30 -> 830, an empty text -> 0);
 // day keys are "YYYYMMDD".
 
+#include "core/Money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -96,6 +98,7 @@ struct HourLineMatch
     int hours = 0;                  // whole scheduled hours of the punctual days
     int nights = 0;                 // punctual night shifts
     std::vector<HourDayMark> marks; // one per day
+    std::vector<bool> attended;     // one per day: counted among attendedDays
     bool listed() const;            // some day is marked: the line gets a row in the day grid
 };
 
@@ -119,7 +122,12 @@ struct HourFigures
 // ordinary overtime when the hours exceed the statutory hours; the lunch-allowance days (the
 // attended days less the nights) when some day was attended. Otherwise the overtime and
 // lunch-allowance figures keep what they held.
-void applyHourMatch(HourFigures& figures, const HourLineMatch& match);
+//
+// `leaveDays` is the leave stored for the attended days, in days (the deducting items entered
+// on them, as the sheet counts them): the days attended are the matched days less it, so that a
+// match never drops the leave the line's cells still show. Leave of a day the matching did not
+// count is not taken off again. The lunch-allowance days are the matched days (he was there).
+void applyHourMatch(HourFigures& figures, const HourLineMatch& match, const Decimal& leaveDays = Decimal());
 
 // The hour item names of the figures, in order, as the mapping settings name them.
 const QStringList& hourItemNames();

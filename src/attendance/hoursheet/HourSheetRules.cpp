@@ -250,7 +250,7 @@ HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay
     HeldDays held;
     for (const SheetMember& m : sheetMembers(db, groupId, days, true))
         if (const DayRange d = m.days.meet(days); !d.isEmpty())
-            held[m.staffNo].push_back(d);
+            held[sheetLineKey(m.staffNo, m.postCode)].push_back(d);
     importTypedItemsOnDays(db, groupId, days, held);
     s.lines = linesOfMonth(db, groupId, month, cutOffDay, &s.items);
     return s;
@@ -564,6 +564,53 @@ std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetP
     std::set<QString> out;
     for (const QDate& d : q::attendance::daysWithResults(db, staffNo, {p.first, p.last}))
         out.insert(d.toString(kKey));
+    return out;
+}
+
+std::vector<HourLineMatch> matchHourSheet(Db& db, HourSheet& sheet, const std::vector<HourLineDays>& days,
+                                          const HourSheetPeriod& period)
+{
+    std::vector<HourLineMatch> out;
+    if (days.size() != sheet.lines.size())
+        return out;
+    const std::map<QString, QString> mapping = hourItemMapping(db);
+    const std::vector<std::vector<bool>> keeps = hourDayKeepers(days);
+    // The entries stored for the employees' days on this type's sheet, by employee and day.
+    const DayRange range{period.first, period.last};
+    HeldDays everyone;
+    for (const HourSheetLine& l : sheet.lines)
+        everyone[l.staffNo] = {range};
+    std::map<std::pair<QString, QDate>, std::vector<BookedItem>> entriesOf;
+    for (BookedItem& e : rowItemsBooked(db, sheet.groupId, everyone, range))
+        entriesOf[{e.staffNo, e.day}].push_back(std::move(e));
+    for (size_t i = 0; i < sheet.lines.size(); ++i) {
+        HourSheetLine& l = sheet.lines[i];
+        HourLineMatch m = matchHourLine(days[i].days, processedDays(db, l.staffNo, period));
+        // The leave entered on the days this line keeps and the matching counted, summed per item
+        // column and taken in days as the sheet's cells count them.
+        HourSheetLine leave;
+        leave.workingDays = QStringLiteral("0");
+        leave.items.assign(sheet.items.size(), QString());
+        for (size_t k = 0; k < m.attended.size() && k < keeps[i].size(); ++k) {
+            if (!m.attended[k] || !keeps[i][k])
+                continue;
+            const auto found = entriesOf.find({l.staffNo, period.first.addDays(qint64(k))});
+            if (found == entriesOf.end())
+                continue;
+            for (const BookedItem& e : found->second)
+                for (size_t c = 0; c < sheet.items.size(); ++c)
+                    if (e.quantity && sheet.items[c].code == e.code)
+                        leave.items[c] = plainNumber(leadingDecimal(leave.items[c]) + *e.quantity);
+        }
+        applyHourMatch(l.figures, m, Decimal() - attendedDaysAfterDeductions(leave, sheet.items));
+        for (const auto& [code, text] : mappedItemCells(l.figures, mapping))
+            for (size_t c = 0; c < sheet.items.size(); ++c)
+                if (sheet.items[c].code == code) {
+                    l.items[c] = text;
+                    break;
+                }
+        out.push_back(std::move(m));
+    }
     return out;
 }
 

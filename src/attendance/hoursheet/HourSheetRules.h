@@ -159,6 +159,14 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
 std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const HourSheetPeriod& period);
 // The days of the period with a stored day result for the staff number.
 std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
+// Matches every line of the sheet on its day table (`days`, one per line, punches assigned) and
+// writes the figures and the mapped item cells into the lines (applyHourMatch, mappedItemCells):
+// a line's days attended are its matched days less the leave stored for the days it keeps that
+// the matching counted as attended (the day entries and register entries its cells show, each
+// deducting item in days as attendedDaysAfterDeductions counts it). Returns the lines' matches,
+// for the day grid; none when the day table is not the lines'.
+std::vector<HourLineMatch> matchHourSheet(Db& db, HourSheet& sheet, const std::vector<HourLineDays>& days,
+                                          const HourSheetPeriod& period);
 // The pairing of one hour column and one attendance item, one small lookup each time a cell of
 // the sheet changes: the item code paired with an hour name, or the hour name paired with an
 // item code (the first pairing when an item has several); empty when there is none.

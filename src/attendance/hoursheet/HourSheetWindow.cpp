@@ -720,20 +720,13 @@ void Frm月工时考勤表::Command3_Click()
         return;
     closeDayPanel();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::map<QString, QString> mapping = hourItemMapping(Db::shared());
     FlexGrid* g = MSFlexGrid2;
     g->setRedraw(false);
     std::vector<HourDayRow> listed;
-    for (size_t i = 0; i < sheet_.lines.size(); ++i) {
-        HourSheetLine& l = sheet_.lines[i];
-        const HourLineMatch m = matchHourLine(days_[i].days, processedDays(Db::shared(), l.staffNo, period_));
-        applyHourMatch(l.figures, m);
-        for (const auto& [code, text] : mappedItemCells(l.figures, mapping))
-            for (size_t c = 0; c < sheet_.items.size(); ++c)
-                if (sheet_.items[c].code == code) {
-                    l.items[c] = text;
-                    break;
-                }
+    const std::vector<HourLineMatch> matches = matchHourSheet(Db::shared(), sheet_, days_, period_);
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const HourSheetLine& l = sheet_.lines[i];
+        const HourLineMatch& m = matches[i];
         sheetRows_->lineChanged(int(i));
         if (m.listed())
             listed.push_back({l.deptCode + QLatin1Char(' ') + l.deptName,
@@ -1255,7 +1248,7 @@ void Frm月工时考勤表::MSFlexGrid2_Click(int row, int col)
     Label3->setText(QStringLiteral("下班时间：") + (off.isEmpty() ? kNoSchedule : off));
 
     // The day's stored row: shown for a processed day; its stamp guards the save.
-    if (const auto stored = readHourDayItem(Db::shared(), open_.staffNo, open_.day)) {
+    if (const auto stored = readHourDayItem(Db::shared(), open_.staffNo, open_.day, sheet_.groupId)) {
         open_.stamp = stored->stamp;
         if (open_.processed) {
             int entry = -1;

@@ -7,6 +7,7 @@
 #include "core/RowCheck.h"
 #include "personnel/settings/DocumentTypes.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -166,12 +167,15 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
     std::vector<QVariant> params = memberParams;
     params.push_back(QDateTime(sunday, QTime(0, 0)));
     params.push_back(QDateTime(sunday.addDays(7), QTime(0, 0)));
+    params.push_back(groupId);
+    // What another type's register typed for him (his post there) is that register's.
     Query q(db,
             QStringLiteral(
                 "SELECT k.CodeNo, k.时间, k.考勤项目编号, k.考勤项目名称, k.数量, k.备注 FROM 考勤机数据 k "
                 "WHERE ") +
                 q::attendance::deptStaffCondition(QStringLiteral("k.CodeNo")) +
-                QStringLiteral(" AND k.时间 >= ? AND k.时间 < ? ORDER BY k.CodeNo, k.时间, k.ID"),
+                QStringLiteral(" AND k.时间 >= ? AND k.时间 < ? AND (k.考勤ID IS NULL OR k.考勤ID = ?) "
+                               "ORDER BY k.CodeNo, k.时间, k.ID"),
             params);
     std::array<std::vector<RegisterEntry>, 7> week;
     QString current;
@@ -207,14 +211,18 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
     return rows;
 }
 
-std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const QDate& day)
+std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const QDate& day, qint64 groupId)
 {
     std::vector<RegisterEntry> out;
+    std::vector<QVariant> values{staffNo, QDateTime(day, QTime(0, 0))};
+    if (groupId != 0)
+        values.push_back(groupId);
     Query q(db,
             QStringLiteral("SELECT 考勤项目编号, 考勤项目名称, 数量, 备注 FROM 考勤机数据 WHERE CodeNo = ? "
-                           "AND 时间 = ? AND NOT ") +
+                           "AND 时间 = ?%1 AND NOT ")
+                    .arg(groupId != 0 ? QStringLiteral(" AND (考勤ID IS NULL OR 考勤ID = ?)") : QString()) +
                 clockPunchCondition() + QStringLiteral(" ORDER BY ID"),
-            {staffNo, QDateTime(day, QTime(0, 0))});
+            values);
     while (q.next())
         out.push_back(entryOf(q, 0));
     return out;
@@ -276,27 +284,36 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
     // Only the members whose sheet holds them in this department that day are written here: an
     // empty cell of another is passed over, entries typed for him are refused.
     QSet<QString> members;
-    for (const q::attendance::DeptMember& m : q::attendance::deptMembers(db, groupId, deptCode, {day, day}))
+    // The post each entry is typed for: the member's one post of the department in the type that
+    // day; none when he holds two there (any line of his on the type's sheet may take it then).
+    QHash<QString, QString> postOf;
+    for (const q::attendance::DeptMember& m : q::attendance::deptMembers(db, groupId, deptCode, {day, day})) {
+        postOf.insert(m.staffNo, members.contains(m.staffNo) && postOf.value(m.staffNo) != m.postCode
+                                     ? QString()
+                                     : m.postCode);
         members.insert(m.staffNo);
+    }
     for (const Row& r : rows)
         if (!members.contains(r.staff) && !r.normalDay)
             return kRegisterNotHeld.arg(r.staff, isoDate(day));
     const auto held = [&](const QString& staffNo) { return members.contains(staffNo); };
     const QDateTime midnight(day, QTime(0, 0));
-    // What the register typed for the day goes; a clock punch at midnight stays.
+    // What this type's register typed for the day goes (and what was typed for no type); another
+    // type's entries for his post there and a clock punch at midnight stay.
     for (const RegisterCell& c : cells)
         if (held(c.staffNo))
-            db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ? AND NOT ") +
+            db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ? AND (考勤ID IS NULL OR "
+                                   "考勤ID = ?) AND NOT ") +
                         clockPunchCondition(),
-                    {c.staffNo, midnight});
+                    {c.staffNo, midnight, groupId});
     for (const Row& r : rows)
         if (held(r.staff))
             db.exec(
                 QStringLiteral(
                     "INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 考勤项目名称, 数量, 备注, CZYDH, "
-                    "updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    "updatedate, 考勤ID, 岗位编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {r.staff, midnight, textOrNull(r.e.code), r.e.name, r.quantity.toDouble(),
-                 textOrNull(r.e.remark), operatorNo, today});
+                 textOrNull(r.e.remark), operatorNo, today, groupId, textOrNull(postOf.value(r.staff))});
     t.commit();
     return {};
 }

@@ -483,7 +483,7 @@ void frm考勤明细登记::MSFlexGrid1_DblClick()
 
     const QDate day = dayOfColumn(c);
     Label1_10->setText(day.toString(QStringLiteral("yyyy-MM-dd")));
-    dayEntries_ = loadRegisterDay(Db::shared(), week_[size_t(r - 2)].staffNo, day);
+    dayEntries_ = loadRegisterDay(Db::shared(), week_[size_t(r - 2)].staffNo, day, RegisterGroupId);
     showDayEntries();
     Combo1->setCurrentIndex(2);
     Text3->clear();

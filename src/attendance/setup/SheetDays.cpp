@@ -158,7 +158,7 @@ std::vector<DeptMember> deptMembers(Db& db, qint64 typeId, const QString& deptCo
     std::vector<DeptMember> out;
     for (Query q(db,
                  QStringLiteral("SELECT m.ID, m.员工编号, e.姓名, p.岗位类别代号, CASE WHEN EXISTS (SELECT 1 FROM "
-                                "岗位类别 c WHERE c.岗位类别编号 = p.岗位类别代号) THEN 1 ELSE 0 END, %1 ")
+                                "岗位类别 c WHERE c.岗位类别编号 = p.岗位类别代号) THEN 1 ELSE 0 END, %1, m.岗位编号 ")
                          .arg(membershipDaysColumns()) +
                      kDeptMembers + membershipHoldsCondition() + QStringLiteral(" ORDER BY m.员工编号, m.ID"),
                  deptStaffValues(typeId, deptCode, days));
@@ -170,6 +170,7 @@ std::vector<DeptMember> deptMembers(Db& db, qint64 typeId, const QString& deptCo
         m.postCategory = q.str(3);
         m.categoryKnown = q.integer(4) != 0;
         m.days = membershipDaysAt(q, 5);
+        m.postCode = q.str(8);
         out.push_back(std::move(m));
     }
     return out;
@@ -565,12 +566,16 @@ std::vector<ResultAttachment> attachmentsOfDays(Db& db, const QString& staffNo, 
 
 // ---------------------------------------------------------------- items held on the row
 
-std::optional<RowItem> firstRowItemOfDay(Db& db, const QString& staffNo, const QDate& day)
+std::optional<RowItem> firstRowItemOfDay(Db& db, const QString& staffNo, const QDate& day, qint64 typeId)
 {
+    std::vector<QVariant> values{staffNo, day};
+    if (typeId != 0)
+        values.push_back(typeId);
     Query q(db,
             QStringLiteral("SELECT ID, 考勤项目代号, 数量, 单位, 情况说明 FROM 考勤机数据匹配信息 "
-                           "WHERE 工号 = ? AND 考勤日期 = ? ORDER BY ID"),
-            {staffNo, day});
+                           "WHERE 工号 = ? AND 考勤日期 = ?%1 ORDER BY ID")
+                .arg(typeId != 0 ? QStringLiteral(" AND (考勤ID = ? OR 考勤ID IS NULL)") : QString()),
+            values);
     if (!q.next())
         return std::nullopt;
     RowItem i;
@@ -620,6 +625,18 @@ bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const Q
                          .arg(membershipHoldsCondition()),
                      values)
                .toInt() > 0;
+}
+
+bool postDayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QString& postCode,
+                              const QDate& day)
+{
+    std::vector<QVariant> values{staffNo, postCode, typeId};
+    for (QVariant& v : membershipHoldsValues({day, day}))
+        values.push_back(std::move(v));
+    return db.exists(QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.岗位编号 = ? "
+                                    "AND m.考勤ID <> ? AND %1")
+                         .arg(membershipHoldsCondition()),
+                     values);
 }
 
 std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& period)
@@ -673,6 +690,27 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
            db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON "
                                     "d.匹配ID = r.ID WHERE r.工号 = ? AND r.考勤日期 = ? AND d.考勤项目代号 = ?"),
                      {staffNo, day, itemCode});
+}
+
+bool dayEnteredOnSheet(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
+                       const QStringList& machineRemarks)
+{
+    // A remark stored empty is no machine's: both writers above mark what they write.
+    QString rowNotMachine, itemNotMachine;
+    std::vector<QVariant> values{typeId, staffNo, day};
+    for (const QString& remark : machineRemarks) {
+        rowNotMachine += QStringLiteral(" AND (r.情况说明 IS NULL OR r.情况说明 <> ?)");
+        itemNotMachine += QStringLiteral(" AND (d.情况说明 IS NULL OR d.情况说明 <> ?)");
+        values.push_back(remark);
+    }
+    return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息 r WHERE r.考勤ID = ? AND r.工号 = ? "
+                                    "AND r.考勤日期 = ? AND r.考勤项目代号 IS NOT NULL") +
+                         rowNotMachine,
+                     values) ||
+           db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON "
+                                    "d.匹配ID = r.ID WHERE r.考勤ID = ? AND r.工号 = ? AND r.考勤日期 = ?") +
+                         itemNotMachine,
+                     values);
 }
 
 // ---------------------------------------------------------------- writing on a day result

@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <set>
@@ -106,7 +107,7 @@ std::vector<QVariant> sheetStaffValues(qint64 typeId, const DayRange& period);
 struct DeptMember
 {
     qint64 id = 0;
-    QString staffNo, name, postCategory;
+    QString staffNo, name, postCode, postCategory;
     bool categoryKnown = false; // the post's category is one of 岗位类别
     DayRange days;              // the membership's days (membershipDays)
 };
@@ -245,6 +246,12 @@ std::vector<ResultAttachment> attachmentsOfDays(Db& db, const QString& staffNo, 
 // Whether any type's sheet booked item `itemCode` for the employee on the day: an item booked
 // once is counted once over all his lines, so an import of typed items takes it for one sheet.
 bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, const QString& itemCode);
+// Whether a clerk of the type's sheet entered an item of his own on the employee's day: an item
+// held on a result row the type's sheet booked (the hour sheet's day entry), or booked on one
+// of its day results, whose remark is none of `machineRemarks` (what the import of typed items
+// and the automatic processing write). Such a day is the clerk's: an import leaves it as it is.
+bool dayEnteredOnSheet(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
+                       const QStringList& machineRemarks);
 
 // ---- Writing on a day result
 //
@@ -302,8 +309,9 @@ struct RowItem
     QString unit, remark;
     RowStamp stamp; // of the result's row as read
 };
-// The employee's first day result (by ID) of the day, whatever sheet booked it.
-std::optional<RowItem> firstRowItemOfDay(Db& db, const QString& staffNo, const QDate& day);
+// The employee's first day result (by ID) of the day that the type's sheet booked, or that no
+// type did; with a typeId of 0 whatever sheet booked it.
+std::optional<RowItem> firstRowItemOfDay(Db& db, const QString& staffNo, const QDate& day, qint64 typeId = 0);
 // The results of the employee's day that the type's sheet booked, or that no type did, by ID.
 std::vector<qint64> resultsOfDayForType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
 // Books the item on a new result row of the type's sheet for the employee's day, moves the
@@ -322,6 +330,11 @@ qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& r
 // Whether a membership of a type other than typeId holds the employee on the day (SheetDays'
 // membership days).
 bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// Whether a membership of a type other than typeId holds the employee on the post on the day:
+// another sheet's line holds that post-day. Another post of his on another type is that
+// type's line, with its own day results (考勤ID), and keeps nothing of this one's.
+bool postDayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QString& postCode,
+                              const QDate& day);
 // The days of `period` on which any type's sheet booked a result for the employee.
 std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& period);
 
