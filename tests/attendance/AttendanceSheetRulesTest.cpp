@@ -411,7 +411,9 @@ TEST_F(SheetTest, SubmissionLocksTheRosterFromThePeriodsFirstDayToItsLast)
         QStringList days; // the day before the period, its first, its last, the day after
     } cases[] = {
         {june, 0, {"20240531", "20240601", "20240630", "20240701"}},
-        {QDate(2024, 7, 1), 25, {"20240625", "20240626", "20240725", "20240726"}},
+        // The cut-off day set after June's sheet: July begins where June ended.
+        {QDate(2024, 7, 1), 25, {"20240630", "20240701", "20240725", "20240726"}},
+        {QDate(2024, 8, 1), 25, {"20240725", "20240726", "20240825", "20240826"}},
     };
     for (const auto& c : cases) {
         sql("DELETE FROM 员工工作时间表");
@@ -695,7 +697,8 @@ TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
         for (const SchemaFile& f : bundledSchemaFiles())
             if (!f.name.startsWith(QStringLiteral("14_3_one_sheet_per_month")) &&
                 !f.name.startsWith(QStringLiteral("15_3_one_result_per_day")) &&
-                !f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")))
+                !f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")) &&
+                !f.name.startsWith(QStringLiteral("16_7_sheets_keep_their_days")))
                 before.push_back(f);
         ASSERT_LT(before.size(), bundledSchemaFiles().size());
         applySchema(old, before);

@@ -4,28 +4,36 @@
 #include "core/Dates.h"
 
 #include <QHash>
+#include <map>
 #include <optional>
 #include <set>
 
 namespace q::attendance {
 
-namespace {
-
-// The days the line of a day sheet schedules in the period the sheet was made with: the days it
-// holds on which its type's sheet booked a result with a plan.
-qint64 scheduledDaysOfLine(Db& db, qint64 sheetId, qint64 typeId, const QString& staffNo, const QString& postCode)
+void keepApprovedLineDays(Db& db, const StoredSheet& sheet)
 {
-    const std::optional<StoredSheet> sheet = storedSheet(db, sheetId);
-    if (!sheet)
-        return 0;
-    std::set<QDate> days;
-    for (const BookedResult& r : lineBookings(db, typeId, staffNo, postCode, sheet->period).results)
-        if (!r.plannedOn.trimmed().isEmpty())
-            days.insert(r.day);
-    return qint64(days.size());
+    if (sheet.byHours)
+        return;
+    const QHash<qint64, std::vector<DayRange>> kept = daysKeptByLines(db, sheet.number);
+    std::vector<std::pair<qint64, QString>> lines;
+    for (Query q(db,
+                 QStringLiteral("SELECT 详细ID, 员工编号 FROM 考勤表详细 WHERE 考勤表编号 = ? AND 按工时 = 1 "
+                                "AND 排班天数 IS NULL ORDER BY 详细ID"),
+                 {sheet.number});
+         q.next();)
+        lines.emplace_back(q.value(0).toLongLong(), q.str(1));
+    for (const auto& [detailId, staffNo] : lines) {
+        HeldDays held;
+        held.insert(staffNo, kept.value(detailId));
+        std::set<QDate> days;
+        for (const BookedResult& r : resultsBooked(db, sheet.typeId, held, sheet.period))
+            if (!r.plannedOn.trimmed().isEmpty())
+                days.insert(r.day);
+        if (!days.empty())
+            db.exec(QStringLiteral("UPDATE 考勤表详细 SET 排班天数 = ? WHERE 详细ID = ?"),
+                    {QVariant::fromValue(Decimal::whole(qint64(days.size()))), detailId});
+    }
 }
-
-} // namespace
 
 std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKey)
 {
@@ -33,10 +41,11 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
                                             "WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 ");
     std::vector<ApprovedLine> out;
     QHash<qint64, size_t> lineOf;
+    std::map<qint64, QHash<qint64, std::vector<DayRange>>> keptOf; // by sheet
     const Decimal hoursADay = Decimal::whole(8);
     for (Query d(db,
                  QStringLiteral("SELECT D.详细ID, T.考勤ID, D.员工编号, D.岗位编号, T.按小时, D.按工时, D.出勤天数, "
-                                "D.实际出勤小时, T.考勤表ID ") +
+                                "D.实际出勤小时, T.考勤表ID, D.排班天数, T.考勤表编号 ") +
                      approved + QStringLiteral("ORDER BY T.考勤表ID, D.详细ID"),
                  {monthKey});
          d.next();) {
@@ -55,16 +64,19 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
             if (d.integer(5) != 0) {
                 l.hours = attended;
                 const Decimal scheduledHours = d.isNull(7) ? Decimal() : d.decimal(7);
-                const qint64 scheduledDays =
-                    scheduledHours > Decimal() ? scheduledDaysOfLine(db, d.value(8).toLongLong(), l.typeId, d.str(2), l.postCode)
-                                               : 0;
-                l.days = scheduledDays > 0 ? attended * Decimal::whole(scheduledDays) / scheduledHours
-                                           : attended / hoursADay;
+                const Decimal scheduledDays = d.isNull(9) ? Decimal() : d.decimal(9);
+                l.days = scheduledHours > Decimal() && scheduledDays > Decimal()
+                             ? attended * scheduledDays / scheduledHours
+                             : attended / hoursADay;
             } else {
                 l.days = attended;
                 l.hours = attended * hoursADay;
             }
         }
+        auto kept = keptOf.find(d.value(8).toLongLong());
+        if (kept == keptOf.end())
+            kept = keptOf.emplace(d.value(8).toLongLong(), daysKeptByLines(db, d.str(10))).first;
+        l.heldDays = kept->second.value(d.value(0).toLongLong());
         lineOf.insert(d.value(0).toLongLong(), out.size());
         out.push_back(std::move(l));
     }

@@ -8,15 +8,21 @@
 // - an hour sheet's line stores both: 出勤天数 and 实际出勤小时 (the hours of its punctual days);
 // - a day sheet's line kept by days stores the days attended after deductions; its hours are
 //   those days at 8 hours, the day sheet's measure of hours of leave;
-// - a day sheet's line kept by hours (按工时) stores the hours attended after deductions and the
-//   hours it was scheduled (实际出勤小时). Its days are counted at its own standard day as
-//   scheduled: the scheduled hours over the days its day results schedule (the days the line
-//   holds, attendance/setup/SheetDays.h), so that with a 7-hour day 19 days less 4 hours of
-//   leave are 18 3/7 days. A line without scheduled day results (never matched) falls back to
-//   8 hours a day.
+// - a day sheet's line kept by hours (按工时) stores the hours attended after deductions, the
+//   hours it was scheduled (实际出勤小时) and the days they fall on (排班天数, stored when the
+//   sheet was made, or at its approval from the days its day results plan). Its days are counted
+//   at its own standard day as scheduled: the scheduled hours over the scheduled days, so that
+//   with a 7-hour day 19 days less 4 hours of leave are 18 3/7 days. Only a line stored without
+//   scheduled days (none planned, named by the upgrade that stored the days of older sheets)
+//   falls back to 8 hours a day.
+//
+// Everything is read as it was approved: the days each line held were stored at the sheet's
+// submission (attendance/setup/SheetDays.h), and no membership, start or leaving recorded later
+// changes a line.
 //
 // Database failures are thrown as DbError.
 
+#include "attendance/setup/SheetDays.h"
 #include "core/Db.h"
 #include "core/Money.h"
 
@@ -41,10 +47,16 @@ struct ApprovedLine
     std::optional<Decimal> days;         // days attended; none when the line stores none
     std::optional<Decimal> hours;        // hours attended; none when the line stores none
     std::vector<ApprovedQuantity> items; // the line's item records, in the order stored
+    std::vector<DayRange> heldDays;      // the days the line held when its sheet was submitted
 };
 
 // The lines of the month's ("YYYYMM") approved sheets, sheet by sheet and line by line in the
 // order stored.
 std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKey);
+
+// At a day sheet's approval, in the caller's transaction: each line kept by hours stored without
+// its scheduled days (a sheet made before they were stored) takes the days its type's sheet
+// booked a result with a plan on, among the days the line held at submission.
+void keepApprovedLineDays(Db& db, const StoredSheet& sheet);
 
 } // namespace q::attendance

@@ -2,6 +2,8 @@
 
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
+#include "attendance/approval/ApprovedMonth.h"
+#include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/setup/SheetDays.h"
 #include "core/Dates.h"
@@ -43,6 +45,8 @@ StoredSheet storedOf(const ApprovalSheet& s)
     o.month = s.period.month;
     o.cutOffDay = s.period.cutOffDay;
     o.period = {s.period.start, s.period.end};
+    // A sheet in approval was submitted: its lines keep the days stored then.
+    o.submitted = true;
     return o;
 }
 
@@ -141,7 +145,7 @@ std::optional<ApprovalSheet> readApprovalSheet(Db& db, qint64 sheetId)
     s.number = stored->number;
     s.typeId = stored->typeId;
     s.byHours = stored->byHours;
-    s.period = Period::of(stored->month, stored->cutOffDay);
+    s.period = periodOf(*stored);
     return s;
 }
 
@@ -234,6 +238,8 @@ approval::ApprovalStepEngine sheetEngine(Db& db, const Decision& d, approval::As
                     "UPDATE 员工调休单 SET 审核通过 = 1 WHERE 作废 = 0 AND 日期 BETWEEN ? AND ? AND ") +
                     db.dialect().isOneOf(QStringLiteral("工号"), kStaffOfSheet),
                 {key(sheet->period.start), key(sheet->period.end), ref.stepKey});
+        // What payroll reads of the month is what was approved now.
+        keepApprovedLineDays(db, storedOf(*sheet));
     };
     f.afterRejected = [](Db& db, const approval::RequestRef& ref) {
         const auto sheet = readApprovalSheet(db, ref.key.toLongLong());

@@ -77,6 +77,7 @@ struct SheetRow
     Decimal attended;             // 出勤天数 / 实际工时 after deductions
     Decimal nightShifts;          // 夜班数
     Decimal scheduledAmount;      // the base of `attended` (days, or hours)
+    qint64 scheduledDays = 0;     // of a row kept by hours: the days its scheduled hours fall on
     std::vector<Decimal> items;   // per item column; 0 shows empty
     qint64 detailId = 0;          // 考勤表详细.详细ID once stored
     std::vector<attendance::DayRecord> days;  // per day of the period

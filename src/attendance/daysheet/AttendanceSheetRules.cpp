@@ -343,21 +343,39 @@ RegularShift readRegularShift(Db& db)
     return {};
 }
 
+Period periodOf(const StoredSheet& sheet)
+{
+    Period p = Period::of(sheet.month, sheet.cutOffDay);
+    p.start = sheet.period.first;
+    p.end = sheet.period.last;
+    return p;
+}
+
+Period newSheetPeriodOf(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
+{
+    Period p = Period::of(month, cutOffDay);
+    const DayRange r = newSheetPeriod(db, groupId, p.month, false, cutOffDay);
+    p.start = r.first;
+    p.end = r.last;
+    return p;
+}
+
 BuildResult buildSheet(Db& db, const BuildInput& in)
 {
     BuildResult res;
     SheetModel& m = res.model;
     m.groupId = in.groupId;
-    m.period = Period::of(in.month, in.cutOffDay);
+    m.period = newSheetPeriodOf(db, in.groupId, in.month, in.cutOffDay);
     m.state = kStateNew;
     const Period& p = m.period;
 
     const Calendar cal = readCalendar(db, p);
     const int nonWorking = int(cal.kind.size());
     const Decimal mealBreak = Decimal::fromDouble(in.mealBreakHours).value_or(Decimal());
+    const bool calendarMonth = p.start == p.month && p.end == p.month.addMonths(1).addDays(-1);
     if (nonWorking == 0)
         res.holidaysMissing =
-            in.cutOffDay > 0
+            !calendarMonth
                 ? QStringLiteral("未设置从%1到%2的节假日，请设置").arg(isoDate(p.start), isoDate(p.end))
                 : QStringLiteral("未设置%1的节假日，请设置")
                       .arg(p.month.toString(QStringLiteral("yyyy年MM月")));
@@ -434,6 +452,7 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
                 r.hasRoster = false;
             }
             r.scheduledAmount = hours;
+            r.scheduledDays = r.hasRoster ? days : workingDays;
         } else {
             if (r.regularDayShift || (again ? !r.hasRoster : days == 0)) {
                 days = workingDays;
@@ -578,10 +597,12 @@ RowStamp stampSheet(Db& db, qint64 sheetId)
 
 std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
                                              const QString& monthKey, const QString& clerk, bool byHours,
-                                             std::optional<int> cutOffDay)
+                                             std::optional<int> cutOffDay, std::optional<DayRange> period)
 {
     // The sheet keeps the period it is made with, whatever the setting says later.
     const int cutOff = cutOffDay ? *cutOffDay : byHours ? hourSheetCutOffDay(db) : typeCutOffDay(db, groupId);
+    const QDate month = QDate::fromString(monthKey + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    const DayRange days = period ? *period : sheetPeriod(month, cutOff);
     lockTableForNewCodes(db, QStringLiteral("考勤表"));
     qint64 n = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 考勤表")).toLongLong() + 1;
     while (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表编号 = ?"), {zeroPad(n, 8)}))
@@ -589,9 +610,10 @@ std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QStri
     const QString number = zeroPad(n, 8);
     const qint64 id = db.insertReturningId(
         QStringLiteral(
-            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时, 截止日) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0, cutOff}, QStringLiteral("考勤表ID"));
+            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时, 截止日, 开始日期, "
+            "结束日期) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0, cutOff, days.first, days.last},
+        QStringLiteral("考勤表ID"));
     return {id, number};
 }
 
@@ -613,21 +635,30 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
             res.month = std::move(c);
             return res;
         }
+        // A neighbouring month's sheet saved since this one was built has moved its period: the
+        // rows were counted on days it no longer holds.
+        const DayRange days{m.period.start, m.period.end};
+        if (newSheetPeriod(db, m.groupId, m.period.month, false, m.period.cutOffDay) != days) {
+            res.refusal = kPeriodMoved;
+            return res;
+        }
         const auto [id, number] = insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(),
-                                                    ctx.operatorName, false, m.period.cutOffDay);
+                                                    ctx.operatorName, false, m.period.cutOffDay, days);
         std::vector<std::vector<QVariant>> details;
         details.reserve(m.rows.size());
         for (const SheetRow& r : m.rows)
             details.push_back({number, r.staffNo, r.deptCode, r.postCode, QVariant::fromValue(r.attended),
                                r.regularDayShift ? 1 : 0, QVariant::fromValue(r.scheduled),
                                QVariant::fromValue(r.scheduledAmount), QVariant::fromValue(r.nightShifts),
-                               r.byHours ? 1 : 0, r.hasRoster ? 1 : 0});
+                               r.byHours ? 1 : 0, r.hasRoster ? 1 : 0,
+                               r.byHours && r.scheduledDays > 0 ? QVariant::fromValue(Decimal::whole(r.scheduledDays))
+                                                                : Null()});
         const std::vector<qint64> detailIds = insertRowsReturningIds(
             db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
             {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号"),
              QStringLiteral("岗位编号"), QStringLiteral("出勤天数"), QStringLiteral("常日班"),
              QStringLiteral("工作日天数"), QStringLiteral("实际出勤小时"), QStringLiteral("夜班天数"),
-             QStringLiteral("按工时"), QStringLiteral("有排班")},
+             QStringLiteral("按工时"), QStringLiteral("有排班"), QStringLiteral("排班天数")},
             details);
         std::vector<std::vector<QVariant>> items;
         items.reserve(m.rows.size() * m.items.size());
@@ -751,7 +782,7 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId)
         m.sheetNumber = h.str(0);
         m.groupId = h.value(1).toLongLong();
         // The period the sheet was made with.
-        m.period = Period::of(stored->month, stored->cutOffDay);
+        m.period = periodOf(*stored);
         std::optional<bool> approved;
         if (!h.isNull(5))
             approved = h.integer(5) != 0;

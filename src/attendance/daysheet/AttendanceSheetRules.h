@@ -48,6 +48,16 @@ QString voucherPrefix(Db& db);
 // The type's sheets whose month lies in `year`, day-based and hour-based alike.
 std::vector<SheetEntry> sheetsOfYear(Db& db, qint64 groupId, int year);
 
+// ---- periods
+
+// The period of a stored sheet, as it was made (StoredSheet).
+Period periodOf(const StoredSheet& sheet);
+// The period of the type's new day sheet of the month: it begins the day after the sheet of the
+// month before ended (newSheetPeriod), whatever the cut-off day is now.
+Period newSheetPeriodOf(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
+inline const QString kPeriodMoved =
+    QStringLiteral("相邻月份的考勤表已经保存，本月考勤期间已改变，请重新建立考勤表！");
+
 // ---- building
 
 // The regular day shift in force (常日班上下班时间设置), by which the day sheet and the hour
@@ -77,7 +87,7 @@ struct BuildResult
     // The not-set text of the period's non-working days, empty when they are set.
     QString holidaysMissing;
 };
-// The new sheet of the type and month: one row per post of an employee whose membership holds
+// The new sheet of the type and month, in its period (newSheetPeriodOf): one row per post of an employee whose membership holds
 // a day of the period (attendance/setup/SheetDays.h), the scheduled days (or hours) from the
 // roster, the item totals of the day results, and the employees' days with their schedules,
 // each of them on the days the row holds alone. Nothing is written.
@@ -186,12 +196,14 @@ struct SubmitContext
     Period period; // as the window shows it; the submission takes the period stored on the sheet
 };
 // Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
-// under the table's lock; its id and number. The sheet keeps the cut-off day of its period
-// (cutOffDay; when not given, the type's for a day sheet, the hour sheets' setting for an hour
-// sheet), so that a setting changed later moves no sheet already made.
+// under the table's lock; its id and number. The sheet keeps its period (`period`; when not
+// given, the month's with the cut-off day) and the cut-off day it was taken with (cutOffDay;
+// when not given, the type's for a day sheet, the hour sheets' setting for an hour sheet), so
+// that a setting changed later moves no sheet already made.
 std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
                                              const QString& monthKey, const QString& clerk, bool byHours,
-                                             std::optional<int> cutOffDay = std::nullopt);
+                                             std::optional<int> cutOffDay = std::nullopt,
+                                             std::optional<DayRange> period = std::nullopt);
 // Submits the sheet through the approval step engine: writes its first approval step,
 // addressed to the operator's department head or to the first step of the type's path, stamps
 // the submission and locks the roster days its lines hold (lockRosterDaysOfSheet), in one

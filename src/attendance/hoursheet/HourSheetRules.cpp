@@ -458,9 +458,12 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
     if (const QString refused = lockOpenHourSheet(db, sheetId); !refused.isEmpty())
         return refused == kHourSheetSubmitted ? kAlreadySubmitted : refused;
     approval::ApprovalFlowSpec flow = approval::hourSheetFlow();
-    // A submission is a change of the sheet an open window must notice.
+    // A submission is a change of the sheet an open window must notice. The sheet keeps the days
+    // its lines hold now, whatever the memberships say later (an hour sheet locks no roster day).
     flow.afterSubmit = [](Db& db, const approval::RequestRef& ref) {
         db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"), {ref.key});
+        if (const auto stored = storedSheet(db, ref.key.toLongLong()))
+            lockRosterDaysOfSheet(db, *stored);
     };
     approval::AgreeingAsker asker;
     approval::ApprovalStepEngine engine(db, std::move(flow), {{}, ctx.operatorDeptCode, {}, {}}, asker, now);

@@ -251,32 +251,104 @@ int hourSheetCutOffDay(Db& db)
     return q.next() ? q.integer(0) : 0;
 }
 
-std::optional<StoredSheet> storedSheet(Db& db, qint64 sheetId)
+namespace {
+
+// A sheet that is its month's sheet: not rejected.
+const QString kCurrentSheet =
+    QStringLiteral("(t.提交日期 IS NULL OR t.审批日期 IS NULL OR t.审批通过 = 1)");
+
+// The columns storedAt reads, of the sheet under t with its type s.
+const QString kStoredColumns = QStringLiteral(
+    "t.考勤表ID, t.考勤表编号, t.考勤ID, t.按小时, t.考勤年月, t.截止日, s.考勤截止日期, t.开始日期, t.结束日期, "
+    "t.提交日期, t.审批通过");
+
+StoredSheet storedAt(Db& db, const Query& q)
 {
-    Query q(db,
-            QStringLiteral("SELECT t.考勤表编号, t.考勤ID, t.按小时, t.考勤年月, t.截止日, s.考勤截止日期 FROM 考勤表 t "
-                           "LEFT JOIN 考勤部门设置 s ON s.考勤ID = t.考勤ID WHERE t.考勤表ID = ?"),
-            {sheetId});
-    if (!q.next())
-        return std::nullopt;
     StoredSheet s;
-    s.id = sheetId;
-    s.number = q.str(0);
-    s.typeId = q.value(1).toLongLong();
-    s.byHours = q.integer(2) != 0;
-    const QString month = q.str(3);
+    s.id = q.value(0).toLongLong();
+    s.number = q.str(1);
+    s.typeId = q.value(2).toLongLong();
+    s.byHours = q.integer(3) != 0;
+    const QString month = q.str(4);
     s.month = QDate(month.left(4).toInt(), month.mid(4, 2).toInt(), 1);
     // Kept on the sheet since it was made; a sheet without it takes the setting it was made under
     // as far as it is known: today's.
-    s.cutOffDay = !q.isNull(4) ? q.integer(4) : s.byHours ? hourSheetCutOffDay(db) : q.integer(5);
-    s.period = sheetPeriod(s.month, s.cutOffDay);
+    s.cutOffDay = !q.isNull(5) ? q.integer(5) : s.byHours ? hourSheetCutOffDay(db) : q.integer(6);
+    s.period = !q.isNull(7) && !q.isNull(8) ? DayRange{q.date(7), q.date(8)} : sheetPeriod(s.month, s.cutOffDay);
+    s.submitted = !q.isNull(9);
+    s.approved = q.integer(10) == 1;
     return s;
+}
+
+std::optional<StoredSheet> storedWhere(Db& db, const QString& where, const std::vector<QVariant>& values)
+{
+    Query q(db,
+            QStringLiteral("SELECT %1 FROM 考勤表 t LEFT JOIN 考勤部门设置 s ON s.考勤ID = t.考勤ID WHERE %2 "
+                           "ORDER BY t.考勤表ID")
+                .arg(kStoredColumns, where),
+            values);
+    if (!q.next())
+        return std::nullopt;
+    return storedAt(db, q);
+}
+
+// The type's current sheet of the kind and month.
+std::optional<StoredSheet> currentSheetOf(Db& db, qint64 typeId, const QDate& month, bool byHours)
+{
+    return storedWhere(db, QStringLiteral("t.考勤ID = ? AND t.按小时 = ? AND t.考勤年月 = ? AND ") + kCurrentSheet,
+                       {typeId, byHours ? 1 : 0, monthKey(month)});
+}
+
+} // namespace
+
+std::optional<StoredSheet> storedSheet(Db& db, qint64 sheetId)
+{
+    return storedWhere(db, QStringLiteral("t.考勤表ID = ?"), {sheetId});
+}
+
+DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay)
+{
+    const QDate first(month.year(), month.month(), 1);
+    DayRange p = sheetPeriod(first, cutOffDay);
+    if (const auto before = currentSheetOf(db, typeId, first.addMonths(-1), byHours))
+        p.first = before->period.last.addDays(1);
+    if (const auto after = currentSheetOf(db, typeId, first.addMonths(1), byHours))
+        p.last = after->period.first.addDays(-1);
+    return p;
+}
+
+SheetSlot sheetHolding(Db& db, qint64 typeId, const QDate& day, bool byHours)
+{
+    if (const auto s = storedWhere(
+            db, QStringLiteral("t.考勤ID = ? AND t.按小时 = ? AND t.开始日期 <= ? AND t.结束日期 >= ? AND ") + kCurrentSheet,
+            {typeId, byHours ? 1 : 0, day, day}))
+        return {s->month, s->period};
+    const int cutOff = byHours ? hourSheetCutOffDay(db) : typeCutOffDay(db, typeId);
+    const QDate month = sheetMonthOf(day, cutOff);
+    // A neighbour's stored period may have moved the day into the month before or after.
+    for (const QDate& m : {month, month.addMonths(1), month.addMonths(-1)})
+        if (const DayRange p = newSheetPeriod(db, typeId, m, byHours, cutOff); p.contains(day))
+            return {m, p};
+    return {month, sheetPeriod(month, cutOff)};
 }
 
 HeldDays daysStoredLinesHold(Db& db, const StoredSheet& sheet)
 {
-    const HeldDays lines = daysLinesHold(db, sheet.typeId, sheet.period);
     HeldDays out;
+    if (sheet.submitted) {
+        // What the submission stored, whatever the memberships say now.
+        Query k(db,
+                QStringLiteral("SELECT 员工编号, 开始日期, 结束日期 FROM 考勤表行天数 WHERE 考勤表编号 = ? "
+                               "ORDER BY 开始日期, ID"),
+                {sheet.number});
+        while (k.next())
+            out[k.str(0)].push_back({k.date(1), k.date(2)});
+        // A sheet submitted with none stored (written by an older version, with no line the
+        // upgrade could place) holds what its memberships give.
+        if (!out.isEmpty())
+            return out;
+    }
+    const HeldDays lines = daysLinesHold(db, sheet.typeId, sheet.period);
     Query q(db, QStringLiteral("SELECT DISTINCT 员工编号, 岗位编号 FROM 考勤表详细 WHERE 考勤表编号 = ?"),
             {sheet.number});
     while (q.next()) {
@@ -287,6 +359,68 @@ HeldDays daysStoredLinesHold(Db& db, const StoredSheet& sheet)
         ranges.insert(ranges.end(), it->begin(), it->end());
     }
     return out;
+}
+
+QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& sheetNumber)
+{
+    QHash<qint64, std::vector<DayRange>> out;
+    Query k(db,
+            QStringLiteral("SELECT 详细ID, 开始日期, 结束日期 FROM 考勤表行天数 WHERE 考勤表编号 = ? "
+                           "ORDER BY 详细ID, 开始日期, ID"),
+            {sheetNumber});
+    while (k.next())
+        out[k.value(0).toLongLong()].push_back({k.date(1), k.date(2)});
+    return out;
+}
+
+namespace {
+
+// Stores the days each stored line of the sheet holds now, in place of any stored before.
+void keepLineDays(Db& db, const StoredSheet& sheet)
+{
+    db.exec(QStringLiteral("DELETE FROM 考勤表行天数 WHERE 考勤表编号 = ?"), {sheet.number});
+    const HeldDays lines = daysLinesHold(db, sheet.typeId, sheet.period);
+    std::vector<std::vector<QVariant>> rows;
+    Query q(db, QStringLiteral("SELECT 详细ID, 员工编号, 岗位编号 FROM 考勤表详细 WHERE 考勤表编号 = ? ORDER BY 详细ID"),
+            {sheet.number});
+    // Two stored lines of one post (saved twice over) keep its days once.
+    QSet<QString> seen;
+    while (q.next()) {
+        const QString key = sheetLineKey(q.str(1), q.str(2));
+        const auto it = lines.constFind(key);
+        if (it == lines.constEnd() || seen.contains(key))
+            continue;
+        seen.insert(key);
+        for (const DayRange& r : *it)
+            rows.push_back({q.value(0).toLongLong(), sheet.number, q.str(1), r.first, r.last});
+    }
+    if (!rows.empty())
+        db.insertRows(QStringLiteral("考勤表行天数"),
+                      {QStringLiteral("详细ID"), QStringLiteral("考勤表编号"), QStringLiteral("员工编号"),
+                       QStringLiteral("开始日期"), QStringLiteral("结束日期")},
+                      rows);
+}
+
+} // namespace
+
+std::optional<StoredSheet> submittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days)
+{
+    if (days.isEmpty())
+        return std::nullopt;
+    return storedWhere(db,
+                       QStringLiteral("t.考勤ID = ? AND t.提交日期 IS NOT NULL AND (t.审批日期 IS NULL OR t.审批通过 = 1) "
+                                      "AND t.开始日期 <= ? AND t.结束日期 >= ?"),
+                       {typeId, days.last, days.first});
+}
+
+QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet)
+{
+    const QString type =
+        db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"), {sheet.typeId}).toString();
+    return QStringLiteral("考勤类型[%1]%2的%3（%4）已%5")
+        .arg(type.trimmed(), sheet.month.toString(QStringLiteral("yyyy年MM月")),
+             sheet.byHours ? QStringLiteral("工时考勤表") : QStringLiteral("考勤表"), sheet.number,
+             sheet.approved ? QStringLiteral("审批通过") : QStringLiteral("提交审批"));
 }
 
 namespace {
@@ -305,9 +439,12 @@ std::vector<scheduling::RosterDaySpan> spansOf(const HeldDays& days)
 
 void lockRosterDaysOfSheet(Db& db, const StoredSheet& sheet)
 {
+    keepLineDays(db, sheet);
     if (sheet.byHours)
         return;
-    scheduling::setRosterDaysLocked(db, spansOf(daysStoredLinesHold(db, sheet)), true);
+    StoredSheet submitted = sheet;
+    submitted.submitted = true;
+    scheduling::setRosterDaysLocked(db, spansOf(daysStoredLinesHold(db, submitted)), true);
 }
 
 void releaseRosterDaysOfSheet(Db& db, const StoredSheet& sheet)

@@ -146,8 +146,9 @@ HeldDays daysLinesHold(Db& db, qint64 typeId, const DayRange& period);
 std::vector<DayRange> daysLineHolds(Db& db, qint64 typeId, const QString& staffNo, const QString& postCode,
                                     const DayRange& period);
 
-// A stored sheet (考勤表) with the period it was made with: the cut-off day stored on it, or,
-// for a sheet stored without one, the type's (day sheet) or the hour sheets' setting.
+// A stored sheet (考勤表) with the period it was made with (开始日期, 结束日期) and the cut-off day
+// stored on it; for a sheet stored without them, the period of its month with that cut-off day,
+// or with the type's (day sheet) or the hour sheets' setting.
 struct StoredSheet
 {
     qint64 id = 0;
@@ -157,22 +158,61 @@ struct StoredSheet
     QDate month; // its first day
     int cutOffDay = 0;
     DayRange period;
+    bool submitted = false; // in approval or decided
+    bool approved = false;  // approved (审批通过)
 };
 std::optional<StoredSheet> storedSheet(Db& db, qint64 sheetId);
 // The cut-off day of the hour sheets (考勤截止日期设置); 0 for the calendar month.
 int hourSheetCutOffDay(Db& db);
 
-// The days each employee holds on the stored lines (考勤表详细) of a sheet, by staff number: for
-// each stored line, the days its memberships of the sheet's type hold in the sheet's period.
-HeldDays daysStoredLinesHold(Db& db, const StoredSheet& sheet);
+// ---- The periods of a type's sheets
+//
+// A stored sheet keeps its period. The periods of one type's sheets of one kind (day sheets, hour
+// sheets) chain: a new sheet begins the day after the sheet of the month before ended and ends
+// the day before the sheet of the month after begins, where those are stored (not rejected);
+// otherwise its month's period with today's cut-off day. A cut-off day changed later thus takes
+// effect from the next sheet and never makes two periods overlap or leaves a day on none.
 
-// The roster days a submitted day sheet locks: the days each of its stored lines holds, no
-// other. Runs in the caller's transaction; an hour sheet locks none.
+// The period of a new sheet of the type, month and kind, with the cut-off day of today.
+DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay);
+// The sheet of the type and kind whose period holds `day`: the stored one, else the month whose
+// new sheet's period would hold it (with the type's or the hour sheets' cut-off day of today).
+struct SheetSlot
+{
+    QDate month; // its first day
+    DayRange period;
+};
+SheetSlot sheetHolding(Db& db, qint64 typeId, const QDate& day, bool byHours = false);
+
+// ---- The days a submitted sheet keeps
+//
+// A sheet's submission stores the days each of its lines holds (考勤表行天数): the roster days
+// a day sheet locks, which a rejection releases, and the days an approved line is paid for.
+// Memberships ended or moved, starts changed and leavings recorded afterwards change none of them.
+
+// The days each employee holds on the stored lines (考勤表详细) of a sheet, by staff number: those
+// its submission stored; for a sheet not submitted (or submitted by an older version without
+// them), for each stored line, the days its memberships of the sheet's type hold in the sheet's
+// period.
+HeldDays daysStoredLinesHold(Db& db, const StoredSheet& sheet);
+// The days stored for each line of a submitted sheet, by its 详细ID.
+QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& sheetNumber);
+
+// At a submission, in the caller's transaction: stores the days each stored line holds
+// (daysStoredLinesHold before the submission), and for a day sheet locks those roster days, no
+// other. An hour sheet locks none.
 void lockRosterDaysOfSheet(Db& db, const StoredSheet& sheet);
 // A rejected day sheet releases the days its submission locked, all but those another
 // submitted or approved day sheet holds for the same employee (a second post on another type,
 // or a neighbouring period of another type).
 void releaseRosterDaysOfSheet(Db& db, const StoredSheet& sheet);
+
+// A submitted or approved sheet of the type (either kind) whose period holds a day of `days`:
+// what keeps a membership of the type from changing those days. None when there is none.
+std::optional<StoredSheet> submittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days);
+// The message naming the sheet that keeps a change back, e.g. "考勤类型「一车间」2026年06月的考勤表
+// （00000012）已提交审批".
+QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet);
 
 // A day result booked by a type's sheet.
 struct BookedResult
