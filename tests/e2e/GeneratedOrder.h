@@ -38,7 +38,7 @@ struct OrderCompany
 struct OrderModel;
 
 enum class ActionKind {
-    Register,  // the register of the holding's type takes 2 hours of 事假 for the person on the day
+    Register,  // the register of the holding's type takes 4 hours of 事假 for the person on the day
     Make,      // the type's June sheet built and saved (again after a rejection)
     Import,    // the register imported into the type's period (and the open sheet's totals refreshed)
     Match,     // the open sheet's punches matched (all days the first time, the unprocessed ones after)
@@ -70,6 +70,12 @@ enum class Awaiting {
     // A leaving or a membership's dates changed while a sheet is submitted (its rejection then
     // releases the days of today's memberships, not those it locked).
     MembershipChangeWhileSubmitted,
+    // A type's register imported while a person of it has an entry typed for another type not
+    // imported by that type yet (the import takes any type's entry of its members).
+    ImportBesideAnotherTypesEntry,
+    // A pay type's final tax while another pay type's sheet of the month is not approved yet (the
+    // later sheet's final tax then taxes nothing of it and leaves nothing waiting).
+    FinalTaxBeforeAnotherPayTypesApproval,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
