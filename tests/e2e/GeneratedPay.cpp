@@ -741,33 +741,11 @@ struct PayRun::State
 
     bool approve(const QString& number, const std::string& name)
     {
-        q::approval::AgreeingAsker asker;
-        q::approval::ApprovalStepEngine clerk(
-            db, q::approval::paySheetFlow(),
-            {QStringLiteral("王考勤"), QStringLiteral("D1"), QStringLiteral("一车间"), clerkPost}, asker,
-            QDateTime(kToday, QTime(14, 0)));
-        q::approval::SubmitInput in;
-        in.requestKey = number;
-        const q::approval::EngineResult submitted = clerk.submit(in);
-        if (submitted.outcome != q::approval::Outcome::Submitted) {
-            fail("pay sheet " + name + " submission: " + text(submitted.message));
-            return false;
-        }
-        q::approval::ApprovalStepEngine manager(
-            db, q::approval::paySheetFlow(),
-            {QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"), approverPost}, asker,
-            QDateTime(kToday, QTime(15, 0)));
-        const std::optional<q::approval::StepRef> step = manager.currentStep(number);
-        if (!step) {
-            fail("pay sheet " + name + ": no step for the approver");
-            return false;
-        }
-        const q::approval::EngineResult decided = manager.decide(*step, true, QStringLiteral("同意发放"));
-        if (decided.outcome != q::approval::Outcome::Approved) {
-            fail("pay sheet " + name + " approval: " + text(decided.message));
-            return false;
-        }
-        return true;
+        const QString refusal = approvePaySheet(number, clerkPost, approverPost);
+        if (refusal.isEmpty())
+            return true;
+        fail("pay sheet " + name + " " + text(refusal));
+        return false;
     }
 
     // Each row of the computed sheet: every item's standard is the one in force for its
@@ -999,6 +977,32 @@ struct PayRun::State
                      text(amount.toString(2)) + " paid");
     }
 };
+
+QString approvePaySheet(const QString& number, const QString& clerkPost, const QString& approverPost)
+{
+    q::Db& db = q::Db::shared();
+    q::approval::AgreeingAsker asker;
+    q::approval::ApprovalStepEngine clerk(
+        db, q::approval::paySheetFlow(),
+        {QStringLiteral("王考勤"), QStringLiteral("D1"), QStringLiteral("一车间"), clerkPost}, asker,
+        QDateTime(kToday, QTime(14, 0)));
+    q::approval::SubmitInput in;
+    in.requestKey = number;
+    const q::approval::EngineResult submitted = clerk.submit(in);
+    if (submitted.outcome != q::approval::Outcome::Submitted)
+        return QStringLiteral("submission: ") + submitted.message;
+    q::approval::ApprovalStepEngine manager(
+        db, q::approval::paySheetFlow(),
+        {QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"), approverPost}, asker,
+        QDateTime(kToday, QTime(15, 0)));
+    const std::optional<q::approval::StepRef> step = manager.currentStep(number);
+    if (!step)
+        return QStringLiteral("no step for the approver");
+    const q::approval::EngineResult decided = manager.decide(*step, true, QStringLiteral("同意发放"));
+    if (decided.outcome != q::approval::Outcome::Approved)
+        return QStringLiteral("approval: ") + decided.message;
+    return {};
+}
 
 PayRun::PayRun(const PayMonth& m, std::vector<std::string>& failures, bool leaveOutAwaiting)
     : s_(std::make_unique<State>(m, failures, leaveOutAwaiting))

@@ -71,6 +71,10 @@ struct PayMonth
 void showValue(const PayEvent& e, std::ostream& os);
 void describePay(const PayMonth& m, std::ostream& os);
 
+// The pay sheet submitted by the attendance clerk's post and approved by the approver's, through
+// the pay sheets' approval flow; empty when approved, else what stopped it.
+QString approvePaySheet(const QString& number, const QString& clerkPost, const QString& approverPost);
+
 class PayRun
 {
 public:

@@ -1,0 +1,833 @@
+#include "GeneratedOrder.h"
+
+#include "GeneratedCompany.h"
+
+#include "DbFixture.h"
+
+#include "attendance/approval/ApprovedMonth.h"
+#include "core/Dates.h"
+#include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/daysheet/DayItemRules.h"
+#include "attendance/register/RegisterRules.h"
+#include "attendance/setup/MembershipRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
+#include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
+#include "scheduling/calendar/PersonRosterRules.h"
+#include "scheduling/shifts/RosterLocks.h"
+
+#include <sstream>
+
+namespace qt_test::generated {
+
+// Each entry says which fault it waits for and names the kept case that shows it; the integrator
+// takes an entry out with the mend.
+const std::set<Awaiting> kOrdersAwaitingMends = {
+    // GeneratedOrderCases.DISABLED_ARejectionAfterALeavingReleasesEveryDayItsSubmissionLocked
+    Awaiting::MembershipChangeWhileSubmitted,
+    // GeneratedOrderCases.DISABLED_ARegisterEntryIsBookedOnlyByASheetOfItsOwnType
+    Awaiting::ImportBesideAnotherTypesEntry,
+    // GeneratedOrderCases.DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesItsTaxWaiting
+    Awaiting::FinalTaxBeforeAnotherPayTypesApproval,
+};
+
+const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
+
+namespace {
+
+using namespace q;
+
+// 事假 booked on a day of a sheet, and taken by the register: half a day each, so that a person's
+// leave comes to the same days however his lines share his days.
+constexpr int kBookedHours = 4;
+constexpr int kRegisteredHours = 4;
+const QString kLeaveItem = QStringLiteral("01");
+const Money kTaxAllowance = Money::whole(3500); // GeneratedPay's settings
+const Money kDayRate = Money::whole(100);
+const QString kDaysItem = QStringLiteral("A03");
+constexpr int kPayDay = 10;
+
+int cutOffOf(int type)
+{
+    return type == 1 ? 25 : 0;
+}
+
+// Hours of leave as the days a line deducts: eight hours a day, to one decimal place, halves up.
+Decimal daysOfHours(int hours)
+{
+    const qint64 tenths = (qint64(hours) * 10 + 4) / 8;
+    return Decimal::fromUnits(tenths * 1000);
+}
+
+const char* kindName(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::Register:
+        return "register entry";
+    case ActionKind::Make:
+        return "make sheet";
+    case ActionKind::Import:
+        return "import the register";
+    case ActionKind::Match:
+        return "match";
+    case ActionKind::Book:
+        return "book 事假";
+    case ActionKind::Submit:
+        return "submit";
+    case ActionKind::Approve:
+        return "approve";
+    case ActionKind::Reject:
+        return "reject";
+    case ActionKind::Leave:
+        return "leaving";
+    case ActionKind::MoveStart:
+        return "membership start moved";
+    case ActionKind::EndMembership:
+        return "membership ended";
+    case ActionKind::PayBuild:
+        return "build pay sheet";
+    case ActionKind::PayApprove:
+        return "approve pay sheet";
+    case ActionKind::PayTax:
+        return "final tax";
+    }
+    return "?";
+}
+
+QString staffNoOf(int p)
+{
+    return QStringLiteral("E%1").arg(p + 1, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool awaitingMend(const OrderModel& m, const Action& a)
+{
+    const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
+    const bool submitted = std::any_of(m.sheets.begin(), m.sheets.end(),
+                                       [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Submitted; });
+    switch (a.kind) {
+    case ActionKind::Leave:
+    case ActionKind::MoveStart:
+    case ActionKind::EndMembership:
+        return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
+    case ActionKind::PayTax:
+        if (!waits(Awaiting::FinalTaxBeforeAnotherPayTypesApproval))
+            return false;
+        for (int t = 0; t < int(m.pay.size()); ++t)
+            if (t != a.type && !m.pay[size_t(t)].approved)
+                for (const OrderModel::Person& p : m.people)
+                    for (const OrderModel::Holding& h : p.holdings)
+                        if (m.payTypeOfDept(h.dept) == t)
+                            return true;
+        return false;
+    case ActionKind::Import:
+        if (!waits(Awaiting::ImportBesideAnotherTypesEntry))
+            return false;
+        for (const auto& [key, hours] : m.registered) {
+            const auto [type, person, day] = key;
+            if (type != a.type && !m.imported[size_t(type)])
+                for (const OrderModel::Holding& h : m.people[size_t(person)].holdings)
+                    if (m.typeOfDept(h.dept) == a.type)
+                        return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// ---- the model
+
+OrderModel::OrderModel(const OrderCompany& c) : company(c)
+{
+    for (const std::vector<int>& posts : c.people) {
+        Person p;
+        for (const int dept : posts)
+            p.holdings.push_back({dept, QDate(2024, 1, 1), {}});
+        people.push_back(p);
+    }
+    sheets.resize(size_t(c.types));
+    imported.assign(size_t(c.types), false);
+    if (c.paid)
+        pay.resize(size_t(c.payTypes));
+}
+
+QDate OrderModel::first(int type) const
+{
+    return cutOffOf(type) == 0 ? kJune : QDate(2024, 5, cutOffOf(type) + 1);
+}
+
+QDate OrderModel::last(int type) const
+{
+    return cutOffOf(type) == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, cutOffOf(type));
+}
+
+std::set<std::pair<int, QDate>> OrderModel::heldNow(int type) const
+{
+    std::set<std::pair<int, QDate>> out;
+    for (int p = 0; p < int(people.size()); ++p)
+        for (QDate d = first(type); d <= last(type); d = d.addDays(1)) {
+            if (people[size_t(p)].left.isValid() && d > people[size_t(p)].left)
+                break;
+            for (const Holding& h : people[size_t(p)].holdings)
+                if (typeOfDept(h.dept) == type && d >= h.start && (!h.end.isValid() || d <= h.end))
+                    out.insert({p, d});
+        }
+    return out;
+}
+
+int OrderModel::leaveHours(int type, int person) const
+{
+    int hours = 0;
+    const Sheet& s = sheets[size_t(type)];
+    for (const auto& [key, h] : booked)
+        if (std::get<0>(key) == type && std::get<1>(key) == person && s.held.count({person, std::get<2>(key)}))
+            hours += h;
+    if (imported[size_t(type)])
+        for (const auto& [key, h] : registered)
+            if (std::get<0>(key) == type && std::get<1>(key) == person && s.held.count({person, std::get<2>(key)}))
+                hours += h;
+    return hours;
+}
+
+Decimal OrderModel::attended(int type, int person) const
+{
+    const Sheet& s = sheets[size_t(type)];
+    const auto days = std::count_if(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == person; });
+    return Decimal::whole(int(days)) - daysOfHours(leaveHours(type, person));
+}
+
+bool OrderModel::allowed(const Action& a) const
+{
+    const bool typeOk = a.type >= 0 && a.type < int(sheets.size());
+    const bool personOk = a.person >= 0 && a.person < int(people.size());
+    const bool anySaved = std::any_of(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.state == State::Saved; });
+    const QDate day = kJune.addDays(a.day - 1);
+    switch (a.kind) {
+    case ActionKind::Register: {
+        if (!personOk || a.holding < 0 || a.holding >= int(people[size_t(a.person)].holdings.size()))
+            return false;
+        const Person& p = people[size_t(a.person)];
+        const Holding& h = p.holdings[size_t(a.holding)];
+        const int t = typeOfDept(h.dept);
+        return sheets[size_t(t)].made == 0 && !imported[size_t(t)] && a.type == t && day >= first(t) &&
+               day <= last(t) && (!p.left.isValid() || day <= p.left) && day >= h.start &&
+               (!h.end.isValid() || day <= h.end) && !registered.count({t, a.person, day});
+    }
+    case ActionKind::Make:
+        return typeOk && (sheets[size_t(a.type)].state == State::None || sheets[size_t(a.type)].state == State::Rejected) &&
+               !heldNow(a.type).empty();
+    case ActionKind::Import:
+        return typeOk && !imported[size_t(a.type)] &&
+               (sheets[size_t(a.type)].state == State::None || sheets[size_t(a.type)].state == State::Saved ||
+                sheets[size_t(a.type)].state == State::Rejected);
+    case ActionKind::Match:
+        return typeOk && sheets[size_t(a.type)].state == State::Saved;
+    case ActionKind::Book:
+        return typeOk && personOk && sheets[size_t(a.type)].state == State::Saved && sheets[size_t(a.type)].matched &&
+               sheets[size_t(a.type)].held.count({a.person, day}) && !booked.count({a.type, a.person, day}) &&
+               !registered.count({a.type, a.person, day});
+    case ActionKind::Submit:
+        return typeOk && sheets[size_t(a.type)].state == State::Saved && sheets[size_t(a.type)].matched;
+    case ActionKind::Approve:
+    case ActionKind::Reject:
+        return typeOk && sheets[size_t(a.type)].state == State::Submitted;
+    case ActionKind::Leave:
+        return personOk && !people[size_t(a.person)].left.isValid() && !anySaved && a.day >= 2 && a.day <= 30;
+    case ActionKind::MoveStart:
+    case ActionKind::EndMembership: {
+        if (!personOk || anySaved || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+            a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 28)
+            return false;
+        const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+        return !h.end.isValid() && day > h.start;
+    }
+    case ActionKind::PayBuild: {
+        if (a.type < 0 || a.type >= int(pay.size()) || pay[size_t(a.type)].built)
+            return false;
+        for (int t = 0; t < int(sheets.size()); ++t)
+            if (sheets[size_t(t)].state != State::Approved && !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
+                return false;
+        for (const Person& p : people)
+            for (const Holding& h : p.holdings)
+                if (payTypeOfDept(h.dept) == a.type)
+                    return true;
+        return false;
+    }
+    case ActionKind::PayApprove:
+        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].built && !pay[size_t(a.type)].approved;
+    case ActionKind::PayTax:
+        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved && !pay[size_t(a.type)].taxed;
+    }
+    return false;
+}
+
+void OrderModel::apply(const Action& a)
+{
+    const QDate day = kJune.addDays(a.day - 1);
+    switch (a.kind) {
+    case ActionKind::Register:
+        registered[{a.type, a.person, day}] = kRegisteredHours;
+        return;
+    case ActionKind::Make: {
+        Sheet& s = sheets[size_t(a.type)];
+        s.state = State::Saved;
+        s.matched = false;
+        ++s.made;
+        s.held = heldNow(a.type);
+        return;
+    }
+    case ActionKind::Import:
+        imported[size_t(a.type)] = true;
+        return;
+    case ActionKind::Match:
+        sheets[size_t(a.type)].matched = true;
+        return;
+    case ActionKind::Book:
+        booked[{a.type, a.person, day}] = kBookedHours;
+        return;
+    case ActionKind::Submit:
+        sheets[size_t(a.type)].state = State::Submitted;
+        sheets[size_t(a.type)].locked = sheets[size_t(a.type)].held;
+        return;
+    case ActionKind::Approve: {
+        Sheet& s = sheets[size_t(a.type)];
+        s.state = State::Approved;
+        for (const auto& [p, d] : s.held)
+            s.approvedDays[p] = attended(a.type, p);
+        return;
+    }
+    case ActionKind::Reject:
+        sheets[size_t(a.type)].state = State::Rejected;
+        sheets[size_t(a.type)].locked.clear();
+        return;
+    case ActionKind::Leave:
+        people[size_t(a.person)].left = day;
+        return;
+    case ActionKind::MoveStart:
+        people[size_t(a.person)].holdings[size_t(a.holding)].start = day;
+        return;
+    case ActionKind::EndMembership:
+        people[size_t(a.person)].holdings[size_t(a.holding)].end = day;
+        return;
+    case ActionKind::PayBuild:
+        pay[size_t(a.type)].built = true;
+        return;
+    case ActionKind::PayApprove:
+        pay[size_t(a.type)].approved = true;
+        return;
+    case ActionKind::PayTax:
+        pay[size_t(a.type)].taxed = true;
+        return;
+    }
+}
+
+void showValue(const Action& a, std::ostream& os)
+{
+    os << kindName(a.kind);
+    switch (a.kind) {
+    case ActionKind::Make:
+    case ActionKind::Import:
+    case ActionKind::Match:
+    case ActionKind::Submit:
+    case ActionKind::Approve:
+    case ActionKind::Reject:
+        os << " K" << a.type + 1;
+        break;
+    case ActionKind::PayBuild:
+    case ActionKind::PayApprove:
+    case ActionKind::PayTax:
+        os << " T" << a.type + 1;
+        break;
+    case ActionKind::Register:
+    case ActionKind::Book:
+        os << " K" << a.type + 1 << " " << text(staffNoOf(a.person)) << " June " << a.day;
+        break;
+    case ActionKind::Leave:
+        os << " " << text(staffNoOf(a.person)) << " June " << a.day;
+        break;
+    case ActionKind::MoveStart:
+    case ActionKind::EndMembership:
+        os << " " << text(staffNoOf(a.person)) << " holding " << a.holding << " June " << a.day;
+        break;
+    }
+}
+
+void showValue(const OrderCompany& c, std::ostream& os)
+{
+    os << describe(c);
+}
+
+std::string describe(const OrderCompany& c)
+{
+    std::ostringstream os;
+    os << (c.types == 2 ? "K1 (D1, calendar month) and K2 (D2, cut off on the 25th)" : "K1 over D1 and D2");
+    if (c.paid)
+        os << "; paid on " << (c.payTypes == 2 ? "T1 (D1) and T2 (D2)" : "T1");
+    os << "\n";
+    for (size_t p = 0; p < c.people.size(); ++p) {
+        os << "  " << text(staffNoOf(int(p))) << " posts in";
+        for (const int d : c.people[p])
+            os << " D" << d + 1;
+        os << "\n";
+    }
+    return os.str();
+}
+
+// ---- the system under test
+
+namespace {
+
+Month monthOf(const OrderCompany& c)
+{
+    Month m;
+    m.types = c.types;
+    for (const std::vector<int>& posts : c.people) {
+        PersonSpec p;
+        p.posts = posts;
+        m.people.push_back(p);
+    }
+    m.pay.on = c.paid;
+    m.pay.types = c.payTypes;
+    m.pay.cards = false;
+    return m;
+}
+
+struct MonthHolder
+{
+    Month month;
+};
+
+} // namespace
+
+struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
+{
+    std::vector<attendance::SheetModel> open; // per type: the sheet made last
+    std::vector<QString> payNumbers;
+    std::map<qint64, Money> keptGross; // an approved pay sheet's rows: what they pay before tax
+    std::map<QString, Money> withheld, waiting;
+    std::string label;
+
+    Impl(const OrderCompany& c, bool leaveOutAwaiting) : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
+    {
+        open.resize(size_t(c.types));
+        payNumbers.resize(size_t(c.paid ? c.payTypes : 0));
+        try {
+            company();
+            people_.resize(month_.people.size());
+            for (int p = 0; p < int(month_.people.size()) && failures_.empty(); ++p)
+                enter(p);
+            if (failures_.empty()) {
+                rosters();
+                punches();
+            }
+        } catch (const DbError& e) {
+            fail("database failure: " + text(e.description()) + " / " + text(e.detail()));
+        }
+    }
+
+    bool checkedHere(OrderInvariant i) const
+    {
+        return !leaveOutAwaiting_ || kOrderInvariantsAwaitingMends.count(i) == 0;
+    }
+    void failAfter(const std::string& s) { fail(label + s); }
+    bool refusedAfter(const QString& refusal, const std::string& what)
+    {
+        if (refusal.isEmpty())
+            return false;
+        failAfter(what + " refused: " + text(refusal));
+        return true;
+    }
+
+    QString staffNo(int p) const { return people_[size_t(p)].staffNo; }
+    int personOf(const QString& staffNo) const
+    {
+        for (int p = 0; p < int(people_.size()); ++p)
+            if (people_[size_t(p)].staffNo == staffNo)
+                return p;
+        return -1;
+    }
+
+    bool saveOpen(int t, bool first)
+    {
+        attendance::SheetModel& m = open[size_t(t)];
+        const RowStamp stamp = first ? RowStamp{} : attendance::stampSheet(db(), m.sheetId);
+        return !refusedAfter(attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, stamp).refusal, "save");
+    }
+    void refreshOpen(int t)
+    {
+        attendance::SheetModel& m = open[size_t(t)];
+        for (int r = 0; r < m.rowCount(); ++r)
+            attendance::refreshRowTotals(db(), m, r);
+    }
+
+    // The attendance membership of the person's holding on its type, current or ended.
+    qint64 membershipOf(int p, int holding)
+    {
+        const SlotState& slot = people_[size_t(p)].slots[size_t(holding)];
+        const qint64 type = types_[size_t(slot.types.front().type)];
+        for (const auto& list : {attendance::loadMembers(db(), type), attendance::loadLeavers(db(), type)})
+            for (const attendance::MemberRow& r : list)
+                if (r.staffNo == staffNo(p) && r.postCode == slot.post)
+                    return r.id;
+        failAfter("no membership of " + text(staffNo(p)) + " on " + text(slot.post));
+        return 0;
+    }
+
+    void perform(const Action& a, const OrderModel& m)
+    {
+        const QDate day = kJune.addDays(a.day - 1);
+        switch (a.kind) {
+        case ActionKind::Register: {
+            const QString dept = QString::fromLatin1(kDeptCodes[people_[size_t(a.person)].slots[size_t(a.holding)].dept]);
+            const QString entry = attendance::dayEntryText({{kLeaveItem, QStringLiteral("事假"),
+                                                             QString::number(kRegisteredHours), {}}});
+            refusedAfter(attendance::saveRegisterDay(db(), types_[size_t(a.type)], dept, day, {{staffNo(a.person), entry}},
+                                                     kOp, kToday),
+                         "register entry");
+            return;
+        }
+        case ActionKind::Make: {
+            open[size_t(a.type)] =
+                attendance::buildSheet(db(), {types_[size_t(a.type)], kJune, cutOffs_[size_t(a.type)], 1}).model;
+            saveOpen(a.type, true);
+            return;
+        }
+        case ActionKind::Import:
+            attendance::importTypedItems(db(), types_[size_t(a.type)], attendance::Period::of(kJune, cutOffs_[size_t(a.type)]));
+            if (m.sheets[size_t(a.type)].state == OrderModel::State::Saved) {
+                refreshOpen(a.type);
+                saveOpen(a.type, false);
+            }
+            return;
+        case ActionKind::Match: {
+            QString refusal;
+            attendance::runMatching(db(), open[size_t(a.type)], attendance::MatchScope::Unprocessed,
+                                    attendance::PunchTolerances::fromStored(5, 5, 1, 1), kToday, &refusal);
+            if (refusedAfter(refusal, "matching"))
+                return;
+            refreshOpen(a.type);
+            saveOpen(a.type, false);
+            return;
+        }
+        case ActionKind::Book: {
+            attendance::SheetModel& m = open[size_t(a.type)];
+            const int i = m.period.indexOf(day);
+            for (const attendance::SheetRow& row : m.rows) {
+                if (row.staffNo != staffNo(a.person) || i < 0 || !row.days[size_t(i)].held || row.days[size_t(i)].resultId == 0)
+                    continue;
+                attendance::SaveItemRequest item;
+                item.resultId = row.days[size_t(i)].resultId;
+                item.entry = QStringLiteral("01 事假");
+                item.quantityText = QString::number(kBookedHours);
+                item.unit = QStringLiteral("小时");
+                item.sheet = attendance::sheetRefOf(m);
+                item.issuer = kClerkName;
+                item.now = QDateTime(kToday, QTime(8, 30));
+                if (refusedAfter(attendance::saveDayItem(db(), item), "booking"))
+                    return;
+                QString refusal;
+                if (attendance::confirmDays(db(), attendance::sheetRefOf(m), item.resultId, {}, &refusal).size() != 1) {
+                    failAfter("the day is not confirmed: " + text(refusal));
+                    return;
+                }
+                refreshOpen(a.type);
+                saveOpen(a.type, false);
+                return;
+            }
+            failAfter("no line holds a matched day there");
+            return;
+        }
+        case ActionKind::Submit: {
+            const attendance::SheetModel& m = open[size_t(a.type)];
+            const attendance::SubmitContext ctx{types_[size_t(a.type)], false, QStringLiteral("D1"), m.period};
+            refusedAfter(attendance::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), "submission");
+            return;
+        }
+        case ActionKind::Approve:
+        case ActionKind::Reject:
+            decide(open[size_t(a.type)].sheetId, open[size_t(a.type)].sheetNumber, a.kind == ActionKind::Approve, label);
+            return;
+        case ActionKind::Leave:
+            refusedAfter(personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}), "leaving");
+            return;
+        case ActionKind::MoveStart:
+            if (const qint64 id = membershipOf(a.person, a.holding))
+                attendance::setMembershipStart(db(), id, day);
+            return;
+        case ActionKind::EndMembership:
+            if (const qint64 id = membershipOf(a.person, a.holding))
+                attendance::endMemberships(db(), {id}, day);
+            return;
+        case ActionKind::PayBuild: {
+            namespace paysheet = payroll::paysheet;
+            const QString code = QStringLiteral("T%1").arg(a.type + 1);
+            const paysheet::PaySheetKey key{code, QStringLiteral("202406"), kPayDay};
+            paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), key, kToday);
+            const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db(), code, key.batchDate());
+            paysheet::applyItemCorrections(sheet, kept.items);
+            paysheet::applyCardCorrections(sheet, kept.cards);
+            paysheet::computeSheet(sheet);
+            const paysheet::SaveResult saved =
+                paysheet::savePaySheet(db(), sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
+            if (!refusedAfter(saved.refusal, "pay sheet"))
+                payNumbers[size_t(a.type)] = saved.number;
+            return;
+        }
+        case ActionKind::PayApprove: {
+            const QString number = payNumbers[size_t(a.type)];
+            if (refusedAfter(approvePaySheet(number, clerkPost_, approverPost_), "pay sheet approval"))
+                return;
+            for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db(), number).records)
+                keptGross[r.rowId] = r.gross;
+            return;
+        }
+        case ActionKind::PayTax: {
+            const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(db(), payNumbers[size_t(a.type)], kToday);
+            if (refusedAfter(tax.refusal, "final tax"))
+                return;
+            std::map<QString, Money> waitingNow;
+            for (const payroll::disbursement::FinalTaxLine& l : tax.lines) {
+                withheld[l.staffNo] += l.tax;
+                waitingNow[l.staffNo] += l.waiting;
+            }
+            for (const auto& [staff, w] : waitingNow)
+                waiting[staff] = w;
+            return;
+        }
+        }
+    }
+
+    // ---- what must hold after every action
+
+    void checkLines(const OrderModel& m)
+    {
+        for (int t = 0; t < int(m.sheets.size()); ++t) {
+            const OrderModel::Sheet& s = m.sheets[size_t(t)];
+            if (s.state == OrderModel::State::None || s.state == OrderModel::State::Rejected)
+                continue;
+            const auto read = attendance::readSheet(db(), open[size_t(t)].sheetId);
+            if (!read) {
+                failAfter("K" + std::to_string(t + 1) + "'s sheet cannot be read back");
+                continue;
+            }
+            const int column = read->model.itemIndex(kLeaveItem);
+            std::map<int, std::pair<Decimal, Decimal>> got; // attended, 事假 hours
+            for (const attendance::SheetRow& row : read->model.rows) {
+                const int p = personOf(row.staffNo);
+                got[p].first += row.attended;
+                if (column >= 0)
+                    got[p].second += row.items[size_t(column)];
+            }
+            for (int p = 0; p < int(people_.size()); ++p) {
+                const bool holds = std::any_of(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == p; });
+                if (!holds && !got.count(p))
+                    continue;
+                const std::string who = "K" + std::to_string(t + 1) + "'s lines of " + text(staffNo(p));
+                const Decimal wantDays = holds ? m.attended(t, p) : Decimal();
+                const Decimal wantLeave = Decimal::whole(holds ? m.leaveHours(t, p) : 0);
+                if (checkedHere(OrderInvariant::LineAttended) && got[p].first != wantDays)
+                    failAfter(who + " attend " + text(got[p].first.toString()) + " days, expected " +
+                              text(wantDays.toString()));
+                if (checkedHere(OrderInvariant::ItemsOwnType) && got[p].second != wantLeave)
+                    failAfter(who + " count " + text(got[p].second.toString()) + " hours of 事假, booked there " +
+                              text(wantLeave.toString()));
+            }
+        }
+    }
+
+    void checkLocks(const OrderModel& m)
+    {
+        for (int p = 0; p < int(people_.size()); ++p) {
+            const QString lockedText = scheduling::lockedDaysRefusalOf(db(), staffNo(p));
+            std::set<QDate> days{kJune, QDate(2024, 6, 15), QDate(2024, 6, 25), QDate(2024, 6, 26), QDate(2024, 6, 30)};
+            const OrderModel::Person& person = m.people[size_t(p)];
+            if (person.left.isValid())
+                days.insert({person.left, person.left.addDays(1)});
+            for (const OrderModel::Holding& h : person.holdings)
+                days.insert({h.start.addDays(-1), h.start, h.end, h.end.addDays(1)});
+            for (const QDate& d : days) {
+                if (!d.isValid() || d.month() != 6)
+                    continue;
+                bool locked = false;
+                for (const OrderModel::Sheet& s : m.sheets)
+                    locked = locked || s.locked.count({p, d}) > 0;
+                const QString r = scheduling::writeRosterDays(db(), {rosterDay(staffNo(p), d)});
+                if (!r.isEmpty() && r != lockedText)
+                    failAfter(text(staffNo(p)) + " roster on " + text(isoDate(d)) + " refused: " + text(r));
+                else if (r.isEmpty() == locked)
+                    failAfter(text(staffNo(p)) + " roster on " + text(isoDate(d)) + (locked ? " is open" : " is locked") +
+                              ", while " + (locked ? "a submitted sheet locked it" : "no submitted sheet locked it"));
+            }
+        }
+    }
+
+    void checkApprovedDays(const OrderModel& m)
+    {
+        std::map<int, Decimal> want, got;
+        for (const OrderModel::Sheet& s : m.sheets)
+            for (const auto& [p, days] : s.approvedDays)
+                want[p] += days;
+        for (const attendance::ApprovedLine& line : attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
+            if (line.days)
+                got[personOf(line.staffNo)] += *line.days;
+        for (int p = -1; p < int(people_.size()); ++p)
+            if (want[p] != got[p])
+                failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + "'s approved month attends " +
+                          text(got[p].toString()) + " days, the sheets were approved with " + text(want[p].toString()));
+    }
+
+    void checkPay(const OrderModel& m, const Action& a)
+    {
+        std::map<int, std::vector<payroll::disbursement::PayRecord>> rows; // by pay type
+        for (int t = 0; t < int(m.pay.size()); ++t)
+            if (m.pay[size_t(t)].built)
+                rows[t] = payroll::disbursement::loadSheetRecords(db(), payNumbers[size_t(t)]).records;
+        if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayRows)) {
+            std::map<int, int> want, got;
+            for (int p = 0; p < int(m.people.size()); ++p)
+                for (const OrderModel::Holding& h : m.people[size_t(p)].holdings)
+                    if (m.payTypeOfDept(h.dept) == a.type)
+                        ++want[p];
+            for (const payroll::disbursement::PayRecord& r : rows[a.type])
+                ++got[personOf(r.staffNo)];
+            if (want != got)
+                for (int p = -1; p < int(m.people.size()); ++p)
+                    if (want[p] != got[p])
+                        failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + " has " + std::to_string(got[p]) +
+                                  " rows on T" + std::to_string(a.type + 1) + ", memberships " + std::to_string(want[p]));
+        }
+        const bool allBuilt = std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
+        if (allBuilt && checkedHere(OrderInvariant::PayDays)) {
+            std::map<int, Money> want, got;
+            for (const OrderModel::Sheet& s : m.sheets)
+                for (const auto& [p, days] : s.approvedDays)
+                    want[p] += kDayRate * days;
+            for (const auto& [t, records] : rows)
+                for (const payroll::disbursement::PayRecord& r : records)
+                    for (const payroll::disbursement::PayItemLine& i : r.items)
+                        if (i.code == kDaysItem)
+                            got[personOf(r.staffNo)] += i.amount;
+            for (int p = -1; p < int(m.people.size()); ++p)
+                if (want[p] != got[p])
+                    failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + "'s rows pay " +
+                              text(got[p].toString(2)) + " for attendance, his approved days make " +
+                              text(want[p].toString(2)));
+        }
+        if (checkedHere(OrderInvariant::PayKept))
+            for (const auto& [t, records] : rows)
+                for (const payroll::disbursement::PayRecord& r : records)
+                    if (keptGross.count(r.rowId) && keptGross[r.rowId] != r.gross)
+                        failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " paid " +
+                                  text(keptGross[r.rowId].toString(2)) + " when approved, now " + text(r.gross.toString(2)));
+        const bool allTaxed = std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; });
+        if (allTaxed && checkedHere(OrderInvariant::PayTax)) {
+            std::map<QString, Money> income;
+            for (const auto& [t, records] : rows)
+                for (const payroll::disbursement::PayRecord& r : records)
+                    for (const payroll::disbursement::PayItemLine& i : r.items)
+                        if (i.taxable)
+                            income[r.staffNo] += i.deduction ? -i.amount : i.amount;
+            for (const auto& [staff, sum] : income) {
+                const Money excess = sum - kTaxAllowance;
+                Money due = excess > Money() ? Money::fromUnits(excess.units() / 10).rounded(2) : Money();
+                if (due <= Money::whole(1))
+                    due = Money();
+                if (withheld[staff] + waiting[staff] != due)
+                    failAfter(text(staff) + " taxable " + text(sum.toString(2)) + " over all pay types: withheld " +
+                              text(withheld[staff].toString(2)) + " and waiting " + text(waiting[staff].toString(2)) +
+                              ", the month's tax is " + text(due.toString(2)));
+            }
+        }
+    }
+
+    void check(const Action& a, const OrderModel& m)
+    {
+        checkLines(m);
+        switch (a.kind) {
+        case ActionKind::Make:
+        case ActionKind::Submit:
+        case ActionKind::Approve:
+        case ActionKind::Reject:
+        case ActionKind::Leave:
+        case ActionKind::MoveStart:
+        case ActionKind::EndMembership:
+            if (checkedHere(OrderInvariant::Locks))
+                checkLocks(m);
+            break;
+        default:
+            break;
+        }
+        if (checkedHere(OrderInvariant::ApprovedDays))
+            checkApprovedDays(m);
+        if (!m.pay.empty())
+            checkPay(m, a);
+    }
+
+    std::vector<std::string> run(const Action& a, const OrderModel& after)
+    {
+        failures_.clear();
+        std::ostringstream os;
+        os << "after ";
+        showValue(a, os);
+        os << ": ";
+        label = os.str();
+        try {
+            perform(a, after);
+            if (failures_.empty())
+                check(a, after);
+        } catch (const DbError& e) {
+            failAfter("database failure: " + text(e.description()) + " / " + text(e.detail()));
+        } catch (const std::exception& e) {
+            failAfter(std::string("exception: ") + e.what());
+        }
+        return failures_;
+    }
+
+    std::vector<std::string> setUpFailures() const { return failures_; }
+};
+
+OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
+{
+    openFreshDatabase();
+    impl_ = new Impl(c, leaveOutAwaiting);
+}
+
+OrderRun::~OrderRun()
+{
+    delete impl_;
+    dropFreshDatabase();
+}
+
+std::vector<std::string> OrderRun::madeCompany() const
+{
+    return impl_->setUpFailures();
+}
+
+std::vector<std::string> OrderRun::perform(const Action& a, const OrderModel&, const OrderModel& after)
+{
+    return impl_->run(a, after);
+}
+
+std::vector<std::string> runOrder(const OrderCompany& c, const std::vector<Action>& actions, bool leaveOutAwaiting)
+{
+    OrderRun run(c, leaveOutAwaiting);
+    std::vector<std::string> failures = run.madeCompany();
+    if (!failures.empty())
+        return failures;
+    OrderModel model(c);
+    for (const Action& a : actions) {
+        if (!model.allowed(a) || (leaveOutAwaiting && awaitingMend(model, a)))
+            continue;
+        const OrderModel before = model;
+        model.apply(a);
+        for (const std::string& f : run.perform(a, before, model))
+            failures.push_back(f);
+        if (!failures.empty())
+            break;
+    }
+    return failures;
+}
+
+} // namespace qt_test::generated

@@ -1,0 +1,179 @@
+#pragma once
+// Months whose order is drawn: the clerks of a small company (GeneratedCompany) work June in any
+// order the state they reach allows - register entries typed, sheets made, the register imported,
+// punches matched, leave booked, sheets submitted, approved, rejected and made again, a leaving
+// or a membership's dates changed after a submission, the pay sheets built, approved and taxed
+// in any order of the pay types - each action through the rules its window calls, committed as
+// the window commits it. After every action what the users' readers return is compared with a
+// model of what the actions should have done (OrderModel), never with another reader of the
+// system.
+//
+// The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
+// a case it found is a company and a list of actions, kept as a plain test through runOrder.
+
+#include "core/Money.h"
+
+#include <QDate>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace qt_test::generated {
+
+// The company: one attendance type over both departments, or D1's cut off at the month's end and
+// D2's on the 25th; the people, each entered on his posts (by department, the first his main
+// post) from 1 January; and, when paid, one pay type or one per department.
+struct OrderCompany
+{
+    int types = 1;
+    std::vector<std::vector<int>> people{{0}};
+    bool paid = false;
+    int payTypes = 1;
+};
+
+struct OrderModel;
+
+enum class ActionKind {
+    Register,  // the register of the holding's type takes 4 hours of 事假 for the person on the day
+    Make,      // the type's June sheet built and saved (again after a rejection)
+    Import,    // the register imported into the type's period (and the open sheet's totals refreshed)
+    Match,     // the open sheet's punches matched (all days the first time, the unprocessed ones after)
+    Book,      // 4 hours of 事假 booked on the person's day of the open sheet, and the day confirmed
+    Submit,    // the open sheet submitted
+    Approve,   // the submitted sheet approved
+    Reject,    // the submitted sheet rejected
+    Leave,     // the person leaves on the day
+    MoveStart, // the attendance membership of the holding begins on the day instead
+    EndMembership, // the attendance membership of the holding ends on the day
+    PayBuild,   // the pay type's June sheet built, computed and saved
+    PayApprove, // the pay sheet submitted and approved
+    PayTax,     // the pay sheet's final income tax
+};
+
+struct Action
+{
+    ActionKind kind = ActionKind::Make;
+    int type = 0; // the attendance type, or the pay type
+    int person = 0;
+    int holding = 0;
+    int day = 1; // of June
+};
+
+// Actions the property run leaves out while the fault they trip waits for its mend: each kind in
+// the states named; and invariants it leaves unchecked while the fault they catch waits for its
+// mend.
+enum class Awaiting {
+    // A leaving or a membership's dates changed while a sheet is submitted (its rejection then
+    // releases the days of today's memberships, not those it locked).
+    MembershipChangeWhileSubmitted,
+    // A type's register imported while a person of it has an entry typed for another type not
+    // imported by that type yet (the import takes any type's entry of its members).
+    ImportBesideAnotherTypesEntry,
+    // A pay type's final tax while another pay type's sheet of the month is not approved yet (the
+    // later sheet's final tax then taxes nothing of it and leaves nothing waiting).
+    FinalTaxBeforeAnotherPayTypesApproval,
+};
+extern const std::set<Awaiting> kOrdersAwaitingMends;
+// Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
+bool awaitingMend(const OrderModel& m, const Action& a);
+enum class OrderInvariant {
+    LineAttended,  // a sheet's lines of a person attend his held days less the leave booked on them
+    ItemsOwnType,  // each leave is counted by a sheet of the type it was booked or registered for
+    Locks,         // the roster days locked are those the submitted and approved sheets locked
+    ApprovedDays,  // the approved month hands pay the days attended the sheets were approved with
+    PayRows,       // every membership of a pay type has exactly one row on its pay sheet
+    PayDays,       // the rows pay 出勤 for the days the approved sheets say
+    PayTax,        // withheld and left waiting make the tax on the month's income of all sheets
+    PayKept,       // nothing after a pay sheet's approval changes what its rows pay before tax
+};
+extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
+
+// What the actions should have done, as plain data.
+struct OrderModel
+{
+    enum class State { None, Saved, Submitted, Approved, Rejected };
+    struct Holding
+    {
+        int dept = 0;
+        QDate start{2024, 1, 1}; // the attendance membership's
+        QDate end;              // invalid: open
+    };
+    struct Person
+    {
+        std::vector<Holding> holdings;
+        QDate left; // invalid: still employed
+    };
+    struct Sheet
+    {
+        State state = State::None;
+        bool matched = false;
+        int made = 0;
+        std::set<std::pair<int, QDate>> held;      // (person, day) its lines hold, as made
+        std::set<std::pair<int, QDate>> locked;    // what its submission locked, until rejected
+        std::map<int, q::Decimal> approvedDays;     // per person, as approved
+    };
+    struct Pay
+    {
+        bool built = false, approved = false, taxed = false;
+    };
+
+    OrderCompany company;
+    std::vector<Person> people;
+    std::vector<Sheet> sheets; // per attendance type, June's
+    std::map<std::tuple<int, int, QDate>, int> booked;     // (type, person, day): hours of 事假
+    std::map<std::tuple<int, int, QDate>, int> registered; // (type, person, day): hours of 事假
+    std::vector<bool> imported;                             // per type: the register taken in
+    std::vector<Pay> pay;
+
+    explicit OrderModel(const OrderCompany& c);
+
+    int typeOfDept(int dept) const { return company.types == 2 ? dept : 0; }
+    int payTypeOfDept(int dept) const { return company.payTypes == 2 ? dept : 0; }
+    QDate first(int type) const; // the June sheet's period
+    QDate last(int type) const;
+    // The person-days the type's June sheet holds by today's memberships and leavings.
+    std::set<std::pair<int, QDate>> heldNow(int type) const;
+    // The leave of the person on the type's sheet, in hours, and its days attended there.
+    int leaveHours(int type, int person) const;
+    q::Decimal attended(int type, int person) const;
+
+    bool allowed(const Action& a) const;
+    void apply(const Action& a);
+};
+
+void showValue(const Action& a, std::ostream& os);
+std::string describe(const OrderCompany& c);
+void showValue(const OrderCompany& c, std::ostream& os);
+
+// Works the actions through in order on a fresh database of the run's backend (an action the
+// state reached does not allow is passed over), checking after each; the failures found, each
+// naming the action after which it showed. The property run leaves out the actions and
+// invariants awaiting a mend; a kept case checks everything.
+std::vector<std::string> runOrder(const OrderCompany& c, const std::vector<Action>& actions,
+                                  bool leaveOutAwaiting = false);
+
+// The system under test of the property run: the company made on a fresh database when it is
+// constructed, dropped when it is destroyed; perform works one action through and returns what
+// was found after it.
+class OrderRun
+{
+public:
+    OrderRun(const OrderCompany& c, bool leaveOutAwaiting);
+    ~OrderRun();
+    OrderRun(const OrderRun&) = delete;
+    OrderRun& operator=(const OrderRun&) = delete;
+    // The failures of making the company (empty when it stands).
+    std::vector<std::string> madeCompany() const;
+    // `before` is the model before the action, `after` after it.
+    std::vector<std::string> perform(const Action& a, const OrderModel& before, const OrderModel& after);
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace qt_test::generated

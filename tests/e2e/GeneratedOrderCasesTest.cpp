@@ -1,0 +1,94 @@
+// Drawn months the state-machine run found failing, shrunk to the shortest list of actions that
+// still failed, each kept as a plain test through the same code (GeneratedOrder). A case whose
+// fault waits for its mend is disabled, with the behaviour it waits for said above it.
+
+#include "GeneratedOrder.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace qt_test::generated {
+
+namespace {
+
+using K = ActionKind;
+
+std::string failuresOf(const OrderCompany& c, const std::vector<Action>& actions)
+{
+    std::string all;
+    for (const std::string& f : runOrder(c, actions))
+        all += f + "\n";
+    return all;
+}
+
+std::string shown(const OrderCompany& c, const std::vector<Action>& actions)
+{
+    std::ostringstream os;
+    os << describe(c);
+    for (const Action& a : actions) {
+        os << "  ";
+        showValue(a, os);
+        os << "\n";
+    }
+    return os.str();
+}
+
+} // namespace
+
+// The clerk's happy path, then the pay: every check holds after every action.
+TEST(GeneratedOrderCases, TheHappyPathKeepsEveryCheckAfterEveryAction)
+{
+    OrderCompany c;
+    c.people = {{0}, {0, 1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Register, 0, 1, 1, 5}, {K::Make, 0},   {K::Import, 0},
+                                         {K::Match, 0},             {K::Book, 0, 0, 0, 3},
+                                         {K::Submit, 0},            {K::Approve, 0}, {K::PayBuild, 0},
+                                         {K::PayApprove, 0},        {K::PayTax, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a rejection to release exactly the days its submission locked, whatever leaving
+// was recorded after it. E01's June sheet of K2 (26 May to 25 June) submitted, then he leaves on
+// 9 June, then the sheet is rejected: 10 to 25 June stay locked with no sheet pending.
+TEST(GeneratedOrderCases, DISABLED_ARejectionAfterALeavingReleasesEveryDayItsSubmissionLocked)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1}};
+    const std::vector<Action> actions = {{K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Leave, 0, 0, 0, 9},
+                                         {K::Reject, 1}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a register entry to carry the type it was typed for and to be booked only by a sheet
+// of that type. E01 holds a post of D1 (K1) and one of D2 (K2); K1's register takes 事假 for him on
+// 5 June; K2's import, run first, takes it, and K2's sheet deducts it.
+TEST(GeneratedOrderCases, DISABLED_ARegisterEntryIsBookedOnlyByASheetOfItsOwnType)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1, 0}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 1, 5}, {K::Import, 1}, {K::Make, 1}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the month's tax to be taken on the month's income over all pay types, in any order of
+// approval and final tax. E01 holds a post of D1 (T1, taxed) and one of D2 (T2); T1's final tax
+// runs before T2's sheet is approved: T2's final tax then withholds nothing and leaves nothing
+// waiting, and the tax on T2's pay is never withheld.
+TEST(GeneratedOrderCases, DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesItsTaxWaiting)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {
+        {K::Make, 0},       {K::Match, 0},         {K::Submit, 0},   {K::Approve, 0},       {K::Make, 1},
+        {K::Match, 1},      {K::Submit, 1},        {K::Approve, 1},  {K::PayBuild, 0},      {K::PayApprove, 0},
+        {K::PayBuild, 1},   {K::PayTax, 0},        {K::PayApprove, 1}, {K::PayTax, 1}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+} // namespace qt_test::generated

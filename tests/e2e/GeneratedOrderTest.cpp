@@ -1,0 +1,184 @@
+// Months whose order is drawn: for every company rapidcheck makes, a sequence of the clerks'
+// actions, each drawn from those the state reached allows (GeneratedOrder.h), must keep after
+// every action what the model says. The ctest run takes a fixed seed, 300 months on SQLite and 75
+// on PostgreSQL; RC_PARAMS (for example RC_PARAMS="max_success=1000") runs as many as asked with
+// a random seed unless one is given. Either way the seed is printed, and a failure shrinks to the
+// shortest list of actions that still fails.
+
+#include "DbFixture.h"
+#include "GeneratedOrder.h"
+
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace qt_test::generated {
+
+namespace {
+
+constexpr uint64_t kFixedSeed = 20240602;
+
+rc::Gen<OrderCompany> anyCompany()
+{
+    return rc::gen::exec([] {
+        OrderCompany c;
+        c.people.clear();
+        c.types = *rc::gen::inRange(1, 3);
+        const int people = *rc::gen::inRange(1, 5);
+        for (int p = 0; p < people; ++p) {
+            const int posts = *rc::gen::weightedElement<int>({{3, 1}, {2, 2}});
+            c.people.push_back(*rc::gen::container<std::vector<int>>(size_t(posts), rc::gen::inRange(0, 2)));
+        }
+        // Paid in about one month of two on SQLite and one of three on PostgreSQL, where every
+        // statement of the pay sheets' path costs a round trip.
+        c.paid = *rc::gen::weightedElement<bool>({{usingPostgres() ? 2 : 1, false}, {1, true}});
+        c.payTypes = *rc::gen::inRange(1, 3);
+        return c;
+    });
+}
+
+// How often a kind is drawn among those the state allows.
+int weightOf(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::Book:
+        return 4;
+    case ActionKind::Register:
+    case ActionKind::Make:
+    case ActionKind::Match:
+    case ActionKind::Submit:
+    case ActionKind::Approve:
+    case ActionKind::PayBuild:
+    case ActionKind::PayApprove:
+    case ActionKind::PayTax:
+        return 3;
+    case ActionKind::Import:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+bool leaveOutAwaiting()
+{
+    return std::getenv("QUILLON_ORDER_EVERYTHING") == nullptr;
+}
+
+// Every action the state allows, by kind.
+std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
+{
+    std::map<ActionKind, std::vector<Action>> out;
+    const auto offer = [&](const Action& a) {
+        if (m.allowed(a) && !(leaveOutAwaiting() && awaitingMend(m, a)))
+            out[a.kind].push_back(a);
+    };
+    for (int t = 0; t < int(m.sheets.size()); ++t)
+        for (const ActionKind k : {ActionKind::Make, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
+                                   ActionKind::Approve, ActionKind::Reject})
+            offer({k, t});
+    for (int t = 0; t < int(m.pay.size()); ++t)
+        for (const ActionKind k : {ActionKind::PayBuild, ActionKind::PayApprove, ActionKind::PayTax})
+            offer({k, t});
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int day = 1; day <= 30; ++day) {
+            offer({ActionKind::Leave, 0, p, 0, day});
+            for (int t = 0; t < int(m.sheets.size()); ++t)
+                offer({ActionKind::Book, t, p, 0, day});
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
+                offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h, day});
+                offer({ActionKind::MoveStart, 0, p, h, day});
+                offer({ActionKind::EndMembership, 0, p, h, day});
+            }
+        }
+    return out;
+}
+
+struct Step : rc::state::Command<OrderModel, OrderRun>
+{
+    Action action;
+
+    explicit Step(const OrderModel& m)
+    {
+        const std::map<ActionKind, std::vector<Action>> allowed = allowedActions(m);
+        RC_PRE(!allowed.empty());
+        std::vector<ActionKind> kinds;
+        for (const auto& [k, actions] : allowed)
+            for (int w = weightOf(k); w > 0; --w)
+                kinds.push_back(k);
+        const ActionKind kind = *rc::gen::elementOf(kinds);
+        action = *rc::gen::elementOf(allowed.at(kind));
+    }
+
+    void checkPreconditions(const OrderModel& m) const override
+    {
+        RC_PRE(m.allowed(action) && !(leaveOutAwaiting() && awaitingMend(m, action)));
+    }
+    void apply(OrderModel& m) const override { m.apply(action); }
+    void run(const OrderModel& m, OrderRun& sut) const override
+    {
+        const OrderModel after = nextState(m);
+        const std::vector<std::string> failures = sut.perform(action, m, after);
+        if (!failures.empty()) {
+            std::string all;
+            for (const std::string& f : failures)
+                all += "  " + f + "\n";
+            RC_FAIL("failures:\n" + all);
+        }
+    }
+    void show(std::ostream& os) const override { showValue(action, os); }
+};
+
+rc::detail::TestParams runParameters()
+{
+    rc::detail::TestParams p;
+    if (std::getenv("RC_PARAMS") != nullptr) {
+        p = rc::detail::configuration().testParams;
+    } else {
+        p.seed = kFixedSeed;
+        p.maxSuccess = usingPostgres() ? 75 : 300;
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
+{
+    const rc::detail::TestParams params = runParameters();
+    std::cout << "drawn months: seed=" << params.seed << " max_success=" << params.maxSuccess
+              << " (rerun with RC_PARAMS=\"seed=" << params.seed << " max_success=" << params.maxSuccess << "\")"
+              << std::endl;
+    rc::detail::TestMetadata metadata;
+    metadata.id = "GeneratedOrder/EveryActionInAnyOrderKeepsWhatTheModelSays";
+    metadata.description = "every action in any order keeps what the model says";
+    const auto result = rc::detail::checkTestable(
+        [] {
+            const OrderCompany c = *anyCompany();
+            RC_TAG(c.paid ? "paid" : "unpaid");
+            const OrderModel initial(c);
+            // Up to about thirty actions at the largest size.
+            const auto steps =
+                *rc::gen::scale(0.3, rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
+            OrderRun sut(c, leaveOutAwaiting());
+            const std::vector<std::string> made = sut.madeCompany();
+            if (!made.empty())
+                RC_FAIL("the company:\n" + describe(c) + made.front());
+            RC_CLASSIFY(steps.size() >= 20, "20 actions or more");
+            try {
+                rc::state::runAll(steps, initial, sut);
+            } catch (const rc::detail::CaseResult& r) {
+                throw rc::detail::CaseResult(r.type, "company: " + describe(c) + r.description);
+            }
+        },
+        metadata, params);
+    if (!result.template is<rc::detail::SuccessResult>()) {
+        std::ostringstream ss;
+        rc::detail::printResultMessage(result, ss);
+        FAIL() << ss.str() << "\nseed=" << params.seed;
+    }
+}
+
+} // namespace qt_test::generated
