@@ -3,6 +3,7 @@
 #include "PaySettingsFixture.h"
 
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/items/TaxSettingsRules.h"
 #include "payroll/sheettypes/PayHandlerRules.h"
 #include "payroll/structures/PayAssignmentRules.h"
 
@@ -334,6 +335,30 @@ TEST_F(PaySettingsRulesTest, AStopBringsAnEndForwardAndNeverLater)
         EXPECT_EQ(q::Query::toDate(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {ids[i]})),
                   m(cases[i].afterMonth, cases[i].afterDay))
             << cases[i].staff;
+}
+
+// What the opening of the window tells: the item chosen as the tax item must be one of the
+// income-tax category; an income-tax item beside it does not make a wrong choice right.
+TEST_F(PaySettingsRulesTest, TheTaxItemCheckLooksAtTheChosenItemAndNamesTheCategoryItLacks)
+{
+    sql("INSERT INTO 工资分类 (分类编号, 分类名称) VALUES ('JB', '基本')");
+    sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'JB', '代扣税'), ('G01', 'GDS', '个税')");
+    const struct
+    {
+        const char* chosen;
+        QString told;
+    } cases[] = {
+        {"", q::payroll::kNoIncomeTaxItem},
+        {"XX", q::payroll::kNoIncomeTaxItem}, // names no item
+        {"T01", q::payroll::kTaxItemNotInTaxCategory.arg("T01 代扣税", "GDS 个人所得税")},
+        {"G01", QString()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(saveSetting(db(), kTaxItemSetting, QString::fromLatin1(c.chosen),
+                              readSetting(db(), kTaxItemSetting).stamp),
+                  QString());
+        EXPECT_EQ(q::payroll::checkIncomeTaxItem(db()), c.told) << c.chosen;
+    }
 }
 
 TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)

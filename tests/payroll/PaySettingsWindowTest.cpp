@@ -7,6 +7,7 @@
 
 #include "LayoutCheck.h"
 #include "app/Startup.h"
+#include "payroll/items/TaxSettingsRules.h"
 #include "payroll/paysettings/PaySettingsWindow.h"
 
 #include <QCheckBox>
@@ -40,6 +41,9 @@ protected:
         person("X", "赵六");
         departed = member(hold("P12", "X", true, m(-6), m(0, 3)), m(-6));
         sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'GDS', '个人所得税')");
+        ASSERT_EQ(q::payroll::saveSetting(db(), q::payroll::kTaxItemSetting, "T01",
+                                          q::payroll::readSetting(db(), q::payroll::kTaxItemSetting).stamp),
+                  QString());
     }
     q::payroll::frm员工工资福利待遇设定* window()
     {

@@ -9,6 +9,7 @@
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
 #include "payroll/items/PayItemRules.h"
+#include "payroll/items/TaxSettingsRules.h"
 #include "payroll/structures/PayAssignmentRules.h"
 
 #include <algorithm>
@@ -147,9 +148,16 @@ std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QS
     return typesOf(q);
 }
 
-bool hasIncomeTaxItem(Db& db)
+QString checkIncomeTaxItem(Db& db)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 工资项目 WHERE 分类编号 = ?"), {kIncomeTaxCategory});
+    const QString code = readSetting(db, kTaxItemSetting).value.trimmed();
+    const std::optional<PayItem> item = code.isEmpty() ? std::nullopt : readPayItem(db, code);
+    if (!item)
+        return kNoIncomeTaxItem;
+    if (item->category.trimmed() == kIncomeTaxCategory)
+        return {};
+    return kTaxItemNotInTaxCategory.arg(codeAndName(item->code.trimmed(), item->name.trimmed()),
+                                        codeAndName(kIncomeTaxCategory, kIncomeTaxCategoryName));
 }
 
 PayTypeScope payTypeScope(Db& db, const QString& typeCode)

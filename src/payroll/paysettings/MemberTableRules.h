@@ -43,12 +43,20 @@ std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op);
 std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QString& post,
                                            const QString& staffNo, const QString& month);
 
-// Whether a pay item of the income-tax category exists: without one nothing keeps the income
-// tax of an employee paid under several structures computed in one place.
-bool hasIncomeTaxItem(Db& db);
+// The income-tax item as the opening of the pay settings window checks it: the item chosen in
+// the tax settings (个调税对应工资项目编号) must be a pay item of the income-tax category, or
+// nothing keeps the income tax of an employee paid under several structures computed in one
+// place. Empty when it is; otherwise what to tell: kNoIncomeTaxItem when none is chosen (or the
+// chosen code names no item), kTaxItemNotInTaxCategory naming the item and the category it
+// lacks.
+QString checkIncomeTaxItem(Db& db);
 inline const QString kNoIncomeTaxItem =
     QStringLiteral("您没有设置个人收入调节税对应的工资项目，\r\n系统将不能进行确保每个员工在多个工资结构\r\n"
                    "中个人收入调节税对应的工资项目唯一性。建\r\n议您先在个调税设置中设置这个工资项目。");
+// "%1": the item ("code name"), "%2": the income-tax category ("code name").
+inline const QString kTaxItemNotInTaxCategory =
+    QStringLiteral("个调税设置中的个人收入调节税对应工资项目[%1]不属于[%2]分类，\r\n系统将不能进行确保每个员工在多个工资结构\r\n"
+                   "中个人收入调节税对应的工资项目唯一性。建\r\n议您在个调税设置中改选[%2]分类的工资项目。");
 
 // What a pay-sheet type covers.
 struct PayTypeScope

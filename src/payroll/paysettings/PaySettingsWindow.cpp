@@ -683,8 +683,8 @@ frm员工工资福利待遇设定::~frm员工工资福利待遇设定() = defaul
 
 void frm员工工资福利待遇设定::onLoad()
 {
-    if (!hasIncomeTaxItem(Db::shared()))
-        Messages::info(kNoIncomeTaxItem);
+    if (const QString missing = checkIncomeTaxItem(Db::shared()); !missing.isEmpty())
+        Messages::info(missing);
     organisation::LoadDepartmentTree(*TreeView1, departments_);
     const QDate today = QDate::currentDate();
     DTPicker1->setDate(today);
