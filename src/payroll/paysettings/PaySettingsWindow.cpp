@@ -1177,8 +1177,15 @@ void frm员工工资福利待遇设定::Command4_Click(int index)
         change.endLaterChanges = true;
         r = savePayStandard(Db::shared(), op, change, &written);
     }
-    if (!r.isEmpty())
-        return Messages::plain(r);
+    if (!r.isEmpty()) {
+        Messages::plain(r);
+        // Another clerk's save since the read: the detail is read again when the clerk wants it.
+        // (A membership a post move ended is not: its pay goes on on the new post's row.)
+        if ((r == kRowChangedByOtherUser || r == kRowDeletedByOtherUser) &&
+            Messages::ask(kReloadQuestion, Messages::programTitle()))
+            showDetail();
+        return;
+    }
     for (const WrittenStandard& w : written)
         for (size_t i = 0; i < state_.standards.size(); ++i)
             if (state_.standards[i].id == w.replacedId)
