@@ -232,7 +232,8 @@ TEST_F(PayAdjustPanels, OverviewShowsHandledMembersAndSavesEditsInPlace)
         type(editor, "55");
         answerNext(readAgain);
         pressKey(editor, Qt::Key_Return);
-        EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2), (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
+        EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2),
+                  (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
         EXPECT_EQ(sheet->textMatrix(3, 4), readAgain == MsgAnswer::No ? "100.00" : "");
     }
     // without history and without an open standard: it says so and shows what is stored

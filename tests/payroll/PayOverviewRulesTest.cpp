@@ -359,13 +359,13 @@ TEST_F(PayOverviewRules, ASaveOverAnotherClerksSaveSinceTheReadIsRefusedInEither
     const PayOverview shown = read("202607", handlerOfT1);
     for (const Case& c : cases) {
         const OverviewCellRead seen = rowOf(shown, c.membership).read.at(0);
-        OverviewCellSave other{c.membership, shown.items[0], "1500", c.otherKeepsHistory, c.otherFrom,
+        OverviewCellSave other{c.membership, shown.items[0],    "1500", c.otherKeepsHistory, c.otherFrom,
                                handlerOfT1,  QDate(2026, 7, 10)};
         other.month = "202607";
         other.read = seen;
         ASSERT_EQ(saveOverviewCell(db(), other), "") << c.why;
         for (const bool keepHistory : {false, true}) {
-            OverviewCellSave late{c.membership, shown.items[0], "1200", keepHistory, QDate(2026, 8, 1),
+            OverviewCellSave late{c.membership, shown.items[0],    "1200", keepHistory, QDate(2026, 8, 1),
                                   handlerOfT1,  QDate(2026, 7, 11)};
             late.month = "202607";
             late.read = seen;
@@ -383,7 +383,8 @@ TEST_F(PayOverviewRules, ASaveGoesOnFromWhatTheLastSaveOrAFreshReadLeft)
     const PayOverview shown = read("202607", handlerOfT1);
     const OverviewCellRead seen = rowOf(shown, m1).read.at(0);
     EXPECT_EQ(seen.amount, Money::whole(1000));
-    OverviewCellSave first{m1, shown.items[0], "1100", true, QDate(2026, 8, 1), handlerOfT1, QDate(2026, 7, 10)};
+    OverviewCellSave first{m1,          shown.items[0],    "1100", true, QDate(2026, 8, 1),
+                           handlerOfT1, QDate(2026, 7, 10)};
     first.month = "202607";
     first.read = seen;
     OverviewCellRead now;

@@ -272,9 +272,10 @@ TEST_F(PaySettingsWindowTest, ASaveOverAnotherClerksIsRefusedAndTheDetailReadAga
     click("Command5");
     clickCell(grid("MSFlexGrid2"), 2, 2);
     const QString basic = grid("MSFlexGrid2")->textMatrix(2, 1);
-    const qint64 id = value("SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 项目名称 = '基本工资'", {a}).toLongLong();
-    ASSERT_EQ(q::payroll::savePayStandard(otherUser(), handler(), {id, {"2200", "202001", "15", ""}, true, false},
-                                          nullptr),
+    const qint64 id =
+        value("SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 项目名称 = '基本工资'", {a}).toLongLong();
+    ASSERT_EQ(q::payroll::savePayStandard(otherUser(), handler(),
+                                          {id, {"2200", "202001", "15", ""}, true, false}, nullptr),
               QString());
     type(box("Text2_1"), "2500");
     answerNext(MsgAnswer::Yes);

@@ -55,7 +55,8 @@ inline const QString kNoIncomeTaxItem =
                    "中个人收入调节税对应的工资项目唯一性。建\r\n议您先在个调税设置中设置这个工资项目。");
 // "%1": the item ("code name"), "%2": the income-tax category ("code name").
 inline const QString kTaxItemNotInTaxCategory =
-    QStringLiteral("个调税设置中的个人收入调节税对应工资项目[%1]不属于[%2]分类，\r\n系统将不能进行确保每个员工在多个工资结构\r\n"
+    QStringLiteral("个调税设置中的个人收入调节税对应工资项目[%1]不属于[%2]分类，\r\n"
+                   "系统将不能进行确保每个员工在多个工资结构\r\n"
                    "中个人收入调节税对应的工资项目唯一性。建\r\n议您在个调税设置中改选[%2]分类的工资项目。");
 
 // What a pay-sheet type covers.
@@ -169,8 +170,8 @@ struct MembershipSeen
 };
 MembershipSeen seeMembership(Db& db, qint64 membershipId);
 // "%1": staff number and name, "%2" the day of the move, "%3" the post ("code name").
-inline const QString kMovedSinceRead =
-    QStringLiteral("员工%1已于%2调往岗位%3，原岗位的工资已转到新岗位，本次修改没有保存。请重新读取后再修改。");
+inline const QString kMovedSinceRead = QStringLiteral(
+    "员工%1已于%2调往岗位%3，原岗位的工资已转到新岗位，本次修改没有保存。请重新读取后再修改。");
 inline const QString kLeftPostSinceRead =
     QStringLiteral("员工%1已于%2离开岗位%3，该岗位的工资已终止，本次修改没有保存。请重新读取后再修改。");
 // Call inside the writer's transaction with the membership locked: empty when its end is as

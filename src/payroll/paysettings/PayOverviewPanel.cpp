@@ -370,9 +370,10 @@ void PayOverviewPanel::acceptEntry()
             }
             if (!refused.isEmpty()) {
                 if (!isLaterChangesQuestion(refused)) // answered No: nothing to tell
-                    Messages::plain(refused);        // the cell keeps what it showed
+                    Messages::plain(refused);         // the cell keeps what it showed
                 // A stale read: the overview is read again only when the clerk wants it.
-                if (refused == kRowChangedByOtherUser && Messages::ask(kReloadQuestion, Messages::programTitle())) {
+                if (refused == kRowChangedByOtherUser &&
+                    Messages::ask(kReloadQuestion, Messages::programTitle())) {
                     Text18->hide();
                     return refresh();
                 }

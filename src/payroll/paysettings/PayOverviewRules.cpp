@@ -191,8 +191,8 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     qint64 lastId = 0;
     Membership* last = nullptr;
     size_t guess = 0;
-    eachStandardInForce(db, month,
-                        QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where, memberParams,
+    eachStandardInForce(db, month, QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where,
+                        memberParams,
                         {QStringLiteral("对应ID"), QStringLiteral("项目编号"), QStringLiteral("金额"),
                          QStringLiteral("顺序"), QStringLiteral("ID"), QStringLiteral("终止日期")},
                         [&](ReadRow& r) {

@@ -1167,7 +1167,8 @@ void frm员工工资福利待遇设定::Command4_Click(int index)
     std::vector<WrittenStandard> written;
     const PayOperator op{login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo,
                          payManagementRight_};
-    PayStandardChange change{state_.standards[at].id, entry, Check2->isChecked(), Check18->isChecked(),
+    PayStandardChange change{state_.standards[at].id,   entry,
+                             Check2->isChecked(),       Check18->isChecked(),
                              state_.standards[at].read, state_.standards[at].membership};
     QString r = savePayStandard(Db::shared(), op, change, &written);
     // A change that ends changes dated after it is saved only when the clerk agrees.
