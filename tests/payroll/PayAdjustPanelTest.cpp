@@ -130,6 +130,26 @@ TEST_F(PayAdjustPanels, AdjustingOneItemByAFixedIncrementForTheChosenCandidates)
     EXPECT_FALSE(panel->isVisible());
 }
 
+// Another clerk ends E3's pay after the panel listed him: the run writes nothing and says so.
+TEST_F(PayAdjustPanels, AnAdjustmentOverAMemberEndedSinceTheListingWritesNothing)
+{
+    show<AdjustmentPanel>(scopeOfT1());
+    choose("Combo4", "S1 月薪结构");
+    press(c<QAbstractButton>("Check11"));
+    press(c<QAbstractButton>("Command20"));
+    press(c<QAbstractButton>("Option1_1"));
+    clickItem(c<QListWidget>("List6"), "A1 基本工资");
+    press(c<QAbstractButton>("Option3_2"));
+    type(c<QLineEdit>("Text25"), "10");
+    ASSERT_EQ(endMemberships(otherUser(), {"OD", "OP", "OE", true}, "T1", {m3}, QDate(2030, 1, 31), true),
+              QString());
+    answerNext(MsgAnswer::Yes);
+    press(c<QAbstractButton>("Command18"));
+    EXPECT_EQ(messageTexts().last(), kRowChangedByOtherUser);
+    EXPECT_EQ(openAmountText(m1, "A1"), "1000.00");
+    EXPECT_EQ(openAmountText(m3, "A1"), "1000.00");
+}
+
 TEST_F(PayAdjustPanels, AConnectionLostWhileAdjustingIsReopenedAndTheRunReportedUndone)
 {
     if (db().backend() != Backend::PostgreSQL)
