@@ -376,6 +376,25 @@ TEST_F(PayOverviewRules, ASaveOverAnotherClerksSaveSinceTheReadIsRefusedInEither
     }
 }
 
+// Another clerk ends E1's membership after the read (as a stop or a post move does): the edit
+// is refused in either mode.
+TEST_F(PayOverviewRules, AnEditOfAMembershipEndedSinceTheReadIsRefused)
+{
+    const PayOverview shown = read("202607", handlerOfT1);
+    const OverviewMember& row = rowOf(shown, m1);
+    ASSERT_EQ(endMemberships(otherUser(), {"OD", "OP", "OE", true}, "T1", {m1}, QDate(2026, 8, 31), true),
+              QString());
+    for (const bool keepHistory : {false, true}) {
+        OverviewCellSave edit{m1,          shown.items[0],    "1200", keepHistory, QDate(2026, 8, 1),
+                              handlerOfT1, QDate(2026, 7, 11)};
+        edit.month = "202607";
+        edit.read = row.read.at(0);
+        edit.membership = row.membership;
+        EXPECT_EQ(saveOverviewCell(db(), edit), kRowChangedByOtherUser) << keepHistory;
+    }
+    EXPECT_EQ(openAmountText(m1, "A1"), "1000.00");
+}
+
 // The panel saves a cell twice: the second save goes from what the first left, and a fresh read
 // goes through where the stale one was refused.
 TEST_F(PayOverviewRules, ASaveGoesOnFromWhatTheLastSaveOrAFreshReadLeft)

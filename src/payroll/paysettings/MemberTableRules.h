@@ -16,6 +16,7 @@
 #include "core/Codes.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/RowCheck.h"
 
 #include <QDate>
 #include <QString>
@@ -179,6 +180,13 @@ inline const QString kLeftPostSinceRead =
 // to another post, kLeftPostSinceRead when its holding was left, kRowChangedByOtherUser when
 // only its end changed, kRowDeletedByOtherUser when it is gone.
 QString checkMembershipAsSeen(Db& db, const MembershipSeen& seen);
+// Whether a refusal says that what the clerk read is stale (another user's change, a removal, a
+// move or a leaving since): a window then offers to read again.
+inline bool refusedAsStale(const QString& refusal)
+{
+    return refusal == kRowChangedByOtherUser || refusal == kRowDeletedByOtherUser ||
+           refusal.endsWith(QStringLiteral("本次修改没有保存。请重新读取后再修改。"));
+}
 
 // The add-employee search: employees whose name begins with `nameStart` (taken literally,
 // "%" and "_" included), by staff number.
