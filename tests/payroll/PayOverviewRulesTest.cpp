@@ -359,13 +359,13 @@ TEST_F(PayOverviewRules, ASaveOverAnotherClerksSaveSinceTheReadIsRefusedInEither
     const PayOverview shown = read("202607", handlerOfT1);
     for (const Case& c : cases) {
         const OverviewCellRead seen = rowOf(shown, c.membership).read.at(0);
-        OverviewCellSave other{c.membership, shown.items[0], "1500", c.otherKeepsHistory, c.otherFrom,
+        OverviewCellSave other{c.membership, shown.items[0],    "1500", c.otherKeepsHistory, c.otherFrom,
                                handlerOfT1,  QDate(2026, 7, 10)};
         other.month = "202607";
         other.read = seen;
         ASSERT_EQ(saveOverviewCell(db(), other), "") << c.why;
         for (const bool keepHistory : {false, true}) {
-            OverviewCellSave late{c.membership, shown.items[0], "1200", keepHistory, QDate(2026, 8, 1),
+            OverviewCellSave late{c.membership, shown.items[0],    "1200", keepHistory, QDate(2026, 8, 1),
                                   handlerOfT1,  QDate(2026, 7, 11)};
             late.month = "202607";
             late.read = seen;
@@ -376,6 +376,25 @@ TEST_F(PayOverviewRules, ASaveOverAnotherClerksSaveSinceTheReadIsRefusedInEither
     }
 }
 
+// Another clerk ends E1's membership after the read (as a stop or a post move does): the edit
+// is refused in either mode.
+TEST_F(PayOverviewRules, AnEditOfAMembershipEndedSinceTheReadIsRefused)
+{
+    const PayOverview shown = read("202607", handlerOfT1);
+    const OverviewMember& row = rowOf(shown, m1);
+    ASSERT_EQ(endMemberships(otherUser(), {"OD", "OP", "OE", true}, "T1", {m1}, QDate(2026, 8, 31), true),
+              QString());
+    for (const bool keepHistory : {false, true}) {
+        OverviewCellSave edit{m1,          shown.items[0],    "1200", keepHistory, QDate(2026, 8, 1),
+                              handlerOfT1, QDate(2026, 7, 11)};
+        edit.month = "202607";
+        edit.read = row.read.at(0);
+        edit.membership = row.membership;
+        EXPECT_EQ(saveOverviewCell(db(), edit), kRowChangedByOtherUser) << keepHistory;
+    }
+    EXPECT_EQ(openAmountText(m1, "A1"), "1000.00");
+}
+
 // The panel saves a cell twice: the second save goes from what the first left, and a fresh read
 // goes through where the stale one was refused.
 TEST_F(PayOverviewRules, ASaveGoesOnFromWhatTheLastSaveOrAFreshReadLeft)
@@ -383,7 +402,8 @@ TEST_F(PayOverviewRules, ASaveGoesOnFromWhatTheLastSaveOrAFreshReadLeft)
     const PayOverview shown = read("202607", handlerOfT1);
     const OverviewCellRead seen = rowOf(shown, m1).read.at(0);
     EXPECT_EQ(seen.amount, Money::whole(1000));
-    OverviewCellSave first{m1, shown.items[0], "1100", true, QDate(2026, 8, 1), handlerOfT1, QDate(2026, 7, 10)};
+    OverviewCellSave first{m1,          shown.items[0],    "1100", true, QDate(2026, 8, 1),
+                           handlerOfT1, QDate(2026, 7, 10)};
     first.month = "202607";
     first.read = seen;
     OverviewCellRead now;

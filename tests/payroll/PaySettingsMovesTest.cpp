@@ -25,9 +25,11 @@ protected:
     qint64 paidOn(const QString& post, const QString& staff)
     {
         holds(post, true, true, staff);
-        sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1' AND 员工编号 = ?",
+        sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1' AND 员工编号 = "
+            "?",
             {QVariant::fromValue(Money::whole(5000)), staff});
-        return value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ?", {staff, post})
+        return value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ?",
+                     {staff, post})
             .toLongLong();
     }
     PostMove transfer(const QString& staff, const QString& from, const QString& to, const QDate& day)
@@ -45,7 +47,8 @@ protected:
     // What T1's sheet of the month pays: "post gross" per row, sorted.
     QStringList paid(const char* month, const QString& staff = QStringLiteral("E1"))
     {
-        paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(month), 1}, QDate(2026, 12, 1));
+        paysheet::PaySheet sheet =
+            paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(month), 1}, QDate(2026, 12, 1));
         paysheet::computeSheet(sheet);
         QStringList rows;
         for (const paysheet::Member& m : sheet.members)
@@ -80,12 +83,10 @@ protected:
             return adjustSingleItem(on, in);
         }
         const bool inPlace = w == Window::DetailInPlace;
-        PayStandardChange change{read.row.id,
-                                 {"6000", inPlace ? read.row.month : QStringLiteral("202606"), "1", {}},
-                                 inPlace,
-                                 false,
-                                 read.row.read,
-                                 read.row.membership};
+        PayStandardChange change{
+            read.row.id,   {"6000", inPlace ? read.row.month : QStringLiteral("202606"), "1", {}},
+            inPlace,       false,
+            read.row.read, read.row.membership};
         return savePayStandard(on, kHandler, change, nullptr);
     }
 };
@@ -115,10 +116,13 @@ TEST_F(PaySettingsMoves, ARaiseFromAReadAMoveOvertookIsRefusedNamingTheMove)
     const QString named = kMovedSinceRead.arg("E1 员工E1", "2026-03-31", "201 职员");
     for (const Window w : {Window::Detail, Window::DetailInPlace, Window::SingleItem})
         EXPECT_EQ(raise(db(), w, old, before), named) << int(w);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 金额 = ?", {QVariant::fromValue(Money::whole(6000))}), 0);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 金额 = ?", {QVariant::fromValue(Money::whole(6000))}),
+        0);
     EXPECT_EQ(paid("202606"), QStringList{"201 5000.00"});
     // Read again, the old membership shows its end: the raise goes to the post that pays June.
-    const qint64 copy = value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 来源对应ID = ?", {old}).toLongLong();
+    const qint64 copy =
+        value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 来源对应ID = ?", {old}).toLongLong();
     ASSERT_EQ(raise(db(), Window::Detail, copy, readBefore(copy)), QString());
     EXPECT_EQ(paid("202606"), QStringList{"201 6000.00"});
 }
@@ -128,11 +132,14 @@ TEST_F(PaySettingsMoves, ARaiseFromAReadALeavingOvertookIsRefusedNamingThePost)
 {
     paidOn("101", "E1");
     holds("102", false);
-    const qint64 partTime = value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = '102'").toLongLong();
+    const qint64 partTime =
+        value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = '102'").toLongLong();
     const Read before = readBefore(partTime);
-    ASSERT_EQ(leavePost(db(), {QStringLiteral("E1"), "102", seenNow(), QDate(2026, 3, 31), QStringLiteral("调走"), false},
-                        kOp),
-              QString());
+    ASSERT_EQ(
+        leavePost(db(),
+                  {QStringLiteral("E1"), "102", seenNow(), QDate(2026, 3, 31), QStringLiteral("调走"), false},
+                  kOp),
+        QString());
     ASSERT_EQ(endMemberships(db(), kHandler, "T1", {partTime}, QDate(2026, 3, 31), true), QString());
     EXPECT_EQ(raise(db(), Window::Detail, partTime, before),
               kLeftPostSinceRead.arg("E1 员工E1", "2026-03-31", "102 职员"));
@@ -205,12 +212,15 @@ TEST_F(PaySettingsMoves, ARaiseWaitingForAMoveIsRefusedAndAMoveWaitingForARaiseC
         QString raised = QStringLiteral("not run"), moved = QStringLiteral("not run");
         const auto raising = [&](Db& on) { raised = raise(on, c.window, old, before); };
         const auto moving = [&](Db& on) { moved = makePostMove(on, move, kOp).refusal; };
-        ASSERT_EQ(c.moveFirst ? oneAfterTheOther(moving, raising) : oneAfterTheOther(raising, moving), QString())
+        ASSERT_EQ(c.moveFirst ? oneAfterTheOther(moving, raising) : oneAfterTheOther(raising, moving),
+                  QString())
             << c.staff;
         EXPECT_EQ(moved, QString()) << c.staff;
-        EXPECT_EQ(raised, c.moveFirst ? kMovedSinceRead.arg(staff + " 员工" + staff, "2026-03-31", newPost + " 职员")
-                                      : QString())
+        EXPECT_EQ(raised, c.moveFirst
+                              ? kMovedSinceRead.arg(staff + " 员工" + staff, "2026-03-31", newPost + " 职员")
+                              : QString())
             << c.staff;
-        EXPECT_EQ(paid("202606", staff), QStringList{newPost + (c.moveFirst ? " 5000.00" : " 6000.00")}) << c.staff;
+        EXPECT_EQ(paid("202606", staff), QStringList{newPost + (c.moveFirst ? " 5000.00" : " 6000.00")})
+            << c.staff;
     }
 }

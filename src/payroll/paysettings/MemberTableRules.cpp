@@ -9,6 +9,7 @@
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
 #include "payroll/items/PayItemRules.h"
+#include "payroll/items/TaxSettingsRules.h"
 #include "payroll/structures/PayAssignmentRules.h"
 
 #include <algorithm>
@@ -147,9 +148,16 @@ std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QS
     return typesOf(q);
 }
 
-bool hasIncomeTaxItem(Db& db)
+QString checkIncomeTaxItem(Db& db)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 工资项目 WHERE 分类编号 = ?"), {kIncomeTaxCategory});
+    const QString code = readSetting(db, kTaxItemSetting).value.trimmed();
+    const std::optional<PayItem> item = code.isEmpty() ? std::nullopt : readPayItem(db, code);
+    if (!item)
+        return kNoIncomeTaxItem;
+    if (item->category.trimmed() == kIncomeTaxCategory)
+        return {};
+    return kTaxItemNotInTaxCategory.arg(codeAndName(item->code.trimmed(), item->name.trimmed()),
+                                        codeAndName(kIncomeTaxCategory, kIncomeTaxCategoryName));
 }
 
 PayTypeScope payTypeScope(Db& db, const QString& typeCode)
@@ -193,16 +201,16 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         const QString structure = structureInForceSql(db, QStringLiteral("M"), month, p);
         p.insert(p.end(), {typeCode, month, month});
         QString sql =
-            QStringLiteral(
-                "SELECT E.工号, E.姓名, E.员工类别, %3, M.对应ID, M.去年平均工资, M.日工资, "
-                "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, P.职能部门代号, M.岗位情况, M.终止日期 "
-                "FROM 员工档案 E JOIN 工资单类型对应员工 M ON M.员工编号 = E.工号 "
-                "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
-                "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
-                "JOIN %4 A ON A.ID = M.岗位员工ID "
-                "WHERE M.工资单类型编号 = ? AND %1 <= ? AND (M.终止日期 IS NULL OR %2 >= ?) AND ")
-                .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")), structure,
-                     q::organisation::openPostHoldings());
+            QStringLiteral("SELECT E.工号, E.姓名, E.员工类别, %3, M.对应ID, M.去年平均工资, M.日工资, "
+                           "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, P.职能部门代号, "
+                           "M.岗位情况, M.终止日期 "
+                           "FROM 员工档案 E JOIN 工资单类型对应员工 M ON M.员工编号 = E.工号 "
+                           "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
+                           "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
+                           "JOIN %4 A ON A.ID = M.岗位员工ID "
+                           "WHERE M.工资单类型编号 = ? AND %1 <= ? AND (M.终止日期 IS NULL OR %2 >= ?) AND ")
+                .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")),
+                     structure, q::organisation::openPostHoldings());
         sql += inList(QStringLiteral("M.部门编号"), scope.departments, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("E.员工类别"), categories, p);
@@ -418,10 +426,12 @@ QString checkMembershipAsSeen(Db& db, const MembershipSeen& seen)
     if (copy.next()) {
         // A main change leaves the holding open: its copy's first day then stands for the move.
         const QDate day = left.isValid() ? left : copy.date(2);
-        return kMovedSinceRead.arg(who, isoDate(day), codeAndName(copy.str(0).trimmed(), copy.str(1).trimmed()));
+        return kMovedSinceRead.arg(who, isoDate(day),
+                                   codeAndName(copy.str(0).trimmed(), copy.str(1).trimmed()));
     }
     if (left.isValid())
-        return kLeftPostSinceRead.arg(who, isoDate(left), codeAndName(m.str(3).trimmed(), m.str(4).trimmed()));
+        return kLeftPostSinceRead.arg(who, isoDate(left),
+                                      codeAndName(m.str(3).trimmed(), m.str(4).trimmed()));
     return kRowChangedByOtherUser;
 }
 

@@ -360,6 +360,7 @@ void PayOverviewPanel::acceptEntry()
             // What the clerk read of the cell: another clerk's save since is refused, not overwritten.
             if (static_cast<size_t>(k) < member.read.size())
                 save.read = member.read[static_cast<size_t>(k)];
+            save.membership = member.membership;
             Money saved;
             OverviewCellRead now;
             QString refused = saveOverviewCell(Db::shared(), save, &saved, &now);
@@ -370,9 +371,9 @@ void PayOverviewPanel::acceptEntry()
             }
             if (!refused.isEmpty()) {
                 if (!isLaterChangesQuestion(refused)) // answered No: nothing to tell
-                    Messages::plain(refused);        // the cell keeps what it showed
+                    Messages::plain(refused);         // the cell keeps what it showed
                 // A stale read: the overview is read again only when the clerk wants it.
-                if (refused == kRowChangedByOtherUser && Messages::ask(kReloadQuestion, Messages::programTitle())) {
+                if (refusedAsStale(refused) && Messages::ask(kReloadQuestion, Messages::programTitle())) {
                     Text18->hide();
                     return refresh();
                 }

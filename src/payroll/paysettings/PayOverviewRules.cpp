@@ -64,6 +64,7 @@ OverviewCellRead cellNow(Db& db, qint64 membershipId, const QString& itemCode, c
 struct Membership
 {
     QString dept, staffNo, deptName;
+    QDate end;             // 终止日期; invalid: open
     bool recorded = false; // the membership's employee has a record with a known category
     payroll::formula::PersonParams params;
     QString name;
@@ -78,16 +79,18 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const st
     db.readEach(QStringLiteral(
                     "SELECT M.对应ID, M.部门编号, M.员工编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资,"
                     " P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期,"
-                    " C.类别编号, C.类别名称 FROM 工资单类型对应员工 M"
+                    " C.类别编号, C.类别名称, M.终止日期 FROM 工资单类型对应员工 M"
                     " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
                     " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
                     " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
                     " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
                     where,
-                params, 16, [&](ReadRow& r) {
+                params, 17, [&](ReadRow& r) {
                     Membership& one = memberships[r.integer(0)];
                     one.dept = r.text(1);
                     one.staffNo = r.ownText(2);
+                    if (!r.isNull(16))
+                        one.end = r.day(16);
                     if (r.isNull(15))
                         return; // no record, or no category of its name
                     one.recorded = true;
@@ -191,8 +194,8 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     qint64 lastId = 0;
     Membership* last = nullptr;
     size_t guess = 0;
-    eachStandardInForce(db, month,
-                        QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where, memberParams,
+    eachStandardInForce(db, month, QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where,
+                        memberParams,
                         {QStringLiteral("对应ID"), QStringLiteral("项目编号"), QStringLiteral("金额"),
                          QStringLiteral("顺序"), QStringLiteral("ID"), QStringLiteral("终止日期")},
                         [&](ReadRow& r) {
@@ -255,6 +258,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
             std::stable_sort(own.begin(), own.end(), orderBefore);
         OverviewMember m;
         m.membershipId = id;
+        m.membership = {id, one.end};
         m.department = codeAndName(one.dept, one.deptName);
         m.member = codeAndName(one.staffNo, one.name);
         m.row.staffNo = one.staffNo;
@@ -337,6 +341,10 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved, Overv
             return kNotOverviewHandler;
         staffNo = q.str(0);
     }
+    // A post move since the read ended the membership or carried it on: the edit would be paid
+    // nowhere, or only until the move.
+    if (QString r = checkMembershipAsSeen(db, in.membership); !r.isEmpty())
+        return r;
     const QDate shown = in.month.isEmpty() ? in.today : fromMonthKey(in.month);
     // Another clerk's save since the read, in place or with history, is refused as the pay
     // detail refuses it: written over, it would be lost unseen.

@@ -10,6 +10,7 @@
 #include "core/Db.h"
 #include "core/Money.h"
 #include "payroll/formula/FormulaEngine.h"
+#include "payroll/paysettings/MemberTableRules.h"
 
 #include <QDate>
 #include <QString>
@@ -52,6 +53,7 @@ struct OverviewMember
     payroll::formula::OverviewRow row;        // staffNo, cells and amounts by item, the member's parameters
     std::optional<Money> gross, net; // empty until an item adds to them
     std::vector<OverviewCellRead> read; // by item column, as read (and as saved since)
+    MembershipSeen membership;          // the membership's end as read
 };
 
 struct PayOverview
@@ -121,6 +123,10 @@ struct OverviewCellSave
     // in the overview's month is no longer that one, with that amount and end, the save is
     // refused with kRowChangedByOtherUser, with or without history. None: not checked.
     std::optional<OverviewCellRead> read;
+    // What the clerk read of the membership (OverviewMember::membership): a save after a post
+    // move ended it or carried it to another post since is refused naming the move
+    // (checkMembershipAsSeen). Id 0: not checked.
+    MembershipSeen membership;
 };
 // Saves an amount edited in the overview; *saved: the amount as stored (rounded to 分). Without
 // history it corrects the membership's standard of the item in force in the overview's month.
