@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace q::workflow {
@@ -46,7 +47,16 @@ struct PayMembershipWriters
     std::function<bool(Db& db, const PayMove& move)> carry;
     std::function<void(Db& db, const PayMove& move)> end;
 };
-void setPayMembershipWriters(PayMembershipWriters writers);
+// Inline, so that payroll hands them in without linking this area's rules.
+inline PayMembershipWriters& payMembershipWriters()
+{
+    static PayMembershipWriters writers;
+    return writers;
+}
+inline void setPayMembershipWriters(PayMembershipWriters writers)
+{
+    payMembershipWriters() = std::move(writers);
+}
 
 inline const QString kMainPostHolding = QStringLiteral("主要岗位");
 inline const QString kPartTimeHolding = QStringLiteral("兼职岗位");
