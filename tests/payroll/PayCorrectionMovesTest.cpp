@@ -45,10 +45,11 @@ protected:
 
     // The April sheet built anew with the kept corrections: "post gross card" per row, and the
     // notice of those that found no row.
-    std::pair<QStringList, QString> april()
+    std::pair<QStringList, QString> april() { return rebuilt(kApril); }
+    std::pair<QStringList, QString> rebuilt(const PaySheetKey& key)
     {
-        PaySheet s = buildPaySheet(db(), kApril, QDate(2026, 4, 30));
-        const KeptCorrections kept = readKeptCorrections(db(), "T1", kApril.batchDate());
+        PaySheet s = buildPaySheet(db(), key, QDate(2026, 4, 30));
+        const KeptCorrections kept = readKeptCorrections(db(), "T1", key.batchDate());
         const auto lostItems = applyItemCorrections(s, kept.items);
         const auto lostCards = applyCardCorrections(s, kept.cards);
         computeSheet(s);
@@ -93,4 +94,25 @@ TEST_F(PayCorrectionMoves, ACorrectionWhoseRowNothingReplacedIsNamedAndLandsNowh
     const auto [rows, notice] = april();
     EXPECT_EQ(rows, QStringList{"101 5000.00 "});
     EXPECT_EQ(notice, kLostCorrectionsHeading + "\r\nE1 P1 2500.5\r\nE1 银行卡及划账数据");
+}
+
+// On 30 March 102's P1 is corrected on the May sheet too, and kept; then 102 moves to 201 on 15
+// April and 201 to 202 on 10 May, each with the month paid on the new post. The copy on 201 is
+// paid in April only: May's correction lands on the copy on 202, the one paid in May.
+TEST_F(PayCorrectionMoves, ACorrectionKeptBeforeTwoMovesLandsOnTheCopyPaidInItsMonth)
+{
+    const PaySheetKey may{"T1", "202605", 1};
+    for (const Member& row : buildPaySheet(db(), may, QDate(2026, 3, 30)).members)
+        if (row.postCode == "102")
+            keepItemCorrection(db(), may, {row.membershipId, row.staffNo}, "P1", *Money::parse(u"2500.50"), kOp,
+                               QDateTime());
+    PostMove first = partTimeTransfer("102", "201");
+    first.date = QDate(2026, 4, 15);
+    ASSERT_EQ(makePostMove(db(), first, kOp).refusal, QString());
+    PostMove second = partTimeTransfer("201", "202");
+    second.date = QDate(2026, 5, 10);
+    ASSERT_EQ(makePostMove(db(), second, kOp).refusal, QString());
+    const auto [rows, notice] = rebuilt(may);
+    EXPECT_EQ(rows, (QStringList{"101 5000.00 ", "202 2500.50 "}));
+    EXPECT_EQ(notice, QString());
 }
