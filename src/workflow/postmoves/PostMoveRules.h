@@ -2,7 +2,8 @@
 // Moving employees onto, between and off posts (岗位员工new), with everything a move keeps in
 // step: the post's holder (岗位信息new.工号), the employee's main post (员工档案.岗位编号), the
 // post-change log (员工岗位调动信息), the attendance membership (员工考勤部门设置) and the
-// pay-sheet memberships with their pay standards (工资单类型对应员工; the standards through payroll).
+// pay-sheet memberships with their pay standards (工资单类型对应员工, written by payroll, which owns
+// them, through the writers it hands in: PayMembershipWriters).
 //
 // Every move is one transaction: all of it lands or none. Inside it the employee's record and
 // the target post are locked and read again, so two clerks moving the same employee, or filling
