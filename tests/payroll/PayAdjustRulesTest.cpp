@@ -282,6 +282,28 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
     EXPECT_EQ(standards(m2, true), 4);
 }
 
+// A membership begun on 22 June (a move's copy) has its first standards from 202606, A1 5100.
+// S2 adopted from 202605 keeping same items keeps his 5100; the line's amount goes only to items
+// new to him, and the question names only the later changes the adoption really ends.
+TEST_F(PayAdjustRules, AdoptingFromBeforeAMembersFirstStandardKeepsHisOwnAmount)
+{
+    sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {m1});
+    sql("UPDATE 工资单类型对应员工 SET 开始日期 = ? WHERE 对应ID = ?", {QDate(2026, 6, 22), m1});
+    standardsOf(m1, s1, "202606");
+    sql("UPDATE 工资福利待遇 SET 金额 = ? WHERE 对应ID = ? AND 项目编号 = 'A1'", {money("5100"), m1});
+    payLinesOn(s2, 1);
+    AdoptionInput in{"T1", s2, "S2 新结构", "202605", true, {m1}, QDate(2026, 7, 10)};
+    const QString asked = adoptNewStructure(db(), in);
+    EXPECT_TRUE(isLaterChangesQuestion(asked)) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(" A1 ")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(" A2 ")) << asked.toStdString();
+    in.endLaterChanges = true;
+    ASSERT_EQ(adoptNewStructure(db(), in), "");
+    EXPECT_EQ(openAmountText(m1, "A1"), "5100.00");
+    EXPECT_EQ(openAmountText(m1, "A5"), "50.00");
+    EXPECT_EQ(paid(m1, "202606", 1, "A1"), "5100.00");
+}
+
 TEST_F(PayAdjustRules, ABulkChangeLeavesOneStandardOfAnItemInForceInEveryMonthWhateverDayItRuns)
 {
     // Run on 10 July, the change typed for June (before the day) or for August (after it).

@@ -45,10 +45,11 @@ protected:
 
     // The April sheet built anew with the kept corrections: "post gross card" per row, and the
     // notice of those that found no row.
-    std::pair<QStringList, QString> april()
+    std::pair<QStringList, QString> april() { return rebuilt(kApril); }
+    std::pair<QStringList, QString> rebuilt(const PaySheetKey& key)
     {
-        PaySheet s = buildPaySheet(db(), kApril, QDate(2026, 4, 30));
-        const KeptCorrections kept = readKeptCorrections(db(), "T1", kApril.batchDate());
+        PaySheet s = buildPaySheet(db(), key, QDate(2026, 4, 30));
+        const KeptCorrections kept = readKeptCorrections(db(), key.typeCode, key.batchDate());
         const auto lostItems = applyItemCorrections(s, kept.items);
         const auto lostCards = applyCardCorrections(s, kept.cards);
         computeSheet(s);
@@ -85,7 +86,9 @@ TEST_F(PayCorrectionMoves, ACorrectionFollowsItsRowOntoTheRowTheMoveMade)
 
 TEST_F(PayCorrectionMoves, ACorrectionWhoseRowNothingReplacedIsNamedAndLandsNowhere)
 {
-    ASSERT_EQ(leavePost(db(), {QStringLiteral("E1"), "102", seenNow(), kMoveDay, QStringLiteral("调走"), false}, kOp),
+    ASSERT_EQ(leavePost(db(),
+                        {QStringLiteral("E1"), "102", seenNow(), kMoveDay, QStringLiteral("调走"), false},
+                        kOp),
               QString());
     // The handler ends the pay of the post left.
     const qint64 left = value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = '102'").toLongLong();
@@ -94,3 +97,66 @@ TEST_F(PayCorrectionMoves, ACorrectionWhoseRowNothingReplacedIsNamedAndLandsNowh
     EXPECT_EQ(rows, QStringList{"101 5000.00 "});
     EXPECT_EQ(notice, kLostCorrectionsHeading + "\r\nE1 P1 2500.5\r\nE1 银行卡及划账数据");
 }
+
+// On 30 March 102's P1 is corrected on the May sheet too, and kept; then 102 moves to 201 on 15
+// April and 201 to 202 on 10 May, each with the month paid on the new post. The copy on 201 is
+// paid in April only: May's correction lands on the copy on 202, the one paid in May.
+TEST_F(PayCorrectionMoves, ACorrectionKeptBeforeTwoMovesLandsOnTheCopyPaidInItsMonth)
+{
+    const PaySheetKey may{"T1", "202605", 1};
+    for (const Member& row : buildPaySheet(db(), may, QDate(2026, 3, 30)).members)
+        if (row.postCode == "102")
+            keepItemCorrection(db(), may, {row.membershipId, row.staffNo}, "P1", *Money::parse(u"2500.50"),
+                               kOp, QDateTime());
+    PostMove first = partTimeTransfer("102", "201");
+    first.date = QDate(2026, 4, 15);
+    ASSERT_EQ(makePostMove(db(), first, kOp).refusal, QString());
+    PostMove second = partTimeTransfer("201", "202");
+    second.date = QDate(2026, 5, 10);
+    ASSERT_EQ(makePostMove(db(), second, kOp).refusal, QString());
+    const auto [rows, notice] = rebuilt(may);
+    EXPECT_EQ(rows, (QStringList{"101 5000.00 ", "202 2500.50 "}));
+    EXPECT_EQ(notice, QString());
+}
+
+// D2's posts are paid on T2: the move of 102 onto 201 on 15 April carries its pay to T2, with
+// April paid on the new post (unticked) or on the old one (ticked). April's corrections kept on
+// T1's sheet follow the row that pays April: onto T2's April sheet, or staying on T1's.
+namespace {
+struct TypeMoveCase
+{
+    const char* name;
+    bool payOnOldPost;
+    QStringList t1, t2; // the rows of the two types' April sheets
+};
+class CorrectionsAcrossTypes : public PayCorrectionMoves, public ::testing::WithParamInterface<TypeMoveCase>
+{
+};
+} // namespace
+
+TEST_P(CorrectionsAcrossTypes, ACorrectionFollowsTheRowThatPaysItsMonth)
+{
+    sql("DELETE FROM 工资单类型对应部门范围 WHERE 工资单类型 = 'T1' AND 部门编号 = 'D2'");
+    sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T2', '计件')");
+    sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T2', 'D2')");
+    sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T2', '01')");
+    sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T2', 'C1')");
+    PostMove m = partTimeTransfer("102", "201");
+    m.date = QDate(2026, 4, 15);
+    m.payOnOldPost = GetParam().payOnOldPost;
+    ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+    ASSERT_EQ(value("SELECT 工资单类型编号 FROM 工资单类型对应员工 WHERE 岗位编号 = '201'").toString(), "T2");
+    const auto [t1Rows, t1Notice] = april();
+    EXPECT_EQ(t1Rows, GetParam().t1);
+    EXPECT_EQ(t1Notice, QString());
+    const auto [t2Rows, t2Notice] = rebuilt({"T2", "202604", 1});
+    EXPECT_EQ(t2Rows, GetParam().t2);
+    EXPECT_EQ(t2Notice, QString());
+}
+
+const TypeMoveCase kTypeMoves[] = {
+    {"AprilOnTheNewPost", false, {"101 5000.00 "}, {"201 2500.50 6222-102"}},
+    {"AprilOnTheOldPost", true, {"101 5000.00 ", "102 2500.50 6222-102"}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Types, CorrectionsAcrossTypes, ::testing::ValuesIn(kTypeMoves),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -12,6 +12,7 @@
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
 #include "payroll/items/AttendanceMappingRules.h"
+#include "payroll/items/PayMemberships.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "personnel/settings/EmployeeCategories.h"
 
@@ -1063,6 +1064,7 @@ TEST_F(PaySheetRules, ACategoryRenameReachesThePaySheetsParametersAndTheCostAcco
     sql("INSERT INTO 工资项目对应财务科目 (编号, 工资项目编号) VALUES ('M1', 'A01')");
     sql("INSERT INTO 工资项目对应员工 (编号, 员工类别) VALUES ('M1', '正式工')");
 
+    payroll::offerPayMembershipsToOtherAreas(); // as the program does at start
     const auto loaded = personnel::readEmployeeCategory(db(), "C1");
     ASSERT_TRUE(loaded);
     ASSERT_EQ(personnel::changeEmployeeCategory(db(), &*loaded, {"C1", "在编职工", "", false}), QString());

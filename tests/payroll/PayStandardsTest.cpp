@@ -247,6 +247,22 @@ TEST_F(PayStandards, AStructureAdoptedFromAMonthPaysFromThatMonthAndTheMonthsBef
     }
 }
 
+// Two changes of structure, S2 from August and S1 again from October: each earlier month is
+// answered by the first change dated after it, so June is paid under the original S1 and
+// September under August's S2.
+TEST_F(PayStandards, EachMonthIsPaidUnderTheStructureOfTheFirstChangeAfterIt)
+{
+    payLinesOn(s1, 1);
+    payLinesOn(s2, 1);
+    const qint64 id = newcomer();
+    ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, {id}, QDate(2026, 7, 5)}), "");
+    ASSERT_EQ(adoptNewStructure(db(), {"T1", s1, "S1 月薪结构", "202610", false, {id}, QDate(2026, 7, 6)}), "");
+    EXPECT_EQ(structureInForce(db(), id, "202606"), "S1 月薪结构");
+    EXPECT_EQ(structureInForce(db(), id, "202609"), "S2 新结构");
+    EXPECT_EQ(structureInForce(db(), id, "202611"), "S1 月薪结构");
+    EXPECT_EQ(paidIn(id, {"202606", "202609", "202611"}), "1000.00 500.00 1000.00");
+}
+
 TEST_F(PayStandards, TheMonthsBeforeAnAdoptionFollowARenameOfTheirStructure)
 {
     const qint64 id = newcomer();

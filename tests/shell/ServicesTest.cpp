@@ -1,12 +1,15 @@
 #include "ShellFixture.h"
 
+#include "app/Startup.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "core/Settings.h"
+#include "personnel/settings/EmployeeCategories.h"
 #include "shell/Connection.h"
 #include "shell/FieldFiles.h"
 #include "shell/Hex.h"
 #include "shell/PostTransferLog.h"
+#include "workflow/postmoves/PostMoveRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -317,4 +320,17 @@ TEST_F(ShellServices, AMissingAttendanceFileIsReportedAndTheFirstStaysOpen)
     q::shell::AttendanceLdfConnection().close();
     QFile::remove(mdf);
     QFile::remove(ldf);
+}
+
+// The areas built before payroll write the pay memberships through the writers the program hands
+// them at start: without them a post move would fail, and a category change would leave the
+// memberships' copy behind.
+TEST(ConnectAreas, GivesThePostMovesAndTheCategoriesPayrollsMembershipWriters)
+{
+    q::workflow::setPayMembershipWriters({});
+    q::personnel::setMembershipCategoryWriters({});
+    q::connectAreas();
+    EXPECT_TRUE(q::workflow::payMembershipWriters().carry && q::workflow::payMembershipWriters().end);
+    EXPECT_TRUE(q::personnel::membershipCategoryWriters().rename &&
+                q::personnel::membershipCategoryWriters().carry);
 }

@@ -12,8 +12,8 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <functional>
-#include <stdexcept>
 #include <latch>
+#include <stdexcept>
 #include <thread>
 #include <tuple>
 

@@ -167,6 +167,26 @@ void takeLineSettings(PayStandard& s, const StandardLine& l)
     s.order = l.order;
 }
 
+// The member's standards an adoption keeping same items keeps standing, by item: the one in
+// force in the month; for an item he has no standard of from the month or before, his first one
+// dated after it (the first standards of a membership begun after the month, such as a move's
+// copy): his own amount, which the new structure's line would otherwise replace.
+QHash<QString, PayStandard> keptStandards(Db& db, qint64 membership, const QString& month)
+{
+    QHash<QString, PayStandard> kept;
+    for (PayStandard& s : standardsInForce(db, membership, fromMonthKey(month)))
+        kept.insert(s.itemCode, std::move(s));
+    QSet<QString> before;
+    for (const PayStandard& s : everyStandardOf(db, membership))
+        if (s.month <= month)
+            before.insert(s.itemCode);
+    // By item, then month: the first of each item.
+    for (PayStandard& s : laterChanges(db, membership, {}, month))
+        if (!before.contains(s.itemCode) && !kept.contains(s.itemCode))
+            kept.insert(s.itemCode, std::move(s));
+    return kept;
+}
+
 } // namespace
 
 PayStandard standardRow(const LockedMembership& m, const StandardLine& l, const QString& month, const QDate& setOn)
@@ -216,22 +236,31 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
     if (members.empty())
         return kNoMemberTreated;
 
+    // Keeping same items, the standards kept standing on the new structure's lines: a later one
+    // among them is carried on by its successor, not ended, so the question leaves it out.
+    QHash<qint64, QHash<QString, PayStandard>> keptOf;
+    QSet<qint64> keptIds;
+    if (in.keepSameItems)
+        for (const LockedMembership& m : members) {
+            QHash<QString, PayStandard>& kept = keptOf[m.id];
+            kept = keptStandards(db, m.id, in.month);
+            for (const StandardLine& l : lines)
+                if (const auto k = kept.constFind(l.code); k != kept.cend())
+                    keptIds.insert(k->id);
+        }
     if (!in.endLaterChanges) {
         std::vector<PayStandard> later;
         for (const LockedMembership& m : members)
             for (PayStandard& c : laterChanges(db, m.id, {}, in.month))
-                later.push_back(std::move(c));
+                if (!keptIds.contains(c.id))
+                    later.push_back(std::move(c));
         if (!later.empty())
             return laterChangesQuestion(later);
     }
     const QDate start = fromMonthKey(in.month);
     std::vector<PayStandard> rows;
     for (const LockedMembership& m : members) {
-        // The member's standards in force in the month, the ones kept standing.
-        QHash<QString, PayStandard> kept;
-        if (in.keepSameItems)
-            for (PayStandard& s : standardsInForce(db, m.id, start))
-                kept.insert(s.itemCode, std::move(s));
+        const QHash<QString, PayStandard> kept = keptOf.value(m.id);
         endStandardsFrom(db, m.id, start);
         for (const StandardLine& l : lines) {
             const auto k = kept.constFind(l.code);

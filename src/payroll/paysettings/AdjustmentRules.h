@@ -98,7 +98,9 @@ struct AdoptionInput
 // structure they had (StructureInForce.h): every standard of theirs in force in
 // that month or later ends on its first day (endStandardsFrom), and each line gives one new
 // open standard in force from the month. Keeping same items, the new standard of an item the
-// member had open is its successor: it keeps that standard's amount, name, print flag,
+// member had open is its successor (of the one in force in the month, or, for an item he has no
+// standard of from the month or before, of his first one after it, which the later-changes
+// question then leaves out): it keeps that standard's amount, name, print flag,
 // description and remark and takes the line's pay day, flags, formula, precision and order;
 // items new to the member get the line's amount. *treated: the memberships moved.
 QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* treated = nullptr);

@@ -623,21 +623,31 @@ QHash<QString, Money> untaxedBonuses(Db& db, const QString& period)
 
 KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QString& batchDate)
 {
-    KeptCorrections k;
+    // The batch's own corrections, and those kept on another type's sheet of the batch's date
+    // for a membership a post move carried onto a post of this type: a correction follows its
+    // membership's copy whatever type pays the copy.
+    struct Kept
+    {
+        QString type;
+        ItemCorrection item;
+        std::optional<CardCorrection> card;
+    };
+    std::vector<Kept> read;
     {
         Query q(db,
-                QStringLiteral(
-                    "SELECT 工号, 工资项目, 值, 对应ID FROM 工资修改值 WHERE 工资单类别 = ? AND 日期 = ? "
-                    "ORDER BY ID"),
-                {typeCode, batchDate});
+                QStringLiteral("SELECT 工号, 工资项目, 值, 对应ID, 工资单类别 FROM 工资修改值 WHERE 日期 = ? "
+                               "AND (工资单类别 = ? OR 对应ID IS NOT NULL) ORDER BY ID"),
+                {batchDate, typeCode});
         while (q.next())
-            k.items.push_back({q.str(0), q.str(1), q.money(2), q.isNull(3) ? 0 : q.value(3).toLongLong()});
+            read.push_back({q.str(4),
+                            {q.str(0), q.str(1), q.money(2), q.isNull(3) ? 0 : q.value(3).toLongLong()},
+                            std::nullopt});
     }
     Query q(db,
             QStringLiteral(
-                "SELECT 工号, 入卡金额, 卡号, 单位名称, 对方账号, 划账金额, 对应ID FROM 工资入卡划账信息修改 "
-                "WHERE 工资单类别 = ? AND 日期 = ? ORDER BY ID"),
-            {typeCode, batchDate});
+                "SELECT 工号, 入卡金额, 卡号, 单位名称, 对方账号, 划账金额, 对应ID, 工资单类别 FROM "
+                "工资入卡划账信息修改 WHERE 日期 = ? AND (工资单类别 = ? OR 对应ID IS NOT NULL) ORDER BY ID"),
+            {batchDate, typeCode});
     while (q.next()) {
         CardCorrection c;
         c.staffNo = q.str(0);
@@ -652,7 +662,7 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
         if (!q.isNull(5))
             c.transferAmount = q.money(5);
         c.membershipId = q.isNull(6) ? 0 : q.value(6).toLongLong();
-        k.cards.push_back(std::move(c));
+        read.push_back({q.str(7), {}, std::move(c)});
     }
     QHash<qint64, qint64> successors;
     const auto successorOf = [&](qint64 membership) {
@@ -663,10 +673,42 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
             return *known;
         return *successors.insert(membership, replacingMembership(db, membership, batchDate.left(6)));
     };
-    for (ItemCorrection& c : k.items)
-        c.successorId = successorOf(c.membershipId);
-    for (CardCorrection& c : k.cards)
-        c.successorId = successorOf(c.membershipId);
+    // The type of a membership paid in the batch's month; empty when it is not paid then.
+    const QString month = batchDate.left(6);
+    QHash<qint64, QString> paidOn;
+    const auto typePayingInMonth = [&](qint64 membership) {
+        const auto known = paidOn.constFind(membership);
+        if (known != paidOn.cend())
+            return *known;
+        QString type;
+        Query m(db,
+                QStringLiteral(
+                    "SELECT 工资单类型编号, 开始日期, 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?"),
+                {membership});
+        if (m.next() && (m.isNull(1) || monthKey(m.date(1)) <= month) &&
+            (m.isNull(2) || monthKey(m.date(2)) >= month))
+            type = m.str(0);
+        return *paidOn.insert(membership, type);
+    };
+    KeptCorrections k;
+    for (Kept& r : read) {
+        const qint64 membership = r.card ? r.card->membershipId : r.item.membershipId;
+        const qint64 successor = successorOf(membership);
+        // A correction belongs to the sheet of the type that pays its membership's copy in the
+        // month, when a post move carried it onto a post of another type: the sheet it was kept
+        // on no longer holds its row, the copy's type's sheet of the batch does.
+        const QString copyType = successor == 0 ? QString() : typePayingInMonth(successor);
+        const bool here = copyType.isEmpty() ? r.type == typeCode : copyType == typeCode;
+        if (!here)
+            continue;
+        if (r.card) {
+            r.card->successorId = successor;
+            k.cards.push_back(std::move(*r.card));
+        } else {
+            r.item.successorId = successor;
+            k.items.push_back(std::move(r.item));
+        }
+    }
     return k;
 }
 

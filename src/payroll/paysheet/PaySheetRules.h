@@ -74,7 +74,10 @@ struct KeptCorrections
     std::vector<ItemCorrection> items;
     std::vector<CardCorrection> cards;
 };
-// Each correction carries the membership that replaced its own (replacingMembership).
+// Each correction carries the membership that replaced its own (replacingMembership). A
+// correction follows its membership's copy across types: one whose copy paid in the batch's month
+// is of another type is that type's (read with the other type's batch of the same date), not
+// this one's.
 KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QString& batchDate);
 // The membership that replaced an ended one: the copy a post move made of it (the copy names the
 // membership it carries; followed through later moves). 0 when none did: a membership ended

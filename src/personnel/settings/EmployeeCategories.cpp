@@ -14,12 +14,6 @@ QString notNull(const QString& s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-MembershipCategoryWriters& categoryWriters()
-{
-    static MembershipCategoryWriters writers;
-    return writers;
-}
-
 } // namespace
 
 std::vector<CodeName> employeeCategories(Db& db)
@@ -107,7 +101,7 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
             db.exec(
                 QStringLiteral("UPDATE %1 SET 员工类别 = ? WHERE 员工类别 = ?").arg(QString::fromUtf8(table)),
                 {c.name, oldName});
-        if (const auto& pay = categoryWriters(); pay.rename)
+        if (const auto& pay = membershipCategoryWriters(); pay.rename)
             pay.rename(db, oldName, c.name);
     }
     t.commit();
@@ -116,18 +110,13 @@ QString changeEmployeeCategory(Db& db, const LoadedEmployeeCategory* loaded, con
 
 void carryEmployeeCategory(Db& db, qint64 employeeId)
 {
-    const auto& pay = categoryWriters();
+    const auto& pay = membershipCategoryWriters();
     if (!pay.carry)
         return;
     Query r(db, QStringLiteral("SELECT 工号, 员工类别 FROM 员工档案 WHERE ID = ?"), {employeeId});
     if (!r.next() || r.isNull(0))
         return;
     pay.carry(db, r.str(0), r.isNull(1) ? QVariant() : QVariant(r.str(1)));
-}
-
-void setMembershipCategoryWriters(MembershipCategoryWriters writers)
-{
-    categoryWriters() = std::move(writers);
 }
 
 QString checkDeleteEmployeeCategory(Db& db, const QString& code)

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace q {
@@ -68,7 +69,16 @@ struct MembershipCategoryWriters
     std::function<void(Db& db, const QString& from, const QString& to)> rename;
     std::function<void(Db& db, const QString& staffNo, const QVariant& category)> carry; // Null: none
 };
-void setMembershipCategoryWriters(MembershipCategoryWriters writers);
+// Inline, so that payroll hands them in without linking this area's rules.
+inline MembershipCategoryWriters& membershipCategoryWriters()
+{
+    static MembershipCategoryWriters writers;
+    return writers;
+}
+inline void setMembershipCategoryWriters(MembershipCategoryWriters writers)
+{
+    membershipCategoryWriters() = std::move(writers);
+}
 // The refusal of deleting a category that employee records still name, or empty.
 QString checkDeleteEmployeeCategory(Db& db, const QString& code);
 // Deletes the category unless records name it (checked again inside the transaction).

@@ -209,15 +209,9 @@ void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, cons
 
 // ---- pay-sheet membership
 
-PayMembershipWriters& payWriters()
-{
-    static PayMembershipWriters writers;
-    return writers;
-}
-
 const PayMembershipWriters& givenPayWriters()
 {
-    const PayMembershipWriters& w = payWriters();
+    const PayMembershipWriters& w = payMembershipWriters();
     if (!w.carry || !w.end)
         throw std::logic_error("post moves: payroll's membership writers were not given");
     return w;
@@ -235,11 +229,6 @@ void carryOrEnd(Db& db, const PostMove& m, qint64 newId, qint64 oldId, const QSt
 }
 
 } // namespace
-
-void setPayMembershipWriters(PayMembershipWriters writers)
-{
-    payWriters() = std::move(writers);
-}
 
 std::vector<Holding> openHoldings(Db& db, const QString& staffNo)
 {

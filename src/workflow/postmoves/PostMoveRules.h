@@ -2,7 +2,8 @@
 // Moving employees onto, between and off posts (岗位员工new), with everything a move keeps in
 // step: the post's holder (岗位信息new.工号), the employee's main post (员工档案.岗位编号), the
 // post-change log (员工岗位调动信息), the attendance membership (员工考勤部门设置) and the
-// pay-sheet memberships with their pay standards (工资单类型对应员工; the standards through payroll).
+// pay-sheet memberships with their pay standards (工资单类型对应员工, written by payroll, which owns
+// them, through the writers it hands in: PayMembershipWriters).
 //
 // Every move is one transaction: all of it lands or none. Inside it the employee's record and
 // the target post are locked and read again, so two clerks moving the same employee, or filling
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace q::workflow {
@@ -46,7 +48,16 @@ struct PayMembershipWriters
     std::function<bool(Db& db, const PayMove& move)> carry;
     std::function<void(Db& db, const PayMove& move)> end;
 };
-void setPayMembershipWriters(PayMembershipWriters writers);
+// Inline, so that payroll hands them in without linking this area's rules.
+inline PayMembershipWriters& payMembershipWriters()
+{
+    static PayMembershipWriters writers;
+    return writers;
+}
+inline void setPayMembershipWriters(PayMembershipWriters writers)
+{
+    payMembershipWriters() = std::move(writers);
+}
 
 inline const QString kMainPostHolding = QStringLiteral("主要岗位");
 inline const QString kPartTimeHolding = QStringLiteral("兼职岗位");
