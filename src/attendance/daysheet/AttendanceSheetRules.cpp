@@ -1,6 +1,7 @@
 #include "attendance/daysheet/AttendanceSheetRules.h"
 
 #include "attendance/daysheet/AutoProcessingPlan.h"
+#include "attendance/daysheet/DayResultStore.h"
 #include "attendance/daysheet/MatchRunRules.h"
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/setup/MembershipRules.h"
@@ -546,10 +547,14 @@ void loadDayResults(Db& db, SheetModel& m)
         rowsOf[m.rows[size_t(i)].staffNo].push_back(i);
         people.insert(m.rows[size_t(i)].staffNo, {period});
     }
+    // The leave his other post's sheet booked on a day shows on this line's day, which is taken as
+    // processed: the leave is his once over all his lines (DayResultStore.h).
+    const QHash<QString, QString> otherLeave = leaveNotesOfOtherSheets(db, m.groupId, period);
     for (const BookedResult& b : resultsBooked(db, m.groupId, people, period)) {
         const int day = m.period.indexOf(b.day);
         if (day < 0)
             continue;
+        const auto note = otherLeave.constFind(leaveNoteKey(b.staffNo, b.day.toString(QStringLiteral("yyyyMMdd"))));
         for (int r : rowsOf.value(b.staffNo)) {
             attendance::DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
             // Another line's day: its result is shown and processed there.
@@ -565,6 +570,8 @@ void loadDayResults(Db& db, SheetModel& m)
             d.overtimeType = b.overtimeType;
             d.overtimeHours = b.overtimeHours;
             d.punchCount = b.punchCount;
+            if (note != otherLeave.constEnd())
+                noteLeaveOfOtherSheet(d, *note);
         }
     }
 }
@@ -831,8 +838,10 @@ namespace {
 // the sheet's grid shows (loadDayResults), and no other.
 bool storedDaysBlockSubmission(Db& db, const StoredSheet& sheet)
 {
+    // A day his other post's sheet booked leave on is processed there, whichever was first.
+    const QHash<QString, QString> otherLeave = leaveNotesOfOtherSheets(db, sheet.typeId, sheet.period);
     for (const BookedResult& r : resultsBooked(db, sheet.typeId, daysStoredLinesHold(db, sheet), sheet.period)) {
-        if (r.processed)
+        if (r.processed || otherLeave.contains(leaveNoteKey(r.staffNo, r.day.toString(QStringLiteral("yyyyMMdd")))))
             continue;
         attendance::DayRecord d;
         d.resultId = r.id;

@@ -713,6 +713,35 @@ bool dayEnteredOnSheet(Db& db, qint64 typeId, const QString& staffNo, const QDat
                      values);
 }
 
+std::vector<OtherSheetLeave> leaveBookedByOtherTypes(Db& db, qint64 typeId, const DayRange& days,
+                                                     const QString& staffNo)
+{
+    std::vector<OtherSheetLeave> out;
+    if (days.isEmpty())
+        return out;
+    const QString one = staffNo.isEmpty() ? QString() : QStringLiteral(" AND r.工号 = ?");
+    std::vector<QVariant> part{typeId, days.first, days.last};
+    if (!staffNo.isEmpty())
+        part.push_back(staffNo);
+    std::vector<QVariant> values = part;
+    values.insert(values.end(), part.begin(), part.end());
+    const QString deducting = QStringLiteral("JOIN 考勤项目 i ON i.考勤项目编号 = %1 JOIN 考勤类别 c ON c.考勤类别编号 = "
+                                             "i.考勤类别 WHERE r.考勤ID <> ? AND r.考勤日期 BETWEEN ? AND ? AND c.扣减 = 1");
+    Query q(db,
+            QStringLiteral("SELECT r.工号, r.考勤日期, d.考勤项目代号, i.考勤项目, d.数量, COALESCE(d.单位, i.考勤方式) "
+                           "FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID ") +
+                deducting.arg(QStringLiteral("d.考勤项目代号")) + one +
+                QStringLiteral(" UNION ALL SELECT r.工号, r.考勤日期, r.考勤项目代号, i.考勤项目, r.数量, "
+                               "COALESCE(r.单位, i.考勤方式) FROM 考勤机数据匹配信息 r ") +
+                deducting.arg(QStringLiteral("r.考勤项目代号")) + one +
+                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 考勤机数据匹配信息详细 x WHERE x.匹配ID = r.ID) "
+                               "ORDER BY 2, 1, 3"),
+            values);
+    while (q.next())
+        out.push_back({q.str(0), q.date(1), q.str(2), q.str(3), q.str(5), quantityAt(q, 4)});
+    return out;
+}
+
 // ---------------------------------------------------------------- writing on a day result
 
 bool lockBookedResult(Db& db, qint64 resultId)

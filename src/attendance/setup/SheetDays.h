@@ -253,6 +253,23 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
 bool dayEnteredOnSheet(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
                        const QStringList& machineRemarks);
 
+// A deducting item (leave, absence: its category deducts, 考勤类别.扣减) that another type's
+// sheet booked for an employee on a day: his other post's line on that sheet was absent then.
+struct OtherSheetLeave
+{
+    QString staffNo;
+    QDate day;
+    QString code, name, unit;
+    std::optional<Decimal> quantity; // none when stored empty
+};
+// The deducting items that sheets of types other than typeId booked in `days`: items on their day
+// results, and items held on result rows without items of their own (the hour sheet's day
+// entries); of the one employee when staffNo is given; in day order. A leave of a person is one
+// over all his lines: the sheet of another type shows it on its own line's day and books it no
+// second time (DayResultStore, the day sheet's submission check).
+std::vector<OtherSheetLeave> leaveBookedByOtherTypes(Db& db, qint64 typeId, const DayRange& days,
+                                                     const QString& staffNo = {});
+
 // ---- Writing on a day result
 //
 // A clerk books, changes and removes items on the day result his line's day shows (its ID, as
