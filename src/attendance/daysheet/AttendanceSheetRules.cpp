@@ -495,22 +495,24 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
     }
     std::vector<Typed> typed;
     // Only the days the sheet's lines hold: a day typed for another sheet's day (a post moved,
-    // the employee gone) is taken there; and only what was typed for this type, or for none.
-    std::vector<QVariant> values{QDateTime(period.first, QTime(0, 0)), QDateTime(period.last.addDays(1), QTime(0, 0)),
-                                 groupId};
+    // the employee gone) is taken there.
+    std::vector<QVariant> values{QDateTime(period.first, QTime(0, 0)), QDateTime(period.last.addDays(1), QTime(0, 0))};
     for (QVariant& v : q::attendance::sheetStaffValues(groupId, period))
         values.push_back(std::move(v));
     Query q(db,
-            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量, k.岗位编号 FROM 考勤机数据 k "
+            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量, k.考勤ID FROM 考勤机数据 k "
                            "WHERE k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
-                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND (k.考勤ID IS NULL OR k.考勤ID = ?) "
-                           "AND %1 ORDER BY k.ID")
+                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID")
                 .arg(q::attendance::sheetStaffCondition(QStringLiteral("k.CodeNo"))),
             values);
     while (q.next()) {
         const QDate day = q.dateTime(1).date();
-        const QString post = q.str(4);
-        if (!holdsDay(post.isEmpty() ? heldOf.value(q.str(0)) : held.value(sheetLineKey(q.str(0), post)), day))
+        if (!holdsDay(heldOf.value(q.str(0)), day))
+            continue;
+        // What another type's register typed is that type's sheet's while a line of it holds the
+        // day; a day it no longer holds (a move dated back over it) hands the entry on with the day.
+        const qint64 typedFor = q.isNull(4) ? 0 : q.value(4).toLongLong();
+        if (typedFor != 0 && typedFor != groupId && q::attendance::typeHoldsDay(db, typedFor, q.str(0), day))
             continue;
         typed.push_back({q.str(0), day, q.str(2),
                          Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});

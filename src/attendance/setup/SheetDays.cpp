@@ -627,6 +627,16 @@ bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const Q
                .toInt() > 0;
 }
 
+bool typeHoldsDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day)
+{
+    std::vector<QVariant> values{staffNo, typeId};
+    for (QVariant& v : membershipHoldsValues({day, day}))
+        values.push_back(std::move(v));
+    return db.exists(QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.考勤ID = ? AND %1")
+                         .arg(membershipHoldsCondition()),
+                     values);
+}
+
 bool postDayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QString& postCode,
                               const QDate& day)
 {

@@ -347,6 +347,8 @@ qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& r
 // Whether a membership of a type other than typeId holds the employee on the day (SheetDays'
 // membership days).
 bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// Whether a membership of the type holds the employee on the day.
+bool typeHoldsDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
 // Whether a membership of a type other than typeId holds the employee on the post on the day:
 // another sheet's line holds that post-day. Another post of his on another type is that
 // type's line, with its own day results (考勤ID), and keeps nothing of this one's.
