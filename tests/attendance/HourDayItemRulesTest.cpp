@@ -44,7 +44,8 @@ protected:
     // The sheet's stored line of E1 on P1, as a save of the sheet leaves it.
     void storedLine()
     {
-        sql("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号) VALUES ('00000001', 'E1', 'D1', 'P1')");
+        sql("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号) VALUES ('00000001', 'E1', "
+            "'D1', 'P1')");
     }
 };
 

@@ -365,8 +365,8 @@ TEST_F(HourSheetTest, ANewSheetTakesTheRegisterEntriesOfItsLinesDaysOnce)
 TEST_F(HourSheetTest, ASheetMadeAgainLeavesADayTheClerkEnteredAsHeEnteredIt)
 {
     const QDate third(2024, 6, 3);
-    ASSERT_EQ(saveRegisterDay(db(), group, "D1", third, {{"E1", dayEntryText({{"01", "事假", "8", {}}})}}, "clerk",
-                              june),
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", third, {{"E1", dayEntryText({{"01", "事假", "8", {}}})}},
+                              "clerk", june),
               QString());
     HourSheet s = saved();
     ASSERT_EQ(s.lines[0].items[0], QStringLiteral("8"));
@@ -495,8 +495,8 @@ TEST_F(HourSheetTest, ALeaveBookedOnAnotherTypesSheetIsNotBookedAgainFromTheRegi
 // a state no rule of today writes) is not booked by a new sheet.
 TEST_F(HourSheetTest, ARegisterEntryAlreadyReadIsNotBookedByANewSheet)
 {
-    ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, 5), {{"E1", dayEntryText({{"01", "事假", "8", {}}})}},
-                              "clerk", june),
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, 5),
+                              {{"E1", dayEntryText({{"01", "事假", "8", {}}})}}, "clerk", june),
               QString());
     sql("UPDATE 考勤机数据 SET 读取 = 1 WHERE CodeNo = 'E1'");
     const HourSheet s = fresh();

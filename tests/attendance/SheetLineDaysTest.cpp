@@ -178,8 +178,8 @@ TEST_F(SheetLineDays, LeaveBookedOnOneTypesSheetShowsOnTheOtherTypesDayAsProcess
 {
     for (const bool typeOneFirst : {true, false}) {
         SCOPED_TRACE(typeOneFirst ? "type 1 booked before type 2 was matched" : "type 2 matched first");
-        for (const char* table : {"考勤机数据匹配信息详细", "考勤机数据匹配信息", "考勤表审批", "考勤表详细", "考勤记录",
-                                  "考勤表", "员工考勤部门设置"})
+        for (const char* table : {"考勤机数据匹配信息详细", "考勤机数据匹配信息", "考勤表审批", "考勤表详细",
+                                  "考勤记录", "考勤表", "员工考勤部门设置"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
         memberOf(group, "E1", "P1", {2024, 1, 1});
         memberOf(group2, "E1", "P3", {2024, 6, 5}, {2024, 6, 5});
@@ -199,7 +199,8 @@ TEST_F(SheetLineDays, LeaveBookedOnOneTypesSheetShowsOnTheOtherTypesDayAsProcess
         const DayRecord& fifth = second.rows[size_t(r2)].days[4];
         ASSERT_NE(fifth.resultId, 0);
         EXPECT_TRUE(fifth.processed);
-        EXPECT_TRUE(fifth.matchText.contains(kLeaveOnAnotherSheet + QStringLiteral("事假4小时"))) << fifth.matchText.toStdString();
+        EXPECT_TRUE(fifth.matchText.contains(kLeaveOnAnotherSheet + QStringLiteral("事假4小时")))
+            << fifth.matchText.toStdString();
         EXPECT_EQ(leaveOn(first, r1), dec(4.0));
         EXPECT_EQ(leaveOn(second, r2), dec(0.0));
         EXPECT_EQ(submit(second), "");

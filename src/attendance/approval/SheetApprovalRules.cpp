@@ -308,7 +308,8 @@ std::vector<DayItemLine> dayItemsOf(Db& db, const ApprovalSheet& sheet, const QS
     std::vector<BookedItem> items = q::attendance::itemsBooked(db, bookedBy(sheet), held, period, itemCode);
     std::erase_if(items, [&](const BookedItem& i) { return rows.contains(i.resultId); });
     items.insert(items.end(), onRows.begin(), onRows.end());
-    std::stable_sort(items.begin(), items.end(), [](const BookedItem& a, const BookedItem& b) { return a.day < b.day; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const BookedItem& a, const BookedItem& b) { return a.day < b.day; });
     for (const BookedItem& i : items)
         out.push_back({i.day, i.quantity ? QVariant(i.quantity->toDouble()) : QVariant(), i.remark});
     return out;
@@ -379,7 +380,8 @@ std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const ApprovalSheet& s
     // The results the sheet shows for him, matched and with items of their own alike.
     QSet<qint64> shown;
     const HeldDays held = daysShown(db, sheet, staffNo);
-    for (const BookedResult& r : resultsBooked(db, bookedBy(sheet), held, {sheet.period.start, sheet.period.end}, false))
+    for (const BookedResult& r :
+         resultsBooked(db, bookedBy(sheet), held, {sheet.period.start, sheet.period.end}, false))
         shown.insert(r.id);
     for (const ResultAttachment& f :
          q::attendance::attachmentsOfDays(db, staffNo.trimmed(), {sheet.period.start, sheet.period.end}))

@@ -556,7 +556,8 @@ void loadDayResults(Db& db, SheetModel& m)
         const int day = m.period.indexOf(b.day);
         if (day < 0)
             continue;
-        const auto note = otherLeave.constFind(leaveNoteKey(b.staffNo, b.day.toString(QStringLiteral("yyyyMMdd"))));
+        const auto note =
+            otherLeave.constFind(leaveNoteKey(b.staffNo, b.day.toString(QStringLiteral("yyyyMMdd"))));
         for (int r : rowsOf.value(b.staffNo)) {
             attendance::DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
             // Another line's day: its result is shown and processed there.
@@ -843,7 +844,8 @@ bool storedDaysBlockSubmission(Db& db, const StoredSheet& sheet)
     // A day his other post's sheet booked leave on is processed there, whichever was first.
     const QHash<QString, QString> otherLeave = leaveNotesOfOtherSheets(db, sheet.typeId, sheet.period);
     for (const BookedResult& r : resultsBooked(db, sheet.typeId, daysStoredLinesHold(db, sheet), sheet.period)) {
-        if (r.processed || otherLeave.contains(leaveNoteKey(r.staffNo, r.day.toString(QStringLiteral("yyyyMMdd")))))
+        if (r.processed ||
+            otherLeave.contains(leaveNoteKey(r.staffNo, r.day.toString(QStringLiteral("yyyyMMdd")))))
             continue;
         attendance::DayRecord d;
         d.resultId = r.id;

@@ -95,7 +95,8 @@ void insertRows(Db& db, qint64 typeId, const std::vector<const DayToStore*>& row
 
 // Notes on the days of `days` the leave other types' sheets booked for their employee-days and
 // marks them processed; returns the days noted.
-std::vector<const DayToStore*> noteLeaveOfOtherSheets(Db& db, qint64 typeId, const std::vector<DayToStore>& days)
+std::vector<const DayToStore*> noteLeaveOfOtherSheets(Db& db, qint64 typeId,
+                                                      const std::vector<DayToStore>& days)
 {
     std::vector<const DayToStore*> noted;
     if (days.empty())
@@ -127,7 +128,8 @@ QString leaveNoteKey(const QString& staffNo, const QString& dayText)
     return staffNo + u'|' + dayText;
 }
 
-QHash<QString, QString> leaveNotesOfOtherSheets(Db& db, qint64 typeId, const DayRange& days, const QString& staffNo)
+QHash<QString, QString> leaveNotesOfOtherSheets(Db& db, qint64 typeId, const DayRange& days,
+                                                const QString& staffNo)
 {
     QHash<QString, QStringList> leaveOf;
     for (const OtherSheetLeave& l : leaveBookedByOtherTypes(db, typeId, days, staffNo))
