@@ -288,6 +288,13 @@ TEST_F(HourDayItemTest, TheApproverOfAnHourSheetSeesNoneOfAMoversDaysOnTheTypeBe
     EXPECT_EQ(leave[0].day, QDate(2024, 6, 17));
     EXPECT_EQ(leave[0].quantity.toDouble(), 4.0);
     EXPECT_TRUE(periodAttachmentsOf(db(), *sheet, "E1").empty());
+    // A day's detail shows the sheet's own row of it: the day entry with its item, and nothing of
+    // the third type's 20 June.
+    const DayDetail entered = dayDetailOf(db(), "E1", QDate(2024, 6, 17), hourType, true);
+    ASSERT_EQ(entered.items.size(), 1u);
+    EXPECT_EQ(entered.items[0].code, "01");
+    EXPECT_EQ(entered.items[0].quantity, "4");
+    EXPECT_EQ(dayDetailOf(db(), "E1", QDate(2024, 6, 20), hourType, true).resultId, 0);
 }
 
 } // namespace qt_test

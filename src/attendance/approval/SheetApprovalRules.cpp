@@ -325,10 +325,10 @@ std::vector<DayCell> dayCellsOf(Db& db, const ApprovalSheet& sheet, const QStrin
     return out;
 }
 
-DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId)
+DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId, bool anyRow)
 {
     DayDetail d;
-    const std::optional<BookedResult> r = q::attendance::resultOfDay(db, typeId, staffNo, day);
+    const std::optional<BookedResult> r = q::attendance::resultOfDay(db, typeId, staffNo, day, anyRow);
     if (!r)
         return d;
     d.resultId = r->id;
@@ -350,6 +350,15 @@ DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 t
         i.unit = item.unit;
         i.issued = item.issued;
         i.voucher = !item.voucher.isEmpty() ? item.voucher : item.offsetVouchers;
+        d.items.push_back(i);
+    }
+    // A day entry holds its item on the row alone (a typed item's row holds it as its one item too).
+    if (anyRow && d.items.empty() && !r->rowItemCode.isEmpty()) {
+        DayDetail::Item i;
+        i.code = r->rowItemCode;
+        i.quantity = r->rowItemQuantity ? plainNumber(*r->rowItemQuantity) : QString();
+        i.remark = r->rowItemRemark;
+        i.unit = r->rowItemUnit;
         d.items.push_back(i);
     }
     return d;

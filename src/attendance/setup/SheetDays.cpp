@@ -372,7 +372,7 @@ namespace {
 // The columns resultAt reads, of the result under r.
 const QString kResultColumns = QStringLiteral(
     "r.ID, r.工号, r.考勤日期, r.考勤情况, r.已处理, r.夜班, r.考勤次数, r.匹配情况, r.上班时间, r.下班时间, "
-    "r.实际上班, r.实际下班, r.加班类型, r.加班时数");
+    "r.实际上班, r.实际下班, r.加班类型, r.加班时数, r.考勤项目代号, r.数量, r.单位, r.情况说明");
 
 BookedResult resultAt(const Query& q)
 {
@@ -391,6 +391,10 @@ BookedResult resultAt(const Query& q)
     r.actualOff = q.str(11);
     r.overtimeType = q.str(12);
     r.overtimeHours = q.decimal(13);
+    r.rowItemCode = q.str(14);
+    r.rowItemQuantity = q.isNull(15) ? std::nullopt : std::optional<Decimal>(q.decimal(15));
+    r.rowItemUnit = q.str(16);
+    r.rowItemRemark = q.str(17);
     return r;
 }
 
@@ -536,16 +540,16 @@ qint64 bookedResultId(Db& db, qint64 typeId, const QString& staffNo, const QDate
         .toLongLong();
 }
 
-std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day)
+std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
+                                        bool anyRow)
 {
     std::vector<QVariant> values{staffNo, day};
     if (typeId != 0)
         values.push_back(typeId);
+    const QString matched = anyRow ? QString() : QStringLiteral(" AND r.考勤项目代号 IS NULL");
     Query q(db,
             QStringLiteral("SELECT %1 FROM 考勤机数据匹配信息 r WHERE r.工号 = ? AND r.考勤日期 = ?%2 ORDER BY r.ID")
-                .arg(kResultColumns, typeId != 0 ? QStringLiteral(" AND r.考勤项目代号 IS NULL AND ") +
-                                                       bookedByCondition()
-                                                 : QString()),
+                .arg(kResultColumns, typeId != 0 ? matched + QStringLiteral(" AND ") + bookedByCondition() : QString()),
             values);
     if (!q.next())
         return std::nullopt;

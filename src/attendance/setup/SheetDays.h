@@ -186,6 +186,10 @@ struct BookedResult
     int punchCount = 0;
     QString matchText, plannedOn, plannedOff, actualOn, actualOff, overtimeType;
     Decimal overtimeHours;
+    // The item a row holds itself (a typed item, the hour sheet's day entry); empty on a matched
+    // result.
+    QString rowItemCode, rowItemUnit, rowItemRemark;
+    std::optional<Decimal> rowItemQuantity;
 };
 // An item booked on a day result.
 struct BookedItem
@@ -229,9 +233,11 @@ LineBookings lineBookings(Db& db, qint64 typeId, const QString& staffNo, const Q
 // 0 when there is none.
 qint64 bookedResultId(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
 
-// The result booked for an employee on a day, with the lowest ID: the type's matched result,
-// or with a typeId of 0 any type's result (a typed-item row too); none when there is none.
-std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// The result booked for an employee on a day, with the lowest ID: the type's matched result (with
+// anyRow its first row, one holding an item of its own too), or with a typeId of 0 any type's
+// result (a typed-item row too); none when there is none.
+std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
+                                        bool anyRow = false);
 
 // A file attached to a day result.
 struct ResultAttachment
