@@ -44,7 +44,8 @@ protected:
     // The sheet's stored line of E1 on P1, as a save of the sheet leaves it.
     void storedLine()
     {
-        sql("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号) VALUES ('00000001', 'E1', 'D1', 'P1')");
+        sql("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号) VALUES ('00000001', 'E1', "
+            "'D1', 'P1')");
     }
 };
 
@@ -118,9 +119,10 @@ TEST_F(HourDayItemTest, RefusalsWriteNothing)
 
 // A day is entered only where it is this sheet's line's alone: E1 moved onto this hour type on
 // P1 on 15 June from a day type, holds P2 on a third type from 20 June (his second post, that
-// type's line) and P1 on that third type too from 28 June. The day type's result of 5 June with
-// its 事假 and the third type's of 20 June stay as they were; a day another type holds on the
-// same post, and a day of a submitted sheet's locked roster, are refused.
+// type's line) and P1 on that third type too from 28 June. The day type's results of 5 June and
+// of 17 June (a day it no longer holds) with their 事假, and the third type's of 20 June, stay as
+// they were; a day another type holds on the same post, and a day of a submitted sheet's locked
+// roster, are refused.
 TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
 {
     sql("DELETE FROM 员工考勤部门设置");
@@ -129,6 +131,9 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
     memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
     const qint64 fifth = result("E1", QDate(2024, 6, 5), 1, true);
     dayItem(fifth, "01", 8);
+    // Matched while the day type still held the 17th, before the move was entered.
+    const qint64 seventeenth = result("E1", QDate(2024, 6, 17), 1, true);
+    dayItem(seventeenth, "01", 8);
     const qint64 thirdType = type("T9", "D1");
     group = thirdType;
     memberFrom("E1", "P2", QDate(2024, 6, 20), {}, true);
@@ -164,7 +169,7 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
             s.loaded = stored->stamp;
         EXPECT_EQ(saveHourDayItem(db(), s).refusal, c.refusal);
     }
-    for (const qint64 id : {fifth, twentieth}) {
+    for (const qint64 id : {fifth, seventeenth, twentieth}) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE ID = ?", {id}), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {id}), 1);
     }
@@ -283,6 +288,13 @@ TEST_F(HourDayItemTest, TheApproverOfAnHourSheetSeesNoneOfAMoversDaysOnTheTypeBe
     EXPECT_EQ(leave[0].day, QDate(2024, 6, 17));
     EXPECT_EQ(leave[0].quantity.toDouble(), 4.0);
     EXPECT_TRUE(periodAttachmentsOf(db(), *sheet, "E1").empty());
+    // A day's detail shows the sheet's own row of it: the day entry with its item, and nothing of
+    // the third type's 20 June.
+    const DayDetail entered = dayDetailOf(db(), "E1", QDate(2024, 6, 17), hourType, true);
+    ASSERT_EQ(entered.items.size(), 1u);
+    EXPECT_EQ(entered.items[0].code, "01");
+    EXPECT_EQ(entered.items[0].quantity, "4");
+    EXPECT_EQ(dayDetailOf(db(), "E1", QDate(2024, 6, 20), hourType, true).resultId, 0);
 }
 
 } // namespace qt_test

@@ -308,6 +308,21 @@ TEST(HourMatching, AnEmployeeOnTwoLinesGetsEachDayOnTheLineThatSchedulesIt)
     EXPECT_EQ(matchHourLine(lines[2].days, {}).nights, 1);
 }
 
+// Of two lines of one employee, a day the first does not hold is kept by the second, which holds
+// it, though neither schedules it; a day both hold and neither schedules, by the first.
+TEST(HourMatching, ADayIsKeptOnlyByALineThatHoldsIt)
+{
+    HourLineDays first{QStringLiteral("E1"), {free("20240601"), free("20240602")}};
+    HourLineDays second = first;
+    first.days[0].held = true;
+    second.days[0].held = true;
+    second.days[1].held = true;
+    const std::vector<std::vector<bool>> keeps = hourDayKeepers({first, second});
+    ASSERT_EQ(keeps.size(), 2u);
+    EXPECT_EQ(keeps[0], (std::vector<bool>{true, false}));
+    EXPECT_EQ(keeps[1], (std::vector<bool>{false, true}));
+}
+
 TEST(HourMatching, MappedFiguresFillTheirItemCells)
 {
     HourFigures f;

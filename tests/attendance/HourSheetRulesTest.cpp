@@ -1,5 +1,6 @@
 #include "SheetFixture.h"
 
+#include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/hoursheet/HourVoucherRules.h"
@@ -364,8 +365,8 @@ TEST_F(HourSheetTest, ANewSheetTakesTheRegisterEntriesOfItsLinesDaysOnce)
 TEST_F(HourSheetTest, ASheetMadeAgainLeavesADayTheClerkEnteredAsHeEnteredIt)
 {
     const QDate third(2024, 6, 3);
-    ASSERT_EQ(saveRegisterDay(db(), group, "D1", third, {{"E1", dayEntryText({{"01", "事假", "8", {}}})}}, "clerk",
-                              june),
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", third, {{"E1", dayEntryText({{"01", "事假", "8", {}}})}},
+                              "clerk", june),
               QString());
     HourSheet s = saved();
     ASSERT_EQ(s.lines[0].items[0], QStringLiteral("8"));
@@ -467,6 +468,66 @@ TEST_F(HourSheetTest, MatchingTakesTheLeaveOfTheDaysItCountsOffTheMatchedDays)
     EXPECT_EQ(s.lines[0].figures.attendedDays, QStringLiteral("17.5"));
     EXPECT_EQ(s.lines[0].figures.lunchDays, QStringLiteral("18"));
     EXPECT_EQ(s.lines[0].items[0], QStringLiteral("12"));
+}
+
+// A leave stored as a day result's item on another type's sheet (E1's post P4 on the day type
+// T2) and a register entry of that item for the same day are counted once: the hour sheet does
+// not book the entry a second time.
+TEST_F(HourSheetTest, ALeaveBookedOnAnotherTypesSheetIsNotBookedAgainFromTheRegister)
+{
+    catPost("P4", "D1", "C2", "E1");
+    const qint64 hourType = group;
+    group = type("T2", "D1");
+    memberFrom("E1", "P4", QDate(2024, 1, 1), {}, true);
+    dayItem(result("E1", QDate(2024, 6, 5), 1, true), "01", 8);
+    group = hourType;
+    ASSERT_EQ(saveRegisterDay(db(), hourType, "D1", QDate(2024, 6, 5),
+                              {{"E1", dayEntryText({{"01", "事假", "8", {}}})}}, "clerk", june),
+              QString());
+    const HourSheet s = fresh();
+    ASSERT_EQ(s.lines[0].staffNo, QStringLiteral("E1"));
+    EXPECT_EQ(s.lines[0].items[0], QString());
+    EXPECT_EQ(s.lines[0].figures.attendedDays, QStringLiteral("19"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'"), 1);
+}
+
+// A register entry a sheet already read (读取 = 1: a sheet of an older version marked what it took,
+// a state no rule of today writes) is not booked by a new sheet.
+TEST_F(HourSheetTest, ARegisterEntryAlreadyReadIsNotBookedByANewSheet)
+{
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, 5),
+                              {{"E1", dayEntryText({{"01", "事假", "8", {}}})}}, "clerk", june),
+              QString());
+    sql("UPDATE 考勤机数据 SET 读取 = 1 WHERE CodeNo = 'E1'");
+    const HourSheet s = fresh();
+    ASSERT_EQ(s.lines[0].staffNo, QStringLiteral("E1"));
+    EXPECT_EQ(s.lines[0].items[0], QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'"), 0);
+}
+
+// A day entry stored for 20 June, then E1's leaving on 14 June recorded: the sheet made again and
+// the drill-down of the stored sheet count nothing after his leaving day.
+TEST_F(HourSheetTest, AnEntryOnADayAfterALeavingRecordedLaterCountsNowhere)
+{
+    const HourSheet s = saved();
+    HourDayItemSave e;
+    e.sheetId = s.sheetId;
+    e.staffNo = QStringLiteral("E1");
+    e.day = QDate(2024, 6, 20);
+    e.itemCode = QStringLiteral("01");
+    e.quantityText = QStringLiteral("4");
+    e.unit = QStringLiteral("小时");
+    e.typeId = group;
+    e.postCode = QStringLiteral("P1");
+    ASSERT_EQ(saveHourDayItem(db(), e).refusal, QString());
+    ASSERT_EQ(personnel::departEmployee(db(), {"E1", QDate(2024, 6, 14), "辞职", ""}), "");
+
+    const HourSheet again = fresh();
+    ASSERT_EQ(again.lines[0].staffNo, QStringLiteral("E1"));
+    EXPECT_EQ(again.lines[0].items[0], QString());
+    const auto sheet = readApprovalSheet(db(), s.sheetId);
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(dayItemsOf(db(), *sheet, "E1", "01").empty());
 }
 
 TEST_F(HourSheetTest, ASaveStoresTheAttendedDaysTheSheetShows)

@@ -1,5 +1,9 @@
 #include "SheetFixture.h"
 
+#include "attendance/setup/SheetDays.h"
+
+#include <algorithm>
+
 using namespace q;
 using namespace q::attendance;
 
@@ -129,6 +133,32 @@ TEST_F(SheetTest, ANightShiftEndsWithThePunchesOfTheDayAfterThePeriod)
     EXPECT_TRUE(last.nightShift);
     EXPECT_EQ(last.punchCount, 2);
     EXPECT_EQ(value("SELECT 考勤次数 FROM 考勤机数据匹配信息 WHERE ID = ?", {last.resultId}).toInt(), 2);
+}
+
+// A night shift matched and stored is read back as one: the stored result is a night, and so is
+// 3 June on the sheet built again with its results.
+TEST_F(SheetTest, AMatchedNightShiftIsReadBackAsANight)
+{
+    memberFrom("E1", "P1", {2024, 1, 1});
+    roster("E1", "20240603", "20240603 20:00", "20240604 08:00");
+    for (const QDateTime& t :
+         {QDateTime(QDate(2024, 6, 3), QTime(19, 55)), QDateTime(QDate(2024, 6, 4), QTime(8, 5))})
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {t});
+    SheetModel m = build().model;
+    ASSERT_EQ(runMatching(db(), m, MatchScope::All, kTolerances, kJulyFirst), 30);
+    ASSERT_TRUE(m.rows[0].days[2].nightShift);
+
+    HeldDays held;
+    held.insert(QStringLiteral("E1"), {DayRange{june, QDate(2024, 6, 30)}});
+    const std::vector<BookedResult> stored = resultsBooked(db(), group, held, {june, QDate(2024, 6, 30)});
+    const auto third = std::find_if(stored.begin(), stored.end(),
+                                    [](const BookedResult& r) { return r.day == QDate(2024, 6, 3); });
+    ASSERT_NE(third, stored.end());
+    EXPECT_TRUE(third->nightShift);
+    SheetModel again = build().model;
+    loadDayResults(db(), again);
+    EXPECT_TRUE(again.rows[0].days[2].nightShift);
+    EXPECT_EQ(again.rows[0].days[2].resultId, m.rows[0].days[2].resultId);
 }
 
 // Two clerks with the same month open run the matching at the same moment, each from a

@@ -6,9 +6,9 @@
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
-#include "core/RowCheck.h"
 #include "scheduling/shifts/MembershipRules.h"
 
 using namespace q;
@@ -434,9 +434,10 @@ TEST(RegisterEntryUpgrade, OlderEntriesTakeTheTypeAndPostThatAloneHeldTheirDay)
         ASSERT_LT(before.size(), bundledSchemaFiles().size());
         applySchema(old, before);
         const auto type = [&](const char* code) {
-            return old.insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
-                                         "考勤截止日期) VALUES (?, '考勤', 'D1', 0)",
-                                         {code}, "考勤ID");
+            return old.insertReturningId(
+                "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
+                "考勤截止日期) VALUES (?, '考勤', 'D1', 0)",
+                {code}, "考勤ID");
         };
         t1 = type("T1");
         t2 = type("T2");
@@ -450,9 +451,11 @@ TEST(RegisterEntryUpgrade, OlderEntriesTakeTheTypeAndPostThatAloneHeldTheirDay)
         member(t1, "P1", "E2", QDate(2024, 1, 1));
         member(t1, "P2", "E2", QDate(2024, 1, 1));
         member(t1, "P1", "E3", QDate(2024, 1, 1));
-        old.exec("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E3', '姓名E3', ?)", {QDate(2024, 6, 10)});
+        old.exec("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E3', '姓名E3', ?)",
+                 {QDate(2024, 6, 10)});
         const auto entry = [&](const char* staff, const QDateTime& when, const QVariant& code) {
-            old.exec("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 考勤项目名称, 数量) VALUES (?, ?, ?, ?, 1)",
+            old.exec("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 考勤项目名称, 数量) VALUES (?, ?, "
+                     "?, ?, 1)",
                      {staff, when, code, code.isNull() ? QVariant() : QVariant(QStringLiteral("事假"))});
         };
         entry("E1", at(5), "01");
@@ -478,19 +481,21 @@ TEST(RegisterEntryUpgrade, OlderEntriesTakeTheTypeAndPostThatAloneHeldTheirDay)
         QDateTime when;
         QVariant type, post;
     } cases[] = {
-        {"E1", at(5), t1, "P1"},          {"E1", at(16), {}, {}}, // two types held the 16th
-        {"E1", at(5, 8), {}, {}},         // a clock punch
-        {"E2", at(5), t1, {}},            // two posts of one type
-        {"E3", at(12), {}, {}},           // after he left
+        {"E1", at(5), t1, "P1"},  {"E1", at(16), {}, {}}, // two types held the 16th
+        {"E1", at(5, 8), {}, {}},                         // a clock punch
+        {"E2", at(5), t1, {}},                            // two posts of one type
+        {"E3", at(12), {}, {}},                           // after he left
         {"E3", at(7), t1, "P1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.staff) + " " + c.when.toString(Qt::ISODate).toStdString());
-        Query q(db, "SELECT 考勤ID, 岗位编号 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ?", {c.staff, c.when});
+        Query q(db, "SELECT 考勤ID, 岗位编号 FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ?",
+                {c.staff, c.when});
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.isNull(0) ? QVariant() : QVariant(q.value(0).toLongLong()),
                   c.type.isNull() ? QVariant() : QVariant(c.type.toLongLong()));
-        EXPECT_EQ(q.isNull(1) ? QVariant() : QVariant(q.str(1)), c.post.isNull() ? QVariant() : QVariant(c.post.toString()));
+        EXPECT_EQ(q.isNull(1) ? QVariant() : QVariant(q.str(1)),
+                  c.post.isNull() ? QVariant() : QVariant(c.post.toString()));
     }
     db.close();
     dropEmptyDatabase(target);

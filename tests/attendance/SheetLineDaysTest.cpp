@@ -7,6 +7,7 @@
 #include "ApprovalFixture.h"
 
 #include "attendance/daysheet/DayItemRules.h"
+#include "attendance/daysheet/DayResultStore.h"
 #include "attendance/setup/SheetDays.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
@@ -166,6 +167,43 @@ TEST_F(SheetLineDays, LeaveBookedOnOneTypesSheetCountsOnceOverAllHisLines)
         ASSERT_EQ(b1.items.size(), 1u);
         EXPECT_EQ(b1.items[0].day, QDate(2024, 6, 5));
         EXPECT_TRUE(lineBookings(db(), group2, "E1", "P3", {june, QDate(2024, 6, 30)}).items.empty());
+    }
+}
+
+// E1 holds P1 on type 1 all June and P3 on type 2 on 5 June only, and punches nowhere: type 1's
+// clerk books 4 hours of 事假 on the 5th. Whichever sheet was matched first, type 2's line shows
+// that day processed with type 1's leave noted, books nothing of it, and its sheet goes to
+// approval without its clerk booking the absence a second time.
+TEST_F(SheetLineDays, LeaveBookedOnOneTypesSheetShowsOnTheOtherTypesDayAsProcessed)
+{
+    for (const bool typeOneFirst : {true, false}) {
+        SCOPED_TRACE(typeOneFirst ? "type 1 booked before type 2 was matched" : "type 2 matched first");
+        for (const char* table : {"考勤机数据匹配信息详细", "考勤机数据匹配信息", "考勤表审批", "考勤表详细",
+                                  "考勤记录", "考勤表", "员工考勤部门设置"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
+        memberOf(group, "E1", "P1", {2024, 1, 1});
+        memberOf(group2, "E1", "P3", {2024, 6, 5}, {2024, 6, 5});
+        SheetModel first, second;
+        if (!typeOneFirst)
+            second = matchedSheet(group2);
+        first = matchedSheet(group);
+        const int r1 = rowOf(first, "E1", "P1");
+        ASSERT_GE(r1, 0);
+        ASSERT_EQ(book(first, r1, 4, "01 事假", "4"), "");
+        if (typeOneFirst)
+            second = matchedSheet(group2);
+        else
+            loadDayResults(db(), second);
+        const int r2 = rowOf(second, "E1", "P3");
+        ASSERT_GE(r2, 0);
+        const DayRecord& fifth = second.rows[size_t(r2)].days[4];
+        ASSERT_NE(fifth.resultId, 0);
+        EXPECT_TRUE(fifth.processed);
+        EXPECT_TRUE(fifth.matchText.contains(kLeaveOnAnotherSheet + QStringLiteral("事假4小时")))
+            << fifth.matchText.toStdString();
+        EXPECT_EQ(leaveOn(first, r1), dec(4.0));
+        EXPECT_EQ(leaveOn(second, r2), dec(0.0));
+        EXPECT_EQ(submit(second), "");
     }
 }
 

@@ -314,7 +314,8 @@ std::vector<DayItemLine> dayItemsOf(Db& db, const ApprovalSheet& sheet, const QS
     std::vector<BookedItem> items = q::attendance::itemsBooked(db, bookedBy(sheet), held, period, itemCode);
     std::erase_if(items, [&](const BookedItem& i) { return rows.contains(i.resultId); });
     items.insert(items.end(), onRows.begin(), onRows.end());
-    std::stable_sort(items.begin(), items.end(), [](const BookedItem& a, const BookedItem& b) { return a.day < b.day; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const BookedItem& a, const BookedItem& b) { return a.day < b.day; });
     for (const BookedItem& i : items)
         out.push_back({i.day, i.quantity ? QVariant(i.quantity->toDouble()) : QVariant(), i.remark});
     return out;
@@ -330,10 +331,10 @@ std::vector<DayCell> dayCellsOf(Db& db, const ApprovalSheet& sheet, const QStrin
     return out;
 }
 
-DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId)
+DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId, bool anyRow)
 {
     DayDetail d;
-    const std::optional<BookedResult> r = q::attendance::resultOfDay(db, typeId, staffNo, day);
+    const std::optional<BookedResult> r = q::attendance::resultOfDay(db, typeId, staffNo, day, anyRow);
     if (!r)
         return d;
     d.resultId = r->id;
@@ -355,6 +356,15 @@ DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 t
         i.unit = item.unit;
         i.issued = item.issued;
         i.voucher = !item.voucher.isEmpty() ? item.voucher : item.offsetVouchers;
+        d.items.push_back(i);
+    }
+    // A day entry holds its item on the row alone (a typed item's row holds it as its one item too).
+    if (anyRow && d.items.empty() && !r->rowItemCode.isEmpty()) {
+        DayDetail::Item i;
+        i.code = r->rowItemCode;
+        i.quantity = r->rowItemQuantity ? plainNumber(*r->rowItemQuantity) : QString();
+        i.remark = r->rowItemRemark;
+        i.unit = r->rowItemUnit;
         d.items.push_back(i);
     }
     return d;
@@ -385,7 +395,8 @@ std::vector<PeriodAttachment> periodAttachmentsOf(Db& db, const ApprovalSheet& s
     // The results the sheet shows for him, matched and with items of their own alike.
     QSet<qint64> shown;
     const HeldDays held = daysShown(db, sheet, staffNo);
-    for (const BookedResult& r : resultsBooked(db, bookedBy(sheet), held, {sheet.period.start, sheet.period.end}, false))
+    for (const BookedResult& r :
+         resultsBooked(db, bookedBy(sheet), held, {sheet.period.start, sheet.period.end}, false))
         shown.insert(r.id);
     for (const ResultAttachment& f :
          q::attendance::attachmentsOfDays(db, staffNo.trimmed(), {sheet.period.start, sheet.period.end}))

@@ -155,9 +155,10 @@ struct DayDetail
     };
     std::vector<Item> items;
 };
-// The day's result the type's day sheet booked (typeId), or, with typeId 0, the employee's first
-// result of the day whichever sheet booked it.
-DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId = 0);
+// The day's result the type's day sheet booked (typeId; with anyRow, as for an hour sheet, its
+// first row of the day, a day entry holding its item on the row too, which is then listed among
+// the items), or, with typeId 0, the employee's first result of the day whichever sheet booked it.
+DayDetail dayDetailOf(Db& db, const QString& staffNo, const QDate& day, qint64 typeId = 0, bool anyRow = false);
 
 // The clock punches ("YYYY-MM-DD HH:MM", one per minute) of the employee between the two times
 // of the day (both minutes included), each read as the day pane shows it: a time of day in any

@@ -967,7 +967,8 @@ void frm考勤表审批::MSFlexGrid2_Click()
 
 void frm考勤表审批::考勤情况(const QString& staffNo, const QDate& day)
 {
-    DayDetail d = dayDetailOf(Db::shared(), staffNo, day, sheet_ && !sheet_->byHours ? sheet_->typeId : 0);
+    // The sheet's own result of the day: an hour sheet's day entry too, never another type's.
+    DayDetail d = dayDetailOf(Db::shared(), staffNo, day, sheet_ ? sheet_->typeId : 0, sheet_ && sheet_->byHours);
     dayResultId_ = d.resultId;
     dayStaff_ = staffNo;
     Label1_19->setText(d.planOn);

@@ -1,6 +1,7 @@
 #include "attendance/daysheet/AttendanceSheetRules.h"
 
 #include "attendance/daysheet/AutoProcessingPlan.h"
+#include "attendance/daysheet/DayResultStore.h"
 #include "attendance/daysheet/MatchRunRules.h"
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/setup/MembershipRules.h"
@@ -513,22 +514,24 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
     }
     std::vector<Typed> typed;
     // Only the days the sheet's lines hold: a day typed for another sheet's day (a post moved,
-    // the employee gone) is taken there; and only what was typed for this type, or for none.
-    std::vector<QVariant> values{QDateTime(period.first, QTime(0, 0)), QDateTime(period.last.addDays(1), QTime(0, 0)),
-                                 groupId};
+    // the employee gone) is taken there.
+    std::vector<QVariant> values{QDateTime(period.first, QTime(0, 0)), QDateTime(period.last.addDays(1), QTime(0, 0))};
     for (QVariant& v : q::attendance::sheetStaffValues(groupId, period))
         values.push_back(std::move(v));
     Query q(db,
-            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量, k.岗位编号 FROM 考勤机数据 k "
+            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量, k.考勤ID FROM 考勤机数据 k "
                            "WHERE k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
-                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND (k.考勤ID IS NULL OR k.考勤ID = ?) "
-                           "AND %1 ORDER BY k.ID")
+                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID")
                 .arg(q::attendance::sheetStaffCondition(QStringLiteral("k.CodeNo"))),
             values);
     while (q.next()) {
         const QDate day = q.dateTime(1).date();
-        const QString post = q.str(4);
-        if (!holdsDay(post.isEmpty() ? heldOf.value(q.str(0)) : held.value(sheetLineKey(q.str(0), post)), day))
+        if (!holdsDay(heldOf.value(q.str(0)), day))
+            continue;
+        // What another type's register typed is that type's sheet's while a line of it holds the
+        // day; a day it no longer holds (a move dated back over it) hands the entry on with the day.
+        const qint64 typedFor = q.isNull(4) ? 0 : q.value(4).toLongLong();
+        if (typedFor != 0 && typedFor != groupId && q::attendance::typeHoldsDay(db, typedFor, q.str(0), day))
             continue;
         typed.push_back({q.str(0), day, q.str(2),
                          Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});
@@ -565,10 +568,15 @@ void loadDayResults(Db& db, SheetModel& m)
         rowsOf[m.rows[size_t(i)].staffNo].push_back(i);
         people.insert(m.rows[size_t(i)].staffNo, {period});
     }
+    // The leave his other post's sheet booked on a day shows on this line's day, which is taken as
+    // processed: the leave is his once over all his lines (DayResultStore.h).
+    const QHash<QString, QString> otherLeave = leaveNotesOfOtherSheets(db, m.groupId, period);
     for (const BookedResult& b : resultsBooked(db, m.groupId, people, period)) {
         const int day = m.period.indexOf(b.day);
         if (day < 0)
             continue;
+        const auto note =
+            otherLeave.constFind(leaveNoteKey(b.staffNo, b.day.toString(QStringLiteral("yyyyMMdd"))));
         for (int r : rowsOf.value(b.staffNo)) {
             attendance::DayRecord& d = m.rows[size_t(r)].days[size_t(day)];
             // Another line's day: its result is shown and processed there.
@@ -584,6 +592,8 @@ void loadDayResults(Db& db, SheetModel& m)
             d.overtimeType = b.overtimeType;
             d.overtimeHours = b.overtimeHours;
             d.punchCount = b.punchCount;
+            if (note != otherLeave.constEnd())
+                noteLeaveOfOtherSheet(d, *note);
         }
     }
 }
@@ -862,8 +872,11 @@ namespace {
 // the sheet's grid shows (loadDayResults), and no other.
 bool storedDaysBlockSubmission(Db& db, const StoredSheet& sheet)
 {
+    // A day his other post's sheet booked leave on is processed there, whichever was first.
+    const QHash<QString, QString> otherLeave = leaveNotesOfOtherSheets(db, sheet.typeId, sheet.period);
     for (const BookedResult& r : resultsBooked(db, sheet.typeId, daysStoredLinesHold(db, sheet), sheet.period)) {
-        if (r.processed)
+        if (r.processed ||
+            otherLeave.contains(leaveNoteKey(r.staffNo, r.day.toString(QStringLiteral("yyyyMMdd")))))
             continue;
         attendance::DayRecord d;
         d.resultId = r.id;

@@ -122,8 +122,9 @@ int importTypedItems(Db& db, qint64 groupId, const Period& period);
 // The rule under it, for any sheet of the type: the typed items of the type's members on the days
 // `held` (by line, sheetLineKey) gives them in `period`, each booked once over all sheets (one the
 // employee-day already holds, from whatever source, is left). A register entry typed for a type
-// (考勤机数据.考勤ID) is taken by that type's sheets alone, one typed for a post only on the days
-// the line of that post holds; one typed for none by the sheet of any line holding its day. A
+// (考勤机数据.考勤ID) is taken by that type's sheets alone while a membership of that type holds
+// the employee on its day; one typed for none, or for a type that no longer holds the day (a
+// move dated back over it hands the day and its entry on), by the sheet of any line holding it. A
 // day a clerk of the sheet entered an item of his own on (dayEnteredOnSheet) is his: the import
 // neither takes the register's entries of it again nor removes what it took before. The hour
 // sheet takes them for the days its lines hold (newHourSheet).

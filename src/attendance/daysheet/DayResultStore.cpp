@@ -1,5 +1,7 @@
 #include "attendance/daysheet/DayResultStore.h"
 
+#include "attendance/setup/SheetDays.h"
+
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/NewRowIds.h"
@@ -91,10 +93,64 @@ void insertRows(Db& db, qint64 typeId, const std::vector<const DayToStore*>& row
         rows[i]->day->resultId = ids[i];
 }
 
+// Notes on the days of `days` the leave other types' sheets booked for their employee-days and
+// marks them processed; returns the days noted.
+std::vector<const DayToStore*> noteLeaveOfOtherSheets(Db& db, qint64 typeId,
+                                                      const std::vector<DayToStore>& days)
+{
+    std::vector<const DayToStore*> noted;
+    if (days.empty())
+        return noted;
+    QString first = days.front().day->dayText, last = first;
+    for (const DayToStore& d : days) {
+        first = std::min(first, d.day->dayText);
+        last = std::max(last, d.day->dayText);
+    }
+    const QHash<QString, QString> notes =
+        leaveNotesOfOtherSheets(db, typeId, {dateOfDayKey(first), dateOfDayKey(last)},
+                                days.size() == 1 ? *days.front().staffNo : QString());
+    if (notes.isEmpty())
+        return noted;
+    for (const DayToStore& d : days) {
+        const auto it = notes.constFind(leaveNoteKey(*d.staffNo, d.day->dayText));
+        if (it == notes.constEnd())
+            continue;
+        noteLeaveOfOtherSheet(*d.day, *it);
+        noted.push_back(&d);
+    }
+    return noted;
+}
+
 } // namespace
+
+QString leaveNoteKey(const QString& staffNo, const QString& dayText)
+{
+    return staffNo + u'|' + dayText;
+}
+
+QHash<QString, QString> leaveNotesOfOtherSheets(Db& db, qint64 typeId, const DayRange& days,
+                                                const QString& staffNo)
+{
+    QHash<QString, QStringList> leaveOf;
+    for (const OtherSheetLeave& l : leaveBookedByOtherTypes(db, typeId, days, staffNo))
+        leaveOf[leaveNoteKey(l.staffNo, l.day.toString(QStringLiteral("yyyyMMdd")))]
+            << l.name + (l.quantity ? plainNumber(*l.quantity) : QString()) + l.unit;
+    QHash<QString, QString> out;
+    for (auto it = leaveOf.constBegin(); it != leaveOf.constEnd(); ++it)
+        out.insert(it.key(), kLeaveOnAnotherSheet + it->join(QStringLiteral("，")));
+    return out;
+}
+
+void noteLeaveOfOtherSheet(DayRecord& day, const QString& note)
+{
+    if (!day.matchText.contains(note))
+        day.matchText = day.matchText.isEmpty() ? note : day.matchText + QStringLiteral("；") + note;
+    day.processed = true;
+}
 
 void storeDays(Db& db, qint64 typeId, const std::vector<DayToStore>& days)
 {
+    const std::vector<const DayToStore*> noted = noteLeaveOfOtherSheets(db, typeId, days);
     std::vector<const DayToStore*> updates, inserts;
     for (const DayToStore& d : days)
         (d.day->resultId != 0 ? updates : inserts).push_back(&d);
@@ -136,6 +192,8 @@ void storeDays(Db& db, qint64 typeId, const std::vector<DayToStore>& days)
     }
     updateRows(db, updates);
     insertRows(db, typeId, inserts);
+    for (const DayToStore* d : noted)
+        markResultProcessed(db, d->day->resultId);
 }
 
 } // namespace q::attendance

@@ -30,7 +30,8 @@ struct HourDayItem
 // The day's first stored row (by ID) of the type's sheet (or of none), with a typeId of 0 of
 // whatever sheet; nullopt when the day has none. Another type's result of the day (his other
 // post there) is that sheet's, and not this one's to show or replace.
-std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day, qint64 typeId = 0);
+std::optional<HourDayItem> readHourDayItem(Db& db, const QString& staffNo, const QDate& day,
+                                           qint64 typeId = 0);
 
 struct HourDayItemSave
 {

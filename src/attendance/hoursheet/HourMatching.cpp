@@ -236,9 +236,10 @@ Decimal numberOf(const QString& text)
 
 void applyHourMatch(HourFigures& f, const HourLineMatch& m, const Decimal& leaveDays)
 {
-    f.attendedDays = m.attendedDays == 0
-                         ? QString()
-                         : attendance::plainNumber(std::max(Decimal(), Decimal::whole(m.attendedDays) - leaveDays));
+    f.attendedDays =
+        m.attendedDays == 0
+            ? QString()
+            : attendance::plainNumber(std::max(Decimal(), Decimal::whole(m.attendedDays) - leaveDays));
     f.actualHours = countText(m.hours);
     f.nights = countText(m.nights);
     if (!f.actualHours.isEmpty() && numberOf(f.actualHours) > numberOf(f.statutory))

@@ -302,10 +302,11 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
     // type's entries for his post there and a clock punch at midnight stay.
     for (const RegisterCell& c : cells)
         if (held(c.staffNo))
-            db.exec(QStringLiteral("DELETE FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ? AND (考勤ID IS NULL OR "
-                                   "考勤ID = ?) AND NOT ") +
-                        clockPunchCondition(),
-                    {c.staffNo, midnight, groupId});
+            db.exec(
+                QStringLiteral("DELETE FROM 考勤机数据 WHERE CodeNo = ? AND 时间 = ? AND (考勤ID IS NULL OR "
+                               "考勤ID = ?) AND NOT ") +
+                    clockPunchCondition(),
+                {c.staffNo, midnight, groupId});
     for (const Row& r : rows)
         if (held(r.staff))
             db.exec(

@@ -93,7 +93,8 @@ std::vector<RegisterRow> loadRegisterWeek(Db& db, qint64 groupId, const QString&
 
 // The stored typed entries of one employee and day, as the cell editor starts from them: those
 // typed in the type's register (groupId) or for no type; with a groupId of 0 every one.
-std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const QDate& day, qint64 groupId = 0);
+std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const QDate& day,
+                                           qint64 groupId = 0);
 
 // Whether the sheet that holds the type's members on `day` keeps the register from changing
 // the day: the type's sheet of the month whose period (by the type's cut-off day) holds the day,

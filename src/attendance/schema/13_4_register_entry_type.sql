@@ -1,8 +1,9 @@
 -- A register entry is typed in the register of one attendance type and department: it carries
 -- that type (考勤ID) and, where the employee holds one post of the department in that type on
--- the day, that post (岗位编号), so that only a sheet of that type books it, on that post's line.
--- Clock punches and items typed at the time clock carry neither; an entry without a type is
--- booked by the sheet of any line that holds its day, as every entry was before.
+-- the day, that post (岗位编号, the line it was typed for), so that only a sheet of that type
+-- books it while the type holds his day. Clock punches and items typed at the time clock carry
+-- neither; an entry without a type is booked by the sheet of any line that holds its day, as
+-- every entry was before.
 ALTER TABLE 考勤机数据 ADD COLUMN 考勤ID INTEGER;
 ALTER TABLE 考勤机数据 ADD COLUMN 岗位编号 VARCHAR(50);
 

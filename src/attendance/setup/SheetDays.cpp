@@ -157,8 +157,9 @@ std::vector<DeptMember> deptMembers(Db& db, qint64 typeId, const QString& deptCo
 {
     std::vector<DeptMember> out;
     for (Query q(db,
-                 QStringLiteral("SELECT m.ID, m.员工编号, e.姓名, p.岗位类别代号, CASE WHEN EXISTS (SELECT 1 FROM "
-                                "岗位类别 c WHERE c.岗位类别编号 = p.岗位类别代号) THEN 1 ELSE 0 END, %1, m.岗位编号 ")
+                 QStringLiteral(
+                     "SELECT m.ID, m.员工编号, e.姓名, p.岗位类别代号, CASE WHEN EXISTS (SELECT 1 FROM "
+                     "岗位类别 c WHERE c.岗位类别编号 = p.岗位类别代号) THEN 1 ELSE 0 END, %1, m.岗位编号 ")
                          .arg(membershipDaysColumns()) +
                      kDeptMembers + membershipHoldsCondition() + QStringLiteral(" ORDER BY m.员工编号, m.ID"),
                  deptStaffValues(typeId, deptCode, days));
@@ -508,7 +509,7 @@ namespace {
 // The columns resultAt reads, of the result under r.
 const QString kResultColumns = QStringLiteral(
     "r.ID, r.工号, r.考勤日期, r.考勤情况, r.已处理, r.夜班, r.考勤次数, r.匹配情况, r.上班时间, r.下班时间, "
-    "r.实际上班, r.实际下班, r.加班类型, r.加班时数");
+    "r.实际上班, r.实际下班, r.加班类型, r.加班时数, r.考勤项目代号, r.数量, r.单位, r.情况说明");
 
 BookedResult resultAt(const Query& q)
 {
@@ -527,6 +528,10 @@ BookedResult resultAt(const Query& q)
     r.actualOff = q.str(11);
     r.overtimeType = q.str(12);
     r.overtimeHours = q.decimal(13);
+    r.rowItemCode = q.str(14);
+    r.rowItemQuantity = q.isNull(15) ? std::nullopt : std::optional<Decimal>(q.decimal(15));
+    r.rowItemUnit = q.str(16);
+    r.rowItemRemark = q.str(17);
     return r;
 }
 
@@ -672,16 +677,16 @@ qint64 bookedResultId(Db& db, qint64 typeId, const QString& staffNo, const QDate
         .toLongLong();
 }
 
-std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day)
+std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
+                                        bool anyRow)
 {
     std::vector<QVariant> values{staffNo, day};
     if (typeId != 0)
         values.push_back(typeId);
+    const QString matched = anyRow ? QString() : QStringLiteral(" AND r.考勤项目代号 IS NULL");
     Query q(db,
             QStringLiteral("SELECT %1 FROM 考勤机数据匹配信息 r WHERE r.工号 = ? AND r.考勤日期 = ?%2 ORDER BY r.ID")
-                .arg(kResultColumns, typeId != 0 ? QStringLiteral(" AND r.考勤项目代号 IS NULL AND ") +
-                                                       bookedByCondition()
-                                                 : QString()),
+                .arg(kResultColumns, typeId != 0 ? matched + QStringLiteral(" AND ") + bookedByCondition() : QString()),
             values);
     if (!q.next())
         return std::nullopt;
@@ -764,16 +769,28 @@ bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const Q
                .toInt() > 0;
 }
 
+bool typeHoldsDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day)
+{
+    std::vector<QVariant> values{staffNo, typeId};
+    for (QVariant& v : membershipHoldsValues({day, day}))
+        values.push_back(std::move(v));
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.考勤ID = ? AND %1")
+            .arg(membershipHoldsCondition()),
+        values);
+}
+
 bool postDayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QString& postCode,
                               const QDate& day)
 {
     std::vector<QVariant> values{staffNo, postCode, typeId};
     for (QVariant& v : membershipHoldsValues({day, day}))
         values.push_back(std::move(v));
-    return db.exists(QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.岗位编号 = ? "
-                                    "AND m.考勤ID <> ? AND %1")
-                         .arg(membershipHoldsCondition()),
-                     values);
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.岗位编号 = ? "
+                       "AND m.考勤ID <> ? AND %1")
+            .arg(membershipHoldsCondition()),
+        values);
 }
 
 std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& period)
@@ -848,6 +865,38 @@ bool dayEnteredOnSheet(Db& db, qint64 typeId, const QString& staffNo, const QDat
                                     "d.匹配ID = r.ID WHERE r.考勤ID = ? AND r.工号 = ? AND r.考勤日期 = ?") +
                          itemNotMachine,
                      values);
+}
+
+std::vector<OtherSheetLeave> leaveBookedByOtherTypes(Db& db, qint64 typeId, const DayRange& days,
+                                                     const QString& staffNo)
+{
+    std::vector<OtherSheetLeave> out;
+    if (days.isEmpty())
+        return out;
+    const QString one = staffNo.isEmpty() ? QString() : QStringLiteral(" AND r.工号 = ?");
+    std::vector<QVariant> part{typeId, days.first, days.last};
+    if (!staffNo.isEmpty())
+        part.push_back(staffNo);
+    std::vector<QVariant> values = part;
+    values.insert(values.end(), part.begin(), part.end());
+    const QString deducting =
+        QStringLiteral("JOIN 考勤项目 i ON i.考勤项目编号 = %1 JOIN 考勤类别 c ON c.考勤类别编号 = "
+                       "i.考勤类别 WHERE r.考勤ID <> ? AND r.考勤日期 BETWEEN ? AND ? AND c.扣减 = 1");
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT r.工号, r.考勤日期, d.考勤项目代号, i.考勤项目, d.数量, COALESCE(d.单位, i.考勤方式) "
+            "FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID ") +
+            deducting.arg(QStringLiteral("d.考勤项目代号")) + one +
+            QStringLiteral(" UNION ALL SELECT r.工号, r.考勤日期, r.考勤项目代号, i.考勤项目, r.数量, "
+                           "COALESCE(r.单位, i.考勤方式) FROM 考勤机数据匹配信息 r ") +
+            deducting.arg(QStringLiteral("r.考勤项目代号")) + one +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM 考勤机数据匹配信息详细 x WHERE x.匹配ID = r.ID) "
+                           "ORDER BY 2, 1, 3"),
+        values);
+    while (q.next())
+        out.push_back({q.str(0), q.date(1), q.str(2), q.str(3), q.str(5), quantityAt(q, 4)});
+    return out;
 }
 
 // ---------------------------------------------------------------- writing on a day result

@@ -226,6 +226,10 @@ struct BookedResult
     int punchCount = 0;
     QString matchText, plannedOn, plannedOff, actualOn, actualOff, overtimeType;
     Decimal overtimeHours;
+    // The item a row holds itself (a typed item, the hour sheet's day entry); empty on a matched
+    // result.
+    QString rowItemCode, rowItemUnit, rowItemRemark;
+    std::optional<Decimal> rowItemQuantity;
 };
 // An item booked on a day result.
 struct BookedItem
@@ -269,9 +273,11 @@ LineBookings lineBookings(Db& db, qint64 typeId, const QString& staffNo, const Q
 // 0 when there is none.
 qint64 bookedResultId(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
 
-// The result booked for an employee on a day, with the lowest ID: the type's matched result,
-// or with a typeId of 0 any type's result (a typed-item row too); none when there is none.
-std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// The result booked for an employee on a day, with the lowest ID: the type's matched result (with
+// anyRow its first row, one holding an item of its own too), or with a typeId of 0 any type's
+// result (a typed-item row too); none when there is none.
+std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
+                                        bool anyRow = false);
 
 // A file attached to a day result.
 struct ResultAttachment
@@ -292,6 +298,23 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
 // and the automatic processing write). Such a day is the clerk's: an import leaves it as it is.
 bool dayEnteredOnSheet(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
                        const QStringList& machineRemarks);
+
+// A deducting item (leave, absence: its category deducts, 考勤类别.扣减) that another type's
+// sheet booked for an employee on a day: his other post's line on that sheet was absent then.
+struct OtherSheetLeave
+{
+    QString staffNo;
+    QDate day;
+    QString code, name, unit;
+    std::optional<Decimal> quantity; // none when stored empty
+};
+// The deducting items that sheets of types other than typeId booked in `days`: items on their day
+// results, and items held on result rows without items of their own (the hour sheet's day
+// entries); of the one employee when staffNo is given; in day order. A leave of a person is one
+// over all his lines: the sheet of another type shows it on its own line's day and books it no
+// second time (DayResultStore, the day sheet's submission check).
+std::vector<OtherSheetLeave> leaveBookedByOtherTypes(Db& db, qint64 typeId, const DayRange& days,
+                                                     const QString& staffNo = {});
 
 // ---- Writing on a day result
 //
@@ -370,6 +393,8 @@ qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& r
 // Whether a membership of a type other than typeId holds the employee on the day (SheetDays'
 // membership days).
 bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// Whether a membership of the type holds the employee on the day.
+bool typeHoldsDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
 // Whether a membership of a type other than typeId holds the employee on the post on the day:
 // another sheet's line holds that post-day. Another post of his on another type is that
 // type's line, with its own day results (考勤ID), and keeps nothing of this one's.
