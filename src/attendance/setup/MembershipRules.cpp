@@ -179,10 +179,61 @@ std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewM
                                   values);
 }
 
-void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)
+namespace {
+
+// The days between two ranges of one membership that one holds and the other does not: before
+// the later first day and after the earlier last day (at most two spans).
+std::vector<DayRange> daysChanged(const DayRange& before, const DayRange& after)
 {
+    if (before.isEmpty() || after.isEmpty()) {
+        std::vector<DayRange> out;
+        for (const DayRange& r : {before, after})
+            if (!r.isEmpty())
+                out.push_back(r);
+        return out;
+    }
+    std::vector<DayRange> out;
+    if (before.first != after.first)
+        out.push_back({std::min(before.first, after.first), std::max(before.first, after.first).addDays(-1)});
+    if (before.last != after.last)
+        out.push_back({std::min(before.last, after.last).addDays(1), std::max(before.last, after.last)});
+    return out;
+}
+
+// Inside the writing transaction: the refusal when the membership's days, from `start` to `end`
+// (invalid: open), would gain or lose a day a submitted or approved sheet of its type holds.
+QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start, const std::optional<QDate>& end)
+{
+    Query q(db,
+            QStringLiteral("SELECT m.考勤ID, m.员工编号, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号) "
+                           "FROM 员工考勤部门设置 m WHERE m.ID = ?")
+                    .arg(membershipDaysColumns()) +
+                db.dialect().forUpdate(),
+            {id});
+    if (!q.next())
+        return {};
+    const DayRange before = membershipDaysAt(q, 2);
+    const DayRange after =
+        membershipDays(start ? *start : q.date(2), end ? *end : q.date(3), q.date(4));
+    for (const DayRange& days : daysChanged(before, after))
+        if (const auto sheet = lockSubmittedSheetOnDays(db, q.value(0).toLongLong(), days))
+            return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet),
+                                             q.str(5).trimmed().isEmpty() ? q.str(1) : q.str(5).trimmed());
+    return {};
+}
+
+} // namespace
+
+QString endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)
+{
+    Transaction t(db);
+    for (const qint64 id : ids)
+        if (QString refused = daysChangeRefusal(db, id, std::nullopt, lastDay); !refused.isEmpty())
+            return refused;
     runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE ID IN (%1)"), {lastDay},
                ids);
+    t.commit();
+    return {};
 }
 
 namespace {
@@ -260,9 +311,14 @@ void setHourStandard(Db& db, const std::vector<qint64>& ids, double hours)
                {QVariant::fromValue(Decimal::fromDouble(hours).value_or(Decimal()))}, ids);
 }
 
-void setMembershipStart(Db& db, qint64 id, const QDate& start)
+QString setMembershipStart(Db& db, qint64 id, const QDate& start)
 {
+    Transaction t(db);
+    if (QString refused = daysChangeRefusal(db, id, start, std::nullopt); !refused.isEmpty())
+        return refused;
     db.exec(QStringLiteral("UPDATE 员工考勤部门设置 SET 设置日期 = ? WHERE ID = ?"), {start, id});
+    t.commit();
+    return {};
 }
 
 std::optional<double> parseHours(const QString& text)

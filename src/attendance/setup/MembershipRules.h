@@ -66,8 +66,15 @@ QString oneLine(const QString& s);
 // returns the new IDs in the rows' order.
 std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
                                    const QDate& start);
-// Ends the memberships (终止日期 = the last day attended), in one transaction.
-void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay);
+// A membership's days (its start, its end) do not change while a sheet of its type holding a
+// day they would gain or lose is submitted or approved: the sheet keeps the days it was made
+// from, and a day moved off it would be counted on two sheets or on none. The refusal names the
+// sheet (kDaysOnSubmittedSheet); a change outside every such sheet's period is made.
+inline const QString kDaysOnSubmittedSheet = QStringLiteral("%1，员工[%2]在该考勤表中的考勤日期不能修改！");
+
+// Ends the memberships (终止日期 = the last day attended), all or none, in one transaction;
+// the refusal text, empty when done.
+QString endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay);
 void deleteMembership(Db& db, qint64 id);
 
 // The days a membership holds, and which sheet holds it on each of them: SheetDays.h.
@@ -103,7 +110,8 @@ void setDayShift(Db& db, const std::vector<qint64>& ids, bool on);
 // Switching the hour scheme off also sets the standard to 0.
 void setHourScheme(Db& db, const std::vector<qint64>& ids, bool on);
 void setHourStandard(Db& db, const std::vector<qint64>& ids, double hours);
-void setMembershipStart(Db& db, qint64 id, const QDate& start);
+// Moves the membership's first day; the refusal text (kDaysOnSubmittedSheet), empty when done.
+QString setMembershipStart(Db& db, qint64 id, const QDate& start);
 
 // The hour standard typed: a number; nothing for an empty or other text.
 std::optional<double> parseHours(const QString& text);

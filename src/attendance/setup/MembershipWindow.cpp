@@ -452,7 +452,12 @@ void frm员工考勤部门设置::Command8_Click()
         return;
     const int row = std::clamp(MSFlexGrid3->row(), 1, MSFlexGrid3->rows() - 1);
     const WaitCursor wait;
-    endMemberships(Db::shared(), {MSFlexGrid3->textMatrix(row, lId).toLongLong()}, DTPicker2->date());
+    if (const QString refused =
+            endMemberships(Db::shared(), {MSFlexGrid3->textMatrix(row, lId).toLongLong()}, DTPicker2->date());
+        !refused.isEmpty()) {
+        Messages::plain(refused);
+        return;
+    }
     removeRow(MSFlexGrid3, row, false);
 }
 
@@ -461,7 +466,11 @@ void frm员工考勤部门设置::Command17_Click()
     if (!askEnd() || !hasRows(MSFlexGrid3))
         return;
     const WaitCursor wait;
-    endMemberships(Db::shared(), memberIds(MSFlexGrid3), DTPicker2->date());
+    if (const QString refused = endMemberships(Db::shared(), memberIds(MSFlexGrid3), DTPicker2->date());
+        !refused.isEmpty()) {
+        Messages::plain(refused);
+        return;
+    }
     emptyGrid(MSFlexGrid3);
 }
 
@@ -654,8 +663,10 @@ void frm员工考勤部门设置::writeEditedCell()
             Messages::plain(kBadStartDate);
             return;
         }
-        setMembershipStart(Db::shared(), id, d);
-        MSFlexGrid1->setTextMatrix(editRow, mStart, isoDate(d));
+        if (const QString refused = setMembershipStart(Db::shared(), id, d); !refused.isEmpty())
+            Messages::plain(refused);
+        else
+            MSFlexGrid1->setTextMatrix(editRow, mStart, isoDate(d));
     }
     closeCellEditor();
     MSFlexGrid1->setEnabled(true);

@@ -402,14 +402,27 @@ void keepLineDays(Db& db, const StoredSheet& sheet)
 
 } // namespace
 
-std::optional<StoredSheet> submittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days)
+std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days)
 {
     if (days.isEmpty())
         return std::nullopt;
-    return storedWhere(db,
-                       QStringLiteral("t.考勤ID = ? AND t.提交日期 IS NOT NULL AND (t.审批日期 IS NULL OR t.审批通过 = 1) "
-                                      "AND t.开始日期 <= ? AND t.结束日期 >= ?"),
-                       {typeId, days.last, days.first});
+    // Every current sheet on the days, submitted or not: one being submitted right now is
+    // waited for and read as its submission left it.
+    std::vector<qint64> ids;
+    {
+        Query q(db,
+                QStringLiteral("SELECT t.考勤表ID FROM 考勤表 t WHERE t.考勤ID = ? AND t.开始日期 <= ? AND "
+                               "t.结束日期 >= ? AND %1 ORDER BY t.考勤表ID")
+                        .arg(kCurrentSheet) +
+                    db.dialect().forUpdate(),
+                {typeId, days.last, days.first});
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+    }
+    for (const qint64 id : ids)
+        if (auto s = storedSheet(db, id); s && s->submitted)
+            return s;
+    return std::nullopt;
 }
 
 QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet)

@@ -206,11 +206,13 @@ void lockRosterDaysOfSheet(Db& db, const StoredSheet& sheet);
 // or a neighbouring period of another type).
 void releaseRosterDaysOfSheet(Db& db, const StoredSheet& sheet);
 
-// A submitted or approved sheet of the type (either kind) whose period holds a day of `days`:
-// what keeps a membership of the type from changing those days. None when there is none.
-std::optional<StoredSheet> submittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days);
-// The message naming the sheet that keeps a change back, e.g. "考勤类型「一车间」2026年06月的考勤表
-// （00000012）已提交审批".
+// Inside a write transaction: a submitted or approved sheet of the type (either kind) whose
+// period holds a day of `days`, what keeps a membership of the type from changing those days;
+// none when there is none. The type's current sheets on those days are locked until the
+// transaction ends, so that a submission at the same moment either waits for the change and
+// stores the days as changed, or is seen here.
+std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days);
+// The text naming a sheet, e.g. "考勤类型[一车间]2026年06月的考勤表（00000012）已提交审批".
 QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet);
 
 // A day result booked by a type's sheet.

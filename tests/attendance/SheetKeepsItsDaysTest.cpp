@@ -1,0 +1,264 @@
+// A sheet, once made, keeps what it was made from: its period chains on from the type's last
+// sheet whatever the cut-off day is now, a submission stores the days its lines held (which the
+// rejection releases), an approved month is paid as approved, and a membership change that would
+// move days of a submitted or approved sheet is refused naming the sheet.
+
+#include "ApprovalFixture.h"
+
+#include "attendance/approval/ApprovedMonth.h"
+#include "attendance/setup/AttendanceTypeRules.h"
+#include "attendance/setup/MembershipRules.h"
+#include "attendance/setup/SheetDays.h"
+#include "core/Dates.h"
+#include "personnel/browser/RecordsBrowserRules.h"
+
+using namespace q;
+using namespace q::attendance;
+
+namespace qt_test {
+
+class SheetKeepsItsDays : public ApprovalTest
+{
+protected:
+    const QDate today{2024, 9, 1};
+    qint64 e1 = 0;
+
+    void SetUp() override
+    {
+        ApprovalTest::SetUp();
+        // The approval fixture's stored sheet and members play no part here.
+        sql("DELETE FROM 考勤表详细");
+        sql("DELETE FROM 考勤表审批");
+        sql("DELETE FROM 考勤表");
+        sql("DELETE FROM 员工考勤部门设置");
+        sql("UPDATE 考勤部门设置 SET 考勤类型名称 = '一车间' WHERE 考勤ID = ?", {group});
+        path(1, "A1");
+        // E1 on the regular day shift from the start of the year.
+        e1 = memberFrom("E1", "P1", {2024, 1, 1}, {}, true);
+    }
+    // The type's sheet of the month with the cut-off day of today, built and saved.
+    SheetModel saved(const QDate& month)
+    {
+        SheetModel m = build(month, typeCutOffDay(db(), group)).model;
+        EXPECT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
+        return m;
+    }
+    QString submit(const SheetModel& m, Db& on)
+    {
+        return submitSheet(on, m.sheetId, {group, false, "D1", m.period}, QDateTime(today, QTime(9, 0)));
+    }
+    QString submit(const SheetModel& m) { return submit(m, db()); }
+    Decision pending(qint64 sheetId)
+    {
+        const qint64 step =
+            value("SELECT a.ID FROM 考勤表审批 a JOIN 考勤表 t ON t.考勤表编号 = a.考勤表编号 WHERE t.考勤表ID = ? "
+                  "AND a.审批日期 IS NULL",
+                  {sheetId})
+                .toLongLong();
+        return {sheetId, step, QStringLiteral("好"), "D2", "A1", "李审批", today};
+    }
+    void approve(const SheetModel& m)
+    {
+        ASSERT_EQ(submit(m), "");
+        ASSERT_EQ(agreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Approved);
+    }
+    void rosterOf(const QString& staff, const QDate& from, const QDate& to, const QString& on = "08:00",
+                  const QString& off = "17:00")
+    {
+        for (QDate d = from; d <= to; d = d.addDays(1)) {
+            const QString k = d.toString("yyyyMMdd");
+            roster(staff, k, k + " " + on, k + " " + off);
+        }
+    }
+    QList<QDate> lockedDays(const QString& staff)
+    {
+        QList<QDate> out;
+        Query q(db(), "SELECT 日期 FROM 员工工作时间表 WHERE 工号 = ? AND 审批 = 1 ORDER BY 日期", {staff});
+        while (q.next())
+            out << dateOfDayKey(q.str(0));
+        return out;
+    }
+    QString refusalText(const SheetModel& m, const QString& state)
+    {
+        return kDaysOnSubmittedSheet.arg(
+            QStringLiteral("考勤类型[一车间]%1的考勤表（%2）已%3")
+                .arg(m.period.month.toString("yyyy年MM月"), m.sheetNumber, state),
+            QStringLiteral("姓名E1"));
+    }
+};
+
+// The cut-off day changed from month to month: each new sheet begins the day after the sheet of
+// the month before ended and ends the day before the sheet of the month after begins, so that no
+// day is on two periods or on none; a stored sheet reads back the period it was made with.
+TEST_F(SheetKeepsItsDays, EachNewSheetBeginsWhereTheTypesLastOneEnded)
+{
+    const struct
+    {
+        int cutOff;
+        QDate month, first, last;
+    } cases[] = {
+        {0, {2024, 5, 1}, {2024, 5, 1}, {2024, 5, 31}},
+        {25, {2024, 6, 1}, {2024, 6, 1}, {2024, 6, 25}},   // not 26 May: May's sheet holds it
+        {25, {2024, 7, 1}, {2024, 6, 26}, {2024, 7, 25}},
+        {0, {2024, 8, 1}, {2024, 7, 26}, {2024, 8, 31}},   // not 1 August: 26–31 July on no sheet
+        {25, {2024, 11, 1}, {2024, 10, 26}, {2024, 11, 25}}, // made before October
+        {25, {2024, 10, 1}, {2024, 9, 26}, {2024, 10, 25}},  // made before September
+        {25, {2024, 9, 1}, {2024, 9, 1}, {2024, 9, 25}},     // between August's and October's
+    };
+    std::vector<qint64> ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(monthKey(c.month)));
+        setCutOffDays(db(), {group}, c.cutOff);
+        const SheetModel m = saved(c.month);
+        EXPECT_EQ(m.period.start, c.first);
+        EXPECT_EQ(m.period.end, c.last);
+        ids.push_back(m.sheetId);
+    }
+    setCutOffDays(db(), {group}, 10);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const auto read = readSheet(db(), ids[i]);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->model.period.start, cases[i].first) << i;
+        EXPECT_EQ(read->model.period.end, cases[i].last) << i;
+    }
+    // Where a day lies: on the stored sheet holding it, whatever the cut-off day says now.
+    EXPECT_EQ(sheetHolding(db(), group, {2024, 7, 28}).month, QDate(2024, 8, 1));
+    EXPECT_EQ(sheetHolding(db(), group, {2024, 12, 5}).period, (DayRange{{2024, 11, 26}, {2024, 12, 10}}));
+}
+
+// May approved on the calendar month, the cut-off day then set to 25 and June approved: the two
+// approved months hold the 56 days from 1 May to 25 June once each.
+TEST_F(SheetKeepsItsDays, TwoApprovedMonthsAcrossACutOffChangeCountEachDayOnce)
+{
+    approve(saved({2024, 5, 1}));
+    setCutOffDays(db(), {group}, 25);
+    approve(saved({2024, 6, 1}));
+    Decimal days;
+    for (const char* month : {"202405", "202406"})
+        for (const ApprovedLine& l : approvedMonthAttendance(db(), month))
+            days += l.days.value_or(Decimal());
+    EXPECT_EQ(days, Decimal::whole(56));
+}
+
+// June submitted with E1's 30 days locked; then a leaving is recorded, or his membership's days
+// are asked to change (refused while the sheet is in approval); then June is rejected: all 30
+// days are released and none stays locked with no sheet pending.
+TEST_F(SheetKeepsItsDays, ARejectionReleasesTheDaysItsSubmissionLockedWhateverChangedSince)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const SheetModel&)> change;
+    } cases[] = {
+        {"leaving recorded on 14 June",
+         [this](const SheetModel&) {
+             EXPECT_EQ(personnel::departEmployee(db(), {"E1", QDate(2024, 6, 14), "辞职", ""}), "");
+         }},
+        {"start moved to 15 June",
+         [this](const SheetModel& m) {
+             EXPECT_EQ(setMembershipStart(db(), e1, {2024, 6, 15}), refusalText(m, "提交审批"));
+         }},
+        {"membership ended on 14 June",
+         [this](const SheetModel& m) {
+             EXPECT_EQ(endMemberships(db(), {e1}, {2024, 6, 14}), refusalText(m, "提交审批"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM 员工工作时间表");
+        rosterOf("E1", june, {2024, 6, 30});
+        const SheetModel m = saved(june);
+        ASSERT_EQ(submit(m), "");
+        ASSERT_EQ(lockedDays("E1").size(), 30);
+        c.change(m);
+        ASSERT_EQ(disagreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Rejected);
+        EXPECT_EQ(lockedDays("E1"), QList<QDate>{});
+        EXPECT_EQ(value("SELECT 设置日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(), QDate(2024, 1, 1));
+        EXPECT_TRUE(value("SELECT 终止日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).isNull());
+        sql("UPDATE 员工档案 SET 离职日期 = NULL WHERE 工号 = 'E1'");
+    }
+}
+
+// A membership's days change freely but where a submitted or approved sheet of its type holds a
+// day they would gain or lose: there the change is refused, naming the sheet, until the sheet
+// is rejected.
+TEST_F(SheetKeepsItsDays, AMembershipChangeOnASubmittedSheetsDaysIsRefusedNamingTheSheet)
+{
+    const SheetModel m = saved(june);
+    ASSERT_EQ(submit(m), "");
+    const struct
+    {
+        const char* name;
+        std::function<QString()> change;
+        bool refused;
+    } cases[] = {
+        {"start into the period", [&] { return setMembershipStart(db(), e1, {2024, 6, 2}); }, true},
+        {"end inside the period", [&] { return endMemberships(db(), {e1}, {2024, 6, 29}); }, true},
+        {"start moved within earlier months", [&] { return setMembershipStart(db(), e1, {2024, 2, 1}); }, false},
+        {"end after the period", [&] { return endMemberships(db(), {e1}, {2024, 6, 30}); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.change(), c.refused ? refusalText(m, "提交审批") : QString());
+    }
+    EXPECT_EQ(value("SELECT 设置日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(), QDate(2024, 2, 1));
+    EXPECT_EQ(value("SELECT 终止日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(), QDate(2024, 6, 30));
+
+    ASSERT_EQ(agreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Approved);
+    EXPECT_EQ(endMemberships(db(), {e1}, {2024, 6, 20}), refusalText(m, "审批通过"));
+}
+
+// Two clerks at once: one submits June while the other ends E1's membership on 14 June. Whoever
+// comes second sees the first: either the end is refused and the sheet locks all 30 days, or the
+// end is made and the sheet locks the 14 days E1 then holds; never 30 locked days for a line of 14.
+TEST_F(SheetKeepsItsDays, ASubmissionAndAMembershipEndAtOnceAgree)
+{
+    rosterOf("E1", june, {2024, 6, 30});
+    const SheetModel m = saved(june);
+    QString submitted, ended;
+    ASSERT_EQ(atOnce([&](int who, Db& on) {
+                  if (who == 0)
+                      submitted = submit(m, on);
+                  else
+                      ended = endMemberships(on, {e1}, {2024, 6, 14});
+              }),
+              "");
+    EXPECT_EQ(submitted, "");
+    const int locked = int(lockedDays("E1").size());
+    if (ended.isEmpty()) {
+        EXPECT_EQ(locked, 14);
+    } else {
+        EXPECT_EQ(ended, refusalText(m, "提交审批"));
+        EXPECT_EQ(locked, 30);
+    }
+}
+
+// E1 kept by hours on 7-hour days: 19 rostered days are 133 hours. June approved without a match
+// run pays 19 days, and still 19 after a leaving dated 20 June is recorded.
+TEST_F(SheetKeepsItsDays, AnApprovedLineKeptByHoursIsPaidTheDaysItWasApprovedWith)
+{
+    sql("UPDATE 员工考勤部门设置 SET 常日班 = 0, 综合工时 = 1, 工时标准 = ? WHERE ID = ?", {decv(7), e1});
+    int rostered = 0;
+    for (QDate d = june; rostered < 19; d = d.addDays(1))
+        if (d.dayOfWeek() < 6) {
+            rosterOf("E1", d, d, "08:00", "15:00");
+            ++rostered;
+        }
+    SheetModel m = build(june, 0, 0).model;
+    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
+    approve(m);
+    const auto paid = [&] {
+        const auto lines = approvedMonthAttendance(db(), "202406");
+        EXPECT_EQ(lines.size(), 1u);
+        return lines.empty() ? ApprovedLine{} : lines.front();
+    };
+    EXPECT_EQ(paid().hours, Decimal::whole(133));
+    EXPECT_EQ(paid().days, Decimal::whole(19));
+    EXPECT_EQ(paid().heldDays, (std::vector<DayRange>{{june, {2024, 6, 30}}}));
+
+    ASSERT_EQ(personnel::departEmployee(db(), {"E1", QDate(2024, 6, 20), "辞职", ""}), "");
+    EXPECT_EQ(paid().days, Decimal::whole(19));
+    EXPECT_EQ(paid().heldDays, (std::vector<DayRange>{{june, {2024, 6, 30}}}));
+}
+
+} // namespace qt_test
