@@ -262,3 +262,63 @@ TEST_F(SheetKeepsItsDays, AnApprovedLineKeptByHoursIsPaidTheDaysItWasApprovedWit
 }
 
 } // namespace qt_test
+
+namespace qt_test {
+
+class SheetDaysUpgrade : public OlderDatabaseTest
+{
+};
+
+// A database from before sheets kept their days: June's approved sheet (cut-off 25) holds E1 on
+// 7-hour days kept by hours, his leaving on 20 June recorded; July's sheet in approval holds a
+// line no membership holds. The upgrade gives each sheet its period, June's line the days its
+// membership held (26 May – 20 June) and the 19 planned days the line was paid by, and names the
+// line it could not place.
+TEST_F(SheetDaysUpgrade, SheetsSubmittedBeforeKeepTheDaysTheyWereMadeFrom)
+{
+    applySchema(older(), schemaFilesBefore(QStringLiteral("16_7_")));
+    Db& old = older();
+    const qint64 type = old.insertReturningId(
+        "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤截止日期) VALUES ('T1', '一车间', 25)", {}, "考勤ID");
+    old.exec("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E1', '甲', ?)", {QDate(2024, 6, 20)});
+    old.exec("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 综合工时, 工时标准) "
+             "VALUES (?, 'D1', 'P1', 'E1', ?, 1, ?)",
+             {type, QDate(2024, 1, 1), decv(7)});
+    const auto sheet = [&](const char* number, const char* month, const char* state, const char* staff) {
+        const qint64 id = old.insertReturningId(
+            QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时, 截止日, 提交日期, 审批日期, "
+                           "审批通过) VALUES (?, ?, ?, 1, 0, 25, ?, %1)")
+                .arg(QString::fromLatin1(state)),
+            {number, type, month, QDate(2024, 7, 1)}, "考勤表ID");
+        old.exec("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 按工时, 出勤天数, 实际出勤小时) "
+                 "VALUES (?, ?, 'D1', ?, 1, ?, ?)",
+                 {number, staff, QStringLiteral("P") + QString::fromLatin1(staff).mid(1), decv(133), decv(133)});
+        return id;
+    };
+    sheet("00000001", "202406", "'2024-07-02', 1", "E1");
+    sheet("00000002", "202407", "NULL, NULL", "E2");
+    // Planned results: 19 days from 27 May, one before the period and one after the leaving.
+    std::vector<QDate> planned{{2024, 5, 20}, {2024, 6, 22}};
+    for (int d = 0; d < 19; ++d)
+        planned.push_back(QDate(2024, 5, 27).addDays(d));
+    for (const QDate& d : planned)
+        old.exec("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤日期, 上班时间) VALUES (?, 'E1', ?, '08:00')",
+                 {type, d});
+    applySchema(old);
+
+    Query p(old, "SELECT 开始日期, 结束日期 FROM 考勤表 ORDER BY 考勤表ID");
+    const std::vector<DayRange> periods{{{2024, 5, 26}, {2024, 6, 25}}, {{2024, 6, 26}, {2024, 7, 25}}};
+    for (const DayRange& expected : periods) {
+        ASSERT_TRUE(p.next());
+        EXPECT_EQ((DayRange{p.date(0), p.date(1)}), expected);
+    }
+    EXPECT_EQ(daysKeptByLines(old, "00000001").values(),
+              (QList<std::vector<DayRange>>{{{{2024, 5, 26}, {2024, 6, 20}}}}));
+    EXPECT_TRUE(daysKeptByLines(old, "00000002").isEmpty());
+    const auto lines = approvedMonthAttendance(old, "202406");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().days, Decimal::whole(19));
+    EXPECT_EQ(old.scalar("SELECT COUNT(*) FROM 人事数据调整记录 WHERE 所在表 = '考勤表详细' AND 编号 = 'E2'").toInt(), 1);
+}
+
+} // namespace qt_test
