@@ -6,6 +6,8 @@
 #include "ApprovalFixture.h"
 
 #include "attendance/approval/ApprovedMonth.h"
+#include "attendance/hoursheet/HourSheetRules.h"
+#include "attendance/items/AttendanceItemRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "attendance/setup/SheetDays.h"
@@ -124,6 +126,40 @@ TEST_F(SheetKeepsItsDays, EachNewSheetBeginsWhereTheTypesLastOneEnded)
     // Where a day lies: on the stored sheet holding it, whatever the cut-off day says now.
     EXPECT_EQ(sheetHolding(db(), group, {2024, 7, 28}).month, QDate(2024, 8, 1));
     EXPECT_EQ(sheetHolding(db(), group, {2024, 12, 5}).period, (DayRange{{2024, 11, 26}, {2024, 12, 10}}));
+}
+
+// The hour sheets chain on their own cut-off day the same way: May's made on the calendar month,
+// the hour sheets' cut-off day then set to 25, June's runs from 1 to 25 June and July's from 26
+// June; each keeps its period whatever the setting says later.
+TEST_F(SheetKeepsItsDays, HourSheetsChainOnTheirOwnCutOffDay)
+{
+    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    const struct
+    {
+        int cutOff;
+        QDate month, first, last;
+    } cases[] = {
+        {0, {2024, 5, 1}, {2024, 5, 1}, {2024, 5, 31}},
+        {25, {2024, 6, 1}, {2024, 6, 1}, {2024, 6, 25}},
+        {25, {2024, 7, 1}, {2024, 6, 26}, {2024, 7, 25}},
+    };
+    std::vector<qint64> ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(monthKey(c.month)));
+        ASSERT_EQ(saveCutOffDay(db(), c.cutOff, stampCutOffDay(db())), "");
+        const HourSheetPeriod p = hourSheetPeriodOf(db(), group, c.month, c.cutOff);
+        EXPECT_EQ((DayRange{p.first, p.last}), (DayRange{c.first, c.last}));
+        HourSheet s = newHourSheet(db(), group, c.month, c.cutOff);
+        ASSERT_EQ(s.lines.size(), 1u);
+        ASSERT_EQ(saveHourSheet(db(), s, {QStringLiteral("D1"), QStringLiteral("王考勤")}, {}).refusal, "");
+        ids.push_back(s.sheetId);
+    }
+    ASSERT_EQ(saveCutOffDay(db(), 0, stampCutOffDay(db())), "");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(q::attendance::storedSheet(db(), ids[i])->period, (DayRange{cases[i].first, cases[i].last})) << i;
+        const HourSheetPeriod p = hourSheetPeriodOf(db(), group, cases[i].month, 0);
+        EXPECT_EQ((DayRange{p.first, p.last}), (DayRange{cases[i].first, cases[i].last})) << i;
+    }
 }
 
 // May approved on the calendar month, the cut-off day then set to 25 and June approved: the two

@@ -592,7 +592,7 @@ std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QStri
     // The sheet keeps the period it is made with, whatever the setting says later.
     const int cutOff = cutOffDay ? *cutOffDay : byHours ? hourSheetCutOffDay(db) : typeCutOffDay(db, groupId);
     const QDate month = QDate::fromString(monthKey + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-    const DayRange days = period ? *period : sheetPeriod(month, cutOff);
+    const DayRange days = period ? *period : newSheetPeriod(db, groupId, month, byHours, cutOff);
     lockTableForNewCodes(db, QStringLiteral("考勤表"));
     qint64 n = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 考勤表")).toLongLong() + 1;
     while (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表编号 = ?"), {zeroPad(n, 8)}))

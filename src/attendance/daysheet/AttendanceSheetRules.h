@@ -193,7 +193,7 @@ struct SubmitContext
 };
 // Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
 // under the table's lock; its id and number. The sheet keeps its period (`period`; when not
-// given, the month's with the cut-off day) and the cut-off day it was taken with (cutOffDay;
+// given, a new sheet's with the cut-off day: newSheetPeriod) and the cut-off day it was taken with (cutOffDay;
 // when not given, the type's for a day sheet, the hour sheets' setting for an hour sheet), so
 // that a setting changed later moves no sheet already made.
 std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,

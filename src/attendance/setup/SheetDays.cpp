@@ -316,6 +316,13 @@ DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours,
     return p;
 }
 
+DayRange monthSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay)
+{
+    if (const auto stored = currentSheetOf(db, typeId, month, byHours))
+        return stored->period;
+    return newSheetPeriod(db, typeId, month, byHours, cutOffDay);
+}
+
 SheetSlot sheetHolding(Db& db, qint64 typeId, const QDate& day, bool byHours)
 {
     if (const auto s = storedWhere(

@@ -174,6 +174,9 @@ int hourSheetCutOffDay(Db& db);
 
 // The period of a new sheet of the type, month and kind, with the cut-off day of today.
 DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay);
+// The period of the type's sheet of the month and kind: the stored current sheet's, else a new
+// one's (newSheetPeriod).
+DayRange monthSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay);
 // The sheet of the type and kind whose period holds `day`: the stored one, else the month whose
 // new sheet's period would hold it (with the type's or the hour sheets' cut-off day of today).
 struct SheetSlot
