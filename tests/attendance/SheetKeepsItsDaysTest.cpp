@@ -8,6 +8,7 @@
 #include "attendance/approval/ApprovedMonth.h"
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/items/AttendanceItemRules.h"
+#include "attendance/items/HourBasedRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "attendance/setup/SheetDays.h"
@@ -162,6 +163,22 @@ TEST_F(SheetKeepsItsDays, HourSheetsChainOnTheirOwnCutOffDay)
     }
 }
 
+// Whether a post is kept on the hour sheet is decided by the hour setting in force on the
+// period's days: a setting made on 10 July puts E1 on July's hour sheet and not on June's made
+// after it, and one ended on 10 August keeps him on August's and off September's.
+TEST_F(SheetKeepsItsDays, AnHourSettingCountsFromThePeriodItBeganIn)
+{
+    ASSERT_EQ(saveHourPairs(db(), {{"D1", "C1"}}, {2024, 7, 10}, "E0"), "");
+    endHourPair(db(), {"D1", "C1"}, {2024, 8, 10});
+    const struct
+    {
+        QDate month;
+        size_t lines;
+    } cases[] = {{{2024, 6, 1}, 0}, {{2024, 7, 1}, 1}, {{2024, 8, 1}, 1}, {{2024, 9, 1}, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(newHourSheet(db(), group, c.month, 0).lines.size(), c.lines) << qPrintable(monthKey(c.month));
+}
+
 // May approved on the calendar month, the cut-off day then set to 25 and June approved: the two
 // approved months hold the 56 days from 1 May to 25 June once each.
 TEST_F(SheetKeepsItsDays, TwoApprovedMonthsAcrossACutOffChangeCountEachDayOnce)
@@ -230,8 +247,28 @@ TEST_F(SheetKeepsItsDays, AMembershipChangeOnASubmittedSheetsDaysIsRefusedNaming
     } cases[] = {
         {"start into the period", [&] { return setMembershipStart(db(), e1, {2024, 6, 2}); }, true},
         {"end inside the period", [&] { return endMemberships(db(), {e1}, {2024, 6, 29}); }, true},
+        {"removed", [&] { return deleteMembership(db(), e1); }, true},
+        {"another added within the period",
+         [&] {
+             QString refused;
+             EXPECT_TRUE(addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, {2024, 6, 20},
+                                        &refused)
+                             .empty());
+             return refused;
+         },
+         true},
         {"start moved within earlier months", [&] { return setMembershipStart(db(), e1, {2024, 2, 1}); }, false},
         {"end after the period", [&] { return endMemberships(db(), {e1}, {2024, 6, 30}); }, false},
+        {"another added after the period",
+         [&] {
+             QString refused;
+             EXPECT_EQ(addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, {2024, 7, 1},
+                                      &refused)
+                           .size(),
+                       1u);
+             return refused;
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,6 +276,7 @@ TEST_F(SheetKeepsItsDays, AMembershipChangeOnASubmittedSheetsDaysIsRefusedNaming
     }
     EXPECT_EQ(value("SELECT 设置日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(), QDate(2024, 2, 1));
     EXPECT_EQ(value("SELECT 终止日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(), QDate(2024, 6, 30));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM 员工考勤部门设置").toInt(), 2);
 
     ASSERT_EQ(agreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Approved);
     EXPECT_EQ(endMemberships(db(), {e1}, {2024, 6, 20}), refusalText(m, "审批通过"));

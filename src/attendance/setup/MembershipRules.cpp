@@ -163,8 +163,10 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
     return out;
 }
 
-std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
-                                   const QDate& start)
+namespace {
+
+std::vector<qint64> insertMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                      const QDate& start)
 {
     // Only the four columns that differ from row to row travel per row; the type and the start
     // date are bound once. Reading thousands of array elements is a large part of a server's work.
@@ -177,6 +179,28 @@ std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewM
                                   {QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
                                    QStringLiteral("员工编号"), QStringLiteral("岗位情况")},
                                   values);
+}
+
+} // namespace
+
+std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                   const QDate& start, QString* refusal)
+{
+    if (rows.empty())
+        return {};
+    Transaction t(db);
+    // New days on a submitted or approved sheet would lie on none of its lines.
+    if (const auto sheet = lockSubmittedSheetOnDays(db, typeId, {start, kNoEnd})) {
+        const QString name =
+            db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {rows.front().staffNo}).toString();
+        if (refusal)
+            *refusal = kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet),
+                                                 name.trimmed().isEmpty() ? rows.front().staffNo : name.trimmed());
+        return {};
+    }
+    std::vector<qint64> ids = insertMemberships(db, typeId, rows, start);
+    t.commit();
+    return ids;
 }
 
 namespace {
@@ -213,8 +237,10 @@ QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start, 
     if (!q.next())
         return {};
     const DayRange before = membershipDaysAt(q, 2);
-    const DayRange after =
-        membershipDays(start ? *start : q.date(2), end ? *end : q.date(3), q.date(4));
+    // An invalid start given: the membership goes, with all its days.
+    const DayRange after = start && !start->isValid()
+                               ? DayRange{}
+                               : membershipDays(start ? *start : q.date(2), end ? *end : q.date(3), q.date(4));
     for (const DayRange& days : daysChanged(before, after))
         if (const auto sheet = lockSubmittedSheetOnDays(db, q.value(0).toLongLong(), days))
             return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet),
@@ -283,9 +309,14 @@ void addMembership(Db& db, const NewMembership& m)
              m.hourScheme ? 1 : 0, m.hourScheme ? QVariant::fromValue(m.hourStandard) : QVariant()});
 }
 
-void deleteMembership(Db& db, qint64 id)
+QString deleteMembership(Db& db, qint64 id)
 {
+    Transaction t(db);
+    if (QString refused = daysChangeRefusal(db, id, QDate(), QDate()); !refused.isEmpty())
+        return refused;
     db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE ID = ?"), {id});
+    t.commit();
+    return {};
 }
 
 void setDayShift(Db& db, const std::vector<qint64>& ids, bool on)

@@ -63,9 +63,11 @@ std::vector<attendance::MemberRow> loadLeavers(Db& db, qint64 typeId);
 QString oneLine(const QString& s);
 
 // Adds one membership per row from `start`, in one transaction with a few statements in all;
-// returns the new IDs in the rows' order.
+// returns the new IDs in the rows' order. Refused, adding none and setting `refusal`, when a
+// submitted or approved sheet of the type holds a day from `start` on (kDaysOnSubmittedSheet,
+// naming the first row's employee).
 std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
-                                   const QDate& start);
+                                   const QDate& start, QString* refusal = nullptr);
 // A membership's days (its start, its end) do not change while a sheet of its type holding a
 // day they would gain or lose is submitted or approved: the sheet keeps the days it was made
 // from, and a day moved off it would be counted on two sheets or on none. The refusal names the
@@ -75,7 +77,9 @@ inline const QString kDaysOnSubmittedSheet = QStringLiteral("%1，员工[%2]在�
 // Ends the memberships (终止日期 = the last day attended), all or none, in one transaction;
 // the refusal text, empty when done.
 QString endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay);
-void deleteMembership(Db& db, qint64 id);
+// Removes a membership; refused (kDaysOnSubmittedSheet) while a submitted or approved sheet of
+// its type holds one of its days.
+QString deleteMembership(Db& db, qint64 id);
 
 // The days a membership holds, and which sheet holds it on each of them: SheetDays.h.
 

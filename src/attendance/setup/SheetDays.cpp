@@ -104,10 +104,17 @@ std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& per
         "WHERE m.考勤ID = ? AND %2 ")
                                .arg(hourSheet ? QStringLiteral(", ") + membershipDaysColumns() : QString(),
                                     membershipHoldsCondition());
+    // An hour setting counts for the periods it was in force on: one made or ended later moves
+    // no member onto or off the hour sheet of a period before it.
+    if (hourSheet) {
+        values.push_back(period.last);
+        values.push_back(period.first);
+    }
     const QString rest =
         hourSheet ? QStringLiteral("AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
                                    "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
-                                   "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID")
+                                   "AND (h.设置日期 IS NULL OR h.设置日期 <= ?) "
+                                   "AND (h.终止日期 IS NULL OR h.终止日期 >= ?)) ORDER BY m.部门编号, m.岗位编号, m.ID")
                   : QStringLiteral("ORDER BY d.职能部门编号, %1, e.工号, m.ID")
                         .arg(db.dialect().length(QStringLiteral("e.工号")));
     for (Query q(db, select + rest, values); q.next();) {

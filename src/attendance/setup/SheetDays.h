@@ -93,8 +93,9 @@ struct SheetMember
 // The memberships of the type that hold a day of `period`, each with its department, post and
 // employee (one whose department, post or record is gone is left out). For the day sheet by
 // department code, staff number (the shorter first) and as made; for the hour sheet (hourSheet)
-// only those whose department and post category have an open hour setting (工时考勤设置), by
-// department, post and as made.
+// only those whose department and post category have an hour setting (工时考勤设置) in force on
+// a day of the period (begun by its last day, not ended before its first), by department, post
+// and as made.
 std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet);
 // The condition that the staff number in `staffColumn` is of a membership of a type that holds a
 // day of a period; it binds sheetStaffValues(typeId, period), in order.

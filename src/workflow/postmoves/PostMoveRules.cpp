@@ -210,7 +210,10 @@ QString moveAttendance(Db& db, const QString& newPost, const QString& oldPost, c
     row.postCode = newPost;
     row.staffNo = a.staffNo;
     row.holding = holding;
-    const std::vector<qint64> ids = attendance::addMemberships(db, type->first, {row}, start);
+    QString refused;
+    const std::vector<qint64> ids = attendance::addMemberships(db, type->first, {row}, start, &refused);
+    if (!refused.isEmpty())
+        return refused;
     attendance::setDayShift(db, ids, old.front().dayShift);
     return {};
 }
