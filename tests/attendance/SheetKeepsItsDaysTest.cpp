@@ -6,6 +6,7 @@
 #include "ApprovalFixture.h"
 
 #include "attendance/approval/ApprovedMonth.h"
+#include "attendance/daysheet/DayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/items/AttendanceItemRules.h"
 #include "attendance/items/HourBasedRules.h"
@@ -305,6 +306,43 @@ TEST_F(SheetKeepsItsDays, ASubmissionAndAMembershipEndAtOnceAgree)
         EXPECT_EQ(ended, refusalText(m, "提交审批"));
         EXPECT_EQ(locked, 30);
     }
+}
+
+// Leave booked for E1 on 20 June on his type's June sheet (not submitted): a change that would
+// take 20 June from his membership (a back-dated end or move, a start moved past it) is refused
+// naming the day, so that the booking is never left counted on no sheet; one keeping the day is
+// made.
+TEST_F(SheetKeepsItsDays, AChangeTakingABookedDayFromAMembershipIsRefusedNamingTheDay)
+{
+    SheetModel m = build(june, 0, 0).model;
+    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
+    runMatching(db(), m, MatchScope::All, {}, today);
+    SaveItemRequest r;
+    r.resultId = m.rows.front().days[19].resultId;
+    r.entry = QStringLiteral("01 事假");
+    r.quantityText = QStringLiteral("8");
+    r.unit = QStringLiteral("小时");
+    r.sheet = sheetRefOf(m);
+    r.issuer = QStringLiteral("王考勤");
+    r.now = QDateTime(today, QTime(10, 0));
+    ASSERT_EQ(saveDayItem(db(), r), "");
+
+    const QString refused = kBookedDayLeftBare.arg("姓名E1", "2024-06-20", "一车间");
+    const struct
+    {
+        const char* name;
+        std::function<QString()> change;
+        QString expected;
+    } cases[] = {
+        {"ended before the day", [&] { return endMemberships(db(), {e1}, {2024, 6, 14}); }, refused},
+        {"start moved past the day", [&] { return setMembershipStart(db(), e1, {2024, 6, 21}); }, refused},
+        {"removed", [&] { return deleteMembership(db(), e1); }, refused},
+        {"ended on the day", [&] { return endMemberships(db(), {e1}, {2024, 6, 20}); }, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.change(), c.expected) << c.name;
+    EXPECT_EQ(value("SELECT 终止日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(), QDate(2024, 6, 20));
+    EXPECT_EQ(value("SELECT 设置日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(), QDate(2024, 1, 1));
 }
 
 // E1 kept by hours on 7-hour days: 19 rostered days are 133 hours. June approved without a match

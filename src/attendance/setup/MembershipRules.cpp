@@ -224,8 +224,22 @@ std::vector<DayRange> daysChanged(const DayRange& before, const DayRange& after)
     return out;
 }
 
+// The days `before` holds and `after` does not (at most two spans).
+std::vector<DayRange> daysLost(const DayRange& before, const DayRange& after)
+{
+    if (after.isEmpty())
+        return {before};
+    std::vector<DayRange> out;
+    for (const DayRange& r : {before.meet({before.first, after.first.addDays(-1)}),
+                              before.meet({after.last.addDays(1), before.last})})
+        if (!r.isEmpty())
+            out.push_back(r);
+    return out;
+}
+
 // Inside the writing transaction: the refusal when the membership's days, from `start` to `end`
-// (invalid: open), would gain or lose a day a submitted or approved sheet of its type holds.
+// (invalid: open), would gain or lose a day a submitted or approved sheet of its type holds, or
+// lose a day its type's sheet booked an item on for the employee.
 QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start, const std::optional<QDate>& end)
 {
     Query q(db,
@@ -241,10 +255,19 @@ QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start, 
     const DayRange after = start && !start->isValid()
                                ? DayRange{}
                                : membershipDays(start ? *start : q.date(2), end ? *end : q.date(3), q.date(4));
+    const qint64 typeId = q.value(0).toLongLong();
+    const QString staffNo = q.str(1);
+    const QString name = q.str(5).trimmed().isEmpty() ? staffNo : q.str(5).trimmed();
     for (const DayRange& days : daysChanged(before, after))
-        if (const auto sheet = lockSubmittedSheetOnDays(db, q.value(0).toLongLong(), days))
-            return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet),
-                                             q.str(5).trimmed().isEmpty() ? q.str(1) : q.str(5).trimmed());
+        if (const auto sheet = lockSubmittedSheetOnDays(db, typeId, days))
+            return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet), name);
+    for (const DayRange& days : daysLost(before, after))
+        if (const QDate day = firstBookedDayLeftBare(db, typeId, staffNo, days, id); day.isValid())
+            return kBookedDayLeftBare.arg(
+                name, isoDate(day),
+                db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"), {typeId})
+                    .toString()
+                    .trimmed());
     return {};
 }
 

@@ -73,6 +73,12 @@ std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewM
 // from, and a day moved off it would be counted on two sheets or on none. The refusal names the
 // sheet (kDaysOnSubmittedSheet); a change outside every such sheet's period is made.
 inline const QString kDaysOnSubmittedSheet = QStringLiteral("%1，员工[%2]在该考勤表中的考勤日期不能修改！");
+// Nor while the type's sheet booked an item (leave, a typed item, an hour entry) on a day the
+// change would take from the membership, so that a back-dated move or end never leaves a
+// booking counted on no sheet: the refusal names the first such day (kBookedDayLeftBare).
+inline const QString kBookedDayLeftBare =
+    QStringLiteral("员工[%1]在%2已有考勤类型[%3]记录的考勤项目，修改后该日不再属于这个考勤类型，不能修改！"
+                   "请先删除该日的考勤项目。");
 
 // Ends the memberships (终止日期 = the last day attended), all or none, in one transaction;
 // the refusal text, empty when done.

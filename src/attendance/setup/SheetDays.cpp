@@ -439,6 +439,35 @@ std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const
     return std::nullopt;
 }
 
+QDate firstBookedDayLeftBare(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days,
+                             qint64 membershipId)
+{
+    if (days.isEmpty())
+        return {};
+    std::vector<QDate> booked;
+    {
+        Query q(db,
+                QStringLiteral("SELECT DISTINCT r.考勤日期 FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
+                               "AND r.考勤日期 BETWEEN ? AND ? AND (r.考勤项目代号 IS NOT NULL OR EXISTS "
+                               "(SELECT 1 FROM 考勤机数据匹配信息详细 d WHERE d.匹配ID = r.ID)) ORDER BY r.考勤日期")
+                    .arg(bookedByCondition()),
+                {typeId, staffNo, days.first, days.last});
+        while (q.next())
+            booked.push_back(q.date(0));
+    }
+    for (const QDate& day : booked) {
+        std::vector<QVariant> values{typeId, staffNo, membershipId};
+        for (QVariant& v : membershipHoldsValues({day, day}))
+            values.push_back(std::move(v));
+        if (!db.exists(QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND m.员工编号 = ? "
+                                      "AND m.ID <> ? AND %1")
+                           .arg(membershipHoldsCondition()),
+                       values))
+            return day;
+    }
+    return {};
+}
+
 QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet)
 {
     const QString type =

@@ -216,6 +216,12 @@ void releaseRosterDaysOfSheet(Db& db, const StoredSheet& sheet);
 // transaction ends, so that a submission at the same moment either waits for the change and
 // stores the days as changed, or is seen here.
 std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days);
+// The first day of `days` on which the type's sheet booked an item for the employee (leave or
+// another day item, a typed item, an hour entry) that no membership of the type but
+// `membershipId` holds: a day a change of that membership would leave with its booking counted
+// on no sheet. Invalid when there is none.
+QDate firstBookedDayLeftBare(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days,
+                             qint64 membershipId);
 // The text naming a sheet, e.g. "考勤类型[一车间]2026年06月的考勤表（00000012）已提交审批".
 QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet);
 
