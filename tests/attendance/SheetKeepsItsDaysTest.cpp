@@ -54,11 +54,11 @@ protected:
     QString submit(const SheetModel& m) { return submit(m, db()); }
     Decision pending(qint64 sheetId)
     {
-        const qint64 step =
-            value("SELECT a.ID FROM 考勤表审批 a JOIN 考勤表 t ON t.考勤表编号 = a.考勤表编号 WHERE t.考勤表ID = ? "
-                  "AND a.审批日期 IS NULL",
-                  {sheetId})
-                .toLongLong();
+        const qint64 step = value("SELECT a.ID FROM 考勤表审批 a JOIN 考勤表 t ON t.考勤表编号 = "
+                                  "a.考勤表编号 WHERE t.考勤表ID = ? "
+                                  "AND a.审批日期 IS NULL",
+                                  {sheetId})
+                                .toLongLong();
         return {sheetId, step, QStringLiteral("好"), "D2", "A1", "李审批", today};
     }
     void approve(const SheetModel& m)
@@ -102,9 +102,9 @@ TEST_F(SheetKeepsItsDays, EachNewSheetBeginsWhereTheTypesLastOneEnded)
         QDate month, first, last;
     } cases[] = {
         {0, {2024, 5, 1}, {2024, 5, 1}, {2024, 5, 31}},
-        {25, {2024, 6, 1}, {2024, 6, 1}, {2024, 6, 25}},   // not 26 May: May's sheet holds it
+        {25, {2024, 6, 1}, {2024, 6, 1}, {2024, 6, 25}}, // not 26 May: May's sheet holds it
         {25, {2024, 7, 1}, {2024, 6, 26}, {2024, 7, 25}},
-        {0, {2024, 8, 1}, {2024, 7, 26}, {2024, 8, 31}},   // not 1 August: 26–31 July on no sheet
+        {0, {2024, 8, 1}, {2024, 7, 26}, {2024, 8, 31}},     // not 1 August: 26–31 July on no sheet
         {25, {2024, 11, 1}, {2024, 10, 26}, {2024, 11, 25}}, // made before October
         {25, {2024, 10, 1}, {2024, 9, 26}, {2024, 10, 25}},  // made before September
         {25, {2024, 9, 1}, {2024, 9, 1}, {2024, 9, 25}},     // between August's and October's
@@ -158,7 +158,8 @@ TEST_F(SheetKeepsItsDays, HourSheetsChainOnTheirOwnCutOffDay)
     }
     ASSERT_EQ(saveCutOffDay(db(), 0, stampCutOffDay(db())), "");
     for (size_t i = 0; i < ids.size(); ++i) {
-        EXPECT_EQ(q::attendance::storedSheet(db(), ids[i])->period, (DayRange{cases[i].first, cases[i].last})) << i;
+        EXPECT_EQ(q::attendance::storedSheet(db(), ids[i])->period, (DayRange{cases[i].first, cases[i].last}))
+            << i;
         const HourSheetPeriod p = hourSheetPeriodOf(db(), group, cases[i].month, 0);
         EXPECT_EQ((DayRange{p.first, p.last}), (DayRange{cases[i].first, cases[i].last})) << i;
     }
@@ -177,7 +178,8 @@ TEST_F(SheetKeepsItsDays, AnHourSettingCountsFromThePeriodItBeganIn)
         size_t lines;
     } cases[] = {{{2024, 6, 1}, 0}, {{2024, 7, 1}, 1}, {{2024, 8, 1}, 1}, {{2024, 9, 1}, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(newHourSheet(db(), group, c.month, 0).lines.size(), c.lines) << qPrintable(monthKey(c.month));
+        EXPECT_EQ(newHourSheet(db(), group, c.month, 0).lines.size(), c.lines)
+            << qPrintable(monthKey(c.month));
 }
 
 // May approved on the calendar month, the cut-off day then set to 25 and June approved: the two
@@ -227,7 +229,8 @@ TEST_F(SheetKeepsItsDays, ARejectionReleasesTheDaysItsSubmissionLockedWhateverCh
         c.change(m);
         ASSERT_EQ(disagreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Rejected);
         EXPECT_EQ(lockedDays("E1"), QList<QDate>{});
-        EXPECT_EQ(value("SELECT 设置日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(), QDate(2024, 1, 1));
+        EXPECT_EQ(value("SELECT 设置日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(),
+                  QDate(2024, 1, 1));
         EXPECT_TRUE(value("SELECT 终止日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).isNull());
         sql("UPDATE 员工档案 SET 离职日期 = NULL WHERE 工号 = 'E1'");
     }
@@ -246,20 +249,36 @@ TEST_F(SheetKeepsItsDays, AMembershipChangeOnASubmittedSheetsDaysIsRefusedNaming
         std::function<QString()> change;
         bool refused;
     } cases[] = {
-        {"start into the period", [&] { return setMembershipStart(db(), e1, {2024, 6, 2}); }, true},
-        {"end inside the period", [&] { return endMemberships(db(), {e1}, {2024, 6, 29}); }, true},
+        {"start into the period",
+         [&] {
+             return setMembershipStart(db(), e1, {2024, 6, 2});
+         },
+         true},
+        {"end inside the period",
+         [&] {
+             return endMemberships(db(), {e1}, {2024, 6, 29});
+         },
+         true},
         {"removed", [&] { return deleteMembership(db(), e1); }, true},
         {"another added within the period",
          [&] {
              QString refused;
-             EXPECT_TRUE(addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, {2024, 6, 20},
-                                        &refused)
+             EXPECT_TRUE(addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}},
+                                        {2024, 6, 20}, &refused)
                              .empty());
              return refused;
          },
          true},
-        {"start moved within earlier months", [&] { return setMembershipStart(db(), e1, {2024, 2, 1}); }, false},
-        {"end after the period", [&] { return endMemberships(db(), {e1}, {2024, 6, 30}); }, false},
+        {"start moved within earlier months",
+         [&] {
+             return setMembershipStart(db(), e1, {2024, 2, 1});
+         },
+         false},
+        {"end after the period",
+         [&] {
+             return endMemberships(db(), {e1}, {2024, 6, 30});
+         },
+         false},
         {"another added after the period",
          [&] {
              QString refused;
@@ -334,10 +353,22 @@ TEST_F(SheetKeepsItsDays, AChangeTakingABookedDayFromAMembershipIsRefusedNamingT
         std::function<QString()> change;
         QString expected;
     } cases[] = {
-        {"ended before the day", [&] { return endMemberships(db(), {e1}, {2024, 6, 14}); }, refused},
-        {"start moved past the day", [&] { return setMembershipStart(db(), e1, {2024, 6, 21}); }, refused},
+        {"ended before the day",
+         [&] {
+             return endMemberships(db(), {e1}, {2024, 6, 14});
+         },
+         refused},
+        {"start moved past the day",
+         [&] {
+             return setMembershipStart(db(), e1, {2024, 6, 21});
+         },
+         refused},
         {"removed", [&] { return deleteMembership(db(), e1); }, refused},
-        {"ended on the day", [&] { return endMemberships(db(), {e1}, {2024, 6, 20}); }, QString()},
+        {"ended on the day",
+         [&] {
+             return endMemberships(db(), {e1}, {2024, 6, 20});
+         },
+         QString()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.change(), c.expected) << c.name;
@@ -391,20 +422,25 @@ TEST_F(SheetDaysUpgrade, SheetsSubmittedBeforeKeepTheDaysTheyWereMadeFrom)
     applySchema(older(), schemaFilesBefore(QStringLiteral("16_7_")));
     Db& old = older();
     const qint64 type = old.insertReturningId(
-        "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤截止日期) VALUES ('T1', '一车间', 25)", {}, "考勤ID");
+        "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤截止日期) VALUES ('T1', '一车间', 25)", {},
+        "考勤ID");
     old.exec("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E1', '甲', ?)", {QDate(2024, 6, 20)});
-    old.exec("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 综合工时, 工时标准) "
-             "VALUES (?, 'D1', 'P1', 'E1', ?, 1, ?)",
-             {type, QDate(2024, 1, 1), decv(7)});
+    old.exec(
+        "INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 综合工时, 工时标准) "
+        "VALUES (?, 'D1', 'P1', 'E1', ?, 1, ?)",
+        {type, QDate(2024, 1, 1), decv(7)});
     const auto sheet = [&](const char* number, const char* month, const char* state, const char* staff) {
-        const qint64 id = old.insertReturningId(
-            QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时, 截止日, 提交日期, 审批日期, "
-                           "审批通过) VALUES (?, ?, ?, 1, 0, 25, ?, %1)")
-                .arg(QString::fromLatin1(state)),
-            {number, type, month, QDate(2024, 7, 1)}, "考勤表ID");
-        old.exec("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 按工时, 出勤天数, 实际出勤小时) "
-                 "VALUES (?, ?, 'D1', ?, 1, ?, ?)",
-                 {number, staff, QStringLiteral("P") + QString::fromLatin1(staff).mid(1), decv(133), decv(133)});
+        const qint64 id =
+            old.insertReturningId(QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, "
+                                                 "按小时, 截止日, 提交日期, 审批日期, "
+                                                 "审批通过) VALUES (?, ?, ?, 1, 0, 25, ?, %1)")
+                                      .arg(QString::fromLatin1(state)),
+                                  {number, type, month, QDate(2024, 7, 1)}, "考勤表ID");
+        old.exec(
+            "INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 按工时, 出勤天数, "
+            "实际出勤小时) "
+            "VALUES (?, ?, 'D1', ?, 1, ?, ?)",
+            {number, staff, QStringLiteral("P") + QString::fromLatin1(staff).mid(1), decv(133), decv(133)});
         return id;
     };
     sheet("00000001", "202406", "'2024-07-02', 1", "E1");
@@ -414,8 +450,9 @@ TEST_F(SheetDaysUpgrade, SheetsSubmittedBeforeKeepTheDaysTheyWereMadeFrom)
     for (int d = 0; d < 19; ++d)
         planned.push_back(QDate(2024, 5, 27).addDays(d));
     for (const QDate& d : planned)
-        old.exec("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤日期, 上班时间) VALUES (?, 'E1', ?, '08:00')",
-                 {type, d});
+        old.exec(
+            "INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤日期, 上班时间) VALUES (?, 'E1', ?, '08:00')",
+            {type, d});
     applySchema(old);
 
     Query p(old, "SELECT 开始日期, 结束日期 FROM 考勤表 ORDER BY 考勤表ID");
@@ -430,7 +467,9 @@ TEST_F(SheetDaysUpgrade, SheetsSubmittedBeforeKeepTheDaysTheyWereMadeFrom)
     const auto lines = approvedMonthAttendance(old, "202406");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines.front().days, Decimal::whole(19));
-    EXPECT_EQ(old.scalar("SELECT COUNT(*) FROM 人事数据调整记录 WHERE 所在表 = '考勤表详细' AND 编号 = 'E2'").toInt(), 1);
+    EXPECT_EQ(old.scalar("SELECT COUNT(*) FROM 人事数据调整记录 WHERE 所在表 = '考勤表详细' AND 编号 = 'E2'")
+                  .toInt(),
+              1);
 }
 
 } // namespace qt_test

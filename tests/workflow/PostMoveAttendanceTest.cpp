@@ -351,7 +351,8 @@ TEST_F(PostMoveAttendance, TheRegisterWritesEachDayOfAMoverInTheDepartmentWhoseS
 TEST_F(PostMoveAttendance, ABackDatedMoveOverABookedDayIsRefusedNamingIt)
 {
     sql("INSERT INTO 考勤类别 (考勤类别编号, 类别, 扣减) VALUES ('A', '缺勤', 1)");
-    sql("INSERT INTO 考勤项目 (考勤项目编号, 考勤项目, 考勤方式, 考勤类别) VALUES ('01', '事假', '小时', 'A')");
+    sql("INSERT INTO 考勤项目 (考勤项目编号, 考勤项目, 考勤方式, 考勤类别) VALUES ('01', '事假', '小时', "
+        "'A')");
     holds("101", true, false);
     q::attendance::SheetModel m = q::attendance::buildSheet(db(), {1, QDate(2026, 3, 1), 0, 0}).model;
     ASSERT_EQ(q::attendance::saveSheet(db(), m, {"D1", "王考勤"}, {}).refusal, QString());
@@ -376,6 +377,7 @@ TEST_F(PostMoveAttendance, ABackDatedMoveOverABookedDayIsRefusedNamingIt)
     EXPECT_EQ(value("SELECT COUNT(*) FROM 员工岗位调动信息").toInt(), 0);
 
     EXPECT_EQ(makePostMove(db(), transfer("101", "202", "E1", QDate(2026, 3, 15)), kOp).refusal, QString());
-    EXPECT_EQ(lines("SELECT 考勤ID, 岗位编号, 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'E1' ORDER BY ID"),
-              (QStringList{"1 101 2026-03-31", "2 202 -"}));
+    EXPECT_EQ(
+        lines("SELECT 考勤ID, 岗位编号, 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'E1' ORDER BY ID"),
+        (QStringList{"1 101 2026-03-31", "2 202 -"}));
 }

@@ -599,9 +599,9 @@ std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QStri
         ++n;
     const QString number = zeroPad(n, 8);
     const qint64 id = db.insertReturningId(
-        QStringLiteral(
-            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时, 截止日, 开始日期, "
-            "结束日期) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, "
+                       "按小时, 截止日, 开始日期, "
+                       "结束日期) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0, cutOff, days.first, days.last},
         QStringLiteral("考勤表ID"));
     return {id, number};
@@ -641,8 +641,9 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
                                r.regularDayShift ? 1 : 0, QVariant::fromValue(r.scheduled),
                                QVariant::fromValue(r.scheduledAmount), QVariant::fromValue(r.nightShifts),
                                r.byHours ? 1 : 0, r.hasRoster ? 1 : 0,
-                               r.byHours && r.scheduledDays > 0 ? QVariant::fromValue(Decimal::whole(r.scheduledDays))
-                                                                : Null()});
+                               r.byHours && r.scheduledDays > 0
+                                   ? QVariant::fromValue(Decimal::whole(r.scheduledDays))
+                                   : Null()});
         const std::vector<qint64> detailIds = insertRowsReturningIds(
             db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
             {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号"),

@@ -192,10 +192,12 @@ std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewM
     // New days on a submitted or approved sheet would lie on none of its lines.
     if (const auto sheet = lockSubmittedSheetOnDays(db, typeId, {start, kNoEnd})) {
         const QString name =
-            db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {rows.front().staffNo}).toString();
+            db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {rows.front().staffNo})
+                .toString();
         if (refusal)
-            *refusal = kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet),
-                                                 name.trimmed().isEmpty() ? rows.front().staffNo : name.trimmed());
+            *refusal =
+                kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet),
+                                          name.trimmed().isEmpty() ? rows.front().staffNo : name.trimmed());
         return {};
     }
     std::vector<qint64> ids = insertMemberships(db, typeId, rows, start);
@@ -240,11 +242,13 @@ std::vector<DayRange> daysLost(const DayRange& before, const DayRange& after)
 // Inside the writing transaction: the refusal when the membership's days, from `start` to `end`
 // (invalid: open), would gain or lose a day a submitted or approved sheet of its type holds, or
 // lose a day its type's sheet booked an item on for the employee.
-QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start, const std::optional<QDate>& end)
+QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start,
+                          const std::optional<QDate>& end)
 {
     Query q(db,
-            QStringLiteral("SELECT m.考勤ID, m.员工编号, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号) "
-                           "FROM 员工考勤部门设置 m WHERE m.ID = ?")
+            QStringLiteral(
+                "SELECT m.考勤ID, m.员工编号, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号) "
+                "FROM 员工考勤部门设置 m WHERE m.ID = ?")
                     .arg(membershipDaysColumns()) +
                 db.dialect().forUpdate(),
             {id});
@@ -252,9 +256,9 @@ QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start, 
         return {};
     const DayRange before = membershipDaysAt(q, 2);
     // An invalid start given: the membership goes, with all its days.
-    const DayRange after = start && !start->isValid()
-                               ? DayRange{}
-                               : membershipDays(start ? *start : q.date(2), end ? *end : q.date(3), q.date(4));
+    const DayRange after = start && !start->isValid() ? DayRange{}
+                                                      : membershipDays(start ? *start : q.date(2),
+                                                                       end ? *end : q.date(3), q.date(4));
     const qint64 typeId = q.value(0).toLongLong();
     const QString staffNo = q.str(1);
     const QString name = q.str(5).trimmed().isEmpty() ? staffNo : q.str(5).trimmed();

@@ -535,7 +535,8 @@ void frm员工考勤部门设置::Command7_Click()
     Command7->setEnabled(false);
     // The editor's text belongs to the row that goes; it is not written anywhere.
     closeCellEditor();
-    if (const QString refused = deleteMembership(Db::shared(), MSFlexGrid1->textMatrix(row, mId).toLongLong());
+    if (const QString refused =
+            deleteMembership(Db::shared(), MSFlexGrid1->textMatrix(row, mId).toLongLong());
         !refused.isEmpty()) {
         Messages::plain(refused);
         Command7->setEnabled(true);

@@ -487,7 +487,8 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
             log(db, m.staffNo, QStringLiteral("主职调整"), m.currentPost, m.targetPost, m.date, operatorNo);
             if (mainId)
                 carryOrEnd(db, m, r.newHolding, mainId, m.targetPost, category, r.notices);
-            if (r.refusal = moveAttendance(db, m.targetPost, mainPost, kMainPostHolding, category, a, r.notices);
+            if (r.refusal =
+                    moveAttendance(db, m.targetPost, mainPost, kMainPostHolding, category, a, r.notices);
                 !r.refusal.isEmpty())
                 return r;
             carryOrEnd(db, m, r.newHolding, currentId, m.targetPost, category, r.notices);
@@ -495,8 +496,9 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
                 return r;
         } else {
             carryOrEnd(db, m, r.newHolding, currentId, m.targetPost, category, r.notices);
-            if (r.refusal = moveAttendance(db, m.targetPost, m.currentPost,
-                                           toMain ? kMainPostHolding : kPartTimeHolding, category, a, r.notices);
+            if (r.refusal =
+                    moveAttendance(db, m.targetPost, m.currentPost,
+                                   toMain ? kMainPostHolding : kPartTimeHolding, category, a, r.notices);
                 !r.refusal.isEmpty())
                 return r;
         }
@@ -513,7 +515,8 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
         log(db, m.staffNo, QStringLiteral("主职调整"), m.currentPost, chosen->postCode, m.date, operatorNo);
         if (mainId)
             carryOrEnd(db, m, chosen->id, mainId, chosen->postCode, category, r.notices);
-        if (r.refusal = moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category, a, r.notices);
+        if (r.refusal =
+                moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category, a, r.notices);
             !r.refusal.isEmpty())
             return r;
         break;
@@ -544,7 +547,8 @@ QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
         setMainPost(db, e.staffNo, QVariant());
     log(db, e.staffNo, now.size() == 1 ? QStringLiteral("离岗") : QStringLiteral("兼职离岗"), e.post, {},
         QDate::currentDate(), operatorNo);
-    if (QString refused = endPostAttendance(db, e.post, {e.staffNo, e.date, e.attendOnOldPost}); !refused.isEmpty())
+    if (QString refused = endPostAttendance(db, e.post, {e.staffNo, e.date, e.attendOnOldPost});
+        !refused.isEmpty())
         return refused;
     t.commit();
     return {};
