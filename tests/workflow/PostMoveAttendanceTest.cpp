@@ -5,6 +5,7 @@
 #include "PostMoveFixture.h"
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/daysheet/DayItemRules.h"
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/items/HourBasedRules.h"
 #include "attendance/register/RegisterRules.h"
@@ -341,4 +342,42 @@ TEST_F(PostMoveAttendance, TheRegisterWritesEachDayOfAMoverInTheDepartmentWhoseS
             << dept;
     EXPECT_EQ(q::attendance::loadRegisterDay(db(), "E1", april2).size(), 0u) << "nothing written for 2 April";
     EXPECT_EQ(q::attendance::loadRegisterDay(db(), "E1", march31).size(), 1u);
+}
+
+// Leave booked for E1 on 20 March on his old type's March sheet, then a move onto 202 (type 2)
+// from 15 March with March on the new post, which would hand 1–31 March to type 2's sheet: the
+// move is refused naming the day, and nothing of it is written; with March kept on the old post
+// the booking stays on his old line and the move is made.
+TEST_F(PostMoveAttendance, ABackDatedMoveOverABookedDayIsRefusedNamingIt)
+{
+    sql("INSERT INTO 考勤类别 (考勤类别编号, 类别, 扣减) VALUES ('A', '缺勤', 1)");
+    sql("INSERT INTO 考勤项目 (考勤项目编号, 考勤项目, 考勤方式, 考勤类别) VALUES ('01', '事假', '小时', "
+        "'A')");
+    holds("101", true, false);
+    q::attendance::SheetModel m = q::attendance::buildSheet(db(), {1, QDate(2026, 3, 1), 0, 0}).model;
+    ASSERT_EQ(q::attendance::saveSheet(db(), m, {"D1", "王考勤"}, {}).refusal, QString());
+    q::attendance::runMatching(db(), m, q::attendance::MatchScope::All, {}, QDate(2026, 4, 1));
+    q::attendance::SaveItemRequest r;
+    r.resultId = m.rows.front().days[19].resultId;
+    r.entry = QStringLiteral("01 事假");
+    r.quantityText = QStringLiteral("8");
+    r.unit = QStringLiteral("小时");
+    r.sheet = q::attendance::sheetRefOf(m);
+    r.issuer = QStringLiteral("王考勤");
+    r.now = QDateTime(QDate(2026, 4, 1), QTime(10, 0));
+    ASSERT_EQ(q::attendance::saveDayItem(db(), r), QString());
+    const QString name = value("SELECT 姓名 FROM 员工档案 WHERE 工号 = 'E1'").toString().trimmed();
+    const QString type = value("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = 1").toString().trimmed();
+
+    PostMove onNew = transfer("101", "202", "E1", QDate(2026, 3, 15));
+    onNew.attendOnOldPost = false;
+    EXPECT_EQ(makePostMove(db(), onNew, kOp).refusal,
+              q::attendance::kBookedDayLeftBare.arg(name, "2026-03-20", type));
+    EXPECT_EQ(attendanceRows().size(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM 员工岗位调动信息").toInt(), 0);
+
+    EXPECT_EQ(makePostMove(db(), transfer("101", "202", "E1", QDate(2026, 3, 15)), kOp).refusal, QString());
+    EXPECT_EQ(
+        lines("SELECT 考勤ID, 岗位编号, 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'E1' ORDER BY ID"),
+        (QStringList{"1 101 2026-03-31", "2 202 -"}));
 }

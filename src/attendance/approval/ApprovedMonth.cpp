@@ -44,8 +44,9 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
     std::map<qint64, QHash<qint64, std::vector<DayRange>>> keptOf; // by sheet
     const Decimal hoursADay = Decimal::whole(8);
     for (Query d(db,
-                 QStringLiteral("SELECT D.详细ID, T.考勤ID, D.员工编号, D.岗位编号, T.按小时, D.按工时, D.出勤天数, "
-                                "D.实际出勤小时, T.考勤表ID, D.排班天数, T.考勤表编号 ") +
+                 QStringLiteral(
+                     "SELECT D.详细ID, T.考勤ID, D.员工编号, D.岗位编号, T.按小时, D.按工时, D.出勤天数, "
+                     "D.实际出勤小时, T.考勤表ID, D.排班天数, T.考勤表编号 ") +
                      approved + QStringLiteral("ORDER BY T.考勤表ID, D.详细ID"),
                  {monthKey});
          d.next();) {

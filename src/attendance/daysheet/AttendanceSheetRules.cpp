@@ -612,16 +612,16 @@ std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QStri
     // The sheet keeps the period it is made with, whatever the setting says later.
     const int cutOff = cutOffDay ? *cutOffDay : byHours ? hourSheetCutOffDay(db) : typeCutOffDay(db, groupId);
     const QDate month = QDate::fromString(monthKey + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-    const DayRange days = period ? *period : sheetPeriod(month, cutOff);
+    const DayRange days = period ? *period : newSheetPeriod(db, groupId, month, byHours, cutOff);
     lockTableForNewCodes(db, QStringLiteral("考勤表"));
     qint64 n = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 考勤表")).toLongLong() + 1;
     while (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表编号 = ?"), {zeroPad(n, 8)}))
         ++n;
     const QString number = zeroPad(n, 8);
     const qint64 id = db.insertReturningId(
-        QStringLiteral(
-            "INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, 按小时, 截止日, 开始日期, "
-            "结束日期) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, 考勤员, 流水号, "
+                       "按小时, 截止日, 开始日期, "
+                       "结束日期) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0, cutOff, days.first, days.last},
         QStringLiteral("考勤表ID"));
     return {id, number};
@@ -661,8 +661,9 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
                                r.regularDayShift ? 1 : 0, QVariant::fromValue(r.scheduled),
                                QVariant::fromValue(r.scheduledAmount), QVariant::fromValue(r.nightShifts),
                                r.byHours ? 1 : 0, r.hasRoster ? 1 : 0,
-                               r.byHours && r.scheduledDays > 0 ? QVariant::fromValue(Decimal::whole(r.scheduledDays))
-                                                                : Null()});
+                               r.byHours && r.scheduledDays > 0
+                                   ? QVariant::fromValue(Decimal::whole(r.scheduledDays))
+                                   : Null()});
         const std::vector<qint64> detailIds = insertRowsReturningIds(
             db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
             {QStringLiteral("考勤表编号"), QStringLiteral("员工编号"), QStringLiteral("部门编号"),

@@ -87,10 +87,11 @@ struct BuildResult
     // The not-set text of the period's non-working days, empty when they are set.
     QString holidaysMissing;
 };
-// The new sheet of the type and month, in its period (newSheetPeriodOf): one row per post of an employee whose membership holds
-// a day of the period (attendance/setup/SheetDays.h), the scheduled days (or hours) from the
-// roster, the item totals of the day results, and the employees' days with their schedules,
-// each of them on the days the row holds alone. Nothing is written.
+// The new sheet of the type and month, in its period (newSheetPeriodOf): one row per post of
+// an employee whose membership holds a day of the period (attendance/setup/SheetDays.h), the
+// scheduled days (or hours) from the roster, the item totals of the day results, and the
+// employees' days with their schedules, each of them on the days the row holds alone. Nothing
+// is written.
 BuildResult buildSheet(Db& db, const BuildInput& in);
 
 // What stops a new sheet of the month and kind: a sheet in approval or approved. A rejected
@@ -198,9 +199,9 @@ struct SubmitContext
 };
 // Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
 // under the table's lock; its id and number. The sheet keeps its period (`period`; when not
-// given, the month's with the cut-off day) and the cut-off day it was taken with (cutOffDay;
-// when not given, the type's for a day sheet, the hour sheets' setting for an hour sheet), so
-// that a setting changed later moves no sheet already made.
+// given, a new sheet's with the cut-off day: newSheetPeriod) and the cut-off day it was taken
+// with (cutOffDay; when not given, the type's for a day sheet, the hour sheets' setting for an
+// hour sheet), so that a setting changed later moves no sheet already made.
 std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
                                              const QString& monthKey, const QString& clerk, bool byHours,
                                              std::optional<int> cutOffDay = std::nullopt,

@@ -519,7 +519,8 @@ void frm考勤表::Command13_Click()
           [&] {
               // The period of the month chosen, computed before the import.
               const QDate month = parseDate(Text6->text().left(7) + QStringLiteral("-01"));
-              importTypedItems(Db::shared(), CurrentGroupId, newSheetPeriodOf(Db::shared(), CurrentGroupId, month, CutOffDay));
+              importTypedItems(Db::shared(), CurrentGroupId,
+                               newSheetPeriodOf(Db::shared(), CurrentGroupId, month, CutOffDay));
               Command4_Click();
           });
 }

@@ -133,6 +133,12 @@ std::set<QDate> nonWorkingDays(Db& db, const HourSheetPeriod& p)
 }
 } // namespace
 
+HourSheetPeriod hourSheetPeriodOf(Db& db, qint64 groupId, const QDate& month, int cutOffDay)
+{
+    const DayRange r = monthSheetPeriod(db, groupId, month, true, cutOffDay);
+    return {r.first, r.last};
+}
+
 int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay)
 {
     const HourSheetPeriod p = hourSheetPeriod(cutOffDay, month);
@@ -158,7 +164,7 @@ namespace {
 std::vector<HourSheetLine> linesOfMonth(Db& db, qint64 groupId, const QDate& month, int cutOffDay,
                                         const std::vector<ItemColumn>* items)
 {
-    const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
+    const HourSheetPeriod period = hourSheetPeriodOf(db, groupId, month, cutOffDay);
     const std::set<QDate> off = nonWorkingDays(db, period);
     std::vector<HourSheetLine> out;
     // The memberships that hold a day of the sheet's period, as on the day sheet
@@ -245,7 +251,7 @@ HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay
     s.items = readItemColumns(db);
     // The register's entries of the days the sheet's lines hold are taken first, as the day
     // sheet takes them, so that the lines count them with the day entries.
-    const HourSheetPeriod period = hourSheetPeriod(cutOffDay, month);
+    const HourSheetPeriod period = hourSheetPeriodOf(db, groupId, month, cutOffDay);
     const DayRange days{period.first, period.last};
     HeldDays held;
     for (const SheetMember& m : sheetMembers(db, groupId, days, true))

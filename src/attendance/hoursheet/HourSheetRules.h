@@ -60,6 +60,9 @@ struct HourSheet
     bool isNew() const { return sheetId == 0; }
 };
 
+// The period of the type's hour sheet of the month: the stored sheet's, else a new one's, which
+// begins the day after the hour sheet of the month before ended (SheetDays.h: monthSheetPeriod).
+HourSheetPeriod hourSheetPeriodOf(Db& db, qint64 groupId, const QDate& month, int cutOffDay);
 // The number of days of the period less the non-working days stored for the period's days
 // (with a cut-off day those of the month before's end too).
 int workingDaysOfMonth(Db& db, const QDate& month, int cutOffDay);

@@ -660,7 +660,7 @@ void Frm月工时考勤表::buildNew()
 void Frm月工时考勤表::Command2_Click()
 {
     closeDayPanel();
-    period_ = hourSheetPeriod(cutOffDay_, month());
+    period_ = hourSheetPeriodOf(Db::shared(), clerk_.groupId, month(), cutOffDay_);
     FlexGrid* g = MSFlexGrid2;
     g->setSourceModel(nullptr);
     kit::applyFormatString(g, kDayFormat);

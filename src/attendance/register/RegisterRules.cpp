@@ -230,7 +230,7 @@ std::vector<RegisterEntry> loadRegisterDay(Db& db, const QString& staffNo, const
 
 bool registerDayLocked(Db& db, qint64 groupId, const QDate& day)
 {
-    const QString month = monthKey(sheetMonthOf(day, typeCutOffDay(db, groupId)));
+    const QString month = monthKey(sheetHolding(db, groupId, day).month);
     return db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤ID = ? AND 考勤年月 = ? "
                                     "AND (审批日期 IS NULL OR (审批日期 IS NOT NULL AND 审批通过 = 0))"),
                      {groupId, month});

@@ -163,8 +163,10 @@ std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
     return out;
 }
 
-std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
-                                   const QDate& start)
+namespace {
+
+std::vector<qint64> insertMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                      const QDate& start)
 {
     // Only the four columns that differ from row to row travel per row; the type and the start
     // date are bound once. Reading thousands of array elements is a large part of a server's work.
@@ -179,10 +181,112 @@ std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewM
                                   values);
 }
 
-void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)
+} // namespace
+
+std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
+                                   const QDate& start, QString* refusal)
 {
+    if (rows.empty())
+        return {};
+    Transaction t(db);
+    // New days on a submitted or approved sheet would lie on none of its lines.
+    if (const auto sheet = lockSubmittedSheetOnDays(db, typeId, {start, kNoEnd})) {
+        const QString name =
+            db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {rows.front().staffNo})
+                .toString();
+        if (refusal)
+            *refusal =
+                kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet),
+                                          name.trimmed().isEmpty() ? rows.front().staffNo : name.trimmed());
+        return {};
+    }
+    std::vector<qint64> ids = insertMemberships(db, typeId, rows, start);
+    t.commit();
+    return ids;
+}
+
+namespace {
+
+// The days between two ranges of one membership that one holds and the other does not: before
+// the later first day and after the earlier last day (at most two spans).
+std::vector<DayRange> daysChanged(const DayRange& before, const DayRange& after)
+{
+    if (before.isEmpty() || after.isEmpty()) {
+        std::vector<DayRange> out;
+        for (const DayRange& r : {before, after})
+            if (!r.isEmpty())
+                out.push_back(r);
+        return out;
+    }
+    std::vector<DayRange> out;
+    if (before.first != after.first)
+        out.push_back({std::min(before.first, after.first), std::max(before.first, after.first).addDays(-1)});
+    if (before.last != after.last)
+        out.push_back({std::min(before.last, after.last).addDays(1), std::max(before.last, after.last)});
+    return out;
+}
+
+// The days `before` holds and `after` does not (at most two spans).
+std::vector<DayRange> daysLost(const DayRange& before, const DayRange& after)
+{
+    if (after.isEmpty())
+        return {before};
+    std::vector<DayRange> out;
+    for (const DayRange& r : {before.meet({before.first, after.first.addDays(-1)}),
+                              before.meet({after.last.addDays(1), before.last})})
+        if (!r.isEmpty())
+            out.push_back(r);
+    return out;
+}
+
+// Inside the writing transaction: the refusal when the membership's days, from `start` to `end`
+// (invalid: open), would gain or lose a day a submitted or approved sheet of its type holds, or
+// lose a day its type's sheet booked an item on for the employee.
+QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start,
+                          const std::optional<QDate>& end)
+{
+    Query q(db,
+            QStringLiteral(
+                "SELECT m.考勤ID, m.员工编号, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号) "
+                "FROM 员工考勤部门设置 m WHERE m.ID = ?")
+                    .arg(membershipDaysColumns()) +
+                db.dialect().forUpdate(),
+            {id});
+    if (!q.next())
+        return {};
+    const DayRange before = membershipDaysAt(q, 2);
+    // An invalid start given: the membership goes, with all its days.
+    const DayRange after = start && !start->isValid() ? DayRange{}
+                                                      : membershipDays(start ? *start : q.date(2),
+                                                                       end ? *end : q.date(3), q.date(4));
+    const qint64 typeId = q.value(0).toLongLong();
+    const QString staffNo = q.str(1);
+    const QString name = q.str(5).trimmed().isEmpty() ? staffNo : q.str(5).trimmed();
+    for (const DayRange& days : daysChanged(before, after))
+        if (const auto sheet = lockSubmittedSheetOnDays(db, typeId, days))
+            return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet), name);
+    for (const DayRange& days : daysLost(before, after))
+        if (const QDate day = firstBookedDayLeftBare(db, typeId, staffNo, days, id); day.isValid())
+            return kBookedDayLeftBare.arg(
+                name, isoDate(day),
+                db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"), {typeId})
+                    .toString()
+                    .trimmed());
+    return {};
+}
+
+} // namespace
+
+QString endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)
+{
+    Transaction t(db);
+    for (const qint64 id : ids)
+        if (QString refused = daysChangeRefusal(db, id, std::nullopt, lastDay); !refused.isEmpty())
+            return refused;
     runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE ID IN (%1)"), {lastDay},
                ids);
+    t.commit();
+    return {};
 }
 
 namespace {
@@ -232,9 +336,14 @@ void addMembership(Db& db, const NewMembership& m)
              m.hourScheme ? 1 : 0, m.hourScheme ? QVariant::fromValue(m.hourStandard) : QVariant()});
 }
 
-void deleteMembership(Db& db, qint64 id)
+QString deleteMembership(Db& db, qint64 id)
 {
+    Transaction t(db);
+    if (QString refused = daysChangeRefusal(db, id, QDate(), QDate()); !refused.isEmpty())
+        return refused;
     db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE ID = ?"), {id});
+    t.commit();
+    return {};
 }
 
 void setDayShift(Db& db, const std::vector<qint64>& ids, bool on)
@@ -260,9 +369,14 @@ void setHourStandard(Db& db, const std::vector<qint64>& ids, double hours)
                {QVariant::fromValue(Decimal::fromDouble(hours).value_or(Decimal()))}, ids);
 }
 
-void setMembershipStart(Db& db, qint64 id, const QDate& start)
+QString setMembershipStart(Db& db, qint64 id, const QDate& start)
 {
+    Transaction t(db);
+    if (QString refused = daysChangeRefusal(db, id, start, std::nullopt); !refused.isEmpty())
+        return refused;
     db.exec(QStringLiteral("UPDATE 员工考勤部门设置 SET 设置日期 = ? WHERE ID = ?"), {start, id});
+    t.commit();
+    return {};
 }
 
 std::optional<double> parseHours(const QString& text)

@@ -63,12 +63,29 @@ std::vector<attendance::MemberRow> loadLeavers(Db& db, qint64 typeId);
 QString oneLine(const QString& s);
 
 // Adds one membership per row from `start`, in one transaction with a few statements in all;
-// returns the new IDs in the rows' order.
+// returns the new IDs in the rows' order. Refused, adding none and setting `refusal`, when a
+// submitted or approved sheet of the type holds a day from `start` on (kDaysOnSubmittedSheet,
+// naming the first row's employee).
 std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
-                                   const QDate& start);
-// Ends the memberships (终止日期 = the last day attended), in one transaction.
-void endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay);
-void deleteMembership(Db& db, qint64 id);
+                                   const QDate& start, QString* refusal = nullptr);
+// A membership's days (its start, its end) do not change while a sheet of its type holding a
+// day they would gain or lose is submitted or approved: the sheet keeps the days it was made
+// from, and a day moved off it would be counted on two sheets or on none. The refusal names the
+// sheet (kDaysOnSubmittedSheet); a change outside every such sheet's period is made.
+inline const QString kDaysOnSubmittedSheet = QStringLiteral("%1，员工[%2]在该考勤表中的考勤日期不能修改！");
+// Nor while the type's sheet booked an item (leave, a typed item, an hour entry) on a day the
+// change would take from the membership, so that a back-dated move or end never leaves a
+// booking counted on no sheet: the refusal names the first such day (kBookedDayLeftBare).
+inline const QString kBookedDayLeftBare =
+    QStringLiteral("员工[%1]在%2已有考勤类型[%3]记录的考勤项目，修改后该日不再属于这个考勤类型，不能修改！"
+                   "请先删除该日的考勤项目。");
+
+// Ends the memberships (终止日期 = the last day attended), all or none, in one transaction;
+// the refusal text, empty when done.
+QString endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay);
+// Removes a membership; refused (kDaysOnSubmittedSheet) while a submitted or approved sheet of
+// its type holds one of its days.
+QString deleteMembership(Db& db, qint64 id);
 
 // The days a membership holds, and which sheet holds it on each of them: SheetDays.h.
 
@@ -103,7 +120,8 @@ void setDayShift(Db& db, const std::vector<qint64>& ids, bool on);
 // Switching the hour scheme off also sets the standard to 0.
 void setHourScheme(Db& db, const std::vector<qint64>& ids, bool on);
 void setHourStandard(Db& db, const std::vector<qint64>& ids, double hours);
-void setMembershipStart(Db& db, qint64 id, const QDate& start);
+// Moves the membership's first day; the refusal text (kDaysOnSubmittedSheet), empty when done.
+QString setMembershipStart(Db& db, qint64 id, const QDate& start);
 
 // The hour standard typed: a number; nothing for an empty or other text.
 std::optional<double> parseHours(const QString& text);

@@ -388,7 +388,12 @@ void frm员工考勤部门设置::Command10_Click()
     const int row = std::clamp(MSFlexGrid2->row(), 1, MSFlexGrid2->rows() - 1);
     const NewMemberRow r = newMemberAt(row);
     const QDate start = DTPicker1->date();
-    const auto ids = addMemberships(Db::shared(), CurrentAttendanceTypeId, {r}, start);
+    QString refused;
+    const auto ids = addMemberships(Db::shared(), CurrentAttendanceTypeId, {r}, start, &refused);
+    if (!refused.isEmpty()) {
+        Messages::plain(refused);
+        return;
+    }
     appendMember({ids.at(0), r.deptCode, r.deptName, r.postCode, r.postName, r.staffNo, r.name, r.holding,
                   false, false, std::nullopt, start});
     removeRow(MSFlexGrid2, row, true);
@@ -413,7 +418,12 @@ void frm员工考勤部门设置::Command11_Click()
     if (chosen.empty())
         return;
     const QDate start = DTPicker1->date();
-    const auto ids = addMemberships(Db::shared(), CurrentAttendanceTypeId, chosen, start);
+    QString refused;
+    const auto ids = addMemberships(Db::shared(), CurrentAttendanceTypeId, chosen, start, &refused);
+    if (!refused.isEmpty()) {
+        Messages::plain(refused);
+        return;
+    }
     MSFlexGrid1->setRedraw(false);
     for (size_t i = 0; i < chosen.size(); ++i) {
         const NewMemberRow& m = chosen[i];
@@ -452,7 +462,12 @@ void frm员工考勤部门设置::Command8_Click()
         return;
     const int row = std::clamp(MSFlexGrid3->row(), 1, MSFlexGrid3->rows() - 1);
     const WaitCursor wait;
-    endMemberships(Db::shared(), {MSFlexGrid3->textMatrix(row, lId).toLongLong()}, DTPicker2->date());
+    if (const QString refused =
+            endMemberships(Db::shared(), {MSFlexGrid3->textMatrix(row, lId).toLongLong()}, DTPicker2->date());
+        !refused.isEmpty()) {
+        Messages::plain(refused);
+        return;
+    }
     removeRow(MSFlexGrid3, row, false);
 }
 
@@ -461,7 +476,11 @@ void frm员工考勤部门设置::Command17_Click()
     if (!askEnd() || !hasRows(MSFlexGrid3))
         return;
     const WaitCursor wait;
-    endMemberships(Db::shared(), memberIds(MSFlexGrid3), DTPicker2->date());
+    if (const QString refused = endMemberships(Db::shared(), memberIds(MSFlexGrid3), DTPicker2->date());
+        !refused.isEmpty()) {
+        Messages::plain(refused);
+        return;
+    }
     emptyGrid(MSFlexGrid3);
 }
 
@@ -516,7 +535,13 @@ void frm员工考勤部门设置::Command7_Click()
     Command7->setEnabled(false);
     // The editor's text belongs to the row that goes; it is not written anywhere.
     closeCellEditor();
-    deleteMembership(Db::shared(), MSFlexGrid1->textMatrix(row, mId).toLongLong());
+    if (const QString refused =
+            deleteMembership(Db::shared(), MSFlexGrid1->textMatrix(row, mId).toLongLong());
+        !refused.isEmpty()) {
+        Messages::plain(refused);
+        Command7->setEnabled(true);
+        return;
+    }
     removeRow(MSFlexGrid1, row, true);
 }
 
@@ -654,8 +679,10 @@ void frm员工考勤部门设置::writeEditedCell()
             Messages::plain(kBadStartDate);
             return;
         }
-        setMembershipStart(Db::shared(), id, d);
-        MSFlexGrid1->setTextMatrix(editRow, mStart, isoDate(d));
+        if (const QString refused = setMembershipStart(Db::shared(), id, d); !refused.isEmpty())
+            Messages::plain(refused);
+        else
+            MSFlexGrid1->setTextMatrix(editRow, mStart, isoDate(d));
     }
     closeCellEditor();
     MSFlexGrid1->setEnabled(true);

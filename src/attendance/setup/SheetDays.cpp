@@ -104,10 +104,18 @@ std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& per
         "WHERE m.考勤ID = ? AND %2 ")
                                .arg(hourSheet ? QStringLiteral(", ") + membershipDaysColumns() : QString(),
                                     membershipHoldsCondition());
+    // An hour setting counts for the periods it was in force on: one made or ended later moves
+    // no member onto or off the hour sheet of a period before it.
+    if (hourSheet) {
+        values.push_back(period.last);
+        values.push_back(period.first);
+    }
     const QString rest =
-        hourSheet ? QStringLiteral("AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
-                                   "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
-                                   "AND h.终止日期 IS NULL) ORDER BY m.部门编号, m.岗位编号, m.ID")
+        hourSheet ? QStringLiteral(
+                        "AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
+                        "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
+                        "AND (h.设置日期 IS NULL OR h.设置日期 <= ?) "
+                        "AND (h.终止日期 IS NULL OR h.终止日期 >= ?)) ORDER BY m.部门编号, m.岗位编号, m.ID")
                   : QStringLiteral("ORDER BY d.职能部门编号, %1, e.工号, m.ID")
                         .arg(db.dialect().length(QStringLiteral("e.工号")));
     for (Query q(db, select + rest, values); q.next();) {
@@ -255,13 +263,12 @@ int hourSheetCutOffDay(Db& db)
 namespace {
 
 // A sheet that is its month's sheet: not rejected.
-const QString kCurrentSheet =
-    QStringLiteral("(t.提交日期 IS NULL OR t.审批日期 IS NULL OR t.审批通过 = 1)");
+const QString kCurrentSheet = QStringLiteral("(t.提交日期 IS NULL OR t.审批日期 IS NULL OR t.审批通过 = 1)");
 
 // The columns storedAt reads, of the sheet under t with its type s.
-const QString kStoredColumns = QStringLiteral(
-    "t.考勤表ID, t.考勤表编号, t.考勤ID, t.按小时, t.考勤年月, t.截止日, s.考勤截止日期, t.开始日期, t.结束日期, "
-    "t.提交日期, t.审批通过");
+const QString kStoredColumns = QStringLiteral("t.考勤表ID, t.考勤表编号, t.考勤ID, t.按小时, t.考勤年月, "
+                                              "t.截止日, s.考勤截止日期, t.开始日期, t.结束日期, "
+                                              "t.提交日期, t.审批通过");
 
 StoredSheet storedAt(Db& db, const Query& q)
 {
@@ -275,7 +282,8 @@ StoredSheet storedAt(Db& db, const Query& q)
     // Kept on the sheet since it was made; a sheet without it takes the setting it was made under
     // as far as it is known: today's.
     s.cutOffDay = !q.isNull(5) ? q.integer(5) : s.byHours ? hourSheetCutOffDay(db) : q.integer(6);
-    s.period = !q.isNull(7) && !q.isNull(8) ? DayRange{q.date(7), q.date(8)} : sheetPeriod(s.month, s.cutOffDay);
+    s.period =
+        !q.isNull(7) && !q.isNull(8) ? DayRange{q.date(7), q.date(8)} : sheetPeriod(s.month, s.cutOffDay);
     s.submitted = !q.isNull(9);
     s.approved = q.integer(10) == 1;
     return s;
@@ -296,8 +304,9 @@ std::optional<StoredSheet> storedWhere(Db& db, const QString& where, const std::
 // The type's current sheet of the kind and month.
 std::optional<StoredSheet> currentSheetOf(Db& db, qint64 typeId, const QDate& month, bool byHours)
 {
-    return storedWhere(db, QStringLiteral("t.考勤ID = ? AND t.按小时 = ? AND t.考勤年月 = ? AND ") + kCurrentSheet,
-                       {typeId, byHours ? 1 : 0, monthKey(month)});
+    return storedWhere(
+        db, QStringLiteral("t.考勤ID = ? AND t.按小时 = ? AND t.考勤年月 = ? AND ") + kCurrentSheet,
+        {typeId, byHours ? 1 : 0, monthKey(month)});
 }
 
 } // namespace
@@ -318,10 +327,19 @@ DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours,
     return p;
 }
 
+DayRange monthSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay)
+{
+    if (const auto stored = currentSheetOf(db, typeId, month, byHours))
+        return stored->period;
+    return newSheetPeriod(db, typeId, month, byHours, cutOffDay);
+}
+
 SheetSlot sheetHolding(Db& db, qint64 typeId, const QDate& day, bool byHours)
 {
     if (const auto s = storedWhere(
-            db, QStringLiteral("t.考勤ID = ? AND t.按小时 = ? AND t.开始日期 <= ? AND t.结束日期 >= ? AND ") + kCurrentSheet,
+            db,
+            QStringLiteral("t.考勤ID = ? AND t.按小时 = ? AND t.开始日期 <= ? AND t.结束日期 >= ? AND ") +
+                kCurrentSheet,
             {typeId, byHours ? 1 : 0, day, day}))
         return {s->month, s->period};
     const int cutOff = byHours ? hourSheetCutOffDay(db) : typeCutOffDay(db, typeId);
@@ -382,7 +400,9 @@ void keepLineDays(Db& db, const StoredSheet& sheet)
     db.exec(QStringLiteral("DELETE FROM 考勤表行天数 WHERE 考勤表编号 = ?"), {sheet.number});
     const HeldDays lines = daysLinesHold(db, sheet.typeId, sheet.period);
     std::vector<std::vector<QVariant>> rows;
-    Query q(db, QStringLiteral("SELECT 详细ID, 员工编号, 岗位编号 FROM 考勤表详细 WHERE 考勤表编号 = ? ORDER BY 详细ID"),
+    Query q(db,
+            QStringLiteral(
+                "SELECT 详细ID, 员工编号, 岗位编号 FROM 考勤表详细 WHERE 考勤表编号 = ? ORDER BY 详细ID"),
             {sheet.number});
     // Two stored lines of one post (saved twice over) keep its days once.
     QSet<QString> seen;
@@ -404,20 +424,65 @@ void keepLineDays(Db& db, const StoredSheet& sheet)
 
 } // namespace
 
-std::optional<StoredSheet> submittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days)
+std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days)
 {
     if (days.isEmpty())
         return std::nullopt;
-    return storedWhere(db,
-                       QStringLiteral("t.考勤ID = ? AND t.提交日期 IS NOT NULL AND (t.审批日期 IS NULL OR t.审批通过 = 1) "
-                                      "AND t.开始日期 <= ? AND t.结束日期 >= ?"),
-                       {typeId, days.last, days.first});
+    // Every current sheet on the days, submitted or not: one being submitted right now is
+    // waited for and read as its submission left it.
+    std::vector<qint64> ids;
+    {
+        Query q(db,
+                QStringLiteral("SELECT t.考勤表ID FROM 考勤表 t WHERE t.考勤ID = ? AND t.开始日期 <= ? AND "
+                               "t.结束日期 >= ? AND %1 ORDER BY t.考勤表ID")
+                        .arg(kCurrentSheet) +
+                    db.dialect().forUpdate(),
+                {typeId, days.last, days.first});
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+    }
+    for (const qint64 id : ids)
+        if (auto s = storedSheet(db, id); s && s->submitted)
+            return s;
+    return std::nullopt;
+}
+
+QDate firstBookedDayLeftBare(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days,
+                             qint64 membershipId)
+{
+    if (days.isEmpty())
+        return {};
+    std::vector<QDate> booked;
+    {
+        Query q(db,
+                QStringLiteral(
+                    "SELECT DISTINCT r.考勤日期 FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
+                    "AND r.考勤日期 BETWEEN ? AND ? AND (r.考勤项目代号 IS NOT NULL OR EXISTS "
+                    "(SELECT 1 FROM 考勤机数据匹配信息详细 d WHERE d.匹配ID = r.ID)) ORDER BY r.考勤日期")
+                    .arg(bookedByCondition()),
+                {typeId, staffNo, days.first, days.last});
+        while (q.next())
+            booked.push_back(q.date(0));
+    }
+    for (const QDate& day : booked) {
+        std::vector<QVariant> values{typeId, staffNo, membershipId};
+        for (QVariant& v : membershipHoldsValues({day, day}))
+            values.push_back(std::move(v));
+        if (!db.exists(
+                QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND m.员工编号 = ? "
+                               "AND m.ID <> ? AND %1")
+                    .arg(membershipHoldsCondition()),
+                values))
+            return day;
+    }
+    return {};
 }
 
 QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet)
 {
     const QString type =
-        db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"), {sheet.typeId}).toString();
+        db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"), {sheet.typeId})
+            .toString();
     return QStringLiteral("考勤类型[%1]%2的%3（%4）已%5")
         .arg(type.trimmed(), sheet.month.toString(QStringLiteral("yyyy年MM月")),
              sheet.byHours ? QStringLiteral("工时考勤表") : QStringLiteral("考勤表"), sheet.number,

@@ -94,8 +94,9 @@ struct SheetMember
 // The memberships of the type that hold a day of `period`, each with its department, post and
 // employee (one whose department, post or record is gone is left out). For the day sheet by
 // department code, staff number (the shorter first) and as made; for the hour sheet (hourSheet)
-// only those whose department and post category have an open hour setting (工时考勤设置), by
-// department, post and as made.
+// only those whose department and post category have an hour setting (工时考勤设置) in force on
+// a day of the period (begun by its last day, not ended before its first), by department, post
+// and as made.
 std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet);
 // The condition that the staff number in `staffColumn` is of a membership of a type that holds a
 // day of a period; it binds sheetStaffValues(typeId, period), in order.
@@ -175,6 +176,9 @@ int hourSheetCutOffDay(Db& db);
 
 // The period of a new sheet of the type, month and kind, with the cut-off day of today.
 DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay);
+// The period of the type's sheet of the month and kind: the stored current sheet's, else a new
+// one's (newSheetPeriod).
+DayRange monthSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay);
 // The sheet of the type and kind whose period holds `day`: the stored one, else the month whose
 // new sheet's period would hold it (with the type's or the hour sheets' cut-off day of today).
 struct SheetSlot
@@ -207,11 +211,19 @@ void lockRosterDaysOfSheet(Db& db, const StoredSheet& sheet);
 // or a neighbouring period of another type).
 void releaseRosterDaysOfSheet(Db& db, const StoredSheet& sheet);
 
-// A submitted or approved sheet of the type (either kind) whose period holds a day of `days`:
-// what keeps a membership of the type from changing those days. None when there is none.
-std::optional<StoredSheet> submittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days);
-// The message naming the sheet that keeps a change back, e.g. "考勤类型「一车间」2026年06月的考勤表
-// （00000012）已提交审批".
+// Inside a write transaction: a submitted or approved sheet of the type (either kind) whose
+// period holds a day of `days`, what keeps a membership of the type from changing those days;
+// none when there is none. The type's current sheets on those days are locked until the
+// transaction ends, so that a submission at the same moment either waits for the change and
+// stores the days as changed, or is seen here.
+std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days);
+// The first day of `days` on which the type's sheet booked an item for the employee (leave or
+// another day item, a typed item, an hour entry) that no membership of the type but
+// `membershipId` holds: a day a change of that membership would leave with its booking counted
+// on no sheet. Invalid when there is none.
+QDate firstBookedDayLeftBare(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days,
+                             qint64 membershipId);
+// The text naming a sheet, e.g. "考勤类型[一车间]2026年06月的考勤表（00000012）已提交审批".
 QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet);
 
 // A day result booked by a type's sheet.

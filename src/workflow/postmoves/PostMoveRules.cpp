@@ -120,7 +120,7 @@ struct AttendanceDates
 // it stays there, else the day before that period.
 QDate attendanceEnd(Db& db, qint64 typeId, const AttendanceDates& a)
 {
-    const attendance::DayRange period = attendance::periodHolding(a.date, attendance::typeCutOffDay(db, typeId));
+    const attendance::DayRange period = attendance::sheetHolding(db, typeId, a.date).period;
     return a.stayOnOldPost ? period.last : period.first.addDays(-1);
 }
 
@@ -132,11 +132,15 @@ std::vector<OpenMembership> openMemberships(Db& db, const QString& post, const Q
     return q::attendance::openMembershipsOnPost(db, post, staffNo);
 }
 
-// Ends the open memberships of the post left, each by its own type's periods.
-void endPostAttendance(Db& db, const QString& post, const AttendanceDates& a)
+// Ends the open memberships of the post left, each by its own type's periods; the refusal when
+// a submitted or approved sheet holds a day that would change.
+QString endPostAttendance(Db& db, const QString& post, const AttendanceDates& a)
 {
     for (const OpenMembership& m : openMemberships(db, post, a.staffNo))
-        attendance::endMemberships(db, {m.id}, attendanceEnd(db, m.typeId, a));
+        if (QString refused = attendance::endMemberships(db, {m.id}, attendanceEnd(db, m.typeId, a));
+            !refused.isEmpty())
+            return refused;
+    return {};
 }
 
 // The attendance type that takes the holder of `post` as a member, with the post's department:
@@ -170,17 +174,18 @@ std::optional<std::pair<qint64, QString>> coveringAttendanceType(Db& db, const Q
 // the old post ends: one left open would keep the employee on that post's sheets after he left
 // it. A membership the employee already has on the new post (a main change onto a post he
 // attends part-time) ends with them, so that the post holds each day on one line.
-void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, const QString& holding,
-                    const QString& categoryCode, const AttendanceDates& a, QStringList& notices)
+QString moveAttendance(Db& db, const QString& newPost, const QString& oldPost, const QString& holding,
+                       const QString& categoryCode, const AttendanceDates& a, QStringList& notices)
 {
     const std::vector<OpenMembership> old = openMemberships(db, oldPost, a.staffNo);
     if (old.empty())
-        return;
+        return {};
     const auto type = coveringAttendanceType(db, newPost, categoryCode);
     if (!type) {
-        endPostAttendance(db, oldPost, a);
+        if (QString refused = endPostAttendance(db, oldPost, a); !refused.isEmpty())
+            return refused;
         notices << kNoAttendanceTypeNotice;
-        return;
+        return {};
     }
     // The first day of the new membership.
     QDate start;
@@ -188,7 +193,7 @@ void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, cons
         for (const OpenMembership& m : old)
             start = std::max(start, attendanceEnd(db, m.typeId, a).addDays(1));
     } else {
-        start = attendance::periodHolding(a.date, attendance::typeCutOffDay(db, type->first)).first;
+        start = attendance::sheetHolding(db, type->first, a.date).period.first;
     }
     std::vector<qint64> ended;
     for (const OpenMembership& m : old) {
@@ -197,14 +202,19 @@ void moveAttendance(Db& db, const QString& newPost, const QString& oldPost, cons
     }
     for (const OpenMembership& m : openMemberships(db, newPost, a.staffNo))
         ended.push_back(m.id);
-    attendance::endMemberships(db, ended, start.addDays(-1));
+    if (QString refused = attendance::endMemberships(db, ended, start.addDays(-1)); !refused.isEmpty())
+        return refused;
     attendance::NewMemberRow row;
     row.deptCode = type->second;
     row.postCode = newPost;
     row.staffNo = a.staffNo;
     row.holding = holding;
-    const std::vector<qint64> ids = attendance::addMemberships(db, type->first, {row}, start);
+    QString refused;
+    const std::vector<qint64> ids = attendance::addMemberships(db, type->first, {row}, start, &refused);
+    if (!refused.isEmpty())
+        return refused;
     attendance::setDayShift(db, ids, old.front().dayShift);
+    return {};
 }
 
 // ---- pay-sheet membership
@@ -354,13 +364,20 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
             log(db, m.staffNo, QStringLiteral("主职调整"), m.currentPost, m.targetPost, m.date, operatorNo);
             if (mainId)
                 carryOrEnd(db, m, r.newHolding, mainId, m.targetPost, category, r.notices);
-            moveAttendance(db, m.targetPost, mainPost, kMainPostHolding, category, a, r.notices);
+            if (r.refusal =
+                    moveAttendance(db, m.targetPost, mainPost, kMainPostHolding, category, a, r.notices);
+                !r.refusal.isEmpty())
+                return r;
             carryOrEnd(db, m, r.newHolding, currentId, m.targetPost, category, r.notices);
-            endPostAttendance(db, m.currentPost, a);
+            if (r.refusal = endPostAttendance(db, m.currentPost, a); !r.refusal.isEmpty())
+                return r;
         } else {
             carryOrEnd(db, m, r.newHolding, currentId, m.targetPost, category, r.notices);
-            moveAttendance(db, m.targetPost, m.currentPost, toMain ? kMainPostHolding : kPartTimeHolding,
-                           category, a, r.notices);
+            if (r.refusal =
+                    moveAttendance(db, m.targetPost, m.currentPost,
+                                   toMain ? kMainPostHolding : kPartTimeHolding, category, a, r.notices);
+                !r.refusal.isEmpty())
+                return r;
         }
         break;
     }
@@ -375,7 +392,10 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
         log(db, m.staffNo, QStringLiteral("主职调整"), m.currentPost, chosen->postCode, m.date, operatorNo);
         if (mainId)
             carryOrEnd(db, m, chosen->id, mainId, chosen->postCode, category, r.notices);
-        moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category, a, r.notices);
+        if (r.refusal =
+                moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category, a, r.notices);
+            !r.refusal.isEmpty())
+            return r;
         break;
     }
     }
@@ -404,7 +424,9 @@ QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
         setMainPost(db, e.staffNo, QVariant());
     log(db, e.staffNo, now.size() == 1 ? QStringLiteral("离岗") : QStringLiteral("兼职离岗"), e.post, {},
         QDate::currentDate(), operatorNo);
-    endPostAttendance(db, e.post, {e.staffNo, e.date, e.attendOnOldPost});
+    if (QString refused = endPostAttendance(db, e.post, {e.staffNo, e.date, e.attendOnOldPost});
+        !refused.isEmpty())
+        return refused;
     t.commit();
     return {};
 }
@@ -429,8 +451,10 @@ MoveResult changeMainPostOnExit(Db& db, const ExitMainChange& c)
     if (mainId && !givenPayWriters().carry(
                       db, {mainId, chosen->id, chosen->postCode, category, c.date, c.payOnOldPost}))
         r.notices << kNoPayTypeNotice;
-    moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category,
-                   {c.staffNo, c.date, c.attendOnOldPost}, r.notices);
+    if (r.refusal = moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category,
+                                   {c.staffNo, c.date, c.attendOnOldPost}, r.notices);
+        !r.refusal.isEmpty())
+        return r;
     t.commit();
     return r;
 }
