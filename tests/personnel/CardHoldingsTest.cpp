@@ -29,6 +29,7 @@ protected:
         NewRecord n;
         n.values = filled();
         n.values.insert(QStringLiteral("txtCard"), card);
+        n.values.insert(QStringLiteral("txtID"), idNumberOf(number));
         n.staffNumber = number;
         n.unplaced = true;
         n.operatorNo = QStringLiteral("OP1");
@@ -89,6 +90,7 @@ TEST_F(RecordCards, TwoClerksTypingOneCardAtOnceGiveItOnce)
             NewRecord n;
             n.values = filled();
             n.values.insert(QStringLiteral("txtCard"), QStringLiteral("CAFE0001"));
+            n.values.insert(QStringLiteral("txtID"), idNumberOf(QStringLiteral("E002")));
             n.staffNumber = QStringLiteral("E002");
             n.unplaced = true;
             second = saveNewRecord(other, n);
@@ -147,6 +149,7 @@ TEST_F(RecordCards, ACardAndANumberGivenAtOnceUnderOneCodeGoToOne)
                       NewRecord n;
                       n.values = filled();
                       n.values.insert(QStringLiteral("txtCard"), QString());
+                      n.values.insert(QStringLiteral("txtID"), idNumberOf(QStringLiteral("X100")));
                       n.staffNumber = QStringLiteral("X100");
                       n.unplaced = true;
                       record = saveNewRecord(other, n);
