@@ -218,5 +218,20 @@ TEST_F(RecordCards, DeletingAnUnplacedPersonLeavesNothingOfHisToTheNextHolderOfH
     EXPECT_EQ(cardHolderOn(db(), "CAFE0057", QDate(2024, 6, 1)), "E055");
 }
 
+// His change copy waiting for approval goes with him: his number is free for the next person.
+TEST_F(RecordCards, DeletingAnUnplacedPersonTakesHisPendingChangeCopy)
+{
+    const qint64 id = saveWithCard("E056", "").id;
+    ASSERT_NE(id, 0);
+    const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
+    RecordValues v = loaded.values;
+    v.insert(QStringLiteral("txtName"), QStringLiteral("张四"));
+    ASSERT_NE(saveApprovalCopy(db(), {id, v, QString(), loaded.stamp, "D1 生产部", "D1", "OP3"}).copyId, 0);
+    ASSERT_EQ(deleteUnplacedEmployee(db(), "E056"), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
+    EXPECT_FALSE(staffNumberHeld(db(), "E056"));
+    EXPECT_EQ(saveWithCard("E056", "").refusal, QString());
+}
+
 } // namespace
 } // namespace qt_test
