@@ -261,6 +261,25 @@ TEST_F(PunchCardTest, TheSearchTakesPatternCharactersAsAPattern)
 
 // A holding written while he was listed by his temporary number ends with his next card, issued
 // once he is listed by his formal number: he never holds two cards at once.
+// A card two records carry, written around the card history by an older program: the employee
+// still employed holds it, though the leaver's record was written first.
+TEST_F(PunchCardTest, ACardOnALeaversAndAnEmployeesRecordIsTheEmployees)
+{
+    employee("000008", "辛", {}, {}, "CAFE0008", QDate(2025, 1, 1));
+    employee("000001", "甲", {}, {}, "CAFE0008");
+    EXPECT_EQ(q::personnel::cardHolderOn(db(), "CAFE0008", day1), "000001");
+}
+
+// A number the history lists is first the number an employee is listed by now, before another
+// employee's temporary number that reads the same.
+TEST_F(PunchCardTest, AListedNumberNamesTheEmployeeListedByItBeforeAnothersTemporaryNumber)
+{
+    const qint64 a = employee("A1", "甲");
+    ASSERT_EQ(issueCard(db(), listed(a), "", "CAFE0005", day1), QString());
+    employee("B1", "乙", "F2", "A1"); // listed by F2, and A1 his temporary number
+    EXPECT_EQ(q::personnel::cardHolderOn(db(), "CAFE0005", day2), "A1");
+}
+
 TEST_F(PunchCardTest, AHoldingUnderTheHoldersEarlierNumberEndsWithHisNextCard)
 {
     const qint64 id = employee("12", "甲", {}, "77");
