@@ -9,6 +9,7 @@
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
 #include "personnel/record/CardHoldings.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QThread>
 #include <thread>
@@ -370,4 +371,34 @@ TEST_F(CardHoldingsUpgrade, OverlappingHoldingsKeepTheirDaysInEitherWriteOrder)
     EXPECT_EQ(stillOpen, (QStringList{"AAAA0001 E2", "BBBB0002 E2", "CCCC0003 Y", "DDDD0004 X", "EEEE0005 Q",
                                       "FFFF0006 Q"}));
     EXPECT_THROW(holding("E9", "AAAA0001", jun30), DbError);
+}
+
+// An older database's cards join the space of codes: each is held so that no number is given
+// equal to it, and what the upgrade cannot resolve is named for the clerk: a card whose code is
+// another's number, two holdings of one card covering the same days, a day result of a person
+// with no attendance type.
+TEST_F(CardHoldingsUpgrade, CardsAreHeldAsCodesAndWhatCannotBePlacedIsNamed)
+{
+    applySchema(older(), schemaFilesBefore(QStringLiteral("13_3_")));
+    for (const char* no : {"E4", "E5", "E7"})
+        older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)"),
+                     {QString::fromLatin1(no), QString::fromLatin1(no)});
+    older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 员工卡号) VALUES ('E6', 'E6', 'K6')"));
+    // E4's and E5's holdings of K2 without a first day; E5 also holds a card coded as E7's number.
+    for (const char* row : {"E4|K2", "E5|K2", "E5|E7"}) {
+        const QStringList p = QString::fromLatin1(row).split('|');
+        older().exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES (?, ?)"), {p[0], p[1]});
+    }
+    applySchema(older(), schemaFilesBefore(QStringLiteral("16_6_")));
+    older().exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期) VALUES ('E9', ?)"), {QDate(2024, 6, 3)});
+    applySchema(older());
+
+    for (const char* card : {"K2", "K6"})
+        EXPECT_EQ(personnel::numberHolder(older(), QString::fromLatin1(card)).kind, personnel::NumberHolder::Kind::Card)
+            << card;
+    EXPECT_EQ(personnel::numberHolder(older(), "E7").kind, personnel::NumberHolder::Kind::Employee);
+    QStringList named;
+    for (Query r(older(), QStringLiteral("SELECT 所在表, 编号 FROM 人事数据调整记录 ORDER BY ID")); r.next();)
+        named << r.str(0) + QLatin1Char(' ') + r.str(1);
+    EXPECT_EQ(named, (QStringList{"员工考勤卡信息 E7", "员工考勤卡信息 K2", "考勤机数据匹配信息 E9"}));
 }
