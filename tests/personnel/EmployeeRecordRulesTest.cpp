@@ -823,3 +823,41 @@ TEST_F(OnePerson, TwoClerksTypingOneIdentityAtOnceEmployItOnce)
 
 } // namespace
 } // namespace qt_test
+
+namespace qt_test {
+namespace {
+
+class OlderLookAlikes : public OlderDatabaseTest
+{
+};
+
+// Numbers an older database kept beside their look-alikes are resolved as the rules compare:
+// a formal number is cleared, a staff number named, and no number that only looks different
+// from one kept can be given.
+TEST_F(OlderLookAlikes, LookAlikeNumbersAreResolvedAsTheRulesCompareThem)
+{
+    applySchema(older(), schemaFilesBefore(QStringLiteral("05_6_")));
+    const auto employee = [&](const QString& no, const QVariant& formal) {
+        older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 正式工号) VALUES (?, ?, ?)"), {no, no, formal});
+    };
+    employee("E000002", {});
+    employee("E000002 ", {});
+    employee("E000005", {});
+    employee("Ｅ000005", {});
+    employee("E000008", {});
+    employee("E000010", QStringLiteral("Ｅ000008"));
+    employee("Ｅ000009", {});
+    applySchema(older());
+
+    QStringList named;
+    for (Query r(older(), QStringLiteral("SELECT 编号, 处理 FROM 人事数据调整记录 ORDER BY 编号")); r.next();)
+        named << r.str(0) + QLatin1Char(' ') + r.str(1).left(2);
+    EXPECT_EQ(named, (QStringList{"E000002  工号", "Ｅ000005 工号", "Ｅ000008 正式"}));
+    EXPECT_TRUE(older().scalar(QStringLiteral("SELECT 正式工号 FROM 员工档案 WHERE 工号 = 'E000010'")).isNull());
+    Transaction t(older());
+    EXPECT_EQ(insertNumberedRecord(older(), QStringLiteral("E000009"), {}, {}), 0) << "Ｅ000009's";
+    EXPECT_NE(insertNumberedRecord(older(), QStringLiteral("E000011"), {}, {}), 0);
+}
+
+} // namespace
+} // namespace qt_test

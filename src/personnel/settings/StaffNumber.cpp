@@ -192,9 +192,18 @@ NumberHolder::Kind kindOfText(const QString& t)
 bool stillHolds(Db& db, const NumberHolder& h, const QString& number)
 {
     switch (h.kind) {
-    case NumberHolder::Kind::Employee:
-        return db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE ID = ? AND (工号 = ? OR 正式工号 = ?)"),
-                         {h.id, number, number});
+    case NumberHolder::Kind::Employee: {
+        // Compared as numbers are typed now: a number an older database stored with a blank
+        // around it or in full-width characters is held under the form it is compared in.
+        Query r(db, QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 WHERE ID = ?"), {h.id});
+        if (!r.next())
+            return false;
+        for (int column : {0, 1})
+            if (const QString stored = r.isNull(column) ? QString() : r.str(column);
+                !stored.isEmpty() && (stored == number || typedCode(stored, {}, 0).code == number))
+                return true;
+        return false;
+    }
     case NumberHolder::Kind::Recruit:
         return db.exists(QStringLiteral("SELECT 1 FROM 招聘人员信息 WHERE 工号 = ?"), {number});
     case NumberHolder::Kind::StagedHire:
