@@ -695,7 +695,8 @@ TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
         for (const SchemaFile& f : bundledSchemaFiles())
             if (!f.name.startsWith(QStringLiteral("14_3_one_sheet_per_month")) &&
                 !f.name.startsWith(QStringLiteral("15_3_one_result_per_day")) &&
-                !f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")))
+                !f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")) &&
+                !f.name.startsWith(QStringLiteral("16_7_"))) // it reads what 16_6 adds
                 before.push_back(f);
         ASSERT_LT(before.size(), bundledSchemaFiles().size());
         applySchema(old, before);

@@ -326,7 +326,8 @@ TEST(SheetLineDaysUpgrade, OlderResultsGoToTheTypeThatHeldTheirDayAndSheetsKeepT
         old.open(target);
         std::vector<SchemaFile> before;
         for (const SchemaFile& f : bundledSchemaFiles())
-            if (!f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")))
+            if (!f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")) &&
+                !f.name.startsWith(QStringLiteral("16_7_"))) // it reads what 16_6 adds
                 before.push_back(f);
         ASSERT_LT(before.size(), bundledSchemaFiles().size());
         applySchema(old, before);
