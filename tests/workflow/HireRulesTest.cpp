@@ -587,6 +587,15 @@ TEST_F(HireRules, APersonIsStagedOnceHoweverHisIdentityNumberIsTyped)
         EXPECT_EQ(stageHire(db(), again).refusal, refusal) << typed.toStdString();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
+    // Nor is he made an employee by the record form while his hire waits.
+    q::personnel::NewRecord n;
+    n.values = {{"txtName", "张三"}, {"txtID", "11010119800215001x"}, {"txtRZDate", "2026-03-01"},
+                {"optMan", "男"}};
+    n.staffNumber = QStringLiteral("E1");
+    n.unplaced = true;
+    const q::personnel::NewRecordResult r = q::personnel::saveNewRecord(db(), n);
+    EXPECT_EQ(r.refusal, refusal);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E1'"), 0);
 }
 
 TEST_F(HireRules, TwoClerksStagingOnePersonAtOnceStageHimOnce)
