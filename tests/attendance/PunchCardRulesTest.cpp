@@ -112,10 +112,10 @@ TEST_F(PunchCardTest, ALookAlikeOfAnotherEmployeesCardIsRefused)
     const QString carried = QStringLiteral("该卡目前由乙使用，不能发给甲使用");
     const QString invisible = q::codeInvisibleRefusal(QStringLiteral("卡号"));
     const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("ＣＡＦＥ０００１"), carried},   {QStringLiteral(" CAFE0001\t"), carried},
-        {QStringLiteral("CAFE0001\u3000"), carried},      {QStringLiteral("CAFE\u200B0001"), invisible},
-        {QStringLiteral("CAFE0001\u202E"), invisible},     {QStringLiteral("CAFE\u00AD0001"), invisible},
-        {QStringLiteral("CAFE\t0001"), invisible},         {QStringLiteral("CAFE0001\U000E0001"), invisible},
+        {QStringLiteral("ＣＡＦＥ０００１"), carried}, {QStringLiteral(" CAFE0001\t"), carried},
+        {QStringLiteral("CAFE0001\u3000"), carried},   {QStringLiteral("CAFE\u200B0001"), invisible},
+        {QStringLiteral("CAFE0001\u202E"), invisible}, {QStringLiteral("CAFE\u00AD0001"), invisible},
+        {QStringLiteral("CAFE\t0001"), invisible},     {QStringLiteral("CAFE0001\U000E0001"), invisible},
         {QStringLiteral("\uE000CAFE0001"), invisible},
     };
     for (const auto& [typed, refusal] : cases) {
@@ -390,11 +390,13 @@ TEST_F(CardHoldingsUpgrade, CardsAreHeldAsCodesAndWhatCannotBePlacedIsNamed)
         older().exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES (?, ?)"), {p[0], p[1]});
     }
     applySchema(older(), schemaFilesBefore(QStringLiteral("16_6_")));
-    older().exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期) VALUES ('E9', ?)"), {QDate(2024, 6, 3)});
+    older().exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期) VALUES ('E9', ?)"),
+                 {QDate(2024, 6, 3)});
     applySchema(older());
 
     for (const char* card : {"K2", "K6"})
-        EXPECT_EQ(personnel::numberHolder(older(), QString::fromLatin1(card)).kind, personnel::NumberHolder::Kind::Card)
+        EXPECT_EQ(personnel::numberHolder(older(), QString::fromLatin1(card)).kind,
+                  personnel::NumberHolder::Kind::Card)
             << card;
     EXPECT_EQ(personnel::numberHolder(older(), "E7").kind, personnel::NumberHolder::Kind::Employee);
     QStringList named;

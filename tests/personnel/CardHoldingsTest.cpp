@@ -143,18 +143,19 @@ TEST_F(RecordCards, ACardAndANumberGivenAtOnceUnderOneCodeGoToOne)
     const qint64 e001 = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E001'").toLongLong();
     QString cardRefusal;
     NewRecordResult record;
-    EXPECT_EQ(oneAfterTheOther(
-                  [&](Db& d) { cardRefusal = holdCard(d, e001, "X100", QDate(2026, 12, 1), HoldingFrom::Day); },
-                  [&](Db& other) {
-                      NewRecord n;
-                      n.values = filled();
-                      n.values.insert(QStringLiteral("txtCard"), QString());
-                      n.values.insert(QStringLiteral("txtID"), idNumberOf(QStringLiteral("X100")));
-                      n.staffNumber = QStringLiteral("X100");
-                      n.unplaced = true;
-                      record = saveNewRecord(other, n);
-                  }),
-              QString());
+    EXPECT_EQ(
+        oneAfterTheOther(
+            [&](Db& d) { cardRefusal = holdCard(d, e001, "X100", QDate(2026, 12, 1), HoldingFrom::Day); },
+            [&](Db& other) {
+                NewRecord n;
+                n.values = filled();
+                n.values.insert(QStringLiteral("txtCard"), QString());
+                n.values.insert(QStringLiteral("txtID"), idNumberOf(QStringLiteral("X100")));
+                n.staffNumber = QStringLiteral("X100");
+                n.unplaced = true;
+                record = saveNewRecord(other, n);
+            }),
+        QString());
     EXPECT_EQ(cardRefusal, QString());
     EXPECT_EQ(record.refusal, kStaffNumberTaken);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'X100'"), 0);
@@ -181,9 +182,10 @@ TEST_F(RecordCards, ACardIssuedWhileANewRecordWithItIsSavedWaitsAndIsRefused)
                 t.commit();
         });
         ASSERT_TRUE(failure.isEmpty()) << round << " " << failure.toStdString();
-        EXPECT_TRUE(issued.isEmpty() != saved.isEmpty()) << round << " " << issued.toStdString() << " / "
-                                                          << saved.toStdString();
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工考勤卡信息 WHERE CodeNo = '%1' AND 终止日期 IS NULL")
+        EXPECT_TRUE(issued.isEmpty() != saved.isEmpty())
+            << round << " " << issued.toStdString() << " / " << saved.toStdString();
+        EXPECT_EQ(count(QStringLiteral(
+                            "SELECT COUNT(*) FROM 员工考勤卡信息 WHERE CodeNo = '%1' AND 终止日期 IS NULL")
                             .arg(card)),
                   1);
     }

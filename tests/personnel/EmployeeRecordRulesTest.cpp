@@ -775,10 +775,8 @@ TEST_F(OnePerson, AnIdentityNumberIsComparedInOneFormByEveryWriter)
     ASSERT_NE(other, 0);
     const QString refusal = identityHeldRefusal({IdentityHolder::Kind::Employed, "E001", "张三"});
     const QString spellings[] = {
-        QStringLiteral("11010119800229001x"),
-        QStringLiteral("１１０１０１１９８００２２９００１Ｘ"),
-        QStringLiteral("11010119800229001X\u200B"),
-        QStringLiteral("110101 19800229 001x"),
+        QStringLiteral("11010119800229001x"),       QStringLiteral("１１０１０１１９８００２２９００１Ｘ"),
+        QStringLiteral("11010119800229001X\u200B"), QStringLiteral("110101 19800229 001x"),
         QStringLiteral("\uFEFF11010119800229001X"),
     };
     for (const QString& typed : spellings) {
@@ -838,7 +836,8 @@ TEST_F(OlderLookAlikes, LookAlikeNumbersAreResolvedAsTheRulesCompareThem)
 {
     applySchema(older(), schemaFilesBefore(QStringLiteral("05_6_")));
     const auto employee = [&](const QString& no, const QVariant& formal) {
-        older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 正式工号) VALUES (?, ?, ?)"), {no, no, formal});
+        older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 正式工号) VALUES (?, ?, ?)"),
+                     {no, no, formal});
     };
     employee("E000002", {});
     employee("E000002 ", {});
@@ -853,7 +852,8 @@ TEST_F(OlderLookAlikes, LookAlikeNumbersAreResolvedAsTheRulesCompareThem)
     for (Query r(older(), QStringLiteral("SELECT 编号, 处理 FROM 人事数据调整记录 ORDER BY 编号")); r.next();)
         named << r.str(0) + QLatin1Char(' ') + r.str(1).left(2);
     EXPECT_EQ(named, (QStringList{"E000002  工号", "Ｅ000005 工号", "Ｅ000008 正式"}));
-    EXPECT_TRUE(older().scalar(QStringLiteral("SELECT 正式工号 FROM 员工档案 WHERE 工号 = 'E000010'")).isNull());
+    EXPECT_TRUE(
+        older().scalar(QStringLiteral("SELECT 正式工号 FROM 员工档案 WHERE 工号 = 'E000010'")).isNull());
     Transaction t(older());
     EXPECT_EQ(insertNumberedRecord(older(), QStringLiteral("E000009"), {}, {}), 0) << "Ｅ000009's";
     EXPECT_NE(insertNumberedRecord(older(), QStringLiteral("E000011"), {}, {}), 0);

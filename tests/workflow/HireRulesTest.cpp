@@ -580,8 +580,9 @@ TEST_F(HireRules, APersonIsStagedOnceHoweverHisIdentityNumberIsTyped)
     ASSERT_EQ(first.refusal, "");
     const QString refusal = q::personnel::identityHeldRefusal(
         {q::personnel::IdentityHolder::Kind::Staged, first.staffNo, "张三"});
-    for (const QString typed : {QStringLiteral("11010119800215001x"), QStringLiteral("１１０１０１１９８００２１５００１Ｘ"),
-                                QStringLiteral("11010119800215001X\u200B")}) {
+    for (const QString typed :
+         {QStringLiteral("11010119800215001x"), QStringLiteral("１１０１０１１９８００２１５００１Ｘ"),
+          QStringLiteral("11010119800215001X\u200B")}) {
         HireEntry again = entry("K2 岗位K2");
         again.values["txtID"] = typed;
         EXPECT_EQ(stageHire(db(), again).refusal, refusal) << typed.toStdString();
@@ -589,8 +590,8 @@ TEST_F(HireRules, APersonIsStagedOnceHoweverHisIdentityNumberIsTyped)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
     // Nor is he made an employee by the record form while his hire waits.
     q::personnel::NewRecord n;
-    n.values = {{"txtName", "张三"}, {"txtID", "11010119800215001x"}, {"txtRZDate", "2026-03-01"},
-                {"optMan", "男"}};
+    n.values = {
+        {"txtName", "张三"}, {"txtID", "11010119800215001x"}, {"txtRZDate", "2026-03-01"}, {"optMan", "男"}};
     n.staffNumber = QStringLiteral("E1");
     n.unplaced = true;
     const q::personnel::NewRecordResult r = q::personnel::saveNewRecord(db(), n);

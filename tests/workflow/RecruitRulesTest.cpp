@@ -1,8 +1,8 @@
 // The recruit register on the database: checks, saves, delete, target posts and the review
 // that makes an employee of a passed recruit.
 
-#include "personnel/settings/StaffNumber.h"
 #include "PostFixture.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include "attendance/punches/PunchOwners.h"
 #include "core/Dates.h"
@@ -264,7 +264,8 @@ TEST_F(RecruitRulesTest, TargetPostsReserveTheirPostAndAllowOneMainPost)
 // Two recruits of one person, his identity number typed …x and …X: the second passed is refused.
 TEST_F(RecruitRulesTest, ASecondRecruitOfOnePersonIsNotEmployed)
 {
-    for (const auto& [no, id] : {std::pair{"R1", "11010119900506002x"}, std::pair{"R2", "11010119900506002X"}}) {
+    for (const auto& [no, id] :
+         {std::pair{"R1", "11010119900506002x"}, std::pair{"R2", "11010119900506002X"}}) {
         RecruitRecord r = record(QString::fromLatin1(no));
         r[QStringLiteral("身份证号码")] = QString::fromLatin1(id);
         ASSERT_EQ(saveNewRecruit(db(), r, QStringLiteral("OP1")), QString()) << no;
@@ -272,8 +273,9 @@ TEST_F(RecruitRulesTest, ASecondRecruitOfOnePersonIsNotEmployed)
     target(QStringLiteral("R1"), QStringLiteral("1"), true);
     target(QStringLiteral("R2"), QStringLiteral("2"), true);
     ASSERT_EQ(recordReview(db(), "R1", true, "0012", "OP2"), QString());
-    EXPECT_EQ(recordReview(db(), "R2", true, "0013", "OP2"),
-              q::personnel::identityHeldRefusal({q::personnel::IdentityHolder::Kind::Employed, "R1", "李四"}));
+    EXPECT_EQ(
+        recordReview(db(), "R2", true, "0013", "OP2"),
+        q::personnel::identityHeldRefusal({q::personnel::IdentityHolder::Kind::Employed, "R1", "李四"}));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 1);
 }
 

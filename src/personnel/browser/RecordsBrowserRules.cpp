@@ -406,7 +406,8 @@ QString deleteUnplacedEmployee(Db& db, const QString& staffNo)
     db.exec(QStringLiteral("DELETE FROM 员工档案信息修改审批 WHERE TempID IN "
                            "(SELECT ID FROM 员工档案Temp WHERE 工号 = ? AND 类型 = ?)"),
             {staffNo, kRecordChangeType});
-    db.exec(QStringLiteral("DELETE FROM 员工档案Temp WHERE 工号 = ? AND 类型 = ?"), {staffNo, kRecordChangeType});
+    db.exec(QStringLiteral("DELETE FROM 员工档案Temp WHERE 工号 = ? AND 类型 = ?"),
+            {staffNo, kRecordChangeType});
     db.exec(QStringLiteral("DELETE FROM 员工档案 WHERE 工号 = ?"), {staffNo});
     t.commit();
     return {};

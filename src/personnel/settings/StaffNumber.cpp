@@ -408,13 +408,14 @@ struct IdentityRow
 };
 IdentityRow identityRow(Db& db, IdentityHolder::Kind kind, qint64 rowId)
 {
-    Query r(db,
-            kind == IdentityHolder::Kind::Employed
-                ? QStringLiteral("SELECT 身份证号码, 工号, 姓名 FROM 员工档案 WHERE ID = ? AND 离职日期 IS NULL")
-                : QStringLiteral("SELECT 身份证号码, 工号, 姓名 FROM 员工档案Temp WHERE ID = ? AND 类型 = ? "
-                                 "AND 审批日期 IS NULL"),
-            kind == IdentityHolder::Kind::Employed ? std::vector<QVariant>{rowId}
-                                                   : std::vector<QVariant>{rowId, kStagedHireType});
+    Query r(
+        db,
+        kind == IdentityHolder::Kind::Employed
+            ? QStringLiteral("SELECT 身份证号码, 工号, 姓名 FROM 员工档案 WHERE ID = ? AND 离职日期 IS NULL")
+            : QStringLiteral("SELECT 身份证号码, 工号, 姓名 FROM 员工档案Temp WHERE ID = ? AND 类型 = ? "
+                             "AND 审批日期 IS NULL"),
+        kind == IdentityHolder::Kind::Employed ? std::vector<QVariant>{rowId}
+                                               : std::vector<QVariant>{rowId, kStagedHireType});
     if (!r.next() || r.isNull(0))
         return {};
     return {identityKey(r.str(0)), r.str(1), r.str(2)};
@@ -423,7 +424,7 @@ IdentityRow identityRow(Db& db, IdentityHolder::Kind kind, qint64 rowId)
 IdentityHolder::Kind identityKindOf(const QString& text)
 {
     return text == identityKindText(IdentityHolder::Kind::Employed) ? IdentityHolder::Kind::Employed
-                                                                     : IdentityHolder::Kind::Staged;
+                                                                    : IdentityHolder::Kind::Staged;
 }
 
 // The holder a row of a number written before it was held (or around the holders) names: the
@@ -435,9 +436,10 @@ IdentityHolder unheldHolder(Db& db, const QString& idNumber, const QString& key,
     IdentityHolder out;
     const QString trimmed = idNumber.trimmed();
     Query r(db,
-            QStringLiteral("SELECT 1, 工号, 姓名 FROM 员工档案 WHERE 身份证号码 IN (?, ?) AND 离职日期 IS NULL "
-                           "AND ID <> ? UNION ALL SELECT 2, 工号, 姓名 FROM 员工档案Temp "
-                           "WHERE 身份证号码 IN (?, ?) AND 类型 = ? AND 审批日期 IS NULL AND ID <> ? ORDER BY 1") +
+            QStringLiteral(
+                "SELECT 1, 工号, 姓名 FROM 员工档案 WHERE 身份证号码 IN (?, ?) AND 离职日期 IS NULL "
+                "AND ID <> ? UNION ALL SELECT 2, 工号, 姓名 FROM 员工档案Temp "
+                "WHERE 身份证号码 IN (?, ?) AND 类型 = ? AND 审批日期 IS NULL AND ID <> ? ORDER BY 1") +
                 db.dialect().limit(1),
             {trimmed, key, exceptEmployee, trimmed, key, kStagedHireType, exceptStagedHire});
     if (!r.next())
@@ -485,7 +487,8 @@ QString holdIdentity(Db& db, IdentityHolder::Kind kind, qint64 rowId, qint64 pas
                                "ON CONFLICT (号码) DO NOTHING"),
                 {mine.key, kindText, rowId}) != 1) {
         Query r(db,
-                QStringLiteral("SELECT 持有, 持有ID FROM 身份证号码占用 WHERE 号码 = ?") + db.dialect().forUpdate(),
+                QStringLiteral("SELECT 持有, 持有ID FROM 身份证号码占用 WHERE 号码 = ?") +
+                    db.dialect().forUpdate(),
                 {mine.key});
         if (!r.next())
             return identityHeldRefusal({IdentityHolder::Kind::Staged, {}, {}});

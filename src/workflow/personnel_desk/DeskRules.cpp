@@ -608,8 +608,8 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
     copyStagedColumns(db, requestId, employeeId, hireCopiedColumns());
     // The staged hire's identity passes to the employee he now is; one employed meanwhile under
     // the same number, however typed, refuses it.
-    if (QString refusal = personnel::holdIdentity(db, personnel::IdentityHolder::Kind::Employed, employeeId,
-                                                  requestId);
+    if (QString refusal =
+            personnel::holdIdentity(db, personnel::IdentityHolder::Kind::Employed, employeeId, requestId);
         !refusal.isEmpty())
         throw Refusal{refusal};
     const struct
