@@ -861,3 +861,45 @@ TEST_F(OlderLookAlikes, LookAlikeNumbersAreResolvedAsTheRulesCompareThem)
 
 } // namespace
 } // namespace qt_test
+
+namespace qt_test {
+namespace {
+
+class OlderIdentities : public OlderDatabaseTest
+{
+};
+
+// People an older database employed or staged under one identity number (as its SQL can compare
+// it) are held once, the first employed; the others are named for the clerk.
+TEST_F(OlderIdentities, OnePersonEmployedTwiceIsHeldOnceAndNamed)
+{
+    applySchema(older(), schemaFilesBefore(QStringLiteral("05_7_")));
+    const auto employee = [&](const char* no, const char* id, const QVariant& left) {
+        return older().insertReturningId(
+            QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 身份证号码, 离职日期) VALUES (?, '某', ?, ?)"),
+            {QString::fromLatin1(no), QString::fromLatin1(id), left});
+    };
+    const qint64 first = employee("E1", "11010119800229001x", {});
+    employee("E2", " 11010119800229001X", {});
+    employee("E3", "11010119800229001X", QDate(2020, 1, 1)); // has left: holds nothing
+    older().exec(QStringLiteral("INSERT INTO 员工档案Temp (类型, 工号, 姓名, 身份证号码) VALUES ('员工录用', 'LS-1', '某', ?)"),
+                 {QStringLiteral("110101198002290011")});
+    older().exec(QStringLiteral("INSERT INTO 员工档案Temp (类型, 工号, 姓名, 身份证号码) VALUES ('员工录用', 'LS-2', '某', ?)"),
+                 {QStringLiteral("11010119800229001x")});
+    applySchema(older());
+
+    QStringList held;
+    for (Query r(older(), QStringLiteral("SELECT 号码, 持有, 持有ID FROM 身份证号码占用 ORDER BY 号码")); r.next();)
+        held << r.str(0) + QLatin1Char('/') + r.str(1) + QLatin1Char('/') + QString::number(r.value(2).toLongLong());
+    ASSERT_EQ(held.size(), 2);
+    EXPECT_TRUE(held[0].startsWith("110101198002290011/录用/"));
+    EXPECT_EQ(held[1], QStringLiteral("11010119800229001X/员工/%1").arg(first));
+    QStringList named;
+    for (Query r(older(), QStringLiteral("SELECT 所在表, 编号 FROM 人事数据调整记录 ORDER BY ID")); r.next();)
+        named << r.str(0) + QLatin1Char(' ') + r.str(1);
+    EXPECT_EQ(named, (QStringList{"员工档案 E2", "员工档案Temp LS-2"}));
+    EXPECT_EQ(identityHolder(older(), "11010119800229001x").staffNumber, "E1");
+}
+
+} // namespace
+} // namespace qt_test
