@@ -121,6 +121,9 @@ void BM_SaveNewRecord(benchmark::State& state)
         r.staffNumber = QStringLiteral("N%1").arg(n, 6, 10, QLatin1Char('0'));
         // A card is one holder's at a time: each new employee gets his own.
         r.values.insert(QStringLiteral("txtCard"), QStringLiteral("K%1").arg(n, 6, 10, QLatin1Char('0')));
+        // And each is another person: one person is employed once.
+        r.values.insert(QStringLiteral("txtID"),
+                        QStringLiteral("1101011990010%1").arg(n, 5, 10, QLatin1Char('0')));
         r.postEntry = QStringLiteral("F%1 空岗").arg(post, 4, 10, QLatin1Char('0'));
         r.operatorNo = QStringLiteral("OP1");
         const q::personnel::NewRecordResult result = q::personnel::saveNewRecord(db, r);

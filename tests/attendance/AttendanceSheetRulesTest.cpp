@@ -698,7 +698,8 @@ TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
             if (!f.name.startsWith(QStringLiteral("14_3_one_sheet_per_month")) &&
                 !f.name.startsWith(QStringLiteral("15_3_one_result_per_day")) &&
                 !f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")) &&
-                !f.name.startsWith(QStringLiteral("16_7_sheets_keep_their_days")))
+                !f.name.startsWith(QStringLiteral("16_7_")) && // they read what 16_6 adds
+                !f.name.startsWith(QStringLiteral("16_8_")))
                 before.push_back(f);
         ASSERT_LT(before.size(), bundledSchemaFiles().size());
         applySchema(old, before);

@@ -9,6 +9,7 @@
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
 #include "personnel/record/CardHoldings.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QThread>
 #include <thread>
@@ -111,10 +112,10 @@ TEST_F(PunchCardTest, ALookAlikeOfAnotherEmployeesCardIsRefused)
     const QString carried = QStringLiteral("该卡目前由乙使用，不能发给甲使用");
     const QString invisible = q::codeInvisibleRefusal(QStringLiteral("卡号"));
     const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("ＣＡＦＥ０００１"), carried},   {QStringLiteral(" CAFE0001\t"), carried},
-        {QStringLiteral("CAFE0001\u3000"), carried},      {QStringLiteral("CAFE\u200B0001"), invisible},
-        {QStringLiteral("CAFE0001\u202E"), invisible},     {QStringLiteral("CAFE\u00AD0001"), invisible},
-        {QStringLiteral("CAFE\t0001"), invisible},         {QStringLiteral("CAFE0001\U000E0001"), invisible},
+        {QStringLiteral("ＣＡＦＥ０００１"), carried}, {QStringLiteral(" CAFE0001\t"), carried},
+        {QStringLiteral("CAFE0001\u3000"), carried},   {QStringLiteral("CAFE\u200B0001"), invisible},
+        {QStringLiteral("CAFE0001\u202E"), invisible}, {QStringLiteral("CAFE\u00AD0001"), invisible},
+        {QStringLiteral("CAFE\t0001"), invisible},     {QStringLiteral("CAFE0001\U000E0001"), invisible},
         {QStringLiteral("\uE000CAFE0001"), invisible},
     };
     for (const auto& [typed, refusal] : cases) {
@@ -261,6 +262,25 @@ TEST_F(PunchCardTest, TheSearchTakesPatternCharactersAsAPattern)
 
 // A holding written while he was listed by his temporary number ends with his next card, issued
 // once he is listed by his formal number: he never holds two cards at once.
+// A card two records carry, written around the card history by an older program: the employee
+// still employed holds it, though the leaver's record was written first.
+TEST_F(PunchCardTest, ACardOnALeaversAndAnEmployeesRecordIsTheEmployees)
+{
+    employee("000008", "辛", {}, {}, "CAFE0008", QDate(2025, 1, 1));
+    employee("000001", "甲", {}, {}, "CAFE0008");
+    EXPECT_EQ(q::personnel::cardHolderOn(db(), "CAFE0008", day1), "000001");
+}
+
+// A number the history lists is first the number an employee is listed by now, before another
+// employee's temporary number that reads the same.
+TEST_F(PunchCardTest, AListedNumberNamesTheEmployeeListedByItBeforeAnothersTemporaryNumber)
+{
+    const qint64 a = employee("A1", "甲");
+    ASSERT_EQ(issueCard(db(), listed(a), "", "CAFE0005", day1), QString());
+    employee("B1", "乙", "F2", "A1"); // listed by F2, and A1 his temporary number
+    EXPECT_EQ(q::personnel::cardHolderOn(db(), "CAFE0005", day2), "A1");
+}
+
 TEST_F(PunchCardTest, AHoldingUnderTheHoldersEarlierNumberEndsWithHisNextCard)
 {
     const qint64 id = employee("12", "甲", {}, "77");
@@ -351,4 +371,36 @@ TEST_F(CardHoldingsUpgrade, OverlappingHoldingsKeepTheirDaysInEitherWriteOrder)
     EXPECT_EQ(stillOpen, (QStringList{"AAAA0001 E2", "BBBB0002 E2", "CCCC0003 Y", "DDDD0004 X", "EEEE0005 Q",
                                       "FFFF0006 Q"}));
     EXPECT_THROW(holding("E9", "AAAA0001", jun30), DbError);
+}
+
+// An older database's cards join the space of codes: each is held so that no number is given
+// equal to it, and what the upgrade cannot resolve is named for the clerk: a card whose code is
+// another's number, two holdings of one card covering the same days, a day result of a person
+// with no attendance type.
+TEST_F(CardHoldingsUpgrade, CardsAreHeldAsCodesAndWhatCannotBePlacedIsNamed)
+{
+    applySchema(older(), schemaFilesBefore(QStringLiteral("13_3_")));
+    for (const char* no : {"E4", "E5", "E7"})
+        older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)"),
+                     {QString::fromLatin1(no), QString::fromLatin1(no)});
+    older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 员工卡号) VALUES ('E6', 'E6', 'K6')"));
+    // E4's and E5's holdings of K2 without a first day; E5 also holds a card coded as E7's number.
+    for (const char* row : {"E4|K2", "E5|K2", "E5|E7"}) {
+        const QStringList p = QString::fromLatin1(row).split('|');
+        older().exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES (?, ?)"), {p[0], p[1]});
+    }
+    applySchema(older(), schemaFilesBefore(QStringLiteral("16_6_")));
+    older().exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期) VALUES ('E9', ?)"),
+                 {QDate(2024, 6, 3)});
+    applySchema(older());
+
+    for (const char* card : {"K2", "K6"})
+        EXPECT_EQ(personnel::numberHolder(older(), QString::fromLatin1(card)).kind,
+                  personnel::NumberHolder::Kind::Card)
+            << card;
+    EXPECT_EQ(personnel::numberHolder(older(), "E7").kind, personnel::NumberHolder::Kind::Employee);
+    QStringList named;
+    for (Query r(older(), QStringLiteral("SELECT 所在表, 编号 FROM 人事数据调整记录 ORDER BY ID")); r.next();)
+        named << r.str(0) + QLatin1Char(' ') + r.str(1);
+    EXPECT_EQ(named, (QStringList{"员工考勤卡信息 E7", "员工考勤卡信息 K2", "考勤机数据匹配信息 E9"}));
 }

@@ -167,8 +167,10 @@ TEST_F(PunchImportTest, TheCheckFindsCodesAsStaffNumbersFirstThenAsFormalNumbers
 // A code the clock keeps in full-width characters is the number it shows, as a typed number is.
 TEST_F(PunchImportTest, ACodeIsReadInItsCompatibilityForm)
 {
-    std::vector<ReadEntry> entries{{QStringLiteral("１２３"), {}}, {QStringLiteral("Ｔ７７"), {}},
-                                   {QStringLiteral("９００１"), {}}, {QStringLiteral("Ｔ７８"), {}}};
+    std::vector<ReadEntry> entries{{QStringLiteral("１２３"), {}},
+                                   {QStringLiteral("Ｔ７７"), {}},
+                                   {QStringLiteral("９００１"), {}},
+                                   {QStringLiteral("Ｔ７８"), {}}};
     EXPECT_EQ(checkStaffCodes(db(), entries), 3);
     EXPECT_TRUE(entries[0].foundAsStaffNo);
     EXPECT_TRUE(entries[1].foundAsStaffNo);

@@ -365,7 +365,8 @@ TEST(SheetLineDaysUpgrade, OlderResultsGoToTheTypeThatHeldTheirDayAndSheetsKeepT
         std::vector<SchemaFile> before;
         for (const SchemaFile& f : bundledSchemaFiles())
             if (!f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")) &&
-                !f.name.startsWith(QStringLiteral("16_7_sheets_keep_their_days")))
+                !f.name.startsWith(QStringLiteral("16_7_")) && // they read what 16_6 adds
+                !f.name.startsWith(QStringLiteral("16_8_")))
                 before.push_back(f);
         ASSERT_LT(before.size(), bundledSchemaFiles().size());
         applySchema(old, before);

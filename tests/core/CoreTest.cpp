@@ -216,12 +216,30 @@ TEST(Codes, ATypedCodeHoldsOnlyAssignedVisibleCharacters)
         char32_t point;
         bool refused;
     } cases[] = {
-        {0x2065, true},  {0xFFF0, true},  {0xFFF8, true},  {0xE0000, true}, {0xE0080, true},
-        {0xE01F0, true}, {0xE000, true},  {0xF8FF, true},  {0xF0000, true}, {0x10FFFD, true},
-        {0x0378, true},  {0xFDD0, true},  {0xFDEF, true},  {0xFFFE, true},  {0x1FFFE, true},
-        {0x10FFFF, true}, {0xE0001, true}, {0xE0041, true},
+        {0x2065, true},
+        {0xFFF0, true},
+        {0xFFF8, true},
+        {0xE0000, true},
+        {0xE0080, true},
+        {0xE01F0, true},
+        {0xE000, true},
+        {0xF8FF, true},
+        {0xF0000, true},
+        {0x10FFFD, true},
+        {0x0378, true},
+        {0xFDD0, true},
+        {0xFDEF, true},
+        {0xFFFE, true},
+        {0x1FFFE, true},
+        {0x10FFFF, true},
+        {0xE0001, true},
+        {0xE0041, true},
         // Assigned and visible: a letter, a CJK ideograph beyond the first plane, a sign.
-        {0x00E9, false}, {0x20000, false}, {0x4E00, false}, {0x2116, false}, {0x00B7, false},
+        {0x00E9, false},
+        {0x20000, false},
+        {0x4E00, false},
+        {0x2116, false},
+        {0x00B7, false},
     };
     for (const auto& c : cases) {
         const QString typed = QStringLiteral("A") + QString::fromUcs4(&c.point, 1) + QStringLiteral("B");

@@ -29,6 +29,7 @@ protected:
         NewRecord n;
         n.values = filled();
         n.values.insert(QStringLiteral("txtCard"), card);
+        n.values.insert(QStringLiteral("txtID"), idNumberOf(number));
         n.staffNumber = number;
         n.unplaced = true;
         n.operatorNo = QStringLiteral("OP1");
@@ -89,6 +90,7 @@ TEST_F(RecordCards, TwoClerksTypingOneCardAtOnceGiveItOnce)
             NewRecord n;
             n.values = filled();
             n.values.insert(QStringLiteral("txtCard"), QStringLiteral("CAFE0001"));
+            n.values.insert(QStringLiteral("txtID"), idNumberOf(QStringLiteral("E002")));
             n.staffNumber = QStringLiteral("E002");
             n.unplaced = true;
             second = saveNewRecord(other, n);
@@ -141,17 +143,19 @@ TEST_F(RecordCards, ACardAndANumberGivenAtOnceUnderOneCodeGoToOne)
     const qint64 e001 = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E001'").toLongLong();
     QString cardRefusal;
     NewRecordResult record;
-    EXPECT_EQ(oneAfterTheOther(
-                  [&](Db& d) { cardRefusal = holdCard(d, e001, "X100", QDate(2026, 12, 1), HoldingFrom::Day); },
-                  [&](Db& other) {
-                      NewRecord n;
-                      n.values = filled();
-                      n.values.insert(QStringLiteral("txtCard"), QString());
-                      n.staffNumber = QStringLiteral("X100");
-                      n.unplaced = true;
-                      record = saveNewRecord(other, n);
-                  }),
-              QString());
+    EXPECT_EQ(
+        oneAfterTheOther(
+            [&](Db& d) { cardRefusal = holdCard(d, e001, "X100", QDate(2026, 12, 1), HoldingFrom::Day); },
+            [&](Db& other) {
+                NewRecord n;
+                n.values = filled();
+                n.values.insert(QStringLiteral("txtCard"), QString());
+                n.values.insert(QStringLiteral("txtID"), idNumberOf(QStringLiteral("X100")));
+                n.staffNumber = QStringLiteral("X100");
+                n.unplaced = true;
+                record = saveNewRecord(other, n);
+            }),
+        QString());
     EXPECT_EQ(cardRefusal, QString());
     EXPECT_EQ(record.refusal, kStaffNumberTaken);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'X100'"), 0);
@@ -178,9 +182,10 @@ TEST_F(RecordCards, ACardIssuedWhileANewRecordWithItIsSavedWaitsAndIsRefused)
                 t.commit();
         });
         ASSERT_TRUE(failure.isEmpty()) << round << " " << failure.toStdString();
-        EXPECT_TRUE(issued.isEmpty() != saved.isEmpty()) << round << " " << issued.toStdString() << " / "
-                                                          << saved.toStdString();
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工考勤卡信息 WHERE CodeNo = '%1' AND 终止日期 IS NULL")
+        EXPECT_TRUE(issued.isEmpty() != saved.isEmpty())
+            << round << " " << issued.toStdString() << " / " << saved.toStdString();
+        EXPECT_EQ(count(QStringLiteral(
+                            "SELECT COUNT(*) FROM 员工考勤卡信息 WHERE CodeNo = '%1' AND 终止日期 IS NULL")
                             .arg(card)),
                   1);
     }
@@ -213,6 +218,21 @@ TEST_F(RecordCards, DeletingAnUnplacedPersonLeavesNothingOfHisToTheNextHolderOfH
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工合同信息 WHERE 员工编号 = 'E055'"), 0);
     EXPECT_EQ(cardHolderOn(db(), "CAFE0055", QDate(2024, 6, 1)), QString());
     EXPECT_EQ(cardHolderOn(db(), "CAFE0057", QDate(2024, 6, 1)), "E055");
+}
+
+// His change copy waiting for approval goes with him: his number is free for the next person.
+TEST_F(RecordCards, DeletingAnUnplacedPersonTakesHisPendingChangeCopy)
+{
+    const qint64 id = saveWithCard("E056", "").id;
+    ASSERT_NE(id, 0);
+    const LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
+    RecordValues v = loaded.values;
+    v.insert(QStringLiteral("txtName"), QStringLiteral("张四"));
+    ASSERT_NE(saveApprovalCopy(db(), {id, v, QString(), loaded.stamp, "D1 生产部", "D1", "OP3"}).copyId, 0);
+    ASSERT_EQ(deleteUnplacedEmployee(db(), "E056"), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 0);
+    EXPECT_FALSE(staffNumberHeld(db(), "E056"));
+    EXPECT_EQ(saveWithCard("E056", "").refusal, QString());
 }
 
 } // namespace

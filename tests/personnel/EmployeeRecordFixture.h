@@ -54,6 +54,14 @@ protected:
         return v;
     }
 
+    // An identity number of its own for each person of a test (one person is employed once),
+    // read from his staff number; the form's checks take it as filled()'s.
+    static QString idNumberOf(const QString& staffNumber)
+    {
+        return QStringLiteral("11010119800229") +
+               QString::number(qHash(staffNumber.trimmed(), 0) % 10000).rightJustified(4, u'0');
+    }
+
     QVariant cell(const QString& sqlText, const std::vector<QVariant>& params = {})
     {
         return db().scalar(sqlText, params);

@@ -32,6 +32,7 @@ protected:
     {
         NewRecord r;
         r.values = filled();
+        r.values.insert(QStringLiteral("txtID"), idNumberOf(number));
         r.staffNumber = number;
         r.postEntry = post;
         r.operatorNo = QStringLiteral("OP1");
@@ -735,6 +736,169 @@ TEST_F(OlderNumbers, DoublesAreResolvedAndNamedAndNoneCanComeBack)
     EXPECT_THROW(staged("档案信息修改", "E3"), DbError);
     EXPECT_THROW(older().exec(QStringLiteral("INSERT INTO 员工编号占用 (编号, 持有) VALUES ('F3', '员工')")),
                  DbError);
+}
+
+} // namespace
+} // namespace qt_test
+
+namespace qt_test {
+namespace {
+
+// One person is employed once, however his identity number is typed.
+class OnePerson : public EmployeeRecordTest
+{
+protected:
+    NewRecordResult saveAs(Db& d, const QString& number, const QString& idNumber)
+    {
+        NewRecord n;
+        n.values = filled();
+        n.values.insert(QStringLiteral("txtID"), idNumber);
+        n.values.insert(QStringLiteral("txtCard"), QString());
+        n.staffNumber = number;
+        n.unplaced = true;
+        n.operatorNo = QStringLiteral("OP1");
+        return saveNewRecord(d, n);
+    }
+    RecordChangeResult changeId(Db& d, qint64 id, const QString& idNumber)
+    {
+        LoadedRecord loaded = loadRecord(d, id, "D1 生产部");
+        loaded.values.insert(QStringLiteral("txtID"), idNumber);
+        return saveRecordChange(d, {id, loaded.values, loaded.stamp, "OP1"});
+    }
+    const QString held = QStringLiteral("11010119800229001X");
+};
+
+TEST_F(OnePerson, AnIdentityNumberIsComparedInOneFormByEveryWriter)
+{
+    ASSERT_EQ(saveAs(db(), "E001", held).refusal, QString());
+    const qint64 other = saveAs(db(), "E002", "110101198002290029").id;
+    ASSERT_NE(other, 0);
+    const QString refusal = identityHeldRefusal({IdentityHolder::Kind::Employed, "E001", "张三"});
+    const QString spellings[] = {
+        QStringLiteral("11010119800229001x"),       QStringLiteral("１１０１０１１９８００２２９００１Ｘ"),
+        QStringLiteral("11010119800229001X\u200B"), QStringLiteral("110101 19800229 001x"),
+        QStringLiteral("\uFEFF11010119800229001X"),
+    };
+    for (const QString& typed : spellings) {
+        EXPECT_EQ(identityKey(typed), held) << typed.toStdString();
+        const NewRecordResult r = saveAs(db(), "E003", typed);
+        EXPECT_EQ(r.refusal, refusal) << typed.toStdString();
+        EXPECT_EQ(r.focus, "txtID");
+        EXPECT_EQ(changeId(db(), other, typed).refusal, refusal) << typed.toStdString();
+        EXPECT_EQ(identityHolder(db(), typed).staffNumber, "E001") << typed.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E003'"), 0);
+    EXPECT_EQ(identityKey("  "), QString());
+
+    // Once he has left, the person may be employed again, under the number as typed then.
+    sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E001'", {QDate(2025, 6, 30)});
+    EXPECT_EQ(changeId(db(), other, QStringLiteral("11010119800229001x")).refusal, QString());
+    EXPECT_EQ(saveAs(db(), "E003", held).refusal,
+              identityHeldRefusal({IdentityHolder::Kind::Employed, "E002", "张三"}));
+}
+
+// Two clerks typing …001x and …001X on two records at once: one is saved, the other refused.
+TEST_F(OnePerson, TwoClerksTypingOneIdentityAtOnceEmployItOnce)
+{
+    const qint64 a = saveAs(db(), "E001", "110101198002290011").id;
+    const qint64 b = saveAs(db(), "E002", "110101198002290029").id;
+    ASSERT_TRUE(a != 0 && b != 0);
+    RecordChangeResult first, second;
+    EXPECT_EQ(oneAfterTheOther([&](Db& d) { first = changeId(d, a, "11010119800229003x"); },
+                               [&](Db& d) { second = changeId(d, b, "11010119800229003X"); }),
+              QString());
+    EXPECT_EQ(first.refusal, QString());
+    EXPECT_EQ(second.refusal, identityHeldRefusal({IdentityHolder::Kind::Employed, "E001", "张三"}));
+    // New records the same way.
+    NewRecordResult third, fourth;
+    EXPECT_EQ(oneAfterTheOther([&](Db& d) { third = saveAs(d, "E003", "11010119800229004x"); },
+                               [&](Db& d) { fourth = saveAs(d, "E004", "11010119800229004X"); }),
+              QString());
+    EXPECT_EQ(third.refusal, QString());
+    EXPECT_FALSE(fourth.refusal.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 IN ('E003', 'E004')"), 1);
+}
+
+} // namespace
+} // namespace qt_test
+
+namespace qt_test {
+namespace {
+
+class OlderLookAlikes : public OlderDatabaseTest
+{
+};
+
+// Numbers an older database kept beside their look-alikes are resolved as the rules compare:
+// a formal number is cleared, a staff number named, and no number that only looks different
+// from one kept can be given.
+TEST_F(OlderLookAlikes, LookAlikeNumbersAreResolvedAsTheRulesCompareThem)
+{
+    applySchema(older(), schemaFilesBefore(QStringLiteral("05_6_")));
+    const auto employee = [&](const QString& no, const QVariant& formal) {
+        older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 正式工号) VALUES (?, ?, ?)"),
+                     {no, no, formal});
+    };
+    employee("E000002", {});
+    employee("E000002 ", {});
+    employee("E000005", {});
+    employee("Ｅ000005", {});
+    employee("E000008", {});
+    employee("E000010", QStringLiteral("Ｅ000008"));
+    employee("Ｅ000009", {});
+    applySchema(older());
+
+    QStringList named;
+    for (Query r(older(), QStringLiteral("SELECT 编号, 处理 FROM 人事数据调整记录 ORDER BY 编号")); r.next();)
+        named << r.str(0) + QLatin1Char(' ') + r.str(1).left(2);
+    EXPECT_EQ(named, (QStringList{"E000002  工号", "Ｅ000005 工号", "Ｅ000008 正式"}));
+    EXPECT_TRUE(
+        older().scalar(QStringLiteral("SELECT 正式工号 FROM 员工档案 WHERE 工号 = 'E000010'")).isNull());
+    Transaction t(older());
+    EXPECT_EQ(insertNumberedRecord(older(), QStringLiteral("E000009"), {}, {}), 0) << "Ｅ000009's";
+    EXPECT_NE(insertNumberedRecord(older(), QStringLiteral("E000011"), {}, {}), 0);
+}
+
+} // namespace
+} // namespace qt_test
+
+namespace qt_test {
+namespace {
+
+class OlderIdentities : public OlderDatabaseTest
+{
+};
+
+// People an older database employed or staged under one identity number (as its SQL can compare
+// it) are held once, the first employed; the others are named for the clerk.
+TEST_F(OlderIdentities, OnePersonEmployedTwiceIsHeldOnceAndNamed)
+{
+    applySchema(older(), schemaFilesBefore(QStringLiteral("05_7_")));
+    const auto employee = [&](const char* no, const char* id, const QVariant& left) {
+        return older().insertReturningId(
+            QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 身份证号码, 离职日期) VALUES (?, '某', ?, ?)"),
+            {QString::fromLatin1(no), QString::fromLatin1(id), left});
+    };
+    const qint64 first = employee("E1", "11010119800229001x", {});
+    employee("E2", " 11010119800229001X", {});
+    employee("E3", "11010119800229001X", QDate(2020, 1, 1)); // has left: holds nothing
+    older().exec(QStringLiteral("INSERT INTO 员工档案Temp (类型, 工号, 姓名, 身份证号码) VALUES ('员工录用', 'LS-1', '某', ?)"),
+                 {QStringLiteral("110101198002290011")});
+    older().exec(QStringLiteral("INSERT INTO 员工档案Temp (类型, 工号, 姓名, 身份证号码) VALUES ('员工录用', 'LS-2', '某', ?)"),
+                 {QStringLiteral("11010119800229001x")});
+    applySchema(older());
+
+    QStringList held;
+    for (Query r(older(), QStringLiteral("SELECT 号码, 持有, 持有ID FROM 身份证号码占用 ORDER BY 号码")); r.next();)
+        held << r.str(0) + QLatin1Char('/') + r.str(1) + QLatin1Char('/') + QString::number(r.value(2).toLongLong());
+    ASSERT_EQ(held.size(), 2);
+    EXPECT_TRUE(held[0].startsWith("110101198002290011/录用/"));
+    EXPECT_EQ(held[1], QStringLiteral("11010119800229001X/员工/%1").arg(first));
+    QStringList named;
+    for (Query r(older(), QStringLiteral("SELECT 所在表, 编号 FROM 人事数据调整记录 ORDER BY ID")); r.next();)
+        named << r.str(0) + QLatin1Char(' ') + r.str(1);
+    EXPECT_EQ(named, (QStringList{"员工档案 E2", "员工档案Temp LS-2"}));
+    EXPECT_EQ(identityHolder(older(), "11010119800229001x").staffNumber, "E1");
 }
 
 } // namespace

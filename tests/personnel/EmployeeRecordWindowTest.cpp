@@ -104,16 +104,19 @@ protected:
         auto* c = ctl<QComboBox>(combo);
         c->setCurrentIndex(c->findText(text));
     }
+    // Each form filled is another person (one person is employed once): the first 1234, the
+    // next 1235, …
     void fillRequired()
     {
         type("txtName", "张 三");
-        type("txtID", "110101198002291234");
+        type("txtID", QStringLiteral("11010119800229%1").arg(1234 + people_++));
         type("txtRZDate", "2024-03-01");
         type("txtGWXZ", "3500");
         choose("cobLB", "正式工");
         choose("Combo1", "P1 装配工");
     }
     QString lastMessage() const { return Messages::lastText(); }
+    int people_ = 0;
     // A person saved through the form; returns its ID.
     qint64 savedPerson(const QString& number)
     {

@@ -273,8 +273,9 @@ TEST_F(BrowserWindow, WhatTheFormStoresShowsInTheList)
 {
     sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?)", {false});
     category("01", "正式工");
-    sql("UPDATE 员工档案 SET 身份证号码 = '110101198002291234', 入职日期 = ?, 岗位薪金 = ?",
+    sql("UPDATE 员工档案 SET 入职日期 = ?, 岗位薪金 = ?",
         {QDate(2024, 3, 1), QVariant::fromValue(q::Money::whole(3000))});
+    sql("UPDATE 员工档案 SET 身份证号码 = '110101198002291234' WHERE 工号 = 'E1'"); // one person, one record
     open(2);
     clickNode(w.get(), "TreeView1", "$D1");
     clickRow(2); // E1 in P2

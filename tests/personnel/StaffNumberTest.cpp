@@ -373,3 +373,23 @@ TEST_F(StaffNumber, ARecordAndAFormalNumberGivenAtOnceUnderOneNumberGoToOne)
     EXPECT_EQ(q::personnel::giveFormalNumber(db(), a1 + 1000, QStringLiteral("F3")),
               FormalNumberGiven::RecordMissing);
 }
+
+// A confirmed employee whose formal number was his own 工号, given another formal number, gives
+// up only the formal one he had: his 工号 stays his, and nobody else can be given it.
+TEST_F(StaffNumber, AFormalNumberReplacedKeepsTheStaffNumberItWasHeld)
+{
+    using namespace q::personnel;
+    q::Transaction t(db());
+    const qint64 id =
+        insertNumberedRecord(db(), QStringLiteral("E7"), {QStringLiteral("姓名")}, {QStringLiteral("甲")});
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(giveFormalNumber(db(), id, QStringLiteral("E7")), FormalNumberGiven::Given);
+    ASSERT_EQ(giveFormalNumber(db(), id, QStringLiteral("F7")), FormalNumberGiven::Given);
+    EXPECT_FALSE(
+        holdNumber(db(), QStringLiteral("E7"), {NumberHolder::Kind::StagedHire, 99, QStringLiteral("E7")}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工编号占用 WHERE 编号 = 'E7' AND 持有ID = ?", {id}), 1);
+    // A formal number that was no 工号 of his is given up.
+    ASSERT_EQ(giveFormalNumber(db(), id, QStringLiteral("G7")), FormalNumberGiven::Given);
+    EXPECT_TRUE(
+        holdNumber(db(), QStringLiteral("F7"), {NumberHolder::Kind::StagedHire, 99, QStringLiteral("F7")}));
+}

@@ -571,6 +571,34 @@ TEST_F(HireRules, APersonStagedOrEmployedIsNotStagedAgain)
     EXPECT_EQ(saveHireChange(db(), first.id, e, hireStamp(db(), first.id)).refusal, "");
 }
 
+// A look-alike of a staged person's identity number is that person: staged again, it is refused.
+TEST_F(HireRules, APersonIsStagedOnceHoweverHisIdentityNumberIsTyped)
+{
+    HireEntry e = entry();
+    e.values["txtID"] = QStringLiteral("11010119800215001X");
+    const HireSaved first = stageHire(db(), e);
+    ASSERT_EQ(first.refusal, "");
+    const QString refusal = q::personnel::identityHeldRefusal(
+        {q::personnel::IdentityHolder::Kind::Staged, first.staffNo, "张三"});
+    for (const QString typed :
+         {QStringLiteral("11010119800215001x"), QStringLiteral("１１０１０１１９８００２１５００１Ｘ"),
+          QStringLiteral("11010119800215001X\u200B")}) {
+        HireEntry again = entry("K2 岗位K2");
+        again.values["txtID"] = typed;
+        EXPECT_EQ(stageHire(db(), again).refusal, refusal) << typed.toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
+    // Nor is he made an employee by the record form while his hire waits.
+    q::personnel::NewRecord n;
+    n.values = {
+        {"txtName", "张三"}, {"txtID", "11010119800215001x"}, {"txtRZDate", "2026-03-01"}, {"optMan", "男"}};
+    n.staffNumber = QStringLiteral("E1");
+    n.unplaced = true;
+    const q::personnel::NewRecordResult r = q::personnel::saveNewRecord(db(), n);
+    EXPECT_EQ(r.refusal, refusal);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E1'"), 0);
+}
+
 TEST_F(HireRules, TwoClerksStagingOnePersonAtOnceStageHimOnce)
 {
     const q::ConnectionTarget target = q::login().MainTarget;

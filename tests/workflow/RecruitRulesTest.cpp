@@ -2,6 +2,7 @@
 // that makes an employee of a passed recruit.
 
 #include "PostFixture.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include "attendance/punches/PunchOwners.h"
 #include "core/Dates.h"
@@ -258,6 +259,24 @@ TEST_F(RecruitRulesTest, TargetPostsReserveTheirPostAndAllowOneMainPost)
               QStringLiteral("财务部-会计(主要)\r\n财务部-出纳(兼职)\r\n"));
     EXPECT_EQ(
         db().scalar("SELECT COUNT(*) FROM 招聘岗位员工new WHERE 备注 IS NULL AND CzyDH = 'OP1'").toInt(), 2);
+}
+
+// Two recruits of one person, his identity number typed …x and …X: the second passed is refused.
+TEST_F(RecruitRulesTest, ASecondRecruitOfOnePersonIsNotEmployed)
+{
+    for (const auto& [no, id] :
+         {std::pair{"R1", "11010119900506002x"}, std::pair{"R2", "11010119900506002X"}}) {
+        RecruitRecord r = record(QString::fromLatin1(no));
+        r[QStringLiteral("身份证号码")] = QString::fromLatin1(id);
+        ASSERT_EQ(saveNewRecruit(db(), r, QStringLiteral("OP1")), QString()) << no;
+    }
+    target(QStringLiteral("R1"), QStringLiteral("1"), true);
+    target(QStringLiteral("R2"), QStringLiteral("2"), true);
+    ASSERT_EQ(recordReview(db(), "R1", true, "0012", "OP2"), QString());
+    EXPECT_EQ(
+        recordReview(db(), "R2", true, "0013", "OP2"),
+        q::personnel::identityHeldRefusal({q::personnel::IdentityHolder::Kind::Employed, "R1", "李四"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 1);
 }
 
 TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeOnHisMainPostAndEntersEveryTargetPost)

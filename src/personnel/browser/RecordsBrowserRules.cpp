@@ -401,6 +401,13 @@ QString deleteUnplacedEmployee(Db& db, const QString& staffNo)
     db.exec(QStringLiteral("DELETE FROM 员工合同信息 WHERE 员工编号 = ?"), {staffNo});
     db.exec(QStringLiteral("DELETE FROM 银行卡设置 WHERE 员工编号 = ?"), {staffNo});
     removeCardHoldingsOf(db, staffNo);
+    // His change copies, pending or decided, with their approval steps: a copy left behind would
+    // keep his number held and wait for approval for nobody.
+    db.exec(QStringLiteral("DELETE FROM 员工档案信息修改审批 WHERE TempID IN "
+                           "(SELECT ID FROM 员工档案Temp WHERE 工号 = ? AND 类型 = ?)"),
+            {staffNo, kRecordChangeType});
+    db.exec(QStringLiteral("DELETE FROM 员工档案Temp WHERE 工号 = ? AND 类型 = ?"),
+            {staffNo, kRecordChangeType});
     db.exec(QStringLiteral("DELETE FROM 员工档案 WHERE 工号 = ?"), {staffNo});
     t.commit();
     return {};

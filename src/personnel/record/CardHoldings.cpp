@@ -1,8 +1,8 @@
 #include "personnel/record/CardHoldings.h"
 
 #include "core/Codes.h"
-#include "core/Numbers.h"
 #include "core/IdSlices.h"
+#include "core/Numbers.h"
 #include "core/RowCheck.h"
 #include "personnel/settings/StaffNumber.h"
 

@@ -105,9 +105,9 @@ enum class HoldingFrom {
 // a typed code: stored without the blanks around it and in its compatibility form (a full-width
 // "ＣＡＦＥ" is "CAFE"). Refused (the refusal is returned, nothing written) as cardCarrierRefusal
 // refuses, or when the record is gone; the code is held among the numbers as a card
-// (StaffNumber.h), so that no number is given equal to it. Ends the card's other open holding and the employee's open holdings on
-// `day`, takes the card off every other record, writes the holding and sets 员工卡号. Holders
-// wait for each other here, so that a card is never held twice.
+// (StaffNumber.h), so that no number is given equal to it. Ends the card's other open holding and the
+// employee's open holdings on `day`, takes the card off every other record, writes the holding and sets
+// 员工卡号. Holders wait for each other here, so that a card is never held twice.
 QString holdCard(Db& db, qint64 employeeId, const QString& card, const QDate& day, HoldingFrom from);
 
 // Inside the caller's transaction: removes every holding of the employee (工号), under whichever

@@ -372,6 +372,14 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         out.focus = QStringLiteral("txtNumber");
         return out;
     }
+    // The person he is, held by the owner of who a person is: one employed or staged under the
+    // same identity number, however it was typed, refuses the record.
+    if (QString refusal = holdIdentity(db, IdentityHolder::Kind::Employed, out.id); !refusal.isEmpty()) {
+        out = {};
+        out.refusal = refusal;
+        out.focus = QStringLiteral("txtID");
+        return out;
+    }
     if (!card.isEmpty())
         if (QString refusal = holdCard(db, out.id, card, now.date(), HoldingFrom::RecordStart);
             !refusal.isEmpty()) {
@@ -419,6 +427,10 @@ RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
                     .arg(recordColumnList(w.columns, QStringLiteral("%1 = ?"))),
                 w.values) != 1) {
         out.refusal = kRowDeletedByOtherUser;
+        return out;
+    }
+    if (QString refusal = holdIdentity(db, IdentityHolder::Kind::Employed, c.id); !refusal.isEmpty()) {
+        out.refusal = refusal;
         return out;
     }
     carryEmployeeCategory(db, c.id);

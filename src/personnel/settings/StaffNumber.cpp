@@ -192,9 +192,18 @@ NumberHolder::Kind kindOfText(const QString& t)
 bool stillHolds(Db& db, const NumberHolder& h, const QString& number)
 {
     switch (h.kind) {
-    case NumberHolder::Kind::Employee:
-        return db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE ID = ? AND (工号 = ? OR 正式工号 = ?)"),
-                         {h.id, number, number});
+    case NumberHolder::Kind::Employee: {
+        // Compared as numbers are typed now: a number an older database stored with a blank
+        // around it or in full-width characters is held under the form it is compared in.
+        Query r(db, QStringLiteral("SELECT 工号, 正式工号 FROM 员工档案 WHERE ID = ?"), {h.id});
+        if (!r.next())
+            return false;
+        for (int column : {0, 1})
+            if (const QString stored = r.isNull(column) ? QString() : r.str(column);
+                !stored.isEmpty() && (stored == number || typedCode(stored, {}, 0).code == number))
+                return true;
+        return false;
+    }
     case NumberHolder::Kind::Recruit:
         return db.exists(QStringLiteral("SELECT 1 FROM 招聘人员信息 WHERE 工号 = ?"), {number});
     case NumberHolder::Kind::StagedHire:
@@ -354,24 +363,156 @@ std::vector<EmployeeNumbers> employeeNumbers(Db& db)
     return out;
 }
 
-IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStagedHire)
+QString identityKey(const QString& idNumber)
+{
+    const QString nfkc = idNumber.normalized(QString::NormalizationForm_KC);
+    QString out;
+    out.reserve(nfkc.size());
+    for (qsizetype i = 0; i < nfkc.size(); ++i) {
+        char32_t point = nfkc[i].unicode();
+        qsizetype width = 1;
+        if (nfkc[i].isHighSurrogate() && i + 1 < nfkc.size() && nfkc[i + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(nfkc[i], nfkc[i + 1]);
+            width = 2;
+        }
+        // A blank, a tab, a zero-width space, a joiner, a direction mark: nothing a reader sees.
+        const QChar::Category c = QChar::category(point);
+        const bool shown = !QChar::isSpace(point) && c != QChar::Other_Control && c != QChar::Other_Format &&
+                           c != QChar::Separator_Line && c != QChar::Separator_Paragraph &&
+                           c != QChar::Separator_Space && c != QChar::Other_NotAssigned &&
+                           c != QChar::Other_Surrogate;
+        if (shown)
+            out += nfkc.mid(i, width);
+        i += width - 1;
+    }
+    if (out.endsWith(QLatin1Char('x')))
+        out.back() = QLatin1Char('X');
+    return out;
+}
+
+namespace {
+
+const QString kIdentities = QStringLiteral("身份证号码占用");
+
+QString identityKindText(IdentityHolder::Kind k)
+{
+    return k == IdentityHolder::Kind::Employed ? QStringLiteral("员工") : QStringLiteral("录用");
+}
+
+// The person of a row, as holdIdentity and identityHolder see him: his number, name and the
+// compared form of his identity number while he still stands for it (employed, or staged and not
+// yet decided); empty otherwise.
+struct IdentityRow
+{
+    QString key, staffNumber, name;
+};
+IdentityRow identityRow(Db& db, IdentityHolder::Kind kind, qint64 rowId)
+{
+    Query r(
+        db,
+        kind == IdentityHolder::Kind::Employed
+            ? QStringLiteral("SELECT 身份证号码, 工号, 姓名 FROM 员工档案 WHERE ID = ? AND 离职日期 IS NULL")
+            : QStringLiteral("SELECT 身份证号码, 工号, 姓名 FROM 员工档案Temp WHERE ID = ? AND 类型 = ? "
+                             "AND 审批日期 IS NULL"),
+        kind == IdentityHolder::Kind::Employed ? std::vector<QVariant>{rowId}
+                                               : std::vector<QVariant>{rowId, kStagedHireType});
+    if (!r.next() || r.isNull(0))
+        return {};
+    return {identityKey(r.str(0)), r.str(1), r.str(2)};
+}
+
+IdentityHolder::Kind identityKindOf(const QString& text)
+{
+    return text == identityKindText(IdentityHolder::Kind::Employed) ? IdentityHolder::Kind::Employed
+                                                                    : IdentityHolder::Kind::Staged;
+}
+
+// The holder a row of a number written before it was held (or around the holders) names: the
+// number compared as stored, blanks around it left out. `exceptEmployee` and `exceptStagedHire`
+// leave the writer's own rows out.
+IdentityHolder unheldHolder(Db& db, const QString& idNumber, const QString& key, qint64 exceptEmployee,
+                            qint64 exceptStagedHire)
 {
     IdentityHolder out;
-    const QString id = idNumber.trimmed();
-    if (id.isEmpty())
-        return out;
+    const QString trimmed = idNumber.trimmed();
     Query r(db,
-            QStringLiteral("SELECT 1, 工号, 姓名 FROM 员工档案 WHERE 身份证号码 = ? AND 离职日期 IS NULL "
-                           "UNION ALL SELECT 2, 工号, 姓名 FROM 员工档案Temp WHERE 身份证号码 = ? "
-                           "AND 类型 = ? AND 审批日期 IS NULL AND ID <> ? ORDER BY 1") +
+            QStringLiteral(
+                "SELECT 1, 工号, 姓名 FROM 员工档案 WHERE 身份证号码 IN (?, ?) AND 离职日期 IS NULL "
+                "AND ID <> ? UNION ALL SELECT 2, 工号, 姓名 FROM 员工档案Temp "
+                "WHERE 身份证号码 IN (?, ?) AND 类型 = ? AND 审批日期 IS NULL AND ID <> ? ORDER BY 1") +
                 db.dialect().limit(1),
-            {id, id, kStagedHireType, exceptStagedHire});
+            {trimmed, key, exceptEmployee, trimmed, key, kStagedHireType, exceptStagedHire});
     if (!r.next())
         return out;
     out.kind = r.integer(0) == 1 ? IdentityHolder::Kind::Employed : IdentityHolder::Kind::Staged;
     out.staffNumber = r.str(1);
     out.name = r.str(2);
     return out;
+}
+
+} // namespace
+
+IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStagedHire)
+{
+    IdentityHolder out;
+    const QString key = identityKey(idNumber);
+    if (key.isEmpty())
+        return out;
+    {
+        Query r(db, QStringLiteral("SELECT 持有, 持有ID FROM 身份证号码占用 WHERE 号码 = ?"), {key});
+        if (r.next()) {
+            const IdentityHolder::Kind kind = identityKindOf(r.str(0));
+            const qint64 id = r.value(1).toLongLong();
+            if (!(kind == IdentityHolder::Kind::Staged && id == exceptStagedHire))
+                if (const IdentityRow row = identityRow(db, kind, id); row.key == key) {
+                    out.kind = kind;
+                    out.staffNumber = row.staffNumber;
+                    out.name = row.name;
+                    return out;
+                }
+        }
+    }
+    return unheldHolder(db, idNumber, key, 0, exceptStagedHire);
+}
+
+QString holdIdentity(Db& db, IdentityHolder::Kind kind, qint64 rowId, qint64 passingStagedHire)
+{
+    const IdentityRow mine = identityRow(db, kind, rowId);
+    if (mine.key.isEmpty())
+        return {};
+    const QString kindText = identityKindText(kind);
+    // Two writers holding one number at once: the second waits for the first, inserts nothing
+    // and finds the first holding it.
+    if (db.exec(QStringLiteral("INSERT INTO 身份证号码占用 (号码, 持有, 持有ID) VALUES (?, ?, ?) "
+                               "ON CONFLICT (号码) DO NOTHING"),
+                {mine.key, kindText, rowId}) != 1) {
+        Query r(db,
+                QStringLiteral("SELECT 持有, 持有ID FROM 身份证号码占用 WHERE 号码 = ?") +
+                    db.dialect().forUpdate(),
+                {mine.key});
+        if (!r.next())
+            return identityHeldRefusal({IdentityHolder::Kind::Staged, {}, {}});
+        const IdentityHolder::Kind wasKind = identityKindOf(r.str(0));
+        const qint64 wasId = r.value(1).toLongLong();
+        const bool himself = wasKind == kind && wasId == rowId;
+        // A hire agreed employs the person his staged hire names: another staged hire of him
+        // (kept from before staging was checked) is then refused when agreed, not this one.
+        const bool passing = wasKind == IdentityHolder::Kind::Staged && passingStagedHire != 0;
+        if (!himself && !passing)
+            if (const IdentityRow was = identityRow(db, wasKind, wasId); was.key == mine.key)
+                return identityHeldRefusal({wasKind, was.staffNumber, was.name});
+        // Left, decided, renumbered or deleted since: the row is this writer's now.
+        db.exec(QStringLiteral("UPDATE 身份证号码占用 SET 持有 = ?, 持有ID = ? WHERE 号码 = ?"),
+                {kindText, rowId, mine.key});
+    }
+    // A person written before numbers were held, whose number the upgrade could not read as
+    // compared here (full-width digits, an invisible character), is found as stored.
+    const IdentityHolder unheld =
+        unheldHolder(db, mine.key, mine.key, kind == IdentityHolder::Kind::Employed ? rowId : 0,
+                     kind == IdentityHolder::Kind::Staged ? rowId : passingStagedHire);
+    const bool refuses = unheld.kind == IdentityHolder::Kind::Employed ||
+                         (unheld.kind == IdentityHolder::Kind::Staged && passingStagedHire == 0);
+    return refuses ? identityHeldRefusal(unheld) : QString();
 }
 
 QString identityHeldRefusal(const IdentityHolder& h)

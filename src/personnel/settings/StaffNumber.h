@@ -119,8 +119,10 @@ struct EmployeeNumbers
 std::vector<EmployeeNumbers> employeeNumbers(Db& db);
 
 // Who an identity number (身份证号码) names among the people employed (a record without a
-// leaving day) and the hires staged and not yet decided. `exceptStagedHire` leaves one staged
-// hire out (the hire being saved or applied).
+// leaving day) and the hires staged and not yet decided. Numbers are compared in one form
+// (identityKey): "…001x", "…001X", the full-width "１１０…" and one with a blank or a
+// zero-width space inside are one person. `exceptStagedHire` leaves one staged hire out (the
+// hire being saved or applied).
 struct IdentityHolder
 {
     enum class Kind { Nobody, Employed, Staged };
@@ -130,6 +132,18 @@ struct IdentityHolder
 };
 IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStagedHire = 0);
 QString identityHeldRefusal(const IdentityHolder& h);
+// The compared form of an identity number: its compatibility form (NFKC), without any blank,
+// control or invisible character, a last "x" written "X". Empty for a number of nothing else.
+QString identityKey(const QString& idNumber);
+// Inside the writer's transaction, after its row is written: the person of the row (员工档案.ID
+// for Employed, 员工档案Temp.ID of a staged hire for Staged) holds the identity number the row
+// carries, in the table of identities held (身份证号码占用, keyed by identityKey), which every
+// writer that makes, stages or employs a person fills, so that the schema refuses one person
+// made twice, also by two clerks at once. Gives the refusal (identityHeldRefusal) when another
+// holds it, else empty; a row without a number, or a record of one who has left, holds nothing.
+// The staged hire `passingStagedHire` (the hire being agreed) passes his holding on: the person
+// is employed, and a staged hire of him is refused only when it is agreed in turn.
+QString holdIdentity(Db& db, IdentityHolder::Kind kind, qint64 rowId, qint64 passingStagedHire = 0);
 
 // As SQL, for the counters' search: a derived table of one column 工号 (to be given an alias)
 // listing every number held (工号 and 正式工号 alike), without bound values.

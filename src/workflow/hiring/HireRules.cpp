@@ -109,8 +109,8 @@ FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber)
     }
     Query r(db,
             QStringLiteral("SELECT 姓名, 入职日期, 离职日期, 离职原因, 离职类别 FROM 员工档案 "
-                           "WHERE 身份证号码 = ? ORDER BY ID DESC"),
-            {idNumber.trimmed()});
+                           "WHERE 身份证号码 IN (?, ?) ORDER BY ID DESC"),
+            {idNumber.trimmed(), identityKey(idNumber)});
     if (!r.next())
         return out;
     out.verdict = FormerEmployee::Verdict::Former;
@@ -332,6 +332,8 @@ HireSaved stageHire(Db& db, const HireEntry& e)
         out.refusal = kStaffNumberTaken;
         return out;
     }
+    if (out.refusal = holdIdentity(db, IdentityHolder::Kind::Staged, id); !out.refusal.isEmpty())
+        return out;
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
         if (QString r = reservePost(db, code, number); !r.isEmpty()) {
             out.refusal = r;
@@ -372,6 +374,8 @@ HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& 
     values.push_back(id);
     db.exec(QStringLiteral("UPDATE 员工档案Temp SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))),
             values);
+    if (out.refusal = holdIdentity(db, IdentityHolder::Kind::Staged, id); !out.refusal.isEmpty())
+        return out;
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty() && !number.isEmpty()) {
         releasePosts(db, number);
         if (out.refusal = reservePost(db, code, number); !out.refusal.isEmpty())

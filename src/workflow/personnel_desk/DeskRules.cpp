@@ -606,6 +606,12 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
     if (employeeId == 0)
         throw Refusal{confirmedNumberTaken(number.number)};
     copyStagedColumns(db, requestId, employeeId, hireCopiedColumns());
+    // The staged hire's identity passes to the employee he now is; one employed meanwhile under
+    // the same number, however typed, refuses it.
+    if (QString refusal =
+            personnel::holdIdentity(db, personnel::IdentityHolder::Kind::Employed, employeeId, requestId);
+        !refusal.isEmpty())
+        throw Refusal{refusal};
     const struct
     {
         const char *target, *source, *columns;

@@ -568,6 +568,11 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     const qint64 employeeId = personnel::insertNumberedRecord(db, staffNo, columns, values);
     if (employeeId == 0)
         return employeeExistsText(staffNo);
+    // One person employed once: a recruit whose identity number an employee or a staged hire
+    // holds (however it was typed) is refused.
+    if (QString refusal = personnel::holdIdentity(db, personnel::IdentityHolder::Kind::Employed, employeeId);
+        !refusal.isEmpty())
+        return refusal;
     // The card he is given is his from his record's start, written by the card record's owner:
     // refused while another employee still employed carries it.
     if (QString refusal = q::personnel::holdCard(db, employeeId, cardNo.trimmed(), now.date(),
