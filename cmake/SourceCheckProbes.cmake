@@ -30,6 +30,7 @@ set(source_probes
   "HoldingsTableInABuiltStatement|OwnedTableBuiltStatement.cpp=reports/summaries/ProbeBuilt.cpp|an SQL statement names 岗位员工new, which keeps post holdings"
   "HoldingsTableJoinedByPlus|OwnedTableJoinedByPlus.cpp=reports/summaries/ProbeJoined.cpp|an SQL statement names 岗位员工new, which keeps post holdings"
   "HolderColumnRead|HolderColumnRead.cpp=workflow/approval_paths/ProbeHolder.cpp|an SQL statement reads 岗位信息new.工号, which keeps post holder column"
+  "ContractWrittenByTheEngine|OwnedContractWrite.cpp=approval/ProbeContract.cpp|an SQL statement names 员工合同信息, which keeps contracts"
   "UsingInHeader|UsingInHeader.h=reports/summaries/ProbeUsing.h|a header opens namespace q::personnel to every file that includes it"
   "NamespaceNotItsArea|StrayNamespace.h=attendance/daysheet/ProbeStray.h|the namespace q::att holds code of src/attendance"
   "Allowed|Allowed.cpp=attendance/daysheet/ProbeAllowed.cpp,AllowedHeader.h=attendance/daysheet/ProbeAllowed.h|")
@@ -50,3 +51,9 @@ add_test(NAME SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} "-DPROBES=${probes}"
                  -P ${PROJECT_SOURCE_DIR}/cmake/check/CheckProbes.cmake)
 set_tests_properties(SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild PROPERTIES TIMEOUT 300)
+# The owned facts checked in the tests as well, on demand and not yet part of the build:
+# cmake --build build --target quillon_source_check_tests
+add_custom_target(quillon_source_check_tests
+  COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS}
+          --owned-facts-in=${PROJECT_SOURCE_DIR}/tests
+  VERBATIM)

@@ -18,6 +18,7 @@
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
 #include "workflow/Windows.h"
+#include "workflow/contracts/ContractRules.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
@@ -48,6 +49,8 @@ void registerAllWindows()
 void connectAreas()
 {
     organisation::offerPostChoicesToLogin();
+    // The approval engine writes a contract's circulation through the contracts' owner.
+    workflow::contracts::offerContractsToApproval();
 }
 
 namespace {
