@@ -666,7 +666,8 @@ public:
         if (!names(c.table))
             return false;
         std::set<std::string> qualifiers{c.table};
-        for (size_t at = findName(text_, c.table); at != std::string::npos; at = findName(text_, c.table, at + 1)) {
+        for (size_t at = findName(text_, c.table); at != std::string::npos;
+             at = findName(text_, c.table, at + 1)) {
             size_t p = at + c.table.size();
             std::string alias = wordAt(p);
             if (upperOf(alias) == "AS")
@@ -676,9 +677,11 @@ public:
         }
         int tables = 0;
         for (const char* from : {"FROM", "JOIN", "UPDATE", "INTO"})
-            for (size_t at = findName(upper_, from); at != std::string::npos; at = findName(upper_, from, at + 1))
+            for (size_t at = findName(upper_, from); at != std::string::npos;
+                 at = findName(upper_, from, at + 1))
                 ++tables;
-        for (size_t at = findName(text_, c.column); at != std::string::npos; at = findName(text_, c.column, at + 1)) {
+        for (size_t at = findName(text_, c.column); at != std::string::npos;
+             at = findName(text_, c.column, at + 1)) {
             if (at == 0 || text_[at - 1] != '.') {
                 if (tables == 1)
                     return true;
@@ -705,9 +708,9 @@ private:
     static bool keyword(const std::string& w)
     {
         static const std::set<std::string> words = {
-            "WHERE", "ON",    "JOIN",   "INNER",  "LEFT",   "RIGHT",     "FULL",   "CROSS",  "OUTER",
-            "SET",   "ORDER", "GROUP",  "UNION",  "AND",    "OR",        "LIMIT",  "USING",  "VALUES",
-            "SELECT", "HAVING", "NATURAL", "FOR", "EXCEPT", "INTERSECT", "WINDOW", "OFFSET", "RETURNING"};
+            "WHERE",  "ON",     "JOIN",    "INNER", "LEFT",   "RIGHT",     "FULL",   "CROSS",  "OUTER",
+            "SET",    "ORDER",  "GROUP",   "UNION", "AND",    "OR",        "LIMIT",  "USING",  "VALUES",
+            "SELECT", "HAVING", "NATURAL", "FOR",   "EXCEPT", "INTERSECT", "WINDOW", "OFFSET", "RETURNING"};
         return words.count(w) > 0;
     }
 
@@ -808,18 +811,32 @@ std::vector<std::string> argCalls(const std::vector<Token>& t, size_t from, size
 struct Constant
 {
     std::string name, value;
-    size_t at = 0;    // the token from which on the name holds the text
-    size_t until = 0; // the token that closes the block it is declared in
+    size_t at = 0;          // the token from which on the name holds the text
+    size_t until = 0;       // the token that closes the block it is declared in
     bool nameScope = false; // declared at file or namespace scope (a header's, for its includers)
 };
 
 // Words that wrap a literal without changing its text.
 bool wrapsText(const std::string& w)
 {
-    static const std::set<std::string> words = {
-        "QStringLiteral", "QLatin1String", "QLatin1StringView", "QString", "QStringView", "QByteArray",
-        "QByteArrayLiteral", "QByteArrayView", "QAnyStringView", "fromUtf8", "fromLatin1", "u", "u8", "U", "L",
-        "_s", "_L1", "_ba"};
+    static const std::set<std::string> words = {"QStringLiteral",
+                                                "QLatin1String",
+                                                "QLatin1StringView",
+                                                "QString",
+                                                "QStringView",
+                                                "QByteArray",
+                                                "QByteArrayLiteral",
+                                                "QByteArrayView",
+                                                "QAnyStringView",
+                                                "fromUtf8",
+                                                "fromLatin1",
+                                                "u",
+                                                "u8",
+                                                "U",
+                                                "L",
+                                                "_s",
+                                                "_L1",
+                                                "_ba"};
     return words.count(w) > 0;
 }
 
@@ -835,8 +852,8 @@ struct Blocks
     std::vector<size_t> inside, close;
     std::vector<bool> isNamespace;
 
-    explicit Blocks(const std::vector<Token>& t) : inside(t.size(), std::string::npos), close(t.size(), t.size()),
-                                                   isNamespace(t.size(), false)
+    explicit Blocks(const std::vector<Token>& t)
+        : inside(t.size(), std::string::npos), close(t.size(), t.size()), isNamespace(t.size(), false)
     {
         std::vector<size_t> open;
         for (size_t i = 0; i < t.size(); ++i) {
@@ -864,8 +881,9 @@ struct Blocks
 // The names of a file that hold a text made of literals alone (see Constant).
 std::vector<Constant> constantsOf(const std::vector<Token>& t)
 {
-    static const std::set<std::string> notTypes = {"return", "case", "else", "throw", "co_return", "co_yield",
-                                                   "delete", "new", "sizeof", "goto", "operator", "using"};
+    static const std::set<std::string> notTypes = {"return",    "case",     "else",     "throw",
+                                                   "co_return", "co_yield", "delete",   "new",
+                                                   "sizeof",    "goto",     "operator", "using"};
     const Blocks blocks(t);
     std::vector<Constant> out;
     for (size_t i = 1; i + 1 < t.size(); ++i) {
@@ -899,7 +917,8 @@ std::vector<Constant> constantsOf(const std::vector<Token>& t)
                 break;
             } else if (x.kind == Token::Text && x.text != "0") {
                 value += x.literal;
-            } else if (!((x.kind == Token::Word && wrapsText(x.text)) || isPunct(x, "+") || isPunct(x, "::"))) {
+            } else if (!((x.kind == Token::Word && wrapsText(x.text)) || isPunct(x, "+") ||
+                         isPunct(x, "::"))) {
                 literal = false;
             }
         }
@@ -995,7 +1014,8 @@ std::vector<Statement> sqlStatements(const std::vector<Token>& tokens, Texts tex
         }
         if (t.kind == Token::Word && !wrapsText(t.text)) {
             const bool member = i > 0 && (isPunct(tokens[i - 1], ".") || isPunct(tokens[i - 1], ">"));
-            const bool declared = i > 0 && tokens[i - 1].kind == Token::Word && tokens[i - 1].text != "return";
+            const bool declared =
+                i > 0 && tokens[i - 1].kind == Token::Word && tokens[i - 1].text != "return";
             const bool setHere = i + 1 < tokens.size() && isPunct(tokens[i + 1], "=") &&
                                  !(i + 2 < tokens.size() && isPunct(tokens[i + 2], "="));
             const bool called = i + 1 < tokens.size() && isPunct(tokens[i + 1], "(");
@@ -1012,7 +1032,8 @@ std::vector<Statement> sqlStatements(const std::vector<Token>& tokens, Texts tex
                 }
         }
         if (!((t.kind == Token::Word && wrapsText(t.text)) ||
-              (t.kind == Token::Punct && (t.text == "+" || t.text == "(" || t.text == ")" || t.text == "::"))))
+              (t.kind == Token::Punct &&
+               (t.text == "+" || t.text == "(" || t.text == ")" || t.text == "::"))))
             glued = false;
     }
     flush(tokens.size());
@@ -1058,9 +1079,10 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
                 if (what.empty() && s.reads(c))
                     what = "reads " + c.table + "." + c.column;
             if (!what.empty())
-                faults.push_back(shownFolder + path + ":" + std::to_string(s.line()) + ": an SQL statement " + what +
-                                 ", which keeps " + f.name + ", outside its owner's files: ask the owner (" +
-                                 ownersFile + " lists its files).");
+                faults.push_back(shownFolder + path + ":" + std::to_string(s.line()) + ": an SQL statement " +
+                                 what + ", which keeps " + f.name +
+                                 ", outside its owner's files: ask the owner (" + ownersFile +
+                                 " lists its files).");
         }
     }
 }

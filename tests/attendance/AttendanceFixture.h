@@ -118,7 +118,8 @@ protected:
     {
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 终止日期) "
             "VALUES (?, ?, ?, ?, ?)",
-            {code, QStringLiteral("岗位") + code, dept, category, ended.isValid() ? QVariant(ended) : QVariant()});
+            {code, QStringLiteral("岗位") + code, dept, category,
+             ended.isValid() ? QVariant(ended) : QVariant()});
         if (!holder.isEmpty())
             giveHolder(db(), code, holder);
     }
@@ -134,7 +135,8 @@ protected:
     // holder was given by catPost.
     void holds(const QString& post, const QString& staff, bool main, const QDate& left = {})
     {
-        sql("DELETE FROM 岗位员工new WHERE 岗位代号 = ? AND 员工代号 = ? AND 离岗日期 IS NULL", {post, staff});
+        sql("DELETE FROM 岗位员工new WHERE 岗位代号 = ? AND 员工代号 = ? AND 离岗日期 IS NULL",
+            {post, staff});
         sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) VALUES (?, ?, ?, ?, "
             "?)",
             {post, staff, main, QDate(2020, 1, 1), left.isValid() ? QVariant(left) : QVariant()});

@@ -48,7 +48,8 @@ protected:
     }
     void post(const QString& code, const QString& name, const QString& dept, const QString& holder)
     {
-        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES (?, ?, ?)", {code, name, dept});
+        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES (?, ?, ?)",
+                  {code, name, dept});
         if (!holder.isEmpty())
             giveHolder(this->db(), code, holder);
     }

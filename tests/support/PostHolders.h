@@ -10,7 +10,8 @@
 namespace qt_test {
 
 // `staffNo` holds `post` from `day` on; whoever held it before leaves it that day.
-inline void giveHolder(q::Db& db, const QString& post, const QString& staffNo, const QDate& day = QDate(2020, 1, 1))
+inline void giveHolder(q::Db& db, const QString& post, const QString& staffNo,
+                       const QDate& day = QDate(2020, 1, 1))
 {
     for (const q::organisation::PostHolding& h : q::organisation::holdingsOfPost(db, post))
         if (!h.left.isValid())

@@ -204,13 +204,14 @@ QString statementOf(const KindSql& k)
     return QStringLiteral("SELECT ") + k.ownerCode + QStringLiteral(", ") + k.ownerName +
            QStringLiteral(", ") + k.step +
            QStringLiteral(", 职能部门new.职能部门名称, 岗位信息new.岗位名称, ") + k.postColumn +
-           QStringLiteral(", CASE WHEN 岗位信息new.岗位代号 IS NULL THEN 2 WHEN 岗位信息new.终止日期 IS NOT NULL "
-                          "THEN 1 ELSE 0 END") +
+           QStringLiteral(
+               ", CASE WHEN 岗位信息new.岗位代号 IS NULL THEN 2 WHEN 岗位信息new.终止日期 IS NOT NULL "
+               "THEN 1 ELSE 0 END") +
            QStringLiteral(" FROM ") + k.from + QStringLiteral(" INNER JOIN 职能部门new ON ") + k.deptColumn +
            QStringLiteral(" = 职能部门new.职能部门编号 LEFT JOIN 岗位信息new ON ") + k.postColumn +
            QStringLiteral(" = 岗位信息new.岗位代号") + k.extraJoin + QStringLiteral(" LEFT JOIN ") +
-           q::organisation::postHolders() + QStringLiteral(" ph ON ph.岗位代号 = 岗位信息new.岗位代号 WHERE ") +
-           k.conditions +
+           q::organisation::postHolders() +
+           QStringLiteral(" ph ON ph.岗位代号 = 岗位信息new.岗位代号 WHERE ") + k.conditions +
            QStringLiteral("(岗位信息new.岗位代号 IS NULL OR 岗位信息new.终止日期 IS NOT NULL OR "
                           "ph.工号 IS NULL)");
 }

@@ -392,19 +392,23 @@ void offerContractsToApproval()
     };
     store.submitted = [](Db& db, qint64 id, const QVariant& day, bool resubmission) {
         if (resubmission)
-            db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 退回日期 = NULL WHERE ID = ?"), {day, id});
+            db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 退回日期 = NULL WHERE ID = ?"),
+                    {day, id});
         else
             db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ? WHERE ID = ?"), {day, id});
     };
     store.passedAtOnce = [](Db& db, qint64 id, const QVariant& day) {
-        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 流转结束日期 = ?, 通过 = ? WHERE ID = ?"),
-                {day, day, true, id});
+        db.exec(
+            QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 流转结束日期 = ?, 通过 = ? WHERE ID = ?"),
+            {day, day, true, id});
     };
     store.ended = [](Db& db, qint64 id, const QVariant& when, bool passed) {
-        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 通过 = ?, 流转结束日期 = ? WHERE ID = ?"), {passed, when, id});
+        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 通过 = ?, 流转结束日期 = ? WHERE ID = ?"),
+                {passed, when, id});
     };
     store.returned = [](Db& db, qint64 id, const QVariant& when, const QString& reason) {
-        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 退回日期 = ?, 退回原因 = ? WHERE ID = ?"), {when, reason, id});
+        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 退回日期 = ?, 退回原因 = ? WHERE ID = ?"),
+                {when, reason, id});
     };
     approval::setContractStore(std::move(store));
 }

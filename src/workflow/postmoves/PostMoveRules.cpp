@@ -689,8 +689,9 @@ std::vector<VacantPost> vacantPosts(Db& db, const QString& deptCode)
     std::vector<QVariant> values = organisation::posts::freePostValues(QDate::currentDate());
     values.push_back(deptCode);
     Query q(db,
-            QStringLiteral("SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.主要职责 FROM 岗位信息new "
-                           "JOIN 岗位类别 c ON 岗位信息new.岗位类别代号 = c.岗位类别编号 WHERE ") +
+            QStringLiteral(
+                "SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.主要职责 FROM 岗位信息new "
+                "JOIN 岗位类别 c ON 岗位信息new.岗位类别代号 = c.岗位类别编号 WHERE ") +
                 organisation::posts::freePostCondition() +
                 QStringLiteral(" AND 岗位信息new.职能部门代号 = ? ORDER BY 岗位信息new.岗位代号"),
             values);
