@@ -2,7 +2,8 @@
 # check of quillon_check_sources on src with one or two files of cmake/check/probes added at a
 # place under src. The test SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild builds
 # them (also the inline functions defined twice, the room reaching above through its area's top
-# header, SQL naming an owned fact's tables outside its owner's files, a header's using-directive
+# header, SQL naming an owned fact's tables outside its owner's files, also through a constant or
+# a statement built in pieces, or reading a guarded column, a header's using-directive
 # and an area's code in a namespace not named after its folder) and expects each to
 # stop with its message, and the one that only does what is allowed to
 # build. A probe is <name>|<file>=<path under src>[,<file>=<path>]|<message> (no message: must
@@ -25,6 +26,11 @@ set(source_probes
   "CardsLookedUpByList|OwnedColumnLookupIn.cpp=attendance/daysheet/ProbeCardsIn.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
   "NumberInWrittenList|OwnedColumnInsertList.cpp=workflow/hiring/ProbeNumberInsert.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
   "CardJoinedOn|OwnedColumnJoinOn.cpp=attendance/punches/ProbeCardJoin.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
+  "HoldingsTableInAConstant|OwnedTableConstant.cpp=reports/summaries/ProbeConstant.cpp|an SQL statement names 岗位员工new, which keeps post holdings"
+  "HoldingsTableInABuiltStatement|OwnedTableBuiltStatement.cpp=reports/summaries/ProbeBuilt.cpp|an SQL statement names 岗位员工new, which keeps post holdings"
+  "HoldingsTableJoinedByPlus|OwnedTableJoinedByPlus.cpp=reports/summaries/ProbeJoined.cpp|an SQL statement names 岗位员工new, which keeps post holdings"
+  "HolderColumnRead|HolderColumnRead.cpp=workflow/approval_paths/ProbeHolder.cpp|an SQL statement reads 岗位信息new.工号, which keeps post holder column"
+  "ContractWrittenByTheEngine|OwnedContractWrite.cpp=approval/ProbeContract.cpp|an SQL statement names 员工合同信息, which keeps contracts"
   "UsingInHeader|UsingInHeader.h=reports/summaries/ProbeUsing.h|a header opens namespace q::personnel to every file that includes it"
   "NamespaceNotItsArea|StrayNamespace.h=attendance/daysheet/ProbeStray.h|the namespace q::att holds code of src/attendance"
   "Allowed|Allowed.cpp=attendance/daysheet/ProbeAllowed.cpp,AllowedHeader.h=attendance/daysheet/ProbeAllowed.h|")
@@ -45,3 +51,9 @@ add_test(NAME SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} "-DPROBES=${probes}"
                  -P ${PROJECT_SOURCE_DIR}/cmake/check/CheckProbes.cmake)
 set_tests_properties(SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild PROPERTIES TIMEOUT 300)
+# The owned facts checked in the tests as well, on demand and not yet part of the build:
+# cmake --build build --target quillon_source_check_tests
+add_custom_target(quillon_source_check_tests
+  COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS}
+          --owned-facts-in=${PROJECT_SOURCE_DIR}/tests
+  VERBATIM)

@@ -19,10 +19,13 @@
 //   inside it; core, the kit and the program in q), and a header opens no namespace to its
 //   includers with a using-directive: a call into another area names it.
 //
-// quillon_source_check <src folder> <order file> <owners file> [<file>=<path under src>...]
+// quillon_source_check <src folder> <order file> <owners file> [--owned-facts-in=<folder>...]
+//                      [<file>=<path under src>...]
 // The order file has one line per area in build order: "<area> <room beneath> ... <room on top>".
-// Each further argument adds a file, read from <file>, as if it lay at <path under src> (the
-// probes that prove the check refuses). Prints every fault and exits with 1 when there is one.
+// Each --owned-facts-in folder (the tests, say) is checked for the owned facts alone: its files
+// own no fact, so none of its SQL may name an owned table. Each further argument adds a file,
+// read from <file>, as if it lay at <path under src> (the probes that prove the check refuses).
+// Prints every fault and exits with 1 when there is one.
 //
 // Standard C++ only: it is built and run before any library of the program.
 
@@ -505,7 +508,7 @@ struct OwnedFact
 {
     std::string name;
     std::vector<std::string> tables;
-    std::vector<Column> writes, lookups;
+    std::vector<Column> writes, lookups, reads;
     std::vector<Column> lists; // table, and the function that makes its column lists
     std::set<std::string> owners;
 };
@@ -545,8 +548,12 @@ bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::str
         parts >> a >> b;
         if (key == "table" && !a.empty())
             f.tables.push_back(a);
-        else if ((key == "write" || key == "lookup" || key == "list") && !b.empty())
-            (key == "write" ? f.writes : key == "lookup" ? f.lookups : f.lists).push_back({a, b});
+        else if ((key == "write" || key == "lookup" || key == "read" || key == "list") && !b.empty())
+            (key == "write"    ? f.writes
+             : key == "lookup" ? f.lookups
+             : key == "read"   ? f.reads
+                               : f.lists)
+                .push_back({a, b});
         else if (key == "owner" && !a.empty())
             f.owners.insert(a);
         else {
@@ -651,7 +658,73 @@ public:
         return false;
     }
 
+    // Whether the statement reads `c` at all (see the owners file's `read`): it names the column
+    // through the table or one of its aliases, or bare where the table is the one table the
+    // statement takes rows from.
+    bool reads(const Column& c) const
+    {
+        if (!names(c.table))
+            return false;
+        std::set<std::string> qualifiers{c.table};
+        for (size_t at = findName(text_, c.table); at != std::string::npos;
+             at = findName(text_, c.table, at + 1)) {
+            size_t p = at + c.table.size();
+            std::string alias = wordAt(p);
+            if (upperOf(alias) == "AS")
+                alias = wordAt(p);
+            if (!alias.empty() && !keyword(upperOf(alias)))
+                qualifiers.insert(alias);
+        }
+        int tables = 0;
+        for (const char* from : {"FROM", "JOIN", "UPDATE", "INTO"})
+            for (size_t at = findName(upper_, from); at != std::string::npos;
+                 at = findName(upper_, from, at + 1))
+                ++tables;
+        for (size_t at = findName(text_, c.column); at != std::string::npos;
+             at = findName(text_, c.column, at + 1)) {
+            if (at == 0 || text_[at - 1] != '.') {
+                if (tables == 1)
+                    return true;
+                continue;
+            }
+            size_t begin = at - 1;
+            while (begin > 0 && wordChar(static_cast<unsigned char>(text_[begin - 1])))
+                --begin;
+            if (qualifiers.count(text_.substr(begin, at - 1 - begin)))
+                return true;
+        }
+        return false;
+    }
+
 private:
+    static std::string upperOf(std::string w)
+    {
+        for (char& ch : w)
+            if (ch >= 'a' && ch <= 'z')
+                ch = static_cast<char>(ch - 'a' + 'A');
+        return w;
+    }
+
+    static bool keyword(const std::string& w)
+    {
+        static const std::set<std::string> words = {
+            "WHERE",  "ON",     "JOIN",    "INNER", "LEFT",   "RIGHT",     "FULL",   "CROSS",  "OUTER",
+            "SET",    "ORDER",  "GROUP",   "UNION", "AND",    "OR",        "LIMIT",  "USING",  "VALUES",
+            "SELECT", "HAVING", "NATURAL", "FOR",   "EXCEPT", "INTERSECT", "WINDOW", "OFFSET", "RETURNING"};
+        return words.count(w) > 0;
+    }
+
+    // The word at `p` after blanks and quotes, `p` moved past it; empty when none stands there.
+    std::string wordAt(size_t& p) const
+    {
+        while (p < text_.size() && (std::isspace(static_cast<unsigned char>(text_[p])) || text_[p] == '"'))
+            ++p;
+        const size_t from = p;
+        while (p < text_.size() && wordChar(static_cast<unsigned char>(text_[p])))
+            ++p;
+        return text_.substr(from, p - from);
+    }
+
     // Whether text from `from` to `to` holds a part built at run time (a %) that none of `lists`
     // made. The arguments of a chain of .arg calls fill the %N in the order of their numbers; a
     // statement whose arguments and numbers do not pair up counts as built at run time.
@@ -727,33 +800,241 @@ std::vector<std::string> argCalls(const std::vector<Token>& t, size_t from, size
     return out;
 }
 
-// The SQL statements of a file: the literals of each C++ statement joined by a blank.
-std::vector<Statement> sqlStatements(const std::vector<Token>& tokens)
+// A name that holds a text made of literals alone: a constant (`constexpr auto kTable =
+// u"岗位员工new";`, `static const QString kTable = QStringLiteral("岗位员工new");`, `const char
+// kTable[] = "…";`), a variable given a statement's text (`QString sql = QStringLiteral("SELECT …")`;
+// one filled in by .arg calls is left out, its places being filled at run time) or a parameter's
+// default text, and what is later added to the variable (`sql += …;`). A statement that uses the
+// name holds its text, so that a table kept in a constant or a statement built in pieces is read
+// as the statement it becomes. A text that is a statement of its own is checked where it is made,
+// and only joined to the statements that add to it.
+struct Constant
+{
+    std::string name, value;
+    size_t at = 0;          // the token from which on the name holds the text
+    size_t until = 0;       // the token that closes the block it is declared in
+    bool nameScope = false; // declared at file or namespace scope (a header's, for its includers)
+};
+
+// Words that wrap a literal without changing its text.
+bool wrapsText(const std::string& w)
+{
+    static const std::set<std::string> words = {"QStringLiteral",
+                                                "QLatin1String",
+                                                "QLatin1StringView",
+                                                "QString",
+                                                "QStringView",
+                                                "QByteArray",
+                                                "QByteArrayLiteral",
+                                                "QByteArrayView",
+                                                "QAnyStringView",
+                                                "fromUtf8",
+                                                "fromLatin1",
+                                                "u",
+                                                "u8",
+                                                "U",
+                                                "L",
+                                                "_s",
+                                                "_L1",
+                                                "_ba"};
+    return words.count(w) > 0;
+}
+
+bool isPunct(const Token& t, const char* text)
+{
+    return t.kind == Token::Punct && t.text == text;
+}
+
+// For each token, the index of the '{' of the innermost block it lies in (npos: none), and for
+// each '{' its '}' and whether it opens a namespace.
+struct Blocks
+{
+    std::vector<size_t> inside, close;
+    std::vector<bool> isNamespace;
+
+    explicit Blocks(const std::vector<Token>& t)
+        : inside(t.size(), std::string::npos), close(t.size(), t.size()), isNamespace(t.size(), false)
+    {
+        std::vector<size_t> open;
+        for (size_t i = 0; i < t.size(); ++i) {
+            inside[i] = open.empty() ? std::string::npos : open.back();
+            if (isPunct(t[i], "{")) {
+                size_t j = i;
+                while (j > 0 && (t[j - 1].kind == Token::Word || isPunct(t[j - 1], "::")) &&
+                       t[j - 1].text != "namespace")
+                    --j;
+                isNamespace[i] = j > 0 && t[j - 1].text == "namespace";
+                open.push_back(i);
+            } else if (isPunct(t[i], "}") && !open.empty()) {
+                close[open.back()] = i;
+                open.pop_back();
+            }
+        }
+    }
+
+    // Where a name declared at token i stops being seen: the end of its block, or of the file
+    // for a namespace's (seen again wherever the namespace is).
+    size_t until(size_t i) const { return atNamespaceScope(i) ? close.size() : close[inside[i]]; }
+    bool atNamespaceScope(size_t i) const { return inside[i] == std::string::npos || isNamespace[inside[i]]; }
+};
+
+// The names of a file that hold a text made of literals alone (see Constant).
+std::vector<Constant> constantsOf(const std::vector<Token>& t)
+{
+    static const std::set<std::string> notTypes = {"return",    "case",     "else",     "throw",
+                                                   "co_return", "co_yield", "delete",   "new",
+                                                   "sizeof",    "goto",     "operator", "using"};
+    const Blocks blocks(t);
+    std::vector<Constant> out;
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+        if (t[i].kind != Token::Word || wrapsText(t[i].text))
+            continue;
+        const Token& before = t[i - 1];
+        if (!((before.kind == Token::Word && !notTypes.count(before.text)) || isPunct(before, "*") ||
+              isPunct(before, "&") || isPunct(before, ">")))
+            continue;
+        size_t j = i + 1;
+        if (isPunct(t[j], "[")) {
+            while (j < t.size() && !isPunct(t[j], "]"))
+                ++j;
+            ++j;
+        }
+        if (j >= t.size() || !(isPunct(t[j], "=") || isPunct(t[j], "{") || isPunct(t[j], "(")))
+            continue;
+        const bool assigned = isPunct(t[j], "=");
+        int depth = assigned ? 0 : 1;
+        std::string value;
+        bool literal = true;
+        size_t k = j + 1;
+        for (; k < t.size() && literal; ++k) {
+            const Token& x = t[k];
+            if (isPunct(x, "(") || isPunct(x, "{")) {
+                ++depth;
+            } else if (isPunct(x, ")") || isPunct(x, "}")) {
+                if (--depth < 0 || (depth == 0 && !assigned))
+                    break;
+            } else if (depth == 0 && (isPunct(x, ";") || isPunct(x, ","))) {
+                break;
+            } else if (x.kind == Token::Text && x.text != "0") {
+                value += x.literal;
+            } else if (!((x.kind == Token::Word && wrapsText(x.text)) || isPunct(x, "+") ||
+                         isPunct(x, "::"))) {
+                literal = false;
+            }
+        }
+        if (literal && !value.empty())
+            out.push_back({t[i].text, value, k, blocks.until(i), blocks.atNamespaceScope(i)});
+    }
+    return out;
+}
+
+// The texts a file's statements may name: its own constants and those declared at namespace
+// scope in the headers it includes.
+class Texts
+{
+public:
+    Texts(std::vector<Constant> own, std::vector<const std::vector<Constant>*> included)
+        : own_(std::move(own)), included_(std::move(included))
+    {
+    }
+
+    // The text `name` holds at token `i`; null when it holds none.
+    const std::string* at(const std::string& name, size_t i) const
+    {
+        const Constant* best = nullptr;
+        for (const Constant& c : own_)
+            if (c.name == name && c.at <= i && i < c.until && (!best || c.at > best->at))
+                best = &c;
+        if (best)
+            return &best->value;
+        for (const std::vector<Constant>* header : included_)
+            for (const Constant& c : *header)
+                if (c.name == name && c.nameScope)
+                    return &c.value;
+        return nullptr;
+    }
+
+    // `name` holds `value` from token `i` on, as far as its latest text held.
+    void add(const std::string& name, std::string value, size_t i)
+    {
+        size_t until = std::string::npos;
+        for (const Constant& c : own_)
+            if (c.name == name && c.at <= i && i < c.until)
+                until = c.until;
+        if (until != std::string::npos)
+            own_.push_back({name, std::move(value), i, until, false});
+    }
+
+private:
+    std::vector<Constant> own_;
+    std::vector<const std::vector<Constant>*> included_;
+};
+
+// The SQL statements of a file: the literals of each C++ statement, and the texts of the names
+// it uses that hold one (Texts), joined as C++ joins them (side by side or by +: nothing between)
+// or else by a blank.
+std::vector<Statement> sqlStatements(const std::vector<Token>& tokens, Texts texts)
 {
     std::vector<Statement> out;
     std::string text;
     int line = 0;
     size_t begin = 0;
+    bool glued = false; // nothing but + and wrappers since the last text
+    std::string grows;  // the name a `name += …;` statement adds to
     const auto flush = [&](size_t end) {
         if (!text.empty()) {
+            if (!grows.empty())
+                texts.add(grows, text, end);
             Statement s(std::move(text), line, argCalls(tokens, begin, end));
             if (s.isSql())
                 out.push_back(std::move(s));
         }
         text.clear();
+        grows.clear();
         begin = end + 1;
+    };
+    const auto piece = [&](const std::string& p, int at) {
+        if (text.empty())
+            line = at;
+        else if (!glued)
+            text += ' ';
+        text += p;
+        glued = true;
     };
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (t.kind == Token::Punct && (t.text == ";" || t.text == "{" || t.text == "}")) {
             flush(i);
+            glued = false;
             continue;
         }
-        if (t.kind != Token::Text || t.literal.empty())
+        if (t.kind == Token::Text && !t.literal.empty()) {
+            piece(t.literal, t.line);
             continue;
-        if (text.empty())
-            line = t.line;
-        text += t.literal + ' ';
+        }
+        if (t.kind == Token::Word && !wrapsText(t.text)) {
+            const bool member = i > 0 && (isPunct(tokens[i - 1], ".") || isPunct(tokens[i - 1], ">"));
+            const bool declared =
+                i > 0 && tokens[i - 1].kind == Token::Word && tokens[i - 1].text != "return";
+            const bool setHere = i + 1 < tokens.size() && isPunct(tokens[i + 1], "=") &&
+                                 !(i + 2 < tokens.size() && isPunct(tokens[i + 2], "="));
+            const bool called = i + 1 < tokens.size() && isPunct(tokens[i + 1], "(");
+            if (!member && !declared && !setHere && !called)
+                if (const std::string* value = texts.at(t.text, i)) {
+                    const bool growing = i == begin && i + 2 < tokens.size() && isPunct(tokens[i + 1], "+") &&
+                                         isPunct(tokens[i + 2], "=");
+                    if (growing)
+                        grows = t.text;
+                    if (growing || !Statement(*value, 0).isSql()) {
+                        piece(*value, t.line);
+                        continue;
+                    }
+                }
+        }
+        if (!((t.kind == Token::Word && wrapsText(t.text)) ||
+              (t.kind == Token::Punct &&
+               (t.text == "+" || t.text == "(" || t.text == ")" || t.text == "::"))))
+            glued = false;
     }
     flush(tokens.size());
     return out;
@@ -770,8 +1051,9 @@ std::set<std::string> listsOf(const OwnedFact& f, const std::string& table)
 }
 
 // The faults of a file's SQL against the owned facts.
-void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, const std::vector<OwnedFact>& facts,
-                     const std::string& ownersFile, std::vector<std::string>& faults)
+void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, const Texts& texts,
+                     const std::vector<OwnedFact>& facts, const std::string& ownersFile,
+                     std::vector<std::string>& faults, const std::string& shownFolder = "src/")
 {
     std::vector<Statement> statements;
     bool read = false;
@@ -779,7 +1061,7 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
         if (f.owners.count(path))
             continue;
         if (!read) {
-            statements = sqlStatements(tokens);
+            statements = sqlStatements(tokens, texts);
             read = true;
         }
         for (const Statement& s : statements) {
@@ -793,10 +1075,14 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
             for (const Column& c : f.lookups)
                 if (what.empty() && s.looksUp(c))
                     what = "finds " + c.table + " by " + c.column;
+            for (const Column& c : f.reads)
+                if (what.empty() && s.reads(c))
+                    what = "reads " + c.table + "." + c.column;
             if (!what.empty())
-                faults.push_back("src/" + path + ":" + std::to_string(s.line()) + ": an SQL statement " + what +
-                                 ", which keeps " + f.name + ", outside its owner's files: ask the owner (" +
-                                 ownersFile + " lists its files).");
+                faults.push_back(shownFolder + path + ":" + std::to_string(s.line()) + ": an SQL statement " +
+                                 what + ", which keeps " + f.name +
+                                 ", outside its owner's files: ask the owner (" + ownersFile +
+                                 " lists its files).");
         }
     }
 }
@@ -1036,7 +1322,7 @@ int main(int argc, char** argv)
 {
     if (argc < 4) {
         std::cerr << "usage: quillon_source_check <src folder> <order file> <owners file> "
-                     "[<file>=<path under src>...]\n";
+                     "[--owned-facts-in=<folder>...] [<file>=<path under src>...]\n";
         return 2;
     }
     const fs::path src = argv[1];
@@ -1057,8 +1343,13 @@ int main(int argc, char** argv)
         if (e.is_regular_file() && (ext == ".h" || ext == ".cpp"))
             files.push_back({fs::relative(e.path(), src).generic_string(), readAll(e.path())});
     }
+    std::vector<fs::path> ownedFactsIn;
     for (int a = 4; a < argc; ++a) {
         const std::string arg = argv[a];
+        if (const std::string flag = "--owned-facts-in="; arg.rfind(flag, 0) == 0) {
+            ownedFactsIn.push_back(arg.substr(flag.size()));
+            continue;
+        }
         const size_t eq = arg.find('=');
         if (eq == std::string::npos) {
             std::cerr << "a probe is given as <file>=<path under src>: " << arg << "\n";
@@ -1075,10 +1366,26 @@ int main(int argc, char** argv)
     std::vector<std::string> faults;
     std::map<std::string, std::vector<Definition>> defined, functions;
     std::map<std::string, std::vector<std::pair<std::string, int>>> includesOf; // resolved, with lines
-    for (const SourceFile& f : files) {
-        std::vector<Token> tokens;
-        std::vector<Include> includes;
-        Lexer(f.text).run(tokens, includes);
+    // Each file's words first, so that a file's statements see the texts its headers keep.
+    std::vector<std::vector<Token>> tokensOf(files.size());
+    std::vector<std::vector<Include>> includesRead(files.size());
+    std::map<std::string, std::vector<Constant>> constants;
+    for (size_t n = 0; n < files.size(); ++n) {
+        Lexer(files[n].text).run(tokensOf[n], includesRead[n]);
+        constants[files[n].path] = constantsOf(tokensOf[n]);
+    }
+    const auto textsOf = [&](const std::string& path, const std::vector<Include>& includes,
+                             const std::set<std::string>& known) {
+        std::vector<const std::vector<Constant>*> included;
+        for (const Include& inc : includes)
+            if (const auto it = constants.find(resolve(path, inc, known)); it != constants.end())
+                included.push_back(&it->second);
+        return Texts(constants[path], std::move(included));
+    };
+    for (size_t n = 0; n < files.size(); ++n) {
+        const SourceFile& f = files[n];
+        const std::vector<Token>& tokens = tokensOf[n];
+        const std::vector<Include>& includes = includesRead[n];
         for (const Include& inc : includes) {
             const std::string to = resolve(f.path, inc, paths);
             if (to.empty())
@@ -1096,7 +1403,7 @@ int main(int argc, char** argv)
             defined[d.qualified].push_back(std::move(d));
         for (Definition& d : inlines)
             functions[d.qualified].push_back(std::move(d));
-        checkOwnedFacts(f.path, tokens, facts, ownersFile, faults);
+        checkOwnedFacts(f.path, tokens, textsOf(f.path, includes, paths), facts, ownersFile, faults);
         checkNamespaces(f.path, tokens, order.areas(), faults);
     }
     // A room reaches no room above it through its area's top headers either.
@@ -1169,6 +1476,19 @@ int main(int argc, char** argv)
                          "namespace." +
                          places);
     }
+    // Other folders' files, for the owned facts alone; the texts of their own headers only.
+    for (const fs::path& folder : ownedFactsIn)
+        for (const auto& e : fs::recursive_directory_iterator(folder)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+                continue;
+            std::vector<Token> tokens;
+            std::vector<Include> includes;
+            Lexer(readAll(e.path())).run(tokens, includes);
+            checkOwnedFacts(fs::relative(e.path(), folder).generic_string(), tokens,
+                            Texts(constantsOf(tokens), {}), facts, ownersFile, faults,
+                            folder.filename().generic_string() + "/");
+        }
     for (const std::string& f : faults)
         std::cerr << f << "\n";
     return faults.empty() ? 0 : 1;

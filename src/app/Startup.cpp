@@ -19,6 +19,7 @@
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
 #include "workflow/Windows.h"
+#include "workflow/contracts/ContractRules.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
@@ -50,6 +51,8 @@ void connectAreas()
 {
     organisation::offerPostChoicesToLogin();
     payroll::offerPayMembershipsToOtherAreas();
+    // The approval engine writes a contract's circulation through the contracts' owner.
+    workflow::contracts::offerContractsToApproval();
 }
 
 namespace {

@@ -1,31 +1,16 @@
 #include "approval/ContractCirculation.h"
 
 #include "approval/ApprovalFlows.h"
+#include "approval/ContractStore.h"
 
 namespace q::approval {
 
 namespace {
 
-// The contract's state as a decision or a submission reads it.
-struct ContractState
-{
-    bool found = false, submitted = false, ended = false, returned = false;
-};
-
+// The contract's state as a decision or a submission reads it, from the contracts' owner.
 ContractState contractState(Db& db, qint64 id, bool lock)
 {
-    Query q(db,
-            QStringLiteral("SELECT 提交日期, 流转结束日期, 退回日期 FROM 员工合同信息 WHERE ID = ?") +
-                (lock ? db.dialect().forUpdate() : QString()),
-            {id});
-    ContractState s;
-    if (!q.next())
-        return s;
-    s.found = true;
-    s.submitted = !q.isNull(0);
-    s.ended = !q.isNull(1);
-    s.returned = !q.isNull(2);
-    return s;
+    return contractStore().state(db, id, lock);
 }
 
 } // namespace
@@ -68,11 +53,7 @@ ContractCirculation::Path ContractCirculation::pathOf(const QString& categoryNam
 
 bool ContractCirculation::inForceContractOf(qint64 contractId)
 {
-    return db_.exists(
-        QStringLiteral("SELECT 1 FROM 员工合同信息 o JOIN 员工合同信息 c ON o.员工编号 = c.员工编号 "
-                       "WHERE c.ID = ? AND o.ID <> c.ID AND o.流转结束日期 IS NOT NULL AND o.通过 = ? "
-                       "AND (o.合同中止日期 IS NULL OR o.合同中止日期 > ?)"),
-        {contractId, true, engine_.stamp(Stamp::Today)});
+    return contractStore().otherInForce(db_, contractId, engine_.stamp(Stamp::Today));
 }
 
 void ContractCirculation::lockContract(qint64 contractId)
@@ -113,8 +94,7 @@ EngineResult ContractCirculation::submit(qint64 contractId, const QString& categ
         return told({Outcome::Refused, kRequestGone});
     if (s.submitted && s.returned && !s.ended) {
         // Every approval row is open again: the contract is approved anew from its first step.
-        db_.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 退回日期 = NULL WHERE ID = ?"),
-                 {engine_.stamp(Stamp::Today), contractId});
+        contractStore().submitted(db_, contractId, engine_.stamp(Stamp::Today), true);
         db_.exec(
             QStringLiteral("UPDATE 员工合同审批情况 SET 审批日期 = NULL, 审批人 = NULL WHERE 合同ID = ?"),
             {contractId});
@@ -143,8 +123,7 @@ EngineResult ContractCirculation::submit(qint64 contractId, const QString& categ
                    {QStringLiteral("合同ID"), QStringLiteral("环节序号"), QStringLiteral("部门代号"),
                     QStringLiteral("岗位代号")},
                    rows);
-    db_.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ? WHERE ID = ?"),
-             {engine_.stamp(Stamp::Today), contractId});
+    contractStore().submitted(db_, contractId, engine_.stamp(Stamp::Today), false);
     t.commit();
     return told({Outcome::Submitted, flow_.submitDone});
 }
@@ -163,8 +142,7 @@ EngineResult ContractCirculation::passAtOnce(qint64 contractId)
                        "审批日期, 审批人) VALUES (?, 0, ?, ?, ?, 1, ?, ?)"),
         {contractId, op_.deptCode, op_.postCode, kContractDirectPass, engine_.stamp(Stamp::NowText),
          op_.name});
-    db_.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 流转结束日期 = ?, 通过 = ? WHERE ID = ?"),
-             {engine_.stamp(Stamp::Today), engine_.stamp(Stamp::Today), true, contractId});
+    contractStore().passedAtOnce(db_, contractId, engine_.stamp(Stamp::Today));
     t.commit();
     return {Outcome::Passed, {}};
 }
@@ -227,8 +205,7 @@ EngineResult ContractCirculation::decideRows(qint64 contractId, bool agree, cons
                             "WHERE 合同ID = ? AND 部门代号 = ? AND 岗位代号 = ? AND 审批日期 IS NULL"),
              {text, now, agree ? 1 : 0, op_.name, contractId, op_.deptCode, op_.postCode});
     const auto end = [&](bool passed) {
-        db_.exec(QStringLiteral("UPDATE 员工合同信息 SET 通过 = ?, 流转结束日期 = ? WHERE ID = ?"),
-                 {passed, now, contractId});
+        contractStore().ended(db_, contractId, now, passed);
         t.commit();
         return EngineResult{passed ? Outcome::Approved : Outcome::Rejected, {}};
     };
@@ -281,8 +258,7 @@ EngineResult ContractCirculation::returnToSubmitter(qint64 contractId, const QSt
     if (const QString refusal = decisionRefusal(contractId, false);
         !refusal.isEmpty() && refusal != kContractNotYet)
         return told({Outcome::Refused, refusal});
-    db_.exec(QStringLiteral("UPDATE 员工合同信息 SET 退回日期 = ?, 退回原因 = ? WHERE ID = ?"),
-             {engine_.stamp(Stamp::NowText), reason, contractId});
+    contractStore().returned(db_, contractId, engine_.stamp(Stamp::NowText), reason);
     t.commit();
     return {Outcome::Returned, {}};
 }

@@ -43,6 +43,15 @@ QString openPostHoldings()
     return QStringLiteral("(SELECT %1 FROM 岗位员工new WHERE 离岗日期 IS NULL)").arg(columns());
 }
 
+QString postHolders()
+{
+    return QStringLiteral(
+        "(SELECT 岗位代号, 员工代号 AS 工号 FROM 岗位员工new WHERE 离岗日期 IS NULL "
+        "UNION ALL SELECT r.岗位代号, r.拟入岗员工编号 FROM 岗位信息new r WHERE COALESCE(r.拟入岗员工编号, "
+        "'') <> '' "
+        "AND NOT EXISTS (SELECT 1 FROM 岗位员工new o WHERE o.岗位代号 = r.岗位代号 AND o.离岗日期 IS NULL))");
+}
+
 QString heldInCondition(const QString& alias)
 {
     return QStringLiteral("%1.入岗日期 <= ? AND (%1.离岗日期 IS NULL OR %1.离岗日期 > ?)").arg(alias);
@@ -84,12 +93,13 @@ bool everHeldAPost(Db& db, const QString& staffNo)
     return db.exists(QStringLiteral("SELECT 1 FROM 岗位员工new WHERE 员工代号 = ?"), {staffNo});
 }
 
-std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QDate& day, const QString& staffNo)
+std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QDate& day,
+                                       const QString& staffNo)
 {
     Query r(db,
             QStringLiteral("SELECT %1 FROM 岗位员工new WHERE 岗位代号 = ? AND 员工代号 <> ? "
                            "AND (离岗日期 IS NULL OR 离岗日期 > ?) ORDER BY %2, ID")
-                .arg(holdingColumns(), db.dialect().orderNullsFirst(QStringLiteral("离岗日期"), false)) +
+                    .arg(holdingColumns(), db.dialect().orderNullsFirst(QStringLiteral("离岗日期"), false)) +
                 db.dialect().limit(1),
             {postCode, staffNo, day.isValid() ? day : QDate::currentDate()});
     if (!r.next())
@@ -99,10 +109,15 @@ std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QD
 
 QString heldUntilText(const PostHolding& other, const QDate& day)
 {
-    const QString until = other.left.isValid() ? other.left.toString(QStringLiteral("yyyy-MM-dd"))
-                                               : QStringLiteral("离岗");
+    const QString until =
+        other.left.isValid() ? other.left.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("离岗");
     return QStringLiteral("该岗位由员工%1在岗至%2，不能自%3起入岗，请重新选择岗位或入岗日期！")
         .arg(other.staffNo, until, day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+bool namedAsHolder(Db& db, const QString& staffNo)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 工号 = ?"), {staffNo});
 }
 
 qint64 enterPost(Db& db, const HoldingEntry& e)

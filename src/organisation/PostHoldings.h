@@ -26,6 +26,11 @@ namespace q::organisation {
 QString postHoldings();
 // The holdings open now (no leaving day).
 QString openPostHoldings();
+// Each post's holder: one row a post with an open holding, with the columns 岗位代号 and 工号 (the
+// holder's staff number), and one a post reserved by a waiting hire, his temporary number as
+// 工号 (a number no employee has yet). Readers that name a post's holder (an approver, the staff
+// of a department's posts) join it beside 岗位信息new on 岗位代号.
+QString postHolders();
 
 // The condition that the holding under `alias` is held on at least one day from `first` to
 // `last` (one day: both the same): entered on or before `last` and not left on or before `first`
@@ -49,6 +54,9 @@ std::vector<PostHolding> holdingsOfPost(Db& db, const QString& postCode);
 bool postHeld(Db& db, const QString& postCode);
 // Whether the person ever held a post (an open or ended holding).
 bool everHeldAPost(Db& db, const QString& staffNo);
+// Whether a post names the person (or a waiting hire's number) as its holder, with or without a
+// holding behind it (an older database may name one without).
+bool namedAsHolder(Db& db, const QString& staffNo);
 // The holding of somebody other than `staffNo` that holds the post on `day` or a later day: an
 // open one, one entered ahead, or one whose leaving is dated after `day`. A move or exit dated
 // ahead frees the holder column at once, but its holder keeps the post's days up to his leaving

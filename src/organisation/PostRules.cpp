@@ -317,10 +317,10 @@ std::optional<DepartmentInfo> departmentInfo(const QString& deptCode, Db& db)
 
 QString freePostCondition(bool ownNumber)
 {
-    const QString open = QStringLiteral(
-        "岗位信息new.终止日期 IS NULL AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE "
-        "岗位员工new.岗位代号 = 岗位信息new.岗位代号 AND "
-        "(岗位员工new.离岗日期 IS NULL OR 岗位员工new.离岗日期 > ?))");
+    const QString open =
+        QStringLiteral("岗位信息new.终止日期 IS NULL AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE "
+                       "岗位员工new.岗位代号 = 岗位信息new.岗位代号 AND "
+                       "(岗位员工new.离岗日期 IS NULL OR 岗位员工new.离岗日期 > ?))");
     if (!ownNumber)
         return open + QStringLiteral(" AND COALESCE(岗位信息new.工号, '') = '' "
                                      "AND COALESCE(岗位信息new.拟入岗员工编号, '') = ''");

@@ -5,6 +5,7 @@
 #include "FlowFixture.h"
 
 #include "approval/ContractCirculation.h"
+#include "approval/ContractStore.h"
 #include "core/Dates.h"
 #include "workflow/contracts/ContractRules.h"
 
@@ -254,3 +255,32 @@ TEST_F(ContractOpinions, AContractEndingTodayNoLongerHoldsBackTheNextOne)
 }
 
 } // namespace
+
+// The circulation keeps no contract state of its own: every read and write of the contract goes
+// to the contracts' owner the program connects at start, and without one nothing is written.
+TEST_F(ContractOpinions, TheCirculationWritesTheContractThroughItsOwnerOnly)
+{
+    contractPath(2, {1});
+    q::approval::setContractStore({});
+    EXPECT_THROW(as("K1").submit(contract, "正式工"), q::DbError);
+    EXPECT_EQ(contractState(), "unsubmitted");
+
+    q::workflow::contracts::offerContractsToApproval();
+    const q::approval::ContractStore owner = q::approval::contractStore();
+    QStringList asked;
+    q::approval::ContractStore recording = owner;
+    recording.submitted = [&](q::Db& d, qint64 id, const QVariant& day, bool again) {
+        asked << "submitted";
+        owner.submitted(d, id, day, again);
+    };
+    recording.ended = [&](q::Db& d, qint64 id, const QVariant& when, bool passed) {
+        asked << (passed ? "passed" : "failed");
+        owner.ended(d, id, when, passed);
+    };
+    q::approval::setContractStore(recording);
+    EXPECT_EQ(as("K1").submit(contract, "正式工").outcome, Outcome::Submitted);
+    EXPECT_EQ(as("A1").approve(contract, "").outcome, Outcome::Approved);
+    EXPECT_EQ(asked, (QStringList{"submitted", "passed"}));
+    EXPECT_EQ(contractState(), "passed");
+    q::workflow::contracts::offerContractsToApproval();
+}

@@ -10,6 +10,7 @@
 #include "approval/ApprovalInbox.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
+#include "workflow/contracts/ContractRules.h"
 
 #include <QStringList>
 #include <atomic>
@@ -64,6 +65,8 @@ protected:
     void SetUp() override
     {
         OrgTest::SetUp();
+        // The contract circulation asks the contracts' owner, as the program's start connects it.
+        q::workflow::contracts::offerContractsToApproval();
         dept("D1", "办公室");
         dept("D2", "审核部");
         for (const char* p : {"A1", "A2", "A3"})

@@ -3,6 +3,7 @@
 // posts, employees and their holdings, attendance types with coverage and memberships.
 
 #include "DbFixture.h"
+#include "PostHolders.h"
 
 #include "core/LoginContext.h"
 #include "core/Money.h"
@@ -115,11 +116,12 @@ protected:
     void catPost(const QString& code, const QString& dept, const QString& category,
                  const QString& holder = {}, const QDate& ended = {})
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 终止日期) "
-            "VALUES (?, ?, ?, ?, ?, ?)",
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 终止日期) "
+            "VALUES (?, ?, ?, ?, ?)",
             {code, QStringLiteral("岗位") + code, dept, category,
-             holder.isEmpty() ? QVariant() : QVariant(holder),
              ended.isValid() ? QVariant(ended) : QVariant()});
+        if (!holder.isEmpty())
+            giveHolder(db(), code, holder);
     }
     // An employee; category is what the record holds (normally the category's name).
     void person(const QString& no, const QString& category, const QString& mainPost = {},
@@ -129,9 +131,12 @@ protected:
             {no, QStringLiteral("姓名") + no, category, mainPost.isEmpty() ? QVariant() : QVariant(mainPost),
              left.isValid() ? QVariant(left) : QVariant()});
     }
-    // A holding; left invalid = still held.
+    // A holding; left invalid = still held. It takes the place of the open holding a post's
+    // holder was given by catPost.
     void holds(const QString& post, const QString& staff, bool main, const QDate& left = {})
     {
+        sql("DELETE FROM 岗位员工new WHERE 岗位代号 = ? AND 员工代号 = ? AND 离岗日期 IS NULL",
+            {post, staff});
         sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) VALUES (?, ?, ?, ?, "
             "?)",
             {post, staff, main, QDate(2020, 1, 1), left.isValid() ? QVariant(left) : QVariant()});

@@ -144,7 +144,7 @@ TEST_F(AttendanceTypeWindowTest, StepsArePickedFromTheTreeAndListAndKeepTheirNum
 
 TEST_F(AttendanceTypeWindowTest, AClerkRowKeepsThePlainNameWhenRewritten)
 {
-    sql("UPDATE 岗位信息new SET 工号 = 'E2' WHERE 岗位代号 = 'P1'");
+    qt_test::giveHolder(db(), "P1", "E2", QDate(2024, 6, 1));
     open();
     clickCell(grid("MSFlexGrid3"), 1, 2);
     clickCell(grid("MSFlexGrid1"), 1, 1);

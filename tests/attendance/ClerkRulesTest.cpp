@@ -67,7 +67,7 @@ TEST_F(ClerkRulesTest, SaveStoresThePlainNameAndRefusesAPostWithoutCode)
     ASSERT_EQ(added.refusal, QString());
 
     // The row shown after the holder changed: the editor keeps the stored plain name.
-    sql("UPDATE 岗位信息new SET 工号 = 'E1' WHERE 岗位代号 = 'P2'");
+    qt_test::giveHolder(db(), "P2", "E1", QDate(2024, 6, 1));
     const ClerkRow shown = loadClerks(db(), typeId, false).at(0);
     ASSERT_EQ(shown.shownName(), "当前：姓名E1 原：姓名E2");
     ClerkForm edit;

@@ -98,7 +98,8 @@ TEST_F(PostHoldingsTest, AReservationPassesToTheHireOrIsGivenUp)
     ASSERT_TRUE(reserved);
     EXPECT_EQ(reserved->postCode, "0001");
     EXPECT_FALSE(reserved->ended);
-    EXPECT_FALSE(q::organisation::claimFreePost(db(), "0001", "E1", QDate(2024, 5, 1))) << "a reserved post is not free";
+    EXPECT_FALSE(q::organisation::claimFreePost(db(), "0001", "E1", QDate(2024, 5, 1)))
+        << "a reserved post is not free";
 
     // The hire agreed: he holds the post and the reservation is gone.
     q::organisation::enterPost(db(), {"0001", "E1", true, QDate(2024, 5, 1)});

@@ -7,6 +7,7 @@
 //     D4 考勤科          P4 考勤员 (E3 王五)
 //   D3 旧部门 (closed)   P9 旧岗位
 
+#include "PostHolders.h"
 #include "core/Db.h"
 
 #include <QDate>
@@ -47,8 +48,10 @@ protected:
     }
     void post(const QString& code, const QString& name, const QString& dept, const QString& holder)
     {
-        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 工号) VALUES (?, ?, ?, ?)",
-                  {code, name, dept, holder.isEmpty() ? QVariant() : QVariant(holder)});
+        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES (?, ?, ?)",
+                  {code, name, dept});
+        if (!holder.isEmpty())
+            giveHolder(this->db(), code, holder);
     }
     void person(const QString& no, const QString& name)
     {

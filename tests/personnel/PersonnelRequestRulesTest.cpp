@@ -3,6 +3,7 @@
 // clerks acting on one request at once.
 
 #include "PersonnelRequestFixture.h"
+#include "PostHolders.h"
 
 #include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
@@ -176,7 +177,7 @@ TEST_F(RequestRules, TheProbationListHoldsTheDepartmentsEmployeesOnProbation)
 
 TEST_F(RequestRules, TheTrailShowsDecisionsTheOpenStepsHolderAndReturns)
 {
-    sql("UPDATE 岗位信息new SET 工号 = 'E2' WHERE 岗位代号 = 'P4'"); // 李四 holds P4 now
+    qt_test::giveHolder(db(), "P4", "E2"); // 李四 holds P4 now
     const qint64 id = stage(RequestKind::Hire, "新人", "");
     ASSERT_EQ(submit(RequestKind::Hire, id).outcome, Outcome::Submitted);
     decide(RequestKind::Hire, id, "D11", "P3", true, "可以");

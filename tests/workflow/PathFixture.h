@@ -6,6 +6,7 @@
 // Post categories 01 管理, 02 技术; employee categories Y1 正式工, Y2 临时工.
 
 #include "OrgFixture.h"
+#include "PostHolders.h"
 
 #include "core/LoginContext.h"
 #include "workflow/approval_paths/ApprovalPathRules.h"
@@ -27,7 +28,7 @@ protected:
         post("P2", "D2");
         post("P3", "D1");
         sql("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E1', '张三')");
-        sql("UPDATE 岗位信息new SET 工号 = 'E1' WHERE 岗位代号 = 'P1'");
+        giveHolder(db(), "P1", "E1");
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('01', '管理'), ('02', '技术')");
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('Y1', '正式工'), ('Y2', '临时工')");
     }

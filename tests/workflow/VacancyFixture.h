@@ -19,6 +19,7 @@ protected:
                  .dept = QStringLiteral("D1"),
                  .name = QStringLiteral("会计"),
                  .holder = QStringLiteral("E1")});
+        period(QStringLiteral("1"), QStringLiteral("E1"), true, QDate(2020, 1, 1));
         postRow({.code = QStringLiteral("2"), .dept = QStringLiteral("D1"), .name = QStringLiteral("出纳")});
         // An ended post nobody holds still stands in the paths that name it.
         postRow({.code = QStringLiteral("3"),
@@ -30,7 +31,6 @@ protected:
                QStringLiteral("调岗"));
         period(QStringLiteral("2"), QStringLiteral("E8"), true, QDate(2023, 2, 1), QDate(2024, 5, 6),
                QStringLiteral("离职"));
-        period(QStringLiteral("1"), QStringLiteral("E1"), true, QDate(2020, 1, 1));
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '普通员工  ')");
     }
 

@@ -160,7 +160,8 @@ TEST_F(VacancyRulesTest, TheReviewListsThePayStepsOfCurrentTypesWithTheirApprove
     postRow({.code = QStringLiteral("4"),
              .dept = QStringLiteral("D2"),
              .name = QStringLiteral("文员"),
-             .holder = QStringLiteral("T-0001")});
+             .holder = QStringLiteral("T-0001"),
+             .reservedBy = QStringLiteral("T-0001")});
     payStep(QStringLiteral("T1"), 5, QStringLiteral("D2"), QStringLiteral("4"));
     QStringList got;
     for (const PayPathStep& s : payPathSteps(db()))
@@ -186,6 +187,8 @@ TEST_F(VacancyRulesTest, CandidatesAreTheHoldersOfADepartmentsPostsTheUnplacedAn
              .dept = QStringLiteral("D1"),
              .name = QStringLiteral("司机"),
              .holder = QStringLiteral("E10")});
+    period(QStringLiteral("5"), QStringLiteral("E1"), false, QDate(2020, 1, 1));
+    period(QStringLiteral("6"), QStringLiteral("E10"), true, QDate(2021, 3, 4));
     sql("INSERT INTO 员工档案 (工号, 姓名, 正式工号, 入职日期) VALUES ('E10', '李四', 'F10', '2021-03-04')");
     sql("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E2', '王五')");
     sql("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E3', '赵六', '2024-03-01')");

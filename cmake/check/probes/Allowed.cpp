@@ -4,7 +4,8 @@
 // class, inside a function, in another namespace, as a template parameter and as a declaration.
 // It includes a header at its area's top that reaches no room. Its SQL reads and writes what no
 // owner guards (other columns of 员工档案, by name or listed by the numbers' owner, a staged
-// record's number, a number as a row's key),
+// record's number, a number as a row's key, a post's other columns, also in a statement built
+// in pieces),
 // and its messages name tables inside other words. Its inline functions are its own: static,
 // in an anonymous namespace, or of parameters no other file's has. Its code is in attendance's
 // namespace, and, being a .cpp, it opens another area's; its header declares types of other
@@ -61,7 +62,14 @@ inline QString probeAllowedStatements(int n)
     const QString listed = QStringLiteral("UPDATE 员工档案 SET %1 WHERE ID = ?")
                                .arg(q::personnel::recordColumnList(columns, QStringLiteral("%1 = ?")));
     const QString message = QStringLiteral("请先设置员工工资福利待遇，再打开员工考勤卡信息管理");
-    return n == 0 ? read : n == 1 ? write : n == 2 ? staged : n == 3 ? listed : message;
+    // A post's other columns, beside another table's 工号; a statement built in pieces of texts
+    // that name no owned table.
+    const QString post = QStringLiteral("SELECT e.工号, p.岗位名称 FROM 员工档案 e JOIN 岗位信息new p "
+                                        "ON p.岗位代号 = e.岗位编号 WHERE e.工号 = ?");
+    static const QString posts = QStringLiteral("岗位信息new");
+    QString built = QStringLiteral("SELECT 岗位名称 FROM ") + posts;
+    built += QStringLiteral(" WHERE 岗位代号 = ?");
+    return n == 0 ? read : n == 1 ? write : n == 2 ? staged : n == 3 ? listed : n == 4 ? post : n == 5 ? built : message;
 }
 static inline int probeLeadingNumber(const QString& text)
 {

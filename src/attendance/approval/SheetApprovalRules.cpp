@@ -7,6 +7,7 @@
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/setup/SheetDays.h"
 #include "core/Dates.h"
+#include "organisation/PostHoldings.h"
 
 #include <QTime>
 #include <algorithm>
@@ -157,8 +158,10 @@ std::vector<TrailStep> approvalTrailOf(Db& db, const QString& sheetNumber)
         QStringLiteral(
             "SELECT a.ID, a.审批环节序号, a.部门代号, d.职能部门名称, a.审批人, e.姓名, a.审批日期, a.同意, "
             "a.审批意见 FROM 考勤表审批 a JOIN 职能部门new d ON a.部门代号 = d.职能部门编号 "
-            "JOIN 岗位信息new p ON a.岗位代号 = p.岗位代号 LEFT JOIN 员工档案 e ON p.工号 = e.工号 "
-            "WHERE a.考勤表编号 = ? ORDER BY a.审批环节序号, a.ID"),
+            "JOIN 岗位信息new p ON a.岗位代号 = p.岗位代号 LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
+            "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 "
+            "WHERE a.考勤表编号 = ? ORDER BY a.审批环节序号, a.ID")
+            .arg(q::organisation::postHolders()),
         {sheetNumber});
     while (q.next()) {
         TrailStep s;

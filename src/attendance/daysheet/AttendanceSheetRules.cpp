@@ -14,6 +14,7 @@
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/RowUpdates.h"
+#include "organisation/PostHoldings.h"
 
 #include <QHash>
 #include <QSet>
@@ -926,8 +927,10 @@ std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber)
                            "a.同意, a.审批意见 "
                            "FROM 考勤表审批 a JOIN 职能部门new d ON a.部门代号 = d.职能部门编号 "
                            "JOIN 岗位信息new p ON a.岗位代号 = p.岗位代号 "
-                           "LEFT JOIN 员工档案 e ON p.工号 = e.工号 "
-                           "WHERE a.考勤表编号 = ? ORDER BY a.审批环节序号, a.ID"),
+                           "LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
+                           "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 "
+                           "WHERE a.考勤表编号 = ? ORDER BY a.审批环节序号, a.ID")
+                .arg(q::organisation::postHolders()),
             {sheetNumber});
     while (q.next()) {
         TrailRow r;

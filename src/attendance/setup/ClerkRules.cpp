@@ -2,6 +2,7 @@
 
 #include "attendance/setup/ApprovalStepRules.h"
 #include "core/Codes.h"
+#include "organisation/PostHoldings.h"
 
 namespace q::attendance {
 
@@ -24,10 +25,13 @@ QString ClerkRow::shownName() const
 
 std::vector<ClerkRow> loadClerks(Db& db, qint64 typeId, bool showEnded)
 {
-    QString sql = QStringLiteral(
-        "SELECT c.ID, c.岗位编号, p.岗位名称, p.终止日期, c.姓名, e.姓名, c.开始日期, c.终止日期 "
-        "FROM 考勤人员设置 c JOIN 岗位信息new p ON c.岗位编号 = p.岗位代号 "
-        "LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE c.考勤ID = ?");
+    QString sql =
+        QStringLiteral(
+            "SELECT c.ID, c.岗位编号, p.岗位名称, p.终止日期, c.姓名, e.姓名, c.开始日期, c.终止日期 "
+            "FROM 考勤人员设置 c JOIN 岗位信息new p ON c.岗位编号 = p.岗位代号 "
+            "LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
+            "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 WHERE c.考勤ID = ?")
+            .arg(q::organisation::postHolders());
     if (!showEnded)
         sql += QStringLiteral(" AND c.终止日期 IS NULL");
     sql += QStringLiteral(" ORDER BY c.开始日期, c.岗位编号, c.ID");

@@ -3,6 +3,7 @@
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
+#include "organisation/PostHoldings.h"
 
 namespace q::payroll {
 
@@ -116,7 +117,9 @@ std::vector<BonusTrailStep> bonusTrail(Db& db, const QString& sheetNumber)
                 "SELECT a.ID, a.序, d.职能部门名称, p.岗位名称, a.审批人, e.姓名, a.审批日期, a.审批意见, "
                 "a.审批结果, a.退回日期, a.退回原因 FROM 奖金单审批 a "
                 "JOIN 职能部门new d ON a.部门 = d.职能部门编号 JOIN 岗位信息new p ON a.岗位 = p.岗位代号 "
-                "LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE a.奖金单编号 = ? ORDER BY a.序"),
+                "LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
+                "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 WHERE a.奖金单编号 = ? ORDER BY a.序")
+                .arg(q::organisation::postHolders()),
             {sheetNumber});
     std::vector<BonusTrailStep> out;
     while (r.next()) {

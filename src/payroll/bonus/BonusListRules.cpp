@@ -347,8 +347,8 @@ std::vector<BonusStaffRow> templateDepartmentStaff(Db& db, const QString& deptNo
     const QString columns = QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.工号, e.姓名, p.岗位类别代号, "
                                            "c.岗位类别名称, e.员工类别 ");
     Query current(db,
-                  columns +
-                      QStringLiteral("FROM 岗位信息new p JOIN 员工档案 e ON p.工号 = e.工号 "
+                  columns + QStringLiteral("FROM 岗位信息new p JOIN ") + q::organisation::postHolders() +
+                      QStringLiteral(" ph ON ph.岗位代号 = p.岗位代号 JOIN 员工档案 e ON ph.工号 = e.工号 "
                                      "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
                                      "WHERE p.职能部门代号 = ? ORDER BY ") +
                       db.dialect().length(QStringLiteral("p.岗位代号")) + QStringLiteral(", p.岗位代号"),

@@ -1,6 +1,7 @@
 #include "payroll/sheettypes/PayHandlerRules.h"
 
 #include "core/Codes.h"
+#include "organisation/PostHoldings.h"
 #include "payroll/sheettypes/PaySheetTypeRules.h"
 
 namespace q::payroll {
@@ -26,11 +27,13 @@ QString PostHolder::itemText() const
 std::vector<PostHolder> postsWithHolders(Db& db, const QString& deptCode)
 {
     std::vector<PostHolder> out;
-    Query q(db,
-            QStringLiteral(
-                "SELECT p.岗位代号, p.岗位名称, p.工号, e.姓名 FROM 岗位信息new p LEFT JOIN 员工档案 e "
-                "ON p.工号 = e.工号 WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号"),
-            {deptCode});
+    Query q(
+        db,
+        QStringLiteral("SELECT p.岗位代号, p.岗位名称, ph.工号, e.姓名 FROM 岗位信息new p LEFT JOIN %1 ph "
+                       "ON ph.岗位代号 = p.岗位代号 LEFT JOIN 员工档案 e ON ph.工号 = e.工号 "
+                       "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号")
+            .arg(q::organisation::postHolders()),
+        {deptCode});
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.str(2), q.str(3)});
     return out;

@@ -235,12 +235,12 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
         }
     }
     {
-        Query q(
-            db,
-            QStringLiteral(
-                "SELECT 岗位名称 FROM 岗位信息new WHERE 工号 = ? AND 终止日期 IS NULL ORDER BY 岗位代号") +
-                db.dialect().limit(1),
-            {staffNo});
+        Query q(db,
+                QStringLiteral("SELECT p.岗位名称 FROM 岗位信息new p JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
+                               "WHERE ph.工号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号")
+                        .arg(q::organisation::postHolders()) +
+                    db.dialect().limit(1),
+                {staffNo});
         if (q.next())
             d.postName = text(q, 0);
     }

@@ -382,8 +382,7 @@ QString deleteUnplacedEmployee(Db& db, const QString& staffNo)
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
     if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo}))
         return kEmployeeGone;
-    if (q::organisation::everHeldAPost(db, staffNo) ||
-        db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 工号 = ?"), {staffNo}) ||
+    if (q::organisation::everHeldAPost(db, staffNo) || q::organisation::namedAsHolder(db, staffNo) ||
         db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ? AND 岗位编号 IS NOT NULL"),
                   {staffNo}))
         return kPlacedCannotBeDeleted;

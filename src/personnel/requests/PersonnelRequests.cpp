@@ -198,8 +198,9 @@ std::vector<TrailLine> approvalTrail(Db& db, RequestKind kind, qint64 requestId)
                 "SELECT s.ID, d.职能部门名称, s.审批人, e.姓名, s.审批日期, s.审批意见, s.退回原因, "
                 "s.同意, COALESCE(s.退回, 0), s.退回日期 FROM %1 s "
                 "JOIN 岗位信息new p ON s.岗位 = p.岗位代号 JOIN 职能部门new d ON s.部门 = d.职能部门编号 "
-                "LEFT JOIN 员工档案 e ON p.工号 = e.工号 WHERE s.TempID = ? ORDER BY s.序号, s.ID")
-                .arg(stepTableOf(kind)),
+                "LEFT JOIN %2 ph ON ph.岗位代号 = p.岗位代号 "
+                "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 WHERE s.TempID = ? ORDER BY s.序号, s.ID")
+                .arg(stepTableOf(kind), q::organisation::postHolders()),
             {requestId});
     std::vector<TrailLine> out;
     while (r.next()) {

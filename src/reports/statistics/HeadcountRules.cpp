@@ -224,8 +224,8 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
     std::vector<QVariant> totalParams = deptParams;
     QString totals =
         QStringLiteral("SELECT COUNT(员工档案.ID), 职能部门new.职能部门编号 FROM 员工档案"
-                       " INNER JOIN 岗位信息new ON 员工档案.工号 = 岗位信息new.工号"
-                       " INNER JOIN %2 H ON H.岗位代号 = 岗位信息new.岗位代号"
+                       " INNER JOIN %2 H ON H.员工代号 = 员工档案.工号"
+                       " INNER JOIN 岗位信息new ON H.岗位代号 = 岗位信息new.岗位代号"
                        " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
                        " WHERE 职能部门new.职能部门编号 IN (%1)")
             .arg(marks, q::organisation::openPostHoldings());
@@ -248,10 +248,10 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
         QStringLiteral("SELECT ") + kRosterColumns +
         QStringLiteral(", 职能部门new.职能部门编号, 职能部门new.职能部门名称, 当前岗位.岗位名称 FROM 员工档案"
                        " INNER JOIN ("
-                       "SELECT 岗位信息new.工号, H.主要岗位, 岗位信息new.岗位名称, "
+                       "SELECT H.员工代号 AS 工号, H.主要岗位, 岗位信息new.岗位名称, "
                        "岗位信息new.岗位代号, 岗位信息new.岗位类别代号, 岗位信息new.职能部门代号"
-                       " FROM 岗位信息new INNER JOIN %2 H ON 岗位信息new.工号 = H.员工代号"
-                       " AND 岗位信息new.岗位代号 = H.岗位代号) 当前岗位 ON 员工档案.工号 = 当前岗位.工号"
+                       " FROM 岗位信息new INNER JOIN %2 H ON 岗位信息new.岗位代号 = H.岗位代号)"
+                       " 当前岗位 ON 员工档案.工号 = 当前岗位.工号"
                        " INNER JOIN 职能部门new ON 当前岗位.职能部门代号 = 职能部门new.职能部门编号"
                        " INNER JOIN 岗位类别 ON 当前岗位.岗位类别代号 = 岗位类别.岗位类别编号"
                        " WHERE 职能部门new.职能部门编号 IN (%1)")

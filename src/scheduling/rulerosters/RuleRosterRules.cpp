@@ -196,8 +196,8 @@ std::vector<CodeNameRow> candidateEmployees(Db& db, const QString& department, c
         params.push_back(c);
     Query q(db,
             QStringLiteral("SELECT a.工号, a.姓名 FROM 员工档案 a "
-                           "JOIN 岗位信息new p ON a.工号 = p.工号 "
-                           "JOIN %3 h ON p.工号 = h.员工代号 AND p.岗位代号 = h.岗位代号 "
+                           "JOIN %3 h ON a.工号 = h.员工代号 "
+                           "JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 "
                            "WHERE p.职能部门代号 = ? AND (h.离岗日期 IS NULL OR h.离岗日期 > ?) "
                            "AND p.岗位类别代号 IN (%1) ORDER BY %2, a.工号")
                 .arg(placeholders(categories.size()), db.dialect().length(QStringLiteral("a.工号")),

@@ -204,13 +204,16 @@ QString statementOf(const KindSql& k)
     return QStringLiteral("SELECT ") + k.ownerCode + QStringLiteral(", ") + k.ownerName +
            QStringLiteral(", ") + k.step +
            QStringLiteral(", 职能部门new.职能部门名称, 岗位信息new.岗位名称, ") + k.postColumn +
-           QStringLiteral(", CASE WHEN 岗位信息new.岗位代号 IS NULL THEN 2 WHEN 岗位信息new.终止日期 IS NOT NULL "
-                          "THEN 1 ELSE 0 END") +
+           QStringLiteral(
+               ", CASE WHEN 岗位信息new.岗位代号 IS NULL THEN 2 WHEN 岗位信息new.终止日期 IS NOT NULL "
+               "THEN 1 ELSE 0 END") +
            QStringLiteral(" FROM ") + k.from + QStringLiteral(" INNER JOIN 职能部门new ON ") + k.deptColumn +
            QStringLiteral(" = 职能部门new.职能部门编号 LEFT JOIN 岗位信息new ON ") + k.postColumn +
-           QStringLiteral(" = 岗位信息new.岗位代号") + k.extraJoin + QStringLiteral(" WHERE ") + k.conditions +
+           QStringLiteral(" = 岗位信息new.岗位代号") + k.extraJoin + QStringLiteral(" LEFT JOIN ") +
+           q::organisation::postHolders() +
+           QStringLiteral(" ph ON ph.岗位代号 = 岗位信息new.岗位代号 WHERE ") + k.conditions +
            QStringLiteral("(岗位信息new.岗位代号 IS NULL OR 岗位信息new.终止日期 IS NOT NULL OR "
-                          "岗位信息new.工号 IS NULL)");
+                          "ph.工号 IS NULL)");
 }
 
 bool tablesExist(Db& db, const QStringList& tables)
@@ -319,15 +322,17 @@ std::vector<PayPathStep> payPathSteps(Db& db)
     Query q(db, QStringLiteral(
                     "SELECT 工资审批路径.ID, 工资审批路径.工资单类别编号, 工资单类型.类型名称,"
                     " 工资审批路径.审批环节序号, 工资审批路径.部门代号, 职能部门new.职能部门名称,"
-                    " 工资审批路径.岗位代号, 岗位信息new.岗位名称, 岗位信息new.工号, 员工档案.姓名,"
+                    " 工资审批路径.岗位代号, 岗位信息new.岗位名称, ph.工号, 员工档案.姓名,"
                     " 岗位信息new.终止日期, 岗位信息new.岗位代号"
                     " FROM 工资审批路径"
                     " INNER JOIN 工资单类型 ON 工资审批路径.工资单类别编号 = 工资单类型.类型编号"
                     " INNER JOIN 职能部门new ON 工资审批路径.部门代号 = 职能部门new.职能部门编号"
                     " LEFT JOIN 岗位信息new ON 工资审批路径.岗位代号 = 岗位信息new.岗位代号"
-                    " LEFT JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
+                    " LEFT JOIN %1 ph ON ph.岗位代号 = 岗位信息new.岗位代号"
+                    " LEFT JOIN 员工档案 ON ph.工号 = 员工档案.工号"
                     " WHERE 工资单类型.终止日期 IS NULL"
-                    " ORDER BY 工资审批路径.工资单类别编号, 工资审批路径.审批环节序号, 工资审批路径.ID"));
+                    " ORDER BY 工资审批路径.工资单类别编号, 工资审批路径.审批环节序号, 工资审批路径.ID")
+                    .arg(q::organisation::postHolders()));
     std::vector<PayPathStep> out;
     while (q.next()) {
         PayPathStep s;
@@ -394,8 +399,10 @@ std::vector<Candidate> departmentHolders(Db& db, const QString& deptCode, const 
 {
     return readCandidates(db,
                           QStringLiteral("SELECT ") + kCandidateColumns +
-                              QStringLiteral(", 岗位信息new.岗位名称 FROM 岗位信息new"
-                                             " INNER JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号"
+                              QStringLiteral(", 岗位信息new.岗位名称 FROM 岗位信息new INNER JOIN ") +
+                              q::organisation::postHolders() +
+                              QStringLiteral(" ph ON ph.岗位代号 = 岗位信息new.岗位代号"
+                                             " INNER JOIN 员工档案 ON ph.工号 = 员工档案.工号"
                                              " WHERE 岗位信息new.职能部门代号 = ?") +
                               byStaffNumber(db) + QStringLiteral(", 岗位信息new.岗位代号"),
                           {deptCode}, deptName);

@@ -1,5 +1,6 @@
 #include "workflow/contracts/ContractRules.h"
 
+#include "approval/ContractStore.h"
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "personnel/browser/ContractStatus.h"
@@ -361,6 +362,55 @@ QString keptOpinion(Db& db, qint64 contractId, const QString& deptCode, const QS
                            "岗位代号 = ? ORDER BY 环节序号, ID"),
             {contractId, deptCode, postCode});
     return q.next() ? q.str(0) : QString();
+}
+
+// ---------------------------------------------------------------- the circulation's reads and writes
+
+void offerContractsToApproval()
+{
+    approval::ContractStore store;
+    store.state = [](Db& db, qint64 id, bool lock) {
+        Query q(db,
+                QStringLiteral("SELECT 提交日期, 流转结束日期, 退回日期 FROM 员工合同信息 WHERE ID = ?") +
+                    (lock ? db.dialect().forUpdate() : QString()),
+                {id});
+        approval::ContractState s;
+        if (!q.next())
+            return s;
+        s.found = true;
+        s.submitted = !q.isNull(0);
+        s.ended = !q.isNull(1);
+        s.returned = !q.isNull(2);
+        return s;
+    };
+    store.otherInForce = [](Db& db, qint64 id, const QVariant& day) {
+        return db.exists(
+            QStringLiteral("SELECT 1 FROM 员工合同信息 o JOIN 员工合同信息 c ON o.员工编号 = c.员工编号 "
+                           "WHERE c.ID = ? AND o.ID <> c.ID AND o.流转结束日期 IS NOT NULL AND o.通过 = ? "
+                           "AND (o.合同中止日期 IS NULL OR o.合同中止日期 > ?)"),
+            {id, true, day});
+    };
+    store.submitted = [](Db& db, qint64 id, const QVariant& day, bool resubmission) {
+        if (resubmission)
+            db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 退回日期 = NULL WHERE ID = ?"),
+                    {day, id});
+        else
+            db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ? WHERE ID = ?"), {day, id});
+    };
+    store.passedAtOnce = [](Db& db, qint64 id, const QVariant& day) {
+        db.exec(
+            QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 流转结束日期 = ?, 通过 = ? WHERE ID = ?"),
+            {day, day, true, id});
+    };
+    store.ended = [](Db& db, qint64 id, const QVariant& when, bool passed) {
+        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 通过 = ?, 流转结束日期 = ? WHERE ID = ?"),
+                {passed, when, id});
+    };
+    store.returned = [](Db& db, qint64 id, const QVariant& when, const QString& reason) {
+        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 退回日期 = ?, 退回原因 = ? WHERE ID = ?"),
+                {when, reason, id});
+    };
+    approval::setContractStore(std::move(store));
 }
 
 } // namespace q::workflow::contracts

@@ -3,7 +3,8 @@
 // see them: the status of a contract, derived from its approval and termination columns and
 // never stored; the register's list, save and termination; the files attached to a contract;
 // the desk's inbox and contract sheet. Submission and decisions go through the contract
-// circulation (approval/ContractCirculation.h).
+// circulation (approval/ContractCirculation.h), which reads and writes the contract's row through
+// this owner (offerContractsToApproval).
 //
 // Every write is one transaction that locks the contract's row and reads its state again
 // inside it; what a window showed decides nothing. Refusals come back as the text to show
@@ -156,5 +157,12 @@ struct ContractSheet
 std::optional<ContractSheet> readContractSheet(Db& db, qint64 id);
 // The opinion kept on the first of the operator's step rows of the contract (empty without).
 QString keptOpinion(Db& db, qint64 contractId, const QString& deptCode, const QString& postCode);
+
+// ---- the owner's answers to the contract circulation
+//
+// This file owns the contracts' rows (cmake/check/owners.txt): the approval engine, built
+// beneath every area, reads and writes a contract's circulation through approval/ContractStore.h,
+// which this gives it. Called by the program at start (connectAreas of app/Startup.h).
+void offerContractsToApproval();
 
 } // namespace q::workflow::contracts

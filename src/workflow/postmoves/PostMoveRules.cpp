@@ -584,11 +584,16 @@ namespace q::workflow {
 
 std::vector<VacantPost> vacantPosts(Db& db, const QString& deptCode)
 {
+    // Free from today on: a post whose holder leaves it on a later day is not offered before then.
+    std::vector<QVariant> values = organisation::posts::freePostValues(QDate::currentDate());
+    values.push_back(deptCode);
     Query q(db,
-            QStringLiteral("SELECT p.岗位代号, p.岗位名称, p.主要职责 FROM 岗位信息new p JOIN 岗位类别 c ON "
-                           "p.岗位类别代号 = c.岗位类别编号 WHERE p.工号 IS NULL AND p.终止日期 IS NULL AND "
-                           "p.职能部门代号 = ? ORDER BY p.岗位代号"),
-            {deptCode});
+            QStringLiteral(
+                "SELECT 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位信息new.主要职责 FROM 岗位信息new "
+                "JOIN 岗位类别 c ON 岗位信息new.岗位类别代号 = c.岗位类别编号 WHERE ") +
+                organisation::posts::freePostCondition() +
+                QStringLiteral(" AND 岗位信息new.职能部门代号 = ? ORDER BY 岗位信息new.岗位代号"),
+            values);
     std::vector<VacantPost> out;
     while (q.next())
         out.push_back({q.str(0), q.str(1) + QLatin1Char('(') +
