@@ -92,23 +92,15 @@ void readThenIncrement(q::Db& db)
 
 TEST_F(TwoUsers, ASecondWriterWaitsForTheFirstAndThenSucceeds)
 {
-    std::atomic<int> waits{0};
-    q::Db::setWaitIndicator([&](bool on) { waits += on ? 1 : 0; });
-    QString failure;
-    std::thread b;
-    {
-        q::Transaction t(db());
-        db().exec("UPDATE t_counter SET n = n + 1 WHERE ID = 1");
-        b = second(readThenIncrement, failure);
-        QThread::msleep(300); // the second writer meets the first one's open transaction
-        t.commit();
-    }
-    b.join();
+    // The first commits once the second is seen waiting for its lock (the hourglass shown, on
+    // SQLite), however long the second takes to get there.
+    bool waited = false;
+    const QString failure = oneAfterTheOther(
+        [](q::Db& first) { first.exec("UPDATE t_counter SET n = n + 1 WHERE ID = 1"); }, readThenIncrement,
+        &waited);
     EXPECT_EQ(failure, QString());
+    EXPECT_TRUE(waited);
     EXPECT_EQ(db().scalar("SELECT n FROM t_counter WHERE ID = 1").toInt(), 2); // no update lost
-    if (db().backend() == q::Backend::SQLite) {
-        EXPECT_GE(waits.load(), 1); // the hourglass was shown while waiting
-    }
 }
 
 TEST_F(TwoUsers, AWriterThatWaitsTooLongGivesUpWithAChineseMessageAndWritesNothing)

@@ -253,7 +253,7 @@ void DbTest::afterNextCommit(std::function<void()> otherUser)
 }
 
 QString DbTest::oneAfterTheOther(const std::function<void(q::Db&)>& first,
-                                 const std::function<void(q::Db&)>& second)
+                                 const std::function<void(q::Db&)>& second, bool* waited)
 {
     const q::ConnectionTarget target = q::login().MainTarget;
     QString failure;
@@ -274,12 +274,19 @@ QString DbTest::oneAfterTheOther(const std::function<void(q::Db&)>& first,
         }
         done = true;
     });
+    // Polled, not slept on: the loop ends as soon as the second is seen waiting or done; its
+    // bound only keeps a second that neither waits nor ends from hanging the run.
+    bool blocked = false;
     for (int i = 0; i < 4000 && !done && !waiting; ++i) {
         if (pid != 0 &&
-            db().scalar(QStringLiteral("SELECT cardinality(pg_blocking_pids(?))"), {pid.load()}).toInt() > 0)
-            break; // the server's lock
+            db().scalar(QStringLiteral("SELECT cardinality(pg_blocking_pids(?))"), {pid.load()}).toInt() > 0) {
+            blocked = true; // the server's lock
+            break;
+        }
         QThread::msleep(5);
     }
+    if (waited)
+        *waited = blocked || waiting;
     t.commit();
     other.join();
     q::Db::setWaitIndicator({});

@@ -43,10 +43,13 @@ protected:
     void afterNextCommit(std::function<void()> otherUser);
     // Two users at once: `first` runs on this connection in a transaction that stays open until
     // `second`, started meanwhile on another connection, waits for it (or has run through without
-    // waiting); then the first commits and the second goes on. Returns the second's failure text
-    // (a DbError), empty when it ran through.
+    // waiting); then the first commits and the second goes on. The order is the database's own:
+    // the first commits once the server shows the second blocked by its lock (PostgreSQL) or the
+    // second's busy handler has been called (SQLite), never after a guessed time. Returns the
+    // second's failure text (a DbError), empty when it ran through; `waited`, when given, tells
+    // whether the second was seen waiting for the first.
     QString oneAfterTheOther(const std::function<void(q::Db&)>& first,
-                             const std::function<void(q::Db&)>& second);
+                             const std::function<void(q::Db&)>& second, bool* waited = nullptr);
     // Two users at once: `work(who, db)` runs on this test's connection (who 0) and at the same
     // moment on a second connection to the same database (who 1), opened in a thread of its own
     // (a connection belongs to the thread that opened it). Returns the database failure of

@@ -16,6 +16,7 @@
 #include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -40,13 +41,14 @@ protected:
                 {"txtRZDate", "2026-03-01"}, {"cobLB", "正式工"},
                 {"txtGWXZ", "3000"},         {"optMan", "男"}};
     }
-    // Each entry is another person: one person is staged once.
-    static HireEntry entry(const QString& post = QStringLiteral("K1 岗位K1"))
+    // Each entry is another person: one person is staged once. The count is the test's own (two
+    // users' threads may take entries at once) and starts above the numbers the tests write
+    // themselves (…150013), so a test never meets another's people, however many ran before it.
+    HireEntry entry(const QString& post = QStringLiteral("K1 岗位K1"))
     {
-        static int people = 0;
         HireEntry e;
         e.values = entries();
-        e.values["txtID"] = QStringLiteral("1101011980021%1").arg(50000 + ++people);
+        e.values["txtID"] = QStringLiteral("1101011980021%1").arg(50100 + ++people_);
         e.postEntry = post;
         e.browserNode = QStringLiteral("D1 办公室");
         e.operatorNo = QStringLiteral("op1");
@@ -68,6 +70,9 @@ protected:
         EXPECT_EQ(s.refusal, "");
         return s.id;
     }
+
+private:
+    std::atomic<int> people_{0};
 };
 
 TEST_F(HireRules, StagingGivesTheTemporaryNumberAndReservesThePost)
