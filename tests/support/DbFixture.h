@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace qt_test {
@@ -25,6 +27,35 @@ void dropEmptyDatabase(const q::ConnectionTarget& target);
 // The bundled schema files before the first one whose name starts with `firstNew`: the schema a
 // database made by the version before that file holds. A name no file starts with fails the test.
 std::vector<q::SchemaFile> schemaFilesBefore(const QString& firstNew);
+
+// Another user on the test's database: `work` runs on a second connection, opened in a thread
+// of its own (a connection belongs to the thread that opened it), from the construction on. The
+// test orders the two users by the database's own locks, never by a guessed time: while it holds
+// a lock the second needs, waitUntilItWaits() returns once the server shows the second blocked by
+// the holder's session (PostgreSQL) or the second's busy handler has been called (SQLite), or once
+// the second has ended without waiting. The one harness of two connections in the tests
+// (DbTest::oneAfterTheOther and atOnce go through it).
+class SecondUser
+{
+public:
+    explicit SecondUser(std::function<void(q::Db&)> work, const QString& connectionName = QStringLiteral("second_user"));
+    ~SecondUser();
+    SecondUser(const SecondUser&) = delete;
+    SecondUser& operator=(const SecondUser&) = delete;
+
+    // `holder` is the connection whose lock the second meets. True when the second was seen
+    // waiting; false when it ended first (or neither happened within a minute).
+    bool waitUntilItWaits(q::Db& holder);
+    // Whether the second has ended.
+    bool ended() const;
+    // Waits for the second to end; its failure text (a DbError), empty when it ran through.
+    QString finish();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::thread thread_;
+};
 
 class DbTest : public ::testing::Test
 {
