@@ -17,7 +17,6 @@
 #include "workflow/recruitment/RecruitRules.h"
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -525,25 +524,10 @@ TEST_F(HireRules, AReligionOfBlanksIsNoReligionWhenStaged)
 
 TEST_F(HireRules, TwoClerksStagingOnePostAtOnceReserveItOnce)
 {
-    const q::ConnectionTarget target = q::login().MainTarget;
     HireSaved mine, theirs;
-    QString failure;
     const HireEntry myEntry = entry(), theirEntry = entry();
-    std::thread other([&, target] {
-        try {
-            q::Db second(QStringLiteral("second_clerk"));
-            second.open(target);
-            theirs = stageHire(second, theirEntry);
-        } catch (const q::DbError& e) {
-            failure = e.description();
-        }
-    });
-    try {
-        mine = stageHire(db(), myEntry);
-    } catch (const q::DbError& e) {
-        failure = e.description();
-    }
-    other.join();
+    const QString failure = atOnce(
+        [&](int who, q::Db& on) { (who == 0 ? mine : theirs) = stageHire(on, who == 0 ? myEntry : theirEntry); });
     ASSERT_EQ(failure, "");
     EXPECT_EQ(int(mine.refusal.isEmpty()) + int(theirs.refusal.isEmpty()), 1);
     const HireSaved& winner = mine.refusal.isEmpty() ? mine : theirs;
@@ -578,27 +562,12 @@ TEST_F(HireRules, APersonStagedOrEmployedIsNotStagedAgain)
 
 TEST_F(HireRules, TwoClerksStagingOnePersonAtOnceStageHimOnce)
 {
-    const q::ConnectionTarget target = q::login().MainTarget;
     const HireEntry myEntry = entry("K1 岗位K1");
     HireEntry theirEntry = entry("K2 岗位K2");
     theirEntry.values["txtID"] = myEntry.values["txtID"];
     HireSaved mine, theirs;
-    QString failure;
-    std::thread other([&, target] {
-        try {
-            q::Db second(QStringLiteral("second_clerk"));
-            second.open(target);
-            theirs = stageHire(second, theirEntry);
-        } catch (const q::DbError& e) {
-            failure = e.description();
-        }
-    });
-    try {
-        mine = stageHire(db(), myEntry);
-    } catch (const q::DbError& e) {
-        failure = e.description();
-    }
-    other.join();
+    const QString failure = atOnce(
+        [&](int who, q::Db& on) { (who == 0 ? mine : theirs) = stageHire(on, who == 0 ? myEntry : theirEntry); });
     ASSERT_EQ(failure, "");
     EXPECT_EQ(int(mine.refusal.isEmpty()) + int(theirs.refusal.isEmpty()), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
