@@ -8,6 +8,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 using qt_test::DbTest;
@@ -31,20 +32,23 @@ protected:
         DbTest::TearDown();
     }
 
-    // Runs `work` on a second connection in a thread; returns its failure text (empty = done).
-    std::thread second(std::function<void(q::Db&)> work, QString& failure, const QString& name = "second")
+    // A second user (the harness's SecondUser) running `work`; joined, its failure text lands in
+    // `failure` (empty = done) and the failure's kind in kind_.
+    struct Second
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        return std::thread([=, this, &failure] {
-            try {
-                q::Db other(name);
-                other.open(target);
-                work(other);
-            } catch (const q::DbError& e) {
-                failure = e.description() + " / " + e.detail();
-                kind_ = e.kind();
-            }
-        });
+        std::unique_ptr<qt_test::SecondUser> user;
+        QString* failure;
+        std::atomic<q::DbError::Kind>* kind;
+        void join()
+        {
+            *failure = user->finish();
+            if (!failure->isEmpty())
+                *kind = user->failureKind();
+        }
+    };
+    Second second(std::function<void(q::Db&)> work, QString& failure, const QString& name = "second")
+    {
+        return {std::make_unique<qt_test::SecondUser>(std::move(work), name), &failure, &kind_};
     }
 
     // Ends the session of the test's own connection from a second one, as an administrator or a
@@ -109,7 +113,7 @@ TEST_F(TwoUsers, AWriterThatWaitsTooLongGivesUpWithAChineseMessageAndWritesNothi
     {
         q::Transaction t(db());
         db().exec("UPDATE t_counter SET n = 5 WHERE ID = 1");
-        std::thread b = second(
+        auto b = second(
             [](q::Db& other) {
                 waitAtMost(other, 200);
                 readThenIncrement(other);

@@ -258,6 +258,7 @@ struct SecondUser::State
     std::atomic<bool> waiting{false}, done{false};
     std::atomic<qint64> pid{0};
     QString failure; // written by the thread before `done`
+    q::DbError::Kind kind = q::DbError::Kind::Other;
 };
 
 SecondUser::SecondUser(std::function<void(q::Db&)> work, const QString& connectionName)
@@ -278,6 +279,7 @@ SecondUser::SecondUser(std::function<void(q::Db&)> work, const QString& connecti
             work(d);
         } catch (const q::DbError& e) {
             state->failure = e.description() + QStringLiteral(" / ") + e.detail();
+            state->kind = e.kind();
         }
         state->done = true;
     });
@@ -301,6 +303,11 @@ bool SecondUser::waitUntilItWaits(q::Db& holder)
         QThread::msleep(5);
     }
     return state_->waiting;
+}
+
+q::DbError::Kind SecondUser::failureKind() const
+{
+    return state_->kind;
 }
 
 bool SecondUser::ended() const

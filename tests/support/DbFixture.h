@@ -50,6 +50,8 @@ public:
     bool ended() const;
     // Waits for the second to end; its failure text (a DbError), empty when it ran through.
     QString finish();
+    // The kind of the second's failure (Other when it ran through); after finish().
+    q::DbError::Kind failureKind() const;
 
 private:
     struct State;
