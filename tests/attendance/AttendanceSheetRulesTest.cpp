@@ -623,7 +623,7 @@ TEST_F(SheetTest, TwoClerksSavingTheSameNewMonthAtOnceGetOneSheet)
         sql("DELETE FROM 考勤表详细");
         sql("DELETE FROM 考勤表");
         QString failure, theirs;
-        std::thread other = otherClerk(
+        auto other = otherClerk(
             [&](Db& o) {
                 SheetModel m = buildSheet(o, in).model;
                 theirs = saveSheet(o, m, {"D1", "李考勤"}, {}).refusal;

@@ -9,7 +9,6 @@
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "scheduling/shifts/ShiftRules.h"
 
-#include <thread>
 
 using namespace q;
 using namespace q::attendance;
@@ -66,31 +65,12 @@ protected:
         return submitHourSheet(on, sheetId, {group, false, QStringLiteral("D1")},
                                QDateTime(june, QTime(9, 0)));
     }
-    // Two clerks at once: `first` runs on the test's connection in a transaction that stays open
-    // while `second` starts on a connection of its own and meets the first one's locks; then the
-    // first commits.
+    // Two clerks at once, through the harness (DbTest::oneAfterTheOther): `first` runs on the
+    // test's connection in a transaction that stays open until `second`, on a connection of its
+    // own, is seen waiting for the first one's locks; then the first commits.
     template <typename First, typename Second> void oneAfterTheOther(First first, Second second)
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        QString failure;
-        std::thread other;
-        {
-            q::Transaction t(db());
-            first(db());
-            other = std::thread([&] {
-                try {
-                    q::Db clerk2(QStringLiteral("clerk2"));
-                    clerk2.open(target);
-                    second(clerk2);
-                } catch (const q::DbError& e) {
-                    failure = e.description();
-                }
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            t.commit();
-        }
-        other.join();
-        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(DbTest::oneAfterTheOther(first, second), QString());
     }
 };
 

@@ -3,7 +3,6 @@
 #include "attendance/hoursheet/HourVoucherRules.h"
 #include "core/LoginContext.h"
 
-#include <thread>
 
 using namespace q;
 using namespace q::attendance;
@@ -95,26 +94,10 @@ TEST_F(HourVoucherTest, WithoutBothPunchesNoVoucherIsIssued)
 // draws the next serial.
 TEST_F(HourVoucherTest, TwoClerksAtOnceGetDistinctNumbers)
 {
-    const ConnectionTarget target = login().MainTarget;
     HourVoucherResult second;
-    QString failure;
-    std::thread other;
-    {
-        Transaction t(db());
-        ASSERT_EQ(issueHourVoucher(db(), issue("20240608", "E1")).number, "2024-1");
-        other = std::thread([&] {
-            try {
-                Db db2("clerk2");
-                db2.open(target);
-                second = issueHourVoucher(db2, issue("20240608", "E2"));
-            } catch (const DbError& e) {
-                failure = e.description();
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        t.commit();
-    }
-    other.join();
+    const QString failure = oneAfterTheOther(
+        [&](Db& first) { ASSERT_EQ(issueHourVoucher(first, issue("20240608", "E1")).number, "2024-1"); },
+        [&](Db& db2) { second = issueHourVoucher(db2, issue("20240608", "E2")); });
     EXPECT_EQ(failure, "");
     EXPECT_EQ(second.number, "2024-2");
     EXPECT_EQ(count("SELECT COUNT(DISTINCT 调休单编号) FROM 员工调休单"), 2);

@@ -180,7 +180,7 @@ TEST_F(SheetTest, TwoClerksMatchingAtOnceStoreEachEmployeeDayOnce)
         sql("DELETE FROM 考勤机数据匹配信息");
         QString failure;
         int theirs = -1;
-        std::thread other = otherClerk(
+        auto other = otherClerk(
             [&](Db& o) {
                 SheetModel m = buildSheet(o, in).model;
                 theirs = runMatching(o, m, MatchScope::All, kTolerances, kJulyFirst);

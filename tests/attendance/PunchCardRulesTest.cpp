@@ -11,8 +11,6 @@
 #include "personnel/record/CardHoldings.h"
 #include "personnel/settings/StaffNumber.h"
 
-#include <QThread>
-#include <thread>
 
 using namespace q;
 using namespace q::attendance;
@@ -147,25 +145,11 @@ TEST_F(PunchCardTest, TwoClerksGivingOneCardAtOnceGiveItOnce)
     employee("000009", "辛", {}, {}, "CAFE0009", QDate(2025, 1, 1));
     const CardEmployee a = listed(employee("000001", "甲"));
     const CardEmployee b = listed(employee("000002", "乙"));
-    const ConnectionTarget target = login().MainTarget;
-    QString refusal, failure;
-    std::thread other;
-    {
-        Transaction first(db());
-        ASSERT_EQ(issueCard(db(), a, "", "CAFE0009", day1), QString());
-        other = std::thread([&] {
-            try {
-                Db second(QStringLiteral("other_clerk"));
-                second.open(target);
-                refusal = issueCard(second, b, "", "CAFE0009", day1);
-            } catch (const DbError& e) {
-                failure = e.description() + " / " + e.detail();
-            }
-        });
-        QThread::msleep(300); // the other clerk's issue meets this one's open transaction
-        first.commit();
-    }
-    other.join();
+    QString refusal;
+    // The other clerk's issue meets this one's open transaction.
+    const QString failure = oneAfterTheOther(
+        [&](Db& first) { ASSERT_EQ(issueCard(first, a, "", "CAFE0009", day1), QString()); },
+        [&](Db& second) { refusal = issueCard(second, b, "", "CAFE0009", day1); });
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(refusal, "该卡目前由甲使用，不能发给乙使用");
     EXPECT_EQ(history(), QStringList({"000009|CAFE0009||1201", "000001|CAFE0009|1201|"}));

@@ -11,8 +11,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <thread>
-#include <QThread>
+#include <optional>
 
 using namespace q;
 using namespace q::attendance;
@@ -369,24 +368,16 @@ TEST_F(PunchImportTest, TwoClerksImportingTheSameMonthAtOnceStoreEachPunchOnce)
 {
     ExternalRead r = read();
     checkStaffCodes(db(), r.entries);
-    const q::ConnectionTarget target = q::login().MainTarget;
-    QString failure;
-    std::thread other;
+    std::optional<qt_test::SecondUser> other;
+    bool waited = false;
     const auto meanwhile = [&] {
-        other = std::thread([&] {
-            try {
-                Db second(QStringLiteral("other_clerk"));
-                second.open(target);
-                importPunches(second, r.entries, r.punches, start, end);
-            } catch (const DbError& e) {
-                failure = e.description() + " / " + e.detail();
-            }
-        });
-        QThread::msleep(300); // the other clerk's import meets this one's open transaction
+        other.emplace([&](Db& second) { importPunches(second, r.entries, r.punches, start, end); });
+        waited = other->waitUntilItWaits(db()); // the other clerk's import meets this one's lock
     };
     EXPECT_EQ(importPunches(db(), r.entries, r.punches, start, end, meanwhile).imported, 6);
-    other.join();
-    EXPECT_EQ(failure, QString());
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->finish(), QString());
+    EXPECT_TRUE(waited);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤机数据").toInt(), 6);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM (SELECT DISTINCT CodeNo, 时间 FROM 考勤机数据) d").toInt(), 6);
 }

@@ -11,7 +11,6 @@
 #include "scheduling/rulerosters/RuleRosterRules.h"
 #include "scheduling/shifts/MembershipRules.h"
 
-#include <QThread>
 
 using namespace q;
 using namespace q::attendance;
@@ -142,8 +141,8 @@ TEST_F(RosterSheetSeams, ARosterSaveBesideASubmissionWaitsAndIsRefused)
         Transaction t(db());
         ASSERT_EQ(submitSheet(db(), m.sheetId, {group, false, "D1", m.period}, QDateTime::currentDateTime()),
                   QString());
-        std::thread other = otherClerk([&](Db& o) { theirs = ruleRoster(o, {"E1"}, 1, 30, "01"); }, failure);
-        QThread::msleep(300); // the other clerk is waiting for this transaction by now
+        auto other = otherClerk([&](Db& o) { theirs = ruleRoster(o, {"E1"}, 1, 30, "01"); }, failure);
+        EXPECT_TRUE(other.waitUntilItWaits(db())); // the other clerk waits for this transaction
         t.commit();
         other.join();
     }

@@ -1,6 +1,5 @@
 #include "ApprovalFixture.h"
 
-#include <thread>
 
 using namespace q::attendance;
 using qt_test::ApprovalTest;
@@ -263,26 +262,10 @@ TEST_F(ApprovalTest, TwoApproversOnTwoConnectionsGiveOneDecision)
     path(1, "A1");
     path(2, "A2");
     const qint64 step = waitingStep(1, "D2", "A1");
-    const q::ConnectionTarget target = q::login().MainTarget;
     DecisionResult second;
-    QString failure;
-    std::thread other;
-    {
-        q::Transaction t(db());
-        ASSERT_EQ(agreeSheet(db(), decision(step, "D2", "A1")).outcome, Outcome::NextStep);
-        other = std::thread([&] {
-            try {
-                q::Db db2("approver2");
-                db2.open(target);
-                second = disagreeSheet(db2, decision(step, "D2", "A1", "不同意"));
-            } catch (const q::DbError& e) {
-                failure = e.description();
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        t.commit();
-    }
-    other.join();
+    const QString failure = oneAfterTheOther(
+        [&](q::Db& first) { ASSERT_EQ(agreeSheet(first, decision(step, "D2", "A1")).outcome, Outcome::NextStep); },
+        [&](q::Db& db2) { second = disagreeSheet(db2, decision(step, "D2", "A1", "不同意")); });
     EXPECT_EQ(failure, "");
     EXPECT_EQ(second.refusal, kAlreadyDecided);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批 WHERE 考勤表编号 = ?", {number}), 2);

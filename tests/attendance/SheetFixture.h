@@ -8,7 +8,7 @@
 #include "core/LoginContext.h"
 
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace qt_test {
 
@@ -117,16 +117,26 @@ protected:
         t.commit();
         return {id, group, QStringLiteral("202406")};
     }
-    // Runs `work` on a second connection, as another clerk, in a thread; a database failure
-    // there lands in `failure`. With waitAtMost, that clerk gives up waiting for a lock held
-    // here after so many milliseconds.
-    std::thread otherClerk(std::function<void(q::Db&)> work, QString& failure, int waitAtMost = 0)
+    // Another clerk on a second connection (the harness's SecondUser) running `work`; a database
+    // failure there lands in `failure` when he is joined. With waitAtMost, that clerk gives up
+    // waiting for a lock held here after so many milliseconds.
+    struct OtherClerk
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        return std::thread([=, &failure] {
-            try {
-                q::Db other(QStringLiteral("other_clerk"));
-                other.open(target);
+        std::unique_ptr<SecondUser> user;
+        QString* failure = nullptr;
+        // Returns once he is seen waiting for a lock `holder` holds (or has ended).
+        bool waitUntilItWaits(q::Db& holder) { return user->waitUntilItWaits(holder); }
+        void join() { *failure = user->finish(); }
+    };
+    OtherClerk otherClerk(std::function<void(q::Db&)> work, QString& failure, int waitAtMost = 0)
+    {
+        auto user = std::make_unique<SecondUser>(
+            [work = std::move(work), waitAtMost](q::Db& other) {
+                // The wait limit is the process's: put back whatever the work did.
+                struct Restore
+                {
+                    ~Restore() { q::Db::setWriteWaitLimit(15000); }
+                } restore;
                 if (waitAtMost > 0) {
                     if (other.backend() == q::Backend::PostgreSQL)
                         other.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(waitAtMost));
@@ -134,11 +144,9 @@ protected:
                         q::Db::setWriteWaitLimit(waitAtMost);
                 }
                 work(other);
-            } catch (const q::DbError& e) {
-                failure = e.description() + QStringLiteral(" / ") + e.detail();
-            }
-            q::Db::setWriteWaitLimit(15000);
-        });
+            },
+            QStringLiteral("other_clerk"));
+        return {std::move(user), &failure};
     }
 };
 

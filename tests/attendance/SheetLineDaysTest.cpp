@@ -287,7 +287,7 @@ TEST_F(SheetLineDays, TwoClerksMatchingOnePersonOnTwoTypesKeepEachTypesResults)
     SheetModel second = buildSheet(db(), {group2, june, 0, 1}).model;
     QString failure;
     int stored = 0;
-    std::thread other = otherClerk(
+    auto other = otherClerk(
         [&](Db& on) { stored = runMatching(on, second, MatchScope::All, {}, today); }, failure);
     const int mine = runMatching(db(), first, MatchScope::All, {}, today);
     other.join();

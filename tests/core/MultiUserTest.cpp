@@ -8,6 +8,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 using qt_test::DbTest;
@@ -31,20 +32,23 @@ protected:
         DbTest::TearDown();
     }
 
-    // Runs `work` on a second connection in a thread; returns its failure text (empty = done).
-    std::thread second(std::function<void(q::Db&)> work, QString& failure, const QString& name = "second")
+    // A second user (the harness's SecondUser) running `work`; joined, its failure text lands in
+    // `failure` (empty = done) and the failure's kind in kind_.
+    struct Second
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        return std::thread([=, this, &failure] {
-            try {
-                q::Db other(name);
-                other.open(target);
-                work(other);
-            } catch (const q::DbError& e) {
-                failure = e.description() + " / " + e.detail();
-                kind_ = e.kind();
-            }
-        });
+        std::unique_ptr<qt_test::SecondUser> user;
+        QString* failure;
+        std::atomic<q::DbError::Kind>* kind;
+        void join()
+        {
+            *failure = user->finish();
+            if (!failure->isEmpty())
+                *kind = user->failureKind();
+        }
+    };
+    Second second(std::function<void(q::Db&)> work, QString& failure, const QString& name = "second")
+    {
+        return {std::make_unique<qt_test::SecondUser>(std::move(work), name), &failure, &kind_};
     }
 
     // Ends the session of the test's own connection from a second one, as an administrator or a
@@ -92,23 +96,15 @@ void readThenIncrement(q::Db& db)
 
 TEST_F(TwoUsers, ASecondWriterWaitsForTheFirstAndThenSucceeds)
 {
-    std::atomic<int> waits{0};
-    q::Db::setWaitIndicator([&](bool on) { waits += on ? 1 : 0; });
-    QString failure;
-    std::thread b;
-    {
-        q::Transaction t(db());
-        db().exec("UPDATE t_counter SET n = n + 1 WHERE ID = 1");
-        b = second(readThenIncrement, failure);
-        QThread::msleep(300); // the second writer meets the first one's open transaction
-        t.commit();
-    }
-    b.join();
+    // The first commits once the second is seen waiting for its lock (the hourglass shown, on
+    // SQLite), however long the second takes to get there.
+    bool waited = false;
+    const QString failure = oneAfterTheOther(
+        [](q::Db& first) { first.exec("UPDATE t_counter SET n = n + 1 WHERE ID = 1"); }, readThenIncrement,
+        &waited);
     EXPECT_EQ(failure, QString());
+    EXPECT_TRUE(waited);
     EXPECT_EQ(db().scalar("SELECT n FROM t_counter WHERE ID = 1").toInt(), 2); // no update lost
-    if (db().backend() == q::Backend::SQLite) {
-        EXPECT_GE(waits.load(), 1); // the hourglass was shown while waiting
-    }
 }
 
 TEST_F(TwoUsers, AWriterThatWaitsTooLongGivesUpWithAChineseMessageAndWritesNothing)
@@ -117,7 +113,7 @@ TEST_F(TwoUsers, AWriterThatWaitsTooLongGivesUpWithAChineseMessageAndWritesNothi
     {
         q::Transaction t(db());
         db().exec("UPDATE t_counter SET n = 5 WHERE ID = 1");
-        std::thread b = second(
+        auto b = second(
             [](q::Db& other) {
                 waitAtMost(other, 200);
                 readThenIncrement(other);

@@ -13,7 +13,6 @@
 
 #include <QSet>
 #include <functional>
-#include <thread>
 
 using namespace q;
 using namespace q::payroll;
@@ -44,24 +43,7 @@ protected:
     // description of a database failure of either, or empty.
     QString atOnce(const std::function<void(Db&)>& mine, const std::function<void(Db&)>& theirs)
     {
-        const ConnectionTarget target = login().MainTarget;
-        QString failure;
-        std::thread other([&] {
-            try {
-                Db second(QStringLiteral("second_user"));
-                second.open(target);
-                theirs(second);
-            } catch (const DbError& e) {
-                failure = e.description();
-            }
-        });
-        try {
-            mine(db());
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-        other.join();
-        return failure;
+        return DbTest::atOnce([&](int who, Db& on) { who == 0 ? mine(on) : theirs(on); });
     }
     QStringList amounts(const std::vector<BonusLine>& ls)
     {

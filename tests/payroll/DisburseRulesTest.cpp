@@ -18,7 +18,6 @@
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <functional>
-#include <thread>
 
 using namespace q;
 using namespace q::payroll::disbursement;
@@ -35,14 +34,7 @@ protected:
     // Runs mine on the test's connection and theirs on a second user's at the same time.
     void atOnce(const std::function<void(Db&)>& mine, const std::function<void(Db&)>& theirs)
     {
-        const ConnectionTarget target = login().MainTarget;
-        std::thread other([&] {
-            Db second(QStringLiteral("second_clerk"));
-            second.open(target);
-            theirs(second);
-        });
-        mine(db());
-        other.join();
+        EXPECT_EQ(DbTest::atOnce([&](int who, Db& on) { who == 0 ? mine(on) : theirs(on); }), QString());
     }
     Money itemAmount(qint64 row, const QString& code)
     {

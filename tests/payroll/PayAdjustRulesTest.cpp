@@ -9,7 +9,6 @@
 #include "payroll/paysettings/UniformSetupRules.h"
 
 #include <atomic>
-#include <thread>
 
 using namespace q;
 using namespace q::payroll;
@@ -527,45 +526,16 @@ TEST_F(PayAdjustRules, OnlyMembershipsOfTheTypeStillPaidThisMonthAreTreated)
     EXPECT_EQ(adjustSingleItem(db(), in), kNoMemberTreated);
 }
 
-namespace {
-
-// Runs work on the test's connection and, at the same time, on a second user's; the first
-// database failure of either, or empty.
-QString twoUsersAtOnce(q::Db& mine, const std::function<void(q::Db&)>& work)
-{
-    const q::ConnectionTarget target = q::login().MainTarget;
-    QString failure;
-    std::thread other([&] {
-        try {
-            q::Db second(QStringLiteral("second_adjuster"));
-            second.open(target);
-            work(second);
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    });
-    try {
-        work(mine);
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    other.join();
-    return failure;
-}
-
-} // namespace
-
 TEST_F(PayAdjustRules, TwoUsersSettingUpTheSameMembersAtOnceSetThemUpOnce)
 {
     sql("UPDATE 工资单类型对应员工 SET 工资结构 = NULL");
     sql("DELETE FROM 工资福利待遇");
     std::atomic<int> refused = 0;
-    EXPECT_EQ(twoUsersAtOnce(
-                  db(),
-                  [&](q::Db& on) {
-                      if (!applyUniformSetup(on, {"T1", s2, "S2 新结构", "202608", {m1, m2, m3}}).isEmpty())
-                          ++refused;
-                  }),
+    // Both users at once (the harness's atOnce); the first database failure of either, or none.
+    EXPECT_EQ(atOnce([&](int, q::Db& on) {
+                  if (!applyUniformSetup(on, {"T1", s2, "S2 新结构", "202608", {m1, m2, m3}}).isEmpty())
+                      ++refused;
+              }),
               QString());
     EXPECT_EQ(refused, 1); // the later one found them all set up
     for (qint64 member : {m1, m2, m3})
@@ -583,7 +553,7 @@ TEST_F(PayAdjustRules, TwoUsersRaisingTheSameItemAtOnceLoseNoRaise)
                 throw DbError(-1, "refused");
         }
     };
-    EXPECT_EQ(twoUsersAtOnce(db(), raise), QString());
+    EXPECT_EQ(atOnce([&](int, q::Db& on) { raise(on); }), QString());
     EXPECT_EQ(openAmountText(m1, "A1"), "1020.00");
     EXPECT_EQ(openAmountText(m2, "A1"), "1020.00");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A1'", {m1}), 21);

@@ -6,7 +6,6 @@
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 
-#include <thread>
 
 using namespace q;
 using namespace q::payroll;
@@ -258,24 +257,10 @@ TEST_F(PayAssignmentRules, TwoOpenMembershipsOfOnePostAreEachFoundAndTheShownOne
 
 TEST_F(PayAssignmentRules, TwoUsersSavingAtOnceStoreOneAssignment)
 {
-    const ConnectionTarget target = login().MainTarget;
     const AssignmentInput in = input();
-    QString mine, theirs, failure;
-    std::thread other([&] {
-        try {
-            Db second(QStringLiteral("second_user"));
-            second.open(target);
-            theirs = saveAssignment(second, in, nullptr);
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    });
-    try {
-        mine = saveAssignment(db(), in, nullptr);
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    other.join();
+    QString mine, theirs;
+    const QString failure =
+        atOnce([&](int who, Db& on) { (who == 0 ? mine : theirs) = saveAssignment(on, in, nullptr); });
     EXPECT_EQ(failure, QString()) << "the second save is refused, never a database failure";
     EXPECT_EQ(QStringList({mine, theirs}).count(kAlreadyAssigned), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工"), 1);

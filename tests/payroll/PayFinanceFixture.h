@@ -7,7 +7,6 @@
 #include "core/Money.h"
 
 #include <functional>
-#include <thread>
 
 namespace qt_test {
 
@@ -72,24 +71,7 @@ protected:
     // the database failures of either, empty when there was none.
     QString atOnce(const std::function<void(q::Db&)>& mine, const std::function<void(q::Db&)>& theirs)
     {
-        QString failure;
-        const q::ConnectionTarget target = q::login().MainTarget;
-        std::thread other([&] {
-            try {
-                q::Db second(QStringLiteral("second_user"));
-                second.open(target);
-                theirs(second);
-            } catch (const q::DbError& e) {
-                failure += e.description();
-            }
-        });
-        try {
-            mine(this->db());
-        } catch (const q::DbError& e) {
-            failure += e.description();
-        }
-        other.join();
-        return failure;
+        return this->DbTest::atOnce([&](int who, q::Db& on) { who == 0 ? mine(on) : theirs(on); });
     }
 };
 

@@ -6,7 +6,6 @@
 #include "core/LoginContext.h"
 #include "payroll/items/PayItemRules.h"
 
-#include <thread>
 
 using namespace q;
 using namespace q::payroll;
@@ -132,28 +131,12 @@ TEST_F(PayItemRules, TheDisplayOrderNumbersTheListedItemsOnly)
 TEST_F(PayItemRules, TwoUsersAddingTheSameCodesAtOnceGetEachCodeOnceAndAPlainRefusal)
 {
     addPayCategory(db(), {"C1", "基本工资", "", false});
-    const ConnectionTarget target = login().MainTarget;
     QStringList mine, theirs;
-    QString failure;
     const auto work = [this](Db& d, QStringList& refusals) {
         for (int i = 0; i < 20; ++i)
             refusals << addPayItem(d, item(QStringLiteral("B%1").arg(i)));
     };
-    std::thread other([&] {
-        try {
-            Db second(QStringLiteral("second_user"));
-            second.open(target);
-            work(second, theirs);
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    });
-    try {
-        work(db(), mine);
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    other.join();
+    const QString failure = atOnce([&](int who, Db& on) { work(on, who == 0 ? mine : theirs); });
     EXPECT_EQ(failure, QString()) << "a duplicate code is refused, never a database failure";
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资项目"), 20);
     for (int i = 0; i < 20; ++i)

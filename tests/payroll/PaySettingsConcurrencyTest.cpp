@@ -7,7 +7,6 @@
 #include "payroll/paysettings/PayDetailRules.h"
 
 #include <latch>
-#include <thread>
 
 using namespace qt_test;
 
@@ -20,24 +19,7 @@ protected:
     // one (user 1); the failures of both, if any.
     template <typename Work> QString twoUsers(Work work)
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        QString failure;
-        std::thread other([&, target] {
-            try {
-                q::Db second(QStringLiteral("second_user"));
-                second.open(target);
-                work(second, 1);
-            } catch (const q::DbError& e) {
-                failure += e.description() + " / " + e.detail();
-            }
-        });
-        try {
-            work(db(), 0);
-        } catch (const q::DbError& e) {
-            failure += e.description() + " / " + e.detail();
-        }
-        other.join();
-        return failure;
+        return atOnce([&](int user, q::Db& on) { work(on, user); });
     }
 };
 

@@ -596,7 +596,6 @@ TEST_F(PaySheetRules, TwoHandlersSavingOneLoadedSheetAtOnceLoseNoCorrection)
     twoMembers();
     PaySheet s = built();
     const QString number = savePaySheet(db(), s, {}).number;
-    const ConnectionTarget target = login().MainTarget;
     std::atomic<int> loaded = 0;
     SaveResult results[2];
     QString failures[2];
@@ -621,17 +620,8 @@ TEST_F(PaySheetRules, TwoHandlersSavingOneLoadedSheetAtOnceLoseNoCorrection)
             failures[who] = e.description() + " / " + e.detail();
         }
     };
-    std::thread other([&] {
-        Db second(QStringLiteral("second_handler"));
-        try {
-            second.open(target);
-        } catch (const DbError& e) {
-            failures[1] = e.description();
-        }
-        handler(second, 1, QStringLiteral("7000"));
-    });
-    handler(db(), 0, QStringLiteral("6000"));
-    other.join();
+    EXPECT_EQ(atOnce([&](int who, Db& on) { handler(on, who, who == 0 ? QStringLiteral("6000") : QStringLiteral("7000")); }),
+              QString());
     EXPECT_EQ(failures[0] + failures[1], QString());
     EXPECT_EQ(results[0].refusal + results[1].refusal, kRowChangedByOtherUser) << "exactly one of them saves";
     const bool firstSaved = results[0].refusal.isEmpty();
@@ -642,26 +632,15 @@ TEST_F(PaySheetRules, TwoHandlersSavingOneLoadedSheetAtOnceLoseNoCorrection)
 TEST_F(PaySheetRules, TwoHandlersSavingTheSameBatchAtOnceGetOneSheet)
 {
     twoMembers();
-    const ConnectionTarget target = login().MainTarget;
     SaveResult mine, theirs;
-    QString failure;
     PaySheet a = built();
     PaySheet b = built();
-    std::thread other([&] {
-        try {
-            Db second(QStringLiteral("second_handler"));
-            second.open(target);
-            theirs = savePaySheet(second, b, {});
-        } catch (const DbError& e) {
-            failure = e.description() + " / " + e.detail();
-        }
+    const QString failure = atOnce([&](int who, Db& on) {
+        if (who == 0)
+            mine = savePaySheet(on, a, {});
+        else
+            theirs = savePaySheet(on, b, {});
     });
-    try {
-        mine = savePaySheet(db(), a, {});
-    } catch (const DbError& e) {
-        failure = e.description() + " / " + e.detail();
-    }
-    other.join();
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细"), 2);

@@ -208,8 +208,6 @@ TEST_F(PaySheetTypeRules, AStepGoneBeforeItWasStampedIsNeitherDeletedChangedNorM
 
 TEST_F(PaySheetTypeRules, TwoUsersChangingOnePathAtOnceLeaveItNumberedOneToN)
 {
-    const ConnectionTarget target = login().MainTarget;
-    QString failure;
     int added[2] = {0, 0}, deleted[2] = {0, 0};
     std::atomic<int> ready = 0;
     // Both users start together once connected. Each adds 30 steps; after every third it moves the first step
@@ -232,21 +230,12 @@ TEST_F(PaySheetTypeRules, TwoUsersChangingOnePathAtOnceLeaveItNumberedOneToN)
             }
         }
     };
-    std::thread other([&] {
-        try {
-            Db second(QStringLiteral("second_user"));
-            second.open(target);
-            work(second, 1, "D2 薪资科", "P2 薪资主管");
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
+    const QString failure = atOnce([&](int who, Db& d) {
+        if (who == 0)
+            work(d, 0, "D1 人事部", "P1 人事经理");
+        else
+            work(d, 1, "D2 薪资科", "P2 薪资主管");
     });
-    try {
-        work(db(), 0, "D1 人事部", "P1 人事经理");
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    other.join();
     EXPECT_EQ(failure, QString());
     const QStringList path = pathDepartments("T1");
     EXPECT_EQ(added[0] + added[1], 60);

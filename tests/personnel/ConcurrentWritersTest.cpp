@@ -10,7 +10,6 @@
 #include "personnel/settings/StaffNumber.h"
 
 #include <QSet>
-#include <thread>
 
 namespace {
 
@@ -21,22 +20,7 @@ protected:
     template <typename Work>
     void twoUsers(Work work, QStringList& mine, QStringList& theirs, QString& failure)
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        std::thread other([&, target] {
-            try {
-                q::Db second(QStringLiteral("second_user"));
-                second.open(target);
-                work(second, theirs);
-            } catch (const q::DbError& e) {
-                failure = e.description() + " / " + e.detail();
-            }
-        });
-        try {
-            work(db(), mine);
-        } catch (const q::DbError& e) {
-            failure = e.description() + " / " + e.detail();
-        }
-        other.join();
+        failure = atOnce([&](int who, q::Db& on) { work(on, who == 0 ? mine : theirs); });
     }
 };
 

@@ -9,7 +9,6 @@
 #include "core/LoginContext.h"
 
 #include <atomic>
-#include <thread>
 
 using namespace q::personnel;
 using q::approval::Outcome;
@@ -328,24 +327,13 @@ protected:
     // Runs mine on the test's connection and theirs on a second one at the same time.
     template <typename Mine, typename Theirs> void atOnce(Mine mine, Theirs theirs)
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        QString failure;
-        std::thread other([&, target] {
-            try {
-                q::Db second(QStringLiteral("second_clerk"));
-                second.open(target);
-                theirs(second);
-            } catch (const q::DbError& e) {
-                failure = e.description() + " / " + e.detail();
-            }
-        });
-        try {
-            mine(db());
-        } catch (const q::DbError& e) {
-            ADD_FAILURE() << (e.description() + " / " + e.detail()).toStdString();
-        }
-        other.join();
-        ASSERT_EQ(failure, QString());
+        ASSERT_EQ(DbTest::atOnce([&](int who, q::Db& on) {
+                      if (who == 0)
+                          mine(on);
+                      else
+                          theirs(on);
+                  }),
+                  QString());
     }
 };
 

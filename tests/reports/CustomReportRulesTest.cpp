@@ -6,7 +6,6 @@
 #include "reports/builder/ReportSchemes.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace q;
 using namespace q::reports;
@@ -212,23 +211,12 @@ TEST_F(CustomReportRulesTest, TwoUsersAddingSchemesOfTheSameNamesGetEachNameOnce
         }
     };
     int mineAdded = 0, mineRefused = 0, theirsAdded = 0, theirsRefused = 0;
-    QString failure;
-    const ConnectionTarget target = login().MainTarget;
-    std::thread other([&] {
-        try {
-            Db second(QStringLiteral("second_user"));
-            second.open(target);
-            addAll(second, "P2", theirsAdded, theirsRefused);
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
+    const QString failure = atOnce([&](int who, Db& on) {
+        if (who == 0)
+            addAll(on, "P1", mineAdded, mineRefused);
+        else
+            addAll(on, "P2", theirsAdded, theirsRefused);
     });
-    try {
-        addAll(db(), "P1", mineAdded, mineRefused);
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    other.join();
     EXPECT_EQ(failure.toStdString(), "");
     EXPECT_EQ(mineAdded + theirsAdded, 40);
     EXPECT_EQ(mineRefused + theirsRefused, 40);

@@ -45,6 +45,20 @@ protected:
         sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 金额) VALUES (?, ?, ?)",
             {id, item, QVariant::fromValue(*Money::parse(QString::fromLatin1(amount)))});
     }
+    // E002 transferred from P2 (生产部) to a new post P6 of 销售部 through the move rule; its refusal.
+    QString moveE002ToP6(const QDate& day)
+    {
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', '岗位P6', 'D3', 'C1')");
+        workflow::PostMove move;
+        move.kind = workflow::MoveKind::Transfer;
+        move.staffNo = QStringLiteral("E002");
+        move.currentPost = QStringLiteral("P2");
+        move.targetPost = QStringLiteral("P6");
+        move.holdings = workflow::seen(workflow::openHoldings(db(), "E002"));
+        move.date = day;
+        payroll::offerPayMembershipsToOtherAreas(); // as the program does at start
+        return workflow::makePostMove(db(), move, "E001").refusal;
+    }
     void log(const QString& no, const QString& kind, const QString& from, const QString& to, const QDate& day)
     {
         sql("INSERT INTO 员工岗位调动信息 (工号, 类别, 原岗位, 新岗位, 日期) VALUES (?, ?, ?, ?, ?)",
@@ -126,16 +140,7 @@ TEST_F(SummaryRulesTest, PostChangesCountWhenTheOldOrTheNewPostIsInATickedDepart
 // leaver, under the post he left from, and one new hire, under the post he entered on.
 TEST_F(SummaryRulesTest, AMoverIsListedOnceUnderThePostHeldThen)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', '岗位P6', 'D3', 'C1')");
-    workflow::PostMove move;
-    move.kind = workflow::MoveKind::Transfer;
-    move.staffNo = QStringLiteral("E002");
-    move.currentPost = QStringLiteral("P2");
-    move.targetPost = QStringLiteral("P6");
-    move.holdings = workflow::seen(workflow::openHoldings(db(), "E002"));
-    move.date = QDate(2024, 3, 15);
-    payroll::offerPayMembershipsToOtherAreas(); // as the program does at start
-    ASSERT_EQ(workflow::makePostMove(db(), move, "E001").refusal, QString());
+    ASSERT_EQ(moveE002ToP6(QDate(2024, 3, 15)), QString());
     sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E002'", {QDate(2024, 4, 30)});
 
     const auto rows = [](const SummaryRows& s) {
@@ -154,7 +159,6 @@ TEST_F(SummaryRulesTest, AMoverIsListedOnceUnderThePostHeldThen)
 // by pay start he is listed once, under P6, with the standard the move carried.
 TEST_F(SummaryRulesTest, ByPayStartAMoverWithinTheRangeIsListedOnceUnderThePostHeHolds)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', '岗位P6', 'D3', 'C1')");
     sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('K1', '正式工')");
     sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E002'");
     sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
@@ -172,14 +176,7 @@ TEST_F(SummaryRulesTest, ByPayStartAMoverWithinTheRangeIsListedOnceUnderThePostH
         {QDate(2026, 1, 1), holding}, "对应ID");
     standard(static_cast<int>(pay), "A1", "4000");
 
-    workflow::PostMove move;
-    move.kind = workflow::MoveKind::Transfer;
-    move.staffNo = QStringLiteral("E002");
-    move.currentPost = QStringLiteral("P2");
-    move.targetPost = QStringLiteral("P6");
-    move.holdings = workflow::seen(workflow::openHoldings(db(), "E002"));
-    move.date = QDate(2026, 1, 15);
-    ASSERT_EQ(workflow::makePostMove(db(), move, "E001").refusal, QString());
+    ASSERT_EQ(moveE002ToP6(QDate(2026, 1, 15)), QString());
 
     NewHireRequest r{{"D2", "D3"}};
     r.byPayStart = true;

@@ -101,4 +101,25 @@ TEST(PlanModel, ColoursDecideWhatCountsAsPlanned)
     EXPECT_EQ(p.click(2, 3), QStringLiteral("一天内班组只能设置一个时间段"));
 }
 
+// A ended on the 16th with its plan kept on later days; B, of A's colour, works from the 16th:
+// their cells meet only on days one of them does not work, and the plan asks the team editor's
+// rule (TeamColourRule.h) whether they may.
+TEST(PlanModel, AnotherTeamOfTheColourStandsInTheWayOnlyOnADayBothWork)
+{
+    PlanRow a = row("A", kRed, 1, 2);
+    a.teamDays = {QDate(2024, 1, 1), QDate(2024, 6, 16)};
+    PlanRow b = row("B", kRed, 1, 2);
+    b.teamDays = {QDate(2024, 6, 16), {}};
+    PlanRow c = row("C", kRed, 1, 2); // a team of A's colour over the same days (stored before the rule)
+    c.teamDays = a.teamDays;
+    PlanModel p(QDate(2024, 6, 1), {a, b, c});
+    p.setPlaced(0, 20, true);
+    p.setPlaced(0, 3, true);
+    EXPECT_EQ(p.click(1, 20), QString());
+    EXPECT_TRUE(p.isPlanned(1, 20));
+    EXPECT_EQ(p.click(2, 3), QStringLiteral("一天内班组只能设置一个时间段"));
+    EXPECT_EQ(teamColoursClash(kRed, a.teamDays, kRed, b.teamDays), false);
+    EXPECT_EQ(teamColoursClash(kRed, a.teamDays, kRed, c.teamDays), true);
+}
+
 } // namespace

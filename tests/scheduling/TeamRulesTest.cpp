@@ -93,34 +93,57 @@ TEST_F(TeamRulesTest, TeamCodesAreStoredTrimmedAndNeverReused)
               QStringLiteral("已经有一个编号为A1的班组，请输入其他班组编号"));
 }
 
-TEST_F(TeamRulesTest, AColourAnotherCurrentTeamOfTheDepartmentUsesIsRefusedAlsoWhenTwoClerksSaveAtOnce)
+TEST_F(TeamRulesTest, AColourIsRefusedOnlyWhereATeamOfTheCategoryWorkingOnTheSameDaysHasItAlsoWhenTwoClerksSaveAtOnce)
 {
     category(QStringLiteral("C1"));
     category(QStringLiteral("C2")); // another category of the same department
     category(QStringLiteral("C9"), QStringLiteral("D2"));
-    const auto teamOf = [&](const char* code, const char* cat, int colour) {
+    const auto teamOf = [&](const char* code, const char* cat, int colour, const QDate& start = QDate(2024, 3, 1)) {
         TeamForm f = form(QString::fromUtf8(code));
         f.category = QString::fromUtf8(cat);
         f.colourIndex = colour;
+        f.start = start;
         return f;
     };
     const SaveOutcome a = saveTeam(db(), teamOf("A1", "C1", 3), std::nullopt, {});
     ASSERT_TRUE(a.ok()) << a.refusal.toStdString();
-    EXPECT_EQ(saveTeam(db(), teamOf("B1", "C2", 3), std::nullopt, {}).refusal, kTeamColourTaken);
-    EXPECT_TRUE(saveTeam(db(), teamOf("X1", "C9", 3), std::nullopt, {}).ok()) << "another department";
-    const SaveOutcome b = saveTeam(db(), teamOf("B1", "C2", 4), std::nullopt, {});
+    // A1 works from 1 March 2024 to 15 June (its end, 16 June, is its first day off).
+    endTeam(db(), a.id, QDate(2024, 6, 16));
+    struct Case
+    {
+        const char* what;
+        const char* category;
+        QDate start;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"same category, from before A1 ended", "C1", QDate(2024, 6, 1), true},
+        {"same category, on A1's last day", "C1", QDate(2024, 6, 15), true},
+        {"same category, from A1's first day off", "C1", QDate(2024, 6, 16), false},
+        {"another category of the department", "C2", QDate(2024, 6, 1), false},
+        {"another department", "C9", QDate(2024, 6, 1), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString code = QStringLiteral("B%1").arg(++n);
+        const SaveOutcome b = saveTeam(db(), teamOf(code.toUtf8().constData(), c.category, 3, c.start), std::nullopt, {});
+        EXPECT_EQ(b.refusal, c.refused ? kTeamColourTaken : QString()) << c.what;
+        if (b.ok())
+            sql("DELETE FROM 班组设置 WHERE ID = ?", {b.id}); // out of the next case's way
+    }
+    // An edit is checked over the days the team works, its own colour never against itself.
+    const SaveOutcome b = saveTeam(db(), teamOf("B9", "C1", 4, QDate(2024, 6, 1)), std::nullopt, {});
     ASSERT_TRUE(b.ok());
-    EXPECT_EQ(saveTeam(db(), teamOf("B1", "C2", 3), b.id, stampTeam(db(), b.id)).refusal, kTeamColourTaken);
+    EXPECT_EQ(saveTeam(db(), teamOf("B9", "C1", 3, QDate(2024, 6, 1)), b.id, stampTeam(db(), b.id)).refusal,
+              kTeamColourTaken);
+    EXPECT_TRUE(saveTeam(db(), teamOf("B9", "C1", 3, QDate(2024, 6, 16)), b.id, stampTeam(db(), b.id)).ok());
     EXPECT_TRUE(saveTeam(db(), teamOf("A1", "C1", 3), a.id, stampTeam(db(), a.id)).ok()) << "its own colour";
-    // An ended team's colour is free from the day it ends.
-    endTeam(db(), a.id, QDate::currentDate());
-    EXPECT_TRUE(saveTeam(db(), teamOf("B1", "C2", 3), b.id, stampTeam(db(), b.id)).ok());
 
-    // Two clerks give two new teams one colour at once: the second is refused.
+    // Two clerks give two new teams of one category one colour at once: the second is refused.
     QString second;
     const QString failure = oneAfterTheOther(
         [&](Db& on) { ASSERT_TRUE(saveTeam(on, teamOf("E1", "C1", 6), std::nullopt, {}).ok()); },
-        [&](Db& on) { second = saveTeam(on, teamOf("F1", "C2", 6), std::nullopt, {}).refusal; });
+        [&](Db& on) { second = saveTeam(on, teamOf("F1", "C1", 6), std::nullopt, {}).refusal; });
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(second, kTeamColourTaken);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组设置 WHERE 颜色 = ?"), {qint64(kTeamColours[6])}), 1);

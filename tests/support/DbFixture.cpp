@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace qt_test {
@@ -252,67 +253,112 @@ void DbTest::afterNextCommit(std::function<void()> otherUser)
     });
 }
 
-QString DbTest::oneAfterTheOther(const std::function<void(q::Db&)>& first,
-                                 const std::function<void(q::Db&)>& second)
+struct SecondUser::State
 {
-    const q::ConnectionTarget target = q::login().MainTarget;
-    QString failure;
     std::atomic<bool> waiting{false}, done{false};
     std::atomic<qint64> pid{0};
-    q::Db::setWaitIndicator([&](bool on) { waiting = waiting || on; }); // SQLite's write lock
-    q::Transaction t(db());
-    first(db());
-    std::thread other([&] {
+    QString failure; // written by the thread before `done`
+    q::DbError::Kind kind = q::DbError::Kind::Other;
+};
+
+SecondUser::SecondUser(std::function<void(q::Db&)> work, const QString& connectionName)
+    : state_(std::make_shared<State>())
+{
+    // SQLite's busy handler tells the wait indicator; the server is asked (waitUntilItWaits).
+    q::Db::setWaitIndicator([state = state_](bool on) {
+        if (on)
+            state->waiting = true;
+    });
+    const q::ConnectionTarget target = q::login().MainTarget;
+    thread_ = std::thread([state = state_, work = std::move(work), target, connectionName] {
         try {
-            q::Db d(QStringLiteral("second_clerk"));
+            q::Db d(connectionName);
             d.open(target);
             if (d.backend() == q::Backend::PostgreSQL)
-                pid = d.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-            second(d);
+                state->pid = d.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            work(d);
         } catch (const q::DbError& e) {
-            failure = e.description() + QStringLiteral(" / ") + e.detail();
+            state->failure = e.description() + QStringLiteral(" / ") + e.detail();
+            state->kind = e.kind();
         }
-        done = true;
+        state->done = true;
     });
-    for (int i = 0; i < 4000 && !done && !waiting; ++i) {
-        if (pid != 0 &&
-            db().scalar(QStringLiteral("SELECT cardinality(pg_blocking_pids(?))"), {pid.load()}).toInt() > 0)
-            break; // the server's lock
+}
+
+SecondUser::~SecondUser()
+{
+    finish();
+}
+
+bool SecondUser::waitUntilItWaits(q::Db& holder)
+{
+    // Polled, not slept on: the loop ends as soon as the second is seen waiting or done; its
+    // bound only keeps a second that neither waits nor ends from hanging the run.
+    for (int i = 0; i < 12000 && !state_->done; ++i) {
+        if (state_->waiting)
+            return true;
+        if (const qint64 pid = state_->pid; pid != 0 &&
+            holder.scalar(QStringLiteral("SELECT cardinality(pg_blocking_pids(?))"), {pid}).toInt() > 0)
+            return true; // the server's lock
         QThread::msleep(5);
     }
+    return state_->waiting;
+}
+
+q::DbError::Kind SecondUser::failureKind() const
+{
+    return state_->kind;
+}
+
+bool SecondUser::ended() const
+{
+    return state_->done;
+}
+
+QString SecondUser::finish()
+{
+    if (thread_.joinable()) {
+        thread_.join();
+        q::Db::setWaitIndicator({});
+    }
+    return state_->failure;
+}
+
+QString DbTest::oneAfterTheOther(const std::function<void(q::Db&)>& first,
+                                 const std::function<void(q::Db&)>& second, bool* waited)
+{
+    // Declared first, so that a failure of the first rolls its transaction back before the
+    // second is waited for.
+    std::optional<SecondUser> other;
+    q::Transaction t(db());
+    first(db());
+    other.emplace(second, QStringLiteral("second_clerk"));
+    const bool seen = other->waitUntilItWaits(db());
+    if (waited)
+        *waited = seen;
     t.commit();
-    other.join();
-    q::Db::setWaitIndicator({});
-    return failure;
+    return other->finish();
 }
 
 QString DbTest::atOnce(const std::function<void(int who, q::Db&)>& work)
 {
-    const q::ConnectionTarget target = q::login().MainTarget;
-    QString mine, theirs;
     std::atomic<bool> ready{false}, go{false};
-    std::thread other([&] {
-        try {
-            q::Db second(QStringLiteral("second_user"));
-            second.open(target);
-            ready = true;
-            while (!go)
-                std::this_thread::yield();
-            work(1, second);
-        } catch (const q::DbError& e) {
-            theirs = e.description() + QStringLiteral(" / ") + e.detail();
-        }
+    SecondUser other([&](q::Db& second) {
         ready = true;
+        while (!go)
+            std::this_thread::yield();
+        work(1, second);
     });
-    while (!ready)
+    while (!ready && !other.ended())
         std::this_thread::yield();
     go = true;
+    QString mine;
     try {
         work(0, db());
     } catch (const q::DbError& e) {
         mine = e.description() + QStringLiteral(" / ") + e.detail();
     }
-    other.join();
+    const QString theirs = other.finish();
     return mine.isEmpty() ? theirs : mine;
 }
 

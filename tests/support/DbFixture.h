@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace qt_test {
@@ -25,6 +27,37 @@ void dropEmptyDatabase(const q::ConnectionTarget& target);
 // The bundled schema files before the first one whose name starts with `firstNew`: the schema a
 // database made by the version before that file holds. A name no file starts with fails the test.
 std::vector<q::SchemaFile> schemaFilesBefore(const QString& firstNew);
+
+// Another user on the test's database: `work` runs on a second connection, opened in a thread
+// of its own (a connection belongs to the thread that opened it), from the construction on. The
+// test orders the two users by the database's own locks, never by a guessed time: while it holds
+// a lock the second needs, waitUntilItWaits() returns once the server shows the second blocked by
+// the holder's session (PostgreSQL) or the second's busy handler has been called (SQLite), or once
+// the second has ended without waiting. The one harness of two connections in the tests
+// (DbTest::oneAfterTheOther and atOnce go through it).
+class SecondUser
+{
+public:
+    explicit SecondUser(std::function<void(q::Db&)> work, const QString& connectionName = QStringLiteral("second_user"));
+    ~SecondUser();
+    SecondUser(const SecondUser&) = delete;
+    SecondUser& operator=(const SecondUser&) = delete;
+
+    // `holder` is the connection whose lock the second meets. True when the second was seen
+    // waiting; false when it ended first (or neither happened within a minute).
+    bool waitUntilItWaits(q::Db& holder);
+    // Whether the second has ended.
+    bool ended() const;
+    // Waits for the second to end; its failure text (a DbError), empty when it ran through.
+    QString finish();
+    // The kind of the second's failure (Other when it ran through); after finish().
+    q::DbError::Kind failureKind() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::thread thread_;
+};
 
 class DbTest : public ::testing::Test
 {
@@ -43,10 +76,13 @@ protected:
     void afterNextCommit(std::function<void()> otherUser);
     // Two users at once: `first` runs on this connection in a transaction that stays open until
     // `second`, started meanwhile on another connection, waits for it (or has run through without
-    // waiting); then the first commits and the second goes on. Returns the second's failure text
-    // (a DbError), empty when it ran through.
+    // waiting); then the first commits and the second goes on. The order is the database's own:
+    // the first commits once the server shows the second blocked by its lock (PostgreSQL) or the
+    // second's busy handler has been called (SQLite), never after a guessed time. Returns the
+    // second's failure text (a DbError), empty when it ran through; `waited`, when given, tells
+    // whether the second was seen waiting for the first.
     QString oneAfterTheOther(const std::function<void(q::Db&)>& first,
-                             const std::function<void(q::Db&)>& second);
+                             const std::function<void(q::Db&)>& second, bool* waited = nullptr);
     // Two users at once: `work(who, db)` runs on this test's connection (who 0) and at the same
     // moment on a second connection to the same database (who 1), opened in a thread of its own
     // (a connection belongs to the thread that opened it). Returns the database failure of

@@ -238,7 +238,6 @@ TEST_F(ApprovalPathRules, AnEndedDepartureStepStaysAsItIs)
 TEST_F(ApprovalPathRules, TwoClerksEditingOnePathAtOnceLeaveItNumberedOneToN)
 {
     const StepTable& t = kProbationSteps;
-    QString failure;
     int added[2] = {0, 0}, deleted[2] = {0, 0};
     std::atomic<int> ready = 0;
     // Each clerk adds 24 steps; after every third he moves the first step down and deletes the first. A move
@@ -260,22 +259,12 @@ TEST_F(ApprovalPathRules, TwoClerksEditingOnePathAtOnceLeaveItNumberedOneToN)
             }
         }
     };
-    const ConnectionTarget target = login().MainTarget;
-    std::thread other([&] {
-        try {
-            Db second(QStringLiteral("second_clerk")); // a connection belongs to the thread that opened it
-            second.open(target);
-            work(second, 1, "D2", "P2");
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
+    const QString failure = atOnce([&](int who, Db& d) {
+        if (who == 0)
+            work(d, 0, "D1", "P1");
+        else
+            work(d, 1, "D2", "P2");
     });
-    try {
-        work(db(), 0, "D1", "P1");
-    } catch (const DbError& e) {
-        failure = e.description();
-    }
-    other.join();
     EXPECT_EQ(failure, QString());
     const QStringList path = stored(t, "01");
     EXPECT_EQ(added[0] + added[1], 48);
@@ -287,24 +276,14 @@ TEST_F(ApprovalPathRules, TwoClerksEditingOnePathAtOnceLeaveItNumberedOneToN)
 TEST_F(ApprovalPathRules, AClerkAddingToAPathWaitsForAnotherStillWritingIt)
 {
     const StepTable& t = kHiringSteps;
-    const ConnectionTarget target = login().MainTarget;
-    db().begin(); // the first clerk's step is not committed yet
-    ASSERT_EQ(appendChainStep(db(), t, "01", "D1", "P1", kDay).number, 1);
     ChainWrite second;
-    QString failure;
-    std::thread other([&] {
-        try {
-            Db d(QStringLiteral("second_clerk"));
-            d.open(target);
-            second = appendChainStep(d, t, "01", "D2", "P2", kDay);
-        } catch (const DbError& e) {
-            failure = e.description();
-        }
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    db().commit();
-    other.join();
+    bool waited = false;
+    // The first clerk's step is not committed until the second is seen waiting for it.
+    const QString failure = oneAfterTheOther(
+        [&](Db& first) { ASSERT_EQ(appendChainStep(first, t, "01", "D1", "P1", kDay).number, 1); },
+        [&](Db& d) { second = appendChainStep(d, t, "01", "D2", "P2", kDay); }, &waited);
     EXPECT_EQ(failure, QString());
+    EXPECT_TRUE(waited);
     EXPECT_EQ(second.number, 2);
     EXPECT_EQ(stored(t, "01"), (QStringList{"D1/P1", "D2/P2"}));
 }

@@ -16,7 +16,7 @@
 #include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
-#include <thread>
+#include <atomic>
 
 namespace {
 
@@ -40,13 +40,14 @@ protected:
                 {"txtRZDate", "2026-03-01"}, {"cobLB", "正式工"},
                 {"txtGWXZ", "3000"},         {"optMan", "男"}};
     }
-    // Each entry is another person: one person is staged once.
-    static HireEntry entry(const QString& post = QStringLiteral("K1 岗位K1"))
+    // Each entry is another person: one person is staged once. The count is the test's own (two
+    // users' threads may take entries at once) and starts above the numbers the tests write
+    // themselves (…150013), so a test never meets another's people, however many ran before it.
+    HireEntry entry(const QString& post = QStringLiteral("K1 岗位K1"))
     {
-        static int people = 0;
         HireEntry e;
         e.values = entries();
-        e.values["txtID"] = QStringLiteral("1101011980021%1").arg(50000 + ++people);
+        e.values["txtID"] = QStringLiteral("1101011980021%1").arg(50100 + ++people_);
         e.postEntry = post;
         e.browserNode = QStringLiteral("D1 办公室");
         e.operatorNo = QStringLiteral("op1");
@@ -68,6 +69,9 @@ protected:
         EXPECT_EQ(s.refusal, "");
         return s.id;
     }
+
+private:
+    std::atomic<int> people_{0};
 };
 
 TEST_F(HireRules, StagingGivesTheTemporaryNumberAndReservesThePost)
@@ -520,25 +524,10 @@ TEST_F(HireRules, AReligionOfBlanksIsNoReligionWhenStaged)
 
 TEST_F(HireRules, TwoClerksStagingOnePostAtOnceReserveItOnce)
 {
-    const q::ConnectionTarget target = q::login().MainTarget;
     HireSaved mine, theirs;
-    QString failure;
     const HireEntry myEntry = entry(), theirEntry = entry();
-    std::thread other([&, target] {
-        try {
-            q::Db second(QStringLiteral("second_clerk"));
-            second.open(target);
-            theirs = stageHire(second, theirEntry);
-        } catch (const q::DbError& e) {
-            failure = e.description();
-        }
-    });
-    try {
-        mine = stageHire(db(), myEntry);
-    } catch (const q::DbError& e) {
-        failure = e.description();
-    }
-    other.join();
+    const QString failure = atOnce(
+        [&](int who, q::Db& on) { (who == 0 ? mine : theirs) = stageHire(on, who == 0 ? myEntry : theirEntry); });
     ASSERT_EQ(failure, "");
     EXPECT_EQ(int(mine.refusal.isEmpty()) + int(theirs.refusal.isEmpty()), 1);
     const HireSaved& winner = mine.refusal.isEmpty() ? mine : theirs;
@@ -601,27 +590,12 @@ TEST_F(HireRules, APersonIsStagedOnceHoweverHisIdentityNumberIsTyped)
 
 TEST_F(HireRules, TwoClerksStagingOnePersonAtOnceStageHimOnce)
 {
-    const q::ConnectionTarget target = q::login().MainTarget;
     const HireEntry myEntry = entry("K1 岗位K1");
     HireEntry theirEntry = entry("K2 岗位K2");
     theirEntry.values["txtID"] = myEntry.values["txtID"];
     HireSaved mine, theirs;
-    QString failure;
-    std::thread other([&, target] {
-        try {
-            q::Db second(QStringLiteral("second_clerk"));
-            second.open(target);
-            theirs = stageHire(second, theirEntry);
-        } catch (const q::DbError& e) {
-            failure = e.description();
-        }
-    });
-    try {
-        mine = stageHire(db(), myEntry);
-    } catch (const q::DbError& e) {
-        failure = e.description();
-    }
-    other.join();
+    const QString failure = atOnce(
+        [&](int who, q::Db& on) { (who == 0 ? mine : theirs) = stageHire(on, who == 0 ? myEntry : theirEntry); });
     ASSERT_EQ(failure, "");
     EXPECT_EQ(int(mine.refusal.isEmpty()) + int(theirs.refusal.isEmpty()), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);

@@ -12,9 +12,7 @@
 #include "payroll/paysheet/PaySheetRules.h"
 
 #include <functional>
-#include <latch>
 #include <stdexcept>
-#include <thread>
 #include <tuple>
 
 using namespace q::workflow;
@@ -232,24 +230,9 @@ protected:
     void twoClerks(const std::function<QString(q::Db&)>& mine, const std::function<QString(q::Db&)>& theirs,
                    QStringList& refusals, QString& failure)
     {
-        const q::ConnectionTarget target = q::login().MainTarget;
-        QString other;
-        std::thread second([&, target] {
-            try {
-                q::Db db2(QStringLiteral("second_clerk"));
-                db2.open(target);
-                other = theirs(db2);
-            } catch (const q::DbError& e) {
-                failure = e.description() + " / " + e.detail();
-            }
-        });
-        try {
-            refusals << mine(db());
-        } catch (const q::DbError& e) {
-            failure = e.description() + " / " + e.detail();
-        }
-        second.join();
-        refusals << other;
+        QString first, other;
+        failure = atOnce([&](int who, q::Db& on) { (who == 0 ? first : other) = (who == 0 ? mine : theirs)(on); });
+        refusals << first << other;
     }
 };
 
@@ -534,27 +517,12 @@ TEST_F(PostMoves, TwoClerksSavingOneSplitLeaveOneCurrentSplit)
     holds("101", true, false);
     holds("201", false, false);
     const std::vector<CostShareRow> rows = loadCostSplit(db(), "E1", kMoveDay);
-    const q::ConnectionTarget target = q::login().MainTarget;
     for (int round = 0; round < 20; ++round) {
-        std::latch start(2);
-        QString theirs, failure;
-        std::thread other([&] {
-            bool started = false;
-            try {
-                q::Db second(QStringLiteral("second_clerk"));
-                second.open(target);
-                started = true;
-                start.arrive_and_wait();
-                theirs = saveCostSplit(second, "E1", rows, {"30", "70"}, kMoveDay);
-            } catch (const q::DbError& e) {
-                failure = e.description();
-                if (!started)
-                    start.count_down();
-            }
+        QString mine, theirs;
+        const QString failure = atOnce([&](int who, q::Db& on) {
+            (who == 0 ? mine : theirs) =
+                saveCostSplit(on, "E1", rows, who == 0 ? std::vector<QString>{"60", "40"} : std::vector<QString>{"30", "70"}, kMoveDay);
         });
-        start.arrive_and_wait();
-        const QString mine = saveCostSplit(db(), "E1", rows, {"60", "40"}, kMoveDay);
-        other.join();
         ASSERT_EQ(failure, QString());
         EXPECT_EQ(QStringList({mine, theirs}), QStringList({QString(), QString()}));
         ASSERT_EQ(count("SELECT COUNT(*) FROM 人事费用分摊表 WHERE 终止日期 IS NULL"), 1) << round;

@@ -20,7 +20,6 @@
 #include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
-#include <thread>
 
 using namespace q;
 using namespace q::workflow;
@@ -64,25 +63,11 @@ protected:
     // "R2"); a database failure of either fails the test.
     template <typename Work> std::pair<QString, QString> twoUsers(Work work)
     {
-        const ConnectionTarget where = login().MainTarget;
-        QString theirs, failure;
-        std::thread other([&] {
-            try {
-                Db second(QStringLiteral("second_user"));
-                second.open(where);
-                theirs = work(second, QStringLiteral("R2"));
-            } catch (const DbError& e) {
-                failure = e.description() + e.detail();
-            }
-        });
-        QString mine;
-        try {
-            mine = work(db(), QStringLiteral("R1"));
-        } catch (const DbError& e) {
-            failure = e.description() + e.detail();
-        }
-        other.join();
-        EXPECT_EQ(failure, QString());
+        QString mine, theirs;
+        EXPECT_EQ(atOnce([&](int who, Db& on) {
+                      (who == 0 ? mine : theirs) = work(on, who == 0 ? QStringLiteral("R1") : QStringLiteral("R2"));
+                  }),
+                  QString());
         return {mine, theirs};
     }
     QStringList listed()

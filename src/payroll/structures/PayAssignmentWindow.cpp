@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "payroll/items/PayWindowBits.h"
+#include "payroll/structures/PayItemGrid.h"
 #include "payroll/structures/RelatedPay.h"
 #include "shell/SpecialRights.h"
 #include "ui/FlexGrid.h"
@@ -26,27 +27,10 @@ namespace q::payroll {
 
 namespace assignment_window {
 
-enum Row {
-    rCode,
-    rName,
-    rShown,
-    rGross,
-    rTaxable,
-    rDeduction,
-    rParameter,
-    rAmount,
-    rPayDay,
-    rFormula,
-    rPrecision
-};
-const QStringList kLineLabels{"项目编号", "工资项目", "打印显示", "应发项", "计税项", "减项",
-                              "参数项",   "标准",     "发放日期", "公式",   "精度"};
+using enum item_grid::Row;
+using item_grid::mark;
+const QStringList& kLineLabels = item_grid::kRowLabels;
 const QStringList kAgreedLabels{"项目编号", "工资项目", "标准"};
-
-QString mark(bool on)
-{
-    return on ? kit::kTicked : kit::kUnticked;
-}
 
 void startGrid(FlexGrid* g, const QStringList& labels)
 {

@@ -2,6 +2,7 @@
 
 #include "payroll/items/FormulaEditorWindow.h"
 #include "payroll/items/PayWindowBits.h"
+#include "payroll/structures/PayItemGrid.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -29,33 +30,15 @@ namespace structure_window {
 const QString kSystemTitle = QStringLiteral("系统提示");
 const QString kHeaderEditMode = QStringLiteral("新增");
 const QString kHeaderNewMode = QStringLiteral("取消");
-// The settings rows of the item grid; rows 2 to 6 are the five marks.
-enum Row {
-    rCode,
-    rName,
-    rShown,
-    rGross,
-    rTaxable,
-    rDeduction,
-    rParameter,
-    rAmount,
-    rPayDay,
-    rFormula,
-    rPrecision
-};
-const QStringList kRowLabels{"项目编号", "工资项目", "打印显示", "应发项", "计税项", "减项",
-                             "参数项",   "标准",     "发放日期", "公式",   "精度"};
+using enum item_grid::Row;
+using item_grid::kRowLabels;
+using item_grid::mark;
 const QColor kGridSelection(227, 249, 255);
 // The design, in twips: the window, the upper panel's height, the line editor's width, the
 // title strips over the two item lists, and the top of the formula box in the editor.
 constexpr int kDesignWidth = 15200, kDesignHeight = 10400, kUpperHeight = 4620, kEditorWidth = 6860;
 constexpr int kStripTop = 360, kStripHeight = 360, kListTop = 720, kFormulaLeft = 1240, kFormulaTop = 2260;
 const QColor kListSelection(255, 192, 128);
-
-QString mark(bool on)
-{
-    return on ? kit::kTicked : kit::kUnticked;
-}
 
 qint64 itemId(const QListWidgetItem* it)
 {

@@ -50,21 +50,29 @@ const SideTableDef& sideTable(SideTab tab)
 std::vector<SideRow> loadSideRows(Db& db, SideTab tab, const QString& staffNo)
 {
     const SideTableDef& d = sideTable(tab);
-    const QString order = d.orderBy.isEmpty() ? QStringLiteral("ID") : d.orderBy + QStringLiteral(", ID");
-    Query r(db,
-            QStringLiteral("SELECT ID, %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-                .arg(d.columns.join(QStringLiteral(", ")), d.table, d.owner, order),
-            {staffNo});
+    return readSideRows(db, d.table, d.columns, d.owner, staffNo, d.orderBy);
+}
+
+std::vector<SideRow> readSideRows(Db& db, const QString& table, const QStringList& columns, const QString& key,
+                                  const QVariant& value, const QString& orderBy)
+{
+    const QString order = orderBy.isEmpty() ? QStringLiteral("ID") : orderBy + QStringLiteral(", ID");
     std::vector<SideRow> out;
-    while (r.next()) {
-        SideRow row;
-        row.id = r.value(0).toLongLong();
-        for (int i = 0; i < d.columns.size(); ++i)
-            row.values.push_back(r.value(i + 1));
-        out.push_back(std::move(row));
+    {
+        Query r(db,
+                QStringLiteral("SELECT ID, %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                    .arg(columns.join(QStringLiteral(", ")), table, key, order),
+                {value});
+        while (r.next()) {
+            SideRow row;
+            row.id = r.value(0).toLongLong();
+            for (int i = 0; i < columns.size(); ++i)
+                row.values.push_back(r.value(i + 1));
+            out.push_back(std::move(row));
+        }
     }
     for (SideRow& row : out)
-        row.stamp = sideRowStamp(db, tab, row.id);
+        row.stamp = stampRow(db, table, {QStringLiteral("ID")}, {row.id});
     return out;
 }
 

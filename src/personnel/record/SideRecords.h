@@ -52,6 +52,11 @@ struct SideRow
     RowStamp stamp;               // of the row as it was read
 };
 std::vector<SideRow> loadSideRows(Db& db, SideTab tab, const QString& staffNo);
+// The rows of a side table whose `key` column holds `value`, by `orderBy` then ID (by ID when
+// empty), each with the values of `columns` and its stamp: the one reader of side rows, for the
+// record's side lists and the hiring form's. Names are the callers' constants.
+std::vector<SideRow> readSideRows(Db& db, const QString& table, const QStringList& columns, const QString& key,
+                                  const QVariant& value, const QString& orderBy = {});
 // Inserts a row of the staff number; returns its ID. `stamp`, when given, receives the stamp of
 // the row as written, read before the commit (a stamp taken after it could hold another user's
 // change made in between).

@@ -29,8 +29,6 @@
 
 namespace q::reports {
 
-using namespace reports;
-
 namespace {
 
 constexpr int kFilterBarH = 690;

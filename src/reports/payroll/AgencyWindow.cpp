@@ -29,8 +29,6 @@
 
 namespace q::reports {
 
-using namespace reports;
-
 namespace {
 
 constexpr int kAgencyPanelW = 7605, kAgencyPanelH = 7455, kAgencyBarH = 465;

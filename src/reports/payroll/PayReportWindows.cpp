@@ -27,8 +27,6 @@
 
 namespace q::reports {
 
-using namespace reports;
-
 namespace {
 
 const QString kPayWorking = QStringLiteral("请稍候，正在统计...");

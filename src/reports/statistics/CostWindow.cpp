@@ -5,6 +5,7 @@
 #include "organisation/DepartmentTree.h"
 #include "output/ToExcelWindow.h"
 #include "personnel/settings/PickLists.h"
+#include "reports/statistics/FootBar.h"
 #include "reports/statistics/HeadcountRules.h"
 #include "shell/SpecialRights.h"
 #include "ui/FlexGrid.h"
@@ -28,8 +29,6 @@
 #include <QTreeWidgetItemIterator>
 
 namespace q::reports {
-
-using namespace reports;
 
 namespace {
 
@@ -278,10 +277,7 @@ void frm人事成本统计::resizeEvent(QResizeEvent* e)
 void frm人事成本统计::layoutControls()
 {
     // Twips; a step that would give a negative size is skipped, the others still happen.
-    const int w = pxToTwips(width());
-    const int h = pxToTwips(height()) - pxToTwips(StatusBar1->height());
-    if (w > 0)
-        placeTwips(Picture4, 0, h - kCostBarH, w, kCostBarH);
+    const auto [w, h] = placeFootBar(this, StatusBar1, Picture4, kCostBarH);
     const int gridH = h - kCostBarH - kCostTabTop - kCostTabH - 45;
     if (w - 90 > 0 && gridH > 0) {
         placeTwips(TabStrip1, 60, kCostTabTop, w - 90, kCostTabH);

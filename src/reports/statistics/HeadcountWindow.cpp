@@ -6,6 +6,7 @@
 #include "output/GridPrint.h"
 #include "output/ToExcelWindow.h"
 #include "personnel/settings/PickLists.h"
+#include "reports/statistics/FootBar.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
 #include "ui/Guard.h"
@@ -29,8 +30,6 @@
 #include <QTreeWidgetItemIterator>
 
 namespace q::reports {
-
-using namespace reports;
 
 namespace {
 
@@ -372,11 +371,8 @@ void frm人事统计信息::resizeEvent(QResizeEvent* e)
 void frm人事统计信息::layoutControls()
 {
     // Twips; a step that would give a negative size is skipped, the others still happen.
-    const int w = pxToTwips(width());
-    const int h = pxToTwips(height()) - pxToTwips(StatusBar1->height());
+    const auto [w, h] = placeFootBar(this, StatusBar1, Picture4, kBarH);
     const int gridH = h - kGridTop - kBarH - 45;
-    if (w > 0)
-        placeTwips(Picture4, 0, h - kBarH, w, kBarH);
     if (gridH > 0) {
         placeTwips(MSFlexGrid1, 45, kGridTop, pxToTwips(MSFlexGrid1->width()), gridH);
         placeTwips(MSFlexGrid2, pxToTwips(MSFlexGrid2->x()), kGridTop, kCountGridW, gridH);

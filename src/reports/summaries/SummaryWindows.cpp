@@ -27,8 +27,6 @@
 
 namespace q::reports {
 
-using namespace reports;
-
 namespace {
 
 constexpr int kPanelW = 9000, kPanelH = 6000;

@@ -80,8 +80,14 @@ QString PlanModel::click(int r, int day)
     for (int other = 0; other < rowCount(); ++other) {
         if (row(other).slotId == clicked.slotId && isPlanned(other, day))
             ++teamsOnSlot;
-        // Teams are told apart by their colour, as the grid shows them.
-        if (cellColour(other, day) == clicked.colour)
+        // Teams are told apart by their colour, as the grid shows them: a cell in the team's
+        // colour is the team itself on another slot, a free cell coloured like it, or another
+        // team of its colour, which stands in its way only on a day both work.
+        if (cellColour(other, day) != clicked.colour)
+            continue;
+        const PlanRow& o = row(other);
+        if (!isPlanned(other, day) || o.teamCode == clicked.teamCode ||
+            teamColoursClash(o.colour, o.teamDays, clicked.colour, clicked.teamDays, d, d))
             return QStringLiteral("一天内班组只能设置一个时间段");
     }
     if (1 + teamsOnSlot > clicked.capacity)

@@ -10,6 +10,8 @@
 //
 // Pure: no database, no widgets.
 
+#include "scheduling/shifts/TeamColourRule.h"
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -24,6 +26,7 @@ struct PlanRow
     QString teamCode;
     QString teamName;
     quint32 colour = 0; // 班组设置.颜色, 0x00BBGGRR
+    TeamDays teamDays;  // the team's 起始日期 and 终止日期
     int slotId = 0;
     QString slotStart; // "HH:MM"
     QString slotEnd;   // "HH:MM"
@@ -63,7 +66,8 @@ public:
     int findRow(const QString& teamCode, int slotId) const;
 
     // A user's click on a cell: a planned cell is taken off; a free one is placed when the
-    // slot is in force that day, the team has no other slot that day and the slot has room.
+    // slot is in force that day, the team has no other slot that day, no other team working that
+    // day is planned in its colour (TeamColourRule.h) and the slot has room.
     // Returns the refusal to show, empty when the cell changed.
     QString click(int r, int day);
 

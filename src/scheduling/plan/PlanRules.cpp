@@ -385,7 +385,7 @@ PlanModel loadMonthPlan(Db& db, const QString& category, const QDate& month0)
             db,
             QStringLiteral(
                 "SELECT s.ID, s.班组编号, s.班组名称, s.颜色, t.ID, t.上班时间, t.下班时间, t.间隔天数, "
-                "t.起始日期, t.终止日期, t.容量 FROM 班组设置 s "
+                "t.起始日期, t.终止日期, t.容量, s.起始日期, s.终止日期 FROM 班组设置 s "
                 "JOIN 班组时间段设置 t ON t.班组类别编号 = s.班组类别编号 "
                 "WHERE s.班组类别编号 = ? AND s.起始日期 <= ? AND (s.终止日期 >= ? OR s.终止日期 IS NULL) "
                 "AND ") +
@@ -407,6 +407,7 @@ PlanModel loadMonthPlan(Db& db, const QString& category, const QDate& month0)
             r.slotFrom = q.date(8);
             r.slotTo = q.date(9);
             r.capacity = q.isNull(10) ? 0 : q.integer(10);
+            r.teamDays = {q.isNull(11) ? QDate() : q.date(11), q.isNull(12) ? QDate() : q.date(12)};
             rows.push_back(r);
         }
     }

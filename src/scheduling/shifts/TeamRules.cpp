@@ -1,4 +1,5 @@
 #include "scheduling/shifts/TeamRules.h"
+#include "scheduling/shifts/TeamColourRule.h"
 
 #include "core/Codes.h"
 #include "core/Money.h"
@@ -179,17 +180,28 @@ SaveOutcome saveTeam(Db& db, const TeamForm& f, std::optional<int> loadedId, con
     SaveOutcome out;
     // One save of a team at a time: the code and the colour are checked against the others.
     lockTableForNewCodes(db, QStringLiteral("班组设置"));
-    // A team still works until the day it ends (终止日期 is its first day off).
-    if (db.exists(QStringLiteral("SELECT 1 FROM 班组设置 s JOIN 班组类别 k ON k.班组类别编号 = s.班组类别编号 "
-                                 "WHERE k.部门编号 = (SELECT 部门编号 FROM 班组类别 WHERE 班组类别编号 = ?) "
-                                 "AND s.颜色 = ? AND (s.终止日期 IS NULL OR s.终止日期 > ?) AND s.ID <> ?"),
-                  {f.category, static_cast<qint64>(kTeamColours[f.colourIndex]), QDate::currentDate(),
-                   loadedId.value_or(-1)}))
-        return {kTeamColourTaken, {}};
+    if (!loadedId && db.exists(QStringLiteral("SELECT 1 FROM 班组设置 WHERE 班组编号 = ?"), {code}))
+        return {QStringLiteral("已经有一个编号为") + code + QStringLiteral("的班组，请输入其他班组编号"), {}};
+    // The colour against the other teams of the category that have it, over the days each
+    // works (TeamColourRule.h); an edited team keeps the end it has.
+    {
+        const qint64 colour = static_cast<qint64>(kTeamColours[f.colourIndex]);
+        TeamDays days{f.start, {}};
+        if (loadedId)
+            days.end =
+                Query::toDate(db.scalar(QStringLiteral("SELECT 终止日期 FROM 班组设置 WHERE ID = ?"), {*loadedId}));
+        Query others(db,
+                     QStringLiteral("SELECT 起始日期, 终止日期 FROM 班组设置 WHERE 班组类别编号 = ? AND 颜色 = ? "
+                                    "AND ID <> ?"),
+                     {f.category, colour, loadedId.value_or(-1)});
+        while (others.next()) {
+            const TeamDays other{others.isNull(0) ? QDate() : others.date(0),
+                                 others.isNull(1) ? QDate() : others.date(1)};
+            if (teamColoursClash(colour, days, colour, other))
+                return {kTeamColourTaken, {}};
+        }
+    }
     if (!loadedId) {
-        if (db.exists(QStringLiteral("SELECT 1 FROM 班组设置 WHERE 班组编号 = ?"), {code}))
-            return {QStringLiteral("已经有一个编号为") + code + QStringLiteral("的班组，请输入其他班组编号"),
-                    {}};
         std::vector<QVariant> p = values;
         p.insert(p.begin(), code);
         out.id = static_cast<int>(

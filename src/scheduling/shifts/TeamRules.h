@@ -93,8 +93,9 @@ inline constexpr qlonglong kMaxTeamHeadcount = 99999;
 inline const QString kTeamHoursOutOfRange = QStringLiteral("工作时间长度应在0至72小时之间！");
 inline const QString kTeamHeadcountOutOfRange = QStringLiteral("人数应在0至99999之间！");
 
-// The plan tells a department's teams apart by their colour, so no two current teams of one
-// department (their categories' department) share one; checked in the saving transaction.
+// The plan tells a category's teams apart by their colour, so no two teams of one category share
+// one on a day both work (TeamColourRule.h, the rule the plan's click asks too); checked in the
+// saving transaction.
 inline const QString kTeamColourTaken = QStringLiteral("本部门的其他班组已经使用了这个颜色，请选择其他颜色！");
 
 // The checks of the team editor, in order; nothing is written unless they pass.

@@ -511,23 +511,7 @@ void appendSideStamp(const SideListDef& d, QStringList& cols, std::vector<QVaria
 std::vector<SideRow> loadSideRows(Db& db, SideList l, qint64 hireId)
 {
     const SideListDef& d = sideList(l);
-    std::vector<SideRow> out;
-    {
-        Query r(db,
-                QStringLiteral("SELECT ID, %1 FROM %2 WHERE TempID = ? ORDER BY ID")
-                    .arg(d.columns.join(QStringLiteral(", ")), d.table),
-                {hireId});
-        while (r.next()) {
-            SideRow row;
-            row.id = r.value(0).toLongLong();
-            for (int i = 0; i < d.columns.size(); ++i)
-                row.values.push_back(r.value(i + 1));
-            out.push_back(std::move(row));
-        }
-    }
-    for (SideRow& row : out)
-        row.stamp = sideStamp(db, l, row.id);
-    return out;
+    return personnel::readSideRows(db, d.table, d.columns, QStringLiteral("TempID"), hireId);
 }
 
 SideWrite addSideRow(Db& db, SideList l, qint64 hireId, const std::vector<QVariant>& values,
