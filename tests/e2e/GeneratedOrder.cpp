@@ -126,7 +126,7 @@ bool awaitingMend(const OrderModel& m, const Action& a)
             return false;
         for (const auto& [key, hours] : m.registered) {
             const auto [type, person, day] = key;
-            if (type != a.type && !m.imported[size_t(type)])
+            if (type != a.type)
                 for (const OrderModel::Holding& h : m.people[size_t(person)].holdings)
                     if (m.typeOfDept(h.dept) == a.type)
                         return true;

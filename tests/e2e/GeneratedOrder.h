@@ -70,8 +70,8 @@ enum class Awaiting {
     // A leaving or a membership's dates changed while a sheet is submitted (its rejection then
     // releases the days of today's memberships, not those it locked).
     MembershipChangeWhileSubmitted,
-    // A type's register imported while a person of it has an entry typed for another type not
-    // imported by that type yet (the import takes any type's entry of its members).
+    // A type's register imported while a person of it has an entry typed for another type (the
+    // import takes any type's entry of its members that no sheet booked yet).
     ImportBesideAnotherTypesEntry,
     // A pay type's final tax while another pay type's sheet of the month is not approved yet (the
     // later sheet's final tax then taxes nothing of it and leaves nothing waiting).
