@@ -6,12 +6,15 @@
 
 #include "attendance/approval/ApprovedMonth.h"
 #include "core/Dates.h"
+#include "core/LoginContext.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/paysettings/MemberTableRules.h"
+#include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "scheduling/calendar/PersonRosterRules.h"
 #include "scheduling/shifts/RosterLocks.h"
@@ -66,6 +69,10 @@ const char* kindName(ActionKind k)
         return "register entry";
     case ActionKind::Make:
         return "make sheet";
+    case ActionKind::Remake:
+        return "make sheet again";
+    case ActionKind::StaleRaise:
+        return "two clerks raise 基本工资";
     case ActionKind::Import:
         return "import the register";
     case ActionKind::Match:
@@ -191,6 +198,15 @@ int OrderModel::leaveHours(int type, int person) const
     return hours;
 }
 
+Money OrderModel::base(int person, int holding) const
+{
+    const auto it = raised.find({person, holding});
+    if (it != raised.end())
+        return it->second;
+    // GeneratedPay's structures: S01 (D1) 3000, S02 (D2) 2000.
+    return Money::whole(people[size_t(person)].holdings[size_t(holding)].dept == 0 ? 3000 : 2000);
+}
+
 Decimal OrderModel::attended(int type, int person) const
 {
     const Sheet& s = sheets[size_t(type)];
@@ -218,8 +234,14 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::Make:
         return typeOk && (sheets[size_t(a.type)].state == State::None || sheets[size_t(a.type)].state == State::Rejected) &&
                !heldNow(a.type).empty();
+    case ActionKind::Remake:
+        return typeOk && sheets[size_t(a.type)].state == State::Saved;
+    case ActionKind::StaleRaise:
+        return personOk && !people[size_t(a.person)].left.isValid() && a.holding >= 0 &&
+               a.holding < int(people[size_t(a.person)].holdings.size()) &&
+               !pay.empty() && !pay[size_t(payTypeOfDept(people[size_t(a.person)].holdings[size_t(a.holding)].dept))].built;
     case ActionKind::Import:
-        return typeOk && !imported[size_t(a.type)] &&
+        return typeOk &&
                (sheets[size_t(a.type)].state == State::None || sheets[size_t(a.type)].state == State::Saved ||
                 sheets[size_t(a.type)].state == State::Rejected);
     case ActionKind::Match:
@@ -270,7 +292,11 @@ void OrderModel::apply(const Action& a)
     case ActionKind::Register:
         registered[{a.type, a.person, day}] = kRegisteredHours;
         return;
-    case ActionKind::Make: {
+    case ActionKind::StaleRaise:
+        raised[{a.person, a.holding}] = base(a.person, a.holding) + Money::whole(100 * a.amount);
+        return;
+    case ActionKind::Make:
+    case ActionKind::Remake: {
         Sheet& s = sheets[size_t(a.type)];
         s.state = State::Saved;
         s.matched = false;
@@ -328,6 +354,7 @@ void showValue(const Action& a, std::ostream& os)
     os << kindName(a.kind);
     switch (a.kind) {
     case ActionKind::Make:
+    case ActionKind::Remake:
     case ActionKind::Import:
     case ActionKind::Match:
     case ActionKind::Submit:
@@ -350,6 +377,9 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
         os << " " << text(staffNoOf(a.person)) << " holding " << a.holding << " June " << a.day;
+        break;
+    case ActionKind::StaleRaise:
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " by " << 100 * a.amount;
         break;
     }
 }
@@ -408,6 +438,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     std::map<qint64, Money> keptGross; // an approved pay sheet's rows: what they pay before tax
     std::map<QString, Money> withheld, waiting;
     std::string label;
+    // The second clerk's connection, opened when first used.
+    Db second{QStringLiteral("generated_order_second_clerk")};
 
     Impl(const OrderCompany& c, bool leaveOutAwaiting) : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
     {
@@ -475,6 +507,68 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         return 0;
     }
 
+    // The pay membership of the person's holding, as the member list of June shows it.
+    qint64 payMembershipOf(int p, int holding)
+    {
+        const QString& post = people_[size_t(p)].slots[size_t(holding)].post;
+        for (int t = 0; t < month_.pay.types; ++t) {
+            payroll::MemberTables tables;
+            payroll::loadMemberTables(db(), QStringLiteral("T%1").arg(t + 1), QStringLiteral("202406"), &tables);
+            for (const payroll::MemberRow& r : tables.members)
+                if (r.staffNo == staffNo(p) && r.postCode == post)
+                    return r.membershipId;
+        }
+        failAfter("no pay membership of " + text(staffNo(p)) + " on " + text(post));
+        return 0;
+    }
+
+    std::optional<payroll::PayStandardRow> openBase(Db& on, qint64 membership)
+    {
+        for (const payroll::PayStandardRow& r : payroll::openStandards(on, membership))
+            if (r.itemCode == QStringLiteral("A01"))
+                return r;
+        return std::nullopt;
+    }
+
+    void staleRaise(const Action& a, const OrderModel& m)
+    {
+        if (!second.isOpen())
+            second.open(login().MainTarget);
+        const qint64 id = payMembershipOf(a.person, a.holding);
+        if (id == 0)
+            return;
+        const std::optional<payroll::PayStandardRow> readByFirst = openBase(db(), id);
+        const std::optional<payroll::PayStandardRow> readBySecond = openBase(second, id);
+        if (!readByFirst || !readBySecond) {
+            failAfter("no open 基本工资 of membership " + std::to_string(id));
+            return;
+        }
+        const payroll::PayOperator op{QStringLiteral("D1"), QString(), kOp, true};
+        const auto change = [&](const payroll::PayStandardRow& read, Money amount) {
+            payroll::PayStandardChange c;
+            c.standardId = read.id;
+            c.read = read.read;
+            c.entry = {amount.toString(), QStringLiteral("202406"), QString::number(kPayDay), {}};
+            return c;
+        };
+        const Money wanted = m.base(a.person, a.holding);
+        std::vector<payroll::WrittenStandard> written;
+        if (refusedAfter(payroll::savePayStandard(second, op, change(*readBySecond, wanted), &written),
+                         "the second clerk's raise"))
+            return;
+        const QString stale =
+            payroll::savePayStandard(db(), op, change(*readByFirst, wanted + Money::whole(50)), &written);
+        if (!checkedHere(OrderInvariant::StaleSaves))
+            return;
+        if (stale.isEmpty())
+            failAfter("the first clerk's save from what he read before the second clerk's was taken");
+        const std::optional<payroll::PayStandardRow> now = openBase(db(), id);
+        if (!now || now->amount != wanted)
+            failAfter("基本工资 of membership " + std::to_string(id) + " is " +
+                      (now && now->amount ? text(now->amount->toString(2)) : std::string("none")) +
+                      " after the stale save, the second clerk saved " + text(wanted.toString(2)));
+    }
+
     void perform(const Action& a, const OrderModel& m)
     {
         const QDate day = kJune.addDays(a.day - 1);
@@ -488,6 +582,13 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                          "register entry");
             return;
         }
+        case ActionKind::StaleRaise:
+            staleRaise(a, m);
+            return;
+        case ActionKind::Remake:
+            if (refusedAfter(attendance::deleteSheet(db(), open[size_t(a.type)].sheetId), "deleting the unsubmitted sheet"))
+                return;
+            [[fallthrough]];
         case ActionKind::Make: {
             open[size_t(a.type)] =
                 attendance::buildSheet(db(), {types_[size_t(a.type)], kJune, cutOffs_[size_t(a.type)], 1}).model;
@@ -698,6 +799,19 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                         failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + " has " + std::to_string(got[p]) +
                                   " rows on T" + std::to_string(a.type + 1) + ", memberships " + std::to_string(want[p]));
         }
+        if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayStandards))
+            for (const payroll::disbursement::PayRecord& r : rows[a.type]) {
+                const int p = personOf(r.staffNo);
+                for (int h = 0; p >= 0 && h < int(people_[size_t(p)].slots.size()); ++h) {
+                    if (people_[size_t(p)].slots[size_t(h)].post != r.postCode)
+                        continue;
+                    for (const payroll::disbursement::PayItemLine& i : r.items)
+                        if (i.code == QStringLiteral("A01") && i.amount != m.base(p, h))
+                            failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " pays 基本工资 " +
+                                      text(i.amount.toString(2)) + ", its membership's is " +
+                                      text(m.base(p, h).toString(2)));
+                }
+            }
         const bool allBuilt = std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
         if (allBuilt && checkedHere(OrderInvariant::PayDays)) {
             std::map<int, Money> want, got;
@@ -786,6 +900,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     }
 
     std::vector<std::string> setUpFailures() const { return failures_; }
+
+    ~Impl()
+    {
+        if (second.isOpen())
+            second.close();
+    }
 };
 
 OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)

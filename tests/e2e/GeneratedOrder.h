@@ -40,6 +40,7 @@ struct OrderModel;
 enum class ActionKind {
     Register,  // the register of the holding's type takes 4 hours of 事假 for the person on the day
     Make,      // the type's June sheet built and saved (again after a rejection)
+    Remake,    // the unsubmitted sheet made again: deleted, built and saved anew, as its window replaces it
     Import,    // the register imported into the type's period (and the open sheet's totals refreshed)
     Match,     // the open sheet's punches matched (all days the first time, the unprocessed ones after)
     Book,      // 4 hours of 事假 booked on the person's day of the open sheet, and the day confirmed
@@ -52,6 +53,9 @@ enum class ActionKind {
     PayBuild,   // the pay type's June sheet built, computed and saved
     PayApprove, // the pay sheet submitted and approved
     PayTax,     // the pay sheet's final income tax
+    // Two clerks open the holding's pay detail on two connections; the second raises 基本工资
+    // from June and saves, then the first saves his own raise from what he read.
+    StaleRaise,
 };
 
 struct Action
@@ -61,6 +65,7 @@ struct Action
     int person = 0;
     int holding = 0;
     int day = 1; // of June
+    int amount = 1; // StaleRaise: the second clerk's raise, in hundreds
 };
 
 // Actions the property run leaves out while the fault they trip waits for its mend: each kind in
@@ -89,6 +94,8 @@ enum class OrderInvariant {
     PayDays,       // the rows pay 出勤 for the days the approved sheets say
     PayTax,        // withheld and left waiting make the tax on the month's income of all sheets
     PayKept,       // nothing after a pay sheet's approval changes what its rows pay before tax
+    PayStandards,  // each row pays the 基本工资 its membership was set up or raised to
+    StaleSaves,    // a save from a stale read is refused and leaves the other clerk's save
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 
@@ -128,11 +135,14 @@ struct OrderModel
     std::map<std::tuple<int, int, QDate>, int> registered; // (type, person, day): hours of 事假
     std::vector<bool> imported;                             // per type: the register taken in
     std::vector<Pay> pay;
+    std::map<std::pair<int, int>, q::Money> raised; // (person, holding): 基本工资 from June
 
     explicit OrderModel(const OrderCompany& c);
 
     int typeOfDept(int dept) const { return company.types == 2 ? dept : 0; }
     int payTypeOfDept(int dept) const { return company.payTypes == 2 ? dept : 0; }
+    // The 基本工资 the holding's membership pays in June: its structure's, or its raise.
+    q::Money base(int person, int holding) const;
     QDate first(int type) const; // the June sheet's period
     QDate last(int type) const;
     // The person-days the type's June sheet holds by today's memberships and leavings.

@@ -48,6 +48,30 @@ TEST(GeneratedOrderCases, TheHappyPathKeepsEveryCheckAfterEveryAction)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Doing a step again changes nothing the clerk did not change: the register imported twice, the
+// sheet matched twice and made again after the leave was booked keep the leave once.
+TEST(GeneratedOrderCases, ImportingMatchingAndMakingAgainKeepTheLeaveOnce)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 5}, {K::Make, 0},   {K::Import, 0}, {K::Import, 0},
+                                         {K::Match, 0},             {K::Book, 0, 0, 0, 6}, {K::Match, 0},
+                                         {K::Remake, 0},            {K::Match, 0},  {K::Submit, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Two clerks on two connections open one membership's pay detail; the second raises 基本工资 and
+// saves; the first's save from what he read is refused, and the pay sheet pays the second's.
+TEST(GeneratedOrderCases, ASaveFromAStaleReadIsRefusedAndLeavesTheOtherClerksRaise)
+{
+    OrderCompany c;
+    c.people = {{1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::StaleRaise, 0, 0, 0, 1, 2}, {K::Make, 0}, {K::Match, 0},
+                                         {K::Submit, 0},                 {K::Approve, 0}, {K::PayBuild, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 // Waits for a rejection to release exactly the days its submission locked, whatever leaving
 // was recorded after it. E01's June sheet of K2 (26 May to 25 June) submitted, then he leaves on
 // 9 June, then the sheet is rejected: 10 to 25 June stay locked with no sheet pending.

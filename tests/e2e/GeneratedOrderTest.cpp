@@ -76,7 +76,7 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             out[a.kind].push_back(a);
     };
     for (int t = 0; t < int(m.sheets.size()); ++t)
-        for (const ActionKind k : {ActionKind::Make, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
+        for (const ActionKind k : {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
                                    ActionKind::Approve, ActionKind::Reject})
             offer({k, t});
     for (int t = 0; t < int(m.pay.size()); ++t)
@@ -90,6 +90,9 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
                 offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h, day});
                 offer({ActionKind::MoveStart, 0, p, h, day});
+                if (day == 1)
+                    for (int amount = 1; amount <= 3; ++amount)
+                        offer({ActionKind::StaleRaise, 0, p, h, 1, amount});
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
         }
