@@ -12,6 +12,7 @@
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "personnel/browser/RecordsBrowserRules.h"
+#include "workflow/postmoves/PostMoveRules.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
@@ -32,6 +33,10 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::ImportBesideAnotherTypesEntry,
     // GeneratedOrderCases.DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesItsTaxWaiting
     Awaiting::FinalTaxBeforeAnotherPayTypesApproval,
+    // GeneratedOrderCases.DISABLED_TwoMovesOfOnePersonInAMonthEachKeepTheirPostsJuneRow
+    Awaiting::SecondMoveInAMonth,
+    // GeneratedOrderCases.DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarlierEndAsItIs
+    Awaiting::StopAfterAMovesEnd,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -73,6 +78,10 @@ const char* kindName(ActionKind k)
         return "make sheet again";
     case ActionKind::StaleRaise:
         return "two clerks raise 基本工资";
+    case ActionKind::Move:
+        return "post move";
+    case ActionKind::DepartedStop:
+        return "stop in the departed list";
     case ActionKind::Import:
         return "import the register";
     case ActionKind::Match:
@@ -118,6 +127,12 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
+    case ActionKind::DepartedStop:
+        return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
+    case ActionKind::Move:
+        return waits(Awaiting::SecondMoveInAMonth) &&
+               std::any_of(m.people[size_t(a.person)].holdings.begin(), m.people[size_t(a.person)].holdings.end(),
+                           [](const OrderModel::Holding& h) { return h.moves > 0; });
     case ActionKind::PayTax:
         if (!waits(Awaiting::FinalTaxBeforeAnotherPayTypesApproval))
             return false;
@@ -239,7 +254,22 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::StaleRaise:
         return personOk && !people[size_t(a.person)].left.isValid() && a.holding >= 0 &&
                a.holding < int(people[size_t(a.person)].holdings.size()) &&
-               !pay.empty() && !pay[size_t(payTypeOfDept(people[size_t(a.person)].holdings[size_t(a.holding)].dept))].built;
+               people[size_t(a.person)].holdings[size_t(a.holding)].moves == 0 && !pay.empty() && !pay[size_t(payTypeOfDept(people[size_t(a.person)].holdings[size_t(a.holding)].dept))].built;
+    case ActionKind::Move: {
+        if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+            a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 30 ||
+            a.dept < 0 || a.dept > 1 || people[size_t(a.person)].holdings[size_t(a.holding)].end.isValid())
+            return false;
+        for (int t = 0; t < int(sheets.size()); ++t)
+            if (sheets[size_t(t)].state != State::Approved && !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
+                return false;
+        return std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
+    }
+    case ActionKind::DepartedStop:
+        return personOk && !pay.empty() && a.type >= 0 && a.type < int(pay.size()) &&
+               std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; }) &&
+               std::any_of(people[size_t(a.person)].holdings.begin(), people[size_t(a.person)].holdings.end(),
+                           [](const Holding& h) { return h.moves > 0; });
     case ActionKind::Import:
         return typeOk &&
                (sheets[size_t(a.type)].state == State::None || sheets[size_t(a.type)].state == State::Saved ||
@@ -263,7 +293,7 @@ bool OrderModel::allowed(const Action& a) const
             a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 28)
             return false;
         const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
-        return !h.end.isValid() && day > h.start;
+        return !h.end.isValid() && day > h.start && h.moves == 0;
     }
     case ActionKind::PayBuild: {
         if (a.type < 0 || a.type >= int(pay.size()) || pay[size_t(a.type)].built)
@@ -294,6 +324,11 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::StaleRaise:
         raised[{a.person, a.holding}] = base(a.person, a.holding) + Money::whole(100 * a.amount);
+        return;
+    case ActionKind::Move:
+        ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
+        return;
+    case ActionKind::DepartedStop:
         return;
     case ActionKind::Make:
     case ActionKind::Remake: {
@@ -381,6 +416,13 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::StaleRaise:
         os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " by " << 100 * a.amount;
         break;
+    case ActionKind::Move:
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to D" << a.dept + 1 << " June "
+           << a.day << (a.payOnOldPost ? " (June paid on the old post)" : " (June paid on the new post)");
+        break;
+    case ActionKind::DepartedStop:
+        os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person)) << (a.amount == 0 ? " with 30 June" : " with 31 July");
+        break;
     }
 }
 
@@ -438,6 +480,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     std::map<qint64, Money> keptGross; // an approved pay sheet's rows: what they pay before tax
     std::map<QString, Money> withheld, waiting;
     std::string label;
+    std::map<QString, std::pair<int, int>> holdingOfPost; // every post a holding stood on
     // The second clerk's connection, opened when first used.
     Db second{QStringLiteral("generated_order_second_clerk")};
 
@@ -454,6 +497,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 rosters();
                 punches();
             }
+            for (int p = 0; p < int(people_.size()); ++p)
+                for (int h = 0; h < int(people_[size_t(p)].slots.size()); ++h)
+                    holdingOfPost[people_[size_t(p)].slots[size_t(h)].post] = {p, h};
         } catch (const DbError& e) {
             fail("database failure: " + text(e.description()) + " / " + text(e.detail()));
         }
@@ -569,6 +615,72 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                       " after the stale save, the second clerk saved " + text(wanted.toString(2)));
     }
 
+    // The holding moves to a new post of the department on the day, staying on its old sheet
+    // this month; the attendance clerks add the memberships the move leaves new from the first
+    // day of the next period, the pay handler those the member lists show as new.
+    void move(const Action& a, const QDate& day)
+    {
+        PersonState& st = people_[size_t(a.person)];
+        SlotState& slot = st.slots[size_t(a.holding)];
+        const QString target = post(a.dept);
+        workflow::PostMove mv;
+        mv.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
+        mv.staffNo = st.staffNo;
+        mv.currentPost = slot.post;
+        mv.targetPost = target;
+        mv.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
+        mv.date = day;
+        mv.attendOnOldPost = true;
+        mv.payOnOldPost = a.payOnOldPost;
+        if (refusedAfter(workflow::makePostMove(db(), mv, kOp).refusal, "the move"))
+            return;
+        pay_.moved(st.staffNo, slot.post, target);
+        const int oldType = slot.types.back().type, newType = typeOfDept(a.dept, day);
+        const QDate from = attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1);
+        slot.types.push_back({from, newType, target, a.dept});
+        slot.post = target;
+        slot.dept = a.dept;
+        st.postsEver.insert(target);
+        holdingOfPost[target] = {a.person, a.holding};
+        addMembers(a.person, from);
+        pay_.newMembers(day);
+    }
+
+    void departedStop(const Action& a)
+    {
+        const QString code = QStringLiteral("T%1").arg(a.type + 1);
+        payroll::MemberTables tables;
+        if (refusedAfter(payroll::loadMemberTables(db(), code, QStringLiteral("202406"), &tables), "the member lists"))
+            return;
+        std::vector<qint64> ids;
+        for (const payroll::MemberRow& r : tables.departed)
+            if (r.staffNo == staffNo(a.person))
+                ids.push_back(r.membershipId);
+        if (ids.empty())
+            return;
+        const payroll::PayOperator op{QStringLiteral("D1"), QString(), kOp, true};
+        if (refusedAfter(payroll::endMemberships(db(), op, code, ids, stopDay(a), false), "the stop") ||
+            !checkedHere(OrderInvariant::PayRows))
+            return;
+        // A stop never makes a membership a move ended run on beside its copy: in July each of
+        // his holdings takes part once, over every pay type's members and departed.
+        std::map<int, int> inJuly;
+        for (int t = 0; t < month_.pay.types; ++t) {
+            payroll::MemberTables july;
+            payroll::loadMemberTables(db(), QStringLiteral("T%1").arg(t + 1), QStringLiteral("202407"), &july);
+            for (const auto& list : {july.members, july.departed})
+                for (const payroll::MemberRow& r : list)
+                    if (r.staffNo == staffNo(a.person) && holdingOfPost.count(r.postCode))
+                        ++inJuly[holdingOfPost[r.postCode].second];
+        }
+        for (const auto& [h, n] : inJuly)
+            if (n > 1)
+                failAfter(text(staffNo(a.person)) + "'s holding " + std::to_string(h) + " takes part in July on " +
+                          std::to_string(n) + " memberships");
+    }
+
+    static QDate stopDay(const Action& a) { return a.amount == 0 ? QDate(2024, 6, 30) : QDate(2024, 7, 31); }
+
     void perform(const Action& a, const OrderModel& m)
     {
         const QDate day = kJune.addDays(a.day - 1);
@@ -584,6 +696,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         }
         case ActionKind::StaleRaise:
             staleRaise(a, m);
+            return;
+        case ActionKind::Move:
+            move(a, day);
+            return;
+        case ActionKind::DepartedStop:
+            departedStop(a);
             return;
         case ActionKind::Remake:
             if (refusedAfter(attendance::deleteSheet(db(), open[size_t(a.type)].sheetId), "deleting the unsubmitted sheet"))
@@ -785,7 +903,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         for (int t = 0; t < int(m.pay.size()); ++t)
             if (m.pay[size_t(t)].built)
                 rows[t] = payroll::disbursement::loadSheetRecords(db(), payNumbers[size_t(t)]).records;
-        if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayRows)) {
+        const bool anyMoved = std::any_of(m.people.begin(), m.people.end(), [](const OrderModel::Person& p) {
+            return std::any_of(p.holdings.begin(), p.holdings.end(), [](const OrderModel::Holding& h) { return h.moves > 0; });
+        });
+        if (a.kind == ActionKind::PayBuild && !anyMoved && checkedHere(OrderInvariant::PayRows)) {
             std::map<int, int> want, got;
             for (int p = 0; p < int(m.people.size()); ++p)
                 for (const OrderModel::Holding& h : m.people[size_t(p)].holdings)
@@ -801,10 +922,11 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         }
         if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayStandards))
             for (const payroll::disbursement::PayRecord& r : rows[a.type]) {
-                const int p = personOf(r.staffNo);
-                for (int h = 0; p >= 0 && h < int(people_[size_t(p)].slots.size()); ++h) {
-                    if (people_[size_t(p)].slots[size_t(h)].post != r.postCode)
-                        continue;
+                const auto held = holdingOfPost.find(r.postCode);
+                if (held == holdingOfPost.end())
+                    continue;
+                {
+                    const auto [p, h] = held->second;
                     for (const payroll::disbursement::PayItemLine& i : r.items)
                         if (i.code == QStringLiteral("A01") && i.amount != m.base(p, h))
                             failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " pays 基本工资 " +
@@ -813,6 +935,22 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 }
             }
         const bool allBuilt = std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
+        if (allBuilt && a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayRows)) {
+            // Over all pay types, each holding has one row of June, on whichever post it paid from.
+            std::map<std::pair<int, int>, int> got;
+            for (const auto& [t, records] : rows)
+                for (const payroll::disbursement::PayRecord& r : records) {
+                    const auto it = holdingOfPost.find(r.postCode);
+                    ++got[it == holdingOfPost.end() ? std::pair(-1, -1) : it->second];
+                }
+            for (int p = 0; p < int(m.people.size()); ++p)
+                for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                    if (got[{p, h}] != 1)
+                        failAfter(text(staffNo(p)) + "'s holding " + std::to_string(h) + " has " +
+                                  std::to_string(got[{p, h}]) + " rows of June over all pay types");
+            if (got[{-1, -1}] != 0)
+                failAfter(std::to_string(got[{-1, -1}]) + " rows of June on posts no holding stood on");
+        }
         if (allBuilt && checkedHere(OrderInvariant::PayDays)) {
             std::map<int, Money> want, got;
             for (const OrderModel::Sheet& s : m.sheets)
@@ -867,6 +1005,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::Leave:
         case ActionKind::MoveStart:
         case ActionKind::EndMembership:
+        case ActionKind::Move:
             if (checkedHere(OrderInvariant::Locks))
                 checkLocks(m);
             break;

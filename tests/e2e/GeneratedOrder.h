@@ -56,6 +56,13 @@ enum class ActionKind {
     // Two clerks open the holding's pay detail on two connections; the second raises 基本工资
     // from June and saves, then the first saves his own raise from what he read.
     StaleRaise,
+    // Once June's sheets are approved: the holding moves to a new post of a department on the
+    // day (staying on the old post's sheet this month), June paid on the old post or not; the
+    // clerks add the memberships the move leaves new.
+    Move,
+    // The pay handler stops the person's memberships June's departed list of the pay type shows,
+    // with the last day of June (amount 0) or of July (1).
+    DepartedStop,
 };
 
 struct Action
@@ -66,6 +73,8 @@ struct Action
     int holding = 0;
     int day = 1; // of June
     int amount = 1; // StaleRaise: the second clerk's raise, in hundreds
+    int dept = 0;   // Move: the new post's department
+    bool payOnOldPost = true; // Move: 当月工资原岗位发放
 };
 
 // Actions the property run leaves out while the fault they trip waits for its mend: each kind in
@@ -81,6 +90,12 @@ enum class Awaiting {
     // A pay type's final tax while another pay type's sheet of the month is not approved yet (the
     // later sheet's final tax then taxes nothing of it and leaves nothing waiting).
     FinalTaxBeforeAnotherPayTypesApproval,
+    // A post move of a person who moved already this month (the second move takes the first's
+    // end for its own, and a post loses its June row).
+    SecondMoveInAMonth,
+    // A stop in the departed list dated after the end a move gave the membership (the stop
+    // rewrites the end, and the membership runs on beside its copy).
+    StopAfterAMovesEnd,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -108,6 +123,7 @@ struct OrderModel
         int dept = 0;
         QDate start{2024, 1, 1}; // the attendance membership's
         QDate end;              // invalid: open
+        int moves = 0;          // post moves in June
     };
     struct Person
     {

@@ -115,4 +115,41 @@ TEST(GeneratedOrderCases, DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesI
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Waits for a second post move of a person in one month to keep each post's pay of the month.
+// E01 holds two posts of D1; June's sheet approved, his first post moves on 25 June with June
+// paid on the old post, his second on 26 June with June paid on the new post: the second has no
+// June row.
+TEST(GeneratedOrderCases, DISABLED_TwoMovesOfOnePersonInAMonthEachKeepTheirPostsJuneRow)
+{
+    OrderCompany c;
+    c.people = {{0, 0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 25, 1, 0, true},
+                                         {K::Move, 0, 0, 1, 26, 1, 0, false},
+                                         {K::PayBuild, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a stop in the departed list to leave the end of a membership that ended later than
+// it alone. E01's post moves on 15 June with June paid on the old post (its membership ends 30
+// June, the copy starts in July); the handler stops what June's departed list shows with 31 July:
+// the old membership runs on in July beside its copy, and July pays the post twice.
+TEST(GeneratedOrderCases, DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarlierEndAsItIs)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Make, 0},     {K::Match, 0},
+                                         {K::Submit, 0},   {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 15, 1, 0, true},
+                                         {K::DepartedStop, 0, 0, 0, 1, 1},
+                                         {K::PayBuild, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
+

@@ -54,6 +54,7 @@ int weightOf(ActionKind k)
     case ActionKind::PayBuild:
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
+    case ActionKind::Move:
         return 3;
     case ActionKind::Import:
         return 2;
@@ -79,9 +80,13 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
         for (const ActionKind k : {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
                                    ActionKind::Approve, ActionKind::Reject})
             offer({k, t});
-    for (int t = 0; t < int(m.pay.size()); ++t)
+    for (int t = 0; t < int(m.pay.size()); ++t) {
         for (const ActionKind k : {ActionKind::PayBuild, ActionKind::PayApprove, ActionKind::PayTax})
             offer({k, t});
+        for (int p = 0; p < int(m.people.size()); ++p)
+            for (const int last : {0, 1})
+                offer({ActionKind::DepartedStop, t, p, 0, 1, last});
+    }
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int day = 1; day <= 30; ++day) {
             offer({ActionKind::Leave, 0, p, 0, day});
@@ -90,6 +95,9 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
                 offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h, day});
                 offer({ActionKind::MoveStart, 0, p, h, day});
+                for (const int dept : {0, 1})
+                    for (const bool paidOnOld : {true, false})
+                        offer({ActionKind::Move, 0, p, h, day, 1, dept, paidOnOld});
                 if (day == 1)
                     for (int amount = 1; amount <= 3; ++amount)
                         offer({ActionKind::StaleRaise, 0, p, h, 1, amount});
