@@ -10,6 +10,7 @@
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/register/RegisterRules.h"
+#include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
@@ -55,6 +56,7 @@ const Money kDayRate = Money::whole(100);
 const QString kDaysItem = QStringLiteral("A03");
 constexpr int kPayDay = 10;
 
+// The types' cut-off days as the company makes them: K1 the calendar month, K2 the 25th.
 int cutOffOf(int type)
 {
     return type == 1 ? 25 : 0;
@@ -82,6 +84,8 @@ const char* kindName(ActionKind k)
         return "post move";
     case ActionKind::DepartedStop:
         return "stop in the departed list";
+    case ActionKind::CutOff:
+        return "cut-off day set";
     case ActionKind::Import:
         return "import the register";
     case ActionKind::Match:
@@ -171,18 +175,20 @@ OrderModel::OrderModel(const OrderCompany& c) : company(c)
     }
     sheets.resize(size_t(c.types));
     imported.assign(size_t(c.types), false);
+    for (int t = 0; t < c.types; ++t)
+        cutOff.push_back(cutOffOf(t));
     if (c.paid)
         pay.resize(size_t(c.payTypes));
 }
 
 QDate OrderModel::first(int type) const
 {
-    return cutOffOf(type) == 0 ? kJune : QDate(2024, 5, cutOffOf(type) + 1);
+    return cutOff[size_t(type)] == 0 ? kJune : QDate(2024, 5, cutOff[size_t(type)] + 1);
 }
 
 QDate OrderModel::last(int type) const
 {
-    return cutOffOf(type) == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, cutOffOf(type));
+    return cutOff[size_t(type)] == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, cutOff[size_t(type)]);
 }
 
 std::set<std::pair<int, QDate>> OrderModel::heldNow(int type) const
@@ -265,6 +271,9 @@ bool OrderModel::allowed(const Action& a) const
                 return false;
         return std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
     }
+    case ActionKind::CutOff:
+        return typeOk && (a.amount == 0 || a.amount == 25) && a.amount != cutOff[size_t(a.type)] &&
+               (sheets[size_t(a.type)].state == State::Submitted || sheets[size_t(a.type)].state == State::Approved);
     case ActionKind::DepartedStop:
         return personOk && !pay.empty() && a.type >= 0 && a.type < int(pay.size()) &&
                std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; }) &&
@@ -329,6 +338,9 @@ void OrderModel::apply(const Action& a)
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         return;
     case ActionKind::DepartedStop:
+        return;
+    case ActionKind::CutOff:
+        cutOff[size_t(a.type)] = a.amount;
         return;
     case ActionKind::Make:
     case ActionKind::Remake: {
@@ -419,6 +431,9 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::Move:
         os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to D" << a.dept + 1 << " June "
            << a.day << (a.payOnOldPost ? " (June paid on the old post)" : " (June paid on the new post)");
+        break;
+    case ActionKind::CutOff:
+        os << " of K" << a.type + 1 << " to " << a.amount;
         break;
     case ActionKind::DepartedStop:
         os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person)) << (a.amount == 0 ? " with 30 June" : " with 31 July");
@@ -702,6 +717,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             return;
         case ActionKind::DepartedStop:
             departedStop(a);
+            return;
+        case ActionKind::CutOff:
+            attendance::setCutOffDays(db(), {types_[size_t(a.type)]}, a.amount);
+            cutOffs_[size_t(a.type)] = a.amount;
             return;
         case ActionKind::Remake:
             if (refusedAfter(attendance::deleteSheet(db(), open[size_t(a.type)].sheetId), "deleting the unsubmitted sheet"))
@@ -1006,6 +1025,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::MoveStart:
         case ActionKind::EndMembership:
         case ActionKind::Move:
+        case ActionKind::CutOff:
             if (checkedHere(OrderInvariant::Locks))
                 checkLocks(m);
             break;

@@ -60,6 +60,8 @@ enum class ActionKind {
     // day (staying on the old post's sheet this month), June paid on the old post or not; the
     // clerks add the memberships the move leaves new.
     Move,
+    // Once the type's sheet is submitted: its cut-off day set to `amount` (0 or 25).
+    CutOff,
     // The pay handler stops the person's memberships June's departed list of the pay type shows,
     // with the last day of June (amount 0) or of July (1).
     DepartedStop,
@@ -150,6 +152,7 @@ struct OrderModel
     std::map<std::tuple<int, int, QDate>, int> booked;     // (type, person, day): hours of 事假
     std::map<std::tuple<int, int, QDate>, int> registered; // (type, person, day): hours of 事假
     std::vector<bool> imported;                             // per type: the register taken in
+    std::vector<int> cutOff;                                // per type: its cut-off day today
     std::vector<Pay> pay;
     std::map<std::pair<int, int>, q::Money> raised; // (person, holding): 基本工资 from June
 

@@ -80,6 +80,9 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
         for (const ActionKind k : {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
                                    ActionKind::Approve, ActionKind::Reject})
             offer({k, t});
+    for (int t = 0; t < int(m.sheets.size()); ++t)
+        for (const int cutOff : {0, 25})
+            offer({ActionKind::CutOff, t, 0, 0, 1, cutOff});
     for (int t = 0; t < int(m.pay.size()); ++t) {
         for (const ActionKind k : {ActionKind::PayBuild, ActionKind::PayApprove, ActionKind::PayTax})
             offer({k, t});
