@@ -5,6 +5,7 @@
 #include "DbFixture.h"
 
 #include "attendance/approval/ApprovedMonth.h"
+#include "attendance/approval/SheetApprovalRules.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
@@ -38,6 +39,9 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::SecondMoveInAMonth,
     // GeneratedOrderCases.DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarlierEndAsItIs
     Awaiting::StopAfterAMovesEnd,
+    // GeneratedOrderCases.DISABLED_TheApproverSeesTheDaysTheSheetWasApprovedWithAfterALeaving and
+    // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheetItsDays
+    Awaiting::DrillDownAfterAMembershipChange,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -901,6 +905,49 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         }
     }
 
+    // What the approver opens on a submitted or approved sheet: each person's day cells are the
+    // days its lines hold, and the 事假 drill-down lists the days the leave was booked on there.
+    void checkDrillDown(const OrderModel& m)
+    {
+        for (int t = 0; t < int(m.sheets.size()); ++t) {
+            const OrderModel::Sheet& s = m.sheets[size_t(t)];
+            if (s.state != OrderModel::State::Submitted && s.state != OrderModel::State::Approved)
+                continue;
+            const std::optional<attendance::ApprovalSheet> sheet = attendance::readApprovalSheet(db(), open[size_t(t)].sheetId);
+            if (!sheet) {
+                failAfter("the approver cannot open K" + std::to_string(t + 1) + "'s sheet");
+                continue;
+            }
+            for (int p = 0; p < int(people_.size()); ++p) {
+                const OrderModel::Person& person = m.people[size_t(p)];
+                const bool changed =
+                    person.left.isValid() || std::any_of(person.holdings.begin(), person.holdings.end(), [](const auto& h) {
+                        return h.start != QDate(2024, 1, 1) || h.end.isValid() || h.moves > 0;
+                    });
+                if (changed && leaveOutAwaiting_ && kOrdersAwaitingMends.count(Awaiting::DrillDownAfterAMembershipChange))
+                    continue;
+                std::set<QDate> held, cells, leave, drilled;
+                for (const auto& [person, d] : s.held)
+                    if (person == p)
+                        held.insert(d);
+                for (const attendance::DayCell& c : attendance::dayCellsOf(db(), *sheet, staffNo(p)))
+                    cells.insert(c.day);
+                for (const QDate& d : held)
+                    if (m.booked.count({t, p, d}) || (m.imported[size_t(t)] && m.registered.count({t, p, d})))
+                        leave.insert(d);
+                for (const attendance::DayItemLine& l : attendance::dayItemsOf(db(), *sheet, staffNo(p), kLeaveItem))
+                    drilled.insert(l.day);
+                const std::string who = "K" + std::to_string(t + 1) + "'s approver sees " + text(staffNo(p));
+                if (cells != held)
+                    failAfter(who + " on " + std::to_string(cells.size()) + " days, its lines hold " +
+                              std::to_string(held.size()));
+                if (drilled != leave)
+                    failAfter(who + "'s 事假 on " + std::to_string(drilled.size()) + " days, booked there on " +
+                              std::to_string(leave.size()));
+            }
+        }
+    }
+
     void checkApprovedDays(const OrderModel& m)
     {
         std::map<int, Decimal> want, got;
@@ -1028,6 +1075,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::CutOff:
             if (checkedHere(OrderInvariant::Locks))
                 checkLocks(m);
+            if (checkedHere(OrderInvariant::DrillDown))
+                checkDrillDown(m);
             break;
         default:
             break;

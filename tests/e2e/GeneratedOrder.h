@@ -98,6 +98,11 @@ enum class Awaiting {
     // A stop in the departed list dated after the end a move gave the membership (the stop
     // rewrites the end, and the membership runs on beside its copy).
     StopAfterAMovesEnd,
+    // The approver's view of a person on a submitted or approved sheet once his leaving, his
+    // membership's dates or a move of his were recorded after the submission (the view works the
+    // days out again from today's memberships, and a move ends the old membership at the end of
+    // the period today's cut-off gives): DrillDown is not checked for him.
+    DrillDownAfterAMembershipChange,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -113,6 +118,7 @@ enum class OrderInvariant {
     PayKept,       // nothing after a pay sheet's approval changes what its rows pay before tax
     PayStandards,  // each row pays the 基本工资 its membership was set up or raised to
     StaleSaves,    // a save from a stale read is refused and leaves the other clerk's save
+    DrillDown,     // the approver's day view and item drill-down of a sheet show its own days only
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 

@@ -151,5 +151,31 @@ TEST(GeneratedOrderCases, DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarli
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Waits for an approved sheet to keep the days it was approved with for its approver's view. E01's
+// June sheet approved, then his leaving on 19 June recorded: the approver's day view of him shows
+// 19 days of the 30 the sheet holds and was approved with.
+TEST(GeneratedOrderCases, DISABLED_TheApproverSeesTheDaysTheSheetWasApprovedWithAfterALeaving)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::Make, 0},    {K::Match, 0}, {K::Submit, 0},
+                                         {K::Approve, 0}, {K::Leave, 0, 0, 0, 19}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a cut-off change to take effect from the type's next sheet, also for a move. K1's June
+// sheet (the calendar month) approved, K1's cut-off set to the 25th, then E01's post moves on 22
+// June staying on its old sheet this month: the move ends his K1 membership on 25 June, and the
+// approver's view of the approved sheet shows 25 of its 30 days.
+TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheetItsDays)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::Make, 0},    {K::Match, 0},
+                                         {K::Submit, 0},  {K::Approve, 0},
+                                         {K::CutOff, 0, 0, 0, 1, 25}, {K::Move, 0, 0, 0, 22, 1, 1, false}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
 
