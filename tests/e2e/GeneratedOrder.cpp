@@ -6,21 +6,21 @@
 
 #include "attendance/approval/ApprovedMonth.h"
 #include "attendance/approval/SheetApprovalRules.h"
-#include "core/Dates.h"
-#include "core/LoginContext.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
-#include "personnel/browser/RecordsBrowserRules.h"
-#include "workflow/postmoves/PostMoveRules.h"
+#include "core/Dates.h"
+#include "core/LoginContext.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 #include "scheduling/calendar/PersonRosterRules.h"
 #include "scheduling/shifts/RosterLocks.h"
+#include "workflow/postmoves/PostMoveRules.h"
 
 #include <sstream>
 
@@ -128,8 +128,9 @@ QString staffNoOf(int p)
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
     const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
-    const bool submitted = std::any_of(m.sheets.begin(), m.sheets.end(),
-                                       [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Submitted; });
+    const bool submitted = std::any_of(m.sheets.begin(), m.sheets.end(), [](const OrderModel::Sheet& s) {
+        return s.state == OrderModel::State::Submitted;
+    });
     switch (a.kind) {
     case ActionKind::Leave:
     case ActionKind::MoveStart:
@@ -139,7 +140,8 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
     case ActionKind::Move:
         return waits(Awaiting::SecondMoveInAMonth) &&
-               std::any_of(m.people[size_t(a.person)].holdings.begin(), m.people[size_t(a.person)].holdings.end(),
+               std::any_of(m.people[size_t(a.person)].holdings.begin(),
+                           m.people[size_t(a.person)].holdings.end(),
                            [](const OrderModel::Holding& h) { return h.moves > 0; });
     case ActionKind::PayTax:
         if (!waits(Awaiting::FinalTaxBeforeAnotherPayTypesApproval))
@@ -214,11 +216,13 @@ int OrderModel::leaveHours(int type, int person) const
     int hours = 0;
     const Sheet& s = sheets[size_t(type)];
     for (const auto& [key, h] : booked)
-        if (std::get<0>(key) == type && std::get<1>(key) == person && s.held.count({person, std::get<2>(key)}))
+        if (std::get<0>(key) == type && std::get<1>(key) == person &&
+            s.held.count({person, std::get<2>(key)}))
             hours += h;
     if (imported[size_t(type)])
         for (const auto& [key, h] : registered)
-            if (std::get<0>(key) == type && std::get<1>(key) == person && s.held.count({person, std::get<2>(key)}))
+            if (std::get<0>(key) == type && std::get<1>(key) == person &&
+                s.held.count({person, std::get<2>(key)}))
                 hours += h;
     return hours;
 }
@@ -235,7 +239,8 @@ Money OrderModel::base(int person, int holding) const
 Decimal OrderModel::attended(int type, int person) const
 {
     const Sheet& s = sheets[size_t(type)];
-    const auto days = std::count_if(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == person; });
+    const auto days =
+        std::count_if(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == person; });
     return Decimal::whole(int(days)) - daysOfHours(leaveHours(type, person));
 }
 
@@ -243,7 +248,8 @@ bool OrderModel::allowed(const Action& a) const
 {
     const bool typeOk = a.type >= 0 && a.type < int(sheets.size());
     const bool personOk = a.person >= 0 && a.person < int(people.size());
-    const bool anySaved = std::any_of(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.state == State::Saved; });
+    const bool anySaved =
+        std::any_of(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.state == State::Saved; });
     const QDate day = kJune.addDays(a.day - 1);
     switch (a.kind) {
     case ActionKind::Register: {
@@ -257,27 +263,32 @@ bool OrderModel::allowed(const Action& a) const
                (!h.end.isValid() || day <= h.end) && !registered.count({t, a.person, day});
     }
     case ActionKind::Make:
-        return typeOk && (sheets[size_t(a.type)].state == State::None || sheets[size_t(a.type)].state == State::Rejected) &&
+        return typeOk &&
+               (sheets[size_t(a.type)].state == State::None ||
+                sheets[size_t(a.type)].state == State::Rejected) &&
                !heldNow(a.type).empty();
     case ActionKind::Remake:
         return typeOk && sheets[size_t(a.type)].state == State::Saved;
     case ActionKind::StaleRaise:
         return personOk && !people[size_t(a.person)].left.isValid() && a.holding >= 0 &&
                a.holding < int(people[size_t(a.person)].holdings.size()) &&
-               people[size_t(a.person)].holdings[size_t(a.holding)].moves == 0 && !pay.empty() && !pay[size_t(payTypeOfDept(people[size_t(a.person)].holdings[size_t(a.holding)].dept))].built;
+               people[size_t(a.person)].holdings[size_t(a.holding)].moves == 0 && !pay.empty() &&
+               !pay[size_t(payTypeOfDept(people[size_t(a.person)].holdings[size_t(a.holding)].dept))].built;
     case ActionKind::Move: {
         if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
             a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 30 ||
             a.dept < 0 || a.dept > 1 || people[size_t(a.person)].holdings[size_t(a.holding)].end.isValid())
             return false;
         for (int t = 0; t < int(sheets.size()); ++t)
-            if (sheets[size_t(t)].state != State::Approved && !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
+            if (sheets[size_t(t)].state != State::Approved &&
+                !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
                 return false;
         return std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
     }
     case ActionKind::CutOff:
         return typeOk && (a.amount == 0 || a.amount == 25) && a.amount != cutOff[size_t(a.type)] &&
-               (sheets[size_t(a.type)].state == State::Submitted || sheets[size_t(a.type)].state == State::Approved);
+               (sheets[size_t(a.type)].state == State::Submitted ||
+                sheets[size_t(a.type)].state == State::Approved);
     case ActionKind::DepartedStop:
         return personOk && !pay.empty() && a.type >= 0 && a.type < int(pay.size()) &&
                std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; }) &&
@@ -290,9 +301,9 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::Match:
         return typeOk && sheets[size_t(a.type)].state == State::Saved;
     case ActionKind::Book:
-        return typeOk && personOk && sheets[size_t(a.type)].state == State::Saved && sheets[size_t(a.type)].matched &&
-               sheets[size_t(a.type)].held.count({a.person, day}) && !booked.count({a.type, a.person, day}) &&
-               !registered.count({a.type, a.person, day});
+        return typeOk && personOk && sheets[size_t(a.type)].state == State::Saved &&
+               sheets[size_t(a.type)].matched && sheets[size_t(a.type)].held.count({a.person, day}) &&
+               !booked.count({a.type, a.person, day}) && !registered.count({a.type, a.person, day});
     case ActionKind::Submit:
         return typeOk && sheets[size_t(a.type)].state == State::Saved && sheets[size_t(a.type)].matched;
     case ActionKind::Approve:
@@ -312,7 +323,8 @@ bool OrderModel::allowed(const Action& a) const
         if (a.type < 0 || a.type >= int(pay.size()) || pay[size_t(a.type)].built)
             return false;
         for (int t = 0; t < int(sheets.size()); ++t)
-            if (sheets[size_t(t)].state != State::Approved && !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
+            if (sheets[size_t(t)].state != State::Approved &&
+                !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
                 return false;
         for (const Person& p : people)
             for (const Holding& h : p.holdings)
@@ -321,9 +333,11 @@ bool OrderModel::allowed(const Action& a) const
         return false;
     }
     case ActionKind::PayApprove:
-        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].built && !pay[size_t(a.type)].approved;
+        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].built &&
+               !pay[size_t(a.type)].approved;
     case ActionKind::PayTax:
-        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved && !pay[size_t(a.type)].taxed;
+        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved &&
+               !pay[size_t(a.type)].taxed;
     }
     return false;
 }
@@ -433,14 +447,16 @@ void showValue(const Action& a, std::ostream& os)
         os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " by " << 100 * a.amount;
         break;
     case ActionKind::Move:
-        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to D" << a.dept + 1 << " June "
-           << a.day << (a.payOnOldPost ? " (June paid on the old post)" : " (June paid on the new post)");
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to D" << a.dept + 1
+           << " June " << a.day
+           << (a.payOnOldPost ? " (June paid on the old post)" : " (June paid on the new post)");
         break;
     case ActionKind::CutOff:
         os << " of K" << a.type + 1 << " to " << a.amount;
         break;
     case ActionKind::DepartedStop:
-        os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person)) << (a.amount == 0 ? " with 30 June" : " with 31 July");
+        os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person))
+           << (a.amount == 0 ? " with 30 June" : " with 31 July");
         break;
     }
 }
@@ -503,7 +519,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     // The second clerk's connection, opened when first used.
     Db second{QStringLiteral("generated_order_second_clerk")};
 
-    Impl(const OrderCompany& c, bool leaveOutAwaiting) : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
+    Impl(const OrderCompany& c, bool leaveOutAwaiting)
+        : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
     {
         open.resize(size_t(c.types));
         payNumbers.resize(size_t(c.paid ? c.payTypes : 0));
@@ -550,7 +567,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     {
         attendance::SheetModel& m = open[size_t(t)];
         const RowStamp stamp = first ? RowStamp{} : attendance::stampSheet(db(), m.sheetId);
-        return !refusedAfter(attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, stamp).refusal, "save");
+        return !refusedAfter(
+            attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, stamp).refusal, "save");
     }
     void refreshOpen(int t)
     {
@@ -578,7 +596,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         const QString& post = people_[size_t(p)].slots[size_t(holding)].post;
         for (int t = 0; t < month_.pay.types; ++t) {
             payroll::MemberTables tables;
-            payroll::loadMemberTables(db(), QStringLiteral("T%1").arg(t + 1), QStringLiteral("202406"), &tables);
+            payroll::loadMemberTables(db(), QStringLiteral("T%1").arg(t + 1), QStringLiteral("202406"),
+                                      &tables);
             for (const payroll::MemberRow& r : tables.members)
                 if (r.staffNo == staffNo(p) && r.postCode == post)
                     return r.membershipId;
@@ -669,7 +688,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     {
         const QString code = QStringLiteral("T%1").arg(a.type + 1);
         payroll::MemberTables tables;
-        if (refusedAfter(payroll::loadMemberTables(db(), code, QStringLiteral("202406"), &tables), "the member lists"))
+        if (refusedAfter(payroll::loadMemberTables(db(), code, QStringLiteral("202406"), &tables),
+                         "the member lists"))
             return;
         std::vector<qint64> ids;
         for (const payroll::MemberRow& r : tables.departed)
@@ -686,7 +706,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         std::map<int, int> inJuly;
         for (int t = 0; t < month_.pay.types; ++t) {
             payroll::MemberTables july;
-            payroll::loadMemberTables(db(), QStringLiteral("T%1").arg(t + 1), QStringLiteral("202407"), &july);
+            payroll::loadMemberTables(db(), QStringLiteral("T%1").arg(t + 1), QStringLiteral("202407"),
+                                      &july);
             for (const auto& list : {july.members, july.departed})
                 for (const payroll::MemberRow& r : list)
                     if (r.staffNo == staffNo(a.person) && holdingOfPost.count(r.postCode))
@@ -694,8 +715,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         }
         for (const auto& [h, n] : inJuly)
             if (n > 1)
-                failAfter(text(staffNo(a.person)) + "'s holding " + std::to_string(h) + " takes part in July on " +
-                          std::to_string(n) + " memberships");
+                failAfter(text(staffNo(a.person)) + "'s holding " + std::to_string(h) +
+                          " takes part in July on " + std::to_string(n) + " memberships");
     }
 
     static QDate stopDay(const Action& a) { return a.amount == 0 ? QDate(2024, 6, 30) : QDate(2024, 7, 31); }
@@ -705,11 +726,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         const QDate day = kJune.addDays(a.day - 1);
         switch (a.kind) {
         case ActionKind::Register: {
-            const QString dept = QString::fromLatin1(kDeptCodes[people_[size_t(a.person)].slots[size_t(a.holding)].dept]);
-            const QString entry = attendance::dayEntryText({{kLeaveItem, QStringLiteral("事假"),
-                                                             QString::number(kRegisteredHours), {}}});
-            refusedAfter(attendance::saveRegisterDay(db(), types_[size_t(a.type)], dept, day, {{staffNo(a.person), entry}},
-                                                     kOp, kToday),
+            const QString dept =
+                QString::fromLatin1(kDeptCodes[people_[size_t(a.person)].slots[size_t(a.holding)].dept]);
+            const QString entry = attendance::dayEntryText(
+                {{kLeaveItem, QStringLiteral("事假"), QString::number(kRegisteredHours), {}}});
+            refusedAfter(attendance::saveRegisterDay(db(), types_[size_t(a.type)], dept, day,
+                                                     {{staffNo(a.person), entry}}, kOp, kToday),
                          "register entry");
             return;
         }
@@ -727,17 +749,20 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             cutOffs_[size_t(a.type)] = a.amount;
             return;
         case ActionKind::Remake:
-            if (refusedAfter(attendance::deleteSheet(db(), open[size_t(a.type)].sheetId), "deleting the unsubmitted sheet"))
+            if (refusedAfter(attendance::deleteSheet(db(), open[size_t(a.type)].sheetId),
+                             "deleting the unsubmitted sheet"))
                 return;
             [[fallthrough]];
         case ActionKind::Make: {
             open[size_t(a.type)] =
-                attendance::buildSheet(db(), {types_[size_t(a.type)], kJune, cutOffs_[size_t(a.type)], 1}).model;
+                attendance::buildSheet(db(), {types_[size_t(a.type)], kJune, cutOffs_[size_t(a.type)], 1})
+                    .model;
             saveOpen(a.type, true);
             return;
         }
         case ActionKind::Import:
-            attendance::importTypedItems(db(), types_[size_t(a.type)], attendance::Period::of(kJune, cutOffs_[size_t(a.type)]));
+            attendance::importTypedItems(db(), types_[size_t(a.type)],
+                                         attendance::Period::of(kJune, cutOffs_[size_t(a.type)]));
             if (m.sheets[size_t(a.type)].state == OrderModel::State::Saved) {
                 refreshOpen(a.type);
                 saveOpen(a.type, false);
@@ -757,7 +782,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             attendance::SheetModel& m = open[size_t(a.type)];
             const int i = m.period.indexOf(day);
             for (const attendance::SheetRow& row : m.rows) {
-                if (row.staffNo != staffNo(a.person) || i < 0 || !row.days[size_t(i)].held || row.days[size_t(i)].resultId == 0)
+                if (row.staffNo != staffNo(a.person) || i < 0 || !row.days[size_t(i)].held ||
+                    row.days[size_t(i)].resultId == 0)
                     continue;
                 attendance::SaveItemRequest item;
                 item.resultId = row.days[size_t(i)].resultId;
@@ -770,7 +796,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 if (refusedAfter(attendance::saveDayItem(db(), item), "booking"))
                     return;
                 QString refusal;
-                if (attendance::confirmDays(db(), attendance::sheetRefOf(m), item.resultId, {}, &refusal).size() != 1) {
+                if (attendance::confirmDays(db(), attendance::sheetRefOf(m), item.resultId, {}, &refusal)
+                        .size() != 1) {
                     failAfter("the day is not confirmed: " + text(refusal));
                     return;
                 }
@@ -783,16 +810,21 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         }
         case ActionKind::Submit: {
             const attendance::SheetModel& m = open[size_t(a.type)];
-            const attendance::SubmitContext ctx{types_[size_t(a.type)], false, QStringLiteral("D1"), m.period};
-            refusedAfter(attendance::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), "submission");
+            const attendance::SubmitContext ctx{types_[size_t(a.type)], false, QStringLiteral("D1"),
+                                                m.period};
+            refusedAfter(attendance::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))),
+                         "submission");
             return;
         }
         case ActionKind::Approve:
         case ActionKind::Reject:
-            decide(open[size_t(a.type)].sheetId, open[size_t(a.type)].sheetNumber, a.kind == ActionKind::Approve, label);
+            decide(open[size_t(a.type)].sheetId, open[size_t(a.type)].sheetNumber,
+                   a.kind == ActionKind::Approve, label);
             return;
         case ActionKind::Leave:
-            refusedAfter(personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}), "leaving");
+            refusedAfter(
+                personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}),
+                "leaving");
             return;
         case ActionKind::MoveStart:
             if (const qint64 id = membershipOf(a.person, a.holding))
@@ -811,8 +843,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             paysheet::applyItemCorrections(sheet, kept.items);
             paysheet::applyCardCorrections(sheet, kept.cards);
             paysheet::computeSheet(sheet);
-            const paysheet::SaveResult saved =
-                paysheet::savePaySheet(db(), sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
+            const paysheet::SaveResult saved = paysheet::savePaySheet(
+                db(), sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
             if (!refusedAfter(saved.refusal, "pay sheet"))
                 payNumbers[size_t(a.type)] = saved.number;
             return;
@@ -821,12 +853,14 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             const QString number = payNumbers[size_t(a.type)];
             if (refusedAfter(approvePaySheet(number, clerkPost_, approverPost_), "pay sheet approval"))
                 return;
-            for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db(), number).records)
+            for (const payroll::disbursement::PayRecord& r :
+                 payroll::disbursement::loadSheetRecords(db(), number).records)
                 keptGross[r.rowId] = r.gross;
             return;
         }
         case ActionKind::PayTax: {
-            const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(db(), payNumbers[size_t(a.type)], kToday);
+            const payroll::disbursement::FinalTax tax =
+                payroll::disbursement::saveFinalTax(db(), payNumbers[size_t(a.type)], kToday);
             if (refusedAfter(tax.refusal, "final tax"))
                 return;
             std::map<QString, Money> waitingNow;
@@ -863,7 +897,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                     got[p].second += row.items[size_t(column)];
             }
             for (int p = 0; p < int(people_.size()); ++p) {
-                const bool holds = std::any_of(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == p; });
+                const bool holds =
+                    std::any_of(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == p; });
                 if (!holds && !got.count(p))
                     continue;
                 const std::string who = "K" + std::to_string(t + 1) + "'s lines of " + text(staffNo(p));
@@ -873,8 +908,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                     failAfter(who + " attend " + text(got[p].first.toString()) + " days, expected " +
                               text(wantDays.toString()));
                 if (checkedHere(OrderInvariant::ItemsOwnType) && got[p].second != wantLeave)
-                    failAfter(who + " count " + text(got[p].second.toString()) + " hours of 事假, booked there " +
-                              text(wantLeave.toString()));
+                    failAfter(who + " count " + text(got[p].second.toString()) +
+                              " hours of 事假, booked there " + text(wantLeave.toString()));
             }
         }
     }
@@ -883,7 +918,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     {
         for (int p = 0; p < int(people_.size()); ++p) {
             const QString lockedText = scheduling::lockedDaysRefusalOf(db(), staffNo(p));
-            std::set<QDate> days{kJune, QDate(2024, 6, 15), QDate(2024, 6, 25), QDate(2024, 6, 26), QDate(2024, 6, 30)};
+            std::set<QDate> days{kJune, QDate(2024, 6, 15), QDate(2024, 6, 25), QDate(2024, 6, 26),
+                                 QDate(2024, 6, 30)};
             const OrderModel::Person& person = m.people[size_t(p)];
             if (person.left.isValid())
                 days.insert({person.left, person.left.addDays(1)});
@@ -899,8 +935,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 if (!r.isEmpty() && r != lockedText)
                     failAfter(text(staffNo(p)) + " roster on " + text(isoDate(d)) + " refused: " + text(r));
                 else if (r.isEmpty() == locked)
-                    failAfter(text(staffNo(p)) + " roster on " + text(isoDate(d)) + (locked ? " is open" : " is locked") +
-                              ", while " + (locked ? "a submitted sheet locked it" : "no submitted sheet locked it"));
+                    failAfter(text(staffNo(p)) + " roster on " + text(isoDate(d)) +
+                              (locked ? " is open" : " is locked") + ", while " +
+                              (locked ? "a submitted sheet locked it" : "no submitted sheet locked it"));
             }
         }
     }
@@ -913,7 +950,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             const OrderModel::Sheet& s = m.sheets[size_t(t)];
             if (s.state != OrderModel::State::Submitted && s.state != OrderModel::State::Approved)
                 continue;
-            const std::optional<attendance::ApprovalSheet> sheet = attendance::readApprovalSheet(db(), open[size_t(t)].sheetId);
+            const std::optional<attendance::ApprovalSheet> sheet =
+                attendance::readApprovalSheet(db(), open[size_t(t)].sheetId);
             if (!sheet) {
                 failAfter("the approver cannot open K" + std::to_string(t + 1) + "'s sheet");
                 continue;
@@ -921,10 +959,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             for (int p = 0; p < int(people_.size()); ++p) {
                 const OrderModel::Person& person = m.people[size_t(p)];
                 const bool changed =
-                    person.left.isValid() || std::any_of(person.holdings.begin(), person.holdings.end(), [](const auto& h) {
+                    person.left.isValid() ||
+                    std::any_of(person.holdings.begin(), person.holdings.end(), [](const auto& h) {
                         return h.start != QDate(2024, 1, 1) || h.end.isValid() || h.moves > 0;
                     });
-                if (changed && leaveOutAwaiting_ && kOrdersAwaitingMends.count(Awaiting::DrillDownAfterAMembershipChange))
+                if (changed && leaveOutAwaiting_ &&
+                    kOrdersAwaitingMends.count(Awaiting::DrillDownAfterAMembershipChange))
                     continue;
                 std::set<QDate> held, cells, leave, drilled;
                 for (const auto& [person, d] : s.held)
@@ -935,15 +975,16 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 for (const QDate& d : held)
                     if (m.booked.count({t, p, d}) || (m.imported[size_t(t)] && m.registered.count({t, p, d})))
                         leave.insert(d);
-                for (const attendance::DayItemLine& l : attendance::dayItemsOf(db(), *sheet, staffNo(p), kLeaveItem))
+                for (const attendance::DayItemLine& l :
+                     attendance::dayItemsOf(db(), *sheet, staffNo(p), kLeaveItem))
                     drilled.insert(l.day);
                 const std::string who = "K" + std::to_string(t + 1) + "'s approver sees " + text(staffNo(p));
                 if (cells != held)
                     failAfter(who + " on " + std::to_string(cells.size()) + " days, its lines hold " +
                               std::to_string(held.size()));
                 if (drilled != leave)
-                    failAfter(who + "'s 事假 on " + std::to_string(drilled.size()) + " days, booked there on " +
-                              std::to_string(leave.size()));
+                    failAfter(who + "'s 事假 on " + std::to_string(drilled.size()) +
+                              " days, booked there on " + std::to_string(leave.size()));
             }
         }
     }
@@ -954,13 +995,15 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         for (const OrderModel::Sheet& s : m.sheets)
             for (const auto& [p, days] : s.approvedDays)
                 want[p] += days;
-        for (const attendance::ApprovedLine& line : attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
+        for (const attendance::ApprovedLine& line :
+             attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
             if (line.days)
                 got[personOf(line.staffNo)] += *line.days;
         for (int p = -1; p < int(people_.size()); ++p)
             if (want[p] != got[p])
                 failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + "'s approved month attends " +
-                          text(got[p].toString()) + " days, the sheets were approved with " + text(want[p].toString()));
+                          text(got[p].toString()) + " days, the sheets were approved with " +
+                          text(want[p].toString()));
     }
 
     void checkPay(const OrderModel& m, const Action& a)
@@ -970,7 +1013,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             if (m.pay[size_t(t)].built)
                 rows[t] = payroll::disbursement::loadSheetRecords(db(), payNumbers[size_t(t)]).records;
         const bool anyMoved = std::any_of(m.people.begin(), m.people.end(), [](const OrderModel::Person& p) {
-            return std::any_of(p.holdings.begin(), p.holdings.end(), [](const OrderModel::Holding& h) { return h.moves > 0; });
+            return std::any_of(p.holdings.begin(), p.holdings.end(),
+                               [](const OrderModel::Holding& h) { return h.moves > 0; });
         });
         if (a.kind == ActionKind::PayBuild && !anyMoved && checkedHere(OrderInvariant::PayRows)) {
             std::map<int, int> want, got;
@@ -983,8 +1027,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             if (want != got)
                 for (int p = -1; p < int(m.people.size()); ++p)
                     if (want[p] != got[p])
-                        failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + " has " + std::to_string(got[p]) +
-                                  " rows on T" + std::to_string(a.type + 1) + ", memberships " + std::to_string(want[p]));
+                        failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + " has " +
+                                  std::to_string(got[p]) + " rows on T" + std::to_string(a.type + 1) +
+                                  ", memberships " + std::to_string(want[p]));
         }
         if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayStandards))
             for (const payroll::disbursement::PayRecord& r : rows[a.type]) {
@@ -995,12 +1040,13 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                     const auto [p, h] = held->second;
                     for (const payroll::disbursement::PayItemLine& i : r.items)
                         if (i.code == QStringLiteral("A01") && i.amount != m.base(p, h))
-                            failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " pays 基本工资 " +
-                                      text(i.amount.toString(2)) + ", its membership's is " +
-                                      text(m.base(p, h).toString(2)));
+                            failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) +
+                                      " pays 基本工资 " + text(i.amount.toString(2)) +
+                                      ", its membership's is " + text(m.base(p, h).toString(2)));
                 }
             }
-        const bool allBuilt = std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
+        const bool allBuilt =
+            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
         if (allBuilt && a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayRows)) {
             // Over all pay types, each holding has one row of June, on whichever post it paid from.
             std::map<std::pair<int, int>, int> got;
@@ -1038,8 +1084,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 for (const payroll::disbursement::PayRecord& r : records)
                     if (keptGross.count(r.rowId) && keptGross[r.rowId] != r.gross)
                         failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " paid " +
-                                  text(keptGross[r.rowId].toString(2)) + " when approved, now " + text(r.gross.toString(2)));
-        const bool allTaxed = std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; });
+                                  text(keptGross[r.rowId].toString(2)) + " when approved, now " +
+                                  text(r.gross.toString(2)));
+        const bool allTaxed =
+            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; });
         if (allTaxed && checkedHere(OrderInvariant::PayTax)) {
             std::map<QString, Money> income;
             for (const auto& [t, records] : rows)
@@ -1053,9 +1101,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 if (due <= Money::whole(1))
                     due = Money();
                 if (withheld[staff] + waiting[staff] != due)
-                    failAfter(text(staff) + " taxable " + text(sum.toString(2)) + " over all pay types: withheld " +
-                              text(withheld[staff].toString(2)) + " and waiting " + text(waiting[staff].toString(2)) +
-                              ", the month's tax is " + text(due.toString(2)));
+                    failAfter(text(staff) + " taxable " + text(sum.toString(2)) +
+                              " over all pay types: withheld " + text(withheld[staff].toString(2)) +
+                              " and waiting " + text(waiting[staff].toString(2)) + ", the month's tax is " +
+                              text(due.toString(2)));
             }
         }
     }
@@ -1138,7 +1187,8 @@ std::vector<std::string> OrderRun::perform(const Action& a, const OrderModel&, c
     return impl_->run(a, after);
 }
 
-std::vector<std::string> runOrder(const OrderCompany& c, const std::vector<Action>& actions, bool leaveOutAwaiting)
+std::vector<std::string> runOrder(const OrderCompany& c, const std::vector<Action>& actions,
+                                  bool leaveOutAwaiting)
 {
     OrderRun run(c, leaveOutAwaiting);
     std::vector<std::string> failures = run.madeCompany();

@@ -50,9 +50,9 @@ enum class ActionKind {
     Leave,     // the person leaves on the day
     MoveStart, // the attendance membership of the holding begins on the day instead
     EndMembership, // the attendance membership of the holding ends on the day
-    PayBuild,   // the pay type's June sheet built, computed and saved
-    PayApprove, // the pay sheet submitted and approved
-    PayTax,     // the pay sheet's final income tax
+    PayBuild,      // the pay type's June sheet built, computed and saved
+    PayApprove,    // the pay sheet submitted and approved
+    PayTax,        // the pay sheet's final income tax
     // Two clerks open the holding's pay detail on two connections; the second raises 基本工资
     // from June and saves, then the first saves his own raise from what he read.
     StaleRaise,
@@ -73,9 +73,9 @@ struct Action
     int type = 0; // the attendance type, or the pay type
     int person = 0;
     int holding = 0;
-    int day = 1; // of June
-    int amount = 1; // StaleRaise: the second clerk's raise, in hundreds
-    int dept = 0;   // Move: the new post's department
+    int day = 1;              // of June
+    int amount = 1;           // StaleRaise: the second clerk's raise, in hundreds
+    int dept = 0;             // Move: the new post's department
     bool payOnOldPost = true; // Move: 当月工资原岗位发放
 };
 
@@ -108,17 +108,17 @@ extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
 bool awaitingMend(const OrderModel& m, const Action& a);
 enum class OrderInvariant {
-    LineAttended,  // a sheet's lines of a person attend his held days less the leave booked on them
-    ItemsOwnType,  // each leave is counted by a sheet of the type it was booked or registered for
-    Locks,         // the roster days locked are those the submitted and approved sheets locked
-    ApprovedDays,  // the approved month hands pay the days attended the sheets were approved with
-    PayRows,       // every membership of a pay type has exactly one row on its pay sheet
-    PayDays,       // the rows pay 出勤 for the days the approved sheets say
-    PayTax,        // withheld and left waiting make the tax on the month's income of all sheets
-    PayKept,       // nothing after a pay sheet's approval changes what its rows pay before tax
-    PayStandards,  // each row pays the 基本工资 its membership was set up or raised to
-    StaleSaves,    // a save from a stale read is refused and leaves the other clerk's save
-    DrillDown,     // the approver's day view and item drill-down of a sheet show its own days only
+    LineAttended, // a sheet's lines of a person attend his held days less the leave booked on them
+    ItemsOwnType, // each leave is counted by a sheet of the type it was booked or registered for
+    Locks,        // the roster days locked are those the submitted and approved sheets locked
+    ApprovedDays, // the approved month hands pay the days attended the sheets were approved with
+    PayRows,      // every membership of a pay type has exactly one row on its pay sheet
+    PayDays,      // the rows pay 出勤 for the days the approved sheets say
+    PayTax,       // withheld and left waiting make the tax on the month's income of all sheets
+    PayKept,      // nothing after a pay sheet's approval changes what its rows pay before tax
+    PayStandards, // each row pays the 基本工资 its membership was set up or raised to
+    StaleSaves,   // a save from a stale read is refused and leaves the other clerk's save
+    DrillDown,    // the approver's day view and item drill-down of a sheet show its own days only
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 
@@ -130,8 +130,8 @@ struct OrderModel
     {
         int dept = 0;
         QDate start{2024, 1, 1}; // the attendance membership's
-        QDate end;              // invalid: open
-        int moves = 0;          // post moves in June
+        QDate end;               // invalid: open
+        int moves = 0;           // post moves in June
     };
     struct Person
     {
@@ -143,9 +143,9 @@ struct OrderModel
         State state = State::None;
         bool matched = false;
         int made = 0;
-        std::set<std::pair<int, QDate>> held;      // (person, day) its lines hold, as made
-        std::set<std::pair<int, QDate>> locked;    // what its submission locked, until rejected
-        std::map<int, q::Decimal> approvedDays;     // per person, as approved
+        std::set<std::pair<int, QDate>> held;   // (person, day) its lines hold, as made
+        std::set<std::pair<int, QDate>> locked; // what its submission locked, until rejected
+        std::map<int, q::Decimal> approvedDays; // per person, as approved
     };
     struct Pay
     {
@@ -154,11 +154,11 @@ struct OrderModel
 
     OrderCompany company;
     std::vector<Person> people;
-    std::vector<Sheet> sheets; // per attendance type, June's
+    std::vector<Sheet> sheets;                             // per attendance type, June's
     std::map<std::tuple<int, int, QDate>, int> booked;     // (type, person, day): hours of 事假
     std::map<std::tuple<int, int, QDate>, int> registered; // (type, person, day): hours of 事假
-    std::vector<bool> imported;                             // per type: the register taken in
-    std::vector<int> cutOff;                                // per type: its cut-off day today
+    std::vector<bool> imported;                            // per type: the register taken in
+    std::vector<int> cutOff;                               // per type: its cut-off day today
     std::vector<Pay> pay;
     std::map<std::pair<int, int>, q::Money> raised; // (person, holding): 基本工资 from June
 

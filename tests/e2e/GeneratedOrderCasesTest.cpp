@@ -41,10 +41,10 @@ TEST(GeneratedOrderCases, TheHappyPathKeepsEveryCheckAfterEveryAction)
     OrderCompany c;
     c.people = {{0}, {0, 1}};
     c.paid = true;
-    const std::vector<Action> actions = {{K::Register, 0, 1, 1, 5}, {K::Make, 0},   {K::Import, 0},
-                                         {K::Match, 0},             {K::Book, 0, 0, 0, 3},
-                                         {K::Submit, 0},            {K::Approve, 0}, {K::PayBuild, 0},
-                                         {K::PayApprove, 0},        {K::PayTax, 0}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 1, 1, 5}, {K::Make, 0},   {K::Import, 0},  {K::Match, 0},
+        {K::Book, 0, 0, 0, 3},     {K::Submit, 0}, {K::Approve, 0}, {K::PayBuild, 0},
+        {K::PayApprove, 0},        {K::PayTax, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -54,9 +54,9 @@ TEST(GeneratedOrderCases, ImportingMatchingAndMakingAgainKeepTheLeaveOnce)
 {
     OrderCompany c;
     c.people = {{0, 1}};
-    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 5}, {K::Make, 0},   {K::Import, 0}, {K::Import, 0},
-                                         {K::Match, 0},             {K::Book, 0, 0, 0, 6}, {K::Match, 0},
-                                         {K::Remake, 0},            {K::Match, 0},  {K::Submit, 0}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 0, 0, 5}, {K::Make, 0},  {K::Import, 0}, {K::Import, 0}, {K::Match, 0},
+        {K::Book, 0, 0, 0, 6},     {K::Match, 0}, {K::Remake, 0}, {K::Match, 0},  {K::Submit, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -67,8 +67,12 @@ TEST(GeneratedOrderCases, ASaveFromAStaleReadIsRefusedAndLeavesTheOtherClerksRai
     OrderCompany c;
     c.people = {{1}};
     c.paid = true;
-    const std::vector<Action> actions = {{K::StaleRaise, 0, 0, 0, 1, 2}, {K::Make, 0}, {K::Match, 0},
-                                         {K::Submit, 0},                 {K::Approve, 0}, {K::PayBuild, 0}};
+    const std::vector<Action> actions = {{K::StaleRaise, 0, 0, 0, 1, 2},
+                                         {K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::PayBuild, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -80,8 +84,8 @@ TEST(GeneratedOrderCases, DISABLED_ARejectionAfterALeavingReleasesEveryDayItsSub
     OrderCompany c;
     c.types = 2;
     c.people = {{1}};
-    const std::vector<Action> actions = {{K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Leave, 0, 0, 0, 9},
-                                         {K::Reject, 1}};
+    const std::vector<Action> actions = {
+        {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Leave, 0, 0, 0, 9}, {K::Reject, 1}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -109,9 +113,9 @@ TEST(GeneratedOrderCases, DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesI
     c.paid = true;
     c.payTypes = 2;
     const std::vector<Action> actions = {
-        {K::Make, 0},       {K::Match, 0},         {K::Submit, 0},   {K::Approve, 0},       {K::Make, 1},
-        {K::Match, 1},      {K::Submit, 1},        {K::Approve, 1},  {K::PayBuild, 0},      {K::PayApprove, 0},
-        {K::PayBuild, 1},   {K::PayTax, 0},        {K::PayApprove, 1}, {K::PayTax, 1}};
+        {K::Make, 0},     {K::Match, 0},  {K::Submit, 0},     {K::Approve, 0},  {K::Make, 1},
+        {K::Match, 1},    {K::Submit, 1}, {K::Approve, 1},    {K::PayBuild, 0}, {K::PayApprove, 0},
+        {K::PayBuild, 1}, {K::PayTax, 0}, {K::PayApprove, 1}, {K::PayTax, 1}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -143,8 +147,10 @@ TEST(GeneratedOrderCases, DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarli
     OrderCompany c;
     c.people = {{0}};
     c.paid = true;
-    const std::vector<Action> actions = {{K::Make, 0},     {K::Match, 0},
-                                         {K::Submit, 0},   {K::Approve, 0},
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
                                          {K::Move, 0, 0, 0, 15, 1, 0, true},
                                          {K::DepartedStop, 0, 0, 0, 1, 1},
                                          {K::PayBuild, 0}};
@@ -158,8 +164,8 @@ TEST(GeneratedOrderCases, DISABLED_TheApproverSeesTheDaysTheSheetWasApprovedWith
 {
     OrderCompany c;
     c.people = {{0}};
-    const std::vector<Action> actions = {{K::Make, 0},    {K::Match, 0}, {K::Submit, 0},
-                                         {K::Approve, 0}, {K::Leave, 0, 0, 0, 19}};
+    const std::vector<Action> actions = {
+        {K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0}, {K::Leave, 0, 0, 0, 19}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -171,11 +177,13 @@ TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheet
 {
     OrderCompany c;
     c.people = {{0}};
-    const std::vector<Action> actions = {{K::Make, 0},    {K::Match, 0},
-                                         {K::Submit, 0},  {K::Approve, 0},
-                                         {K::CutOff, 0, 0, 0, 1, 25}, {K::Move, 0, 0, 0, 22, 1, 1, false}};
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::CutOff, 0, 0, 0, 1, 25},
+                                         {K::Move, 0, 0, 0, 22, 1, 1, false}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
 } // namespace qt_test::generated
-

@@ -5,8 +5,8 @@
 // a random seed unless one is given. Either way the seed is printed, and a failure shrinks to the
 // shortest list of actions that still fails.
 
-#include "DbFixture.h"
 #include "GeneratedOrder.h"
+#include "DbFixture.h"
 
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -77,8 +77,9 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             out[a.kind].push_back(a);
     };
     for (int t = 0; t < int(m.sheets.size()); ++t)
-        for (const ActionKind k : {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
-                                   ActionKind::Approve, ActionKind::Reject})
+        for (const ActionKind k :
+             {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
+              ActionKind::Approve, ActionKind::Reject})
             offer({k, t});
     for (int t = 0; t < int(m.sheets.size()); ++t)
         for (const int cutOff : {0, 25})
@@ -96,7 +97,8 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             for (int t = 0; t < int(m.sheets.size()); ++t)
                 offer({ActionKind::Book, t, p, 0, day});
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
-                offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h, day});
+                offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h,
+                       day});
                 offer({ActionKind::MoveStart, 0, p, h, day});
                 for (const int dept : {0, 1})
                     for (const bool paidOnOld : {true, false})
@@ -163,8 +165,8 @@ TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
 {
     const rc::detail::TestParams params = runParameters();
     std::cout << "drawn months: seed=" << params.seed << " max_success=" << params.maxSuccess
-              << " (rerun with RC_PARAMS=\"seed=" << params.seed << " max_success=" << params.maxSuccess << "\")"
-              << std::endl;
+              << " (rerun with RC_PARAMS=\"seed=" << params.seed << " max_success=" << params.maxSuccess
+              << "\")" << std::endl;
     rc::detail::TestMetadata metadata;
     metadata.id = "GeneratedOrder/EveryActionInAnyOrderKeepsWhatTheModelSays";
     metadata.description = "every action in any order keeps what the model says";
@@ -174,8 +176,8 @@ TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
             RC_TAG(c.paid ? "paid" : "unpaid");
             const OrderModel initial(c);
             // Up to about thirty actions at the largest size.
-            const auto steps =
-                *rc::gen::scale(0.3, rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
+            const auto steps = *rc::gen::scale(
+                0.3, rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
             OrderRun sut(c, leaveOutAwaiting());
             const std::vector<std::string> made = sut.madeCompany();
             if (!made.empty())
