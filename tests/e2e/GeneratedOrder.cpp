@@ -42,6 +42,8 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.DISABLED_TheApproverSeesTheDaysTheSheetWasApprovedWithAfterALeaving and
     // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheetItsDays
     Awaiting::DrillDownAfterAMembershipChange,
+    // GeneratedOrderCases.DISABLED_AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType
+    Awaiting::MoveOfAKeptCorrectionToAnotherPayType,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -90,6 +92,8 @@ const char* kindName(ActionKind k)
         return "stop in the departed list";
     case ActionKind::CutOff:
         return "cut-off day set";
+    case ActionKind::KeptCorrection:
+        return "kept correction of 基本工资";
     case ActionKind::Import:
         return "import the register";
     case ActionKind::Match:
@@ -139,6 +143,12 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
     case ActionKind::Move:
+        if (waits(Awaiting::MoveOfAKeptCorrectionToAnotherPayType) &&
+            m.corrected.count({a.person, a.holding}) &&
+            a.holding < int(m.people[size_t(a.person)].holdings.size()) &&
+            m.payTypeOfDept(a.dept) !=
+                m.payTypeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].deptNow))
+            return true;
         return waits(Awaiting::SecondMoveInAMonth) &&
                std::any_of(m.people[size_t(a.person)].holdings.begin(),
                            m.people[size_t(a.person)].holdings.end(),
@@ -176,7 +186,7 @@ OrderModel::OrderModel(const OrderCompany& c) : company(c)
     for (const std::vector<int>& posts : c.people) {
         Person p;
         for (const int dept : posts)
-            p.holdings.push_back({dept, QDate(2024, 1, 1), {}});
+            p.holdings.push_back({dept, QDate(2024, 1, 1), {}, 0, dept});
         people.push_back(p);
     }
     sheets.resize(size_t(c.types));
@@ -229,6 +239,8 @@ int OrderModel::leaveHours(int type, int person) const
 
 Money OrderModel::base(int person, int holding) const
 {
+    if (const auto kept = corrected.find({person, holding}); kept != corrected.end())
+        return kept->second;
     const auto it = raised.find({person, holding});
     if (it != raised.end())
         return it->second;
@@ -269,6 +281,7 @@ bool OrderModel::allowed(const Action& a) const
                !heldNow(a.type).empty();
     case ActionKind::Remake:
         return typeOk && sheets[size_t(a.type)].state == State::Saved;
+    case ActionKind::KeptCorrection:
     case ActionKind::StaleRaise:
         return personOk && !people[size_t(a.person)].left.isValid() && a.holding >= 0 &&
                a.holding < int(people[size_t(a.person)].holdings.size()) &&
@@ -328,7 +341,7 @@ bool OrderModel::allowed(const Action& a) const
                 return false;
         for (const Person& p : people)
             for (const Holding& h : p.holdings)
-                if (payTypeOfDept(h.dept) == a.type)
+                if (payTypeOfDept(h.dept) == a.type || payTypeOfDept(h.deptNow) == a.type)
                     return true;
         return false;
     }
@@ -354,11 +367,15 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::Move:
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
+        people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
         return;
     case ActionKind::DepartedStop:
         return;
     case ActionKind::CutOff:
         cutOff[size_t(a.type)] = a.amount;
+        return;
+    case ActionKind::KeptCorrection:
+        corrected[{a.person, a.holding}] = Money::whole(1000 + 100 * a.amount) + Money::fromUnits(5000);
         return;
     case ActionKind::Make:
     case ActionKind::Remake: {
@@ -453,6 +470,10 @@ void showValue(const Action& a, std::ostream& os)
         break;
     case ActionKind::CutOff:
         os << " of K" << a.type + 1 << " to " << a.amount;
+        break;
+    case ActionKind::KeptCorrection:
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to "
+           << 1000 + 100 * a.amount << ".50";
         break;
     case ActionKind::DepartedStop:
         os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person))
@@ -744,6 +765,17 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::DepartedStop:
             departedStop(a);
             return;
+        case ActionKind::KeptCorrection: {
+            const qint64 id = payMembershipOf(a.person, a.holding);
+            if (id == 0)
+                return;
+            const QString code = QStringLiteral("T%1").arg(
+                m.payTypeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].dept) + 1);
+            payroll::paysheet::keepItemCorrection(
+                db(), {code, QStringLiteral("202406"), kPayDay}, {id, staffNo(a.person)},
+                QStringLiteral("A01"), m.base(a.person, a.holding), kOp, QDateTime(kToday, QTime(9, 0)));
+            return;
+        }
         case ActionKind::CutOff:
             attendance::setCutOffDays(db(), {types_[size_t(a.type)]}, a.amount);
             cutOffs_[size_t(a.type)] = a.amount;

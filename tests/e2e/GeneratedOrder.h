@@ -62,6 +62,9 @@ enum class ActionKind {
     Move,
     // Once the type's sheet is submitted: its cut-off day set to `amount` (0 or 25).
     CutOff,
+    // Before the pay sheet is built: 基本工资 of the holding's June row corrected to 1000 + 100 ×
+    // `amount` + 0.50 and kept.
+    KeptCorrection,
     // The pay handler stops the person's memberships June's departed list of the pay type shows,
     // with the last day of June (amount 0) or of July (1).
     DepartedStop,
@@ -103,6 +106,9 @@ enum class Awaiting {
     // days out again from today's memberships, and a move ends the old membership at the end of
     // the period today's cut-off gives): DrillDown is not checked for him.
     DrillDownAfterAMembershipChange,
+    // A post move to another pay type of a holding whose June row has a kept correction (the
+    // corrections are read per pay type, and the new type's row pays the standard).
+    MoveOfAKeptCorrectionToAnotherPayType,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -132,6 +138,7 @@ struct OrderModel
         QDate start{2024, 1, 1}; // the attendance membership's
         QDate end;               // invalid: open
         int moves = 0;           // post moves in June
+        int deptNow = 0;         // the department of the post it stands on after its moves
     };
     struct Person
     {
@@ -160,13 +167,15 @@ struct OrderModel
     std::vector<bool> imported;                            // per type: the register taken in
     std::vector<int> cutOff;                               // per type: its cut-off day today
     std::vector<Pay> pay;
-    std::map<std::pair<int, int>, q::Money> raised; // (person, holding): 基本工资 from June
+    std::map<std::pair<int, int>, q::Money> raised;    // (person, holding): 基本工资 from June
+    std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
 
     explicit OrderModel(const OrderCompany& c);
 
     int typeOfDept(int dept) const { return company.types == 2 ? dept : 0; }
     int payTypeOfDept(int dept) const { return company.payTypes == 2 ? dept : 0; }
-    // The 基本工资 the holding's membership pays in June: its structure's, or its raise.
+    // The 基本工资 the holding's membership pays in June: its structure's, or its raise, or what
+    // was kept for its June row.
     q::Money base(int person, int holding) const;
     QDate first(int type) const; // the June sheet's period
     QDate last(int type) const;

@@ -186,4 +186,26 @@ TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheet
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Waits for a kept correction to follow its membership's copy to a post of another pay type, or to
+// be named to the handler as unplaced. E01's 基本工资 of June corrected to 1200.50 and kept on T1,
+// June's sheet approved, then his post moves to D2 (T2) on 10 June with June paid on the new
+// post: T2's row pays the 3000.00 the move carried, and the correction lands nowhere.
+TEST(GeneratedOrderCases, DISABLED_AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::KeptCorrection, 0, 0, 0, 1, 2},
+                                         {K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 10, 1, 1, false},
+                                         {K::PayBuild, 1},
+                                         {K::PayBuild, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

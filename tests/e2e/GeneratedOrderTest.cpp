@@ -105,7 +105,8 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                         offer({ActionKind::Move, 0, p, h, day, 1, dept, paidOnOld});
                 if (day == 1)
                     for (int amount = 1; amount <= 3; ++amount)
-                        offer({ActionKind::StaleRaise, 0, p, h, 1, amount});
+                        for (const ActionKind k : {ActionKind::StaleRaise, ActionKind::KeptCorrection})
+                            offer({k, 0, p, h, 1, amount});
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
         }
