@@ -1,12 +1,13 @@
 #pragma once
 // Months whose order is drawn: the clerks of a small company (GeneratedCompany) work June in any
-// order the state they reach allows - register entries typed, sheets made, the register imported,
-// punches matched, leave booked, sheets submitted, approved, rejected and made again, a leaving
-// or a membership's dates changed after a submission, the pay sheets built, approved and taxed
-// in any order of the pay types - each action through the rules its window calls, committed as
-// the window commits it. After every action what the users' readers return is compared with a
-// model of what the actions should have done (OrderModel), never with another reader of the
-// system.
+// order the state they reach allows - register entries typed, sheets made (and made again), the
+// register imported, punches matched, leave booked, sheets submitted, approved, rejected and made
+// again, a leaving, a membership's dates or a type's cut-off changed after a submission, 基本工资
+// raised by two clerks from one read and corrected on the June row, posts moved and departed
+// memberships stopped once the month is approved, the pay sheets built, approved and taxed in any
+// order of the pay types - each action through the rules its window calls, committed as the window
+// commits it. After every action what the users' readers return is compared with a model of what
+// the actions should have done (OrderModel), never with another reader of the system.
 //
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
