@@ -5,16 +5,22 @@
 #include "DbFixture.h"
 
 #include "attendance/approval/ApprovedMonth.h"
-#include "core/Dates.h"
+#include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/register/RegisterRules.h"
+#include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
-#include "personnel/browser/RecordsBrowserRules.h"
+#include "core/Dates.h"
+#include "core/LoginContext.h"
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/paysettings/MemberTableRules.h"
+#include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 #include "scheduling/calendar/PersonRosterRules.h"
 #include "scheduling/shifts/RosterLocks.h"
+#include "workflow/postmoves/PostMoveRules.h"
 
 #include <sstream>
 
@@ -29,6 +35,15 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::ImportBesideAnotherTypesEntry,
     // GeneratedOrderCases.DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesItsTaxWaiting
     Awaiting::FinalTaxBeforeAnotherPayTypesApproval,
+    // GeneratedOrderCases.DISABLED_TwoMovesOfOnePersonInAMonthEachKeepTheirPostsJuneRow
+    Awaiting::SecondMoveInAMonth,
+    // GeneratedOrderCases.DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarlierEndAsItIs
+    Awaiting::StopAfterAMovesEnd,
+    // GeneratedOrderCases.DISABLED_TheApproverSeesTheDaysTheSheetWasApprovedWithAfterALeaving and
+    // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheetItsDays
+    Awaiting::DrillDownAfterAMembershipChange,
+    // GeneratedOrderCases.DISABLED_AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType
+    Awaiting::MoveOfAKeptCorrectionToAnotherPayType,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -47,6 +62,7 @@ const Money kDayRate = Money::whole(100);
 const QString kDaysItem = QStringLiteral("A03");
 constexpr int kPayDay = 10;
 
+// The types' cut-off days as the company makes them: K1 the calendar month, K2 the 25th.
 int cutOffOf(int type)
 {
     return type == 1 ? 25 : 0;
@@ -66,6 +82,18 @@ const char* kindName(ActionKind k)
         return "register entry";
     case ActionKind::Make:
         return "make sheet";
+    case ActionKind::Remake:
+        return "make sheet again";
+    case ActionKind::StaleRaise:
+        return "two clerks raise 基本工资";
+    case ActionKind::Move:
+        return "post move";
+    case ActionKind::DepartedStop:
+        return "stop in the departed list";
+    case ActionKind::CutOff:
+        return "cut-off day set";
+    case ActionKind::KeptCorrection:
+        return "kept correction of 基本工资";
     case ActionKind::Import:
         return "import the register";
     case ActionKind::Match:
@@ -104,13 +132,27 @@ QString staffNoOf(int p)
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
     const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
-    const bool submitted = std::any_of(m.sheets.begin(), m.sheets.end(),
-                                       [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Submitted; });
+    const bool submitted = std::any_of(m.sheets.begin(), m.sheets.end(), [](const OrderModel::Sheet& s) {
+        return s.state == OrderModel::State::Submitted;
+    });
     switch (a.kind) {
     case ActionKind::Leave:
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
+    case ActionKind::DepartedStop:
+        return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
+    case ActionKind::Move:
+        if (waits(Awaiting::MoveOfAKeptCorrectionToAnotherPayType) &&
+            m.corrected.count({a.person, a.holding}) &&
+            a.holding < int(m.people[size_t(a.person)].holdings.size()) &&
+            m.payTypeOfDept(a.dept) !=
+                m.payTypeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].deptNow))
+            return true;
+        return waits(Awaiting::SecondMoveInAMonth) &&
+               std::any_of(m.people[size_t(a.person)].holdings.begin(),
+                           m.people[size_t(a.person)].holdings.end(),
+                           [](const OrderModel::Holding& h) { return h.moves > 0; });
     case ActionKind::PayTax:
         if (!waits(Awaiting::FinalTaxBeforeAnotherPayTypesApproval))
             return false;
@@ -126,7 +168,7 @@ bool awaitingMend(const OrderModel& m, const Action& a)
             return false;
         for (const auto& [key, hours] : m.registered) {
             const auto [type, person, day] = key;
-            if (type != a.type && !m.imported[size_t(type)])
+            if (type != a.type)
                 for (const OrderModel::Holding& h : m.people[size_t(person)].holdings)
                     if (m.typeOfDept(h.dept) == a.type)
                         return true;
@@ -144,23 +186,25 @@ OrderModel::OrderModel(const OrderCompany& c) : company(c)
     for (const std::vector<int>& posts : c.people) {
         Person p;
         for (const int dept : posts)
-            p.holdings.push_back({dept, QDate(2024, 1, 1), {}});
+            p.holdings.push_back({dept, QDate(2024, 1, 1), {}, 0, dept});
         people.push_back(p);
     }
     sheets.resize(size_t(c.types));
     imported.assign(size_t(c.types), false);
+    for (int t = 0; t < c.types; ++t)
+        cutOff.push_back(cutOffOf(t));
     if (c.paid)
         pay.resize(size_t(c.payTypes));
 }
 
 QDate OrderModel::first(int type) const
 {
-    return cutOffOf(type) == 0 ? kJune : QDate(2024, 5, cutOffOf(type) + 1);
+    return cutOff[size_t(type)] == 0 ? kJune : QDate(2024, 5, cutOff[size_t(type)] + 1);
 }
 
 QDate OrderModel::last(int type) const
 {
-    return cutOffOf(type) == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, cutOffOf(type));
+    return cutOff[size_t(type)] == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, cutOff[size_t(type)]);
 }
 
 std::set<std::pair<int, QDate>> OrderModel::heldNow(int type) const
@@ -182,19 +226,33 @@ int OrderModel::leaveHours(int type, int person) const
     int hours = 0;
     const Sheet& s = sheets[size_t(type)];
     for (const auto& [key, h] : booked)
-        if (std::get<0>(key) == type && std::get<1>(key) == person && s.held.count({person, std::get<2>(key)}))
+        if (std::get<0>(key) == type && std::get<1>(key) == person &&
+            s.held.count({person, std::get<2>(key)}))
             hours += h;
     if (imported[size_t(type)])
         for (const auto& [key, h] : registered)
-            if (std::get<0>(key) == type && std::get<1>(key) == person && s.held.count({person, std::get<2>(key)}))
+            if (std::get<0>(key) == type && std::get<1>(key) == person &&
+                s.held.count({person, std::get<2>(key)}))
                 hours += h;
     return hours;
+}
+
+Money OrderModel::base(int person, int holding) const
+{
+    if (const auto kept = corrected.find({person, holding}); kept != corrected.end())
+        return kept->second;
+    const auto it = raised.find({person, holding});
+    if (it != raised.end())
+        return it->second;
+    // GeneratedPay's structures: S01 (D1) 3000, S02 (D2) 2000.
+    return Money::whole(people[size_t(person)].holdings[size_t(holding)].dept == 0 ? 3000 : 2000);
 }
 
 Decimal OrderModel::attended(int type, int person) const
 {
     const Sheet& s = sheets[size_t(type)];
-    const auto days = std::count_if(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == person; });
+    const auto days =
+        std::count_if(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == person; });
     return Decimal::whole(int(days)) - daysOfHours(leaveHours(type, person));
 }
 
@@ -202,7 +260,8 @@ bool OrderModel::allowed(const Action& a) const
 {
     const bool typeOk = a.type >= 0 && a.type < int(sheets.size());
     const bool personOk = a.person >= 0 && a.person < int(people.size());
-    const bool anySaved = std::any_of(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.state == State::Saved; });
+    const bool anySaved =
+        std::any_of(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.state == State::Saved; });
     const QDate day = kJune.addDays(a.day - 1);
     switch (a.kind) {
     case ActionKind::Register: {
@@ -216,18 +275,48 @@ bool OrderModel::allowed(const Action& a) const
                (!h.end.isValid() || day <= h.end) && !registered.count({t, a.person, day});
     }
     case ActionKind::Make:
-        return typeOk && (sheets[size_t(a.type)].state == State::None || sheets[size_t(a.type)].state == State::Rejected) &&
+        return typeOk &&
+               (sheets[size_t(a.type)].state == State::None ||
+                sheets[size_t(a.type)].state == State::Rejected) &&
                !heldNow(a.type).empty();
+    case ActionKind::Remake:
+        return typeOk && sheets[size_t(a.type)].state == State::Saved;
+    case ActionKind::KeptCorrection:
+    case ActionKind::StaleRaise:
+        return personOk && !people[size_t(a.person)].left.isValid() && a.holding >= 0 &&
+               a.holding < int(people[size_t(a.person)].holdings.size()) &&
+               people[size_t(a.person)].holdings[size_t(a.holding)].moves == 0 && !pay.empty() &&
+               !pay[size_t(payTypeOfDept(people[size_t(a.person)].holdings[size_t(a.holding)].dept))].built;
+    case ActionKind::Move: {
+        if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+            a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 30 ||
+            a.dept < 0 || a.dept > 1 || people[size_t(a.person)].holdings[size_t(a.holding)].end.isValid())
+            return false;
+        for (int t = 0; t < int(sheets.size()); ++t)
+            if (sheets[size_t(t)].state != State::Approved &&
+                !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
+                return false;
+        return std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
+    }
+    case ActionKind::CutOff:
+        return typeOk && (a.amount == 0 || a.amount == 25) && a.amount != cutOff[size_t(a.type)] &&
+               (sheets[size_t(a.type)].state == State::Submitted ||
+                sheets[size_t(a.type)].state == State::Approved);
+    case ActionKind::DepartedStop:
+        return personOk && !pay.empty() && a.type >= 0 && a.type < int(pay.size()) &&
+               std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; }) &&
+               std::any_of(people[size_t(a.person)].holdings.begin(), people[size_t(a.person)].holdings.end(),
+                           [](const Holding& h) { return h.moves > 0; });
     case ActionKind::Import:
-        return typeOk && !imported[size_t(a.type)] &&
+        return typeOk &&
                (sheets[size_t(a.type)].state == State::None || sheets[size_t(a.type)].state == State::Saved ||
                 sheets[size_t(a.type)].state == State::Rejected);
     case ActionKind::Match:
         return typeOk && sheets[size_t(a.type)].state == State::Saved;
     case ActionKind::Book:
-        return typeOk && personOk && sheets[size_t(a.type)].state == State::Saved && sheets[size_t(a.type)].matched &&
-               sheets[size_t(a.type)].held.count({a.person, day}) && !booked.count({a.type, a.person, day}) &&
-               !registered.count({a.type, a.person, day});
+        return typeOk && personOk && sheets[size_t(a.type)].state == State::Saved &&
+               sheets[size_t(a.type)].matched && sheets[size_t(a.type)].held.count({a.person, day}) &&
+               !booked.count({a.type, a.person, day}) && !registered.count({a.type, a.person, day});
     case ActionKind::Submit:
         return typeOk && sheets[size_t(a.type)].state == State::Saved && sheets[size_t(a.type)].matched;
     case ActionKind::Approve:
@@ -241,24 +330,27 @@ bool OrderModel::allowed(const Action& a) const
             a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 28)
             return false;
         const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
-        return !h.end.isValid() && day > h.start;
+        return !h.end.isValid() && day > h.start && h.moves == 0;
     }
     case ActionKind::PayBuild: {
         if (a.type < 0 || a.type >= int(pay.size()) || pay[size_t(a.type)].built)
             return false;
         for (int t = 0; t < int(sheets.size()); ++t)
-            if (sheets[size_t(t)].state != State::Approved && !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
+            if (sheets[size_t(t)].state != State::Approved &&
+                !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
                 return false;
         for (const Person& p : people)
             for (const Holding& h : p.holdings)
-                if (payTypeOfDept(h.dept) == a.type)
+                if (payTypeOfDept(h.dept) == a.type || payTypeOfDept(h.deptNow) == a.type)
                     return true;
         return false;
     }
     case ActionKind::PayApprove:
-        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].built && !pay[size_t(a.type)].approved;
+        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].built &&
+               !pay[size_t(a.type)].approved;
     case ActionKind::PayTax:
-        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved && !pay[size_t(a.type)].taxed;
+        return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved &&
+               !pay[size_t(a.type)].taxed;
     }
     return false;
 }
@@ -270,7 +362,23 @@ void OrderModel::apply(const Action& a)
     case ActionKind::Register:
         registered[{a.type, a.person, day}] = kRegisteredHours;
         return;
-    case ActionKind::Make: {
+    case ActionKind::StaleRaise:
+        raised[{a.person, a.holding}] = base(a.person, a.holding) + Money::whole(100 * a.amount);
+        return;
+    case ActionKind::Move:
+        ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
+        people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
+        return;
+    case ActionKind::DepartedStop:
+        return;
+    case ActionKind::CutOff:
+        cutOff[size_t(a.type)] = a.amount;
+        return;
+    case ActionKind::KeptCorrection:
+        corrected[{a.person, a.holding}] = Money::whole(1000 + 100 * a.amount) + Money::fromUnits(5000);
+        return;
+    case ActionKind::Make:
+    case ActionKind::Remake: {
         Sheet& s = sheets[size_t(a.type)];
         s.state = State::Saved;
         s.matched = false;
@@ -328,6 +436,7 @@ void showValue(const Action& a, std::ostream& os)
     os << kindName(a.kind);
     switch (a.kind) {
     case ActionKind::Make:
+    case ActionKind::Remake:
     case ActionKind::Import:
     case ActionKind::Match:
     case ActionKind::Submit:
@@ -350,6 +459,25 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
         os << " " << text(staffNoOf(a.person)) << " holding " << a.holding << " June " << a.day;
+        break;
+    case ActionKind::StaleRaise:
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " by " << 100 * a.amount;
+        break;
+    case ActionKind::Move:
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to D" << a.dept + 1
+           << " June " << a.day
+           << (a.payOnOldPost ? " (June paid on the old post)" : " (June paid on the new post)");
+        break;
+    case ActionKind::CutOff:
+        os << " of K" << a.type + 1 << " to " << a.amount;
+        break;
+    case ActionKind::KeptCorrection:
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to "
+           << 1000 + 100 * a.amount << ".50";
+        break;
+    case ActionKind::DepartedStop:
+        os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person))
+           << (a.amount == 0 ? " with 30 June" : " with 31 July");
         break;
     }
 }
@@ -408,8 +536,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     std::map<qint64, Money> keptGross; // an approved pay sheet's rows: what they pay before tax
     std::map<QString, Money> withheld, waiting;
     std::string label;
+    std::map<QString, std::pair<int, int>> holdingOfPost; // every post a holding stood on
+    // The second clerk's connection, opened when first used.
+    Db second{QStringLiteral("generated_order_second_clerk")};
 
-    Impl(const OrderCompany& c, bool leaveOutAwaiting) : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
+    Impl(const OrderCompany& c, bool leaveOutAwaiting)
+        : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
     {
         open.resize(size_t(c.types));
         payNumbers.resize(size_t(c.paid ? c.payTypes : 0));
@@ -422,6 +554,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 rosters();
                 punches();
             }
+            for (int p = 0; p < int(people_.size()); ++p)
+                for (int h = 0; h < int(people_[size_t(p)].slots.size()); ++h)
+                    holdingOfPost[people_[size_t(p)].slots[size_t(h)].post] = {p, h};
         } catch (const DbError& e) {
             fail("database failure: " + text(e.description()) + " / " + text(e.detail()));
         }
@@ -453,7 +588,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     {
         attendance::SheetModel& m = open[size_t(t)];
         const RowStamp stamp = first ? RowStamp{} : attendance::stampSheet(db(), m.sheetId);
-        return !refusedAfter(attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, stamp).refusal, "save");
+        return !refusedAfter(
+            attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, stamp).refusal, "save");
     }
     void refreshOpen(int t)
     {
@@ -475,27 +611,190 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         return 0;
     }
 
+    // The pay membership of the person's holding, as the member list of June shows it.
+    qint64 payMembershipOf(int p, int holding)
+    {
+        const QString& post = people_[size_t(p)].slots[size_t(holding)].post;
+        for (int t = 0; t < month_.pay.types; ++t) {
+            payroll::MemberTables tables;
+            payroll::loadMemberTables(db(), QStringLiteral("T%1").arg(t + 1), QStringLiteral("202406"),
+                                      &tables);
+            for (const payroll::MemberRow& r : tables.members)
+                if (r.staffNo == staffNo(p) && r.postCode == post)
+                    return r.membershipId;
+        }
+        failAfter("no pay membership of " + text(staffNo(p)) + " on " + text(post));
+        return 0;
+    }
+
+    std::optional<payroll::PayStandardRow> openBase(Db& on, qint64 membership)
+    {
+        for (const payroll::PayStandardRow& r : payroll::openStandards(on, membership))
+            if (r.itemCode == QStringLiteral("A01"))
+                return r;
+        return std::nullopt;
+    }
+
+    void staleRaise(const Action& a, const OrderModel& m)
+    {
+        if (!second.isOpen())
+            second.open(login().MainTarget);
+        const qint64 id = payMembershipOf(a.person, a.holding);
+        if (id == 0)
+            return;
+        const std::optional<payroll::PayStandardRow> readByFirst = openBase(db(), id);
+        const std::optional<payroll::PayStandardRow> readBySecond = openBase(second, id);
+        if (!readByFirst || !readBySecond) {
+            failAfter("no open 基本工资 of membership " + std::to_string(id));
+            return;
+        }
+        const payroll::PayOperator op{QStringLiteral("D1"), QString(), kOp, true};
+        const auto change = [&](const payroll::PayStandardRow& read, Money amount) {
+            payroll::PayStandardChange c;
+            c.standardId = read.id;
+            c.read = read.read;
+            c.entry = {amount.toString(), QStringLiteral("202406"), QString::number(kPayDay), {}};
+            return c;
+        };
+        const Money wanted = m.base(a.person, a.holding);
+        std::vector<payroll::WrittenStandard> written;
+        if (refusedAfter(payroll::savePayStandard(second, op, change(*readBySecond, wanted), &written),
+                         "the second clerk's raise"))
+            return;
+        const QString stale =
+            payroll::savePayStandard(db(), op, change(*readByFirst, wanted + Money::whole(50)), &written);
+        if (!checkedHere(OrderInvariant::StaleSaves))
+            return;
+        if (stale.isEmpty())
+            failAfter("the first clerk's save from what he read before the second clerk's was taken");
+        const std::optional<payroll::PayStandardRow> now = openBase(db(), id);
+        if (!now || now->amount != wanted)
+            failAfter("基本工资 of membership " + std::to_string(id) + " is " +
+                      (now && now->amount ? text(now->amount->toString(2)) : std::string("none")) +
+                      " after the stale save, the second clerk saved " + text(wanted.toString(2)));
+    }
+
+    // The holding moves to a new post of the department on the day, staying on its old sheet
+    // this month; the attendance clerks add the memberships the move leaves new from the first
+    // day of the next period, the pay handler those the member lists show as new.
+    void move(const Action& a, const QDate& day)
+    {
+        PersonState& st = people_[size_t(a.person)];
+        SlotState& slot = st.slots[size_t(a.holding)];
+        const QString target = post(a.dept);
+        workflow::PostMove mv;
+        mv.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
+        mv.staffNo = st.staffNo;
+        mv.currentPost = slot.post;
+        mv.targetPost = target;
+        mv.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
+        mv.date = day;
+        mv.attendOnOldPost = true;
+        mv.payOnOldPost = a.payOnOldPost;
+        if (refusedAfter(workflow::makePostMove(db(), mv, kOp).refusal, "the move"))
+            return;
+        pay_.moved(st.staffNo, slot.post, target);
+        const int oldType = slot.types.back().type, newType = typeOfDept(a.dept, day);
+        const QDate from = attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1);
+        slot.types.push_back({from, newType, target, a.dept});
+        slot.post = target;
+        slot.dept = a.dept;
+        st.postsEver.insert(target);
+        holdingOfPost[target] = {a.person, a.holding};
+        addMembers(a.person, from);
+        pay_.newMembers(day);
+    }
+
+    void departedStop(const Action& a)
+    {
+        const QString code = QStringLiteral("T%1").arg(a.type + 1);
+        payroll::MemberTables tables;
+        if (refusedAfter(payroll::loadMemberTables(db(), code, QStringLiteral("202406"), &tables),
+                         "the member lists"))
+            return;
+        std::vector<qint64> ids;
+        for (const payroll::MemberRow& r : tables.departed)
+            if (r.staffNo == staffNo(a.person))
+                ids.push_back(r.membershipId);
+        if (ids.empty())
+            return;
+        const payroll::PayOperator op{QStringLiteral("D1"), QString(), kOp, true};
+        if (refusedAfter(payroll::endMemberships(db(), op, code, ids, stopDay(a), false), "the stop") ||
+            !checkedHere(OrderInvariant::PayRows))
+            return;
+        // A stop never makes a membership a move ended run on beside its copy: in July each of
+        // his holdings takes part once, over every pay type's members and departed.
+        std::map<int, int> inJuly;
+        for (int t = 0; t < month_.pay.types; ++t) {
+            payroll::MemberTables july;
+            payroll::loadMemberTables(db(), QStringLiteral("T%1").arg(t + 1), QStringLiteral("202407"),
+                                      &july);
+            for (const auto& list : {july.members, july.departed})
+                for (const payroll::MemberRow& r : list)
+                    if (r.staffNo == staffNo(a.person) && holdingOfPost.count(r.postCode))
+                        ++inJuly[holdingOfPost[r.postCode].second];
+        }
+        for (const auto& [h, n] : inJuly)
+            if (n > 1)
+                failAfter(text(staffNo(a.person)) + "'s holding " + std::to_string(h) +
+                          " takes part in July on " + std::to_string(n) + " memberships");
+    }
+
+    static QDate stopDay(const Action& a) { return a.amount == 0 ? QDate(2024, 6, 30) : QDate(2024, 7, 31); }
+
     void perform(const Action& a, const OrderModel& m)
     {
         const QDate day = kJune.addDays(a.day - 1);
         switch (a.kind) {
         case ActionKind::Register: {
-            const QString dept = QString::fromLatin1(kDeptCodes[people_[size_t(a.person)].slots[size_t(a.holding)].dept]);
-            const QString entry = attendance::dayEntryText({{kLeaveItem, QStringLiteral("事假"),
-                                                             QString::number(kRegisteredHours), {}}});
-            refusedAfter(attendance::saveRegisterDay(db(), types_[size_t(a.type)], dept, day, {{staffNo(a.person), entry}},
-                                                     kOp, kToday),
+            const QString dept =
+                QString::fromLatin1(kDeptCodes[people_[size_t(a.person)].slots[size_t(a.holding)].dept]);
+            const QString entry = attendance::dayEntryText(
+                {{kLeaveItem, QStringLiteral("事假"), QString::number(kRegisteredHours), {}}});
+            refusedAfter(attendance::saveRegisterDay(db(), types_[size_t(a.type)], dept, day,
+                                                     {{staffNo(a.person), entry}}, kOp, kToday),
                          "register entry");
             return;
         }
+        case ActionKind::StaleRaise:
+            staleRaise(a, m);
+            return;
+        case ActionKind::Move:
+            move(a, day);
+            return;
+        case ActionKind::DepartedStop:
+            departedStop(a);
+            return;
+        case ActionKind::KeptCorrection: {
+            const qint64 id = payMembershipOf(a.person, a.holding);
+            if (id == 0)
+                return;
+            const QString code = QStringLiteral("T%1").arg(
+                m.payTypeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].dept) + 1);
+            payroll::paysheet::keepItemCorrection(
+                db(), {code, QStringLiteral("202406"), kPayDay}, {id, staffNo(a.person)},
+                QStringLiteral("A01"), m.base(a.person, a.holding), kOp, QDateTime(kToday, QTime(9, 0)));
+            return;
+        }
+        case ActionKind::CutOff:
+            attendance::setCutOffDays(db(), {types_[size_t(a.type)]}, a.amount);
+            cutOffs_[size_t(a.type)] = a.amount;
+            return;
+        case ActionKind::Remake:
+            if (refusedAfter(attendance::deleteSheet(db(), open[size_t(a.type)].sheetId),
+                             "deleting the unsubmitted sheet"))
+                return;
+            [[fallthrough]];
         case ActionKind::Make: {
             open[size_t(a.type)] =
-                attendance::buildSheet(db(), {types_[size_t(a.type)], kJune, cutOffs_[size_t(a.type)], 1}).model;
+                attendance::buildSheet(db(), {types_[size_t(a.type)], kJune, cutOffs_[size_t(a.type)], 1})
+                    .model;
             saveOpen(a.type, true);
             return;
         }
         case ActionKind::Import:
-            attendance::importTypedItems(db(), types_[size_t(a.type)], attendance::Period::of(kJune, cutOffs_[size_t(a.type)]));
+            attendance::importTypedItems(db(), types_[size_t(a.type)],
+                                         attendance::Period::of(kJune, cutOffs_[size_t(a.type)]));
             if (m.sheets[size_t(a.type)].state == OrderModel::State::Saved) {
                 refreshOpen(a.type);
                 saveOpen(a.type, false);
@@ -515,7 +814,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             attendance::SheetModel& m = open[size_t(a.type)];
             const int i = m.period.indexOf(day);
             for (const attendance::SheetRow& row : m.rows) {
-                if (row.staffNo != staffNo(a.person) || i < 0 || !row.days[size_t(i)].held || row.days[size_t(i)].resultId == 0)
+                if (row.staffNo != staffNo(a.person) || i < 0 || !row.days[size_t(i)].held ||
+                    row.days[size_t(i)].resultId == 0)
                     continue;
                 attendance::SaveItemRequest item;
                 item.resultId = row.days[size_t(i)].resultId;
@@ -528,7 +828,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 if (refusedAfter(attendance::saveDayItem(db(), item), "booking"))
                     return;
                 QString refusal;
-                if (attendance::confirmDays(db(), attendance::sheetRefOf(m), item.resultId, {}, &refusal).size() != 1) {
+                if (attendance::confirmDays(db(), attendance::sheetRefOf(m), item.resultId, {}, &refusal)
+                        .size() != 1) {
                     failAfter("the day is not confirmed: " + text(refusal));
                     return;
                 }
@@ -541,16 +842,21 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         }
         case ActionKind::Submit: {
             const attendance::SheetModel& m = open[size_t(a.type)];
-            const attendance::SubmitContext ctx{types_[size_t(a.type)], false, QStringLiteral("D1"), m.period};
-            refusedAfter(attendance::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))), "submission");
+            const attendance::SubmitContext ctx{types_[size_t(a.type)], false, QStringLiteral("D1"),
+                                                m.period};
+            refusedAfter(attendance::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))),
+                         "submission");
             return;
         }
         case ActionKind::Approve:
         case ActionKind::Reject:
-            decide(open[size_t(a.type)].sheetId, open[size_t(a.type)].sheetNumber, a.kind == ActionKind::Approve, label);
+            decide(open[size_t(a.type)].sheetId, open[size_t(a.type)].sheetNumber,
+                   a.kind == ActionKind::Approve, label);
             return;
         case ActionKind::Leave:
-            refusedAfter(personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}), "leaving");
+            refusedAfter(
+                personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}),
+                "leaving");
             return;
         case ActionKind::MoveStart:
             if (const qint64 id = membershipOf(a.person, a.holding))
@@ -569,8 +875,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             paysheet::applyItemCorrections(sheet, kept.items);
             paysheet::applyCardCorrections(sheet, kept.cards);
             paysheet::computeSheet(sheet);
-            const paysheet::SaveResult saved =
-                paysheet::savePaySheet(db(), sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
+            const paysheet::SaveResult saved = paysheet::savePaySheet(
+                db(), sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
             if (!refusedAfter(saved.refusal, "pay sheet"))
                 payNumbers[size_t(a.type)] = saved.number;
             return;
@@ -579,12 +885,14 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             const QString number = payNumbers[size_t(a.type)];
             if (refusedAfter(approvePaySheet(number, clerkPost_, approverPost_), "pay sheet approval"))
                 return;
-            for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db(), number).records)
+            for (const payroll::disbursement::PayRecord& r :
+                 payroll::disbursement::loadSheetRecords(db(), number).records)
                 keptGross[r.rowId] = r.gross;
             return;
         }
         case ActionKind::PayTax: {
-            const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(db(), payNumbers[size_t(a.type)], kToday);
+            const payroll::disbursement::FinalTax tax =
+                payroll::disbursement::saveFinalTax(db(), payNumbers[size_t(a.type)], kToday);
             if (refusedAfter(tax.refusal, "final tax"))
                 return;
             std::map<QString, Money> waitingNow;
@@ -621,7 +929,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                     got[p].second += row.items[size_t(column)];
             }
             for (int p = 0; p < int(people_.size()); ++p) {
-                const bool holds = std::any_of(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == p; });
+                const bool holds =
+                    std::any_of(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == p; });
                 if (!holds && !got.count(p))
                     continue;
                 const std::string who = "K" + std::to_string(t + 1) + "'s lines of " + text(staffNo(p));
@@ -631,8 +940,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                     failAfter(who + " attend " + text(got[p].first.toString()) + " days, expected " +
                               text(wantDays.toString()));
                 if (checkedHere(OrderInvariant::ItemsOwnType) && got[p].second != wantLeave)
-                    failAfter(who + " count " + text(got[p].second.toString()) + " hours of 事假, booked there " +
-                              text(wantLeave.toString()));
+                    failAfter(who + " count " + text(got[p].second.toString()) +
+                              " hours of 事假, booked there " + text(wantLeave.toString()));
             }
         }
     }
@@ -641,7 +950,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     {
         for (int p = 0; p < int(people_.size()); ++p) {
             const QString lockedText = scheduling::lockedDaysRefusalOf(db(), staffNo(p));
-            std::set<QDate> days{kJune, QDate(2024, 6, 15), QDate(2024, 6, 25), QDate(2024, 6, 26), QDate(2024, 6, 30)};
+            std::set<QDate> days{kJune, QDate(2024, 6, 15), QDate(2024, 6, 25), QDate(2024, 6, 26),
+                                 QDate(2024, 6, 30)};
             const OrderModel::Person& person = m.people[size_t(p)];
             if (person.left.isValid())
                 days.insert({person.left, person.left.addDays(1)});
@@ -657,8 +967,56 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 if (!r.isEmpty() && r != lockedText)
                     failAfter(text(staffNo(p)) + " roster on " + text(isoDate(d)) + " refused: " + text(r));
                 else if (r.isEmpty() == locked)
-                    failAfter(text(staffNo(p)) + " roster on " + text(isoDate(d)) + (locked ? " is open" : " is locked") +
-                              ", while " + (locked ? "a submitted sheet locked it" : "no submitted sheet locked it"));
+                    failAfter(text(staffNo(p)) + " roster on " + text(isoDate(d)) +
+                              (locked ? " is open" : " is locked") + ", while " +
+                              (locked ? "a submitted sheet locked it" : "no submitted sheet locked it"));
+            }
+        }
+    }
+
+    // What the approver opens on a submitted or approved sheet: each person's day cells are the
+    // days its lines hold, and the 事假 drill-down lists the days the leave was booked on there.
+    void checkDrillDown(const OrderModel& m)
+    {
+        for (int t = 0; t < int(m.sheets.size()); ++t) {
+            const OrderModel::Sheet& s = m.sheets[size_t(t)];
+            if (s.state != OrderModel::State::Submitted && s.state != OrderModel::State::Approved)
+                continue;
+            const std::optional<attendance::ApprovalSheet> sheet =
+                attendance::readApprovalSheet(db(), open[size_t(t)].sheetId);
+            if (!sheet) {
+                failAfter("the approver cannot open K" + std::to_string(t + 1) + "'s sheet");
+                continue;
+            }
+            for (int p = 0; p < int(people_.size()); ++p) {
+                const OrderModel::Person& person = m.people[size_t(p)];
+                const bool changed =
+                    person.left.isValid() ||
+                    std::any_of(person.holdings.begin(), person.holdings.end(), [](const auto& h) {
+                        return h.start != QDate(2024, 1, 1) || h.end.isValid() || h.moves > 0;
+                    });
+                if (changed && leaveOutAwaiting_ &&
+                    kOrdersAwaitingMends.count(Awaiting::DrillDownAfterAMembershipChange))
+                    continue;
+                std::set<QDate> held, cells, leave, drilled;
+                for (const auto& [person, d] : s.held)
+                    if (person == p)
+                        held.insert(d);
+                for (const attendance::DayCell& c : attendance::dayCellsOf(db(), *sheet, staffNo(p)))
+                    cells.insert(c.day);
+                for (const QDate& d : held)
+                    if (m.booked.count({t, p, d}) || (m.imported[size_t(t)] && m.registered.count({t, p, d})))
+                        leave.insert(d);
+                for (const attendance::DayItemLine& l :
+                     attendance::dayItemsOf(db(), *sheet, staffNo(p), kLeaveItem))
+                    drilled.insert(l.day);
+                const std::string who = "K" + std::to_string(t + 1) + "'s approver sees " + text(staffNo(p));
+                if (cells != held)
+                    failAfter(who + " on " + std::to_string(cells.size()) + " days, its lines hold " +
+                              std::to_string(held.size()));
+                if (drilled != leave)
+                    failAfter(who + "'s 事假 on " + std::to_string(drilled.size()) +
+                              " days, booked there on " + std::to_string(leave.size()));
             }
         }
     }
@@ -669,13 +1027,15 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         for (const OrderModel::Sheet& s : m.sheets)
             for (const auto& [p, days] : s.approvedDays)
                 want[p] += days;
-        for (const attendance::ApprovedLine& line : attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
+        for (const attendance::ApprovedLine& line :
+             attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
             if (line.days)
                 got[personOf(line.staffNo)] += *line.days;
         for (int p = -1; p < int(people_.size()); ++p)
             if (want[p] != got[p])
                 failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + "'s approved month attends " +
-                          text(got[p].toString()) + " days, the sheets were approved with " + text(want[p].toString()));
+                          text(got[p].toString()) + " days, the sheets were approved with " +
+                          text(want[p].toString()));
     }
 
     void checkPay(const OrderModel& m, const Action& a)
@@ -684,7 +1044,11 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         for (int t = 0; t < int(m.pay.size()); ++t)
             if (m.pay[size_t(t)].built)
                 rows[t] = payroll::disbursement::loadSheetRecords(db(), payNumbers[size_t(t)]).records;
-        if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayRows)) {
+        const bool anyMoved = std::any_of(m.people.begin(), m.people.end(), [](const OrderModel::Person& p) {
+            return std::any_of(p.holdings.begin(), p.holdings.end(),
+                               [](const OrderModel::Holding& h) { return h.moves > 0; });
+        });
+        if (a.kind == ActionKind::PayBuild && !anyMoved && checkedHere(OrderInvariant::PayRows)) {
             std::map<int, int> want, got;
             for (int p = 0; p < int(m.people.size()); ++p)
                 for (const OrderModel::Holding& h : m.people[size_t(p)].holdings)
@@ -695,10 +1059,42 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             if (want != got)
                 for (int p = -1; p < int(m.people.size()); ++p)
                     if (want[p] != got[p])
-                        failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + " has " + std::to_string(got[p]) +
-                                  " rows on T" + std::to_string(a.type + 1) + ", memberships " + std::to_string(want[p]));
+                        failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + " has " +
+                                  std::to_string(got[p]) + " rows on T" + std::to_string(a.type + 1) +
+                                  ", memberships " + std::to_string(want[p]));
         }
-        const bool allBuilt = std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
+        if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayStandards))
+            for (const payroll::disbursement::PayRecord& r : rows[a.type]) {
+                const auto held = holdingOfPost.find(r.postCode);
+                if (held == holdingOfPost.end())
+                    continue;
+                {
+                    const auto [p, h] = held->second;
+                    for (const payroll::disbursement::PayItemLine& i : r.items)
+                        if (i.code == QStringLiteral("A01") && i.amount != m.base(p, h))
+                            failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) +
+                                      " pays 基本工资 " + text(i.amount.toString(2)) +
+                                      ", its membership's is " + text(m.base(p, h).toString(2)));
+                }
+            }
+        const bool allBuilt =
+            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
+        if (allBuilt && a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayRows)) {
+            // Over all pay types, each holding has one row of June, on whichever post it paid from.
+            std::map<std::pair<int, int>, int> got;
+            for (const auto& [t, records] : rows)
+                for (const payroll::disbursement::PayRecord& r : records) {
+                    const auto it = holdingOfPost.find(r.postCode);
+                    ++got[it == holdingOfPost.end() ? std::pair(-1, -1) : it->second];
+                }
+            for (int p = 0; p < int(m.people.size()); ++p)
+                for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                    if (got[{p, h}] != 1)
+                        failAfter(text(staffNo(p)) + "'s holding " + std::to_string(h) + " has " +
+                                  std::to_string(got[{p, h}]) + " rows of June over all pay types");
+            if (got[{-1, -1}] != 0)
+                failAfter(std::to_string(got[{-1, -1}]) + " rows of June on posts no holding stood on");
+        }
         if (allBuilt && checkedHere(OrderInvariant::PayDays)) {
             std::map<int, Money> want, got;
             for (const OrderModel::Sheet& s : m.sheets)
@@ -720,8 +1116,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 for (const payroll::disbursement::PayRecord& r : records)
                     if (keptGross.count(r.rowId) && keptGross[r.rowId] != r.gross)
                         failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " paid " +
-                                  text(keptGross[r.rowId].toString(2)) + " when approved, now " + text(r.gross.toString(2)));
-        const bool allTaxed = std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; });
+                                  text(keptGross[r.rowId].toString(2)) + " when approved, now " +
+                                  text(r.gross.toString(2)));
+        const bool allTaxed =
+            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; });
         if (allTaxed && checkedHere(OrderInvariant::PayTax)) {
             std::map<QString, Money> income;
             for (const auto& [t, records] : rows)
@@ -735,9 +1133,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 if (due <= Money::whole(1))
                     due = Money();
                 if (withheld[staff] + waiting[staff] != due)
-                    failAfter(text(staff) + " taxable " + text(sum.toString(2)) + " over all pay types: withheld " +
-                              text(withheld[staff].toString(2)) + " and waiting " + text(waiting[staff].toString(2)) +
-                              ", the month's tax is " + text(due.toString(2)));
+                    failAfter(text(staff) + " taxable " + text(sum.toString(2)) +
+                              " over all pay types: withheld " + text(withheld[staff].toString(2)) +
+                              " and waiting " + text(waiting[staff].toString(2)) + ", the month's tax is " +
+                              text(due.toString(2)));
             }
         }
     }
@@ -753,8 +1152,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::Leave:
         case ActionKind::MoveStart:
         case ActionKind::EndMembership:
+        case ActionKind::Move:
+        case ActionKind::CutOff:
             if (checkedHere(OrderInvariant::Locks))
                 checkLocks(m);
+            if (checkedHere(OrderInvariant::DrillDown))
+                checkDrillDown(m);
             break;
         default:
             break;
@@ -786,6 +1189,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     }
 
     std::vector<std::string> setUpFailures() const { return failures_; }
+
+    ~Impl()
+    {
+        if (second.isOpen())
+            second.close();
+    }
 };
 
 OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
@@ -810,7 +1219,8 @@ std::vector<std::string> OrderRun::perform(const Action& a, const OrderModel&, c
     return impl_->run(a, after);
 }
 
-std::vector<std::string> runOrder(const OrderCompany& c, const std::vector<Action>& actions, bool leaveOutAwaiting)
+std::vector<std::string> runOrder(const OrderCompany& c, const std::vector<Action>& actions,
+                                  bool leaveOutAwaiting)
 {
     OrderRun run(c, leaveOutAwaiting);
     std::vector<std::string> failures = run.madeCompany();

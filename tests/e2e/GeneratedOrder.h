@@ -1,12 +1,13 @@
 #pragma once
 // Months whose order is drawn: the clerks of a small company (GeneratedCompany) work June in any
-// order the state they reach allows - register entries typed, sheets made, the register imported,
-// punches matched, leave booked, sheets submitted, approved, rejected and made again, a leaving
-// or a membership's dates changed after a submission, the pay sheets built, approved and taxed
-// in any order of the pay types - each action through the rules its window calls, committed as
-// the window commits it. After every action what the users' readers return is compared with a
-// model of what the actions should have done (OrderModel), never with another reader of the
-// system.
+// order the state they reach allows - register entries typed, sheets made (and made again), the
+// register imported, punches matched, leave booked, sheets submitted, approved, rejected and made
+// again, a leaving, a membership's dates or a type's cut-off changed after a submission, 基本工资
+// raised by two clerks from one read and corrected on the June row, posts moved and departed
+// memberships stopped once the month is approved, the pay sheets built, approved and taxed in any
+// order of the pay types - each action through the rules its window calls, committed as the window
+// commits it. After every action what the users' readers return is compared with a model of what
+// the actions should have done (OrderModel), never with another reader of the system.
 //
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
@@ -40,6 +41,7 @@ struct OrderModel;
 enum class ActionKind {
     Register,  // the register of the holding's type takes 4 hours of 事假 for the person on the day
     Make,      // the type's June sheet built and saved (again after a rejection)
+    Remake,    // the unsubmitted sheet made again: deleted, built and saved anew, as its window replaces it
     Import,    // the register imported into the type's period (and the open sheet's totals refreshed)
     Match,     // the open sheet's punches matched (all days the first time, the unprocessed ones after)
     Book,      // 4 hours of 事假 booked on the person's day of the open sheet, and the day confirmed
@@ -49,9 +51,24 @@ enum class ActionKind {
     Leave,     // the person leaves on the day
     MoveStart, // the attendance membership of the holding begins on the day instead
     EndMembership, // the attendance membership of the holding ends on the day
-    PayBuild,   // the pay type's June sheet built, computed and saved
-    PayApprove, // the pay sheet submitted and approved
-    PayTax,     // the pay sheet's final income tax
+    PayBuild,      // the pay type's June sheet built, computed and saved
+    PayApprove,    // the pay sheet submitted and approved
+    PayTax,        // the pay sheet's final income tax
+    // Two clerks open the holding's pay detail on two connections; the second raises 基本工资
+    // from June and saves, then the first saves his own raise from what he read.
+    StaleRaise,
+    // Once June's sheets are approved: the holding moves to a new post of a department on the
+    // day (staying on the old post's sheet this month), June paid on the old post or not; the
+    // clerks add the memberships the move leaves new.
+    Move,
+    // Once the type's sheet is submitted: its cut-off day set to `amount` (0 or 25).
+    CutOff,
+    // Before the pay sheet is built: 基本工资 of the holding's June row corrected to 1000 + 100 ×
+    // `amount` + 0.50 and kept.
+    KeptCorrection,
+    // The pay handler stops the person's memberships June's departed list of the pay type shows,
+    // with the last day of June (amount 0) or of July (1).
+    DepartedStop,
 };
 
 struct Action
@@ -60,7 +77,10 @@ struct Action
     int type = 0; // the attendance type, or the pay type
     int person = 0;
     int holding = 0;
-    int day = 1; // of June
+    int day = 1;              // of June
+    int amount = 1;           // StaleRaise: the second clerk's raise, in hundreds
+    int dept = 0;             // Move: the new post's department
+    bool payOnOldPost = true; // Move: 当月工资原岗位发放
 };
 
 // Actions the property run leaves out while the fault they trip waits for its mend: each kind in
@@ -70,25 +90,42 @@ enum class Awaiting {
     // A leaving or a membership's dates changed while a sheet is submitted (its rejection then
     // releases the days of today's memberships, not those it locked).
     MembershipChangeWhileSubmitted,
-    // A type's register imported while a person of it has an entry typed for another type not
-    // imported by that type yet (the import takes any type's entry of its members).
+    // A type's register imported while a person of it has an entry typed for another type (the
+    // import takes any type's entry of its members that no sheet booked yet).
     ImportBesideAnotherTypesEntry,
     // A pay type's final tax while another pay type's sheet of the month is not approved yet (the
     // later sheet's final tax then taxes nothing of it and leaves nothing waiting).
     FinalTaxBeforeAnotherPayTypesApproval,
+    // A post move of a person who moved already this month (the second move takes the first's
+    // end for its own, and a post loses its June row).
+    SecondMoveInAMonth,
+    // A stop in the departed list dated after the end a move gave the membership (the stop
+    // rewrites the end, and the membership runs on beside its copy).
+    StopAfterAMovesEnd,
+    // The approver's view of a person on a submitted or approved sheet once his leaving, his
+    // membership's dates or a move of his were recorded after the submission (the view works the
+    // days out again from today's memberships, and a move ends the old membership at the end of
+    // the period today's cut-off gives): DrillDown is not checked for him.
+    DrillDownAfterAMembershipChange,
+    // A post move to another pay type of a holding whose June row has a kept correction (the
+    // corrections are read per pay type, and the new type's row pays the standard).
+    MoveOfAKeptCorrectionToAnotherPayType,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
 bool awaitingMend(const OrderModel& m, const Action& a);
 enum class OrderInvariant {
-    LineAttended,  // a sheet's lines of a person attend his held days less the leave booked on them
-    ItemsOwnType,  // each leave is counted by a sheet of the type it was booked or registered for
-    Locks,         // the roster days locked are those the submitted and approved sheets locked
-    ApprovedDays,  // the approved month hands pay the days attended the sheets were approved with
-    PayRows,       // every membership of a pay type has exactly one row on its pay sheet
-    PayDays,       // the rows pay 出勤 for the days the approved sheets say
-    PayTax,        // withheld and left waiting make the tax on the month's income of all sheets
-    PayKept,       // nothing after a pay sheet's approval changes what its rows pay before tax
+    LineAttended, // a sheet's lines of a person attend his held days less the leave booked on them
+    ItemsOwnType, // each leave is counted by a sheet of the type it was booked or registered for
+    Locks,        // the roster days locked are those the submitted and approved sheets locked
+    ApprovedDays, // the approved month hands pay the days attended the sheets were approved with
+    PayRows,      // every membership of a pay type has exactly one row on its pay sheet
+    PayDays,      // the rows pay 出勤 for the days the approved sheets say
+    PayTax,       // withheld and left waiting make the tax on the month's income of all sheets
+    PayKept,      // nothing after a pay sheet's approval changes what its rows pay before tax
+    PayStandards, // each row pays the 基本工资 its membership was set up or raised to
+    StaleSaves,   // a save from a stale read is refused and leaves the other clerk's save
+    DrillDown,    // the approver's day view and item drill-down of a sheet show its own days only
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 
@@ -100,7 +137,9 @@ struct OrderModel
     {
         int dept = 0;
         QDate start{2024, 1, 1}; // the attendance membership's
-        QDate end;              // invalid: open
+        QDate end;               // invalid: open
+        int moves = 0;           // post moves in June
+        int deptNow = 0;         // the department of the post it stands on after its moves
     };
     struct Person
     {
@@ -112,9 +151,9 @@ struct OrderModel
         State state = State::None;
         bool matched = false;
         int made = 0;
-        std::set<std::pair<int, QDate>> held;      // (person, day) its lines hold, as made
-        std::set<std::pair<int, QDate>> locked;    // what its submission locked, until rejected
-        std::map<int, q::Decimal> approvedDays;     // per person, as approved
+        std::set<std::pair<int, QDate>> held;   // (person, day) its lines hold, as made
+        std::set<std::pair<int, QDate>> locked; // what its submission locked, until rejected
+        std::map<int, q::Decimal> approvedDays; // per person, as approved
     };
     struct Pay
     {
@@ -123,16 +162,22 @@ struct OrderModel
 
     OrderCompany company;
     std::vector<Person> people;
-    std::vector<Sheet> sheets; // per attendance type, June's
+    std::vector<Sheet> sheets;                             // per attendance type, June's
     std::map<std::tuple<int, int, QDate>, int> booked;     // (type, person, day): hours of 事假
     std::map<std::tuple<int, int, QDate>, int> registered; // (type, person, day): hours of 事假
-    std::vector<bool> imported;                             // per type: the register taken in
+    std::vector<bool> imported;                            // per type: the register taken in
+    std::vector<int> cutOff;                               // per type: its cut-off day today
     std::vector<Pay> pay;
+    std::map<std::pair<int, int>, q::Money> raised;    // (person, holding): 基本工资 from June
+    std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
 
     explicit OrderModel(const OrderCompany& c);
 
     int typeOfDept(int dept) const { return company.types == 2 ? dept : 0; }
     int payTypeOfDept(int dept) const { return company.payTypes == 2 ? dept : 0; }
+    // The 基本工资 the holding's membership pays in June: its structure's, or its raise, or what
+    // was kept for its June row.
+    q::Money base(int person, int holding) const;
     QDate first(int type) const; // the June sheet's period
     QDate last(int type) const;
     // The person-days the type's June sheet holds by today's memberships and leavings.

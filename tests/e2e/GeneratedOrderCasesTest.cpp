@@ -41,10 +41,38 @@ TEST(GeneratedOrderCases, TheHappyPathKeepsEveryCheckAfterEveryAction)
     OrderCompany c;
     c.people = {{0}, {0, 1}};
     c.paid = true;
-    const std::vector<Action> actions = {{K::Register, 0, 1, 1, 5}, {K::Make, 0},   {K::Import, 0},
-                                         {K::Match, 0},             {K::Book, 0, 0, 0, 3},
-                                         {K::Submit, 0},            {K::Approve, 0}, {K::PayBuild, 0},
-                                         {K::PayApprove, 0},        {K::PayTax, 0}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 1, 1, 5}, {K::Make, 0},   {K::Import, 0},  {K::Match, 0},
+        {K::Book, 0, 0, 0, 3},     {K::Submit, 0}, {K::Approve, 0}, {K::PayBuild, 0},
+        {K::PayApprove, 0},        {K::PayTax, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Doing a step again changes nothing the clerk did not change: the register imported twice, the
+// sheet matched twice and made again after the leave was booked keep the leave once.
+TEST(GeneratedOrderCases, ImportingMatchingAndMakingAgainKeepTheLeaveOnce)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 0, 0, 5}, {K::Make, 0},  {K::Import, 0}, {K::Import, 0}, {K::Match, 0},
+        {K::Book, 0, 0, 0, 6},     {K::Match, 0}, {K::Remake, 0}, {K::Match, 0},  {K::Submit, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Two clerks on two connections open one membership's pay detail; the second raises 基本工资 and
+// saves; the first's save from what he read is refused, and the pay sheet pays the second's.
+TEST(GeneratedOrderCases, ASaveFromAStaleReadIsRefusedAndLeavesTheOtherClerksRaise)
+{
+    OrderCompany c;
+    c.people = {{1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::StaleRaise, 0, 0, 0, 1, 2},
+                                         {K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::PayBuild, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -56,8 +84,8 @@ TEST(GeneratedOrderCases, DISABLED_ARejectionAfterALeavingReleasesEveryDayItsSub
     OrderCompany c;
     c.types = 2;
     c.people = {{1}};
-    const std::vector<Action> actions = {{K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Leave, 0, 0, 0, 9},
-                                         {K::Reject, 1}};
+    const std::vector<Action> actions = {
+        {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Leave, 0, 0, 0, 9}, {K::Reject, 1}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -85,9 +113,98 @@ TEST(GeneratedOrderCases, DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesI
     c.paid = true;
     c.payTypes = 2;
     const std::vector<Action> actions = {
-        {K::Make, 0},       {K::Match, 0},         {K::Submit, 0},   {K::Approve, 0},       {K::Make, 1},
-        {K::Match, 1},      {K::Submit, 1},        {K::Approve, 1},  {K::PayBuild, 0},      {K::PayApprove, 0},
-        {K::PayBuild, 1},   {K::PayTax, 0},        {K::PayApprove, 1}, {K::PayTax, 1}};
+        {K::Make, 0},     {K::Match, 0},  {K::Submit, 0},     {K::Approve, 0},  {K::Make, 1},
+        {K::Match, 1},    {K::Submit, 1}, {K::Approve, 1},    {K::PayBuild, 0}, {K::PayApprove, 0},
+        {K::PayBuild, 1}, {K::PayTax, 0}, {K::PayApprove, 1}, {K::PayTax, 1}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a second post move of a person in one month to keep each post's pay of the month.
+// E01 holds two posts of D1; June's sheet approved, his first post moves on 25 June with June
+// paid on the old post, his second on 26 June with June paid on the new post: the second has no
+// June row.
+TEST(GeneratedOrderCases, DISABLED_TwoMovesOfOnePersonInAMonthEachKeepTheirPostsJuneRow)
+{
+    OrderCompany c;
+    c.people = {{0, 0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 25, 1, 0, true},
+                                         {K::Move, 0, 0, 1, 26, 1, 0, false},
+                                         {K::PayBuild, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a stop in the departed list to leave the end of a membership that ended later than
+// it alone. E01's post moves on 15 June with June paid on the old post (its membership ends 30
+// June, the copy starts in July); the handler stops what June's departed list shows with 31 July:
+// the old membership runs on in July beside its copy, and July pays the post twice.
+TEST(GeneratedOrderCases, DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarlierEndAsItIs)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 15, 1, 0, true},
+                                         {K::DepartedStop, 0, 0, 0, 1, 1},
+                                         {K::PayBuild, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for an approved sheet to keep the days it was approved with for its approver's view. E01's
+// June sheet approved, then his leaving on 19 June recorded: the approver's day view of him shows
+// 19 days of the 30 the sheet holds and was approved with.
+TEST(GeneratedOrderCases, DISABLED_TheApproverSeesTheDaysTheSheetWasApprovedWithAfterALeaving)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {
+        {K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0}, {K::Leave, 0, 0, 0, 19}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a cut-off change to take effect from the type's next sheet, also for a move. K1's June
+// sheet (the calendar month) approved, K1's cut-off set to the 25th, then E01's post moves on 22
+// June staying on its old sheet this month: the move ends his K1 membership on 25 June, and the
+// approver's view of the approved sheet shows 25 of its 30 days.
+TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheetItsDays)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::CutOff, 0, 0, 0, 1, 25},
+                                         {K::Move, 0, 0, 0, 22, 1, 1, false}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a kept correction to follow its membership's copy to a post of another pay type, or to
+// be named to the handler as unplaced. E01's 基本工资 of June corrected to 1200.50 and kept on T1,
+// June's sheet approved, then his post moves to D2 (T2) on 10 June with June paid on the new
+// post: T2's row pays the 3000.00 the move carried, and the correction lands nowhere.
+TEST(GeneratedOrderCases, DISABLED_AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::KeptCorrection, 0, 0, 0, 1, 2},
+                                         {K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 10, 1, 1, false},
+                                         {K::PayBuild, 1},
+                                         {K::PayBuild, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 

@@ -5,8 +5,8 @@
 // a random seed unless one is given. Either way the seed is printed, and a failure shrinks to the
 // shortest list of actions that still fails.
 
-#include "DbFixture.h"
 #include "GeneratedOrder.h"
+#include "DbFixture.h"
 
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -54,6 +54,7 @@ int weightOf(ActionKind k)
     case ActionKind::PayBuild:
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
+    case ActionKind::Move:
         return 3;
     case ActionKind::Import:
         return 2;
@@ -76,20 +77,36 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             out[a.kind].push_back(a);
     };
     for (int t = 0; t < int(m.sheets.size()); ++t)
-        for (const ActionKind k : {ActionKind::Make, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
-                                   ActionKind::Approve, ActionKind::Reject})
+        for (const ActionKind k :
+             {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
+              ActionKind::Approve, ActionKind::Reject})
             offer({k, t});
-    for (int t = 0; t < int(m.pay.size()); ++t)
+    for (int t = 0; t < int(m.sheets.size()); ++t)
+        for (const int cutOff : {0, 25})
+            offer({ActionKind::CutOff, t, 0, 0, 1, cutOff});
+    for (int t = 0; t < int(m.pay.size()); ++t) {
         for (const ActionKind k : {ActionKind::PayBuild, ActionKind::PayApprove, ActionKind::PayTax})
             offer({k, t});
+        for (int p = 0; p < int(m.people.size()); ++p)
+            for (const int last : {0, 1})
+                offer({ActionKind::DepartedStop, t, p, 0, 1, last});
+    }
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int day = 1; day <= 30; ++day) {
             offer({ActionKind::Leave, 0, p, 0, day});
             for (int t = 0; t < int(m.sheets.size()); ++t)
                 offer({ActionKind::Book, t, p, 0, day});
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
-                offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h, day});
+                offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h,
+                       day});
                 offer({ActionKind::MoveStart, 0, p, h, day});
+                for (const int dept : {0, 1})
+                    for (const bool paidOnOld : {true, false})
+                        offer({ActionKind::Move, 0, p, h, day, 1, dept, paidOnOld});
+                if (day == 1)
+                    for (int amount = 1; amount <= 3; ++amount)
+                        for (const ActionKind k : {ActionKind::StaleRaise, ActionKind::KeptCorrection})
+                            offer({k, 0, p, h, 1, amount});
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
         }
@@ -149,8 +166,8 @@ TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
 {
     const rc::detail::TestParams params = runParameters();
     std::cout << "drawn months: seed=" << params.seed << " max_success=" << params.maxSuccess
-              << " (rerun with RC_PARAMS=\"seed=" << params.seed << " max_success=" << params.maxSuccess << "\")"
-              << std::endl;
+              << " (rerun with RC_PARAMS=\"seed=" << params.seed << " max_success=" << params.maxSuccess
+              << "\")" << std::endl;
     rc::detail::TestMetadata metadata;
     metadata.id = "GeneratedOrder/EveryActionInAnyOrderKeepsWhatTheModelSays";
     metadata.description = "every action in any order keeps what the model says";
@@ -160,8 +177,8 @@ TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
             RC_TAG(c.paid ? "paid" : "unpaid");
             const OrderModel initial(c);
             // Up to about thirty actions at the largest size.
-            const auto steps =
-                *rc::gen::scale(0.3, rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
+            const auto steps = *rc::gen::scale(
+                0.3, rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
             OrderRun sut(c, leaveOutAwaiting());
             const std::vector<std::string> made = sut.madeCompany();
             if (!made.empty())
