@@ -14,6 +14,7 @@
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/items/PayMemberships.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -28,23 +29,7 @@ namespace qt_test::generated {
 
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
-const std::set<Awaiting> kOrdersAwaitingMends = {
-    // GeneratedOrderCases.DISABLED_ARejectionAfterALeavingReleasesEveryDayItsSubmissionLocked
-    Awaiting::MembershipChangeWhileSubmitted,
-    // GeneratedOrderCases.DISABLED_ARegisterEntryIsBookedOnlyByASheetOfItsOwnType
-    Awaiting::ImportBesideAnotherTypesEntry,
-    // GeneratedOrderCases.DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesItsTaxWaiting
-    Awaiting::FinalTaxBeforeAnotherPayTypesApproval,
-    // GeneratedOrderCases.DISABLED_TwoMovesOfOnePersonInAMonthEachKeepTheirPostsJuneRow
-    Awaiting::SecondMoveInAMonth,
-    // GeneratedOrderCases.DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarlierEndAsItIs
-    Awaiting::StopAfterAMovesEnd,
-    // GeneratedOrderCases.DISABLED_TheApproverSeesTheDaysTheSheetWasApprovedWithAfterALeaving and
-    // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheetItsDays
-    Awaiting::DrillDownAfterAMembershipChange,
-    // GeneratedOrderCases.DISABLED_AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType
-    Awaiting::MoveOfAKeptCorrectionToAnotherPayType,
-};
+const std::set<Awaiting> kOrdersAwaitingMends = {};
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
 
@@ -355,9 +340,68 @@ bool OrderModel::allowed(const Action& a) const
     return false;
 }
 
+bool OrderModel::membershipChangeRefused(const Action& a) const
+{
+    const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+    const int type = typeOfDept(h.dept);
+    const QDate day = kJune.addDays(a.day - 1);
+    const QDate open(9999, 12, 31);
+    const QDate beforeLast = h.end.isValid() ? h.end : open;
+    const QDate afterFirst = a.kind == ActionKind::MoveStart ? day : h.start;
+    const QDate afterLast = a.kind == ActionKind::EndMembership ? day : beforeLast;
+    // The days the membership gains or loses: between the two first days, between the two last.
+    std::vector<std::pair<QDate, QDate>> changed;
+    if (afterFirst != h.start)
+        changed.push_back({std::min(afterFirst, h.start), std::max(afterFirst, h.start).addDays(-1)});
+    if (afterLast != beforeLast)
+        changed.push_back({std::min(afterLast, beforeLast).addDays(1), std::max(afterLast, beforeLast)});
+    const Sheet& s = sheets[size_t(type)];
+    if (s.state == State::Submitted || s.state == State::Approved)
+        for (const auto& [from, to] : changed)
+            if (from <= s.to && to >= s.from)
+                return true;
+    // A day it loses on which leave of the type is booked, held by none of his other memberships
+    // of the type.
+    const bool entriesTaken = imported[size_t(type)] || s.made > 0;
+    for (QDate d = kJune; d <= QDate(2024, 6, 30); d = d.addDays(1)) {
+        const bool lost = d >= h.start && d <= beforeLast && (d < afterFirst || d > afterLast);
+        if (!lost || !(booked.count({type, a.person, d}) || (entriesTaken && registered.count({type, a.person, d}))))
+            continue;
+        bool heldElsewhere = false;
+        for (int k = 0; k < int(people[size_t(a.person)].holdings.size()); ++k) {
+            const Holding& o = people[size_t(a.person)].holdings[size_t(k)];
+            if (k != a.holding && typeOfDept(o.dept) == type && d >= o.start && (!o.end.isValid() || d <= o.end))
+                heldElsewhere = true;
+        }
+        if (!heldElsewhere)
+            return true;
+    }
+    return false;
+}
+
+bool OrderModel::moveRefused(const Action& a) const
+{
+    const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+    const int oldType = typeOfDept(h.deptNow), newType = typeOfDept(a.dept);
+    const QDate day = kJune.addDays(a.day - 1);
+    const Sheet& old = sheets[size_t(oldType)];
+    QDate oldLast;
+    if (old.made > 0 && day >= old.from && day <= old.to)
+        oldLast = old.to; // the period the sheet was made with
+    else if (cutOff[size_t(oldType)] == 0 || day.day() <= cutOff[size_t(oldType)])
+        oldLast = cutOff[size_t(oldType)] == 0 ? QDate(day.year(), day.month(), day.daysInMonth())
+                                                : QDate(day.year(), day.month(), cutOff[size_t(oldType)]);
+    else
+        oldLast = QDate(day.year(), day.month(), 1).addMonths(1).addDays(cutOff[size_t(oldType)] - 1);
+    const QDate newFirst = oldLast.addDays(1);
+    const Sheet& s = sheets[size_t(newType)];
+    return (s.state == State::Submitted || s.state == State::Approved) && newFirst >= s.from && newFirst <= s.to;
+}
+
 void OrderModel::apply(const Action& a)
 {
     const QDate day = kJune.addDays(a.day - 1);
+    refusedLast = false;
     switch (a.kind) {
     case ActionKind::Register:
         registered[{a.type, a.person, day}] = kRegisteredHours;
@@ -366,6 +410,9 @@ void OrderModel::apply(const Action& a)
         raised[{a.person, a.holding}] = base(a.person, a.holding) + Money::whole(100 * a.amount);
         return;
     case ActionKind::Move:
+        refusedLast = moveRefused(a);
+        if (refusedLast)
+            return;
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
         return;
@@ -384,6 +431,8 @@ void OrderModel::apply(const Action& a)
         s.matched = false;
         ++s.made;
         s.held = heldNow(a.type);
+        s.from = first(a.type);
+        s.to = last(a.type);
         return;
     }
     case ActionKind::Import:
@@ -414,10 +463,14 @@ void OrderModel::apply(const Action& a)
         people[size_t(a.person)].left = day;
         return;
     case ActionKind::MoveStart:
-        people[size_t(a.person)].holdings[size_t(a.holding)].start = day;
-        return;
     case ActionKind::EndMembership:
-        people[size_t(a.person)].holdings[size_t(a.holding)].end = day;
+        refusedLast = membershipChangeRefused(a);
+        if (refusedLast)
+            return;
+        if (a.kind == ActionKind::MoveStart)
+            people[size_t(a.person)].holdings[size_t(a.holding)].start = day;
+        else
+            people[size_t(a.person)].holdings[size_t(a.holding)].end = day;
         return;
     case ActionKind::PayBuild:
         pay[size_t(a.type)].built = true;
@@ -575,6 +628,15 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         return true;
     }
 
+    // A change the model says is refused must be, and one it says is made must not be.
+    void expectRefusal(const QString& refusal, bool expected, const std::string& what)
+    {
+        if (expected && refusal.isEmpty())
+            failAfter(what + " made, though it gives or takes a day a submitted sheet or a booking holds");
+        else if (!expected)
+            refusedAfter(refusal, what);
+    }
+
     QString staffNo(int p) const { return people_[size_t(p)].staffNo; }
     int personOf(const QString& staffNo) const
     {
@@ -677,7 +739,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     // The holding moves to a new post of the department on the day, staying on its old sheet
     // this month; the attendance clerks add the memberships the move leaves new from the first
     // day of the next period, the pay handler those the member lists show as new.
-    void move(const Action& a, const QDate& day)
+    void move(const Action& a, const QDate& day, const OrderModel& m)
     {
         PersonState& st = people_[size_t(a.person)];
         SlotState& slot = st.slots[size_t(a.holding)];
@@ -691,7 +753,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         mv.date = day;
         mv.attendOnOldPost = true;
         mv.payOnOldPost = a.payOnOldPost;
-        if (refusedAfter(workflow::makePostMove(db(), mv, kOp).refusal, "the move"))
+        const QString refusal = workflow::makePostMove(db(), mv, kOp).refusal;
+        expectRefusal(refusal, m.refusedLast, "the move");
+        if (!refusal.isEmpty())
             return;
         pay_.moved(st.staffNo, slot.post, target);
         const int oldType = slot.types.back().type, newType = typeOfDept(a.dept, day);
@@ -760,7 +824,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             staleRaise(a, m);
             return;
         case ActionKind::Move:
-            move(a, day);
+            move(a, day, m);
             return;
         case ActionKind::DepartedStop:
             departedStop(a);
@@ -860,11 +924,11 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             return;
         case ActionKind::MoveStart:
             if (const qint64 id = membershipOf(a.person, a.holding))
-                attendance::setMembershipStart(db(), id, day);
+                expectRefusal(attendance::setMembershipStart(db(), id, day), m.refusedLast, "membership start");
             return;
         case ActionKind::EndMembership:
             if (const qint64 id = membershipOf(a.person, a.holding))
-                attendance::endMemberships(db(), {id}, day);
+                expectRefusal(attendance::endMemberships(db(), {id}, day), m.refusedLast, "membership end");
             return;
         case ActionKind::PayBuild: {
             namespace paysheet = payroll::paysheet;
@@ -1199,6 +1263,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
 
 OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
 {
+    q::payroll::offerPayMembershipsToOtherAreas(); // as the program does at start
     openFreshDatabase();
     impl_ = new Impl(c, leaveOutAwaiting);
 }

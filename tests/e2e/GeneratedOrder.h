@@ -154,6 +154,7 @@ struct OrderModel
         std::set<std::pair<int, QDate>> held;   // (person, day) its lines hold, as made
         std::set<std::pair<int, QDate>> locked; // what its submission locked, until rejected
         std::map<int, q::Decimal> approvedDays; // per person, as approved
+        QDate from, to;                         // its period, as made
     };
     struct Pay
     {
@@ -185,6 +186,16 @@ struct OrderModel
     // The leave of the person on the type's sheet, in hours, and its days attended there.
     int leaveHours(int type, int person) const;
     q::Decimal attended(int type, int person) const;
+
+    // Whether a change of the holding's membership dates (MoveStart, EndMembership) is refused:
+    // it would give or take a day of a submitted or approved sheet of its type, or take from the
+    // person's memberships of the type a day on which leave was booked there.
+    bool membershipChangeRefused(const Action& a) const;
+    // Whether a post move is refused: staying on the old post's sheet this month, the holding's
+    // days go to the new post's type from the day after the old type's period of the move day,
+    // refused when that day lies on a submitted or approved sheet of the new type.
+    bool moveRefused(const Action& a) const;
+    bool refusedLast = false; // the last action applied was refused, and changed nothing
 
     bool allowed(const Action& a) const;
     void apply(const Action& a);

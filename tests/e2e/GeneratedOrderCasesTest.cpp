@@ -79,7 +79,7 @@ TEST(GeneratedOrderCases, ASaveFromAStaleReadIsRefusedAndLeavesTheOtherClerksRai
 // Waits for a rejection to release exactly the days its submission locked, whatever leaving
 // was recorded after it. E01's June sheet of K2 (26 May to 25 June) submitted, then he leaves on
 // 9 June, then the sheet is rejected: 10 to 25 June stay locked with no sheet pending.
-TEST(GeneratedOrderCases, DISABLED_ARejectionAfterALeavingReleasesEveryDayItsSubmissionLocked)
+TEST(GeneratedOrderCases, ARejectionAfterALeavingReleasesEveryDayItsSubmissionLocked)
 {
     OrderCompany c;
     c.types = 2;
@@ -92,7 +92,7 @@ TEST(GeneratedOrderCases, DISABLED_ARejectionAfterALeavingReleasesEveryDayItsSub
 // Waits for a register entry to carry the type it was typed for and to be booked only by a sheet
 // of that type. E01 holds a post of D1 (K1) and one of D2 (K2); K1's register takes 事假 for him on
 // 5 June; K2's import, run first, takes it, and K2's sheet deducts it.
-TEST(GeneratedOrderCases, DISABLED_ARegisterEntryIsBookedOnlyByASheetOfItsOwnType)
+TEST(GeneratedOrderCases, ARegisterEntryIsBookedOnlyByASheetOfItsOwnType)
 {
     OrderCompany c;
     c.types = 2;
@@ -105,7 +105,7 @@ TEST(GeneratedOrderCases, DISABLED_ARegisterEntryIsBookedOnlyByASheetOfItsOwnTyp
 // approval and final tax. E01 holds a post of D1 (T1, taxed) and one of D2 (T2); T1's final tax
 // runs before T2's sheet is approved: T2's final tax then withholds nothing and leaves nothing
 // waiting, and the tax on T2's pay is never withheld.
-TEST(GeneratedOrderCases, DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesItsTaxWaiting)
+TEST(GeneratedOrderCases, AFinalTaxBeforeAnotherPayTypesApprovalLeavesItsTaxWaiting)
 {
     OrderCompany c;
     c.types = 2;
@@ -123,7 +123,7 @@ TEST(GeneratedOrderCases, DISABLED_AFinalTaxBeforeAnotherPayTypesApprovalLeavesI
 // E01 holds two posts of D1; June's sheet approved, his first post moves on 25 June with June
 // paid on the old post, his second on 26 June with June paid on the new post: the second has no
 // June row.
-TEST(GeneratedOrderCases, DISABLED_TwoMovesOfOnePersonInAMonthEachKeepTheirPostsJuneRow)
+TEST(GeneratedOrderCases, TwoMovesOfOnePersonInAMonthEachKeepTheirPostsJuneRow)
 {
     OrderCompany c;
     c.people = {{0, 0}};
@@ -142,7 +142,7 @@ TEST(GeneratedOrderCases, DISABLED_TwoMovesOfOnePersonInAMonthEachKeepTheirPosts
 // it alone. E01's post moves on 15 June with June paid on the old post (its membership ends 30
 // June, the copy starts in July); the handler stops what June's departed list shows with 31 July:
 // the old membership runs on in July beside its copy, and July pays the post twice.
-TEST(GeneratedOrderCases, DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarlierEndAsItIs)
+TEST(GeneratedOrderCases, AStopInTheDepartedListAfterAMoveLeavesAnEarlierEndAsItIs)
 {
     OrderCompany c;
     c.people = {{0}};
@@ -160,7 +160,7 @@ TEST(GeneratedOrderCases, DISABLED_AStopInTheDepartedListAfterAMoveLeavesAnEarli
 // Waits for an approved sheet to keep the days it was approved with for its approver's view. E01's
 // June sheet approved, then his leaving on 19 June recorded: the approver's day view of him shows
 // 19 days of the 30 the sheet holds and was approved with.
-TEST(GeneratedOrderCases, DISABLED_TheApproverSeesTheDaysTheSheetWasApprovedWithAfterALeaving)
+TEST(GeneratedOrderCases, TheApproverSeesTheDaysTheSheetWasApprovedWithAfterALeaving)
 {
     OrderCompany c;
     c.people = {{0}};
@@ -173,7 +173,7 @@ TEST(GeneratedOrderCases, DISABLED_TheApproverSeesTheDaysTheSheetWasApprovedWith
 // sheet (the calendar month) approved, K1's cut-off set to the 25th, then E01's post moves on 22
 // June staying on its old sheet this month: the move ends his K1 membership on 25 June, and the
 // approver's view of the approved sheet shows 25 of its 30 days.
-TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheetItsDays)
+TEST(GeneratedOrderCases, AMoveAfterACutOffChangeLeavesTheApprovedSheetItsDays)
 {
     OrderCompany c;
     c.people = {{0}};
@@ -190,7 +190,7 @@ TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeLeavesTheApprovedSheet
 // be named to the handler as unplaced. E01's 基本工资 of June corrected to 1200.50 and kept on T1,
 // June's sheet approved, then his post moves to D2 (T2) on 10 June with June paid on the new
 // post: T2's row pays the 3000.00 the move carried, and the correction lands nowhere.
-TEST(GeneratedOrderCases, DISABLED_AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType)
+TEST(GeneratedOrderCases, AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType)
 {
     OrderCompany c;
     c.types = 2;

@@ -1,6 +1,7 @@
 #include "../output/XlsxRead.h"
 #include "PayCompareFixture.h"
 #include "core/Db.h"
+#include "payroll/items/PayMemberships.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <QDir>
@@ -331,6 +332,7 @@ TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarri
     move.targetPost = "P3";
     move.holdings = q::workflow::seen(q::workflow::openHoldings(db(), "E01"));
     move.date = QDate(2026, 1, 20);
+    q::payroll::offerPayMembershipsToOtherAreas(); // as the program does at start
     ASSERT_EQ(q::workflow::makePostMove(db(), move, "E01").refusal, QString());
     const qint64 carried =
         db().scalar("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = 'P3'").toLongLong();
