@@ -130,6 +130,26 @@ TEST_F(PayAdjustPanels, AdjustingOneItemByAFixedIncrementForTheChosenCandidates)
     EXPECT_FALSE(panel->isVisible());
 }
 
+// Another clerk ends E3's pay after the panel listed him: the run writes nothing and says so.
+TEST_F(PayAdjustPanels, AnAdjustmentOverAMemberEndedSinceTheListingWritesNothing)
+{
+    show<AdjustmentPanel>(scopeOfT1());
+    choose("Combo4", "S1 月薪结构");
+    press(c<QAbstractButton>("Check11"));
+    press(c<QAbstractButton>("Command20"));
+    press(c<QAbstractButton>("Option1_1"));
+    clickItem(c<QListWidget>("List6"), "A1 基本工资");
+    press(c<QAbstractButton>("Option3_2"));
+    type(c<QLineEdit>("Text25"), "10");
+    ASSERT_EQ(endMemberships(otherUser(), {"OD", "OP", "OE", true}, "T1", {m3}, QDate(2030, 1, 31), true),
+              QString());
+    answerNext(MsgAnswer::Yes);
+    press(c<QAbstractButton>("Command18"));
+    EXPECT_EQ(messageTexts().last(), kRowChangedByOtherUser);
+    EXPECT_EQ(openAmountText(m1, "A1"), "1000.00");
+    EXPECT_EQ(openAmountText(m3, "A1"), "1000.00");
+}
+
 TEST_F(PayAdjustPanels, AConnectionLostWhileAdjustingIsReopenedAndTheRunReportedUndone)
 {
     if (db().backend() != Backend::PostgreSQL)
@@ -223,14 +243,25 @@ TEST_F(PayAdjustPanels, OverviewShowsHandledMembersAndSavesEditsInPlace)
     pressKey(editor, Qt::Key_Right); // onto the formula item: read-only
     EXPECT_TRUE(editor->isReadOnly());
 
-    // without history and without an open standard: it says so and shows what is stored
+    // another user removes the standard shown: the edit is refused as stale and, not read again,
+    // the cell keeps what it showed; read again, it shows none
     sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A2'", {m2});
     press(c<QAbstractButton>("Check15"));
+    for (const MsgAnswer readAgain : {MsgAnswer::No, MsgAnswer::Yes}) {
+        clickCell(sheet, 3, 4);
+        type(editor, "55");
+        answerNext(readAgain);
+        pressKey(editor, Qt::Key_Return);
+        EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2),
+                  (QStringList{kRowChangedByOtherUser, kReloadQuestion}));
+        EXPECT_EQ(sheet->textMatrix(3, 4), readAgain == MsgAnswer::No ? "100.00" : "");
+    }
+    // without history and without an open standard: it says so and shows what is stored
     clickCell(sheet, 3, 4);
     type(editor, "55");
     pressKey(editor, Qt::Key_Return);
     EXPECT_EQ(messageTexts().last(), kNoOpenStandard);
-    EXPECT_EQ(sheet->textMatrix(3, 4), "100.00");
+    EXPECT_EQ(sheet->textMatrix(3, 4), "");
     EXPECT_EQ(openAmountText(m2, "A2"), "-");
     // the totals and hidden columns take no editor
     clickCell(sheet, 3, sheet->cols() - 3);

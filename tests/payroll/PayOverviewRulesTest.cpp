@@ -327,3 +327,96 @@ TEST_F(PayOverviewRules, AnEditLandsOnTheEditedMembershipAloneInEitherMode)
         EXPECT_EQ(openAmountText(a, "A1"), "1000.00") << c.keepHistory;
     }
 }
+
+namespace {
+
+const OverviewMember& rowOf(const PayOverview& sheet, qint64 membership)
+{
+    const auto row = std::find_if(sheet.members.begin(), sheet.members.end(),
+                                  [&](const OverviewMember& m) { return m.membershipId == membership; });
+    EXPECT_NE(row, sheet.members.end());
+    return *row;
+}
+
+} // namespace
+
+// Two clerks read July's overview; the other saves first. The first one's save from his read is
+// refused in either mode, and the other's amount stays.
+TEST_F(PayOverviewRules, ASaveOverAnotherClerksSaveSinceTheReadIsRefusedInEitherMode)
+{
+    struct Case
+    {
+        qint64 membership;
+        bool otherKeepsHistory;
+        QDate otherFrom;
+        const char* why;
+    };
+    const Case cases[] = {
+        {m1, false, {}, "corrected in place"},
+        {m2, true, QDate(2026, 7, 1), "replaced from the month shown"},
+        {m3, true, QDate(2026, 8, 1), "replaced from a later month: the standard shown now ends"},
+    };
+    const PayOverview shown = read("202607", handlerOfT1);
+    for (const Case& c : cases) {
+        const OverviewCellRead seen = rowOf(shown, c.membership).read.at(0);
+        OverviewCellSave other{c.membership, shown.items[0],    "1500", c.otherKeepsHistory, c.otherFrom,
+                               handlerOfT1,  QDate(2026, 7, 10)};
+        other.month = "202607";
+        other.read = seen;
+        ASSERT_EQ(saveOverviewCell(db(), other), "") << c.why;
+        for (const bool keepHistory : {false, true}) {
+            OverviewCellSave late{c.membership, shown.items[0],    "1200", keepHistory, QDate(2026, 8, 1),
+                                  handlerOfT1,  QDate(2026, 7, 11)};
+            late.month = "202607";
+            late.read = seen;
+            late.endLaterChanges = true;
+            EXPECT_EQ(saveOverviewCell(db(), late), kRowChangedByOtherUser) << c.why << keepHistory;
+        }
+        EXPECT_EQ(openAmountText(c.membership, "A1"), "1500.00") << c.why;
+    }
+}
+
+// Another clerk ends E1's membership after the read (as a stop or a post move does): the edit
+// is refused in either mode.
+TEST_F(PayOverviewRules, AnEditOfAMembershipEndedSinceTheReadIsRefused)
+{
+    const PayOverview shown = read("202607", handlerOfT1);
+    const OverviewMember& row = rowOf(shown, m1);
+    ASSERT_EQ(endMemberships(otherUser(), {"OD", "OP", "OE", true}, "T1", {m1}, QDate(2026, 8, 31), true),
+              QString());
+    for (const bool keepHistory : {false, true}) {
+        OverviewCellSave edit{m1,          shown.items[0],    "1200", keepHistory, QDate(2026, 8, 1),
+                              handlerOfT1, QDate(2026, 7, 11)};
+        edit.month = "202607";
+        edit.read = row.read.at(0);
+        edit.membership = row.membership;
+        EXPECT_EQ(saveOverviewCell(db(), edit), kRowChangedByOtherUser) << keepHistory;
+    }
+    EXPECT_EQ(openAmountText(m1, "A1"), "1000.00");
+}
+
+// The panel saves a cell twice: the second save goes from what the first left, and a fresh read
+// goes through where the stale one was refused.
+TEST_F(PayOverviewRules, ASaveGoesOnFromWhatTheLastSaveOrAFreshReadLeft)
+{
+    const PayOverview shown = read("202607", handlerOfT1);
+    const OverviewCellRead seen = rowOf(shown, m1).read.at(0);
+    EXPECT_EQ(seen.amount, Money::whole(1000));
+    OverviewCellSave first{m1,          shown.items[0],    "1100", true, QDate(2026, 8, 1),
+                           handlerOfT1, QDate(2026, 7, 10)};
+    first.month = "202607";
+    first.read = seen;
+    OverviewCellRead now;
+    ASSERT_EQ(saveOverviewCell(db(), first, nullptr, &now), "");
+    OverviewCellSave second{m1, shown.items[0], "990", false, {}, handlerOfT1, QDate(2026, 7, 10)};
+    second.month = "202607";
+    second.read = seen;
+    EXPECT_EQ(saveOverviewCell(db(), second), kRowChangedByOtherUser); // July's standard ends now
+    second.read = now;
+    ASSERT_EQ(saveOverviewCell(db(), second), "");
+    second.read = rowOf(read("202607", handlerOfT1), m1).read.at(0);
+    second.amountText = "995";
+    EXPECT_EQ(saveOverviewCell(db(), second), "");
+    EXPECT_EQ(standardInForce(db(), m1, "A1", QDate(2026, 7, 1))->amount, Money::whole(995));
+    EXPECT_EQ(standardInForce(db(), m1, "A1", QDate(2026, 8, 1))->amount, Money::whole(1100));
+}

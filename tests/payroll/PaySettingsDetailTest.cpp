@@ -189,6 +189,21 @@ TEST_F(PaySettingsDetailTest, TheSubtotalCarriesIntoTheRelatedItems)
     }
 }
 
+// 奖金 raised with history from March after the subtotal's row began in January; the subtotal
+// corrected in place: the open 奖金 row takes the share and keeps its month (the closed row runs
+// until then), the closed one stays as it was paid.
+TEST_F(PaySettingsDetailTest, ASubtotalCorrectedInPlaceCarriesIntoTheOpenRelatedRowsOnly)
+{
+    standard(mem, "B1", "基本工资", "3000", "202601", 1);
+    const qint64 subtotal = standard(mem, "S1", "小计工资", "5000", "202601", 2);
+    const qint64 bonus = standard(mem, "J1", "奖金", "1000", "202601", 3);
+    ASSERT_EQ(save(bonus, "1200", "202603", false, false), QString());
+    ASSERT_EQ(save(subtotal, "8000", "202601", true, true), QString());
+    EXPECT_EQ(openStandard(mem, "奖金"), "1500.00||202603");
+    EXPECT_EQ(amountOf(bonus).toString(2), "1000.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 项目名称 = '奖金'"), 2);
+}
+
 TEST_F(PaySettingsDetailTest, AStandardReplacedByAnotherUserMeanwhileIsNotWrittenAgain)
 {
     related({{"小计工资", "5000"}, {"奖金", "100"}});

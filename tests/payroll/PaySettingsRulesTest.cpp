@@ -3,6 +3,7 @@
 #include "PaySettingsFixture.h"
 
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/items/TaxSettingsRules.h"
 #include "payroll/sheettypes/PayHandlerRules.h"
 #include "payroll/structures/PayAssignmentRules.h"
 
@@ -304,6 +305,62 @@ TEST_F(PaySettingsRulesTest, StoppingMembersTouchesTheOperatorsTypeOnly)
     EXPECT_EQ(changed, 1); // b has an end date already; `other` is of another type
     ASSERT_EQ(q::payroll::endMemberships(db(), handler(), "T1", {b}, m(0, 20), false, &changed), QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 终止日期 = ?", {m(0, 20)}), 2);
+}
+
+TEST_F(PaySettingsRulesTest, AStopBringsAnEndForwardAndNeverLater)
+{
+    struct Case
+    {
+        const char* staff;
+        int endMonth, endDay; // the end before the stop; endMonth 99: open
+        int afterMonth, afterDay;
+    };
+    const Case cases[] = {
+        {"A", 99, 0, 0, 20},   // open: ends on the stop day
+        {"B", 2, 1, 0, 20},    // ending later: brought forward
+        {"C", -2, 15, -2, 15}, // ended earlier (a post move ended it): kept
+        {"D", 0, 20, 0, 20},   // ending that very day: kept
+    };
+    std::vector<qint64> ids;
+    for (const Case& c : cases) {
+        const QString no = QString::fromLatin1(c.staff);
+        person(no, QStringLiteral("员工") + no);
+        ids.push_back(member(hold("P11", no, true, m(-3), m(-1)), m(-3),
+                             c.endMonth == 99 ? QDate() : m(c.endMonth, c.endDay)));
+    }
+    int changed = 0;
+    ASSERT_EQ(q::payroll::endMemberships(db(), handler(), "T1", ids, m(0, 20), false, &changed), QString());
+    EXPECT_EQ(changed, 2);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(
+            q::Query::toDate(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {ids[i]})),
+            m(cases[i].afterMonth, cases[i].afterDay))
+            << cases[i].staff;
+}
+
+// What the opening of the window tells: the item chosen as the tax item must be one of the
+// income-tax category; an income-tax item beside it does not make a wrong choice right.
+TEST_F(PaySettingsRulesTest, TheTaxItemCheckLooksAtTheChosenItemAndNamesTheCategoryItLacks)
+{
+    sql("INSERT INTO 工资分类 (分类编号, 分类名称) VALUES ('JB', '基本')");
+    sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'JB', '代扣税'), ('G01', 'GDS', "
+        "'个税')");
+    const struct
+    {
+        const char* chosen;
+        QString told;
+    } cases[] = {
+        {"", q::payroll::kNoIncomeTaxItem},
+        {"XX", q::payroll::kNoIncomeTaxItem}, // names no item
+        {"T01", q::payroll::kTaxItemNotInTaxCategory.arg("T01 代扣税", "GDS 个人所得税")},
+        {"G01", QString()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(saveSetting(db(), kTaxItemSetting, QString::fromLatin1(c.chosen),
+                              readSetting(db(), kTaxItemSetting).stamp),
+                  QString());
+        EXPECT_EQ(q::payroll::checkIncomeTaxItem(db()), c.told) << c.chosen;
+    }
 }
 
 TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)

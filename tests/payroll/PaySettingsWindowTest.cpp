@@ -7,6 +7,8 @@
 
 #include "LayoutCheck.h"
 #include "app/Startup.h"
+#include "payroll/items/TaxSettingsRules.h"
+#include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysettings/PaySettingsWindow.h"
 
 #include <QCheckBox>
@@ -40,6 +42,9 @@ protected:
         person("X", "赵六");
         departed = member(hold("P12", "X", true, m(-6), m(0, 3)), m(-6));
         sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'GDS', '个人所得税')");
+        ASSERT_EQ(q::payroll::saveSetting(db(), q::payroll::kTaxItemSetting, "T01",
+                                          q::payroll::readSetting(db(), q::payroll::kTaxItemSetting).stamp),
+                  QString());
     }
     q::payroll::frm员工工资福利待遇设定* window()
     {
@@ -257,6 +262,29 @@ TEST_F(PaySettingsWindowTest, MovingTheTaxAsksAndNoSavesNothing)
     EXPECT_EQ(value("SELECT 计税 FROM 工资单类型对应员工 WHERE 对应ID = ?", {other}).toInt(), 0);
     EXPECT_EQ(value("SELECT 计税 FROM 工资单类型对应员工 WHERE 对应ID = ?", {a}).toInt(), 1);
     EXPECT_EQ(value("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {a}).toString(), "6222");
+}
+
+TEST_F(PaySettingsWindowTest, ASaveOverAnotherClerksIsRefusedAndTheDetailReadAgainOnRequest)
+{
+    window();
+    listT1();
+    clickCell(grid("MSFlexGrid1"), 1, 3);
+    click("Command5");
+    clickCell(grid("MSFlexGrid2"), 2, 2);
+    const QString basic = grid("MSFlexGrid2")->textMatrix(2, 1);
+    const qint64 id =
+        value("SELECT ID FROM 工资福利待遇 WHERE 对应ID = ? AND 项目名称 = '基本工资'", {a}).toLongLong();
+    ASSERT_EQ(q::payroll::savePayStandard(otherUser(), handler(),
+                                          {id, {"2200", "202001", "15", ""}, true, false}, nullptr),
+              QString());
+    type(box("Text2_1"), "2500");
+    answerNext(MsgAnswer::Yes);
+    click("Command4_0");
+    EXPECT_EQ(messageTexts().mid(messageTexts().size() - 2),
+              (QStringList{q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_EQ(openStandard(a, "基本工资"), "2200.00||202001");
+    EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(2, 1), basic);
+    EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(2, 2), "2200"); // read again
 }
 
 TEST_F(PaySettingsWindowTest, AChangeInPlaceKeepsTheStandardsMonthAndAddsNoRow)

@@ -87,6 +87,21 @@ TEST_F(TaxSettingsWindowTest, AChangeKeepsItsPlaceAndADeleteLeavesNothingToWrite
               1);
 }
 
+TEST_F(TaxSettingsWindowTest, TheTaxItemIsChosenAmongItemsOfTheIncomeTaxCategoryOnly)
+{
+    sql("INSERT INTO 工资分类 (分类编号, 分类名称) VALUES ('JB', '基本')");
+    sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T1', 'GDS', '个税'), ('A1', 'JB', "
+        "'基本工资')");
+    sql("UPDATE 系统设置表 SET 值 = 'A1' WHERE 名称 = ?", {kTaxItemSetting});
+    open<frm个人所得税设置>();
+    auto* combo = ctl<QComboBox>(w.get(), "Combo1");
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i)
+        offered << combo->itemText(i);
+    EXPECT_EQ(offered, QStringList{"T1 个税"});
+    EXPECT_EQ(combo->currentIndex(), -1) << "an item of another category stored before";
+}
+
 TEST_F(TaxSettingsWindowTest, AllowancesAndTheTaxItemAreCheckedAndGuardedAgainstAnotherUser)
 {
     sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T1', 'GDS', '个税')");

@@ -162,9 +162,12 @@ void frm个人所得税设置::Config()
         if (v.exists)
             s->allowance->setText(v.value.isEmpty() ? QStringLiteral("0") : v.value);
     }
+    // Only items of the income-tax category are offered: the pay settings check that the tax
+    // item is one, and an item of another category chosen here would carry the tax unchecked.
     std::vector<CodeName> items;
     for (const PayItem& it : payItems(db))
-        items.push_back({it.code, it.name});
+        if (it.category.trimmed() == kIncomeTaxCategory)
+            items.push_back({it.code, it.name});
     fillCodeNames(Combo1, items);
     const SettingValue tax = readSetting(db, kTaxItemSetting);
     taxItem_ = tax.stamp;

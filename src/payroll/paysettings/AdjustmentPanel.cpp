@@ -539,6 +539,9 @@ void AdjustmentPanel::adjustSingleItem()
     in.month = Text4->text().trimmed();
     in.keepHistory = Check7->isChecked();
     in.memberships = chosenMemberships();
+    for (const Candidate& c : candidates_->rows())
+        if (c.chosen)
+            in.seen.push_back({c.member.membershipId, c.member.end});
     SingleItemSettings& s = in.settings;
     s.direct = Option2_0->isChecked();
     if (s.direct) {

@@ -9,6 +9,7 @@
 #include "core/IdSlices.h"
 #include "core/RowCheck.h"
 #include "payroll/items/PayItemRules.h"
+#include "payroll/items/TaxSettingsRules.h"
 #include "payroll/structures/PayAssignmentRules.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ QStringList codesOf(const std::vector<CodeName>& entries, bool names)
 
 // A member or departed row from the columns: staff number, name, category, structure,
 // membership, last year's average, daily wage, post category, post code and name, department
-// name and code, post situation.
+// name and code, post situation, the membership's end.
 payroll::MemberRow memberRowOf(const Query& q)
 {
     payroll::MemberRow r;
@@ -85,6 +86,8 @@ payroll::MemberRow memberRowOf(const Query& q)
     r.departmentName = q.str(10).trimmed();
     r.departmentCode = q.str(11).trimmed();
     r.postSituation = q.str(12).trimmed();
+    if (!q.isNull(13))
+        r.end = q.date(13);
     return r;
 }
 
@@ -145,9 +148,16 @@ std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QS
     return typesOf(q);
 }
 
-bool hasIncomeTaxItem(Db& db)
+QString checkIncomeTaxItem(Db& db)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM 工资项目 WHERE 分类编号 = ?"), {kIncomeTaxCategory});
+    const QString code = readSetting(db, kTaxItemSetting).value.trimmed();
+    const std::optional<PayItem> item = code.isEmpty() ? std::nullopt : readPayItem(db, code);
+    if (!item)
+        return kNoIncomeTaxItem;
+    if (item->category.trimmed() == kIncomeTaxCategory)
+        return {};
+    return kTaxItemNotInTaxCategory.arg(codeAndName(item->code.trimmed(), item->name.trimmed()),
+                                        codeAndName(kIncomeTaxCategory, kIncomeTaxCategoryName));
 }
 
 PayTypeScope payTypeScope(Db& db, const QString& typeCode)
@@ -191,16 +201,16 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         const QString structure = structureInForceSql(db, QStringLiteral("M"), month, p);
         p.insert(p.end(), {typeCode, month, month});
         QString sql =
-            QStringLiteral(
-                "SELECT E.工号, E.姓名, E.员工类别, %3, M.对应ID, M.去年平均工资, M.日工资, "
-                "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, P.职能部门代号, M.岗位情况 "
-                "FROM 员工档案 E JOIN 工资单类型对应员工 M ON M.员工编号 = E.工号 "
-                "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
-                "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
-                "JOIN %4 A ON A.ID = M.岗位员工ID "
-                "WHERE M.工资单类型编号 = ? AND %1 <= ? AND (M.终止日期 IS NULL OR %2 >= ?) AND ")
-                .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")), structure,
-                     q::organisation::openPostHoldings());
+            QStringLiteral("SELECT E.工号, E.姓名, E.员工类别, %3, M.对应ID, M.去年平均工资, M.日工资, "
+                           "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, P.职能部门代号, "
+                           "M.岗位情况, M.终止日期 "
+                           "FROM 员工档案 E JOIN 工资单类型对应员工 M ON M.员工编号 = E.工号 "
+                           "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
+                           "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
+                           "JOIN %4 A ON A.ID = M.岗位员工ID "
+                           "WHERE M.工资单类型编号 = ? AND %1 <= ? AND (M.终止日期 IS NULL OR %2 >= ?) AND ")
+                .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")),
+                     structure, q::organisation::openPostHoldings());
         sql += inList(QStringLiteral("M.部门编号"), scope.departments, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("E.员工类别"), categories, p);
@@ -261,7 +271,7 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         QString sql =
             QStringLiteral(
                 "SELECT M.员工编号, E.姓名, M.员工类别, %2, M.对应ID, M.去年平均工资, M.日工资, "
-                "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, M.部门编号, M.岗位情况 "
+                "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, M.部门编号, M.岗位情况, M.终止日期 "
                 "FROM 工资单类型对应员工 M JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
                 "JOIN 员工档案 E ON E.工号 = M.员工编号 "
                 "LEFT JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
@@ -365,16 +375,64 @@ QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, c
     for (size_t from = 0; from < ids.size(); from += kSlice) {
         std::vector<QVariant> p{end, typeCode};
         const QString list = idList(ids, from, std::min(kSlice, ids.size() - from), p);
+        // A stop brings an end forward, never later: a membership a post move ended earlier (its
+        // pay carried to the new post from the month after) would otherwise be paid again in the
+        // months up to the new end, beside its copy.
+        QString which = QStringLiteral(" AND 终止日期 IS NULL");
+        if (!openOnly) {
+            which = QStringLiteral(" AND (终止日期 IS NULL OR 终止日期 > ?)");
+            p.push_back(end);
+        }
         n += db.exec(QStringLiteral(
                          "UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 工资单类型编号 = ? AND 对应ID IN "
                          "(%1)%2")
-                         .arg(list, openOnly ? QStringLiteral(" AND 终止日期 IS NULL") : QString()),
+                         .arg(list, which),
                      p);
     }
     t.commit();
     if (changed)
         *changed = n;
     return {};
+}
+
+MembershipSeen seeMembership(Db& db, qint64 membershipId)
+{
+    Query q(db, QStringLiteral("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {membershipId});
+    return {membershipId, q.next() && !q.isNull(0) ? q.date(0) : QDate()};
+}
+
+QString checkMembershipAsSeen(Db& db, const MembershipSeen& seen)
+{
+    if (seen.id == 0)
+        return {};
+    Query m(db,
+            QStringLiteral("SELECT M.终止日期, M.员工编号, E.姓名, M.岗位编号, P.岗位名称, M.岗位员工ID "
+                           "FROM 工资单类型对应员工 M LEFT JOIN 员工档案 E ON E.工号 = M.员工编号 "
+                           "LEFT JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 WHERE M.对应ID = ?"),
+            {seen.id});
+    if (!m.next())
+        return kRowDeletedByOtherUser;
+    const QDate end = m.isNull(0) ? QDate() : m.date(0);
+    if (end == seen.end)
+        return {};
+    const QString who = codeAndName(m.str(1).trimmed(), m.str(2).trimmed());
+    const auto holding = q::organisation::holdingById(db, m.value(5).toLongLong());
+    const QDate left = holding ? holding->left : QDate();
+    Query copy(db,
+               QStringLiteral("SELECT C.岗位编号, P.岗位名称, C.开始日期 FROM 工资单类型对应员工 C "
+                              "LEFT JOIN 岗位信息new P ON P.岗位代号 = C.岗位编号 WHERE C.来源对应ID = ? "
+                              "ORDER BY C.对应ID"),
+               {seen.id});
+    if (copy.next()) {
+        // A main change leaves the holding open: its copy's first day then stands for the move.
+        const QDate day = left.isValid() ? left : copy.date(2);
+        return kMovedSinceRead.arg(who, isoDate(day),
+                                   codeAndName(copy.str(0).trimmed(), copy.str(1).trimmed()));
+    }
+    if (left.isValid())
+        return kLeftPostSinceRead.arg(who, isoDate(left),
+                                      codeAndName(m.str(3).trimmed(), m.str(4).trimmed()));
+    return kRowChangedByOtherUser;
 }
 
 std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)

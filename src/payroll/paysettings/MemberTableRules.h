@@ -16,6 +16,7 @@
 #include "core/Codes.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/RowCheck.h"
 
 #include <QDate>
 #include <QString>
@@ -43,12 +44,21 @@ std::vector<CodeName> handledPayTypes(Db& db, const PayOperator& op);
 std::vector<CodeName> paySheetTypesOffered(Db& db, const QString& dept, const QString& post,
                                            const QString& staffNo, const QString& month);
 
-// Whether a pay item of the income-tax category exists: without one nothing keeps the income
-// tax of an employee paid under several structures computed in one place.
-bool hasIncomeTaxItem(Db& db);
+// The income-tax item as the opening of the pay settings window checks it: the item chosen in
+// the tax settings (个调税对应工资项目编号) must be a pay item of the income-tax category, or
+// nothing keeps the income tax of an employee paid under several structures computed in one
+// place. Empty when it is; otherwise what to tell: kNoIncomeTaxItem when none is chosen (or the
+// chosen code names no item), kTaxItemNotInTaxCategory naming the item and the category it
+// lacks.
+QString checkIncomeTaxItem(Db& db);
 inline const QString kNoIncomeTaxItem =
     QStringLiteral("您没有设置个人收入调节税对应的工资项目，\r\n系统将不能进行确保每个员工在多个工资结构\r\n"
                    "中个人收入调节税对应的工资项目唯一性。建\r\n议您先在个调税设置中设置这个工资项目。");
+// "%1": the item ("code name"), "%2": the income-tax category ("code name").
+inline const QString kTaxItemNotInTaxCategory =
+    QStringLiteral("个调税设置中的个人收入调节税对应工资项目[%1]不属于[%2]分类，\r\n"
+                   "系统将不能进行确保每个员工在多个工资结构\r\n"
+                   "中个人收入调节税对应的工资项目唯一性。建\r\n议您在个调税设置中改选[%2]分类的工资项目。");
 
 // What a pay-sheet type covers.
 struct PayTypeScope
@@ -70,6 +80,7 @@ struct MemberRow
     QString postCode, postName, postCategoryCode;
     QString departmentCode, departmentName; // members: of the post; departed: of the membership
     QString postSituation;                  // "主要岗位" / "兼职岗位"
+    QDate end;                              // the membership's 终止日期 as listed; invalid: open
     // "code name" of the department, as the list shows it.
     QString departmentText() const { return codeAndName(departmentCode, departmentName); }
 };
@@ -142,10 +153,40 @@ inline const QString kAlreadyMember =
     QStringLiteral("员工%1 %2的该岗位已经设置了工资单类型，没有添加任何员工。请重新列表后再添加。");
 
 // Ends the memberships on `end` (the day itself), all or none; all must be of the type.
-// `openOnly`: only memberships without an end date are changed (ending a listed member); the
-// number changed comes back in *changed.
+// `openOnly`: only memberships without an end date are changed (ending a listed member);
+// otherwise (stopping departed members) also those ending after `end`, brought forward to it: a
+// membership that ends on `end` or earlier keeps its end, so a stop never pays a membership
+// longer. The number changed comes back in *changed.
 QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, const std::vector<qint64>& ids,
                        const QDate& end, bool openOnly, int* changed = nullptr);
+
+// What a window read of a membership, so that a pay change saved from it is refused when a post
+// move (or another clerk's stop) has ended the membership or carried it to another post since:
+// saved then, the change would land on a membership no longer paid from its month while the
+// move's copy goes on paying the amount it carried.
+struct MembershipSeen
+{
+    qint64 id = 0; // 0: nothing was read, nothing is checked
+    QDate end;     // 终止日期 as read; invalid: open
+};
+MembershipSeen seeMembership(Db& db, qint64 membershipId);
+// "%1": staff number and name, "%2" the day of the move, "%3" the post ("code name").
+inline const QString kMovedSinceRead = QStringLiteral(
+    "员工%1已于%2调往岗位%3，原岗位的工资已转到新岗位，本次修改没有保存。请重新读取后再修改。");
+inline const QString kLeftPostSinceRead =
+    QStringLiteral("员工%1已于%2离开岗位%3，该岗位的工资已终止，本次修改没有保存。请重新读取后再修改。");
+// Call inside the writer's transaction with the membership locked: empty when its end is as
+// seen (or nothing was seen); otherwise the refusal: kMovedSinceRead when a post move carried it
+// to another post, kLeftPostSinceRead when its holding was left, kRowChangedByOtherUser when
+// only its end changed, kRowDeletedByOtherUser when it is gone.
+QString checkMembershipAsSeen(Db& db, const MembershipSeen& seen);
+// Whether a refusal says that what the clerk read is stale (another user's change, a removal, a
+// move or a leaving since): a window then offers to read again.
+inline bool refusedAsStale(const QString& refusal)
+{
+    return refusal == kRowChangedByOtherUser || refusal == kRowDeletedByOtherUser ||
+           refusal.endsWith(QStringLiteral("本次修改没有保存。请重新读取后再修改。"));
+}
 
 // The add-employee search: employees whose name begins with `nameStart` (taken literally,
 // "%" and "_" included), by staff number.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -21,6 +22,7 @@ struct PayMemberRef {
     QString postCategoryCode;
     QString departmentCode;  // department of the post
     QString departmentName;
+    QDate end;               // the membership's 终止日期 as listed; invalid: open
 };
 
 // What the window hands to a bulk panel when it opens: the chosen pay-sheet type and the

@@ -34,8 +34,10 @@ PayStandardRow detailRowOf(const PayStandard& s)
 
 PayStandardRow readStandard(Db& db, qint64 id)
 {
-    PayStandardRow r = detailRowOf(standardById(db, id).value_or(PayStandard{}));
+    const PayStandard s = standardById(db, id).value_or(PayStandard{});
+    PayStandardRow r = detailRowOf(s);
     r.read = stampStandard(db, id);
+    r.membership = seeMembership(db, s.membershipId);
     return r;
 }
 
@@ -165,9 +167,11 @@ QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, c
 std::vector<PayStandardRow> openStandards(Db& db, qint64 membershipId)
 {
     std::vector<PayStandardRow> out;
+    const MembershipSeen membership = seeMembership(db, membershipId);
     for (const PayStandard& s : openStandardsOf(db, membershipId)) {
         out.push_back(detailRowOf(s));
         out.back().read = stampStandard(db, s.id);
+        out.back().membership = membership;
     }
     return out;
 }
@@ -232,6 +236,10 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
     const std::optional<PayStandard> locked = standardById(db, change.standardId, true);
     if (!locked || type.isEmpty())
         return kRowDeletedByOtherUser;
+    // A post move since the read ended the membership or carried it on with the standards it
+    // had then: the change would be paid nowhere, or only until the move.
+    if (QString r = checkMembershipAsSeen(db, change.membership); !r.isEmpty())
+        return r;
     if (locked->end.isValid())
         return kRowChangedByOtherUser; // replaced by another user since the detail was read
     // Changed in place by another user since the editor read it: refused as a replacement is.
@@ -247,9 +255,13 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
     const QDate start = fromMonthKey(month);
     const int payDay = change.entry.payDay.trimmed().toInt();
     const bool related = change.related && locked->itemName == kSubtotalPay;
-    // The related items in force in the month the change takes effect.
-    const std::vector<PayStandard> inForce =
-        related ? standardsInForce(db, locked->membershipId, start) : std::vector<PayStandard>{};
+    // The related items: with history, those in force in the month the change takes effect; in
+    // place, the open rows the detail lists, whatever month the subtotal's own row began in: a
+    // row a later change closed is history, never read or corrected again.
+    std::vector<PayStandard> inForce;
+    if (related)
+        inForce = change.inPlace ? openStandardsOf(db, locked->membershipId)
+                                 : standardsInForce(db, locked->membershipId, start);
     if (!change.inPlace && !change.endLaterChanges) {
         QStringList items{locked->itemCode};
         for (const PayStandard& r : inForce)
@@ -265,7 +277,14 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
     const auto write = [&](const PayStandard& from, const Money& value, const QVariant& note) {
         qint64 now = from.id;
         if (change.inPlace) {
-            correctStandard(db, from.id, value, month, payDay, note, QDate::currentDate());
+            // A related row takes the subtotal's month, unless an earlier row of its item still
+            // runs then: moved back over it, two rows of the item would be in force in one month.
+            QString at = month;
+            if (from.id != locked->id)
+                if (const auto running = standardInForce(db, from.membershipId, from.itemCode, start);
+                    running && running->id != from.id)
+                    at = from.month;
+            correctStandard(db, from.id, value, at, payDay, note, QDate::currentDate());
         } else {
             PayStandard next = from;
             next.amount = value;

@@ -66,6 +66,7 @@ struct PayStandardRow
     QString formula, precision; // precision: '元', '角' or '分' (Null reads as 分)
     QString remark;
     RowStamp read; // what was read of the row, for the check of a save from the editor
+    MembershipSeen membership; // what was read of its membership, for the same check
     QString itemText() const { return itemCode + QLatin1Char(' ') + itemName; }
 };
 // The membership's open standards, by 顺序.
@@ -109,13 +110,18 @@ struct PayStandardChange
     // What the editor read of the row (PayStandardRow::read): a save over another user's change
     // since, in place or with history, is refused with kRowChangedByOtherUser.
     RowStamp read;
+    // What the detail read of the membership (PayStandardRow::membership): a save after a post
+    // move ended it or carried it to another post since is refused naming the move
+    // (checkMembershipAsSeen), in place or with history.
+    MembershipSeen membership;
     // With history, a change that would end changes dated after its month (of the item, or of
     // the related items) is refused with laterChangesQuestion unless this is set.
     bool endLaterChanges = false;
 };
 
 // Saves the change (checked again) and, for 小计工资 with the related option, the related items
-// the membership has; *written receives every standard written, as it now stands (the edited
+// the membership has (with history those in force in the change's month, in place its open
+// ones); *written receives every standard written, as it now stands (the edited
 // one first; with history, under its successor's ID) together with the ID it replaced.
 struct WrittenStandard
 {

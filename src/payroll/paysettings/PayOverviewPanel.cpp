@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "core/LoginContext.h"
 #include "core/Numbers.h"
+#include "core/RowCheck.h"
 #include "output/GridPrint.h"
 #include "output/ToExcelWindow.h"
 #include "payroll/structures/StructureRules.h"
@@ -356,16 +357,26 @@ void PayOverviewPanel::acceptEntry()
             save.from = DTPicker3->date();
             save.month = sheet_.month;
             save.op = currentOperator();
+            // What the clerk read of the cell: another clerk's save since is refused, not overwritten.
+            if (static_cast<size_t>(k) < member.read.size())
+                save.read = member.read[static_cast<size_t>(k)];
+            save.membership = member.membership;
             Money saved;
-            QString refused = saveOverviewCell(Db::shared(), save, &saved);
+            OverviewCellRead now;
+            QString refused = saveOverviewCell(Db::shared(), save, &saved, &now);
             // A change that ends changes dated after it is saved only when the clerk agrees.
             if (isLaterChangesQuestion(refused) && Messages::ask(refused, Messages::programTitle())) {
                 save.endLaterChanges = true;
-                refused = saveOverviewCell(Db::shared(), save, &saved);
+                refused = saveOverviewCell(Db::shared(), save, &saved, &now);
             }
             if (!refused.isEmpty()) {
                 if (!isLaterChangesQuestion(refused)) // answered No: nothing to tell
-                    Messages::plain(refused);        // the cell keeps what is stored
+                    Messages::plain(refused);         // the cell keeps what it showed
+                // A stale read: the overview is read again only when the clerk wants it.
+                if (refusedAsStale(refused) && Messages::ask(kReloadQuestion, Messages::programTitle())) {
+                    Text18->hide();
+                    return refresh();
+                }
                 Text18->setText(shown);
                 Text18->setFocus();
                 Text18->selectAll();
@@ -373,6 +384,8 @@ void PayOverviewPanel::acceptEntry()
             }
             rows_->change(m, [&](OverviewMember& row) {
                 row.row.cells[static_cast<size_t>(k)] = saved.toString(2);
+                if (static_cast<size_t>(k) < row.read.size())
+                    row.read[static_cast<size_t>(k)] = now;
                 completeOverviewRow(sheet_, *evaluator_, row, true);
             });
         }

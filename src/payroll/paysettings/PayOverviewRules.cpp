@@ -6,6 +6,7 @@
 
 #include "core/Codes.h"
 #include "core/Dates.h"
+#include "core/RowCheck.h"
 #include "core/RowReading.h"
 
 #include <QHash>
@@ -47,13 +48,23 @@ struct Standard
 {
     qint64 column = -1, units = 0;
     std::optional<qint64> order;
+    qint64 id = 0;
+    QDate end;
 };
+
+// The cell of an item as it stands: its standard in force in the month (locked), or none.
+OverviewCellRead cellNow(Db& db, qint64 membershipId, const QString& itemCode, const QDate& day)
+{
+    const auto s = standardInForce(db, membershipId, itemCode, day, true);
+    return s ? OverviewCellRead{s->id, s->amount.value_or(Money()), s->end} : OverviewCellRead{};
+}
 
 // The memberships a row may come from: those whose department and post exist. A membership is
 // listed when its employee has a record with a known category; his values come with it.
 struct Membership
 {
     QString dept, staffNo, deptName;
+    QDate end;             // 终止日期; invalid: open
     bool recorded = false; // the membership's employee has a record with a known category
     payroll::formula::PersonParams params;
     QString name;
@@ -68,16 +79,18 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const st
     db.readEach(QStringLiteral(
                     "SELECT M.对应ID, M.部门编号, M.员工编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资,"
                     " P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期,"
-                    " C.类别编号, C.类别名称 FROM 工资单类型对应员工 M"
+                    " C.类别编号, C.类别名称, M.终止日期 FROM 工资单类型对应员工 M"
                     " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
                     " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
                     " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
                     " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
                     where,
-                params, 16, [&](ReadRow& r) {
+                params, 17, [&](ReadRow& r) {
                     Membership& one = memberships[r.integer(0)];
                     one.dept = r.text(1);
                     one.staffNo = r.ownText(2);
+                    if (!r.isNull(16))
+                        one.end = r.day(16);
                     if (r.isNull(15))
                         return; // no record, or no category of its name
                     one.recorded = true;
@@ -181,10 +194,10 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     qint64 lastId = 0;
     Membership* last = nullptr;
     size_t guess = 0;
-    eachStandardInForce(db, month,
-                        QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where, memberParams,
+    eachStandardInForce(db, month, QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where,
+                        memberParams,
                         {QStringLiteral("对应ID"), QStringLiteral("项目编号"), QStringLiteral("金额"),
-                         QStringLiteral("顺序")},
+                         QStringLiteral("顺序"), QStringLiteral("ID"), QStringLiteral("终止日期")},
                         [&](ReadRow& r) {
                             const qint64 id = r.integer(0);
                             if (!last || id != lastId) {
@@ -206,6 +219,9 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                             // Most have an order: its NULL is asked after a 0 only.
                             if (const qint64 order = r.integer(3); order != 0 || !r.isNull(3))
                                 one.order = order;
+                            one.id = r.integer(4);
+                            if (!r.isNull(5))
+                                one.end = r.day(5);
                             last->standards.push_back(one);
                         });
     // One row per membership that has a standard in force, under its own department: a person
@@ -242,15 +258,19 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
             std::stable_sort(own.begin(), own.end(), orderBefore);
         OverviewMember m;
         m.membershipId = id;
+        m.membership = {id, one.end};
         m.department = codeAndName(one.dept, one.deptName);
         m.member = codeAndName(one.staffNo, one.name);
         m.row.staffNo = one.staffNo;
         m.row.cells.assign(n, QString());
         m.row.amounts.assign(n, std::nullopt);
         m.row.params = one.params;
+        m.read.assign(n, OverviewCellRead{});
         for (const Standard& r : own) {
-            if (const qint64 c = r.column; c >= 0)
+            if (const qint64 c = r.column; c >= 0) {
                 m.row.amounts[static_cast<size_t>(c)] = Money::fromUnits(r.units);
+                m.read[static_cast<size_t>(c)] = {r.id, Money::fromUnits(r.units), r.end};
+            }
         }
         completeOverviewRow(sheet, evaluator, m, false);
         sheet.members.push_back(std::move(m));
@@ -301,7 +321,7 @@ void completeOverviewRow(PayOverview& sheet, payroll::formula::OverviewEvaluator
     }
 }
 
-QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
+QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved, OverviewCellRead* now)
 {
     const std::optional<Money> typed = Money::parse(in.amountText.trimmed());
     if (!typed)
@@ -321,6 +341,15 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
             return kNotOverviewHandler;
         staffNo = q.str(0);
     }
+    // A post move since the read ended the membership or carried it on: the edit would be paid
+    // nowhere, or only until the move.
+    if (QString r = checkMembershipAsSeen(db, in.membership); !r.isEmpty())
+        return r;
+    const QDate shown = in.month.isEmpty() ? in.today : fromMonthKey(in.month);
+    // Another clerk's save since the read, in place or with history, is refused as the pay
+    // detail refuses it: written over, it would be lost unseen.
+    if (in.read && cellNow(db, in.membershipId, in.item.code, shown) != *in.read)
+        return kRowChangedByOtherUser;
     if (in.keepHistory) {
         const OverviewItem& i = in.item;
         if (!in.endLaterChanges)
@@ -351,15 +380,17 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved)
         next.setDate = in.today;
         setStandardFrom(db, next, in.from);
     } else {
-        const QDate shown = in.month.isEmpty() ? in.today : fromMonthKey(in.month);
         const auto current = standardInForce(db, in.membershipId, in.item.code, shown, true);
         if (!current)
             return kNoOpenStandard;
         correctStandard(db, current->id, amount);
     }
+    const OverviewCellRead after = cellNow(db, in.membershipId, in.item.code, shown);
     t.commit();
     if (saved)
         *saved = amount;
+    if (now)
+        *now = after;
     return {};
 }
 

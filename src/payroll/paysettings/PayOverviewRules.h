@@ -10,6 +10,7 @@
 #include "core/Db.h"
 #include "core/Money.h"
 #include "payroll/formula/FormulaEngine.h"
+#include "payroll/paysettings/MemberTableRules.h"
 
 #include <QDate>
 #include <QString>
@@ -30,6 +31,18 @@ struct OverviewItem
 };
 std::vector<OverviewItem> readOverviewItems(Db& db, qint64 structureId);
 
+// What the overview read of one cell: the membership's standard of the item in force in the
+// overview's month (standardId 0: none), its amount and its end (invalid: open). A save carries
+// it back, so that another clerk's save since, in place or with history, is never overwritten
+// unseen.
+struct OverviewCellRead
+{
+    qint64 standardId = 0;
+    Money amount;
+    QDate end;
+    bool operator==(const OverviewCellRead&) const = default;
+};
+
 // One member row, one membership of the member: cells by item, as shown ("0.00" or empty;
 // payroll::formula::OverviewRow::cellText).
 struct OverviewMember
@@ -39,6 +52,8 @@ struct OverviewMember
     QString member;                  // "staff number name"
     payroll::formula::OverviewRow row;        // staffNo, cells and amounts by item, the member's parameters
     std::optional<Money> gross, net; // empty until an item adds to them
+    std::vector<OverviewCellRead> read; // by item column, as read (and as saved since)
+    MembershipSeen membership;          // the membership's end as read
 };
 
 struct PayOverview
@@ -104,6 +119,14 @@ struct OverviewCellSave
     // Keeping history, a change that would end changes dated after `from` is refused with
     // laterChangesQuestion unless this is set.
     bool endLaterChanges = false;
+    // What the clerk read of the cell (OverviewMember::read): when the item's standard in force
+    // in the overview's month is no longer that one, with that amount and end, the save is
+    // refused with kRowChangedByOtherUser, with or without history. None: not checked.
+    std::optional<OverviewCellRead> read;
+    // What the clerk read of the membership (OverviewMember::membership): a save after a post
+    // move ended it or carried it to another post since is refused naming the move
+    // (checkMembershipAsSeen). Id 0: not checked.
+    MembershipSeen membership;
 };
 // Saves an amount edited in the overview; *saved: the amount as stored (rounded to 分). Without
 // history it corrects the membership's standard of the item in force in the overview's month.
@@ -111,6 +134,9 @@ struct OverviewCellSave
 // the successor, in force from the month of `from`, copies its predecessor (the standard in
 // force in that month) but for the amount: its pay day, flags, formula, order and precision
 // stay; without one it takes the structure's line.
-QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved = nullptr);
+// *now: the cell as it stands after the save, read inside its transaction (for the next save
+// from the same read).
+QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved = nullptr,
+                         OverviewCellRead* now = nullptr);
 
 } // namespace q::payroll

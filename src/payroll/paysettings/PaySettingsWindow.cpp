@@ -683,8 +683,8 @@ frm员工工资福利待遇设定::~frm员工工资福利待遇设定() = defaul
 
 void frm员工工资福利待遇设定::onLoad()
 {
-    if (!hasIncomeTaxItem(Db::shared()))
-        Messages::info(kNoIncomeTaxItem);
+    if (const QString missing = checkIncomeTaxItem(Db::shared()); !missing.isEmpty())
+        Messages::info(missing);
     organisation::LoadDepartmentTree(*TreeView1, departments_);
     const QDate today = QDate::currentDate();
     DTPicker1->setDate(today);
@@ -733,7 +733,7 @@ PaySettingsScope frm员工工资福利待遇设定::listedScope() const
     for (const size_t i : memberRows_->rows()) {
         const MemberRow& m = state_.tables.members[i];
         s.members.push_back({m.membershipId, m.staffNo, m.name, m.categoryName, m.structureText, m.postCode,
-                             m.postName, m.postCategoryCode, m.departmentCode, m.departmentName});
+                             m.postName, m.postCategoryCode, m.departmentCode, m.departmentName, m.end});
     }
     return s;
 }
@@ -1167,8 +1167,9 @@ void frm员工工资福利待遇设定::Command4_Click(int index)
     std::vector<WrittenStandard> written;
     const PayOperator op{login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo,
                          payManagementRight_};
-    PayStandardChange change{state_.standards[at].id, entry, Check2->isChecked(), Check18->isChecked(),
-                             state_.standards[at].read};
+    PayStandardChange change{state_.standards[at].id,   entry,
+                             Check2->isChecked(),       Check18->isChecked(),
+                             state_.standards[at].read, state_.standards[at].membership};
     QString r = savePayStandard(Db::shared(), op, change, &written);
     // A change that ends changes dated after it is saved only when the clerk agrees.
     if (isLaterChangesQuestion(r)) {
@@ -1177,8 +1178,15 @@ void frm员工工资福利待遇设定::Command4_Click(int index)
         change.endLaterChanges = true;
         r = savePayStandard(Db::shared(), op, change, &written);
     }
-    if (!r.isEmpty())
-        return Messages::plain(r);
+    if (!r.isEmpty()) {
+        Messages::plain(r);
+        // Another clerk's save since the read: the detail is read again when the clerk wants it.
+        // (A membership a post move ended is not: its pay goes on on the new post's row.)
+        if ((r == kRowChangedByOtherUser || r == kRowDeletedByOtherUser) &&
+            Messages::ask(kReloadQuestion, Messages::programTitle()))
+            showDetail();
+        return;
+    }
     for (const WrittenStandard& w : written)
         for (size_t i = 0; i < state_.standards.size(); ++i)
             if (state_.standards[i].id == w.replacedId)

@@ -142,6 +142,11 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
     Transaction t(db);
     const std::vector<LockedMembership> members =
         lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
+    // Checked before the open test: a membership a move ended before this month is named too,
+    // rather than left out unsaid.
+    for (const MembershipSeen& seen : in.seen)
+        if (QString r = checkMembershipAsSeen(db, seen); !r.isEmpty())
+            return r;
     if (members.empty())
         return kNoMemberTreated;
     const bool readsRecords = !s.direct && s.rule == SingleItemRule::PerYear;

@@ -3,6 +3,7 @@
 // per member by a rule. No widgets; the run is one transaction (see AdjustmentRules.h).
 
 #include "payroll/paysettings/AdjustmentRules.h"
+#include "payroll/paysettings/MemberTableRules.h"
 
 namespace q::payroll {
 
@@ -83,6 +84,9 @@ struct SingleItemInput
     // A change from `month` ends the changes of the item dated after it; unless this is set, the
     // run writes nothing when there are any and hands back laterChangesQuestion of them.
     bool endLaterChanges = false;
+    // What the panel listed of the memberships: the run writes nothing and names the move when a
+    // post move has ended one of them or carried it to another post since (checkMembershipAsSeen).
+    std::vector<MembershipSeen> seen;
 };
 // Adjusts the item for every membership (open in the type) that has an open standard of it;
 // members without one, or whom the rule leaves out, keep what they have. *changed: how many
