@@ -106,6 +106,33 @@ TEST_F(PaySettingsMoves, AStopAfterAMoveNeverPaysTheOldPostAgain)
     EXPECT_EQ(paid("202604"), QStringList{"201 5000.00"});
 }
 
+// The stop first, with an end after the move day, then the move on 15 March: the move ends and
+// carries the stopped membership like an open one, so each month is paid on one post, once.
+TEST_F(PaySettingsMoves, AMoveCarriesAMembershipStoppedAfterItsDay)
+{
+    const struct
+    {
+        const char* staff;
+        const char* from;
+        const char* to;
+        bool payOnOldPost;
+        const char* march;
+    } cases[] = {{"E1", "101", "201", true, "101 5000.00"}, {"E2", "102", "202", false, "202 5000.00"}};
+    for (const auto& c : cases) {
+        const QString staff = QString::fromLatin1(c.staff);
+        const qint64 old = paidOn(c.from, staff);
+        ASSERT_EQ(endMemberships(db(), kHandler, "T1", {old}, QDate(2026, 4, 30), false), QString());
+        PostMove move = transfer(staff, c.from, c.to, QDate(2026, 3, 15));
+        move.payOnOldPost = c.payOnOldPost;
+        ASSERT_EQ(makePostMove(db(), move, kOp).refusal, QString()) << c.staff;
+        const QString newPost = QString::fromLatin1(c.to) + " 5000.00";
+        EXPECT_EQ(paid("202602", staff), QStringList{QString::fromLatin1(c.from) + " 5000.00"}) << c.staff;
+        EXPECT_EQ(paid("202603", staff), QStringList{QString::fromLatin1(c.march)}) << c.staff;
+        for (const char* month : {"202604", "202605"})
+            EXPECT_EQ(paid(month, staff), QStringList{newPost}) << c.staff << ' ' << month;
+    }
+}
+
 // Read before a transfer 101 → 201 from 31 March, saved after it: refused in both windows,
 // naming the move, and June pays what the move carried.
 TEST_F(PaySettingsMoves, ARaiseFromAReadAMoveOvertookIsRefusedNamingTheMove)
