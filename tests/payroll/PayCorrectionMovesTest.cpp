@@ -3,6 +3,7 @@
 // one whose row nothing replaced is named to the handler.
 
 #include "../workflow/PostMoveFixture.h"
+#include "PayrollFixture.h"
 
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -33,9 +34,11 @@ protected:
         sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期, 顺序) "
             "SELECT ID, 'S1', 'P1', '岗位工资', 1, 1 FROM 工资结构 WHERE 结构编号 = 'S1'");
         for (const auto& [post, amount] : {std::pair{"101", 5000}, {"102", 2000}})
-            sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1' AND 对应ID = "
-                "(SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = ?)",
-                {QVariant::fromValue(Money::whole(amount)), QString::fromLatin1(post)});
+            qt_test::payItemFrom(db(),
+                                 value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = ?",
+                                       {QString::fromLatin1(post)})
+                                     .toLongLong(),
+                                 "P1", Money::whole(amount), 1, "202601");
         const PaySheet typed = buildPaySheet(db(), kApril, QDate(2026, 3, 30));
         ASSERT_EQ(typed.size(), 2);
         for (const Member& row : typed.members)

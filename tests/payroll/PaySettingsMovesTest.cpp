@@ -3,6 +3,7 @@
 // refused, naming the move, rather than landing on a membership paid no more.
 
 #include "../workflow/PostMoveFixture.h"
+#include "PayrollFixture.h"
 
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
@@ -25,12 +26,11 @@ protected:
     qint64 paidOn(const QString& post, const QString& staff)
     {
         holds(post, true, true, staff);
-        sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1' AND 员工编号 = "
-            "?",
-            {QVariant::fromValue(Money::whole(5000)), staff});
-        return value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ?",
-                     {staff, post})
-            .toLongLong();
+        const qint64 membership =
+            value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ?", {staff, post})
+                .toLongLong();
+        qt_test::payItemFrom(db(), membership, "P1", Money::whole(5000), 1, "202601");
+        return membership;
     }
     PostMove transfer(const QString& staff, const QString& from, const QString& to, const QDate& day)
     {
