@@ -122,8 +122,9 @@ protected:
     // Ends the members' memberships of T1 on `end`, as its handler does in the pay settings.
     void endOfT1(const std::vector<qint64>& memberships, const QDate& end)
     {
-        ASSERT_EQ(q::payroll::endMemberships(db(), {QStringLiteral("OD"), QStringLiteral("OP"), QStringLiteral("OE")},
-                                             QStringLiteral("T1"), memberships, end, true),
+        ASSERT_EQ(q::payroll::endMemberships(
+                      db(), {QStringLiteral("OD"), QStringLiteral("OP"), QStringLiteral("OE")},
+                      QStringLiteral("T1"), memberships, end, true),
                   QString());
     }
     // The open amount of an item, as "0.00"; "-" when there is no open standard.

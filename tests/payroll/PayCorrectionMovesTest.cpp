@@ -34,11 +34,11 @@ protected:
         sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期, 顺序) "
             "SELECT ID, 'S1', 'P1', '岗位工资', 1, 1 FROM 工资结构 WHERE 结构编号 = 'S1'");
         for (const auto& [post, amount] : {std::pair{"101", 5000}, {"102", 2000}})
-            qt_test::payItemFrom(db(),
-                                 value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = ?",
-                                       {QString::fromLatin1(post)})
-                                     .toLongLong(),
-                                 "P1", Money::whole(amount), 1, "202601");
+            qt_test::payItemFrom(
+                db(),
+                value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = ?", {QString::fromLatin1(post)})
+                    .toLongLong(),
+                "P1", Money::whole(amount), 1, "202601");
         const PaySheet typed = buildPaySheet(db(), kApril, QDate(2026, 3, 30));
         ASSERT_EQ(typed.size(), 2);
         for (const Member& row : typed.members)
@@ -186,10 +186,10 @@ TEST_F(PayCorrectionMoves, ACorrectionFollowingItsRowOntoATypeWithoutItsPayDayIs
     const PaySheetKey fifteenth{"T1", "202604", 15};
     for (const Member& row : buildPaySheet(db(), fifteenth, QDate(2026, 3, 30)).members)
         if (row.postCode == "102") {
-            keepItemCorrection(db(), fifteenth, {row.membershipId, row.staffNo}, "P1", *Money::parse(u"700"), kOp,
-                               QDateTime());
-            keepCardCorrection(db(), fifteenth, {row.membershipId, row.staffNo}, CardField::CardNo, "6222-15", {},
+            keepItemCorrection(db(), fifteenth, {row.membershipId, row.staffNo}, "P1", *Money::parse(u"700"),
                                kOp, QDateTime());
+            keepCardCorrection(db(), fifteenth, {row.membershipId, row.staffNo}, CardField::CardNo, "6222-15",
+                               {}, kOp, QDateTime());
         }
     PostMove m = partTimeTransfer("102", "201");
     m.date = QDate(2026, 4, 15);

@@ -95,11 +95,13 @@ protected:
                     "WHERE A.ID = ?"),
                 {holding});
         EXPECT_TRUE(h.next());
-        const q::payroll::PayOperator anyType{QStringLiteral("OD"), QStringLiteral("OP"), QStringLiteral("OE"), true};
+        const q::payroll::PayOperator anyType{QStringLiteral("OD"), QStringLiteral("OP"),
+                                              QStringLiteral("OE"), true};
         std::vector<q::payroll::AddedMember> added;
-        EXPECT_EQ(q::payroll::addNewMembers(db(), anyType, type,
-                                            {{holding, h.str(0), h.str(3), h.str(2), h.str(1), QStringLiteral("主要岗位")}},
-                                            start, tax, &added),
+        EXPECT_EQ(q::payroll::addNewMembers(
+                      db(), anyType, type,
+                      {{holding, h.str(0), h.str(3), h.str(2), h.str(1), QStringLiteral("主要岗位")}}, start,
+                      tax, &added),
                   QString());
         if (added.size() != 1)
             return 0;

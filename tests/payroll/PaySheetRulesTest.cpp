@@ -80,7 +80,8 @@ protected:
         // ended when an end is given.
         q::payroll::PayStandard s;
         s.membershipId = membership;
-        s.staffNo = value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.staffNo =
+            value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
         s.itemCode = code;
         s.itemName = QStringLiteral("项目") + code;
         s.amount = Money::whole(amount);

@@ -90,7 +90,8 @@ protected:
         // Through the standards' owner, as the pay windows set an item from its month on.
         q::payroll::PayStandard s;
         s.membershipId = membership;
-        s.staffNo = value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.staffNo =
+            value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
         s.itemCode = code;
         s.itemName = itemName(code);
         s.amount = q::Money::whole(amount);

@@ -50,7 +50,8 @@ protected:
         s.staffNo = db().scalar("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toString();
         s.itemCode = item;
         s.amount = *Money::parse(QString::fromLatin1(amount));
-        s.month = monthKey(db().scalar("SELECT 开始日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toDate());
+        s.month =
+            monthKey(db().scalar("SELECT 开始日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toDate());
         q::payroll::setStandardFrom(db(), s);
     }
     void log(const QString& no, const QString& kind, const QString& from, const QString& to, const QDate& day)
