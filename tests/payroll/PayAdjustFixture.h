@@ -84,15 +84,48 @@ protected:
              money("3000")});
         return value("SELECT MAX(对应ID) FROM 工资单类型对应员工").toLongLong();
     }
-    // The structure's lines as the member's open standards from the month, set on 2026-01-05.
+    // The structure's lines as the member's open standards from the month, set on 2026-01-05,
+    // written through the standards' owner.
     void standardsOf(qint64 membership, qint64 structureId, const char* month)
     {
-        sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, "
-            "应发项, 扣项, 参数项, 公式, 顺序, 精度) "
-            "SELECT M.对应ID, M.员工编号, L.项目编号, L.项目名称, L.金额, ?, ?, L.应发项, L.扣项, L.参数项, "
-            "L.公式, L.顺序, L.精度 "
-            "FROM 工资结构明细 L, 工资单类型对应员工 M WHERE L.结构ID = ? AND M.对应ID = ?",
-            {month, QDate(2026, 1, 5), structureId, membership});
+        const QString staffNo =
+            value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        std::vector<q::payroll::PayStandard> rows;
+        int order = 0;
+        for (const q::payroll::StructureLine& l : q::payroll::structureLines(db(), structureId)) {
+            q::payroll::PayStandard s;
+            s.membershipId = membership;
+            s.staffNo = staffNo;
+            s.itemCode = l.code;
+            s.itemName = l.name;
+            s.amount = l.amount;
+            s.month = QString::fromLatin1(month);
+            s.setDate = QDate(2026, 1, 5);
+            s.gross = l.gross;
+            s.deduction = l.deduction;
+            s.parameter = l.parameter;
+            s.formula = l.formula;
+            s.order = ++order;
+            s.precision = l.precision;
+            rows.push_back(std::move(s));
+        }
+        q::payroll::addStandards(db(), rows);
+    }
+    // Corrects the amount of the member's open standard of the item in place, as the pay detail
+    // does without history.
+    void correctOpenAmount(qint64 membership, const QString& item, const char* amount)
+    {
+        for (const q::payroll::PayStandard& s : q::payroll::openStandardsOf(db(), membership))
+            if (s.itemCode == item)
+                q::payroll::correctStandard(db(), s.id, *q::Money::parse(QString::fromUtf8(amount)));
+    }
+    // Ends the members' memberships of T1 on `end`, as its handler does in the pay settings.
+    void endOfT1(const std::vector<qint64>& memberships, const QDate& end)
+    {
+        ASSERT_EQ(q::payroll::endMemberships(
+                      db(), {QStringLiteral("OD"), QStringLiteral("OP"), QStringLiteral("OE")},
+                      QStringLiteral("T1"), memberships, end, true),
+                  QString());
     }
     // The open amount of an item, as "0.00"; "-" when there is no open standard.
     QString openAmountText(qint64 membership, const char* item)

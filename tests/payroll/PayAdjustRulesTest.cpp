@@ -250,7 +250,7 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
         SCOPED_TRACE(keep ? "keep" : "replace");
         sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {m1});
         standardsOf(m1, s1, "202601");
-        sql("UPDATE 工资福利待遇 SET 金额 = ? WHERE 对应ID = ? AND 项目编号 = 'A1'", {money("800"), m1});
+        correctOpenAmount(m1, "A1", "800");
         std::vector<qint64> treated;
         ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", keep, {m1, m4}, today}, &treated),
                   "");
@@ -289,7 +289,7 @@ TEST_F(PayAdjustRules, AdoptingFromBeforeAMembersFirstStandardKeepsHisOwnAmount)
     sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {m1});
     sql("UPDATE 工资单类型对应员工 SET 开始日期 = ? WHERE 对应ID = ?", {QDate(2026, 6, 22), m1});
     standardsOf(m1, s1, "202606");
-    sql("UPDATE 工资福利待遇 SET 金额 = ? WHERE 对应ID = ? AND 项目编号 = 'A1'", {money("5100"), m1});
+    correctOpenAmount(m1, "A1", "5100");
     payLinesOn(s2, 1);
     AdoptionInput in{"T1", s2, "S2 新结构", "202605", true, {m1}, QDate(2026, 7, 10)};
     const QString asked = adoptNewStructure(db(), in);
@@ -510,8 +510,8 @@ TEST_F(PayAdjustRules, DailyWagesStoredAndTheFormulaSavedByStructureCode)
 TEST_F(PayAdjustRules, OnlyMembershipsOfTheTypeStillPaidThisMonthAreTreated)
 {
     const QDate today(2026, 7, 10);
-    sql("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?", {QDate(2026, 6, 30), m2});
-    sql("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?", {QDate(2026, 7, 1), m3});
+    endOfT1({m2}, QDate(2026, 6, 30));
+    endOfT1({m3}, QDate(2026, 7, 1));
     SingleItemInput in{"T1", "A1", "202608", {}, false, {m1, m2, m3, m4}, today};
     in.settings.direct = true;
     in.settings.directAmount = m("5");

@@ -278,10 +278,16 @@ TEST_F(PayAssignmentRules, HistoryListsTheAgreedAmountsByMonthAndTheCurrentOnes)
     ASSERT_EQ(saveAssignment(db(), in, &id), QString());
     // The agreed standard replaced from next month on, with a note.
     const QString next = monthKey(QDate::currentDate().addMonths(1));
-    sql("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 项目编号 = 'A1'", {fromMonthKey(next)});
-    sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 顺序, 备注) "
-        "VALUES (?, 'E1', 'A1', '小计工资', ?, ?, 1, '调薪')",
-        {id, QVariant::fromValue(*Money::parse(u"6000.5")), next});
+    PayStandard raise;
+    raise.membershipId = id;
+    raise.staffNo = "E1";
+    raise.itemCode = "A1";
+    raise.itemName = "小计工资";
+    raise.amount = *Money::parse(u"6000.5");
+    raise.month = next;
+    raise.order = 1;
+    raise.remark = "调薪";
+    setStandardFrom(db(), raise); // ends the agreed one on the first of next month
 
     const PayHistory h = payHistory(db(), id);
     ASSERT_EQ(h.items.size(), 1u) << "only agreed items have a column";

@@ -40,11 +40,24 @@ protected:
         in.payStart = isoDate(QDate::currentDate().addMonths(-2));
         in.card = "6222";
         EXPECT_EQ(saveAssignment(db(), in, &id), QString());
-        sql("UPDATE 工资福利待遇 SET 终止日期 = ?, 备注 = '入职约定' WHERE 项目编号 = 'A1'",
-            {fromMonthKey(nextMonth())});
-        sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 顺序, 备注) "
-            "VALUES (?, 'E1', 'A1', '小计工资', ?, ?, 1, '调薪')",
-            {id, QVariant::fromValue(*Money::parse(u"6000.5")), nextMonth()});
+        // Through the standards' owner: the agreed row noted in place, then the raise set from
+        // next month on, which ends it there.
+        PayStandard agreed;
+        for (const PayStandard& s : openStandardsOf(db(), id))
+            if (s.itemCode == "A1")
+                agreed = s;
+        correctStandard(db(), agreed.id, *agreed.amount, agreed.month, agreed.payDay.value_or(0),
+                        QStringLiteral("入职约定"), agreed.setDate);
+        PayStandard raise;
+        raise.membershipId = id;
+        raise.staffNo = "E1";
+        raise.itemCode = "A1";
+        raise.itemName = "小计工资";
+        raise.amount = *Money::parse(u"6000.5");
+        raise.month = nextMonth();
+        raise.order = 1;
+        raise.remark = "调薪";
+        setStandardFrom(db(), raise);
         return id;
     }
     static QString nextMonth() { return monthKey(QDate::currentDate().addMonths(1)); }

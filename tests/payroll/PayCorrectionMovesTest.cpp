@@ -3,6 +3,7 @@
 // one whose row nothing replaced is named to the handler.
 
 #include "../workflow/PostMoveFixture.h"
+#include "PayrollFixture.h"
 
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -28,10 +29,16 @@ protected:
         PostMoveTest::SetUp();
         holds("101", true);
         holds("102", false);
+        // S1 pays P1 on the 1st: sheets of that pay day are made for its members' types.
+        sql("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S1', '月薪结构')");
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期, 顺序) "
+            "SELECT ID, 'S1', 'P1', '岗位工资', 1, 1 FROM 工资结构 WHERE 结构编号 = 'S1'");
         for (const auto& [post, amount] : {std::pair{"101", 5000}, {"102", 2000}})
-            sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1' AND 对应ID = "
-                "(SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = ?)",
-                {QVariant::fromValue(Money::whole(amount)), QString::fromLatin1(post)});
+            qt_test::payItemFrom(
+                db(),
+                value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = ?", {QString::fromLatin1(post)})
+                    .toLongLong(),
+                "P1", Money::whole(amount), 1, "202601");
         const PaySheet typed = buildPaySheet(db(), kApril, QDate(2026, 3, 30));
         ASSERT_EQ(typed.size(), 2);
         for (const Member& row : typed.members)
@@ -50,8 +57,11 @@ protected:
     {
         PaySheet s = buildPaySheet(db(), key, QDate(2026, 4, 30));
         const KeptCorrections kept = readKeptCorrections(db(), key.typeCode, key.batchDate());
-        const auto lostItems = applyItemCorrections(s, kept.items);
-        const auto lostCards = applyCardCorrections(s, kept.cards);
+        auto lostItems = applyItemCorrections(s, kept.items);
+        auto lostCards = applyCardCorrections(s, kept.cards);
+        // As the window tells its handler: those that found no row, then those no sheet takes.
+        lostItems.insert(lostItems.end(), kept.unplacedItems.begin(), kept.unplacedItems.end());
+        lostCards.insert(lostCards.end(), kept.unplacedCards.begin(), kept.unplacedCards.end());
         computeSheet(s);
         QStringList rows;
         for (const Member& m : s.members)
@@ -71,6 +81,16 @@ protected:
         m.date = kMoveDay;
         m.payOnOldPost = false;
         return m;
+    }
+
+    // D2's posts are paid on T2 from now on.
+    void payD2OnT2()
+    {
+        sql("DELETE FROM 工资单类型对应部门范围 WHERE 工资单类型 = 'T1' AND 部门编号 = 'D2'");
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T2', '计件')");
+        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T2', 'D2')");
+        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T2', '01')");
+        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T2', 'C1')");
     }
 };
 
@@ -136,11 +156,7 @@ class CorrectionsAcrossTypes : public PayCorrectionMoves, public ::testing::With
 
 TEST_P(CorrectionsAcrossTypes, ACorrectionFollowsTheRowThatPaysItsMonth)
 {
-    sql("DELETE FROM 工资单类型对应部门范围 WHERE 工资单类型 = 'T1' AND 部门编号 = 'D2'");
-    sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T2', '计件')");
-    sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T2', 'D2')");
-    sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T2', '01')");
-    sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T2', 'C1')");
+    payD2OnT2();
     PostMove m = partTimeTransfer("102", "201");
     m.date = QDate(2026, 4, 15);
     m.payOnOldPost = GetParam().payOnOldPost;
@@ -160,3 +176,34 @@ const TypeMoveCase kTypeMoves[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Types, CorrectionsAcrossTypes, ::testing::ValuesIn(kTypeMoves),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same move, with 102's corrections kept on T1's sheet of the 15th as well: T2's structures
+// pay nothing on the 15th, so no T2 sheet of that day takes them and T1's handler is told of them
+// when he builds that sheet again; those of the 1st go to T2's sheet, as above.
+TEST_F(PayCorrectionMoves, ACorrectionFollowingItsRowOntoATypeWithoutItsPayDayIsNamed)
+{
+    payD2OnT2();
+    const PaySheetKey fifteenth{"T1", "202604", 15};
+    for (const Member& row : buildPaySheet(db(), fifteenth, QDate(2026, 3, 30)).members)
+        if (row.postCode == "102") {
+            keepItemCorrection(db(), fifteenth, {row.membershipId, row.staffNo}, "P1", *Money::parse(u"700"),
+                               kOp, QDateTime());
+            keepCardCorrection(db(), fifteenth, {row.membershipId, row.staffNo}, CardField::CardNo, "6222-15",
+                               {}, kOp, QDateTime());
+        }
+    PostMove m = partTimeTransfer("102", "201");
+    m.date = QDate(2026, 4, 15);
+    ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+    const struct
+    {
+        PaySheetKey key;
+        QString notice;
+    } cases[] = {
+        {fifteenth, kLostCorrectionsHeading + "\r\nE1 P1 700\r\nE1 银行卡及划账数据"},
+        {kApril, QString()},
+        {{"T2", "202604", 1}, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rebuilt(c.key).second, c.notice) << c.key.typeCode.toStdString() << ' ' << c.key.payDay;
+    EXPECT_EQ(rebuilt({"T2", "202604", 1}).first, QStringList{"201 2500.50 6222-102"});
+}

@@ -123,9 +123,14 @@ TEST_F(PayOverviewRules, AMemberWithOnlyAStandardOfNoColumnIsListedWithEmptyCell
 {
     sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('E5', '孙七', '正式工')");
     const qint64 m5 = member("T1", "D1", "P1", "E5", "S1 月薪结构");
-    sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 金额, 执行年月, 设置日期) VALUES (?, 'E5', 'A5', ?, "
-        "'202601', ?)",
-        {m5, money("50"), QDate(2026, 1, 5)});
+    q::payroll::PayStandard only;
+    only.membershipId = m5;
+    only.staffNo = "E5";
+    only.itemCode = "A5";
+    only.amount = Money::whole(50);
+    only.month = "202601";
+    only.setDate = QDate(2026, 1, 5);
+    q::payroll::addStandards(db(), {only});
     const PayOverview sheet = read("202607", handlerOfT1);
     ASSERT_EQ(staffNos(sheet), (QStringList{"E1", "E2", "E5", "E3"}));
     EXPECT_EQ(sheet.members[0].row.cellTexts(), (std::vector<QString>{"1000.00", "100.00", "100.00", "2.00"}));
@@ -136,8 +141,14 @@ TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOve
 {
     const QString byMonth = QStringLiteral("if {月份}>6 then\r\n1\r\nelse\r\n2\r\nend");
     sql("UPDATE 工资结构明细 SET 公式 = ? WHERE 结构ID = ? AND 项目编号 = 'A3'", {byMonth, s1});
-    sql("UPDATE 工资福利待遇 SET 公式 = ? WHERE 项目编号 = 'A3'", {byMonth});
-    sql("UPDATE 工资福利待遇 SET 发放日期 = 1");
+    // Every member's standards set again from their month, paid on the 1st, A3 by the new formula.
+    for (const qint64 m : {m1, m2, m3, m4})
+        for (q::payroll::PayStandard s : q::payroll::openStandardsOf(db(), m)) {
+            s.payDay = 1;
+            if (s.itemCode == "A3")
+                s.formula = byMonth;
+            q::payroll::setStandardFrom(db(), s);
+        }
     const int before = payroll::formula::lastPayMonth();
     payroll::formula::setLastPayMonth(0); // none set up since the program started
 
@@ -178,13 +189,19 @@ TEST_F(PayOverviewRules, LinesAndStandardsWithoutAnOrderComeLast)
 TEST_F(PayOverviewRules, StandardsInForceInTheMonth)
 {
     // E1's 基本工资 1000 ends on 1 August; 1200 applies from August, set on 20 July
-    sql("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? AND 项目编号 = 'A1'", {QDate(2026, 8, 1), m1});
-    sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, 应发项, "
-        "顺序) "
-        "VALUES (?, 'E1', 'A1', '基本工资', ?, '202608', ?, 1, 1)",
-        {m1, money("1200"), QDate(2026, 7, 20)});
+    q::payroll::PayStandard raise;
+    raise.membershipId = m1;
+    raise.staffNo = "E1";
+    raise.itemCode = "A1";
+    raise.itemName = "基本工资";
+    raise.amount = Money::whole(1200);
+    raise.month = "202608";
+    raise.setDate = QDate(2026, 7, 20);
+    raise.gross = true;
+    raise.order = 1;
+    q::payroll::setStandardFrom(db(), raise);
     // E2's membership ends in September
-    sql("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ?", {QDate(2026, 9, 30), m2});
+    endOfT1({m2}, QDate(2026, 9, 30));
     struct Case
     {
         const char* month;

@@ -73,8 +73,7 @@ TEST_F(PaySettingsDetailTest, EditorChecksComeInOrder)
 
 TEST_F(PaySettingsDetailTest, AReplacedStandardIsClosedOnTheFirstOfTheNewMonthAndCopied)
 {
-    const qint64 id = standard(mem, "X1", "基本工资", "3000", "201805", 1);
-    sql("UPDATE 工资福利待遇 SET 备注 = '旧' WHERE ID = ?", {id});
+    const qint64 id = standard(mem, "X1", "基本工资", "3000", "201805", 1, {}, "旧");
     ASSERT_EQ(save(id, "3200", "201807", false, true), QString());
     ASSERT_EQ(written.size(), 1u); // another item than 小计工资: no related item
     const qint64 next = written[0].row.id;
@@ -251,9 +250,9 @@ TEST_F(PaySettingsDetailTest, BankChecksComeInOrder)
 
 TEST_F(PaySettingsDetailTest, TaxMovesToThisMembershipFromAllOthersAtOnce)
 {
-    const qint64 t2a = member(hold("P91", "A", false, m(-1)), m(-1), m(-1, 20), "T2");
-    const qint64 t2b = member(hold("P13", "A", false, m(-1)), m(-1), {}, "T2");
-    sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID IN (?, ?)", {t2a, t2b});
+    // The first computed the tax until it ended; the second has computed it since.
+    member(hold("P91", "A", false, m(-1)), m(-1), m(-1, 20), "T2", {}, true);
+    member(hold("P13", "A", false, m(-1)), m(-1), {}, "T2", {}, true);
     const q::payroll::BankInput in{"6222 01", "100.5", "4000", "", "", "", true, false};
     EXPECT_EQ(q::payroll::saveMembershipBank(db(), handler(), mem, in, false), q::payroll::kTaxElsewhereQuestion);
     EXPECT_TRUE(
@@ -266,9 +265,8 @@ TEST_F(PaySettingsDetailTest, TaxMovesToThisMembershipFromAllOthersAtOnce)
 
 TEST_F(PaySettingsDetailTest, TheSavedSettingsReadBack)
 {
-    const qint64 t2 = member(hold("P91", "A", false, m(-1)), m(-1), m(-1, 20), "T2");
-    const qint64 t3 = member(hold("P13", "A", false, m(-1)), m(-1), {}, "T2");
-    sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID IN (?, ?)", {t2, t3});
+    member(hold("P91", "A", false, m(-1)), m(-1), m(-1, 20), "T2", {}, true);
+    member(hold("P13", "A", false, m(-1)), m(-1), {}, "T2", {}, true);
     ASSERT_EQ(q::payroll::saveMembershipBank(db(), handler(), mem,
                                     {"6222", "100.5", "4000", "20", "99", "远航", true, true}, true),
               QString());
@@ -288,10 +286,8 @@ TEST_F(PaySettingsDetailTest, TheSavedSettingsReadBack)
 
 TEST_F(PaySettingsDetailTest, HistoryListsEveryRowOfTheItemBySettingDate)
 {
-    const qint64 old = standard(mem, "X1", "基本工资", "12345678.5", "201801", 1, QDate(2018, 7, 1));
-    sql("UPDATE 工资福利待遇 SET 设置日期 = ?, 备注 = '调整' WHERE ID = ?", {QDate(2018, 1, 3), old});
-    const qint64 now = standard(mem, "X1", "基本工资", "3000", "201807", 1);
-    sql("UPDATE 工资福利待遇 SET 设置日期 = ? WHERE ID = ?", {QDate(2018, 6, 30), now});
+    standard(mem, "X1", "基本工资", "12345678.5", "201801", 1, QDate(2018, 7, 1), "调整", QDate(2018, 1, 3));
+    standard(mem, "X1", "基本工资", "3000", "201807", 1, {}, {}, QDate(2018, 6, 30));
     QStringList lines;
     for (const auto& l : q::payroll::itemHistory(db(), mem, "X1"))
         lines << l.text();

@@ -8,6 +8,7 @@
 
 #include "core/Dates.h"
 #include "core/LoginContext.h"
+#include "payroll/items/StructureInForce.h"
 #include "payroll/paysettings/MemberTableRules.h"
 
 namespace qt_test {
@@ -81,9 +82,11 @@ protected:
                 "?, ?)"),
             {post, staff, main, entered, left.isValid() ? QVariant(left) : QVariant()});
     }
-    // A membership of the holding in T1 (or another type); returns its 对应ID.
+    // A membership of the holding in T1 (or another type), added (computing income tax when
+    // `tax`, as the rules allow it), ended and put under its structure through the pay settings'
+    // rules as the handlers do; returns its 对应ID.
     qint64 member(qint64 holding, const QDate& start, const QDate& end = {}, const QString& type = "T1",
-                  const QString& structure = {})
+                  const QString& structure = {}, bool tax = false)
     {
         Query h(db(),
                 QStringLiteral(
@@ -92,27 +95,49 @@ protected:
                     "WHERE A.ID = ?"),
                 {holding});
         EXPECT_TRUE(h.next());
-        return db().insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-                "开始日期, 终止日期, 岗位员工ID, 岗位情况, 工资结构) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                "'主要岗位', ?)"),
-            {type, h.str(2), h.str(1), h.str(0), h.str(3), start, end.isValid() ? QVariant(end) : QVariant(),
-             holding, structure.isEmpty() ? QVariant() : QVariant(structure)},
-            QStringLiteral("对应ID"));
+        const q::payroll::PayOperator anyType{QStringLiteral("OD"), QStringLiteral("OP"),
+                                              QStringLiteral("OE"), true};
+        std::vector<q::payroll::AddedMember> added;
+        EXPECT_EQ(q::payroll::addNewMembers(
+                      db(), anyType, type,
+                      {{holding, h.str(0), h.str(3), h.str(2), h.str(1), QStringLiteral("主要岗位")}}, start,
+                      tax, &added),
+                  QString());
+        if (added.size() != 1)
+            return 0;
+        const qint64 id = added.front().membershipId;
+        if (end.isValid())
+            EXPECT_EQ(q::payroll::endMemberships(db(), anyType, type, {id}, end, true), QString());
+        if (!structure.isEmpty())
+            q::payroll::setStructureFrom(db(), id, structure, q::monthKey(start));
+        return id;
     }
-    // An open (or closed) pay standard; returns its ID.
+    // An open (or closed) pay standard, written through the standards' owner as the pay windows
+    // write one: set from its month on, then ended on `end` when given; returns its ID.
     qint64 standard(qint64 membership, const QString& code, const QString& name, const char* amount,
-                    const QString& firstMonth, int order, const QDate& end = {})
+                    const QString& firstMonth, int order, const QDate& end = {}, const QString& remark = {},
+                    const QDate& setOn = QDate(2020, 1, 1))
     {
-        return db().insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, "
-                "终止日期, 发放日期, 显示项, 应发项, 顺序, 精度, 说明, 打印) VALUES (?, 'E', ?, ?, ?, ?, ?, "
-                "?, "
-                "15, 1, 1, ?, '分', '说明', 1)"),
-            {membership, code, name, QVariant::fromValue(*q::Money::parse(QString::fromUtf8(amount))),
-             firstMonth, QDate(2020, 1, 1), end.isValid() ? QVariant(end) : QVariant(), order});
+        q::payroll::PayStandard s;
+        s.membershipId = membership;
+        s.staffNo =
+            db().scalar("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.itemCode = code;
+        s.itemName = name;
+        s.amount = *q::Money::parse(QString::fromUtf8(amount));
+        s.month = firstMonth;
+        s.setDate = setOn;
+        s.remark = remark;
+        s.payDay = 15;
+        s.shown = s.gross = true;
+        s.order = order;
+        s.precision = QStringLiteral("分");
+        s.description = QStringLiteral("说明");
+        s.print = 1;
+        const qint64 id = q::payroll::setStandardFrom(db(), s);
+        if (end.isValid())
+            q::payroll::endStandardsFrom(db(), membership, end, {code});
+        return id;
     }
     q::Money amountOf(qint64 standardId)
     {

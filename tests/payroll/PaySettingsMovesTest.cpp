@@ -3,6 +3,7 @@
 // refused, naming the move, rather than landing on a membership paid no more.
 
 #include "../workflow/PostMoveFixture.h"
+#include "PayrollFixture.h"
 
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
@@ -25,12 +26,11 @@ protected:
     qint64 paidOn(const QString& post, const QString& staff)
     {
         holds(post, true, true, staff);
-        sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1' AND 员工编号 = "
-            "?",
-            {QVariant::fromValue(Money::whole(5000)), staff});
-        return value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ?",
-                     {staff, post})
-            .toLongLong();
+        const qint64 membership =
+            value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ?", {staff, post})
+                .toLongLong();
+        qt_test::payItemFrom(db(), membership, "P1", Money::whole(5000), 1, "202601");
+        return membership;
     }
     PostMove transfer(const QString& staff, const QString& from, const QString& to, const QDate& day)
     {
@@ -104,6 +104,33 @@ TEST_F(PaySettingsMoves, AStopAfterAMoveNeverPaysTheOldPostAgain)
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(paid("202603"), QStringList{"101 5000.00"});
     EXPECT_EQ(paid("202604"), QStringList{"201 5000.00"});
+}
+
+// The stop first, with an end after the move day, then the move on 15 March: the move ends and
+// carries the stopped membership like an open one, so each month is paid on one post, once.
+TEST_F(PaySettingsMoves, AMoveCarriesAMembershipStoppedAfterItsDay)
+{
+    const struct
+    {
+        const char* staff;
+        const char* from;
+        const char* to;
+        bool payOnOldPost;
+        const char* march;
+    } cases[] = {{"E1", "101", "201", true, "101 5000.00"}, {"E2", "102", "202", false, "202 5000.00"}};
+    for (const auto& c : cases) {
+        const QString staff = QString::fromLatin1(c.staff);
+        const qint64 old = paidOn(c.from, staff);
+        ASSERT_EQ(endMemberships(db(), kHandler, "T1", {old}, QDate(2026, 4, 30), false), QString());
+        PostMove move = transfer(staff, c.from, c.to, QDate(2026, 3, 15));
+        move.payOnOldPost = c.payOnOldPost;
+        ASSERT_EQ(makePostMove(db(), move, kOp).refusal, QString()) << c.staff;
+        const QString newPost = QString::fromLatin1(c.to) + " 5000.00";
+        EXPECT_EQ(paid("202602", staff), QStringList{QString::fromLatin1(c.from) + " 5000.00"}) << c.staff;
+        EXPECT_EQ(paid("202603", staff), QStringList{QString::fromLatin1(c.march)}) << c.staff;
+        for (const char* month : {"202604", "202605"})
+            EXPECT_EQ(paid(month, staff), QStringList{newPost}) << c.staff << ' ' << month;
+    }
 }
 
 // Read before a transfer 101 → 201 from 31 March, saved after it: refused in both windows,

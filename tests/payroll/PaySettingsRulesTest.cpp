@@ -43,9 +43,7 @@ protected:
         const qint64 a1 = hold("P11", "A", true, m(-1));
         const qint64 a2 = hold("P21", "A", false, m(-1));
         const qint64 b1 = hold("P12", "B", true, m(-1));
-        sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, 计税) "
-            "VALUES ('T2', 'D9', 'P91', 'B', ?, 1)",
-            {m(-1)});
+        member(hold("P91", "B", false, m(-1)), m(-1), {}, "T2", {}, true);
         return {a1, a2, b1};
     }
 };

@@ -244,8 +244,7 @@ TEST_F(PaySettingsWindowTest, EndingAMemberAsksForADateAndTakesHimOffTheList)
 
 TEST_F(PaySettingsWindowTest, MovingTheTaxAsksAndNoSavesNothing)
 {
-    const qint64 other = member(hold("P91", "A", false, m(-1)), m(-1), {}, "T2");
-    sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID = ?", {other});
+    const qint64 other = member(hold("P91", "A", false, m(-1)), m(-1), {}, "T2", {}, true);
     window();
     listT1();
     clickCell(grid("MSFlexGrid1"), 1, 3);

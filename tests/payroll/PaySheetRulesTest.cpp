@@ -76,12 +76,28 @@ protected:
                   const QVariant& order, const QString& since = QStringLiteral("202401"),
                   const QVariant& end = QVariant(), int payDay = 1, const QVariant& formula = QVariant())
     {
-        sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 终止日期, 发放日期, "
-            "计税项, 显示项, 应发项, "
-            "参数项, 扣项, 公式, 精度, 顺序) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, 0, ?, ?, '分', ?)",
-            {membership, code, QStringLiteral("项目") + code, QVariant::fromValue(Money::whole(amount)),
-             since, end, payDay, flags.contains('t') ? 1 : 0, flags.contains('g') ? 1 : 0,
-             flags.contains('d') ? 1 : 0, formula, order});
+        // Through the standards' owner, as the pay windows set an item: from its month on, then
+        // ended when an end is given.
+        q::payroll::PayStandard s;
+        s.membershipId = membership;
+        s.staffNo =
+            value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.itemCode = code;
+        s.itemName = QStringLiteral("项目") + code;
+        s.amount = Money::whole(amount);
+        s.month = since;
+        s.payDay = payDay;
+        s.taxable = flags.contains('t');
+        s.shown = true;
+        s.gross = flags.contains('g');
+        s.deduction = flags.contains('d');
+        s.formula = formula.toString();
+        s.precision = QStringLiteral("分");
+        if (!order.isNull())
+            s.order = order.toInt();
+        q::payroll::setStandardFrom(db(), s);
+        if (!end.isNull())
+            q::payroll::endStandardsFrom(db(), membership, end.toDate(), {code});
     }
 
     // A line of the structure paid on the pay day.
@@ -1196,8 +1212,10 @@ TEST_F(PaySheetRules, TheFinalTaxWithholdsWholeFen)
     standard(taxed, "T01", 0, "d", 2);
     standard(other, "A01", 4250, "gt", 1);
     standard(other, "T01", 0, "d", 2);
-    sql("UPDATE 工资福利待遇 SET 金额 = ? WHERE 对应ID = ? AND 项目编号 = 'A01'",
-        {QVariant::fromValue(*Money::parse(u"50.005")), taxed});
+    // Corrected in place to a fraction of a 分, as the pay detail takes an amount.
+    for (const q::payroll::PayStandard& a : q::payroll::openStandardsOf(db(), taxed))
+        if (a.itemCode == "A01")
+            q::payroll::correctStandard(db(), a.id, *Money::parse(u"50.005"));
     PaySheet s = built();
     const SaveResult saved = savePaySheet(db(), s, {});
     ASSERT_EQ(saved.refusal, QString());

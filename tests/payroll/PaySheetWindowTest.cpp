@@ -87,17 +87,31 @@ protected:
     void standard(qint64 membership, const QString& code, int amount, const QString& flags, int order,
                   const QVariant& formula = QVariant())
     {
-        sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, 计税项, 显示项, "
-            "应发项, "
-            "参数项, 扣项, 公式, 精度, 顺序) VALUES (?, ?, ?, ?, '202001', 1, 0, ?, ?, ?, ?, ?, '分', ?)",
-            {membership, code, itemName(code), QVariant::fromValue(q::Money::whole(amount)),
-             flags.contains('s') ? 1 : 0, flags.contains('g') ? 1 : 0, flags.contains('p') ? 1 : 0,
-             flags.contains('d') ? 1 : 0, formula, order});
+        // Through the standards' owner, as the pay windows set an item from its month on.
+        q::payroll::PayStandard s;
+        s.membershipId = membership;
+        s.staffNo =
+            value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.itemCode = code;
+        s.itemName = itemName(code);
+        s.amount = q::Money::whole(amount);
+        s.month = QStringLiteral("202001");
+        s.payDay = 1;
+        s.shown = flags.contains('s');
+        s.gross = flags.contains('g');
+        s.parameter = flags.contains('p');
+        s.deduction = flags.contains('d');
+        s.formula = formula.toString();
+        s.precision = QStringLiteral("分");
+        s.order = order;
+        q::payroll::setStandardFrom(db(), s);
     }
+    // The open standard's amount corrected in place, as the pay detail does without history.
     void setAmount(qint64 membership, const QString& code, const char* amount)
     {
-        sql("UPDATE 工资福利待遇 SET 金额 = ? WHERE 对应ID = ? AND 项目编号 = ?",
-            {QVariant::fromValue(*q::Money::parse(QString::fromLatin1(amount))), membership, code});
+        for (const q::payroll::PayStandard& s : q::payroll::openStandardsOf(db(), membership))
+            if (s.itemCode == code)
+                q::payroll::correctStandard(db(), s.id, *q::Money::parse(QString::fromLatin1(amount)));
     }
     // 003 (the S02 block) pays 3000 less a deduction of 349.5, all of his net to the card, and
     // carries a parameter item of 22.5: his net is 2650.5.

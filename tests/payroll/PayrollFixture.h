@@ -7,6 +7,7 @@
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "core/Money.h"
+#include "payroll/items/PayStandards.h"
 
 #include <memory>
 
@@ -61,5 +62,28 @@ protected:
 private:
     std::unique_ptr<q::Db> other_;
 };
+
+// Sets the membership's item to `amount` from `month` ("YYYYMM") on, paid on `payDay` and counted
+// in the gross, through the standards' owner as the pay windows do: the item's standard in force
+// then (if any) lends the rest of its settings and ends where the new one begins.
+inline qint64 payItemFrom(q::Db& db, qint64 membership, const QString& item, const q::Money& amount,
+                          int payDay, const QString& month)
+{
+    q::payroll::PayStandard s;
+    if (const auto now = q::payroll::standardInForce(db, membership, item, q::fromMonthKey(month)))
+        s = *now;
+    s.id = 0;
+    s.membershipId = membership;
+    s.staffNo =
+        db.scalar(QStringLiteral("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {membership})
+            .toString();
+    s.itemCode = item;
+    s.amount = amount;
+    s.payDay = payDay;
+    s.gross = true;
+    s.month = month;
+    s.setDate = q::fromMonthKey(month);
+    return q::payroll::setStandardFrom(db, s);
+}
 
 } // namespace qt_test

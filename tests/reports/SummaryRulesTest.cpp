@@ -3,7 +3,9 @@
 
 #include "reports/summaries/SummaryRules.h"
 #include "ReportFixture.h"
+#include "core/Dates.h"
 #include "payroll/items/PayMemberships.h"
+#include "payroll/items/PayStandards.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +42,17 @@ protected:
             "VALUES (?, 'T1', ?, ?, ?, ?)",
             {id, post, no, from, to.isValid() ? QVariant(to) : QVariant(QMetaType(QMetaType::QDate))});
     }
+    // An open standard of the membership from its first month, through the standards' owner.
     void standard(int id, const QString& item, const char* amount)
     {
-        sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 金额) VALUES (?, ?, ?)",
-            {id, item, QVariant::fromValue(*Money::parse(QString::fromLatin1(amount)))});
+        q::payroll::PayStandard s;
+        s.membershipId = id;
+        s.staffNo = db().scalar("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toString();
+        s.itemCode = item;
+        s.amount = *Money::parse(QString::fromLatin1(amount));
+        s.month =
+            monthKey(db().scalar("SELECT 开始日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toDate());
+        q::payroll::setStandardFrom(db(), s);
     }
     // E002 transferred from P2 (生产部) to a new post P6 of 销售部 through the move rule; its refusal.
     QString moveE002ToP6(const QDate& day)

@@ -76,18 +76,22 @@ struct OpenMembership
     std::vector<QVariant> copied;
 };
 
-// The holding's open memberships, locked, in the order they were made. A holding may be paid
-// through more than one (a main change onto a post paid part-time leaves two open on it): none
-// of them stays open on a post the employee leaves.
-std::vector<OpenMembership> openMembershipsOf(Db& db, qint64 holding)
+// The holding's memberships in force on the move day, locked, in the order they were made: the
+// open ones and those a stop ended after the day (paying the old post until then), which the move
+// ends and carries like open ones; left alone, such a one would pay the old post after the move
+// and the new post nothing. One a move already carried (it has a copy) is not carried again. A
+// holding may be paid through more than one (a main change onto a post paid part-time leaves two
+// open on it): none of them stays in force on a post the employee leaves.
+std::vector<OpenMembership> openMembershipsOf(Db& db, qint64 holding, const QDate& day)
 {
     std::vector<OpenMembership> out;
     Query q(db,
             QStringLiteral("SELECT 对应ID, 开始日期, ") + kCopiedMembershipFields.join(QStringLiteral(", ")) +
-                QStringLiteral(
-                    " FROM 工资单类型对应员工 WHERE 岗位员工ID = ? AND 终止日期 IS NULL ORDER BY 对应ID") +
+                QStringLiteral(" FROM 工资单类型对应员工 m WHERE 岗位员工ID = ? AND (终止日期 IS NULL OR "
+                               "(终止日期 > ? AND NOT EXISTS (SELECT 1 FROM 工资单类型对应员工 c "
+                               "WHERE c.来源对应ID = m.对应ID))) ORDER BY 对应ID") +
                 db.dialect().forUpdate(),
-            {holding});
+            {holding, day});
     while (q.next()) {
         OpenMembership m;
         m.id = q.value(0).toLongLong();
@@ -115,7 +119,7 @@ bool carryHoldingPay(Db& db, const workflow::PayMove& m)
 {
     // Each membership's month test is made on what it was before any of them is ended, so the
     // memberships of one holding move by their own dates.
-    const std::vector<OpenMembership> open = openMembershipsOf(db, m.fromHolding);
+    const std::vector<OpenMembership> open = openMembershipsOf(db, m.fromHolding, m.date);
     if (open.empty())
         return true;
     for (const OpenMembership& o : open)
@@ -145,7 +149,7 @@ bool carryHoldingPay(Db& db, const workflow::PayMove& m)
 
 void endHoldingPay(Db& db, const workflow::PayMove& m)
 {
-    for (const OpenMembership& o : openMembershipsOf(db, m.fromHolding))
+    for (const OpenMembership& o : openMembershipsOf(db, m.fromHolding, m.date))
         endMembership(db, o, m);
 }
 

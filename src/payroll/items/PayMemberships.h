@@ -16,7 +16,8 @@
 
 namespace q::payroll {
 
-// Ends every open membership of `m.fromHolding` and copies each, with its standards (those in
+// Ends every membership of `m.fromHolding` in force on the move day (open, or stopped with an
+// end after it, which the move brings forward) and copies each, with its standards (those in
 // force on the move day and those dated after it) and the structure of each month, to
 // `m.toHolding` on `m.toPost` in the pay-sheet type whose department, post-category and
 // employee-category ranges hold the post. Each membership's dates come from its own month: one
@@ -26,7 +27,7 @@ namespace q::payroll {
 // month before it (paid on the new), and the copy begins a month after the move or on the move
 // day. False when no type covers the new post: the memberships are ended and none is made.
 bool carryHoldingPay(Db& db, const workflow::PayMove& m);
-// Ends every open membership of `m.fromHolding`, by the same dates; none is made.
+// Ends every membership of `m.fromHolding` in force on the move day, by the same dates; none is made.
 void endHoldingPay(Db& db, const workflow::PayMove& m);
 
 // A category renamed: every membership naming `from` names `to`.

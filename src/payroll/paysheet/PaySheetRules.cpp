@@ -5,6 +5,7 @@
 #include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/items/PayStandards.h"
 #include "payroll/items/StructureInForce.h"
+#include "payroll/paysheet/PaySheetWindowRules.h"
 
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
@@ -690,6 +691,16 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
             type = m.str(0);
         return *paidOn.insert(membership, type);
     };
+    // Whether a type makes sheets of the batch's pay day: some structure of its memberships pays
+    // an item on that day (the sheet window refuses a sheet of a day none does).
+    const int payDay = batchDate.mid(6).toInt();
+    QHash<QString, bool> typePaysOnDay;
+    const auto paysOnDay = [&](const QString& type) {
+        const auto known = typePaysOnDay.constFind(type);
+        if (known != typePaysOnDay.cend())
+            return *known;
+        return *typePaysOnDay.insert(type, structureItemColumns(db, type, payDay).value_or(0) > 0);
+    };
     KeptCorrections k;
     for (Kept& r : read) {
         const qint64 membership = r.card ? r.card->membershipId : r.item.membershipId;
@@ -699,14 +710,17 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
         // on no longer holds its row, the copy's type's sheet of the batch does.
         const QString copyType = successor == 0 ? QString() : typePayingInMonth(successor);
         const bool here = copyType.isEmpty() ? r.type == typeCode : copyType == typeCode;
-        if (!here)
+        // Kept here for a copy whose type never makes a sheet of this pay day: the sheet it was
+        // kept on is the last that would see it, so its handler is told.
+        const bool unplaced = !here && r.type == typeCode && !copyType.isEmpty() && !paysOnDay(copyType);
+        if (!here && !unplaced)
             continue;
         if (r.card) {
             r.card->successorId = successor;
-            k.cards.push_back(std::move(*r.card));
+            (unplaced ? k.unplacedCards : k.cards).push_back(std::move(*r.card));
         } else {
             r.item.successorId = successor;
-            k.items.push_back(std::move(r.item));
+            (unplaced ? k.unplacedItems : k.items).push_back(std::move(r.item));
         }
     }
     return k;

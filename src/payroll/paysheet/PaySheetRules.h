@@ -73,11 +73,16 @@ struct KeptCorrections
 {
     std::vector<ItemCorrection> items;
     std::vector<CardCorrection> cards;
+    // Kept on this type's sheet, following a copy onto a type that has no sheet of the batch's
+    // pay day (no structure of its memberships pays an item on that day): nobody's sheet takes
+    // them, so this sheet's handler is told of them with those that found no row.
+    std::vector<ItemCorrection> unplacedItems;
+    std::vector<CardCorrection> unplacedCards;
 };
 // Each correction carries the membership that replaced its own (replacingMembership). A
 // correction follows its membership's copy across types: one whose copy paid in the batch's month
 // is of another type is that type's (read with the other type's batch of the same date), not
-// this one's.
+// this one's; when that type has no sheet of the pay day, it is unplaced.
 KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QString& batchDate);
 // The membership that replaced an ended one: the copy a post move made of it (the copy names the
 // membership it carries; followed through later moves). 0 when none did: a membership ended

@@ -566,6 +566,8 @@ void frm工资单::Command1_Click()
         lostItems = applyItemCorrections(sheet_, kept.items);
     if (!kept.cards.empty() && Messages::ask(QStringLiteral("是否要保留原修改过的银行卡及划账等数据？")))
         lostCards = applyCardCorrections(sheet_, kept.cards);
+    lostItems.insert(lostItems.end(), kept.unplacedItems.begin(), kept.unplacedItems.end());
+    lostCards.insert(lostCards.end(), kept.unplacedCards.begin(), kept.unplacedCards.end());
     if (const QString lost = lostCorrectionsNotice(lostItems, lostCards); !lost.isEmpty())
         Messages::info(lost);
     computeSheet(sheet_);
