@@ -109,7 +109,7 @@ const char* kindName(ActionKind k)
 
 QString staffNoOf(int p)
 {
-    return QStringLiteral("E%1").arg(p + 1, 2, 10, QLatin1Char('0'));
+    return QString::fromStdString(staffText(p));
 }
 
 } // namespace

@@ -50,10 +50,6 @@ const QString kBase = QStringLiteral("A01"), kAllowance = QStringLiteral("A02"),
 const Money kDayRate = Money::whole(100);
 const Money kTaxAllowance = Money::whole(3500);
 
-std::string text(const QString& s)
-{
-    return s.toStdString();
-}
 QString monthKey(const QDate& d)
 {
     return d.toString(QStringLiteral("yyyyMM"));
@@ -1039,8 +1035,7 @@ void PayRun::finish(const std::map<QString, q::Decimal>& daysHeld)
 
 void showValue(const PayEvent& e, std::ostream& os)
 {
-    os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "")
-       << e.person + 1 << " row " << e.row << " " << (e.item == 0 ? "A01" : "A05") << " from "
+    os << "June " << e.day << ": " << kindName(e.kind) << " of " << staffText(e.person) << " row " << e.row << " " << (e.item == 0 ? "A01" : "A05") << " from "
        << kMonths[e.month] << " by " << 100 * e.amount << (e.history ? " (with history / two agencies)" : "");
 }
 

@@ -25,6 +25,17 @@
 
 namespace qt_test::generated {
 
+// Texts of the failures and of the shrunk cases.
+inline std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+// A person of the month by his index: his staff number, E01 for the first.
+inline std::string staffText(int person)
+{
+    return (person + 1 < 10 ? "E0" : "E") + std::to_string(person + 1);
+}
+
 enum class PayEventKind {
     // The detail editor: an item of one membership from a month on, with history.
     Raise,
