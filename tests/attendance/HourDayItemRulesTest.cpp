@@ -26,15 +26,7 @@ protected:
     }
     HourDayItemSave entry(const QString& code, const QString& qty, const QString& remark = {})
     {
-        HourDayItemSave s;
-        s.sheetId = sheetId;
-        s.staffNo = QStringLiteral("E1");
-        s.typeId = group;
-        s.postCode = QStringLiteral("P1");
-        s.day = day;
-        s.itemCode = code;
-        s.quantityText = qty;
-        s.unit = QStringLiteral("小时");
+        HourDayItemSave s = hourEntry(sheetId, QStringLiteral("E1"), QStringLiteral("P1"), day, code, qty);
         s.remark = remark;
         if (auto stored = readHourDayItem(db(), s.staffNo, day))
             s.loaded = stored->stamp;

@@ -53,16 +53,7 @@ protected:
     HourDayItemSave leaveEntry(qint64 sheetId, const QDate& day, const QString& hours,
                                const QString& staff = QStringLiteral("E1"), const QString& post = QStringLiteral("P1"))
     {
-        HourDayItemSave e;
-        e.sheetId = sheetId;
-        e.staffNo = staff;
-        e.day = day;
-        e.itemCode = QStringLiteral("01");
-        e.quantityText = hours;
-        e.unit = QStringLiteral("小时");
-        e.typeId = group;
-        e.postCode = post;
-        return e;
+        return hourEntry(sheetId, staff, post, day, QStringLiteral("01"), hours);
     }
     HourSheet saved()
     {
