@@ -82,6 +82,10 @@ struct PayMonth
 void showValue(const PayEvent& e, std::ostream& os);
 void describePay(const PayMonth& m, std::ostream& os);
 
+// The month's income tax the model expects of a person's taxable pay over all pay types under
+// the company's settings: a tenth of what exceeds the allowance, none when it comes to 1 or less.
+q::Money monthTax(const q::Money& taxable);
+
 // The pay sheet submitted by the attendance clerk's post and approved by the approver's, through
 // the pay sheets' approval flow; empty when approved, else what stopped it.
 QString approvePaySheet(const QString& number, const QString& clerkPost, const QString& approverPost);
