@@ -52,6 +52,20 @@ QString postHolders()
         "AND NOT EXISTS (SELECT 1 FROM 岗位员工new o WHERE o.岗位代号 = r.岗位代号 AND o.离岗日期 IS NULL))");
 }
 
+std::vector<DepartmentPostHolder> departmentPostHolders(Db& db, const QString& deptCode)
+{
+    std::vector<DepartmentPostHolder> out;
+    Query q(db,
+            QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p LEFT JOIN %1 ph ON "
+                           "ph.岗位代号 = p.岗位代号 LEFT JOIN 员工档案 e ON ph.工号 = e.工号 "
+                           "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号")
+                .arg(postHolders()),
+            {deptCode});
+    while (q.next())
+        out.push_back({q.str(0), q.str(1), q.str(2)});
+    return out;
+}
+
 QString heldInCondition(const QString& alias)
 {
     return QStringLiteral("%1.入岗日期 <= ? AND (%1.离岗日期 IS NULL OR %1.离岗日期 > ?)").arg(alias);

@@ -32,6 +32,15 @@ QString openPostHoldings();
 // of a department's posts) join it beside 岗位信息new on 岗位代号.
 QString postHolders();
 
+// A current post of a department (one not ended) with its holder's name (empty when vacant).
+struct DepartmentPostHolder
+{
+    QString code, name, holder;
+};
+// The current posts of exactly that department, by post code, each with its holder, for the
+// lists that pick a post by who holds it. The name is as stored.
+std::vector<DepartmentPostHolder> departmentPostHolders(Db& db, const QString& deptCode);
+
 // The condition that the holding under `alias` is held on at least one day from `first` to
 // `last` (one day: both the same): entered on or before `last` and not left on or before `first`
 // (the leaving day is the first day no longer held). It binds heldInValues(first, last), in order.

@@ -693,16 +693,11 @@ TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
     try {
         Db old(QStringLiteral("older_database"));
         old.open(target);
-        std::vector<SchemaFile> before;
-        for (const SchemaFile& f : bundledSchemaFiles())
-            if (!f.name.startsWith(QStringLiteral("14_3_one_sheet_per_month")) &&
-                !f.name.startsWith(QStringLiteral("15_3_one_result_per_day")) &&
-                !f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")) &&
-                !f.name.startsWith(QStringLiteral("16_7_")) && // they read what 16_6 adds
-                !f.name.startsWith(QStringLiteral("16_8_")))
-                before.push_back(f);
-        ASSERT_LT(before.size(), bundledSchemaFiles().size());
-        applySchema(old, before);
+        applySchema(old, schemaFilesWithout({QStringLiteral("14_3_one_sheet_per_month"),
+                                             QStringLiteral("15_3_one_result_per_day"),
+                                             QStringLiteral("16_6_days_booked_by_sheet"),
+                                             QStringLiteral("16_7_"), // they read what 16_6 adds
+                                             QStringLiteral("16_8_")}));
 
         int serial = 0;
         const auto sheet = [&](const char* month, bool byHours, const char* state) {
@@ -747,12 +742,7 @@ TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
         FAIL() << qPrintable(e.description() + " / " + e.detail());
     }
     Db db(QStringLiteral("upgraded_database"));
-    db.open(target);
-    try {
-        applySchema(db);
-    } catch (const DbError& e) {
-        FAIL() << qPrintable(e.description() + " / " + e.detail());
-    }
+    ASSERT_NO_FATAL_FAILURE(upgradeDatabase(db, target));
     const auto ids = [&](const QString& sql) {
         QStringList out;
         Query q(db, sql);
@@ -871,11 +861,8 @@ TEST(QuantityUpgrade, StoredDaysAndHoursKeepTheirValue)
                c != QStringLiteral("员工公休记录.天数");
     };
     try {
-        std::vector<SchemaFile> older;
-        for (const SchemaFile& f : bundledSchemaFiles())
-            if (!f.name.startsWith(QStringLiteral("16_5_exact_quantities")) &&
-                !f.name.startsWith(QStringLiteral("10_2_exact_team_hours")))
-                older.push_back(f);
+        const std::vector<SchemaFile> older = schemaFilesWithout(
+            {QStringLiteral("16_5_exact_quantities"), QStringLiteral("10_2_exact_team_hours")});
         ASSERT_EQ(older.size() + 2, bundledSchemaFiles().size());
         applySchema(db, older);
         for (int c = 0; c < int(std::size(columns)); ++c) {

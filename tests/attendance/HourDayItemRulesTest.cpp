@@ -26,19 +26,20 @@ protected:
     }
     HourDayItemSave entry(const QString& code, const QString& qty, const QString& remark = {})
     {
-        HourDayItemSave s;
-        s.sheetId = sheetId;
-        s.staffNo = QStringLiteral("E1");
-        s.typeId = group;
-        s.postCode = QStringLiteral("P1");
-        s.day = day;
-        s.itemCode = code;
-        s.quantityText = qty;
-        s.unit = QStringLiteral("小时");
+        HourDayItemSave s = hourEntry(sheetId, QStringLiteral("E1"), QStringLiteral("P1"), day, code, qty);
         s.remark = remark;
         if (auto stored = readHourDayItem(db(), s.staffNo, day))
             s.loaded = stored->stamp;
         return s;
+    }
+    // E1 on P1 of a day type T8 (made the group) until 14 June, in place of every membership,
+    // before he moves onto this hour type; his result of 5 June matched there, returned.
+    qint64 onADayTypeBeforeTheMove()
+    {
+        sql("DELETE FROM 员工考勤部门设置");
+        group = type("T8", "D1");
+        memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
+        return result("E1", QDate(2024, 6, 5), 1, true);
     }
     int rowsOfDay() { return count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'"); }
     // The sheet's stored line of E1 on P1, as a save of the sheet leaves it.
@@ -125,11 +126,8 @@ TEST_F(HourDayItemTest, RefusalsWriteNothing)
 // roster, are refused.
 TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
 {
-    sql("DELETE FROM 员工考勤部门设置");
     const qint64 hourType = group;
-    group = type("T8", "D1");
-    memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
-    const qint64 fifth = result("E1", QDate(2024, 6, 5), 1, true);
+    const qint64 fifth = onADayTypeBeforeTheMove();
     dayItem(fifth, "01", 8);
     // Matched while the day type still held the 17th, before the move was entered.
     const qint64 seventeenth = result("E1", QDate(2024, 6, 17), 1, true);
@@ -257,11 +255,8 @@ TEST_F(HourDayItemTest, TheApproverSeesTheHourSheetsEmployeeDaysWhateverSheetBoo
 // none of the day type's 5 June nor of the third type's 20 June, with their leave and files.
 TEST_F(HourDayItemTest, TheApproverOfAnHourSheetSeesNoneOfAMoversDaysOnTheTypeBefore)
 {
-    sql("DELETE FROM 员工考勤部门设置");
     const qint64 hourType = group;
-    group = type("T8", "D1");
-    memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
-    const qint64 fifth = result("E1", QDate(2024, 6, 5), 1, true);
+    const qint64 fifth = onADayTypeBeforeTheMove();
     group = type("T9", "D1");
     memberFrom("E1", "P2", QDate(2024, 6, 20), {}, true);
     const qint64 twentieth = result("E1", QDate(2024, 6, 20), 1, true);

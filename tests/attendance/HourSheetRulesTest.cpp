@@ -49,6 +49,12 @@ protected:
                 {staff, post});
         return q.next() && !q.isNull(0) ? QVariant(q.decimal(0).toString()) : QVariant();
     }
+    // An entry of `hours` hours of 事假 (01) on `day` in `staff`'s line on `post` of the sheet.
+    HourDayItemSave leaveEntry(qint64 sheetId, const QDate& day, const QString& hours,
+                               const QString& staff = QStringLiteral("E1"), const QString& post = QStringLiteral("P1"))
+    {
+        return hourEntry(sheetId, staff, post, day, QStringLiteral("01"), hours);
+    }
     HourSheet saved()
     {
         HourSheet s = fresh();
@@ -268,15 +274,9 @@ TEST_F(HourSheetTest, ADayEntryIsTakenOnlyOnTheLineThatKeepsTheDay)
                  {"20240609", "P2", QString()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.day) + " " + c.post);
-        HourDayItemSave e;
-        e.sheetId = s.sheetId;
-        e.staffNo = QStringLiteral("E2");
-        e.day = QDate::fromString(QString::fromLatin1(c.day), QStringLiteral("yyyyMMdd"));
-        e.itemCode = QStringLiteral("01");
-        e.quantityText = QStringLiteral("4");
-        e.unit = QStringLiteral("小时");
-        e.typeId = group;
-        e.postCode = QString::fromLatin1(c.post);
+        const HourDayItemSave e =
+            leaveEntry(s.sheetId, QDate::fromString(QString::fromLatin1(c.day), QStringLiteral("yyyyMMdd")),
+                       QStringLiteral("4"), QStringLiteral("E2"), QString::fromLatin1(c.post));
         EXPECT_EQ(saveHourDayItem(db(), e).refusal, c.refusal);
         EXPECT_EQ(readHourDayItem(db(), e.staffNo, e.day).has_value(), c.refusal.isEmpty());
     }
@@ -288,16 +288,8 @@ TEST_F(HourSheetTest, ADayEntryIsTakenOnlyOnTheLineThatKeepsTheDay)
 TEST_F(HourSheetTest, ANewSheetCountsTheDayEntriesStoredForItsLinesDays)
 {
     const HourSheet first = saved();
-    HourDayItemSave e;
-    e.sheetId = first.sheetId;
-    e.staffNo = QStringLiteral("E1");
-    e.day = QDate(2024, 6, 3);
-    e.itemCode = QStringLiteral("01");
-    e.quantityText = QStringLiteral("16");
-    e.unit = QStringLiteral("小时");
-    e.typeId = group;
-    e.postCode = QStringLiteral("P1");
-    ASSERT_EQ(saveHourDayItem(db(), e).refusal, QString());
+    ASSERT_EQ(saveHourDayItem(db(), leaveEntry(first.sheetId, QDate(2024, 6, 3), QStringLiteral("16"))).refusal,
+              QString());
 
     const HourSheet again = fresh();
     ASSERT_EQ(again.lines.size(), 3u);
@@ -424,16 +416,7 @@ TEST_F(HourSheetTest, MatchingTakesTheLeaveOfTheDaysItCountsOffTheMatchedDays)
     }
     const HourSheet first = saved();
     for (const auto& [day, hours] : {std::pair(QDate(2024, 6, 3), "4"), std::pair(QDate(2024, 6, 4), "8")}) {
-        HourDayItemSave e;
-        e.sheetId = first.sheetId;
-        e.staffNo = QStringLiteral("E1");
-        e.day = day;
-        e.itemCode = QStringLiteral("01");
-        e.quantityText = QString::fromLatin1(hours);
-        e.unit = QStringLiteral("小时");
-        e.typeId = group;
-        e.postCode = QStringLiteral("P1");
-        ASSERT_EQ(saveHourDayItem(db(), e).refusal, QString());
+        ASSERT_EQ(saveHourDayItem(db(), leaveEntry(first.sheetId, day, QString::fromLatin1(hours))).refusal, QString());
     }
     HourSheet s = fresh();
     ASSERT_EQ(s.lines[0].staffNo, QStringLiteral("E1"));
@@ -490,16 +473,8 @@ TEST_F(HourSheetTest, ARegisterEntryAlreadyReadIsNotBookedByANewSheet)
 TEST_F(HourSheetTest, AnEntryOnADayAfterALeavingRecordedLaterCountsNowhere)
 {
     const HourSheet s = saved();
-    HourDayItemSave e;
-    e.sheetId = s.sheetId;
-    e.staffNo = QStringLiteral("E1");
-    e.day = QDate(2024, 6, 20);
-    e.itemCode = QStringLiteral("01");
-    e.quantityText = QStringLiteral("4");
-    e.unit = QStringLiteral("小时");
-    e.typeId = group;
-    e.postCode = QStringLiteral("P1");
-    ASSERT_EQ(saveHourDayItem(db(), e).refusal, QString());
+    ASSERT_EQ(saveHourDayItem(db(), leaveEntry(s.sheetId, QDate(2024, 6, 20), QStringLiteral("4"))).refusal,
+              QString());
     ASSERT_EQ(personnel::departEmployee(db(), {"E1", QDate(2024, 6, 14), "辞职", ""}), "");
 
     const HourSheet again = fresh();

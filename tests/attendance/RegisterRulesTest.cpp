@@ -427,12 +427,7 @@ TEST(RegisterEntryUpgrade, OlderEntriesTakeTheTypeAndPostThatAloneHeldTheirDay)
     try {
         Db old(QStringLiteral("older_database"));
         old.open(target);
-        std::vector<SchemaFile> before;
-        for (const SchemaFile& f : bundledSchemaFiles())
-            if (!f.name.startsWith(QStringLiteral("13_4_register_entry_type")))
-                before.push_back(f);
-        ASSERT_LT(before.size(), bundledSchemaFiles().size());
-        applySchema(old, before);
+        applySchema(old, schemaFilesWithout({QStringLiteral("13_4_register_entry_type")}));
         const auto type = [&](const char* code) {
             return old.insertReturningId(
                 "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
@@ -469,12 +464,7 @@ TEST(RegisterEntryUpgrade, OlderEntriesTakeTheTypeAndPostThatAloneHeldTheirDay)
         FAIL() << qPrintable(e.description() + " / " + e.detail());
     }
     Db db(QStringLiteral("upgraded_database"));
-    db.open(target);
-    try {
-        applySchema(db);
-    } catch (const DbError& e) {
-        FAIL() << qPrintable(e.description() + " / " + e.detail());
-    }
+    ASSERT_NO_FATAL_FAILURE(upgradeDatabase(db, target));
     struct Case
     {
         const char* staff;

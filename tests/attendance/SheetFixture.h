@@ -5,6 +5,7 @@
 #include "AttendanceFixture.h"
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/hoursheet/HourDayItemRules.h"
 #include "core/LoginContext.h"
 
 #include <functional>
@@ -36,6 +37,22 @@ protected:
         item("01", "事假", "A", "小时");
         item("02", "旷工", "A", "分钟");
         item("11", "补卡", "B", "次数");
+    }
+    // An hour sheet's entry of `quantity` hours of item `code` on `day`, in `staff`'s line on
+    // `post`, of the group's type.
+    q::attendance::HourDayItemSave hourEntry(qint64 sheetId, const QString& staff, const QString& post,
+                                             const QDate& day, const QString& code, const QString& quantity)
+    {
+        q::attendance::HourDayItemSave e;
+        e.sheetId = sheetId;
+        e.staffNo = staff;
+        e.typeId = group;
+        e.postCode = post;
+        e.day = day;
+        e.itemCode = code;
+        e.quantityText = quantity;
+        e.unit = QStringLiteral("小时");
+        return e;
     }
 
     void category(const QString& code, const QString& name, bool deducts)

@@ -362,14 +362,9 @@ TEST(SheetLineDaysUpgrade, OlderResultsGoToTheTypeThatHeldTheirDayAndSheetsKeepT
     try {
         Db old(QStringLiteral("older_database"));
         old.open(target);
-        std::vector<SchemaFile> before;
-        for (const SchemaFile& f : bundledSchemaFiles())
-            if (!f.name.startsWith(QStringLiteral("16_6_days_booked_by_sheet")) &&
-                !f.name.startsWith(QStringLiteral("16_7_")) && // they read what 16_6 adds
-                !f.name.startsWith(QStringLiteral("16_8_")))
-                before.push_back(f);
-        ASSERT_LT(before.size(), bundledSchemaFiles().size());
-        applySchema(old, before);
+        applySchema(old, schemaFilesWithout({QStringLiteral("16_6_days_booked_by_sheet"),
+                                             QStringLiteral("16_7_"), // they read what 16_6 adds
+                                             QStringLiteral("16_8_")}));
         const auto type = [&](const char* code, int cutOff) {
             return old.insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
                                          "考勤截止日期) VALUES (?, '考勤', 'D1', ?)",
@@ -393,12 +388,7 @@ TEST(SheetLineDaysUpgrade, OlderResultsGoToTheTypeThatHeldTheirDayAndSheetsKeepT
         FAIL() << qPrintable(e.description() + " / " + e.detail());
     }
     Db db(QStringLiteral("upgraded_database"));
-    db.open(target);
-    try {
-        applySchema(db);
-    } catch (const DbError& e) {
-        FAIL() << qPrintable(e.description() + " / " + e.detail());
-    }
+    ASSERT_NO_FATAL_FAILURE(upgradeDatabase(db, target));
     EXPECT_EQ(db.scalar("SELECT 考勤ID FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 5)}).toLongLong(), t1);
     EXPECT_EQ(db.scalar("SELECT 考勤ID FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 20)}).toLongLong(), t2);
     db.exec("UPDATE 考勤部门设置 SET 考勤截止日期 = 0");

@@ -40,11 +40,6 @@ inline const char* const kItemQuantities[] = {"4", "2"};
 inline const QString kRegisterItem = QStringLiteral("01");
 inline const QString kRegisterQuantity = QStringLiteral("2");
 
-inline std::string text(const QString& s)
-{
-    return s.toStdString();
-}
-
 // What the month asked for, as the generator keeps it: each person's holdings, where each stands
 // now and when it ended.
 struct SlotState

@@ -997,11 +997,10 @@ void showValue(const PersonSpec& p, std::ostream& os)
 
 void showValue(const Event& e, std::ostream& os)
 {
-    os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "") << e.person + 1
-       << " holding " << e.holding
+    os << "June " << e.day << ": " << kindName(e.kind) << " of " << staffText(e.person) << " holding " << e.holding
        << (e.kind == EventKind::Transfer || e.kind == EventKind::PartTimeEntry ? " to D" + std::to_string(e.dept + 1) : "")
        << (e.kind == EventKind::CardHandedOver
-               ? std::string(" to E") + (e.other + 1 < 10 ? "0" : "") + std::to_string(e.other + 1)
+               ? " to " + staffText(e.other)
                : "")
        << (e.kind == EventKind::ItemBooked ? (e.dept == 0 ? " (事假)" : " (加班)") : "")
        << (e.stayOnOldPost ? " (stays on the old sheet)" : "")
@@ -1026,7 +1025,7 @@ std::string describe(const Month& m)
     showValue(m.hours, os);
     os << "\n";
     for (size_t p = 0; p < m.people.size(); ++p) {
-        os << "  E" << (p + 1 < 10 ? "0" : "") << p + 1 << " ";
+        os << "  " << staffText(int(p)) << " ";
         showValue(m.people[p], os);
         os << "\n";
     }

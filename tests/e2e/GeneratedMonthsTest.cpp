@@ -5,14 +5,8 @@
 // as many as asked with a random seed unless one is given. Either way the seed is printed, and a
 // failure shrinks to the smallest month that still fails.
 
-#include "DbFixture.h"
 #include "GeneratedMonths.h"
-
-#include <rapidcheck.h>
-
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <iostream>
+#include "GeneratedRun.h"
 
 namespace qt_test::generated {
 
@@ -121,48 +115,20 @@ Month anyMonth()
     return m;
 }
 
-// The run's parameters: the fixed seed and the backend's number of months, or RC_PARAMS's.
-rc::detail::TestParams runParameters()
-{
-    rc::detail::TestParams p;
-    if (std::getenv("RC_PARAMS") != nullptr) {
-        p = rc::detail::configuration().testParams;
-    } else {
-        p.seed = kFixedSeed;
-        p.maxSuccess = usingPostgres() ? 50 : 200;
-    }
-    return p;
-}
-
 } // namespace
 
 TEST(GeneratedMonths, EveryGeneratedMonthKeepsItsInvariants)
 {
-    const rc::detail::TestParams params = runParameters();
-    std::cout << "generated months: seed=" << params.seed << " max_success=" << params.maxSuccess
-              << " (rerun with RC_PARAMS=\"seed=" << params.seed << " max_success=" << params.maxSuccess << "\")"
-              << std::endl;
+    const rc::detail::TestParams params = runParameters(kFixedSeed, 200, 50);
+    announceRun("generated months", params);
     const SharedMonthDatabase database;
-    rc::detail::TestMetadata metadata;
-    metadata.id = "GeneratedMonths/EveryGeneratedMonthKeepsItsInvariants";
-    metadata.description = "every generated month keeps its invariants";
-    const auto result = rc::detail::checkTestable(
-        [] {
-            const Month m = anyMonth();
-            const std::vector<std::string> failures = liveThrough(m, true);
-            if (!failures.empty()) {
-                std::string all;
-                for (const std::string& f : failures)
-                    all += "  " + f + "\n";
-                RC_FAIL("month:\n" + describe(m) + "failures:\n" + all);
-            }
-        },
-        metadata, params);
-    if (!result.template is<rc::detail::SuccessResult>()) {
-        std::ostringstream ss;
-        rc::detail::printResultMessage(result, ss);
-        FAIL() << ss.str() << "\nseed=" << params.seed;
-    }
+    checkGenerated("GeneratedMonths/EveryGeneratedMonthKeepsItsInvariants",
+                   "every generated month keeps its invariants", params, [] {
+                       const Month m = anyMonth();
+                       const std::vector<std::string> failures = liveThrough(m, true);
+                       if (!failures.empty())
+                           RC_FAIL("month:\n" + describe(m) + "failures:\n" + failureLines(failures));
+                   });
 }
 
 } // namespace qt_test::generated

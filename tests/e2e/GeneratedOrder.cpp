@@ -42,7 +42,6 @@ using namespace q;
 constexpr int kBookedHours = 4;
 constexpr int kRegisteredHours = 4;
 const QString kLeaveItem = QStringLiteral("01");
-const Money kTaxAllowance = Money::whole(3500); // GeneratedPay's settings
 const Money kDayRate = Money::whole(100);
 const QString kDaysItem = QStringLiteral("A03");
 constexpr int kPayDay = 10;
@@ -109,7 +108,7 @@ const char* kindName(ActionKind k)
 
 QString staffNoOf(int p)
 {
-    return QStringLiteral("E%1").arg(p + 1, 2, 10, QLatin1Char('0'));
+    return QString::fromStdString(staffText(p));
 }
 
 } // namespace
@@ -1192,10 +1191,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                         if (i.taxable)
                             income[r.staffNo] += i.deduction ? -i.amount : i.amount;
             for (const auto& [staff, sum] : income) {
-                const Money excess = sum - kTaxAllowance;
-                Money due = excess > Money() ? Money::fromUnits(excess.units() / 10).rounded(2) : Money();
-                if (due <= Money::whole(1))
-                    due = Money();
+                const Money due = monthTax(sum);
                 if (withheld[staff] + waiting[staff] != due)
                     failAfter(text(staff) + " taxable " + text(sum.toString(2)) +
                               " over all pay types: withheld " + text(withheld[staff].toString(2)) +

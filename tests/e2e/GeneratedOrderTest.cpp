@@ -6,14 +6,9 @@
 // shortest list of actions that still fails.
 
 #include "GeneratedOrder.h"
-#include "DbFixture.h"
+#include "GeneratedRun.h"
 
-#include <rapidcheck.h>
 #include <rapidcheck/state.h>
-
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <iostream>
 
 namespace qt_test::generated {
 
@@ -138,41 +133,21 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
     {
         const OrderModel after = nextState(m);
         const std::vector<std::string> failures = sut.perform(action, m, after);
-        if (!failures.empty()) {
-            std::string all;
-            for (const std::string& f : failures)
-                all += "  " + f + "\n";
-            RC_FAIL("failures:\n" + all);
-        }
+        if (!failures.empty())
+            RC_FAIL("failures:\n" + failureLines(failures));
     }
     void show(std::ostream& os) const override { showValue(action, os); }
 };
-
-rc::detail::TestParams runParameters()
-{
-    rc::detail::TestParams p;
-    if (std::getenv("RC_PARAMS") != nullptr) {
-        p = rc::detail::configuration().testParams;
-    } else {
-        p.seed = kFixedSeed;
-        p.maxSuccess = usingPostgres() ? 75 : 300;
-    }
-    return p;
-}
 
 } // namespace
 
 TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
 {
-    const rc::detail::TestParams params = runParameters();
-    std::cout << "drawn months: seed=" << params.seed << " max_success=" << params.maxSuccess
-              << " (rerun with RC_PARAMS=\"seed=" << params.seed << " max_success=" << params.maxSuccess
-              << "\")" << std::endl;
-    rc::detail::TestMetadata metadata;
-    metadata.id = "GeneratedOrder/EveryActionInAnyOrderKeepsWhatTheModelSays";
-    metadata.description = "every action in any order keeps what the model says";
-    const auto result = rc::detail::checkTestable(
-        [] {
+    const rc::detail::TestParams params = runParameters(kFixedSeed, 300, 75);
+    announceRun("drawn months", params);
+    checkGenerated(
+        "GeneratedOrder/EveryActionInAnyOrderKeepsWhatTheModelSays",
+        "every action in any order keeps what the model says", params, [] {
             const OrderCompany c = *anyCompany();
             RC_TAG(c.paid ? "paid" : "unpaid");
             const OrderModel initial(c);
@@ -189,13 +164,7 @@ TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
             } catch (const rc::detail::CaseResult& r) {
                 throw rc::detail::CaseResult(r.type, "company: " + describe(c) + r.description);
             }
-        },
-        metadata, params);
-    if (!result.template is<rc::detail::SuccessResult>()) {
-        std::ostringstream ss;
-        rc::detail::printResultMessage(result, ss);
-        FAIL() << ss.str() << "\nseed=" << params.seed;
-    }
+        });
 }
 
 } // namespace qt_test::generated

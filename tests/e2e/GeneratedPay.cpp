@@ -50,10 +50,6 @@ const QString kBase = QStringLiteral("A01"), kAllowance = QStringLiteral("A02"),
 const Money kDayRate = Money::whole(100);
 const Money kTaxAllowance = Money::whole(3500);
 
-std::string text(const QString& s)
-{
-    return s.toStdString();
-}
 QString monthKey(const QDate& d)
 {
     return d.toString(QStringLiteral("yyyyMM"));
@@ -872,10 +868,7 @@ struct PayRun::State
         if (!checked(Invariant::PayTaxWithheld))
             return;
         for (const auto& [staff, sum] : income) {
-            const Money excess = sum - kTaxAllowance;
-            Money due = excess > Money() ? Money::fromUnits(excess.units() / 10).rounded(2) : Money();
-            if (due <= Money::whole(1))
-                due = Money();
+            const Money due = monthTax(sum);
             if (withheld[staff] + waiting[staff] != due)
                 fail(text(staff) + " taxable " + text(sum.toString(2)) + ": withheld " +
                      text(withheld[staff].toString(2)) + " and waiting " + text(waiting[staff].toString(2)) +
@@ -1039,9 +1032,15 @@ void PayRun::finish(const std::map<QString, q::Decimal>& daysHeld)
 
 void showValue(const PayEvent& e, std::ostream& os)
 {
-    os << "June " << e.day << ": " << kindName(e.kind) << " of E" << (e.person + 1 < 10 ? "0" : "")
-       << e.person + 1 << " row " << e.row << " " << (e.item == 0 ? "A01" : "A05") << " from "
+    os << "June " << e.day << ": " << kindName(e.kind) << " of " << staffText(e.person) << " row " << e.row << " " << (e.item == 0 ? "A01" : "A05") << " from "
        << kMonths[e.month] << " by " << 100 * e.amount << (e.history ? " (with history / two agencies)" : "");
+}
+
+q::Money monthTax(const q::Money& taxable)
+{
+    const Money excess = taxable - kTaxAllowance;
+    const Money due = excess > Money() ? Money::fromUnits(excess.units() / 10).rounded(2) : Money();
+    return due <= Money::whole(1) ? Money() : due;
 }
 
 void describePay(const PayMonth& m, std::ostream& os)

@@ -25,6 +25,17 @@
 
 namespace qt_test::generated {
 
+// Texts of the failures and of the shrunk cases.
+inline std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+// A person of the month by his index: his staff number, E01 for the first.
+inline std::string staffText(int person)
+{
+    return (person + 1 < 10 ? "E0" : "E") + std::to_string(person + 1);
+}
+
 enum class PayEventKind {
     // The detail editor: an item of one membership from a month on, with history.
     Raise,
@@ -70,6 +81,10 @@ struct PayMonth
 
 void showValue(const PayEvent& e, std::ostream& os);
 void describePay(const PayMonth& m, std::ostream& os);
+
+// The month's income tax the model expects of a person's taxable pay over all pay types under
+// the company's settings: a tenth of what exceeds the allowance, none when it comes to 1 or less.
+q::Money monthTax(const q::Money& taxable);
 
 // The pay sheet submitted by the attendance clerk's post and approved by the approver's, through
 // the pay sheets' approval flow; empty when approved, else what stopped it.

@@ -56,6 +56,17 @@ protected:
         EXPECT_EQ(layoutFaults(host.get()), QStringList());
         return p;
     }
+    // The adjustment panel filled in to add a fixed 10 to S1's A1 for every member listed, not yet run.
+    void fillAdjustmentOfA1ByTen()
+    {
+        choose("Combo4", "S1 月薪结构");
+        press(c<QAbstractButton>("Check11"));
+        press(c<QAbstractButton>("Command20"));
+        press(c<QAbstractButton>("Option1_1"));
+        clickItem(c<QListWidget>("List6"), "A1 基本工资");
+        press(c<QAbstractButton>("Option3_2"));
+        type(c<QLineEdit>("Text25"), "10");
+    }
     PaySettingsScope scopeOfT1()
     {
         return {"T1",
@@ -134,13 +145,7 @@ TEST_F(PayAdjustPanels, AdjustingOneItemByAFixedIncrementForTheChosenCandidates)
 TEST_F(PayAdjustPanels, AnAdjustmentOverAMemberEndedSinceTheListingWritesNothing)
 {
     show<AdjustmentPanel>(scopeOfT1());
-    choose("Combo4", "S1 月薪结构");
-    press(c<QAbstractButton>("Check11"));
-    press(c<QAbstractButton>("Command20"));
-    press(c<QAbstractButton>("Option1_1"));
-    clickItem(c<QListWidget>("List6"), "A1 基本工资");
-    press(c<QAbstractButton>("Option3_2"));
-    type(c<QLineEdit>("Text25"), "10");
+    fillAdjustmentOfA1ByTen();
     ASSERT_EQ(endMemberships(otherUser(), {"OD", "OP", "OE", true}, "T1", {m3}, QDate(2030, 1, 31), true),
               QString());
     answerNext(MsgAnswer::Yes);
@@ -155,13 +160,7 @@ TEST_F(PayAdjustPanels, AConnectionLostWhileAdjustingIsReopenedAndTheRunReported
     if (db().backend() != Backend::PostgreSQL)
         GTEST_SKIP() << "an embedded database has no server to lose";
     auto* panel = show<AdjustmentPanel>(scopeOfT1());
-    choose("Combo4", "S1 月薪结构");
-    press(c<QAbstractButton>("Check11"));
-    press(c<QAbstractButton>("Command20"));
-    press(c<QAbstractButton>("Option1_1"));
-    clickItem(c<QListWidget>("List6"), "A1 基本工资");
-    press(c<QAbstractButton>("Option3_2"));
-    type(c<QLineEdit>("Text25"), "10");
+    fillAdjustmentOfA1ByTen();
 
     const int pid = db().scalar("SELECT pg_backend_pid()").toInt();
     otherUser().exec("SELECT pg_terminate_backend(?)", {pid});

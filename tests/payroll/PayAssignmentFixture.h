@@ -42,6 +42,21 @@ protected:
             "(?, 'S1', 'A1', '小计工资', ?, 1), (?, 'S1', 'A2', '奖金', ?, 2)",
             {s1, QVariant::fromValue(*q::Money::parse(u"100")), s1, QVariant::fromValue(q::Money())});
     }
+    // E1's agreed A1 of the membership raised to 6000.50 from `month` on, noted 调薪, through the
+    // standards' owner, which ends the agreed standard there.
+    void raiseA1From(qint64 membershipId, const QString& month)
+    {
+        q::payroll::PayStandard raise;
+        raise.membershipId = membershipId;
+        raise.staffNo = "E1";
+        raise.itemCode = "A1";
+        raise.itemName = "小计工资";
+        raise.amount = *q::Money::parse(u"6000.5");
+        raise.month = month;
+        raise.order = 1;
+        raise.remark = "调薪";
+        q::payroll::setStandardFrom(db(), raise);
+    }
     // A complete, valid input for E1 in P1 under S1, saved by the operator handling T1.
     q::payroll::AssignmentInput input()
     {

@@ -278,16 +278,7 @@ TEST_F(PayAssignmentRules, HistoryListsTheAgreedAmountsByMonthAndTheCurrentOnes)
     ASSERT_EQ(saveAssignment(db(), in, &id), QString());
     // The agreed standard replaced from next month on, with a note.
     const QString next = monthKey(QDate::currentDate().addMonths(1));
-    PayStandard raise;
-    raise.membershipId = id;
-    raise.staffNo = "E1";
-    raise.itemCode = "A1";
-    raise.itemName = "小计工资";
-    raise.amount = *Money::parse(u"6000.5");
-    raise.month = next;
-    raise.order = 1;
-    raise.remark = "调薪";
-    setStandardFrom(db(), raise); // ends the agreed one on the first of next month
+    raiseA1From(id, next); // ends the agreed one on the first of next month
 
     const PayHistory h = payHistory(db(), id);
     ASSERT_EQ(h.items.size(), 1u) << "only agreed items have a column";

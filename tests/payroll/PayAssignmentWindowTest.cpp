@@ -48,16 +48,7 @@ protected:
                 agreed = s;
         correctStandard(db(), agreed.id, *agreed.amount, agreed.month, agreed.payDay.value_or(0),
                         QStringLiteral("入职约定"), agreed.setDate);
-        PayStandard raise;
-        raise.membershipId = id;
-        raise.staffNo = "E1";
-        raise.itemCode = "A1";
-        raise.itemName = "小计工资";
-        raise.amount = *Money::parse(u"6000.5");
-        raise.month = nextMonth();
-        raise.order = 1;
-        raise.remark = "调薪";
-        setStandardFrom(db(), raise);
+        raiseA1From(id, nextMonth());
         return id;
     }
     static QString nextMonth() { return monthKey(QDate::currentDate().addMonths(1)); }

@@ -72,13 +72,7 @@ protected:
 
     PostMove partTimeTransfer(const QString& from, const QString& to)
     {
-        PostMove m;
-        m.kind = MoveKind::PartTimeTransfer;
-        m.staffNo = QStringLiteral("E1");
-        m.currentPost = from;
-        m.targetPost = to;
-        m.holdings = seenNow();
-        m.date = kMoveDay;
+        PostMove m = postMove(MoveKind::PartTimeTransfer, QStringLiteral("E1"), from, to, kMoveDay);
         m.payOnOldPost = false;
         return m;
     }

@@ -34,15 +34,7 @@ protected:
     }
     PostMove transfer(const QString& staff, const QString& from, const QString& to, const QDate& day)
     {
-        PostMove m;
-        m.kind = MoveKind::Transfer;
-        m.staffNo = staff;
-        m.currentPost = from;
-        m.targetPost = to;
-        m.holdings = seenNow(staff);
-        m.date = day;
-        m.payOnOldPost = true;
-        return m;
+        return postMove(MoveKind::Transfer, staff, from, to, day);
     }
     // What T1's sheet of the month pays: "post gross" per row, sorted.
     QStringList paid(const char* month, const QString& staff = QStringLiteral("E1"))

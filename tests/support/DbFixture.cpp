@@ -218,6 +218,35 @@ std::vector<q::SchemaFile> schemaFilesBefore(const QString& firstNew)
     return before;
 }
 
+std::vector<q::SchemaFile> schemaFilesWithout(const QStringList& missing)
+{
+    std::vector<q::SchemaFile> kept;
+    QStringList unmatched = missing;
+    for (const q::SchemaFile& f : q::bundledSchemaFiles()) {
+        bool left = false;
+        for (const QString& m : missing)
+            if (f.name.startsWith(m)) {
+                left = true;
+                unmatched.removeAll(m);
+            }
+        if (!left)
+            kept.push_back(f);
+    }
+    for (const QString& m : unmatched)
+        ADD_FAILURE() << "no schema file begins with " << m.toStdString();
+    return kept;
+}
+
+void upgradeDatabase(q::Db& db, const q::ConnectionTarget& target)
+{
+    db.open(target);
+    try {
+        q::applySchema(db);
+    } catch (const q::DbError& e) {
+        FAIL() << qPrintable(e.description() + " / " + e.detail());
+    }
+}
+
 void OlderDatabaseTest::SetUp()
 {
     DbTest::SetUp();

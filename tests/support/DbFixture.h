@@ -8,6 +8,7 @@
 #include "core/Schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -27,6 +28,13 @@ void dropEmptyDatabase(const q::ConnectionTarget& target);
 // The bundled schema files before the first one whose name starts with `firstNew`: the schema a
 // database made by the version before that file holds. A name no file starts with fails the test.
 std::vector<q::SchemaFile> schemaFilesBefore(const QString& firstNew);
+// The bundled schema files but those whose name starts with one of `missing`: the schema of a
+// database from before those files, when files after them do not depend on them. A name no file
+// starts with fails the test.
+std::vector<q::SchemaFile> schemaFilesWithout(const QStringList& missing);
+// Opens `db` on `target`, an older database the test built, and brings it to the whole bundled
+// schema; a database error fails the test (fatally: ASSERT_NO_FATAL_FAILURE in the caller).
+void upgradeDatabase(q::Db& db, const q::ConnectionTarget& target);
 
 // Another user on the test's database: `work` runs on a second connection, opened in a thread
 // of its own (a connection belongs to the thread that opened it), from the construction on. The

@@ -29,14 +29,7 @@ public:
     PostMove transfer(const QString& from, const QString& to, const QString& staff = QStringLiteral("E1"),
                       const QDate& date = QDate(2026, 3, 31))
     {
-        PostMove m;
-        m.kind = MoveKind::Transfer;
-        m.staffNo = staff;
-        m.currentPost = from;
-        m.targetPost = to;
-        m.holdings = seenNow(staff);
-        m.date = date;
-        return m;
+        return postMove(MoveKind::Transfer, staff, from, to, date);
     }
     // E1's rows on the sheets of types 1 and 2 built for `month`, as "type:post".
     QStringList onSheets(const QDate& month)

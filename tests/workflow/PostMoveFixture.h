@@ -132,6 +132,20 @@ protected:
     {
         return q::workflow::seen(q::workflow::openHoldings(db(), staff));
     }
+    // A move of `staff` from post `from` to `to` on `day`, made on the holdings he has now (the
+    // window's defaults otherwise).
+    q::workflow::PostMove postMove(q::workflow::MoveKind kind, const QString& staff, const QString& from,
+                                   const QString& to, const QDate& day)
+    {
+        q::workflow::PostMove m;
+        m.kind = kind;
+        m.staffNo = staff;
+        m.currentPost = from;
+        m.targetPost = to;
+        m.holdings = seenNow(staff);
+        m.date = day;
+        return m;
+    }
 };
 
 } // namespace qt_test

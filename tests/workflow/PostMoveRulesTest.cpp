@@ -37,14 +37,7 @@ class PostMoveTable : public qt_test::PostMoveTest, public ::testing::WithParamI
 public:
     PostMove move(MoveKind kind, const QString& current, const QString& target)
     {
-        PostMove m;
-        m.kind = kind;
-        m.staffNo = QStringLiteral("E1");
-        m.currentPost = current;
-        m.targetPost = target;
-        m.holdings = seenNow();
-        m.date = kMoveDay;
-        return m;
+        return postMove(kind, QStringLiteral("E1"), current, target, kMoveDay);
     }
     QString run(const PostMove& m) { return makePostMove(db(), m, kOp).refusal; }
     // Makes E1's holding of `post` his main one in place of 101.
@@ -217,14 +210,7 @@ class PostMoves : public qt_test::PostMoveTest
 protected:
     PostMove transfer(const QString& from, const QString& to, const QString& staff = QStringLiteral("E1"))
     {
-        PostMove m;
-        m.kind = MoveKind::Transfer;
-        m.staffNo = staff;
-        m.currentPost = from;
-        m.targetPost = to;
-        m.holdings = seenNow(staff);
-        m.date = kMoveDay;
-        return m;
+        return postMove(MoveKind::Transfer, staff, from, to, kMoveDay);
     }
     // Runs `work` on the test's connection and, at the same time, on a second one.
     void twoClerks(const std::function<QString(q::Db&)>& mine, const std::function<QString(q::Db&)>& theirs,
