@@ -184,9 +184,8 @@ TEST_F(RecordCards, ACardIssuedWhileANewRecordWithItIsSavedWaitsAndIsRefused)
         ASSERT_TRUE(failure.isEmpty()) << round << " " << failure.toStdString();
         EXPECT_TRUE(issued.isEmpty() != saved.isEmpty())
             << round << " " << issued.toStdString() << " / " << saved.toStdString();
-        EXPECT_EQ(count(QStringLiteral(
-                            "SELECT COUNT(*) FROM 员工考勤卡信息 WHERE CodeNo = '%1' AND 终止日期 IS NULL")
-                            .arg(card)),
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工考勤卡信息 WHERE CodeNo = ? AND 终止日期 IS NULL"),
+                        {card}),
                   1);
     }
 }

@@ -463,7 +463,7 @@ void frm员工考勤部门设置::Command8_Click()
     const int row = std::clamp(MSFlexGrid3->row(), 1, MSFlexGrid3->rows() - 1);
     const WaitCursor wait;
     if (const QString refused =
-            endMemberships(Db::shared(), {MSFlexGrid3->textMatrix(row, lId).toLongLong()}, DTPicker2->date());
+            endMemberships(Db::shared(), {MSFlexGrid3->rowData(row)}, DTPicker2->date());
         !refused.isEmpty()) {
         Messages::plain(refused);
         return;
@@ -499,7 +499,7 @@ void frm员工考勤部门设置::keepLeaver(int row)
     m.dayShift = MSFlexGrid3->textMatrix(row, lDayShift) == kFlagOn;
     m.hourScheme = MSFlexGrid3->textMatrix(row, lHourScheme) == kFlagOn;
     m.hourStandard = parseHours(MSFlexGrid3->textMatrix(row, lStandard));
-    m.id = MSFlexGrid3->textMatrix(row, lId).toLongLong();
+    m.id = MSFlexGrid3->rowData(row);
     appendMember(m);
 }
 
@@ -536,7 +536,7 @@ void frm员工考勤部门设置::Command7_Click()
     // The editor's text belongs to the row that goes; it is not written anywhere.
     closeCellEditor();
     if (const QString refused =
-            deleteMembership(Db::shared(), MSFlexGrid1->textMatrix(row, mId).toLongLong());
+            deleteMembership(Db::shared(), MSFlexGrid1->rowData(row));
         !refused.isEmpty()) {
         Messages::plain(refused);
         Command7->setEnabled(true);
@@ -579,7 +579,7 @@ void frm员工考勤部门设置::Command6_Click()
     std::vector<qint64> ids;
     for (int r = 1; r < MSFlexGrid1->rows(); ++r)
         if (MSFlexGrid1->textMatrix(r, mHourScheme) == kFlagOn)
-            ids.push_back(MSFlexGrid1->textMatrix(r, mId).toLongLong());
+            ids.push_back(MSFlexGrid1->rowData(r));
     if (ids.empty())
         return;
     setHourStandard(Db::shared(), ids, *hours);
@@ -596,7 +596,7 @@ void frm员工考勤部门设置::MSFlexGrid1_Click(int row, int col)
     Command7->setEnabled(false);
     if (!hasRows(MSFlexGrid1) || row < 1)
         return;
-    const qint64 id = MSFlexGrid1->textMatrix(row, mId).toLongLong();
+    const qint64 id = MSFlexGrid1->rowData(row);
     if (col == mDayShift) {
         const bool on = MSFlexGrid1->textMatrix(row, col) != kFlagOn;
         setDayShift(Db::shared(), {id}, on);
@@ -642,7 +642,7 @@ void frm员工考勤部门设置::Text1_Enter()
 int frm员工考勤部门设置::memberRowOf(qint64 id) const
 {
     for (int r = 1; r < MSFlexGrid1->rows(); ++r)
-        if (MSFlexGrid1->textMatrix(r, mId).toLongLong() == id)
+        if (MSFlexGrid1->rowData(r) == id)
             return r;
     return 0;
 }

@@ -6,7 +6,7 @@
 -- 人事数据调整记录:
 -- - a 正式工号 whose compared form is another employee's number (or an earlier employee's
 --   compared form) is cleared and given up, as the first upgrade of the numbers cleared an
---   exact double;
+--   exact duplicate;
 -- - a 工号 whose compared form is another employee's number is named: every row of the
 --   employee is kept under his 工号, so no upgrade renames it; the clerk decides;
 -- - every number stored in another form than its compared one is held under its compared form
