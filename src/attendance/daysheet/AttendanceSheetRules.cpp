@@ -541,10 +541,9 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
     Transaction t(db);
     // A day the sheet's clerk entered something of his own on is his: what the register says of
     // it was taken before, and he replaced or added to it.
-    const QStringList machineRemarks{kTypedItemRemark, kAutoProcessingRemark};
-    std::erase_if(typed, [&](const Typed& x) {
-        return q::attendance::dayEnteredOnSheet(db, groupId, x.staffNo, x.day, machineRemarks);
-    });
+    const auto entered = q::attendance::daysEnteredOnSheet(db, groupId, period,
+                                                           {kTypedItemRemark, kAutoProcessingRemark});
+    std::erase_if(typed, [&](const Typed& x) { return entered.count({x.staffNo, x.day}) > 0; });
     // What an earlier run of this type wrote for these employee-days goes first, items and all.
     q::attendance::removeTypedItems(db, groupId, typed, kTypedItemRemark);
     int taken = 0;

@@ -126,7 +126,7 @@ int importTypedItems(Db& db, qint64 groupId, const Period& period);
 // (考勤机数据.考勤ID) is taken by that type's sheets alone while a membership of that type holds
 // the employee on its day; one typed for none, or for a type that no longer holds the day (a
 // move dated back over it hands the day and its entry on), by the sheet of any line holding it. A
-// day a clerk of the sheet entered an item of his own on (dayEnteredOnSheet) is his: the import
+// day a clerk of the sheet entered an item of his own on (daysEnteredOnSheet) is his: the import
 // neither takes the register's entries of it again nor removes what it took before. The hour
 // sheet takes them for the days its lines hold (newHourSheet).
 int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held);

@@ -911,25 +911,34 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
                      {staffNo, day, itemCode});
 }
 
-bool dayEnteredOnSheet(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
-                       const QStringList& machineRemarks)
+std::set<std::pair<QString, QDate>> daysEnteredOnSheet(Db& db, qint64 typeId, const DayRange& days,
+                                                       const QStringList& machineRemarks)
 {
+    std::set<std::pair<QString, QDate>> out;
+    if (days.isEmpty())
+        return out;
     // A remark stored empty is no machine's: both writers above mark what they write.
     QString rowNotMachine, itemNotMachine;
-    std::vector<QVariant> values{typeId, staffNo, day};
+    std::vector<QVariant> values{typeId, days.first, days.last};
     for (const QString& remark : machineRemarks) {
         rowNotMachine += QStringLiteral(" AND (r.情况说明 IS NULL OR r.情况说明 <> ?)");
         itemNotMachine += QStringLiteral(" AND (d.情况说明 IS NULL OR d.情况说明 <> ?)");
         values.push_back(remark);
     }
-    return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息 r WHERE r.考勤ID = ? AND r.工号 = ? "
-                                    "AND r.考勤日期 = ? AND r.考勤项目代号 IS NOT NULL") +
-                         rowNotMachine,
-                     values) ||
-           db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON "
-                                    "d.匹配ID = r.ID WHERE r.考勤ID = ? AND r.工号 = ? AND r.考勤日期 = ?") +
-                         itemNotMachine,
-                     values);
+    std::vector<QVariant> both = values;
+    both.insert(both.end(), values.begin(), values.end());
+    Query q(db,
+            QStringLiteral("SELECT r.工号, r.考勤日期 FROM 考勤机数据匹配信息 r WHERE r.考勤ID = ? "
+                           "AND r.考勤日期 BETWEEN ? AND ? AND r.考勤项目代号 IS NOT NULL") +
+                rowNotMachine +
+                QStringLiteral(" UNION SELECT r.工号, r.考勤日期 FROM 考勤机数据匹配信息详细 d JOIN "
+                               "考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE r.考勤ID = ? "
+                               "AND r.考勤日期 BETWEEN ? AND ?") +
+                itemNotMachine,
+            both);
+    while (q.next())
+        out.insert({q.str(0), q.date(1)});
+    return out;
 }
 
 std::vector<OtherSheetLeave> leaveBookedByOtherTypes(Db& db, qint64 typeId, const DayRange& days,

@@ -304,12 +304,12 @@ std::vector<ResultAttachment> attachmentsOfDays(Db& db, const QString& staffNo, 
 // Whether any type's sheet booked item `itemCode` for the employee on the day: an item booked
 // once is counted once over all his lines, so an import of typed items takes it for one sheet.
 bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, const QString& itemCode);
-// Whether a clerk of the type's sheet entered an item of his own on the employee's day: an item
-// held on a result row the type's sheet booked (the hour sheet's day entry), or booked on one
+// The employee-days of `days` on which a clerk of the type's sheet entered an item of his own: an
+// item held on a result row the type's sheet booked (the hour sheet's day entry), or booked on one
 // of its day results, whose remark is none of `machineRemarks` (what the import of typed items
 // and the automatic processing write). Such a day is the clerk's: an import leaves it as it is.
-bool dayEnteredOnSheet(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
-                       const QStringList& machineRemarks);
+std::set<std::pair<QString, QDate>> daysEnteredOnSheet(Db& db, qint64 typeId, const DayRange& days,
+                                                       const QStringList& machineRemarks);
 
 // A deducting item (leave, absence: its category deducts, 考勤类别.扣减) that another type's
 // sheet booked for an employee on a day: his other post's line on that sheet was absent then.
