@@ -44,9 +44,14 @@ qint64 momentSeconds(const QString& scheduled)
     return d.toJulianDay() * 86400 + h * 3600 + mi * 60;
 }
 
+// A roster day with what the sheet's build asks of it worked out once, as it is read: its day
+// (Julian day number) and its times in seconds (-1 where a time is no such text).
 struct RosterDay
 {
     QString dayText, on, off;
+    qint64 julian = 0;
+    qint64 onSeconds = -1, offSeconds = -1;
+    bool night = false;
 };
 
 // Working roster days (休假 = 0) of the staff numbers between two day keys, times completed,
@@ -84,16 +89,32 @@ QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey
             const QString on = rows.text(2, r).trimmed(), off = rows.text(3, r).trimmed();
             // Times stored complete ("YYYYMMDD HH:MM", as the roster windows write them) stay as
             // they are.
-            const ScheduledTimes t = momentSeconds(on) >= 0 && momentSeconds(off) >= 0
-                                         ? ScheduledTimes{on, off}
-                                         : completeScheduledTimes(day, on, off);
+            qint64 a = momentSeconds(on), b = momentSeconds(off);
+            ScheduledTimes t{on, off};
+            if (a < 0 || b < 0) {
+                t = completeScheduledTimes(day, on, off);
+                a = momentSeconds(t.on);
+                b = momentSeconds(t.off);
+            }
+            const QDate date = dateOfDayKey(day);
+            RosterDay rd{day, t.on, t.off, date.isValid() ? date.toJulianDay() : 0, a, b,
+                         isNightShift(t.on, t.off)};
             if (!days.empty() && days.back().dayText == day)
-                days.back() = {day, t.on, t.off};
+                days.back() = std::move(rd);
             else
-                days.push_back({day, t.on, t.off});
+                days.push_back(std::move(rd));
         }
     }
     return out;
+}
+
+// The roster day's place in the period, -1 outside it.
+int rosterIndex(const Period& p, const RosterDay& d)
+{
+    if (!p.start.isValid() || d.julian == 0)
+        return -1;
+    const qint64 i = d.julian - p.start.toJulianDay();
+    return i < 0 || i >= p.days() ? -1 : int(i);
 }
 
 QSet<QString> staffOf(const SheetModel& m)
@@ -178,13 +199,13 @@ void planDays(Db& db, SheetModel& m, const QHash<QString, std::vector<RosterDay>
         if (r == roster.constEnd())
             continue;
         for (const RosterDay& rd : *r) {
-            const int i = p.indexOf(dateOfDayKey(rd.dayText));
+            const int i = rosterIndex(p, rd);
             if (i < 0 || !row.days[size_t(i)].held)
                 continue;
             attendance::DayRecord& d = row.days[size_t(i)];
             d.scheduledOn = rd.on;
             d.scheduledOff = rd.off;
-            d.nightShift = isNightShift(rd.on, rd.off);
+            d.nightShift = rd.night;
         }
     }
 }
@@ -432,14 +453,14 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
             const auto it = roster.constFind(r.staffNo);
             if (it != roster.constEnd())
                 for (const RosterDay& d : *it) {
-                    const int i = p.indexOf(dateOfDayKey(d.dayText));
+                    const int i = rosterIndex(p, d);
                     if (i < 0 || !r.days[size_t(i)].held)
                         continue;
-                    const auto k = cal.kind.find(d.dayText);
-                    if (k != cal.kind.end() && k->second == 1)
+                    // A public holiday (laid on the row's days from the calendar) is no working day.
+                    if (r.days[size_t(i)].holidayKind == kPublicHoliday)
                         continue;
                     days += 1;
-                    const qint64 a = momentSeconds(d.on), b = momentSeconds(d.off);
+                    const qint64 a = d.onSeconds, b = d.offSeconds;
                     if (a >= 0 && b >= 0) {
                         seconds += b - a;
                         ++timedDays;

@@ -396,7 +396,13 @@ bool isNightShift(const QString& scheduledOn, const QString& scheduledOff)
 {
     if (scheduledOn.isEmpty() || scheduledOff.isEmpty())
         return false;
-    return scheduledOff.section(u' ', 0, 0) > scheduledOn.section(u' ', 0, 0);
+    // The day parts ("YYYYMMDD" before the blank), compared in place: a month's roster asks this
+    // of every scheduled day.
+    const auto dayPart = [](const QString& s) {
+        const qsizetype blank = s.indexOf(u' ');
+        return QStringView(s).left(blank < 0 ? s.size() : blank);
+    };
+    return dayPart(scheduledOff) > dayPart(scheduledOn);
 }
 
 std::vector<QString> daysNeededAfterPeriod(const EmployeeDays& days)
