@@ -6,6 +6,7 @@
 #include "PostHolders.h"
 
 #include "attendance/setup/MembershipRules.h"
+#include "personnel/record/CardHoldings.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include "core/LoginContext.h"
@@ -139,6 +140,28 @@ protected:
                        left.isValid() ? QVariant(left) : QVariant()}),
                   0)
             << no.toStdString() << " is held already";
+        t.commit();
+    }
+    // The record's ID (员工档案.ID) of an employee.
+    qint64 recordOf(const QString& staff)
+    {
+        return value("SELECT ID FROM 员工档案 WHERE 工号 = ?", {staff}).toLongLong();
+    }
+    // `staff` holds `card` from `day` on, as the card issue gives it: the card's and his other
+    // open holdings end that day.
+    void holdsCard(const QString& staff, const QString& card, const QDate& day)
+    {
+        q::Transaction t(db());
+        ASSERT_EQ(q::personnel::holdCard(db(), recordOf(staff), card, day, q::personnel::HoldingFrom::Day),
+                  QString());
+        t.commit();
+    }
+    // `staff` is given `number` as his 正式工号.
+    void formalNumber(const QString& staff, const QString& number)
+    {
+        q::Transaction t(db());
+        ASSERT_EQ(q::personnel::giveFormalNumber(db(), recordOf(staff), number),
+                  q::personnel::FormalNumberGiven::Given);
         t.commit();
     }
     // A holding from 2020-01-01; left invalid = still held. It takes the place of the open holding
