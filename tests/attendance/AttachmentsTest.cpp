@@ -113,7 +113,14 @@ TEST_F(AttachmentsTest, ALongChineseNameIsCopiedUnderAShortenedNameWithItsExtens
 TEST_F(AttachmentsTest, AnAttachmentOfADayRemovedMeanwhileIsRefused)
 {
     const qint64 day = result("E1", {2024, 6, 5});
-    sql("DELETE FROM 考勤机数据匹配信息 WHERE ID = ?", {day});
+    {
+        // Another clerk's hour entry of the day takes the result's place.
+        Transaction t(db());
+        bookRowItem(db(), {group, QStringLiteral("E1"), {2024, 6, 5}, QStringLiteral("01"), dec(8),
+                           QStringLiteral("小时"), {}},
+                    {day});
+        t.commit();
+    }
     EXPECT_EQ(addAttachment(db(), day, file("a.txt", "a")), kDayResultGone);
     EXPECT_EQ(stored(), 0);
 }
