@@ -313,6 +313,8 @@ class CardHoldingsUpgrade : public OlderDatabaseTest
 TEST_F(CardHoldingsUpgrade, OverlappingHoldingsKeepTheirDaysInEitherWriteOrder)
 {
     applySchema(older(), schemaFilesBefore(QStringLiteral("13_3_")));
+    // The older version's rows are written as it wrote them, around today's owners, whose
+    // rules would never leave them so: they are what the upgrade is tested on.
     const auto holding = [&](const char* staff, const char* card, const QDate& start, const QDate& end = {}) {
         older().exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES (?, ?, ?, ?)"),
                      {QString::fromLatin1(staff), QString::fromLatin1(card),
@@ -368,6 +370,8 @@ TEST_F(CardHoldingsUpgrade, OverlappingHoldingsKeepTheirDaysInEitherWriteOrder)
 TEST_F(CardHoldingsUpgrade, CardsAreHeldAsCodesAndWhatCannotBePlacedIsNamed)
 {
     applySchema(older(), schemaFilesBefore(QStringLiteral("13_3_")));
+    // The older version's rows are written as it wrote them, around today's owners, whose
+    // rules would never leave them so: they are what the upgrade is tested on.
     for (const char* no : {"E4", "E5", "E7"})
         older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)"),
                      {QString::fromLatin1(no), QString::fromLatin1(no)});

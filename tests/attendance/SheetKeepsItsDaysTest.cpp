@@ -419,6 +419,8 @@ class SheetDaysUpgrade : public OlderDatabaseTest
 TEST_F(SheetDaysUpgrade, SheetsSubmittedBeforeKeepTheDaysTheyWereMadeFrom)
 {
     applySchema(older(), schemaFilesBefore(QStringLiteral("16_7_")));
+    // The older version's rows are written as it wrote them, around today's owners, whose
+    // rules would never leave them so: they are what the upgrade is tested on.
     Db& old = older();
     const qint64 type = old.insertReturningId(
         "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤截止日期) VALUES ('T1', '一车间', 25)", {},
