@@ -694,9 +694,9 @@ TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
     try {
         Db old(QStringLiteral("older_database"));
         old.open(target);
-        applySchema(old, schemaFilesWithout({QStringLiteral("14_3_one_sheet_per_month"),
         // The older version's rows are written as it wrote them, around today's owners, whose
         // rules would never leave them so: they are what the upgrade is tested on.
+        applySchema(old, schemaFilesWithout({QStringLiteral("14_3_one_sheet_per_month"),
                                              QStringLiteral("15_3_one_result_per_day"),
                                              QStringLiteral("16_6_days_booked_by_sheet"),
                                              QStringLiteral("16_7_"), // they read what 16_6 adds

@@ -375,9 +375,9 @@ TEST(SheetLineDaysUpgrade, OlderResultsGoToTheTypeThatHeldTheirDayAndSheetsKeepT
     try {
         Db old(QStringLiteral("older_database"));
         old.open(target);
-        applySchema(old, schemaFilesWithout({QStringLiteral("16_6_days_booked_by_sheet"),
         // The older version's rows are written as it wrote them, around today's owners, whose
         // rules would never leave them so: they are what the upgrade is tested on.
+        applySchema(old, schemaFilesWithout({QStringLiteral("16_6_days_booked_by_sheet"),
                                              QStringLiteral("16_7_"), // they read what 16_6 adds
                                              QStringLiteral("16_8_")}));
         const auto type = [&](const char* code, int cutOff) {
