@@ -116,9 +116,13 @@ TEST_F(AttachmentsTest, AnAttachmentOfADayRemovedMeanwhileIsRefused)
     {
         // Another clerk's hour entry of the day takes the result's place.
         Transaction t(db());
-        bookRowItem(db(), {group, QStringLiteral("E1"), {2024, 6, 5}, QStringLiteral("01"), dec(8),
-                           QStringLiteral("小时"), {}},
-                    {day});
+        const RowItemBooking entry{.typeId = group,
+                                   .staffNo = QStringLiteral("E1"),
+                                   .day = {2024, 6, 5},
+                                   .code = QStringLiteral("01"),
+                                   .quantity = dec(8),
+                                   .unit = QStringLiteral("小时")};
+        bookRowItem(db(), entry, {day});
         t.commit();
     }
     EXPECT_EQ(addAttachment(db(), day, file("a.txt", "a")), kDayResultGone);

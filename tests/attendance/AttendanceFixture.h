@@ -133,11 +133,12 @@ protected:
                 const QDate& left = {})
     {
         q::Transaction t(db());
-        ASSERT_NE(q::personnel::insertNumberedRecord(
-                      db(), no, {QStringLiteral("姓名"), QStringLiteral("员工类别"), QStringLiteral("岗位编号"),
-                                 QStringLiteral("离职日期")},
-                      {QStringLiteral("姓名") + no, category, mainPost.isEmpty() ? QVariant() : QVariant(mainPost),
-                       left.isValid() ? QVariant(left) : QVariant()}),
+        ASSERT_NE(q::personnel::insertNumberedRecord(db(), no,
+                                                     {QStringLiteral("姓名"), QStringLiteral("员工类别"),
+                                                      QStringLiteral("岗位编号"), QStringLiteral("离职日期")},
+                                                     {QStringLiteral("姓名") + no, category,
+                                                      mainPost.isEmpty() ? QVariant() : QVariant(mainPost),
+                                                      left.isValid() ? QVariant(left) : QVariant()}),
                   0)
             << no.toStdString() << " is held already";
         t.commit();

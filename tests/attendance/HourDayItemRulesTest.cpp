@@ -63,8 +63,13 @@ TEST_F(HourDayItemTest, ASaveLeavesOneRowForTheDayKeepingItsAttachments)
     dayItem(first, "01", 2);
     {
         Transaction t(db());
-        bookRowItem(db(), {group, QStringLiteral("E1"), day, QStringLiteral("02"), dec(1), QStringLiteral("小时"), {}},
-                    {});
+        const RowItemBooking beside{.typeId = group,
+                                    .staffNo = QStringLiteral("E1"),
+                                    .day = day,
+                                    .code = QStringLiteral("02"),
+                                    .quantity = dec(1),
+                                    .unit = QStringLiteral("小时")};
+        bookRowItem(db(), beside, {});
         t.commit();
     }
     sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, 'note.txt')", {first});

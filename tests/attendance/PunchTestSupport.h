@@ -64,13 +64,15 @@ protected:
         q::Transaction t(db());
         const qint64 id = pers::insertNumberedRecord(
             db(), no,
-            {QStringLiteral("姓名"), QStringLiteral("临时工号"), QStringLiteral("离职日期"), QStringLiteral("身份证号码")},
+            {QStringLiteral("姓名"), QStringLiteral("临时工号"), QStringLiteral("离职日期"),
+             QStringLiteral("身份证号码")},
             {name, v(temporary), left.isValid() ? QVariant(left) : QVariant(), QStringLiteral("3101") + no});
         EXPECT_NE(id, 0) << no.toStdString() << " is held already";
         if (!formal.isEmpty())
             EXPECT_EQ(pers::giveFormalNumber(db(), id, formal), pers::FormalNumberGiven::Given);
         if (!card.isEmpty())
-            EXPECT_EQ(pers::holdCard(db(), id, card, QDate::currentDate(), pers::HoldingFrom::RecordStart), QString());
+            EXPECT_EQ(pers::holdCard(db(), id, card, QDate::currentDate(), pers::HoldingFrom::RecordStart),
+                      QString());
         t.commit();
         return id;
     }
@@ -81,10 +83,11 @@ protected:
                                       const QString& card = {}, const QDate& left = {})
     {
         const auto v = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-        return db().insertReturningId(
-            "INSERT INTO 员工档案 (工号, 姓名, 正式工号, 员工卡号, 离职日期, 身份证号码) VALUES (?, ?, ?, ?, ?, ?)",
-            {v(no), name, v(formal), v(card), left.isValid() ? QVariant(left) : QVariant(),
-             QStringLiteral("3101") + no});
+        return db().insertReturningId("INSERT INTO 员工档案 (工号, 姓名, 正式工号, 员工卡号, 离职日期, "
+                                      "身份证号码) VALUES (?, ?, ?, ?, ?, ?)",
+                                      {v(no), name, v(formal), v(card),
+                                       left.isValid() ? QVariant(left) : QVariant(),
+                                       QStringLiteral("3101") + no});
     }
     QStringList punchRows(const QString& where = QStringLiteral("1 = 1"))
     {

@@ -174,7 +174,7 @@ TEST_F(ApprovalTest, RejectionReleasesACardsPunchesOnlyOnTheDaysTheSheetsStaffHe
 {
     cutOff(25);
     formalNumber("E1", "9001");
-    holdsCard("E1", "K9", QDate(2024, 5, 1)); // listed under his 正式工号, 009001
+    holdsCard("E1", "K9", QDate(2024, 5, 1));  // listed under his 正式工号, 009001
     holdsCard("E1", "K1", QDate(2024, 6, 10)); // a new card of his frees K9 that day
     holdsCard("E9", "K9", QDate(2024, 6, 10));
     const qint64 his =

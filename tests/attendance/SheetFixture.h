@@ -128,9 +128,12 @@ protected:
                    const QString& offsets = {})
     {
         q::Transaction t(db());
-        q::attendance::bookItem(db(), {resultId, code, dec(qty), {}, {}, !voucher.isEmpty(),
-                                       voucher.isEmpty() ? QVariant() : QVariant(voucher),
-                                       offsets.isEmpty() ? QVariant() : QVariant(offsets)});
+        q::attendance::bookItem(db(), {.resultId = resultId,
+                                       .code = code,
+                                       .quantity = dec(qty),
+                                       .issued = !voucher.isEmpty(),
+                                       .voucher = voucher.isEmpty() ? QVariant() : QVariant(voucher),
+                                       .offsets = offsets.isEmpty() ? QVariant() : QVariant(offsets)});
         const std::vector<q::attendance::BookedItem> items = q::attendance::itemsOfResult(db(), resultId);
         t.commit();
         return items.back().id;

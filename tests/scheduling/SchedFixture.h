@@ -5,9 +5,9 @@
 #include "DbFixture.h"
 
 #include "core/LoginContext.h"
+#include "core/Money.h"
 #include "organisation/PostHoldings.h"
 #include "personnel/settings/StaffNumber.h"
-#include "core/Money.h"
 
 #include <QDate>
 #include <QDateTime>
