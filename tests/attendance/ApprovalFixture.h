@@ -14,6 +14,7 @@ class ApprovalTest : public SheetTest
 protected:
     qint64 sheet = 0;
     const QString number = QStringLiteral("00000001");
+    std::vector<qint64> members; // of E1 and E2, on the stored sheet
 
     void SetUp() override
     {
@@ -24,9 +25,19 @@ protected:
         for (const char* p : {"A1", "A2", "A3"})
             catPost(p, "D2", "C1", "E10");
         // The sheet's lines hold their members' days of the period.
-        memberFrom("E1", "P1", {2024, 1, 1});
-        memberFrom("E2", "P2", {2024, 1, 1});
+        members = {memberFrom("E1", "P1", {2024, 1, 1}), memberFrom("E2", "P2", {2024, 1, 1})};
         sheet = storedSheet(number, "202406", {"E1", "E2"});
+    }
+    // For tests that make their own sheets and members: the stored sheet goes, and its members
+    // are removed as the membership window removes them.
+    void withoutTheStoredSheet()
+    {
+        sql("DELETE FROM 考勤表详细");
+        sql("DELETE FROM 考勤表审批");
+        sql("DELETE FROM 考勤表");
+        for (const qint64 id : members)
+            ASSERT_EQ(q::attendance::deleteMembership(db(), id), QString());
+        members.clear();
     }
 
     qint64 storedSheet(const QString& no, const QString& month, const QStringList& staff,

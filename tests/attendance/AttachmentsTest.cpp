@@ -113,7 +113,18 @@ TEST_F(AttachmentsTest, ALongChineseNameIsCopiedUnderAShortenedNameWithItsExtens
 TEST_F(AttachmentsTest, AnAttachmentOfADayRemovedMeanwhileIsRefused)
 {
     const qint64 day = result("E1", {2024, 6, 5});
-    sql("DELETE FROM 考勤机数据匹配信息 WHERE ID = ?", {day});
+    {
+        // Another clerk's hour entry of the day takes the result's place.
+        Transaction t(db());
+        const RowItemBooking entry{.typeId = group,
+                                   .staffNo = QStringLiteral("E1"),
+                                   .day = {2024, 6, 5},
+                                   .code = QStringLiteral("01"),
+                                   .quantity = dec(8),
+                                   .unit = QStringLiteral("小时")};
+        bookRowItem(db(), entry, {day});
+        t.commit();
+    }
     EXPECT_EQ(addAttachment(db(), day, file("a.txt", "a")), kDayResultGone);
     EXPECT_EQ(stored(), 0);
 }

@@ -5,6 +5,10 @@
 #include "DbFixture.h"
 #include "PostHolders.h"
 
+#include "attendance/setup/MembershipRules.h"
+#include "personnel/record/CardHoldings.h"
+#include "personnel/settings/StaffNumber.h"
+
 #include "core/LoginContext.h"
 #include "core/Money.h"
 
@@ -123,23 +127,61 @@ protected:
         if (!holder.isEmpty())
             giveHolder(db(), code, holder);
     }
-    // An employee; category is what the record holds (normally the category's name).
+    // An employee; category is what the record holds (normally the category's name). The record
+    // and its number are written through the numbers' owner.
     void person(const QString& no, const QString& category, const QString& mainPost = {},
                 const QDate& left = {})
     {
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号, 离职日期) VALUES (?, ?, ?, ?, ?)",
-            {no, QStringLiteral("姓名") + no, category, mainPost.isEmpty() ? QVariant() : QVariant(mainPost),
-             left.isValid() ? QVariant(left) : QVariant()});
+        q::Transaction t(db());
+        ASSERT_NE(q::personnel::insertNumberedRecord(db(), no,
+                                                     {QStringLiteral("姓名"), QStringLiteral("员工类别"),
+                                                      QStringLiteral("岗位编号"), QStringLiteral("离职日期")},
+                                                     {QStringLiteral("姓名") + no, category,
+                                                      mainPost.isEmpty() ? QVariant() : QVariant(mainPost),
+                                                      left.isValid() ? QVariant(left) : QVariant()}),
+                  0)
+            << no.toStdString() << " is held already";
+        t.commit();
     }
-    // A holding; left invalid = still held. It takes the place of the open holding a post's
-    // holder was given by catPost.
+    // The record's ID (员工档案.ID) of an employee.
+    qint64 recordOf(const QString& staff)
+    {
+        return value("SELECT ID FROM 员工档案 WHERE 工号 = ?", {staff}).toLongLong();
+    }
+    // `staff` holds `card` from `day` on, as the card issue gives it: the card's and his other
+    // open holdings end that day.
+    void holdsCard(const QString& staff, const QString& card, const QDate& day)
+    {
+        q::Transaction t(db());
+        ASSERT_EQ(q::personnel::holdCard(db(), recordOf(staff), card, day, q::personnel::HoldingFrom::Day),
+                  QString());
+        t.commit();
+    }
+    // `staff` is given `number` as his 正式工号.
+    void formalNumber(const QString& staff, const QString& number)
+    {
+        q::Transaction t(db());
+        ASSERT_EQ(q::personnel::giveFormalNumber(db(), recordOf(staff), number),
+                  q::personnel::FormalNumberGiven::Given);
+        t.commit();
+    }
+    // A holding from 2020-01-01; left invalid = still held. It takes the place of the open holding
+    // a post's holder was given by catPost.
     void holds(const QString& post, const QString& staff, bool main, const QDate& left = {})
     {
-        sql("DELETE FROM 岗位员工new WHERE 岗位代号 = ? AND 员工代号 = ? AND 离岗日期 IS NULL",
-            {post, staff});
-        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) VALUES (?, ?, ?, ?, "
-            "?)",
-            {post, staff, main, QDate(2020, 1, 1), left.isValid() ? QVariant(left) : QVariant()});
+        namespace org = q::organisation;
+        q::Transaction t(db());
+        qint64 id = 0;
+        for (const org::PostHolding& h : org::holdingsOfPost(db(), post))
+            if (h.staffNo == staff && !h.left.isValid())
+                id = h.id;
+        if (id != 0)
+            org::setMainHolding(db(), id, main);
+        else
+            id = org::enterPost(db(), {post, staff, main, QDate(2020, 1, 1)});
+        if (left.isValid())
+            org::endHolding(db(), id, left, QStringLiteral("调换岗位"));
+        t.commit();
     }
     qint64 type(const QString& number, const QString& dept, const QString& name = QStringLiteral("考勤"),
                 const QDate& ended = {})
@@ -174,15 +216,31 @@ protected:
             sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号, 设置日期) VALUES (?, ?, ?)",
                 {typeId, c, QDate(2024, 1, 1)});
     }
+    // A membership from 2024-01-01 (ended on `ended` when valid), made and ended through the
+    // memberships' owner.
     qint64 member(qint64 typeId, const QString& dept, const QString& post, const QString& staff, bool main,
                   const QDate& ended = {})
     {
-        return db().insertReturningId("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, "
-                                      "岗位情况, 设置日期, 终止日期) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                                      {typeId, dept, post, staff,
-                                       main ? QStringLiteral("主要岗位") : QStringLiteral("兼职岗位"),
-                                       QDate(2024, 1, 1), ended.isValid() ? QVariant(ended) : QVariant()});
+        q::attendance::NewMembership m;
+        m.typeId = typeId;
+        m.deptCode = dept;
+        m.postCode = post;
+        m.staffNo = staff;
+        m.holding = main ? QStringLiteral("主要岗位") : QStringLiteral("兼职岗位");
+        m.start = QDate(2024, 1, 1);
+        return addMember(m, ended);
+    }
+    // The membership `m`, ended on `ended` when valid; its ID.
+    qint64 addMember(const q::attendance::NewMembership& m, const QDate& ended = {})
+    {
+        q::Transaction t(db());
+        q::attendance::addMembership(db(), m);
+        // The one just made is the last open one of the person on the post.
+        const qint64 id = q::attendance::openMembershipsOnPost(db(), m.postCode, m.staffNo).back().id;
+        t.commit();
+        if (ended.isValid())
+            EXPECT_EQ(q::attendance::endMemberships(db(), {id}, ended), QString());
+        return id;
     }
     void right(const QString& dept, const QString& post)
     {

@@ -160,13 +160,14 @@ TEST_F(SheetTest, AMembershipHoldsItsFirstAndLastDaysOnTheSheetsOfTheirPeriods)
          june.addMonths(1),
          {"20240626..20240725"}},
     };
+    std::vector<qint64> ids; // the case before's, removed as the membership window removes them
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sql("DELETE FROM 员工考勤部门设置");
+        for (const qint64 id : ids)
+            ASSERT_EQ(deleteMembership(db(), id), QString());
         sql("UPDATE 员工档案 SET 离职日期 = NULL WHERE 工号 = 'E1'");
         setCutOffDays(db(), {group}, c.cutOff);
-        const std::vector<qint64> ids =
-            addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, c.start);
+        ids = addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, c.start);
         if (c.end.isValid())
             endMemberships(db(), ids, c.end);
         if (c.leaving.isValid()) {
@@ -509,7 +510,7 @@ TEST_F(SheetTest, DayResultsLoadIntoTheRowsAndDecideTheSubmission)
     loadDayResults(db(), m);
     EXPECT_EQ(m.rows[0].days[3].resultId, late);
     EXPECT_TRUE(hasUnprocessedAbnormalDays(m));
-    sql("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?", {late});
+    markProcessed(late);
     loadDayResults(db(), m);
     EXPECT_FALSE(hasUnprocessedAbnormalDays(m));
 }
@@ -693,6 +694,8 @@ TEST(SheetUpgrade, DuplicateSheetsAndDayResultsAreResolvedBeforeTheKeys)
     try {
         Db old(QStringLiteral("older_database"));
         old.open(target);
+        // The older version's rows are written as it wrote them, around today's owners, whose
+        // rules would never leave them so: they are what the upgrade is tested on.
         applySchema(old, schemaFilesWithout({QStringLiteral("14_3_one_sheet_per_month"),
                                              QStringLiteral("15_3_one_result_per_day"),
                                              QStringLiteral("16_6_days_booked_by_sheet"),
@@ -800,14 +803,19 @@ TEST_F(SheetTest, DayItemTotalsAreExactSumsOfTheDaysQuantities)
 // A change of one ten-thousandth in a large quantity is another user's change.
 TEST_F(SheetTest, TheRowStampSeesTheSmallestChangeOfAQuantity)
 {
-    const qint64 item = dayItem(result("E1", june), "01", 1234.5678);
+    const qint64 day = result("E1", june);
+    const qint64 item = dayItem(day, "01", 1234.5678);
     const RowStamp loaded = stampRow(db(), "考勤机数据匹配信息详细", {"ID"}, {item});
     const auto check = [&] {
         Transaction t(db());
         return checkRowUnchanged(db(), loaded);
     };
     EXPECT_EQ(check(), QString());
-    sql("UPDATE 考勤机数据匹配信息详细 SET 数量 = ? WHERE ID = ?", {decv("1234.5679"), item});
+    {
+        Transaction t(db()); // another clerk's change of the item
+        changeBookedItem(db(), {item, day, dec("1234.5679"), {}, {}, {}, {}});
+        t.commit();
+    }
     EXPECT_EQ(check(), kRowChangedByOtherUser);
 }
 

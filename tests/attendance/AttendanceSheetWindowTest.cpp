@@ -40,9 +40,8 @@ protected:
         juneCalendar();
         memberFrom("E1", "P1", {2024, 1, 1});
         memberFrom("E2", "P2", {2024, 1, 1});
-        late = result("E1", {2024, 6, 4}, 1);
-        result("E2", {2024, 6, 3}, 0);
-        sql("UPDATE 考勤机数据匹配信息 SET 匹配情况 = '迟到：10 分钟 '");
+        late = result("E1", {2024, 6, 4}, 1, false, QStringLiteral("迟到：10 分钟 "));
+        result("E2", {2024, 6, 3}, 0, false, QStringLiteral("迟到：10 分钟 "));
         sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
             {group});
     }
@@ -136,7 +135,7 @@ TEST_F(SheetWindowTest, SubmissionStopsAtAnUnprocessedDayAndAtANoToTheSaveQuesti
     answerNext(MsgAnswer::Yes); // 确认要考勤表提交审批吗？
     press(w.get(), "Command10");
     EXPECT_EQ(messageTexts().last(), kUnprocessedDays);
-    sql("UPDATE 考勤机数据匹配信息 SET 已处理 = 1 WHERE ID = ?", {late});
+    markProcessed(late);
 
     answerNext(MsgAnswer::Yes); // submit
     answerNext(MsgAnswer::No);  // save: no
@@ -231,7 +230,7 @@ TEST_F(SheetWindowTest, AReloadAfterARefusedSaveNamesTheSheetsStateInTheMonthTre
     ASSERT_NE(id, 0);
     const QString key = QString::number(id) + QStringLiteral("B");
     ASSERT_EQ(tree()->node(key)->text(0), w->sheet().sheetNumber + QLatin1Char(' ') + kStateUnsubmitted);
-    sql("UPDATE 考勤机数据匹配信息 SET 已处理 = 1"); // E1's late day, processed
+    markProcessed(late); // E1's late day, processed
     ASSERT_EQ(submitSheet(db(), id, {group, false, "D1", w->sheet().period}, QDateTime(QDate(2024, 7, 1), QTime(9, 0))),
               "");
 
@@ -708,8 +707,7 @@ TEST_F(BatchWindowTest, TheDayArrowsStepThroughDaysAndEmployeesWithinTheGrid)
 
 TEST_F(SheetWindowTest, TheVoucherButtonIssuesAndShowsTheVoucherWithItsIssueDateAndIssuer)
 {
-    const qint64 day = result("E1", {2024, 6, 10}, 2);
-    sql("UPDATE 考勤机数据匹配信息 SET 匹配情况 = '加班时间：平时加班 2.5 小时' WHERE ID = ?", {day});
+    result("E1", {2024, 6, 10}, 2, false, QStringLiteral("加班时间：平时加班 2.5 小时"));
     open();
     newSavedSheet();
     press(w.get(), "Command2");

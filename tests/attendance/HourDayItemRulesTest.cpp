@@ -16,10 +16,11 @@ class HourDayItemTest : public SheetTest
 protected:
     const QDate day{2024, 6, 3};
     qint64 sheetId = 0;
+    qint64 e1 = 0; // E1's membership on P1
     void SetUp() override
     {
         SheetTest::SetUp();
-        memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
+        e1 = memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
         sheetId = db().insertReturningId("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号, 按小时) "
                                          "VALUES ('00000001', ?, '202406', 1, 1)",
                                          {group}, "考勤表ID");
@@ -34,12 +35,17 @@ protected:
     }
     // E1 on P1 of a day type T8 (made the group) until 14 June, in place of every membership,
     // before he moves onto this hour type; his result of 5 June matched there, returned.
-    qint64 onADayTypeBeforeTheMove()
+    void onADayTypeBeforeTheMove(qint64& fifth)
     {
-        sql("DELETE FROM 员工考勤部门设置");
+        ASSERT_EQ(deleteMembership(db(), e1), QString());
         group = type("T8", "D1");
         memberFrom("E1", "P1", QDate(2024, 1, 1), QDate(2024, 6, 14), true);
-        return result("E1", QDate(2024, 6, 5), 1, true);
+        fifth = result("E1", QDate(2024, 6, 5), 1, true);
+    }
+    // Another clerk enters `qty` hours of 事假 on the day, in place of the day's row.
+    void anotherClerkEnters(const QString& qty)
+    {
+        ASSERT_EQ(saveHourDayItem(db(), entry("01", qty)).refusal, QString());
     }
     int rowsOfDay() { return count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'"); }
     // The sheet's stored line of E1 on P1, as a save of the sheet leaves it.
@@ -55,9 +61,17 @@ TEST_F(HourDayItemTest, ASaveLeavesOneRowForTheDayKeepingItsAttachments)
     // The day's matched result with an item, and an item row of its own left beside it.
     const qint64 first = result("E1", day, 1, true);
     dayItem(first, "01", 2);
-    sql("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤项目代号, 数量, 单位) VALUES ('E1', ?, '02', 1, "
-        "'小时')",
-        {day});
+    {
+        Transaction t(db());
+        const RowItemBooking beside{.typeId = group,
+                                    .staffNo = QStringLiteral("E1"),
+                                    .day = day,
+                                    .code = QStringLiteral("02"),
+                                    .quantity = dec(1),
+                                    .unit = QStringLiteral("小时")};
+        bookRowItem(db(), beside, {});
+        t.commit();
+    }
     sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, 'note.txt')", {first});
 
     ASSERT_EQ(saveHourDayItem(db(), entry("01", "3.5", "看病")).refusal, QString());
@@ -127,7 +141,8 @@ TEST_F(HourDayItemTest, RefusalsWriteNothing)
 TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
 {
     const qint64 hourType = group;
-    const qint64 fifth = onADayTypeBeforeTheMove();
+    qint64 fifth = 0;
+    ASSERT_NO_FATAL_FAILURE(onADayTypeBeforeTheMove(fifth));
     dayItem(fifth, "01", 8);
     // Matched while the day type still held the 17th, before the move was entered.
     const qint64 seventeenth = result("E1", QDate(2024, 6, 17), 1, true);
@@ -183,22 +198,24 @@ TEST_F(HourDayItemTest, AnotherUsersChangeOfTheDayIsNeverOverwrittenUnseen)
     EXPECT_EQ(saveHourDayItem(db(), none).refusal, kRowChangedByOtherUser);
 
     const HourDayItemSave opened = entry("01", "2");
-    sql("UPDATE 考勤机数据匹配信息 SET 数量 = 7 WHERE 工号 = 'E1'");
+    markProcessed(bookedResultId(db(), group, "E1", day)); // another clerk deals with the day
     EXPECT_EQ(saveHourDayItem(db(), opened).refusal, kRowChangedByOtherUser);
     const HourDayItemSave again = entry("01", "2");
-    sql("DELETE FROM 考勤机数据匹配信息");
+    anotherClerkEnters("7"); // his row takes the place of the one read
     EXPECT_EQ(saveHourDayItem(db(), again).refusal, kRowDeletedByOtherUser);
-    EXPECT_EQ(rowsOfDay(), 0);
+    EXPECT_EQ(rowsOfDay(), 1);
+    EXPECT_EQ(readHourDayItem(db(), "E1", day)->quantity, "7") << "the other clerk's entry stays";
 }
 
 TEST_F(HourDayItemTest, ADayRowGoneBeforeThePanelStampedItIsNotEnteredAgain)
 {
     const qint64 row = result("E1", day);
     HourDayItemSave s = entry("01", "2");
-    sql("DELETE FROM 考勤机数据匹配信息"); // another user, between the panel's read and its stamp
+    anotherClerkEnters("7"); // between the panel's read and its stamp, in place of the row read
     s.loaded = stampRow(db(), QStringLiteral("考勤机数据匹配信息"), {QStringLiteral("ID")}, {row});
     EXPECT_EQ(saveHourDayItem(db(), s).refusal, kRowDeletedByOtherUser);
-    EXPECT_EQ(rowsOfDay(), 0);
+    EXPECT_EQ(rowsOfDay(), 1);
+    EXPECT_EQ(readHourDayItem(db(), "E1", day)->quantity, "7") << "the other clerk's entry stays";
 }
 
 TEST_F(HourDayItemTest, AFailedSaveLeavesTheEarlierRowsAsTheyWere)
@@ -256,7 +273,8 @@ TEST_F(HourDayItemTest, TheApproverSeesTheHourSheetsEmployeeDaysWhateverSheetBoo
 TEST_F(HourDayItemTest, TheApproverOfAnHourSheetSeesNoneOfAMoversDaysOnTheTypeBefore)
 {
     const qint64 hourType = group;
-    const qint64 fifth = onADayTypeBeforeTheMove();
+    qint64 fifth = 0;
+    ASSERT_NO_FATAL_FAILURE(onADayTypeBeforeTheMove(fifth));
     group = type("T9", "D1");
     memberFrom("E1", "P2", QDate(2024, 6, 20), {}, true);
     const qint64 twentieth = result("E1", QDate(2024, 6, 20), 1, true);

@@ -22,6 +22,7 @@ namespace qt_test {
 class HourSheetTest : public SheetTest
 {
 protected:
+    qint64 e2 = 0; // E2 on P1, kept by hours
     void SetUp() override
     {
         SheetTest::SetUp();
@@ -29,7 +30,7 @@ protected:
         sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
         memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
         memberFrom("E2", "P2", QDate(2024, 1, 1));
-        memberFrom("E2", "P1", QDate(2024, 1, 1), {}, true);
+        e2 = memberFrom("E2", "P1", QDate(2024, 1, 1), {}, true);
         memberFrom("E10", "P3", QDate(2024, 1, 1), {}, true);
         memberFrom("E9", "P1", QDate(2024, 1, 1), QDate(2024, 3, 1), true);
         juneCalendar();                                  // 11 non-working days: 19 working days
@@ -650,8 +651,7 @@ TEST_F(HourSheetTest, ARebuildReplacesTheLinesByTheMonthsMembershipInOneGo)
     s.lines[0].figures.actualHours = QStringLiteral("150");
     ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), {}).refusal, QString());
     auto stored = readHourSheet(db(), s.sheetId);
-    sql("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE 员工编号 = 'E2' AND 岗位编号 = 'P1'",
-        {june.addDays(-1)});
+    ASSERT_EQ(endMemberships(db(), {e2}, june.addDays(-1)), QString());
     memberFrom("E0", "P0", QDate(2024, 6, 1));
 
     const HourSaveResult r = rebuildHourSheet(db(), stored->sheet, june, 0, stored->stamp);

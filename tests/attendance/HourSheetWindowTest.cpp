@@ -518,12 +518,20 @@ TEST_F(HourSheetWindowTest, TheDayPanelEntersADayItemIntoTheMonthTotals)
     EXPECT_EQ(items->currentText(), "21 加班");
     EXPECT_EQ(qty->text(), "8");
     EXPECT_EQ(remark->text(), "赶工");
-    // Another user changes the day meanwhile: refused, and read again on request.
-    sql("UPDATE 考勤机数据匹配信息 SET 数量 = ? WHERE 工号 = 'E1'", {decv(7)});
+    // Another clerk enters 7 hours on the day meanwhile, through his own panel: refused, and
+    // read again on request.
+    {
+        const QDate tenth(2024, 6, 10);
+        q::attendance::HourDayItemSave other = hourEntry(w->sheet().sheetId, "E1", "P1", tenth, "21", "7");
+        other.remark = QStringLiteral("赶工");
+        other.loaded = q::attendance::readHourDayItem(db(), "E1", tenth)->stamp;
+        ASSERT_EQ(q::attendance::saveHourDayItem(db(), other).refusal, QString());
+    }
     qty->setText("6");
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command7");
-    EXPECT_EQ(messageTexts().at(messageTexts().size() - 2), kRowChangedByOtherUser);
+    // His entry took the place of the row this panel read.
+    EXPECT_EQ(messageTexts().at(messageTexts().size() - 2), kRowDeletedByOtherUser);
     EXPECT_EQ(g->textMatrix(2, 17), "8");
     EXPECT_EQ(qty->text(), "7");
     qty->setText("6");

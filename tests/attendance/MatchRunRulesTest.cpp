@@ -164,7 +164,12 @@ TEST_F(SheetTest, AMatchedNightShiftIsReadBackAsANight)
 // Two clerks with the same month open run the matching at the same moment, each from a
 // window that holds no result yet: every employee-day is stored once, whichever run came
 // second updating what the first stored.
-TEST_F(SheetTest, TwoClerksMatchingAtOnceStoreEachEmployeeDayOnce)
+// Each round is a fresh database with no day stored, so that both clerks insert the same days.
+class TwoClerksMatching : public SheetTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(TwoClerksMatching, AtOnceStoreEachEmployeeDayOnce)
 {
     for (const char* no : {"E1", "E2"}) {
         memberFrom(no, "P1", {2024, 1, 1});
@@ -176,32 +181,35 @@ TEST_F(SheetTest, TwoClerksMatchingAtOnceStoreEachEmployeeDayOnce)
         }
     }
     const BuildInput in{group, june, 0, 1};
-    for (int round = 0; round < 3; ++round) {
-        sql("DELETE FROM 考勤机数据匹配信息");
-        QString failure;
-        int theirs = -1;
-        auto other = otherClerk(
-            [&](Db& o) {
-                SheetModel m = buildSheet(o, in).model;
-                theirs = runMatching(o, m, MatchScope::All, kTolerances, kJulyFirst);
-            },
-            failure);
-        SheetModel m = build().model;
-        const int mine = runMatching(db(), m, MatchScope::All, kTolerances, kJulyFirst);
-        other.join();
-        ASSERT_EQ(failure, QString());
-        EXPECT_EQ(mine, 60);
-        EXPECT_EQ(theirs, 60);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 60);
-        EXPECT_EQ(count("SELECT COUNT(DISTINCT ID) FROM 考勤机数据匹配信息"), 60);
-        expectStoredAsInModel(db(), m); // the window's days point at the rows kept
-    }
+    QString failure;
+    int theirs = -1;
+    auto other = otherClerk(
+        [&](Db& o) {
+            SheetModel m = buildSheet(o, in).model;
+            theirs = runMatching(o, m, MatchScope::All, kTolerances, kJulyFirst);
+        },
+        failure);
+    SheetModel m = build().model;
+    const int mine = runMatching(db(), m, MatchScope::All, kTolerances, kJulyFirst);
+    other.join();
+    ASSERT_EQ(failure, QString());
+    EXPECT_EQ(mine, 60);
+    EXPECT_EQ(theirs, 60);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 60);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT ID) FROM 考勤机数据匹配信息"), 60);
+    expectStoredAsInModel(db(), m); // the window's days point at the rows kept
     // The database keeps it too: a second matched row of a day is refused, while a typed item of
-    // that day has a row of its own.
-    EXPECT_THROW(result("E1", {2024, 6, 3}), DbError);
-    sql("INSERT INTO 考勤机数据匹配信息 (工号, 考勤日期, 考勤项目代号, 数量, 情况说明) VALUES ('E1', ?, "
-        "'01', 1, ?)",
-        {QDate(2024, 6, 3), kTypedItemRemark});
+    // that day has a row of its own. The second row is written around the owner on purpose (the
+    // owner never writes one): it is the database's own refusal that is tested.
+    EXPECT_THROW(db().exec("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤日期) VALUES (?, 'E1', ?)",
+                           {group, QDate(2024, 6, 3)}),
+                 DbError);
+    Transaction t(db());
+    bookTypedItem(db(), group, {QStringLiteral("E1"), QDate(2024, 6, 3), QStringLiteral("01"), dec(1)},
+                  kTypedItemRemark);
+    t.commit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, TwoClerksMatching, ::testing::Range(0, 3));
 
 } // namespace qt_test

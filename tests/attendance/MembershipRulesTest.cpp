@@ -98,7 +98,7 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
         {"holding ended",
          [&] {
              staff("N8", "D1");
-             sql("UPDATE 岗位员工new SET 离岗日期 = '2024-03-01' WHERE 员工代号 = 'N8'");
+             holds("N8a", "N8", true, QDate(2024, 3, 1));
          },
          {},
          {},
@@ -115,7 +115,7 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
          [&] {
              staff("M2", "D1");
              member(typeId, "D1", "M2a", "M2", true);
-             sql("UPDATE 岗位员工new SET 离岗日期 = '2024-03-01' WHERE 员工代号 = 'M2'");
+             holds("M2a", "M2", true, QDate(2024, 3, 1));
              alsoHolds("M2", "M2b", "D9", true);
          },
          {},
@@ -230,7 +230,8 @@ TEST_F(MembershipRulesTest, ListsShowTheirCellsAndOrder)
     staff("A2", "D1");
     staff("C1", "D1", "01", "正式工", false);
     const qint64 id = member(typeId, "D2", "B10a", "B10", true);
-    sql("UPDATE 员工考勤部门设置 SET 常日班 = 1, 工时标准 = ? WHERE ID = ?", {qt_test::decv(174), id});
+    setDayShift(db(), {id}, true);
+    setHourStandard(db(), {id}, 174);
 
     const auto members = loadMembers(db(), typeId);
     ASSERT_EQ(members.size(), 1u);

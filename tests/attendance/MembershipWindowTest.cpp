@@ -158,8 +158,7 @@ TEST_F(MembershipWindowTest, DeletingARowClosesTheCellEditorWithoutWritingItsTex
     person("M2", "正式工", "M2a");
     catPost("M2a", "D1", "01", "M2");
     holds("M2a", "M2", true);
-    member(typeId, "D1", "M2a", "M2", true);
-    sql("UPDATE 员工考勤部门设置 SET 工时标准 = ?", {decv(174)});
+    setHourStandard(db(), {member(typeId, "D1", "M2a", "M2", true)}, 174);
     open();
     chooseType();
     FlexGrid* g = grid("MSFlexGrid1");

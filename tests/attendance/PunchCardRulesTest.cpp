@@ -121,17 +121,17 @@ TEST_F(PunchCardTest, ALookAlikeOfAnotherEmployeesCardIsRefused)
         EXPECT_EQ(issueCard(db(), e, "", typed, day1), refusal) << typed.toStdString();
     }
     EXPECT_EQ(cardOf(a), "");
-    EXPECT_TRUE(history().isEmpty());
+    EXPECT_EQ(history(), QStringList({"000002|CAFE0001||"})) << "乙's record card alone";
     EXPECT_EQ(issueCard(db(), e, "", QStringLiteral(" ＣＡＦＥ0003 "), day1), QString());
     EXPECT_EQ(cardOf(a), "CAFE0003");
-    EXPECT_EQ(history(), QStringList({"000001|CAFE0003|1201|"}));
+    EXPECT_EQ(history(), QStringList({"000002|CAFE0001||", "000001|CAFE0003|1201|"}));
 }
 
 // A card carried on the record alone by someone who has left: given to another employee, it
 // leaves the leaver's record and enters the history as his until that day.
 TEST_F(PunchCardTest, ALeaversCardGivenToAnotherEndsTheLeaversHolding)
 {
-    const qint64 leaver = employee("000009", "辛", {}, {}, "CAFE0009", QDate(2025, 1, 1));
+    const qint64 leaver = recordLeftByAnOlderProgram("000009", "辛", {}, "CAFE0009", QDate(2025, 1, 1));
     const qint64 a = employee("000001", "甲");
     EXPECT_EQ(issueCard(db(), listed(a), "", "CAFE0009", day1), QString());
     EXPECT_EQ(cardOf(leaver), "");
@@ -159,16 +159,19 @@ TEST_F(PunchCardTest, ACardChangedByAnotherUserSinceItWasListedIsNotOverwritten)
 {
     const qint64 a = employee("000001", "甲", {}, {}, "AAAA0001");
     const CardEmployee e = listed(a);
-    sql("UPDATE 员工档案 SET 员工卡号 = 'BBBB0002' WHERE ID = ?", {a});
+    const QStringList before = history();
+    holdsCard("000001", "BBBB0002", day1); // another user's issue
+    const QStringList changed = history();
+    ASSERT_NE(changed, before);
     EXPECT_EQ(issueCard(db(), e, "AAAA0001", "CCCC0003", day1), kRowChangedByOtherUser);
     EXPECT_EQ(cardOf(a), "BBBB0002");
-    EXPECT_TRUE(history().isEmpty());
+    EXPECT_EQ(history(), changed);
 }
 
 TEST_F(PunchCardTest, AnIssueThatFailsWritesNothing)
 {
-    const qint64 a = employee("000001", "甲", {}, {}, "AAAA0001");
-    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('000001', 'AAAA0001', ?)", {day1});
+    const qint64 a = employee("000001", "甲");
+    holdsCard("000001", "AAAA0001", day1);
     failWritesOf("员工考勤卡信息", "CodeNo", "CCCC0003");
     EXPECT_THROW(issueCard(db(), listed(a), "AAAA0001", "CCCC0003", day2), DbError);
     EXPECT_EQ(cardOf(a), "AAAA0001");
@@ -250,8 +253,8 @@ TEST_F(PunchCardTest, TheSearchTakesPatternCharactersAsAPattern)
 // still employed holds it, though the leaver's record was written first.
 TEST_F(PunchCardTest, ACardOnALeaversAndAnEmployeesRecordIsTheEmployees)
 {
-    employee("000008", "辛", {}, {}, "CAFE0008", QDate(2025, 1, 1));
-    employee("000001", "甲", {}, {}, "CAFE0008");
+    recordLeftByAnOlderProgram("000008", "辛", {}, "CAFE0008", QDate(2025, 1, 1));
+    recordLeftByAnOlderProgram("000001", "甲", {}, "CAFE0008");
     EXPECT_EQ(q::personnel::cardHolderOn(db(), "CAFE0008", day1), "000001");
 }
 
@@ -269,7 +272,7 @@ TEST_F(PunchCardTest, AHoldingUnderTheHoldersEarlierNumberEndsWithHisNextCard)
 {
     const qint64 id = employee("12", "甲", {}, "77");
     ASSERT_EQ(issueCard(db(), listed(id), "", "CAFE0001", day1), QString());
-    sql("UPDATE 员工档案 SET 正式工号 = '9001' WHERE ID = ?", {id}); // confirmed since
+    formalNumber("12", "9001"); // confirmed since
     ASSERT_EQ(issueCard(db(), listed(id), "CAFE0001", "CAFE0002", day2), QString());
     EXPECT_EQ(history(), QStringList({"000077|CAFE0001|1201|1214", "009001|CAFE0002|1214|"}));
     EXPECT_EQ(personnel::cardHolderOn(db(), "CAFE0001", day1), "12");
@@ -292,6 +295,7 @@ TEST_F(PunchCardTest, TheSchemaRefusesASecondOpenHoldingOfACard)
 {
     const qint64 a = employee("000001", "甲");
     ASSERT_EQ(issueCard(db(), listed(a), "", "CAFE0001", day1), QString());
+    // Written around the owner on purpose: it is the schema's own refusal that is tested.
     EXPECT_THROW(db().exec("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('000002', 'CAFE0001', ?)", {day2}),
                  DbError);
     sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES ('000002', 'CAFE0001', ?, ?)",
@@ -309,6 +313,8 @@ class CardHoldingsUpgrade : public OlderDatabaseTest
 TEST_F(CardHoldingsUpgrade, OverlappingHoldingsKeepTheirDaysInEitherWriteOrder)
 {
     applySchema(older(), schemaFilesBefore(QStringLiteral("13_3_")));
+    // The older version's rows are written as it wrote them, around today's owners, whose
+    // rules would never leave them so: they are what the upgrade is tested on.
     const auto holding = [&](const char* staff, const char* card, const QDate& start, const QDate& end = {}) {
         older().exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES (?, ?, ?, ?)"),
                      {QString::fromLatin1(staff), QString::fromLatin1(card),
@@ -364,6 +370,8 @@ TEST_F(CardHoldingsUpgrade, OverlappingHoldingsKeepTheirDaysInEitherWriteOrder)
 TEST_F(CardHoldingsUpgrade, CardsAreHeldAsCodesAndWhatCannotBePlacedIsNamed)
 {
     applySchema(older(), schemaFilesBefore(QStringLiteral("13_3_")));
+    // The older version's rows are written as it wrote them, around today's owners, whose
+    // rules would never leave them so: they are what the upgrade is tested on.
     for (const char* no : {"E4", "E5", "E7"})
         older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)"),
                      {QString::fromLatin1(no), QString::fromLatin1(no)});

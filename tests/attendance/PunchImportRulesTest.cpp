@@ -155,7 +155,9 @@ TEST_F(PunchImportTest, TheReadTakesTheDepartmentsPunchesOfThePeriodBothBoundsIn
 
 TEST_F(PunchImportTest, TheCheckFindsCodesAsStaffNumbersFirstThenAsFormalNumbers)
 {
-    employee("009001", "另一人"); // 9001 is both a 工号 and a 正式工号: it counts as a 工号
+    // 9001 is both a 工号 and a 正式工号, as an older program could leave it (the numbers' owner
+    // refuses one number to two): it counts as a 工号.
+    recordLeftByAnOlderProgram("009001", "另一人");
     ExternalRead r = read();
     EXPECT_EQ(checkStaffCodes(db(), r.entries), 2);
     EXPECT_TRUE(r.entries[0].found && r.entries[0].foundAsStaffNo);

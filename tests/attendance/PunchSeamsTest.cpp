@@ -220,7 +220,7 @@ TEST_F(PunchSeamsTest, ARegisterSaveKeepsAClockPunchOfMidnight)
 // matching, the hour sheet and the punch lists, and a rejection releases the sheet's own.
 TEST_F(PunchSeamsTest, ATerminalsPunchesAreTheCardHoldersOfTheDayInEveryReader)
 {
-    sql("UPDATE 员工档案 SET 正式工号 = '9001' WHERE 工号 = 'E1'");
+    formalNumber("E1", "9001");
     issue("E1", "AAAA0001", QDate(2024, 5, 20));
     issue("E1", "BBBB0002", QDate(2024, 6, 10));
     issue("E2", "AAAA0001", QDate(2024, 6, 10));
@@ -292,10 +292,12 @@ TEST_F(PunchSeamsTest, ACardTypedOnTheRecordKeepsItsPunchesWhenANewCardIsIssued)
     EXPECT_EQ(personnel::cardHolderOn(db(), "CAFE0043", QDate(2024, 6, 10)), "E7");
 }
 
-// A card the history never saw (typed into the record form) is its carrier's; a staff number
-// typed as a card stays its employee's number.
+// A card the history never saw (typed into the record form by an older program) is its
+// carrier's; a staff number typed as a card stays its employee's number.
 TEST_F(PunchSeamsTest, ACardKeptOnlyOnTheRecordIsItsCarriers)
 {
+    // Written on the records around the card holdings' owner, as an older program left them: the
+    // owner enters every card into the history and refuses a card coded as another's number.
     sql("UPDATE 员工档案 SET 员工卡号 = 'CCCC0003' WHERE 工号 = 'E2'");
     sql("UPDATE 员工档案 SET 员工卡号 = 'E2' WHERE 工号 = 'E1'");
     terminalPunches({{"CCCC0003", at(5, 8, 0)}, {"CCCC0003", at(5, 17, 0)}});
@@ -343,12 +345,12 @@ TEST_P(CardHandOver, AnIssuedCardIsTheNewHoldersFromThatDayAndTheFormerHoldersBe
     case FormerHolder::Leaver:
         issue("E9", "AAAA0001", QDate(2024, 5, 20));
         break;
-    case FormerHolder::RecordOnly:
+    case FormerHolder::RecordOnly: // as an older program left it, around the card holdings' owner
         sql("UPDATE 员工档案 SET 员工卡号 = 'AAAA0001' WHERE 工号 = 'E9'");
         break;
     case FormerHolder::NumberThenCard:
         issue("E9", "AAAA0001", QDate(2024, 5, 20));
-        sql("UPDATE 员工档案 SET 正式工号 = '9009' WHERE 工号 = 'E9'");
+        formalNumber("E9", "9009");
         issue("E9", "BBBB0002", QDate(2024, 6, 5));
         break;
     }

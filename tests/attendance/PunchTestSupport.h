@@ -5,6 +5,9 @@
 
 #include "AttendanceFixture.h"
 
+#include "personnel/record/CardHoldings.h"
+#include "personnel/settings/StaffNumber.h"
+
 #include "attendance/punches/ExternalAttendanceDb.h"
 #include "attendance/punches/TerminalLoader.h"
 #include "attendance/punches/TerminalStore.h"
@@ -50,16 +53,41 @@ protected:
         q::Settings::remove(q::attendance::kTerminalSection, q::attendance::kTerminalLibraryKey);
         q::Settings::remove(q::attendance::kTerminalSection, q::attendance::kTerminalSimulatorKey);
     }
-    // An employee with the numbers given (empty: Null), in no post.
+    // An employee with the numbers given (empty: none), in no post, written as the record form
+    // writes him: his numbers through the numbers' owner, a card typed on the record through the
+    // card holdings' owner (his from the record's start).
     qint64 employee(const QString& no, const QString& name, const QString& formal = {},
                     const QString& temporary = {}, const QString& card = {}, const QDate& left = {})
     {
+        namespace pers = q::personnel;
         const auto v = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-        return db().insertReturningId(
-            "INSERT INTO 员工档案 (工号, 姓名, 正式工号, 临时工号, 员工卡号, 离职日期, 身份证号码) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {v(no), name, v(formal), v(temporary), v(card), left.isValid() ? QVariant(left) : QVariant(),
-             QStringLiteral("3101") + no});
+        q::Transaction t(db());
+        const qint64 id = pers::insertNumberedRecord(
+            db(), no,
+            {QStringLiteral("姓名"), QStringLiteral("临时工号"), QStringLiteral("离职日期"),
+             QStringLiteral("身份证号码")},
+            {name, v(temporary), left.isValid() ? QVariant(left) : QVariant(), QStringLiteral("3101") + no});
+        EXPECT_NE(id, 0) << no.toStdString() << " is held already";
+        if (!formal.isEmpty())
+            EXPECT_EQ(pers::giveFormalNumber(db(), id, formal), pers::FormalNumberGiven::Given);
+        if (!card.isEmpty())
+            EXPECT_EQ(pers::holdCard(db(), id, card, QDate::currentDate(), pers::HoldingFrom::RecordStart),
+                      QString());
+        t.commit();
+        return id;
+    }
+    // An employee record as an older program or a writer around the owners left it: its numbers
+    // and card written on the record alone, none held, no card history. Only for the records a
+    // reader must survive; the rules never write one.
+    qint64 recordLeftByAnOlderProgram(const QString& no, const QString& name, const QString& formal = {},
+                                      const QString& card = {}, const QDate& left = {})
+    {
+        const auto v = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+        return db().insertReturningId("INSERT INTO 员工档案 (工号, 姓名, 正式工号, 员工卡号, 离职日期, "
+                                      "身份证号码) VALUES (?, ?, ?, ?, ?, ?)",
+                                      {v(no), name, v(formal), v(card),
+                                       left.isValid() ? QVariant(left) : QVariant(),
+                                       QStringLiteral("3101") + no});
     }
     QStringList punchRows(const QString& where = QStringLiteral("1 = 1"))
     {

@@ -428,6 +428,8 @@ TEST(RegisterEntryUpgrade, OlderEntriesTakeTheTypeAndPostThatAloneHeldTheirDay)
         Db old(QStringLiteral("older_database"));
         old.open(target);
         applySchema(old, schemaFilesWithout({QStringLiteral("13_4_register_entry_type")}));
+        // The older version's rows are written as it wrote them, around today's owners, whose
+        // rules would never leave them so: they are what the upgrade is tested on.
         const auto type = [&](const char* code) {
             return old.insertReturningId(
                 "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "

@@ -133,7 +133,7 @@ TEST_F(RosterViewerRulesTest, TheCardHoldersPunchesMarkHisDaysAndTheRegistersEnt
 {
     memberFrom("E1", "P1", QDate(2024, 1, 1));
     memberFrom("E2", "P2", QDate(2024, 1, 1));
-    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E2', 'CARD7', ?)", {QDate(2024, 6, 1)});
+    holdsCard("E2", "CARD7", QDate(2024, 6, 1));
     punch("CARD7", QDateTime(QDate(2024, 6, 10), QTime(8, 0)));
     ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, 12), {{"E1", ""}, {"E2", "01|事假|8|"}},
                               "clerk", QDate(2024, 6, 12)),
@@ -169,7 +169,8 @@ TEST_F(RosterViewerRulesTest, ACardsPunchMarksTheDayOfItsHolderOnThatDay)
     // On the 15th E1 takes a new card and passes his on to E2, whose C-OLD ends.
     issue("E1", "C-NEW", QDate(2024, 6, 15));
     issue("E2", "C-PASSED", QDate(2024, 6, 15));
-    // A card on a record the history never saw (written around the card issue).
+    // A card on a record the history never saw (written around the card issue, as an older
+    // program left it: the card holdings' owner enters every card it writes into the history).
     sql("UPDATE 员工档案 SET 员工卡号 = 'C-RECORD' WHERE 工号 = 'E1'");
     const std::vector<std::pair<QString, int>> punches = {
         {"C-PASSED", 10}, {"C-PASSED", 20}, {"C-OLD", 5}, {"C-OLD", 21}, {"C-RECORD", 25}, {"C-NONE", 26}};
@@ -213,14 +214,16 @@ TEST_F(RosterViewerRulesTest, TheMonthsFirstAndLastDaysBoundItsRowsAndPunches)
         {QDate(2024, 1, 1), none, QDate(2024, 6, 1), true},
         {QDate(2024, 1, 1), none, QDate(2024, 5, 31), false},
     };
+    qint64 made = 0; // the case before's membership, removed as the membership window removes it
     for (const auto& [setUp, ended, left, listed] : cases) {
         SCOPED_TRACE((setUp.toString(Qt::ISODate) + " " + ended.toString(Qt::ISODate) + " " +
                       left.toString(Qt::ISODate))
                          .toStdString());
-        sql("DELETE FROM 员工考勤部门设置");
+        if (made != 0)
+            ASSERT_EQ(deleteMembership(db(), made), QString());
         sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E1'",
             {left.isValid() ? QVariant(left) : QVariant()});
-        memberFrom("E1", "P1", setUp, ended);
+        made = memberFrom("E1", "P1", setUp, ended);
         EXPECT_EQ(june(db()).size(), listed ? 1u : 0u);
     }
     sql("UPDATE 员工档案 SET 离职日期 = NULL WHERE 工号 = 'E1'");
@@ -243,7 +246,8 @@ TEST_F(RosterViewerRulesTest, OneRowPerMembershipInTheChosenOrder)
     catPost("P9", "D1", "C0", "E10");
     postCategory("C0", "0干部"); // sorts before 工人 in every collation
     holds("P9", "E10", true);
-    holds("P9", "E2", false); // E2 holds two posts of the department
+    // E2 is attended on two posts of the department: the viewer lists memberships, whoever holds
+    // the post (a post-day has one holder).
     memberFrom("E1", "P1", QDate(2024, 1, 1));
     memberFrom("E2", "P2", QDate(2024, 1, 1));
     memberFrom("E2", "P9", QDate(2024, 1, 1));
@@ -285,14 +289,19 @@ TEST_F(RosterViewerRulesTest, DayDetailReadsTheMatchAndThePunchDays)
     EXPECT_EQ(punchDays(day, "20:00", "08:00", none), (std::pair<QString, QString>{"20240603", "20240603"}))
         << "roster times without their day: the clicked day";
 
-    const qint64 id = db().insertReturningId(
-        "INSERT INTO 考勤机数据匹配信息 (工号, 考勤年月, 考勤日期, 实际上班, 实际下班, 匹配情况) "
-        "VALUES ('E1', '202406', ?, '2024-06-03 19:55', NULL, '缺下班卡')",
-        {day});
-    sql("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 情况说明) VALUES (?, 'YB', ?, "
-        "NULL), "
-        "(?, '05', NULL, '路上堵车')",
-        {id, decv("1"), id});
+    {
+        // The day as the match run stores it, with the items the clerk booked on it.
+        EmployeeDay matched;
+        matched.dayText = QStringLiteral("20240603");
+        matched.actualOn = QStringLiteral("2024-06-03 19:55");
+        matched.matchText = QStringLiteral("缺下班卡");
+        const QString staff = QStringLiteral("E1");
+        Transaction t(db());
+        storeDays(db(), group, {{&staff, &matched}});
+        bookItem(db(), {matched.resultId, QStringLiteral("YB"), dec(1)});
+        bookItem(db(), {matched.resultId, QStringLiteral("05"), {}, {}, QStringLiteral("路上堵车")});
+        t.commit();
+    }
     const DayMatch m = readDayMatch(db(), "E1", day, names);
     EXPECT_TRUE(m.found);
     EXPECT_EQ(m.actualOn, "20240603 19:55");

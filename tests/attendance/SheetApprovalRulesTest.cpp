@@ -118,7 +118,7 @@ TEST_F(ApprovalTest, FinalAgreementAuditsOnlyTheStaffsValidVouchersOfThePeriod)
 TEST_F(ApprovalTest, RejectionReleasesPunchesAndRosterDaysOfTheWholePeriod)
 {
     cutOff(25);
-    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E2', 'CARD2', ?)", {QDate(2024, 1, 1)});
+    holdsCard("E2", "CARD2", QDate(2024, 1, 1));
     const auto punch = [&](const QString& code, const QDateTime& t) {
         return db().insertReturningId("INSERT INTO 考勤机数据 (CodeNo, 时间, 读取) VALUES (?, ?, 1)",
                                       {code, t});
@@ -173,10 +173,10 @@ TEST_F(ApprovalTest, RejectionReleasesPunchesAndRosterDaysOfTheWholePeriod)
 TEST_F(ApprovalTest, RejectionReleasesACardsPunchesOnlyOnTheDaysTheSheetsStaffHeldIt)
 {
     cutOff(25);
-    sql("UPDATE 员工档案 SET 正式工号 = '9001' WHERE 工号 = 'E1'");
-    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES ('009001', 'K9', ?, ?)",
-        {QDate(2024, 5, 1), QDate(2024, 6, 10)});
-    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E9', 'K9', ?)", {QDate(2024, 6, 10)});
+    formalNumber("E1", "9001");
+    holdsCard("E1", "K9", QDate(2024, 5, 1));  // listed under his 正式工号, 009001
+    holdsCard("E1", "K1", QDate(2024, 6, 10)); // a new card of his frees K9 that day
+    holdsCard("E9", "K9", QDate(2024, 6, 10));
     const qint64 his =
         db().insertReturningId("INSERT INTO 考勤机数据 (CodeNo, 时间, 读取, 考勤机编号) VALUES "
                                "('K9', ?, 1, 7)",
@@ -348,9 +348,8 @@ TEST_F(ApprovalTest, ThePublicLeaveViewHoldsNoMoreBookingsThanTheAllowance)
 TEST_F(ApprovalTest, TheDaysPunchListTakesTheValidCardAndEachMinuteOnce)
 {
     const QDate day(2024, 6, 5);
-    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期, 终止日期) VALUES ('E1', 'OLD', ?, ?)",
-        {QDate(2023, 1, 1), day});
-    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES ('E1', 'K1', ?)", {QDate(2024, 1, 1)});
+    holdsCard("E1", "OLD", QDate(2023, 1, 1));
+    holdsCard("E1", "K1", day); // OLD is his no longer from that day
     for (const auto& [code, time] : std::vector<std::pair<QString, QTime>>{{"K1", {7, 59}},
                                                                            {"K1", {8, 0, 10}},
                                                                            {"K1", {8, 0, 40}},

@@ -178,7 +178,17 @@ TEST_F(SheetApprovalWindowTest, AnItemTotalAndADayOpenWhatLiesBehindThem)
 TEST_F(SheetApprovalWindowTest, TheClickedSheetCellAndDayCellAreFramed)
 {
     const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-    sql("UPDATE 考勤机数据匹配信息 SET 考勤次数 = 3 WHERE ID = ?", {result("E1", first, 3)});
+    {
+        // A day matched with three punches.
+        q::attendance::EmployeeDay d;
+        d.dayText = first.toString(QStringLiteral("yyyyMMdd"));
+        d.dayState = 3;
+        d.punchCount = 3;
+        const QString staff = QStringLiteral("E1");
+        Transaction t(db());
+        q::attendance::storeDays(db(), group, {{&staff, &d}});
+        t.commit();
+    }
     open();
     openSheet();
     auto* sheetGrid = grid("MSFlexGrid1");

@@ -5,6 +5,7 @@
 #include "AttendanceFixture.h"
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/daysheet/DayResultStore.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "core/LoginContext.h"
 
@@ -69,11 +70,17 @@ protected:
     qint64 memberFrom(const QString& staff, const QString& post, const QDate& from, const QDate& ended = {},
                       bool regular = false, bool byHours = false, QVariant standard = {})
     {
-        return db().insertReturningId(
-            "INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 终止日期, "
-            "常日班, 综合工时, 工时标准) VALUES (?, 'D1', ?, ?, ?, ?, ?, ?, ?)",
-            {group, post, staff, from, ended.isValid() ? QVariant(ended) : QVariant(), regular ? 1 : 0,
-             byHours ? 1 : 0, decv(standard)});
+        q::attendance::NewMembership m;
+        m.typeId = group;
+        m.deptCode = QStringLiteral("D1");
+        m.postCode = post;
+        m.staffNo = staff;
+        m.start = from;
+        m.dayShift = regular;
+        m.hourScheme = byHours;
+        if (!standard.isNull())
+            m.hourStandard = dec(standard.toDouble());
+        return addMember(m, ended);
     }
     void holiday(int yyyymm, int day, const QString& kind)
     {
@@ -94,22 +101,42 @@ protected:
         sql("INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 休假) VALUES (?, ?, ?, ?, ?)",
             {staff, day, on, off, rest});
     }
-    // A stored day result of type 1's sheet; returns its ID.
-    qint64 result(const QString& staff, const QDate& day, int state = 0, bool processed = false)
+    // A stored day result of type 1's sheet, as a match run stores it; returns its ID.
+    qint64 result(const QString& staff, const QDate& day, int state = 0, bool processed = false,
+                  const QString& matchText = {})
     {
-        return db().insertReturningId(
-            "INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤日期, 考勤情况, 已处理) VALUES (?, ?, ?, ?, ?)",
-            {group, staff, day, state, processed ? 1 : 0});
+        q::attendance::EmployeeDay d;
+        d.dayText = day.toString(QStringLiteral("yyyyMMdd"));
+        d.dayState = state;
+        d.matchText = matchText;
+        q::Transaction t(db());
+        q::attendance::storeDays(db(), group, {{&staff, &d}});
+        if (processed)
+            q::attendance::markResultProcessed(db(), d.resultId);
+        t.commit();
+        return d.resultId;
     }
+    // The clerk has dealt with the day result.
+    void markProcessed(qint64 resultId)
+    {
+        q::Transaction t(db());
+        q::attendance::markResultProcessed(db(), resultId);
+        t.commit();
+    }
+    // An item booked on a day result, as a clerk books it; returns its ID.
     qint64 dayItem(qint64 resultId, const QString& code, double qty, const QString& voucher = {},
                    const QString& offsets = {})
     {
-        return db().insertReturningId(
-            "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 调休单编号, "
-            "抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?)",
-            {resultId, code, decv(qty), voucher.isEmpty() ? 0 : 1,
-             voucher.isEmpty() ? QVariant() : QVariant(voucher),
-             offsets.isEmpty() ? QVariant() : QVariant(offsets)});
+        q::Transaction t(db());
+        q::attendance::bookItem(db(), {.resultId = resultId,
+                                       .code = code,
+                                       .quantity = dec(qty),
+                                       .issued = !voucher.isEmpty(),
+                                       .voucher = voucher.isEmpty() ? QVariant() : QVariant(voucher),
+                                       .offsets = offsets.isEmpty() ? QVariant() : QVariant(offsets)});
+        const std::vector<q::attendance::BookedItem> items = q::attendance::itemsOfResult(db(), resultId);
+        t.commit();
+        return items.back().id;
     }
     void voucher(const QString& number, const QString& staff, double hours, const QString& offsetDay = {},
                  int serial = 1)

@@ -31,10 +31,7 @@ protected:
     {
         ApprovalTest::SetUp();
         // The approval fixture's stored sheet and members play no part here.
-        sql("DELETE FROM 考勤表详细");
-        sql("DELETE FROM 考勤表审批");
-        sql("DELETE FROM 考勤表");
-        sql("DELETE FROM 员工考勤部门设置");
+        withoutTheStoredSheet();
         sql("UPDATE 考勤部门设置 SET 考勤类型名称 = '一车间' WHERE 考勤ID = ?", {group});
         path(1, "A1");
         // E1 on the regular day shift from the start of the year.
@@ -380,7 +377,9 @@ TEST_F(SheetKeepsItsDays, AChangeTakingABookedDayFromAMembershipIsRefusedNamingT
 // run pays 19 days, and still 19 after a leaving dated 20 June is recorded.
 TEST_F(SheetKeepsItsDays, AnApprovedLineKeptByHoursIsPaidTheDaysItWasApprovedWith)
 {
-    sql("UPDATE 员工考勤部门设置 SET 常日班 = 0, 综合工时 = 1, 工时标准 = ? WHERE ID = ?", {decv(7), e1});
+    setDayShift(db(), {e1}, false);
+    setHourScheme(db(), {e1}, true);
+    setHourStandard(db(), {e1}, 7);
     int rostered = 0;
     for (QDate d = june; rostered < 19; d = d.addDays(1))
         if (d.dayOfWeek() < 6) {
@@ -420,6 +419,8 @@ class SheetDaysUpgrade : public OlderDatabaseTest
 TEST_F(SheetDaysUpgrade, SheetsSubmittedBeforeKeepTheDaysTheyWereMadeFrom)
 {
     applySchema(older(), schemaFilesBefore(QStringLiteral("16_7_")));
+    // The older version's rows are written as it wrote them, around today's owners, whose
+    // rules would never leave them so: they are what the upgrade is tested on.
     Db& old = older();
     const qint64 type = old.insertReturningId(
         "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤截止日期) VALUES ('T1', '一车间', 25)", {},

@@ -29,9 +29,7 @@ protected:
     {
         ApprovalTest::SetUp();
         // The approval fixture's stored sheet and members play no part here.
-        sql("DELETE FROM 考勤表详细");
-        sql("DELETE FROM 考勤表");
-        sql("DELETE FROM 员工考勤部门设置");
+        withoutTheStoredSheet();
         group2 = type("T2", "D1");
         clerk(group2, "P0");
         catPost("P3", "D1", "C1", "E1");
@@ -40,12 +38,17 @@ protected:
             sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D2', 'A1')", {g});
     }
     // A membership of a type, on the regular day shift unless it keeps a roster.
-    void memberOf(qint64 typeId, const QString& staff, const QString& post, const QDate& from,
-                  const QDate& ended = {}, bool regular = true)
+    qint64 memberOf(qint64 typeId, const QString& staff, const QString& post, const QDate& from,
+                    const QDate& ended = {}, bool regular = true)
     {
-        sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 终止日期, 常日班) "
-            "VALUES (?, 'D1', ?, ?, ?, ?, ?)",
-            {typeId, post, staff, from, ended.isValid() ? QVariant(ended) : QVariant(), regular ? 1 : 0});
+        NewMembership m;
+        m.typeId = typeId;
+        m.deptCode = QStringLiteral("D1");
+        m.postCode = post;
+        m.staffNo = staff;
+        m.start = from;
+        m.dayShift = regular;
+        return addMember(m, ended);
     }
     // The type's June sheet, built, saved and matched (no punches: every working day absent).
     SheetModel matchedSheet(qint64 typeId, Db& on)
@@ -127,23 +130,24 @@ protected:
 // E1 holds P1 on type 1 and P3 on type 2 (at once, or one after the other from 15 June); type
 // 1's clerk books 4 hours of 事假 on 5 June: his type 1 line counts it, and his type 2 line,
 // built or refreshed after, counts nothing of it and shows 5 June without a result of type 1.
-TEST_F(SheetLineDays, LeaveBookedOnOneTypesSheetCountsOnceOverAllHisLines)
+// Each case in a fresh database.
+struct TwoLinesCase
 {
-    struct Case
+    const char* name;
+    QDate firstEnds, secondStarts;
+};
+void PrintTo(const TwoLinesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class SheetLineDaysOfTwoLines : public SheetLineDays, public ::testing::WithParamInterface<TwoLinesCase>
+{
+};
+
+TEST_P(SheetLineDaysOfTwoLines, LeaveBookedOnOneTypesSheetCountsOnceOverAllHisLines)
+{
     {
-        const char* name;
-        QDate firstEnds, secondStarts;
-    };
-    const std::vector<Case> cases{{"two posts at once", {}, {2024, 1, 1}},
-                                  {"a move on 15 June", {2024, 6, 14}, {2024, 6, 15}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sql("DELETE FROM 考勤机数据匹配信息详细");
-        sql("DELETE FROM 考勤机数据匹配信息");
-        sql("DELETE FROM 考勤表详细");
-        sql("DELETE FROM 考勤记录");
-        sql("DELETE FROM 考勤表");
-        sql("DELETE FROM 员工考勤部门设置");
+        const TwoLinesCase& c = GetParam();
         memberOf(group, "E1", "P1", {2024, 1, 1}, c.firstEnds);
         memberOf(group2, "E1", "P3", c.secondStarts);
 
@@ -170,17 +174,24 @@ TEST_F(SheetLineDays, LeaveBookedOnOneTypesSheetCountsOnceOverAllHisLines)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, SheetLineDaysOfTwoLines,
+                         ::testing::Values(TwoLinesCase{"two posts at once", {}, {2024, 1, 1}},
+                                           TwoLinesCase{"a move on 15 June", {2024, 6, 14}, {2024, 6, 15}}));
+
 // E1 holds P1 on type 1 all June and P3 on type 2 on 5 June only, and punches nowhere: type 1's
 // clerk books 4 hours of 事假 on the 5th. Whichever sheet was matched first, type 2's line shows
 // that day processed with type 1's leave noted, books nothing of it, and its sheet goes to
 // approval without its clerk booking the absence a second time.
-TEST_F(SheetLineDays, LeaveBookedOnOneTypesSheetShowsOnTheOtherTypesDayAsProcessed)
+// Each order in a fresh database: true, type 1 booked before type 2 was matched; false, type 2
+// matched first.
+class SheetLineDaysInEitherOrder : public SheetLineDays, public ::testing::WithParamInterface<bool>
 {
-    for (const bool typeOneFirst : {true, false}) {
-        SCOPED_TRACE(typeOneFirst ? "type 1 booked before type 2 was matched" : "type 2 matched first");
-        for (const char* table : {"考勤机数据匹配信息详细", "考勤机数据匹配信息", "考勤表审批", "考勤表详细",
-                                  "考勤记录", "考勤表", "员工考勤部门设置"})
-            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
+};
+
+TEST_P(SheetLineDaysInEitherOrder, LeaveBookedOnOneTypesSheetShowsOnTheOtherTypesDayAsProcessed)
+{
+    {
+        const bool typeOneFirst = GetParam();
         memberOf(group, "E1", "P1", {2024, 1, 1});
         memberOf(group2, "E1", "P3", {2024, 6, 5}, {2024, 6, 5});
         SheetModel first, second;
@@ -206,6 +217,8 @@ TEST_F(SheetLineDays, LeaveBookedOnOneTypesSheetShowsOnTheOtherTypesDayAsProcess
         EXPECT_EQ(submit(second), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, SheetLineDaysInEitherOrder, ::testing::Bool());
 
 // A mover: type 1 until 14 June, type 2 from 15 June; E2 on type 1 all month. Each submission
 // locks exactly the days its lines hold, and type 1's rejection releases exactly its own.
@@ -264,10 +277,10 @@ TEST_F(SheetLineDays, ACutOffChangedAfterSubmissionMovesNoSheet)
 // day the line holds, left unprocessed, does.
 TEST_F(SheetLineDays, SubmissionChecksOnlyTheDaysTheLinesHold)
 {
-    memberOf(group, "E1", "P1", {2024, 1, 1});
+    const qint64 e1 = memberOf(group, "E1", "P1", {2024, 1, 1});
     SheetModel m = matchedSheet(group);
     ASSERT_NE(m.rows[0].days[20].resultId, 0);
-    sql("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE 员工编号 = 'E1'", {QDate(2024, 6, 2)});
+    ASSERT_EQ(endMemberships(db(), {e1}, QDate(2024, 6, 2)), QString());
     m = readSheet(db(), m.sheetId)->model;
     loadDayResults(db(), m);
     ASSERT_TRUE(m.rows[0].days[0].held && !m.rows[0].days[2].held);
@@ -362,6 +375,8 @@ TEST(SheetLineDaysUpgrade, OlderResultsGoToTheTypeThatHeldTheirDayAndSheetsKeepT
     try {
         Db old(QStringLiteral("older_database"));
         old.open(target);
+        // The older version's rows are written as it wrote them, around today's owners, whose
+        // rules would never leave them so: they are what the upgrade is tested on.
         applySchema(old, schemaFilesWithout({QStringLiteral("16_6_days_booked_by_sheet"),
                                              QStringLiteral("16_7_"), // they read what 16_6 adds
                                              QStringLiteral("16_8_")}));

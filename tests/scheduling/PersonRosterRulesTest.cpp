@@ -38,11 +38,8 @@ protected:
     void person(const QString& staff, const QString& post, const QDate& in, const QDate& out = {})
     {
         if (count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?"), {staff}) == 0)
-            sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)"),
-                {staff, QStringLiteral("员工") + staff});
-        sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {post, staff, true, in, out.isValid() ? QVariant(out) : QVariant()});
+            record(staff, QStringLiteral("员工") + staff);
+        holds(staff, post, in, out);
     }
     qint64 row(const QString& staff, const QString& day, const QVariant& on, const QVariant& off,
                const QVariant& shift = {}, const QVariant& team = {}, int rest = 0)

@@ -34,6 +34,7 @@ const QString kChoosePoint = QStringLiteral("请先选择延续点，然后按�
 class PersonRosterWindowTest : public SchedTest
 {
 protected:
+    qint64 e2OnP1 = 0; // E2's holding of his post in P1's place
     void SetUp() override
     {
         SchedTest::SetUp();
@@ -44,10 +45,10 @@ protected:
             "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', '06:00:00', "
             "'1', NULL)"));
         sql(QStringLiteral("INSERT INTO 部门班次 (部门编号, 班次代号) VALUES ('D1', 'A')"));
-        sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E1', '张三'), ('E2', '李四')"));
-        sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES "
-                           "('P1', 'E1', ?, ?), ('P1', 'E2', ?, ?)"),
-            {true, QDate(2024, 6, 10), true, QDate(2024, 1, 1)});
+        record(QStringLiteral("E1"), QStringLiteral("张三"));
+        record(QStringLiteral("E2"), QStringLiteral("李四"));
+        holds(QStringLiteral("E1"), QStringLiteral("P1"), QDate(2024, 6, 10));
+        e2OnP1 = holds(QStringLiteral("E2"), QStringLiteral("P1"), QDate(2024, 1, 1));
         night = db().insertReturningId(
             QStringLiteral(
                 "INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 班次代号, 休假) VALUES "
@@ -320,10 +321,12 @@ TEST_F(PersonRosterWindowTest, ADayASubmittedSheetLocksIsRefusedWithTheRosterWri
 TEST_F(PersonRosterWindowTest, FollowingDaysPastTheHoldingLandInTheRowTheOtherGridRowShows)
 {
     // E2 left P1 on 5 June for P2: a second grid row from the 5th, with his day of the 6th.
-    sql(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = 'E2'"), {QDate(2024, 6, 5)});
-    sql(QStringLiteral(
-            "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P2', 'E2', ?, ?)"),
-        {true, QDate(2024, 6, 5)});
+    {
+        Transaction t(db());
+        organisation::endHolding(db(), e2OnP1, QDate(2024, 6, 5), QStringLiteral("调换岗位"));
+        t.commit();
+    }
+    holds(QStringLiteral("E2"), QStringLiteral("P2"), QDate(2024, 6, 5));
     sql(QStringLiteral("INSERT INTO 员工工作时间表 (工号, 日期, 上班时间, 下班时间, 班组编号) VALUES "
                        "('E2', '20240606', '20240606 08:00', '20240606 16:00', 'T1')"));
     openJune(3);

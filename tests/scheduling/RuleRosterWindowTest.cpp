@@ -35,8 +35,7 @@ protected:
         sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '02'"));
         employee(QStringLiteral("001"), QStringLiteral("甲"), QStringLiteral("P1"));
         employee(QStringLiteral("002"), QStringLiteral("乙"), QStringLiteral("P2"));
-        sql(QStringLiteral("UPDATE 岗位信息new SET 工号 = '001' WHERE 岗位代号 = 'P1'"));
-        sql(QStringLiteral("UPDATE 岗位信息new SET 工号 = '002' WHERE 岗位代号 = 'P2'"));
+        // Their holdings name them their posts' holders, as the post holdings' owner keeps them.
         category(QStringLiteral("C1"));
         sql(QStringLiteral(
                 "INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, "

@@ -6,6 +6,8 @@
 
 #include "core/LoginContext.h"
 #include "core/Money.h"
+#include "organisation/PostHoldings.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -35,17 +37,49 @@ protected:
             "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P9', '电工', 'D2')"));
     }
 
+    // An employee, his record and number written through the numbers' owner, holding `post`
+    // from 2020-01-01 (until `left` when valid).
     void employee(const QString& staff, const QString& name, const QString& post = QStringLiteral("P1"),
                   bool mainPost = true, const QDate& left = {})
     {
-        sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)"), {staff, name});
+        record(staff, name);
         holding(staff, post, mainPost, left);
     }
+    // An employee's record, written with its number through the numbers' owner.
+    void record(const QString& staff, const QString& name)
+    {
+        q::Transaction t(db());
+        ASSERT_NE(q::personnel::insertNumberedRecord(db(), staff, {QStringLiteral("姓名")}, {name}), 0)
+            << staff.toStdString() << " is held already";
+        t.commit();
+    }
+    // A holding from 2020-01-01 (until `left` when valid).
     void holding(const QString& staff, const QString& post, bool mainPost = true, const QDate& left = {})
     {
-        sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) "
-                           "VALUES (?, ?, ?, ?, ?)"),
-            {post, staff, mainPost, QDate(2020, 1, 1), left.isValid() ? QVariant(left) : QVariant()});
+        holds(staff, post, QDate(2020, 1, 1), left, mainPost);
+    }
+    // `staff` holds `post` from `in` (until `out` when valid), through the post holdings' owner;
+    // the holding's ID. A post-day has one holder: a person put on a post another holds on one of
+    // those days gets a post of his own beside it, alike in all but its code (post-staff).
+    qint64 holds(const QString& staff, const QString& post, const QDate& in, const QDate& out = {},
+                 bool mainPost = true)
+    {
+        namespace org = q::organisation;
+        QString held = post;
+        if (org::holdingFrom(db(), post, in, staff)) {
+            held = post + QLatin1Char('-') + staff;
+            if (count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = ?"), {held}) == 0)
+                sql(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) "
+                                   "SELECT ?, 岗位名称, 职能部门代号, 岗位类别代号 FROM 岗位信息new "
+                                   "WHERE 岗位代号 = ?"),
+                    {held, post});
+        }
+        q::Transaction t(db());
+        const qint64 id = org::enterPost(db(), {held, staff, mainPost, in});
+        if (out.isValid())
+            org::endHolding(db(), id, out, QStringLiteral("调换岗位"));
+        t.commit();
+        return id;
     }
     void category(const QString& code, const QString& department = QStringLiteral("D1"))
     {
