@@ -3,6 +3,7 @@
 // organisation.
 
 #include "DbFixture.h"
+#include "People.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -51,10 +52,10 @@ protected:
     {
         return value(sqlText, params).toInt();
     }
-    void employee(const QString& no, const QString& post)
+    qint64 employee(const QString& no, const QString& post)
     {
-        sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 岗位编号) VALUES (?, ?, ?)"),
-            {no, QStringLiteral("员工") + no, post});
+        return addPerson(db(), no, {QStringLiteral("姓名"), QStringLiteral("岗位编号")},
+                         {QStringLiteral("员工") + no, post});
     }
 };
 
