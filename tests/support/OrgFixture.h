@@ -4,6 +4,7 @@
 
 #include "DbFixture.h"
 #include "People.h"
+#include "organisation/PostHoldings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -56,6 +57,19 @@ protected:
     {
         return addPerson(db(), no, {QStringLiteral("姓名"), QStringLiteral("岗位编号")},
                          {QStringLiteral("员工") + no, post});
+    }
+    // A holder period entered (and left, when `left` is valid) through the post holdings'
+    // owner, which names the holder on the post while the period is open. A post's periods
+    // are given oldest first, as they happened.
+    qint64 period(const QString& post, const QString& staff, bool main, const QDate& entered,
+                  const QDate& left = {}, const QString& note = {})
+    {
+        q::Transaction t(db());
+        const qint64 id = q::organisation::enterPost(db(), {post, staff, main, entered});
+        if (left.isValid())
+            q::organisation::endHolding(db(), id, left, note);
+        t.commit();
+        return id;
     }
 };
 

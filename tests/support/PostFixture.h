@@ -3,7 +3,6 @@
 // holder periods for the post tests.
 
 #include "OrgFixture.h"
-#include "organisation/PostHoldings.h"
 
 namespace qt_test {
 
@@ -56,19 +55,6 @@ protected:
     qint64 person(const QString& no, const QString& name)
     {
         return addPerson(db(), no, {QStringLiteral("姓名")}, {name});
-    }
-    // A holder period entered (and left, when `left` is valid) through the post holdings'
-    // owner, which names the holder on the post while the period is open. A post's periods
-    // are given oldest first, as they happened.
-    qint64 period(const QString& post, const QString& staff, bool main, const QDate& entered,
-                  const QDate& left = {}, const QString& note = {})
-    {
-        q::Transaction t(db());
-        const qint64 id = q::organisation::enterPost(db(), {post, staff, main, entered});
-        if (left.isValid())
-            q::organisation::endHolding(db(), id, left, note);
-        t.commit();
-        return id;
     }
 };
 
