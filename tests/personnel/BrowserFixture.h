@@ -5,7 +5,6 @@
 //   E2 李四 (女) holds P3 in D11; E3 王五 has no post; E4 赵六 has left.
 
 #include "PersonnelFixture.h"
-#include "organisation/PostHoldings.h"
 
 #include <QDate>
 
@@ -54,7 +53,7 @@ protected:
     qint64 person(const QString& no, const QString& name, const QString& sex, const QString& post,
                   const QDate& left = {})
     {
-        return addPerson(db(), no, {"姓名", "性别", "员工类别", "岗位编号", "离职日期"},
+        return newRecord(db(), no, {"姓名", "性别", "员工类别", "岗位编号", "离职日期"},
                          {name, sex, QStringLiteral("正式工"), q::nullIfEmpty(post),
                           left.isValid() ? QVariant(left) : QVariant()});
     }
@@ -63,9 +62,7 @@ protected:
                  const QDate& entered = QDate(2024, 1, 1))
     {
         q::Transaction t(db());
-        const qint64 id = q::organisation::enterPost(db(), {post, no, main, entered});
-        if (left.isValid())
-            q::organisation::endHolding(db(), id, left, QStringLiteral("调动"));
+        holdPost(db(), post, no, main, entered, left);
         t.commit();
     }
     // A contract; an approved one has ended its circulation unless inApproval.

@@ -46,9 +46,7 @@ protected:
     qint64 enters(const QString& post, const QString& staffNo, bool main, const QDate& day, const QDate& left = {})
     {
         q::Transaction t(db());
-        const qint64 id = q::organisation::enterPost(db(), {post, staffNo, main, day});
-        if (left.isValid())
-            q::organisation::endHolding(db(), id, left, QStringLiteral("调动"));
+        const qint64 id = holdPost(db(), post, staffNo, main, day, left);
         t.commit();
         return id;
     }

@@ -36,7 +36,7 @@ protected:
     }
     qint64 employee(const QString& staffNo, const QString& categoryName = QStringLiteral("正式工"))
     {
-        return addPerson(db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("员工类别")},
+        return newRecord(db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("员工类别")},
                          {QStringLiteral("某人"), categoryName});
     }
     int count(const QString& sqlText, const std::vector<QVariant>& params = {})

@@ -66,7 +66,7 @@ protected:
     qint64 onProbation(const QString& no, const QString& name, const QString& post, const QString& by = "D1",
                        const QDate& end = QDate(2026, 6, 30))
     {
-        return addPerson(db(), no, {"姓名", "员工类别", "岗位编号", "试用期", "试用期截止日期", "提交部门"},
+        return newRecord(db(), no, {"姓名", "员工类别", "岗位编号", "试用期", "试用期截止日期", "提交部门"},
                          {name, QStringLiteral("正式工"), q::nullIfEmpty(post), 1,
                           end.isValid() ? QVariant(end) : QVariant(), q::nullIfEmpty(by)});
     }

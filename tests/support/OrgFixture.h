@@ -4,7 +4,6 @@
 
 #include "DbFixture.h"
 #include "People.h"
-#include "organisation/PostHoldings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -55,7 +54,7 @@ protected:
     }
     qint64 employee(const QString& no, const QString& post)
     {
-        return addPerson(db(), no, {QStringLiteral("姓名"), QStringLiteral("岗位编号")},
+        return newRecord(db(), no, {QStringLiteral("姓名"), QStringLiteral("岗位编号")},
                          {QStringLiteral("员工") + no, post});
     }
     // A holder period entered (and left, when `left` is valid) through the post holdings'

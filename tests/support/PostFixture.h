@@ -54,7 +54,7 @@ protected:
     }
     qint64 person(const QString& no, const QString& name)
     {
-        return addPerson(db(), no, {QStringLiteral("姓名")}, {name});
+        return newRecord(db(), no, {QStringLiteral("姓名")}, {name});
     }
 };
 

@@ -231,15 +231,15 @@ TEST_F(HireRules, EntryChecksRefuseInTheirOrder)
 
 TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
 {
-    using qt_test::addPerson;
-    addPerson(db(), "F1", {"姓名", "身份证号码", "入职日期", "离职日期", "离职原因", "离职类别"},
+    using qt_test::newRecord;
+    newRecord(db(), "F1", {"姓名", "身份证号码", "入职日期", "离职日期", "离职原因", "离职类别"},
               {QStringLiteral("旧人"), QStringLiteral("111"), QDate(2020, 1, 2), QDate(2022, 5, 6),
                QStringLiteral("家事"), QStringLiteral("辞职")});
-    addPerson(db(), "F2", {"姓名", "身份证号码"}, {QStringLiteral("现任"), QStringLiteral("222")});
+    newRecord(db(), "F2", {"姓名", "身份证号码"}, {QStringLiteral("现任"), QStringLiteral("222")});
     // Two rows with one number, as an older database may keep them, one of them current: still
     // employed.
-    addPerson(db(), "F3", {"姓名", "身份证号码"}, {QStringLiteral("在职"), QStringLiteral("333")});
-    addPerson(db(), "F4", {"姓名", "身份证号码", "离职日期"},
+    newRecord(db(), "F3", {"姓名", "身份证号码"}, {QStringLiteral("在职"), QStringLiteral("333")});
+    newRecord(db(), "F4", {"姓名", "身份证号码", "离职日期"},
               {QStringLiteral("走了"), QStringLiteral("333"), QDate(2021, 1, 1)});
     // A person staged for hiring is not hired again (his hire is still to be decided).
     staged();

@@ -26,7 +26,7 @@ protected:
             postRow({.code = code, .dept = dept});
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
         for (const char* no : {"E1", "E2"})
-            addPerson(db(), QString::fromLatin1(no), {"姓名", "员工类别"},
+            newRecord(db(), QString::fromLatin1(no), {"姓名", "员工类别"},
                       {QStringLiteral("员工") + no, QStringLiteral("正式工")});
         sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (1, 'D1'), (2, 'D2')");
         sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (1, '01'), (2, '01')");
