@@ -139,7 +139,8 @@ protected:
                 "INSERT INTO 员工档案Temp (工号, 姓名, 岗位编号, 提交部门) VALUES (?, ?, ?, 'D1')",
                 {QStringLiteral("T%1").arg(serial), QStringLiteral("新人%1").arg(serial), postCode});
         case FlowKind::Confirmation:
-            return qt_test::newRecord(db(), QStringLiteral("P%1").arg(serial), {"姓名", "岗位编号", "提交部门"},
+            return qt_test::newRecord(db(), QStringLiteral("P%1").arg(serial),
+                                      {"姓名", "岗位编号", "提交部门"},
                                       {QStringLiteral("试用%1").arg(serial), postCode, QStringLiteral("D1")});
         case FlowKind::MonthlySheet:
         case FlowKind::HourSheet:

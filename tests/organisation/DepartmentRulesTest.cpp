@@ -426,29 +426,26 @@ void RevocationTest::revokesWithStaff(bool departed)
 
     const auto d = readDepartment(db(), QStringLiteral("D"));
     EXPECT_EQ(d->ended, when) << "the department keeps the time of day";
-    EXPECT_EQ(Query::toDateTime(
-                  value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P1'"))),
-              when);
     EXPECT_EQ(
-        value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),
-        QStringLiteral("合并"));
+        Query::toDateTime(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P1'"))),
+        when);
+    EXPECT_EQ(value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),
+              QStringLiteral("合并"));
     EXPECT_EQ(value(QStringLiteral("SELECT 终止原因 FROM 岗位信息new WHERE 岗位代号 = 'P1'")).toString(),
               QStringLiteral("因职能部门被撤销"));
-    EXPECT_EQ(
-        Query::toDate(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P0'"))),
-        QDate(2022, 1, 1)); // an ended post keeps its end
+    EXPECT_EQ(Query::toDate(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P0'"))),
+              QDate(2022, 1, 1)); // an ended post keeps its end
     // Staff of any post of the department lose the post; others keep theirs.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 岗位编号 IS NULL")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 岗位编号 = 'Q1'")),
+              1);
     EXPECT_EQ(
-        count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 岗位编号 = 'Q1'")), 1);
-    EXPECT_EQ(count(QStringLiteral(
-                        "SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
-                    {when.date()}),
-              departed ? 2 : 0);
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
+              {when.date()}),
+        departed ? 2 : 0);
     // His row of the ended post is closed on the day, whether he leaves the company or stays.
     // The department's open link is left alone.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 = ?"), {when.date()}),
-              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 = ?"), {when.date()}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗说明 = '因职能部门被撤销'")),
               departed ? 0 : 1);
     EXPECT_EQ(count(QStringLiteral(

@@ -31,7 +31,8 @@ protected:
     // (either may be null), through the post holdings' owner.
     void post(const QString& code, const QString& name, const QVariant& holder, const QVariant& reserved)
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, 'D1', 'C1')",
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, 'D1', "
+            "'C1')",
             {code, name});
         q::Transaction t(db());
         if (!holder.isNull())
@@ -43,7 +44,8 @@ protected:
 
     // The person enters the post on `day` through the post holdings' owner, and leaves it on
     // `left` when given.
-    qint64 enters(const QString& post, const QString& staffNo, bool main, const QDate& day, const QDate& left = {})
+    qint64 enters(const QString& post, const QString& staffNo, bool main, const QDate& day,
+                  const QDate& left = {})
     {
         q::Transaction t(db());
         const qint64 id = holdPost(db(), post, staffNo, main, day, left);

@@ -46,7 +46,8 @@ protected:
     void freePost(const char* post)
     {
         q::Transaction t(db());
-        for (const q::organisation::PostHolding& h : q::organisation::holdingsOfPost(db(), QString::fromUtf8(post)))
+        for (const q::organisation::PostHolding& h :
+             q::organisation::holdingsOfPost(db(), QString::fromUtf8(post)))
             if (!h.left.isValid())
                 q::organisation::endHolding(db(), h.id, QDate(2024, 1, 31), QStringLiteral("调动"));
         t.commit();

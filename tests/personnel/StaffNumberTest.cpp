@@ -244,7 +244,8 @@ TEST_F(StaffNumber, ClaimCountsFromTheSerialOfItsKindAndStepsOverNumbersOfThatKi
         const qint64 id = counter("18", "", "", "", "", c.serial);
         sql("UPDATE 员工工号编码规则 SET 正式流水号 = 流水号");
         if (c.staffNo) {
-            const qint64 him = qt_test::newRecord(db(), QString::fromUtf8(c.staffNo), {"姓名"}, {QStringLiteral("某人")});
+            const qint64 him =
+                qt_test::newRecord(db(), QString::fromUtf8(c.staffNo), {"姓名"}, {QStringLiteral("某人")});
             if (c.formalNo)
                 qt_test::giveFormal(db(), him, QString::fromUtf8(c.formalNo));
         }

@@ -10,7 +10,8 @@ namespace qt_test {
 inline void giveFormal(q::Db& db, qint64 employeeId, const QString& formalNo)
 {
     q::Transaction t(db);
-    EXPECT_EQ(q::personnel::giveFormalNumber(db, employeeId, formalNo), q::personnel::FormalNumberGiven::Given)
+    EXPECT_EQ(q::personnel::giveFormalNumber(db, employeeId, formalNo),
+              q::personnel::FormalNumberGiven::Given)
         << formalNo.toStdString();
     t.commit();
 }

@@ -69,8 +69,8 @@ protected:
     {
         sql("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?", {staff, post});
     }
-    void periodAsWritten(const QString& post, const QString& staff, const QVariant& main, const QDate& entered,
-                         const QDate& left = {}, const QString& note = {})
+    void periodAsWritten(const QString& post, const QString& staff, const QVariant& main,
+                         const QDate& entered, const QDate& left = {}, const QString& note = {})
     {
         sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期, 离岗说明) VALUES (?, "
             "?, ?, ?, ?, ?)",

@@ -64,8 +64,9 @@ protected:
     {
         if (!count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?", {staffNo}))
             newRecord(db(), staffNo, {"姓名", "岗位编号", "岗位薪金", "帐号密码", "开户银行"},
-                      {QStringLiteral("旧名"), QStringLiteral("K1"), QVariant::fromValue(q::Money::parse(u"3000").value()),
-                       QStringLiteral("hash"), QStringLiteral("工行")});
+                      {QStringLiteral("旧名"), QStringLiteral("K1"),
+                       QVariant::fromValue(q::Money::parse(u"3000").value()), QStringLiteral("hash"),
+                       QStringLiteral("工行")});
         return db().insertReturningId("INSERT INTO 员工档案Temp (类型, 工号, 姓名, 岗位编号, 提交部门, 部门, "
                                       "CzyDH, 岗位薪金, 开户银行) VALUES "
                                       "('档案信息修改', ?, '新名', 'K1', 'D1', 'D1', 'E0', ?, '农行')",
@@ -74,8 +75,8 @@ protected:
     qint64 stageConfirmation()
     {
         return newRecord(db(), "P1", {"姓名", "岗位编号", "提交部门", "员工类别", "试用期", "试用情况"},
-                         {QStringLiteral("王五"), QStringLiteral("K1"), QStringLiteral("D1"), QStringLiteral("正式工"), 1,
-                          QStringLiteral("良好")});
+                         {QStringLiteral("王五"), QStringLiteral("K1"), QStringLiteral("D1"),
+                          QStringLiteral("正式工"), 1, QStringLiteral("良好")});
     }
     qint64 stage(Kind k)
     {

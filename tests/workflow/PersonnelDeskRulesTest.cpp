@@ -401,8 +401,9 @@ TEST_F(DeskRules, AnApprovedChangeIsCopiedOntoItsEmployeeOnly)
 TEST_F(DeskRules, AnApprovedChangeKeepsTheDocumentTypeAndForeignFlagTheCopyDoesNotCarry)
 {
     pathStep(FlowKind::RecordChange, 1, "A1");
-    const qint64 employeeId = qt_test::newRecord(db(), "E1", {"姓名", "岗位编号", "证件名", "外籍"},
-                                                 {QStringLiteral("旧名"), QStringLiteral("K1"), QStringLiteral("护照"), 1});
+    const qint64 employeeId =
+        qt_test::newRecord(db(), "E1", {"姓名", "岗位编号", "证件名", "外籍"},
+                           {QStringLiteral("旧名"), QStringLiteral("K1"), QStringLiteral("护照"), 1});
     const q::personnel::LoadedRecord loaded = q::personnel::loadRecord(db(), employeeId, "D1 办公室");
     q::personnel::RecordValues v = loaded.values;
     v["txtName"] = "新名";
@@ -443,8 +444,9 @@ TEST_F(DeskRules, AConfirmationGetsAFormalNumberOnlyWhenSwitchedOn)
     EXPECT_EQ(value("SELECT 正式流水号 FROM 员工工号编码规则").toInt(), 1);
     EXPECT_TRUE(value("SELECT 流水号 FROM 员工工号编码规则").isNull());
 
-    const qint64 other = qt_test::newRecord(db(), "P2", {"姓名", "岗位编号", "提交部门"},
-                                            {QStringLiteral("赵六"), QStringLiteral("K1"), QStringLiteral("D1")});
+    const qint64 other =
+        qt_test::newRecord(db(), "P2", {"姓名", "岗位编号", "提交部门"},
+                           {QStringLiteral("赵六"), QStringLiteral("K1"), QStringLiteral("D1")});
     ASSERT_EQ(submit(FlowKind::Confirmation, other).outcome, Outcome::Submitted);
     ASSERT_EQ(agree(Kind::Confirmation, other).refusal, "");
     EXPECT_EQ(state(FlowKind::Confirmation, other), "approved");
@@ -472,8 +474,9 @@ TEST_F(DeskRules, ATypedNumberIsTakenTrimmedAndRefusedWhileAnyoneHoldsIt)
     // staff number.
     const qint64 first = submitted(Kind::Confirmation);
     ASSERT_EQ(agree(Kind::Confirmation, first, typed("F1"), "A1", true).refusal, "");
-    const qint64 second = qt_test::newRecord(db(), "P2", {"姓名", "岗位编号", "提交部门"},
-                                             {QStringLiteral("钱七"), QStringLiteral("K1"), QStringLiteral("D1")});
+    const qint64 second =
+        qt_test::newRecord(db(), "P2", {"姓名", "岗位编号", "提交部门"},
+                           {QStringLiteral("钱七"), QStringLiteral("K1"), QStringLiteral("D1")});
     ASSERT_EQ(submit(FlowKind::Confirmation, second).outcome, Outcome::Submitted);
     for (const char* held : {" F1", "E100"})
         EXPECT_EQ(agree(Kind::Confirmation, second, typed(held), "A1", true).refusal, kNumberTaken) << held;

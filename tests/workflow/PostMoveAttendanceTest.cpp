@@ -210,7 +210,8 @@ TEST_P(MonthsOfAMove, EachMonthIsOnOneSheetAndInOneDailyList)
     EXPECT_EQ(monthsAround(c.moveDay), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(PostMoveAttendance, MonthsOfAMove, ::testing::Range<size_t>(0, monthsCases().size()));
+INSTANTIATE_TEST_SUITE_P(PostMoveAttendance, MonthsOfAMove,
+                         ::testing::Range<size_t>(0, monthsCases().size()));
 
 // Both departments attended by hours: the hour sheets take their members by the same months as
 // the day sheets, so that a mover's month is on the hour sheet of exactly one type, ticked or
@@ -316,16 +317,17 @@ TEST_P(DaysOfAMove, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
             for (QDate d = first; d < first.addMonths(1); d = d.addDays(1))
                 onSheet = onSheet || holders[d].contains(type);
             const QString yyyy = first.toString("yyyy"), mm = first.toString("MM");
-            const auto rows =
-                q::attendance::loadRosterMonth(db(), {dept, yyyy, mm, false}, {},
-                                        q::attendance::nonWorkingDays(db(), yyyy, mm, first.daysInMonth()));
+            const auto rows = q::attendance::loadRosterMonth(
+                db(), {dept, yyyy, mm, false}, {},
+                q::attendance::nonWorkingDays(db(), yyyy, mm, first.daysInMonth()));
             EXPECT_EQ(rows.size(), onSheet ? 1u : 0u) << dept << " " << mm.toStdString();
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(PostMoveAttendance, DaysOfAMove,
-                         ::testing::Combine(::testing::Range<size_t>(0, cutOffCases().size()), ::testing::Bool()));
+                         ::testing::Combine(::testing::Range<size_t>(0, cutOffCases().size()),
+                                            ::testing::Bool()));
 
 // The register across a move on 1 April, the month going to the new post: in the week of
 // 29 March the old department types his March days and the new one his April days, and the

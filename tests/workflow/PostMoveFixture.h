@@ -5,8 +5,8 @@
 
 #include "PostFixture.h"
 
-#include "core/Dates.h"
 #include "attendance/setup/MembershipRules.h"
+#include "core/Dates.h"
 #include "payroll/items/PayMemberships.h"
 #include "payroll/items/PayStandards.h"
 #include "workflow/postmoves/PostMoveRules.h"
@@ -49,24 +49,42 @@ protected:
             value("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?", {post}).toString();
         const QString kind = main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding;
         q::Transaction t(db());
-        q::attendance::addMembership(
-            db(), {.typeId = dept == "D1" ? 1 : 2, .deptCode = dept, .postCode = post, .staffNo = staff,
-                   .holding = kind, .start = QDate(2026, 1, 1), .dayShift = true});
+        q::attendance::addMembership(db(), {.typeId = dept == "D1" ? 1 : 2,
+                                            .deptCode = dept,
+                                            .postCode = post,
+                                            .staffNo = staff,
+                                            .holding = kind,
+                                            .start = QDate(2026, 1, 1),
+                                            .dayShift = true});
         if (pay) {
-            const qint64 membership = q::payroll::addPayMembership(
-                db(), {.typeCode = "T1", .deptCode = dept, .postCode = post, .staffNo = staff,
-                       .categoryName = "正式工", .structure = "S1", .holdingKind = kind, .holdingId = id,
-                       .start = QDate(2026, 1, 1), .card = ""});
-            q::payroll::PayStandard now{.membershipId = membership, .staffNo = staff, .itemCode = "P1",
-                                        .itemName = "岗位工资", .month = "202601", .setDate = QDate(2026, 1, 1)};
+            const qint64 membership = q::payroll::addPayMembership(db(), {.typeCode = "T1",
+                                                                          .deptCode = dept,
+                                                                          .postCode = post,
+                                                                          .staffNo = staff,
+                                                                          .categoryName = "正式工",
+                                                                          .structure = "S1",
+                                                                          .holdingKind = kind,
+                                                                          .holdingId = id,
+                                                                          .start = QDate(2026, 1, 1),
+                                                                          .card = ""});
+            q::payroll::PayStandard now{.membershipId = membership,
+                                        .staffNo = staff,
+                                        .itemCode = "P1",
+                                        .itemName = "岗位工资",
+                                        .month = "202601",
+                                        .setDate = QDate(2026, 1, 1)};
             if (standardAmount) {
                 now.amount = standardAmount;
                 now.payDay = 1;
                 now.gross = true;
             }
-            const q::payroll::PayStandard ended{.membershipId = membership, .staffNo = staff, .itemCode = "P0",
-                                                .itemName = "旧津贴", .month = "202501",
-                                                .setDate = QDate(2025, 1, 1), .end = QDate(2025, 12, 31)};
+            const q::payroll::PayStandard ended{.membershipId = membership,
+                                                .staffNo = staff,
+                                                .itemCode = "P0",
+                                                .itemName = "旧津贴",
+                                                .month = "202501",
+                                                .setDate = QDate(2025, 1, 1),
+                                                .end = QDate(2025, 12, 31)};
             q::payroll::addStandards(db(), {now, ended});
         }
         t.commit();

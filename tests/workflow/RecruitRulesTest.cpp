@@ -22,7 +22,6 @@
 
 #include <functional>
 
-
 using namespace q;
 using namespace q::workflow;
 using namespace q::organisation;
@@ -423,12 +422,14 @@ TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice
         QString refusal;
     } cases[] = {
         {"another person entered it", [&] { return enters("1", true, QDate(2025, 1, 1)); }, kReviewPostTaken},
-        {"another person enters it later", [&] { return enters("1", true, QDate(2025, 5, 1)); }, kReviewPostTaken},
+        {"another person enters it later", [&] { return enters("1", true, QDate(2025, 5, 1)); },
+         kReviewPostTaken},
         {"reserved for a hire", reserved, kReviewPostTaken},
         {"his part-time post entered by another", [&] { return enters("3", false, QDate(2025, 1, 1)); },
          kReviewPostTaken},
         {"named without a holding",
-         [&] { return asWritten("UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '1'"); }, kReviewPostTaken},
+         [&] { return asWritten("UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '1'"); },
+         kReviewPostTaken},
         {"held without being named",
          [&] { return asWritten("INSERT INTO 岗位员工new (岗位代号, 员工代号) VALUES ('1', 'E7')"); },
          kReviewPostTaken},

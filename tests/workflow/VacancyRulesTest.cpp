@@ -178,16 +178,13 @@ TEST_F(VacancyRulesTest, TheReviewListsThePayStepsOfCurrentTypesWithTheirApprove
 
 TEST_F(VacancyRulesTest, CandidatesAreTheHoldersOfADepartmentsPostsTheUnplacedAndTheDeparted)
 {
-    postRow({.code = QStringLiteral("5"),
-             .dept = QStringLiteral("D1"),
-             .name = QStringLiteral("稽核")});
-    postRow({.code = QStringLiteral("6"),
-             .dept = QStringLiteral("D1"),
-             .name = QStringLiteral("司机")});
+    postRow({.code = QStringLiteral("5"), .dept = QStringLiteral("D1"), .name = QStringLiteral("稽核")});
+    postRow({.code = QStringLiteral("6"), .dept = QStringLiteral("D1"), .name = QStringLiteral("司机")});
     period(QStringLiteral("5"), QStringLiteral("E1"), false, QDate(2020, 1, 1));
     period(QStringLiteral("6"), QStringLiteral("E10"), true, QDate(2021, 3, 4));
-    qt_test::giveFormal(db(), newRecord(db(), "E10", {"姓名", "入职日期"}, {QStringLiteral("李四"), QDate(2021, 3, 4)}),
-                        "F10");
+    qt_test::giveFormal(
+        db(), newRecord(db(), "E10", {"姓名", "入职日期"}, {QStringLiteral("李四"), QDate(2021, 3, 4)}),
+        "F10");
     person("E2", "王五");
     newRecord(db(), "E3", {"姓名", "离职日期"}, {QStringLiteral("赵六"), QDate(2024, 3, 1)});
     sql("UPDATE 员工档案 SET 岗位编号 = '1' WHERE 工号 = 'E1'");

@@ -156,8 +156,9 @@ void endHoldingPay(Db& db, const workflow::PayMove& m)
 qint64 addPayMembership(Db& db, const NewPayMembership& m)
 {
     return db.insertReturningId(
-        QStringLiteral("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-                       "开始日期, 工资结构, 岗位情况, 岗位员工ID, 卡号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+            "开始日期, 工资结构, 岗位情况, 岗位员工ID, 卡号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {m.typeCode, m.deptCode, m.postCode, m.staffNo, m.categoryName, m.start, m.structure, m.holdingKind,
          m.holdingId, m.card},
         QStringLiteral("对应ID"));
