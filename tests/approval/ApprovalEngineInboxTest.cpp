@@ -57,7 +57,7 @@ TEST_F(ApprovalInbox, TheInboxHoldsTheOpenStepsOfTheDepartmentAndPostOnly)
 TEST_F(ApprovalInbox, TheTrailNamesDeciderOrHolderAndShowsAReturnWithItsReason)
 {
     employee("E9", "A2");
-    sql("UPDATE 岗位信息new SET 工号 = 'E9' WHERE 岗位代号 = 'A2'");
+    period("A2", "E9", true, QDate(2020, 1, 1));
     const QVariant key = submitted();
     engine(hire, "A1").decide(stepOf(hire, key, "A1"), true, QStringLiteral("可以"));
     engine(hire, "A2").handBack(stepOf(hire, key, "A2"), QStringLiteral("补学历"));

@@ -73,11 +73,12 @@ protected:
             post(p, "D2");
         post("H1", "D1");
         post("K1", "D1");
-        sql("UPDATE 岗位信息new SET 部门主管 = 1, 工号 = 'E0' WHERE 岗位代号 = 'H1'");
+        sql("UPDATE 岗位信息new SET 部门主管 = 1 WHERE 岗位代号 = 'H1'");
         sql("UPDATE 岗位信息new SET 岗位类别代号 = 'C1' WHERE 岗位代号 = 'K1'");
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 部门主管审批L, 部门主管审批X) VALUES ('C1', "
             "'职员', 0, 0)");
         employee("E0", "H1");
+        period("H1", "E0", true, QDate(2020, 1, 1));
     }
 
     static q::approval::ApprovalFlowSpec flowOf(FlowKind k)
@@ -138,9 +139,9 @@ protected:
                 "INSERT INTO 员工档案Temp (工号, 姓名, 岗位编号, 提交部门) VALUES (?, ?, ?, 'D1')",
                 {QStringLiteral("T%1").arg(serial), QStringLiteral("新人%1").arg(serial), postCode});
         case FlowKind::Confirmation:
-            return db().insertReturningId(
-                "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 提交部门) VALUES (?, ?, ?, 'D1')",
-                {QStringLiteral("P%1").arg(serial), QStringLiteral("试用%1").arg(serial), postCode});
+            return qt_test::newRecord(db(), QStringLiteral("P%1").arg(serial),
+                                      {"姓名", "岗位编号", "提交部门"},
+                                      {QStringLiteral("试用%1").arg(serial), postCode, QStringLiteral("D1")});
         case FlowKind::MonthlySheet:
         case FlowKind::HourSheet:
             return db().insertReturningId("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤部门编号, 考勤年月, "

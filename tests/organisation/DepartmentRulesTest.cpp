@@ -413,64 +413,61 @@ protected:
         employee(QStringLiteral("E1"), QStringLiteral("P1"));
         employee(QStringLiteral("E0"), QStringLiteral("P0"));
         employee(QStringLiteral("E9"), QStringLiteral("Q1"));
-        sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('P1', 'E1', ?)"),
-            {true});
+        period(QStringLiteral("P1"), QStringLiteral("E1"), true, QDate(2020, 1, 1));
     }
     const QDateTime when{QDate(2025, 4, 1), QTime(15, 20)};
+    void revokesWithStaff(bool departed);
 };
 
-TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndOptionallyMarksDeparture)
+// Each run revokes the department of the fixture, whose staff holds his post as entered.
+void RevocationTest::revokesWithStaff(bool departed)
 {
-    for (bool departed : {false, true}) {
-        SCOPED_TRACE(departed);
-        sql(QStringLiteral("UPDATE 职能部门new SET 终止日期 = NULL, 终止原因 = NULL"));
-        sql(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = NULL WHERE 岗位代号 = 'P1'"));
-        sql(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = NULL, 离岗说明 = NULL"));
-        sql(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = 'P1' WHERE 工号 = 'E1'"));
-        sql(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = 'P0' WHERE 工号 = 'E0'"));
-        revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), departed);
+    revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), departed);
 
-        const auto d = readDepartment(db(), QStringLiteral("D"));
-        EXPECT_EQ(d->ended, when) << "the department keeps the time of day";
-        EXPECT_EQ(Query::toDateTime(
-                      value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P1'"))),
-                  when);
-        EXPECT_EQ(
-            value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),
-            QStringLiteral("合并"));
-        EXPECT_EQ(value(QStringLiteral("SELECT 终止原因 FROM 岗位信息new WHERE 岗位代号 = 'P1'")).toString(),
-                  QStringLiteral("因职能部门被撤销"));
-        EXPECT_EQ(
-            Query::toDate(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P0'"))),
-            QDate(2022, 1, 1)); // an ended post keeps its end
-        // Staff of any post of the department lose the post; others keep theirs.
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 岗位编号 IS NULL")), 2);
-        EXPECT_EQ(
-            count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 岗位编号 = 'Q1'")), 1);
-        EXPECT_EQ(count(QStringLiteral(
-                            "SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
-                        {when.date()}),
-                  departed ? 2 : 0);
-        // His row of the ended post is closed on the day, whether he leaves the company or stays.
-        // The department's open link is left alone.
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 = ?"), {when.date()}),
-                  1);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗说明 = '因职能部门被撤销'")),
-                  departed ? 0 : 1);
-        EXPECT_EQ(count(QStringLiteral(
-                      "SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")),
-                  1);
-    }
+    const auto d = readDepartment(db(), QStringLiteral("D"));
+    EXPECT_EQ(d->ended, when) << "the department keeps the time of day";
+    EXPECT_EQ(
+        Query::toDateTime(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P1'"))),
+        when);
+    EXPECT_EQ(value(QStringLiteral("SELECT 终止原因 FROM 职能部门new WHERE 职能部门编号 = 'D'")).toString(),
+              QStringLiteral("合并"));
+    EXPECT_EQ(value(QStringLiteral("SELECT 终止原因 FROM 岗位信息new WHERE 岗位代号 = 'P1'")).toString(),
+              QStringLiteral("因职能部门被撤销"));
+    EXPECT_EQ(Query::toDate(value(QStringLiteral("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = 'P0'"))),
+              QDate(2022, 1, 1)); // an ended post keeps its end
+    // Staff of any post of the department lose the post; others keep theirs.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 岗位编号 IS NULL")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 岗位编号 = 'Q1'")),
+              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
+              {when.date()}),
+        departed ? 2 : 0);
+    // His row of the ended post is closed on the day, whether he leaves the company or stays.
+    // The department's open link is left alone.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 = ?"), {when.date()}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗说明 = '因职能部门被撤销'")),
+              departed ? 0 : 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM 上级部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")),
+              1);
+}
+
+TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndStaysEmployed)
+{
+    revokesWithStaff(false);
+}
+
+TEST_F(RevocationTest, EndsDepartmentPostsAndStaffPostsAndMarksDeparture)
+{
+    revokesWithStaff(true);
 }
 
 TEST_F(RevocationTest, AStaffMarkedAsDepartedLeavesAsTheBrowsersDepartureLeavesHim)
 {
     // E1 holds P1 and a part-time post elsewhere, and has a current contract.
-    sql(QStringLiteral("UPDATE 岗位信息new SET 工号 = 'E1' WHERE 岗位代号 = 'P1'"));
     post(QStringLiteral("Q2"), QStringLiteral("OTHER"));
-    sql(QStringLiteral("UPDATE 岗位信息new SET 工号 = 'E1' WHERE 岗位代号 = 'Q2'"));
-    sql(QStringLiteral("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('Q2', 'E1', ?)"),
-        {false});
+    period(QStringLiteral("Q2"), QStringLiteral("E1"), false, QDate(2020, 1, 1));
     sql(QStringLiteral(
             "INSERT INTO 员工合同信息 (合同编号, 员工编号, 通过, 流转结束日期) VALUES ('HT1', 'E1', ?, ?)"),
         {true, QDateTime(QDate(2024, 1, 2), QTime(0, 0))});

@@ -6,7 +6,7 @@
 
 using namespace q;
 using namespace q::organisation::enquiry;
-using qt_test::PostTest;
+using qt_test::OlderPostTest;
 
 namespace {
 
@@ -21,12 +21,12 @@ QStringList summary(const std::vector<QStringList>& rows)
     return out;
 }
 
-class PostEnquiryTest : public PostTest
+class PostEnquiryTest : public OlderPostTest
 {
 protected:
     void SetUp() override
     {
-        PostTest::SetUp();
+        OlderPostTest::SetUp();
         department("D1", "总部");
         department("D2", "工厂", 10, "B");
         for (const auto& [no, name] : std::vector<std::pair<QString, QString>>{{"E1", "张三"},
@@ -39,26 +39,33 @@ protected:
                                                                                {"E8", "吴十"}})
             person(no, name);
         // Held main post.
-        postRow({.code = "0001", .category = "01", .name = "经理", .holder = "E1"});
+        postRow({.code = "0001", .category = "01", .name = "经理"});
         period("0001", "E1", true, QDate(2018, 6, 5));
         // Vacant, with an earlier holder.
         postRow({.code = "0002", .category = "01", .name = "助理"});
         period("0002", "E5", true, QDate(2016, 1, 1), QDate(2017, 1, 1), "离职");
+        // The posts below are as an older database left them, where the post and its holdings
+        // disagree: the enquiry shows each as stored.
         // Part-time holder named by the post, and a second open holder the post does not name.
-        postRow({.code = "0003", .category = "02", .name = "技师", .holder = "E2"});
-        period("0003", "E8", true, QDate(2017, 1, 1), QDate(2018, 12, 31), "调动");
-        period("0003", "E2", false, QDate(2019, 1, 1));
-        period("0003", "E3", QVariant(), QDate(2020, 2, 2));
+        postRow({.code = "0003", .category = "02", .name = "技师"});
+        holderColumnOnly("0003", "E2");
+        periodAsWritten("0003", "E8", true, QDate(2017, 1, 1), QDate(2018, 12, 31), "调动");
+        periodAsWritten("0003", "E2", false, QDate(2019, 1, 1));
+        periodAsWritten("0003", "E3", QVariant(), QDate(2020, 2, 2));
         // The named holder's only period has ended.
-        postRow({.code = "0004", .category = "02", .name = "技师", .holder = "E4"});
-        period("0004", "E4", true, QDate(2019, 1, 1), QDate(2020, 1, 1), "调动");
+        postRow({.code = "0004", .category = "02", .name = "技师"});
+        holderColumnOnly("0004", "E4");
+        periodAsWritten("0004", "E4", true, QDate(2019, 1, 1), QDate(2020, 1, 1), "调动");
         // Reserved for a staff number without a record.
-        postRow({.code = "0005", .category = "10", .name = "操作工", .holder = "T999"});
+        postRow({.code = "0005", .category = "10", .name = "操作工"});
+        holderColumnOnly("0005", "T999");
         // Names an employee who has no period on the post.
-        postRow({.code = "0006", .category = "10", .name = "操作工", .holder = "E6"});
+        postRow({.code = "0006", .category = "10", .name = "操作工"});
+        holderColumnOnly("0006", "E6");
         // Held, but the period has no entry date.
-        postRow({.code = "0009", .category = "01", .name = "主管", .holder = "E7"});
-        period("0009", "E7", true, QDate());
+        postRow({.code = "0009", .category = "01", .name = "主管"});
+        holderColumnOnly("0009", "E7");
+        periodAsWritten("0009", "E7", true, QDate());
         // Not listed: ended, no category row.
         postRow({.code = "0007", .category = "01", .ended = QDate(2021, 1, 1)});
         postRow({.code = "0008", .category = "99"});

@@ -37,11 +37,11 @@ protected:
         department("D2", "工厂", 10, "B", 3);
         person("E1", "张三");
         person("E2", "李四");
-        postRow({.code = "0001", .category = "02", .name = "经理", .holder = "E1"});
+        postRow({.code = "0001", .category = "02", .name = "经理"});
         period("0001", "E9", true, QDate(2015, 1, 1), QDate(2016, 1, 1), "调动");
         period("0001", "E1", true, QDate(2018, 6, 5));
         postRow({.code = "0002", .category = "01", .name = "助理"});
-        postRow({.code = "0003", .category = "10", .name = "文员", .holder = "E2"});
+        postRow({.code = "0003", .category = "10", .name = "文员"});
         period("0003", "E2", false, QDate(2019, 1, 1));
         postRow({.code = "0011", .dept = "D11", .name = "组长"});
         postRow({.code = "0021", .dept = "D2", .name = "装配工"});

@@ -12,7 +12,7 @@ using qt_test::PostTest;
 
 namespace {
 
-class PostRulesTest : public PostTest
+class PostRulesTest : public qt_test::OlderPostTest
 {
 protected:
     PostInput input()
@@ -240,7 +240,8 @@ TEST_F(PostRulesTest, EditRewritesOnlyTheChangeableColumns)
 {
     department("D1", "总部");
     department("D2", "分部");
-    postRow({.code = "0007", .serial = 3, .holder = "E9"});
+    postRow({.code = "0007", .serial = 3});
+    period("0007", "E9", true, QDate(2020, 1, 1));
     PostInput in = input();
     in.head = true;
     in.level = kLevelMiddle;
@@ -347,7 +348,7 @@ TEST_F(PostRulesTest, AReservedPostIsNeitherDeletedNorRevoked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sql("DELETE FROM 岗位信息new");
-        postRow({.code = "0001", .holder = "LS-0000001", .reservedBy = "LS-0000001"});
+        postRow({.code = "0001", .reservedBy = "LS-0000001"});
         postRow({.code = "0002"});
         EXPECT_EQ(c.act("0001"), c.refusal);
         EXPECT_EQ(state("0001"), "open");
@@ -364,9 +365,10 @@ TEST_F(PostRulesTest, RevocationEndsThePostAndClosesItsOpenHolderPeriods)
     department("D1", "总部");
     postRow({.code = "0001"});
     postRow({.code = "0002"});
-    period("0001", "E1", true, QDate(2020, 1, 1));
-    period("0001", "E2", false, QDate(2020, 2, 1));
     period("0001", "E3", true, QDate(2019, 1, 1), QDate(2019, 12, 31), "调动");
+    period("0001", "E1", true, QDate(2020, 1, 1));
+    // A second open holder, as an older database may keep one: every open period is closed.
+    periodAsWritten("0001", "E2", false, QDate(2020, 2, 1));
     period("0002", "E4", true, QDate(2020, 1, 1));
     const QString reason = QStringLiteral("机构调整'; DELETE FROM 岗位信息new; --");
 

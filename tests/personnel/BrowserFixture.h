@@ -20,21 +20,23 @@ protected:
         department("D11", "装配车间", "D1");
         department("D2", "销售部", "");
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('K1', '操作岗'), ('K2', '管理岗')");
-        post("P1", "装配工", "D1", "K1", "E1");
-        post("P2", "安全员", "D1", "K2", "E1");
-        post("P3", "质检员", "D11", "K1", "E2");
-        post("P4", "销售员", "D2", "K2", "");
+        post("P1", "装配工", "D1", "K1");
+        post("P2", "安全员", "D1", "K2");
+        post("P3", "质检员", "D11", "K1");
+        post("P4", "销售员", "D2", "K2");
         person("E1", "张三", "男", "P1");
         person("E2", "李四", "女", "P3");
         person("E3", "王五", "男", "");
         person("E4", "赵六", "女", "", QDate(2025, 1, 1));
         holding("E1", "P1", true);
-        holding("E1", "P2", false);
+        holding("E1", "P2", false, {}, partTimeEntered);
         holding("E2", "P3", true);
         contract("HT1", "E1", today().addDays(100), true, true);
     }
 
     static QDate today() { return QDate::currentDate(); }
+    // The day E1 entered his part-time post P2 (a test may set it before SetUp).
+    QDate partTimeEntered = QDate(2024, 1, 1);
 
     void department(const QString& code, const QString& name, const QString& parent)
     {
@@ -42,24 +44,26 @@ protected:
         sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES (?, ?, ?)",
             {code, parent, QDate(2020, 1, 1)});
     }
-    void post(const QString& code, const QString& name, const QString& dept, const QString& category,
-              const QString& holder)
+    // A post; its holder is named by the holdings (holding).
+    void post(const QString& code, const QString& name, const QString& dept, const QString& category)
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES (?, ?, ?, "
-            "?, ?)",
-            {code, name, dept, category, q::nullIfEmpty(holder)});
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, ?)",
+            {code, name, dept, category});
     }
-    void person(const QString& no, const QString& name, const QString& sex, const QString& post,
-                const QDate& left = {})
+    qint64 person(const QString& no, const QString& name, const QString& sex, const QString& post,
+                  const QDate& left = {})
     {
-        sql("INSERT INTO 员工档案 (工号, 姓名, 性别, 员工类别, 岗位编号, 离职日期) VALUES (?, ?, ?, "
-            "'正式工', ?, ?)",
-            {no, name, sex, q::nullIfEmpty(post), left.isValid() ? QVariant(left) : QVariant()});
+        return newRecord(db(), no, {"姓名", "性别", "员工类别", "岗位编号", "离职日期"},
+                         {name, sex, QStringLiteral("正式工"), q::nullIfEmpty(post),
+                          left.isValid() ? QVariant(left) : QVariant()});
     }
-    void holding(const QString& no, const QString& post, bool main)
+    // He enters the post through the post holdings' owner, and leaves it on `left` when given.
+    void holding(const QString& no, const QString& post, bool main, const QDate& left = {},
+                 const QDate& entered = QDate(2024, 1, 1))
     {
-        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)",
-            {post, no, main, QDate(2024, 1, 1)});
+        q::Transaction t(db());
+        holdPost(db(), post, no, main, entered, left);
+        t.commit();
     }
     // A contract; an approved one has ended its circulation unless inApproval.
     void contract(const QString& number, const QString& no, const QDate& end, bool submitted, bool approved,

@@ -4,6 +4,7 @@
 // categories 正式工 (numbered by rule 18) and 临时工 (no rule, changed by personnel only).
 
 #include "PersonnelFixture.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/record/EmployeeRecordFields.h"
 
 namespace qt_test {
@@ -26,11 +27,30 @@ protected:
         sql("UPDATE 员工类别 SET 人事部门修改 = ? WHERE 类别编号 = '02'", {true});
     }
 
+    // A post of D1, held from 2020 by `holder` or reserved for the waiting hire `reserved`
+    // (either may be null), through the post holdings' owner.
     void post(const QString& code, const QString& name, const QVariant& holder, const QVariant& reserved)
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号, 拟入岗员工编号) "
-            "VALUES (?, ?, 'D1', 'C1', ?, ?)",
-            {code, name, holder, reserved});
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, 'D1', "
+            "'C1')",
+            {code, name});
+        q::Transaction t(db());
+        if (!holder.isNull())
+            q::organisation::enterPost(db(), {code, holder.toString(), true, QDate(2020, 1, 1)});
+        if (!reserved.isNull())
+            q::organisation::reservePost(db(), code, reserved.toString());
+        t.commit();
+    }
+
+    // The person enters the post on `day` through the post holdings' owner, and leaves it on
+    // `left` when given.
+    qint64 enters(const QString& post, const QString& staffNo, bool main, const QDate& day,
+                  const QDate& left = {})
+    {
+        q::Transaction t(db());
+        const qint64 id = holdPost(db(), post, staffNo, main, day, left);
+        t.commit();
+        return id;
     }
 
     // A filled form that passes the save button's checks.

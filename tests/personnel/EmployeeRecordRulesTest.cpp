@@ -14,6 +14,7 @@
 #include "organisation/PostRules.h"
 #include "personnel/browser/RecordDetailRules.h"
 #include "personnel/browser/RecordsBrowserRules.h"
+#include "personnel/record/CardHoldings.h"
 #include "personnel/record/SideRecords.h"
 #include "personnel/settings/StaffNumber.h"
 #include "shell/LoginRules.h"
@@ -144,7 +145,7 @@ TEST_F(EmployeeRecordRules, ANewRecordIsAllOrNothingWhenTheLogFails)
     failWritesOf("员工岗位调动信息", "工号", "E001");
     EXPECT_THROW(saveNewRecord(db(), newRecord("E001")), DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'E001'"), 0);
     EXPECT_TRUE(cell("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'P1'").isNull());
 }
 
@@ -280,7 +281,7 @@ TEST_F(EmployeeRecordRules, AnUnplacedPersonIsSavedWithoutAPost)
     const NewRecordResult r = saveNewRecord(db(), n);
     ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
     EXPECT_TRUE(cell("SELECT 岗位编号 FROM 员工档案 WHERE ID = ?", {r.id}).isNull());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'E001'"), 0);
 }
 
 TEST_F(EmployeeRecordRules, AGeneratedNumberIsDrawnAndItsCounterAdvancedInTheSave)
@@ -526,9 +527,14 @@ TEST_F(EmployeeRecordRules, ARecordLoadsOnceWithItsFirstPostAndBankCard)
     const qint64 id = saved("E001"); // holds P1 of D1
     sql("INSERT INTO 银行卡设置 (员工编号, 银行, 卡名, 卡号) VALUES ('E001', '工商银行', '工资卡', '6222'), "
         "('E001', '建设银行', '备用卡', '6217'), ('E002', '农业银行', '工资卡', '6228')");
-    sql("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES ('E001', 'K1'), ('E001', 'K2')");
-    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P3', 'E001', ?, ?)",
-        {false, QDate(2024, 6, 1)}); // a second open post of the department
+    {
+        // Two cards in his card history, the first handed back when the second was issued.
+        Transaction t(db());
+        ASSERT_EQ(holdCard(db(), id, "K1", QDate(2024, 3, 1), HoldingFrom::Day), QString());
+        ASSERT_EQ(holdCard(db(), id, "K2", QDate(2024, 5, 1), HoldingFrom::Day), QString());
+        t.commit();
+    }
+    enters("P3", "E001", false, QDate(2024, 6, 1)); // a second open post of the department
     for (const char* node : {"D1 生产部", "未入岗人员"}) {
         const LoadedRecord l = loadRecord(db(), id, QString::fromUtf8(node));
         ASSERT_TRUE(l.found) << node;
@@ -616,15 +622,10 @@ TEST_F(EmployeeRecordRules, SideRowsAreWrittenReadAndDeletedByTheirOwner)
 
 TEST_F(EmployeeRecordRules, ThePostHistoryListsCurrentStaysOrAll)
 {
-    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P1', 'E001', ?, "
-        "'2024-01-01')",
-        {true});
-    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) "
-        "VALUES ('P2', 'E001', ?, '2020-01-01', '2023-12-31')",
-        {false});
-    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES ('P3', 'E001', ?, "
-        "'2025-01-01')",
-        {false});
+    post("P4", "包装工", QVariant(), QVariant());
+    enters("P1", "E001", true, QDate(2024, 1, 1));
+    enters("P4", "E001", false, QDate(2020, 1, 1), QDate(2023, 12, 31));
+    enters("P3", "E001", false, QDate(2025, 1, 1));
     auto stays = postHistory(db(), "E001", false);
     ASSERT_EQ(stays.size(), 2u);
     EXPECT_EQ(stays[0].postCode, "P3");

@@ -45,9 +45,12 @@ protected:
     // The post's holder is gone from it (a move elsewhere): it is free for the next record.
     void freePost(const char* post)
     {
-        sql("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = ?", {QString::fromUtf8(post)});
-        sql("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 岗位代号 = ? AND 离岗日期 IS NULL",
-            {QDateTime(QDate(2024, 1, 31), QTime(0, 0)), QString::fromUtf8(post)});
+        q::Transaction t(db());
+        for (const q::organisation::PostHolding& h :
+             q::organisation::holdingsOfPost(db(), QString::fromUtf8(post)))
+            if (!h.left.isValid())
+                q::organisation::endHolding(db(), h.id, QDate(2024, 1, 31), QStringLiteral("调动"));
+        t.commit();
     }
     void SetUp() override
     {

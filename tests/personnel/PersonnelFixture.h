@@ -4,6 +4,7 @@
 // PersonnelWindowFixture.h.
 
 #include "DbFixture.h"
+#include "People.h"
 
 #include <QVariant>
 
@@ -33,10 +34,10 @@ protected:
                                       {ruleCode, q::nullIfEmpty(dept), q::nullIfEmpty(deptText),
                                        q::nullIfEmpty(post), q::nullIfEmpty(postText), serial});
     }
-    void employee(const QString& staffNo, const QString& categoryName = QStringLiteral("正式工"))
+    qint64 employee(const QString& staffNo, const QString& categoryName = QStringLiteral("正式工"))
     {
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, ?)",
-            {staffNo, QStringLiteral("某人"), categoryName});
+        return newRecord(db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("员工类别")},
+                         {QStringLiteral("某人"), categoryName});
     }
     int count(const QString& sqlText, const std::vector<QVariant>& params = {})
     {

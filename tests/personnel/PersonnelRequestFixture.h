@@ -6,6 +6,7 @@
 //   requests without a post take path '999' (P3 first, then P4).
 
 #include "BrowserFixture.h"
+#include "organisation/PostHoldings.h"
 
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/requests/PersonnelRequests.h"
@@ -52,17 +53,22 @@ protected:
             sql("UPDATE 员工档案Temp SET 工号 = ? WHERE ID = ?", {temporaryNo(id), id});
         return id;
     }
+    // The post reserved for the waiting hire, as staging his hire reserves it.
+    void reserve(const QString& post, const QString& tempNo)
+    {
+        q::Transaction t(db());
+        q::organisation::reservePost(db(), post, tempNo);
+        t.commit();
+    }
     static QString temporaryNo(qint64 id) { return QStringLiteral("LS-%1").arg(id, 6, 10, QLatin1Char('0')); }
 
     // An employee on probation until `end`, with his main post; 提交部门 as given.
     qint64 onProbation(const QString& no, const QString& name, const QString& post, const QString& by = "D1",
                        const QDate& end = QDate(2026, 6, 30))
     {
-        return db().insertReturningId(
-            "INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号, 试用期, 试用期截止日期, 提交部门) VALUES "
-            "(?, ?, "
-            "'正式工', ?, 1, ?, ?)",
-            {no, name, q::nullIfEmpty(post), end.isValid() ? QVariant(end) : QVariant(), q::nullIfEmpty(by)});
+        return newRecord(db(), no, {"姓名", "员工类别", "岗位编号", "试用期", "试用期截止日期", "提交部门"},
+                         {name, QStringLiteral("正式工"), q::nullIfEmpty(post), 1,
+                          end.isValid() ? QVariant(end) : QVariant(), q::nullIfEmpty(by)});
     }
 
     QVariant value(const QString& sqlText, const std::vector<QVariant>& params = {})

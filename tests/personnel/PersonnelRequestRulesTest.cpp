@@ -281,7 +281,7 @@ TEST_F(RequestRules, WithdrawingAHireTakesItsSideRowsAndPhotoAndFreesItsPost)
 {
     const qint64 id = stage(RequestKind::Hire, "新人", "P4");
     const QString no = temporaryNo(id);
-    sql("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = ? WHERE 岗位代号 = 'P4'", {no, no});
+    reserve("P4", no);
     for (const char* table : {"社会关系new_temp", "操作证New_temp", "工作经历new_temp", "教育经历new_temp"})
         sql(QStringLiteral("INSERT INTO %1 (TempID) VALUES (?)").arg(table), {id});
     sql("INSERT INTO 员工录用照片 (工号, 照片) VALUES (?, ?)", {no, QByteArray("jpg")});
@@ -312,8 +312,7 @@ TEST_F(RequestRules, ASubmittedRequestIsNotWithdrawn)
 TEST_F(RequestRules, AWithdrawalIsAllOrNothing)
 {
     const qint64 id = stage(RequestKind::Hire, "新人", "P4");
-    sql("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = ? WHERE 岗位代号 = 'P4'",
-        {temporaryNo(id), temporaryNo(id)});
+    reserve("P4", temporaryNo(id));
     failWritesOf("岗位信息new", "岗位代号", "P4");
     EXPECT_THROW(withdrawRequest(db(), id), q::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp WHERE ID = ?", {id}), 1);

@@ -22,6 +22,7 @@ class DetailWindow : public BrowserTest, protected PersonnelDriving
 protected:
     void SetUp() override
     {
+        partTimeEntered = QDate(2025, 1, 1);
         BrowserTest::SetUp();
         registerPersonnelWindows();
         sql("UPDATE 员工档案 SET 公积金基数 = ?, 兵役 = 0, 军种 = '海军', 身份证号码 = "
@@ -35,7 +36,6 @@ protected:
             {true});
         sql("INSERT INTO 奖惩记录 (员工编号, 奖惩, 奖惩名称) VALUES ('E1', 1, 'A奖'), ('E1', 0, 'B罚'), "
             "('E1', 0, 'A罚')");
-        sql("UPDATE 岗位员工new SET 入岗日期 = ? WHERE 岗位代号 = 'P2'", {QDate(2025, 1, 1)});
     }
     void TearDown() override
     {

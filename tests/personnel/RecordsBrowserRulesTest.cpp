@@ -50,7 +50,6 @@ TEST_F(BrowserRules, AccessLevelFollowsThePersonnelRightOfTheDepartmentAndItsPos
 TEST_F(BrowserRules, ADepartmentListsTheHoldersOfItsOwnPostsOncePerPost)
 {
     person("E10", "钱七", "男", "P4");
-    sql("UPDATE 岗位信息new SET 工号 = 'E10' WHERE 岗位代号 = 'P4'");
     holding("E10", "P4", true);
     EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D1", "生产部")), (QStringList{"E1", "E1"}));
     EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D11", "装配车间")), (QStringList{"E2"}));
@@ -64,7 +63,7 @@ TEST_F(BrowserRules, ADepartmentListsTheHoldersOfItsOwnPostsOncePerPost)
 
 TEST_F(BrowserRules, RowsShowTheDepartmentPostNumberAndContractOfThePerson)
 {
-    sql("UPDATE 员工档案 SET 正式工号 = 'F001' WHERE 工号 = 'E1'");
+    qt_test::giveFormal(db(), db().scalar("SELECT ID FROM 员工档案 WHERE 工号 = 'E1'").toLongLong(), "F001");
     const QDate today = BrowserTest::today();
     const QStringList placed = employeeRowCells(employeeRows(db(), departmentEmployees(db(), "D1", "生产部")).at(0), today);
     EXPECT_EQ(placed.mid(0, 4), (QStringList{"生产部", "装配工", "F001", "张三"}));
@@ -183,10 +182,11 @@ TEST_F(BrowserRules, DeletingAnUnplacedPersonTakesHisRecordPhotoAndSideRecords)
 TEST_F(BrowserRules, APersonWhoEverHeldAPostIsNotDeleted)
 {
     person("E5", "孙八", "男", "");
-    holding("E5", "P4", true);
-    sql("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = 'E5'", {QDate(2025, 6, 30)}); // left it since
+    holding("E5", "P4", true, QDate(2025, 6, 30)); // left it since
     person("E6", "周九", "男", "");
-    sql("UPDATE 岗位信息new SET 工号 = 'E6' WHERE 岗位代号 = 'P4'"); // holds a post without a post row
+    // Named as a post's holder without a holding, as an older database may name him (no rule
+    // names a holder without one): still placed.
+    sql("UPDATE 岗位信息new SET 工号 = 'E6' WHERE 岗位代号 = 'P4'");
     const std::vector<std::pair<QString, QString>> cases = {
         {"E1", kPlacedCannotBeDeleted}, // holds posts
         {"E5", kPlacedCannotBeDeleted}, {"E6", kPlacedCannotBeDeleted},

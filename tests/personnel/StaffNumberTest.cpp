@@ -191,7 +191,7 @@ TEST_F(StaffNumber, FormalModeCountsWithTheFormalSerialAndNumbers)
     category("01", "正式工", "18");
     const qint64 id = counter("18", "", "", "", "", 50);
     sql("UPDATE 员工工号编码规则 SET 正式流水号 = 2 WHERE ID = ?", {id});
-    sql("INSERT INTO 员工档案 (工号, 正式工号) VALUES ('T1', '18003')");
+    qt_test::giveFormal(db(), qt_test::newRecord(db(), "T1"), "18003");
     employee("18004"); // another's staff number: a formal number names nobody else either
 
     const StaffNumberResult r = q::personnel::NextStaffNumber(db(), "正式工", "", "", true);
@@ -243,10 +243,12 @@ TEST_F(StaffNumber, ClaimCountsFromTheSerialOfItsKindAndStepsOverNumbersOfThatKi
         sql("DELETE FROM 员工工号编码规则");
         const qint64 id = counter("18", "", "", "", "", c.serial);
         sql("UPDATE 员工工号编码规则 SET 正式流水号 = 流水号");
-        if (c.staffNo)
-            sql("INSERT INTO 员工档案 (工号, 姓名, 正式工号) VALUES (?, '某人', ?)",
-                {QString::fromUtf8(c.staffNo),
-                 c.formalNo ? QVariant(QString::fromUtf8(c.formalNo)) : QVariant()});
+        if (c.staffNo) {
+            const qint64 him =
+                qt_test::newRecord(db(), QString::fromUtf8(c.staffNo), {"姓名"}, {QStringLiteral("某人")});
+            if (c.formalNo)
+                qt_test::giveFormal(db(), him, QString::fromUtf8(c.formalNo));
+        }
         const StaffNumberResult r = q::personnel::ClaimStaffNumber(db(), "正式工", "", "", c.formal);
         ASSERT_TRUE(r.ok()) << c.name;
         EXPECT_EQ(r.number, QString::fromUtf8(c.expected)) << c.name;

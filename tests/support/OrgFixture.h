@@ -3,6 +3,7 @@
 // organisation.
 
 #include "DbFixture.h"
+#include "People.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -51,10 +52,23 @@ protected:
     {
         return value(sqlText, params).toInt();
     }
-    void employee(const QString& no, const QString& post)
+    qint64 employee(const QString& no, const QString& post)
     {
-        sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 岗位编号) VALUES (?, ?, ?)"),
-            {no, QStringLiteral("员工") + no, post});
+        return newRecord(db(), no, {QStringLiteral("姓名"), QStringLiteral("岗位编号")},
+                         {QStringLiteral("员工") + no, post});
+    }
+    // A holder period entered (and left, when `left` is valid) through the post holdings'
+    // owner, which names the holder on the post while the period is open. A post's periods
+    // are given oldest first, as they happened.
+    qint64 period(const QString& post, const QString& staff, bool main, const QDate& entered,
+                  const QDate& left = {}, const QString& note = {})
+    {
+        q::Transaction t(db());
+        const qint64 id = q::organisation::enterPost(db(), {post, staff, main, entered});
+        if (left.isValid())
+            q::organisation::endHolding(db(), id, left, note);
+        t.commit();
+        return id;
     }
 };
 

@@ -33,31 +33,44 @@ protected:
         QString name = QStringLiteral("职员");
         qint64 serial = 0; // 0: from the code
         QDate ended;
-        QString holder; // 岗位信息new.工号
         int head = 0;
         QVariant level;
         QDate setup = QDate(2020, 1, 1);
-        QString reservedBy; // 拟入岗员工编号: a waiting hire's temporary number
+        QString reservedBy; // a waiting hire's temporary number: the post reserved for him
     };
+    // A post; its holder comes from the holdings (period), a reservation from the holdings'
+    // owner as a staged hire makes it.
     void postRow(const P& p)
     {
         sql("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 职能部门代号, 岗位类别代号, 主要职责, "
-            "起始日期,"
-            " 层次, 部门主管, 备注, 终止日期, 工号, 拟入岗员工编号) VALUES (?, ?, ?, ?, ?, '职责', ?, ?, ?, "
-            "'', ?, ?, "
-            "?)",
+            "起始日期, 层次, 部门主管, 备注, 终止日期) VALUES (?, ?, ?, ?, ?, '职责', ?, ?, ?, '', ?)",
             {p.code, p.serial ? p.serial : p.code.toLongLong(), p.name, p.dept, p.category, p.setup, p.level,
-             p.head, p.ended.isValid() ? QVariant(p.ended) : QVariant(),
-             p.holder.isEmpty() ? QVariant() : QVariant(p.holder),
-             p.reservedBy.isEmpty() ? QVariant() : QVariant(p.reservedBy)});
+             p.head, p.ended.isValid() ? QVariant(p.ended) : QVariant()});
+        if (!p.reservedBy.isEmpty()) {
+            q::Transaction t(db());
+            q::organisation::reservePost(db(), p.code, p.reservedBy);
+            t.commit();
+        }
     }
-    void person(const QString& no, const QString& name)
+    qint64 person(const QString& no, const QString& name)
     {
-        sql("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)", {no, name});
+        return newRecord(db(), no, {QStringLiteral("姓名")}, {name});
     }
-    // A holder period; left invalid = still held.
-    void period(const QString& post, const QString& staff, const QVariant& main, const QDate& entered,
-                const QDate& left = {}, const QString& note = {})
+};
+
+// Posts and holders as an older database or a writer that went around the holdings' owner
+// left them, which no rule of this system makes: a holder column naming somebody without
+// a holding, two open holdings of one post, a holding without an entry day or without its
+// main-post flag. The readers must show such rows as they are.
+class OlderPostTest : public PostTest
+{
+protected:
+    void holderColumnOnly(const QString& post, const QString& staff)
+    {
+        sql("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?", {staff, post});
+    }
+    void periodAsWritten(const QString& post, const QString& staff, const QVariant& main,
+                         const QDate& entered, const QDate& left = {}, const QString& note = {})
     {
         sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期, 离岗说明) VALUES (?, "
             "?, ?, ?, ?, ?)",

@@ -128,11 +128,13 @@ TEST_F(HireRules, AHireAndARevocationOfItsPostAtOnceNeverLeaveAHireOnAnEndedPost
     const QDateTime when(QDate(2026, 4, 1), QTime(9, 0));
     for (bool hireFirst : {true, false}) {
         SCOPED_TRACE(hireFirst);
-        sql("UPDATE 岗位信息new SET 终止日期 = NULL, 终止原因 = NULL, 工号 = NULL, 拟入岗员工编号 = NULL "
-            "WHERE 岗位代号 = 'K1'");
-        sql("DELETE FROM 员工档案Temp");
         QString hired, revoked;
-        const auto hire = [&](q::Db& d) { hired = stageHire(d, entry()).refusal; };
+        qint64 staged = 0;
+        const auto hire = [&](q::Db& d) {
+            const HireSaved s = stageHire(d, entry());
+            hired = s.refusal;
+            staged = s.id;
+        };
         const auto revoke = [&](q::Db& d) { revoked = q::organisation::posts::revokePost(d, "K1", when, "撤"); };
         EXPECT_EQ(hireFirst ? oneAfterTheOther(hire, revoke) : oneAfterTheOther(revoke, hire), QString());
         EXPECT_EQ(hired, hireFirst ? QString() : q::organisation::posts::kPostEnded);
@@ -141,6 +143,9 @@ TEST_F(HireRules, AHireAndARevocationOfItsPostAtOnceNeverLeaveAHireOnAnEndedPost
                         "AND COALESCE(拟入岗员工编号, '') <> ''"),
                   0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), hireFirst ? 1 : 0);
+        // The hire withdrawn gives the post back for the other order.
+        if (hired.isEmpty() && staged)
+            ASSERT_EQ(q::personnel::withdrawRequest(db(), staged), QString());
     }
     EXPECT_EQ(hirePostChoices(db(), "D1", {}), QStringList({"K2 岗位K2"})); // K1 ended
 }
@@ -226,14 +231,16 @@ TEST_F(HireRules, EntryChecksRefuseInTheirOrder)
 
 TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
 {
-    sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码, 入职日期, 离职日期, 离职原因, 离职类别) "
-        "VALUES ('F1', '旧人', '111', ?, ?, '家事', '辞职')",
-        {QDate(2020, 1, 2), QDate(2022, 5, 6)});
-    sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES ('F2', '现任', '222')");
-    // Two rows with one number, one of them current: still employed.
-    sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES ('F3', '在职', '333')");
-    sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码, 离职日期) VALUES ('F4', '走了', '333', ?)",
-        {QDate(2021, 1, 1)});
+    using qt_test::newRecord;
+    newRecord(db(), "F1", {"姓名", "身份证号码", "入职日期", "离职日期", "离职原因", "离职类别"},
+              {QStringLiteral("旧人"), QStringLiteral("111"), QDate(2020, 1, 2), QDate(2022, 5, 6),
+               QStringLiteral("家事"), QStringLiteral("辞职")});
+    newRecord(db(), "F2", {"姓名", "身份证号码"}, {QStringLiteral("现任"), QStringLiteral("222")});
+    // Two rows with one number, as an older database may keep them, one of them current: still
+    // employed.
+    newRecord(db(), "F3", {"姓名", "身份证号码"}, {QStringLiteral("在职"), QStringLiteral("333")});
+    newRecord(db(), "F4", {"姓名", "身份证号码", "离职日期"},
+              {QStringLiteral("走了"), QStringLiteral("333"), QDate(2021, 1, 1)});
     // A person staged for hiring is not hired again (his hire is still to be decided).
     staged();
     const QString stagedId = value("SELECT 身份证号码 FROM 员工档案Temp").toString();
@@ -510,8 +517,6 @@ TEST_F(HireRules, AReligionOfBlanksIsNoReligionWhenStaged)
         return v.isNull() ? QStringLiteral("-") : v.toString();
     };
     for (const Case& c : cases) {
-        sql("DELETE FROM 员工档案Temp");
-        sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 岗位代号 = 'K1'");
         HireEntry e = entry();
         e.values["cobZJ"] = QString::fromUtf8(c.typed);
         const HireSaved s = stageHire(db(), e);
@@ -519,6 +524,7 @@ TEST_F(HireRules, AReligionOfBlanksIsNoReligionWhenStaged)
         EXPECT_EQ(religion(s.id), c.staged) << c.typed;
         ASSERT_EQ(saveHireChange(db(), s.id, e, s.stamp).refusal, "") << c.typed;
         EXPECT_EQ(religion(s.id), c.changed) << c.typed;
+        ASSERT_EQ(q::personnel::withdrawRequest(db(), s.id), QString()) << c.typed; // K1 free again
     }
 }
 

@@ -153,7 +153,8 @@ TEST_F(HireWindow, ANewHireIsCheckedStagedOnceAndListedInTheBrowser)
 
 TEST_F(HireWindow, APersonStillEmployedIsRefusedAndAFormerOneAskedFor)
 {
-    sql("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES ('X1', '在职', '110101198002150013')");
+    qt_test::newRecord(db(), "X1", {"姓名", "身份证号码"},
+                       {QStringLiteral("在职"), QStringLiteral("110101198002150013")});
     frm员工录用信息* w = openNew();
     ASSERT_NE(w, nullptr);
     fillEntries(w);

@@ -27,7 +27,7 @@ protected:
         post("P1", "D1");
         post("P2", "D2");
         post("P3", "D1");
-        sql("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E1', '张三')");
+        newRecord(db(), "E1", {"姓名"}, {QStringLiteral("张三")});
         giveHolder(db(), "P1", "E1");
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('01', '管理'), ('02', '技术')");
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('Y1', '正式工'), ('Y2', '临时工')");

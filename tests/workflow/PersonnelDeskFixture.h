@@ -38,7 +38,11 @@ protected:
             {name, QDate(2026, 3, 1), QVariant::fromValue(q::Money::parse(u"3000.5").value())});
         const QString temp = QStringLiteral("LS-%1").arg(id, 6, 10, QLatin1Char('0'));
         sql("UPDATE 员工档案Temp SET 工号 = ? WHERE ID = ?", {temp, id});
-        sql("UPDATE 岗位信息new SET 工号 = ?, 拟入岗员工编号 = ? WHERE 岗位代号 = 'K1'", {temp, temp});
+        {
+            q::Transaction t(db());
+            q::organisation::reservePost(db(), QStringLiteral("K1"), temp);
+            t.commit();
+        }
         if (withSides) {
             sql("INSERT INTO 社会关系new_temp (TempID, 姓名, 关系) VALUES (?, '李四', '父亲')", {id});
             sql("INSERT INTO 教育经历new_temp (TempID, 开始时间, 结束时间, 毕业学校, 脱产) VALUES (?, "
@@ -59,10 +63,10 @@ protected:
     qint64 stageChange(const QString& staffNo = QStringLiteral("E1"))
     {
         if (!count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?", {staffNo}))
-            sql("INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 岗位薪金, 帐号密码, 开户银行) VALUES (?, "
-                "'旧名', 'K1', ?, "
-                "'hash', '工行')",
-                {staffNo, QVariant::fromValue(q::Money::parse(u"3000").value())});
+            newRecord(db(), staffNo, {"姓名", "岗位编号", "岗位薪金", "帐号密码", "开户银行"},
+                      {QStringLiteral("旧名"), QStringLiteral("K1"),
+                       QVariant::fromValue(q::Money::parse(u"3000").value()), QStringLiteral("hash"),
+                       QStringLiteral("工行")});
         return db().insertReturningId("INSERT INTO 员工档案Temp (类型, 工号, 姓名, 岗位编号, 提交部门, 部门, "
                                       "CzyDH, 岗位薪金, 开户银行) VALUES "
                                       "('档案信息修改', ?, '新名', 'K1', 'D1', 'D1', 'E0', ?, '农行')",
@@ -70,10 +74,9 @@ protected:
     }
     qint64 stageConfirmation()
     {
-        return db().insertReturningId("INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 提交部门, 员工类别, "
-                                      "试用期, 试用情况) VALUES ('P1', '王五', "
-                                      "'K1', 'D1', '正式工', 1, '良好')",
-                                      {});
+        return newRecord(db(), "P1", {"姓名", "岗位编号", "提交部门", "员工类别", "试用期", "试用情况"},
+                         {QStringLiteral("王五"), QStringLiteral("K1"), QStringLiteral("D1"),
+                          QStringLiteral("正式工"), 1, QStringLiteral("良好")});
     }
     qint64 stage(Kind k)
     {

@@ -364,16 +364,20 @@ TEST_F(DeskRules, AHireWhoseReservedPostEndedIsRefusedAndNotApplied)
     EXPECT_EQ(r.refusal, q::workflow::desk::kHirePostEnded);
     EXPECT_EQ(state(FlowKind::Hire, id), "pending");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E100'"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = 'K1'"), 0);
 }
 
 TEST_F(DeskRules, AHireWhosePostWasReleasedGetsNoHolding)
 {
     const qint64 id = submitted(Kind::Hire);
-    sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL");
+    {
+        q::Transaction t(db());
+        q::organisation::releaseReservations(db(), QStringLiteral("LS-%1").arg(id, 6, 10, QLatin1Char('0')));
+        t.commit();
+    }
     ASSERT_EQ(agree(Kind::Hire, id, typed("E100")).refusal, "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E100'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = 'K1'"), 0);
     EXPECT_TRUE(value("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'K1'").isNull());
 }
 
@@ -397,9 +401,9 @@ TEST_F(DeskRules, AnApprovedChangeIsCopiedOntoItsEmployeeOnly)
 TEST_F(DeskRules, AnApprovedChangeKeepsTheDocumentTypeAndForeignFlagTheCopyDoesNotCarry)
 {
     pathStep(FlowKind::RecordChange, 1, "A1");
-    const qint64 employeeId = db().insertReturningId(
-        "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 证件名, 外籍) VALUES ('E1', '旧名', 'K1', '护照', 1)",
-        {});
+    const qint64 employeeId =
+        qt_test::newRecord(db(), "E1", {"姓名", "岗位编号", "证件名", "外籍"},
+                           {QStringLiteral("旧名"), QStringLiteral("K1"), QStringLiteral("护照"), 1});
     const q::personnel::LoadedRecord loaded = q::personnel::loadRecord(db(), employeeId, "D1 办公室");
     q::personnel::RecordValues v = loaded.values;
     v["txtName"] = "新名";
@@ -440,8 +444,9 @@ TEST_F(DeskRules, AConfirmationGetsAFormalNumberOnlyWhenSwitchedOn)
     EXPECT_EQ(value("SELECT 正式流水号 FROM 员工工号编码规则").toInt(), 1);
     EXPECT_TRUE(value("SELECT 流水号 FROM 员工工号编码规则").isNull());
 
-    const qint64 other = db().insertReturningId(
-        "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 提交部门) VALUES ('P2', '赵六', 'K1', 'D1')", {});
+    const qint64 other =
+        qt_test::newRecord(db(), "P2", {"姓名", "岗位编号", "提交部门"},
+                           {QStringLiteral("赵六"), QStringLiteral("K1"), QStringLiteral("D1")});
     ASSERT_EQ(submit(FlowKind::Confirmation, other).outcome, Outcome::Submitted);
     ASSERT_EQ(agree(Kind::Confirmation, other).refusal, "");
     EXPECT_EQ(state(FlowKind::Confirmation, other), "approved");
@@ -469,8 +474,9 @@ TEST_F(DeskRules, ATypedNumberIsTakenTrimmedAndRefusedWhileAnyoneHoldsIt)
     // staff number.
     const qint64 first = submitted(Kind::Confirmation);
     ASSERT_EQ(agree(Kind::Confirmation, first, typed("F1"), "A1", true).refusal, "");
-    const qint64 second = db().insertReturningId(
-        "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 提交部门) VALUES ('P2', '钱七', 'K1', 'D1')", {});
+    const qint64 second =
+        qt_test::newRecord(db(), "P2", {"姓名", "岗位编号", "提交部门"},
+                           {QStringLiteral("钱七"), QStringLiteral("K1"), QStringLiteral("D1")});
     ASSERT_EQ(submit(FlowKind::Confirmation, second).outcome, Outcome::Submitted);
     for (const char* held : {" F1", "E100"})
         EXPECT_EQ(agree(Kind::Confirmation, second, typed(held), "A1", true).refusal, kNumberTaken) << held;
@@ -704,7 +710,7 @@ TEST_F(DeskRules, TwoApproversAgreeingToOneHireApplyItOnce)
     ASSERT_EQ(failure, "");
     EXPECT_EQ(int(results[0].outcome == Outcome::Approved) + int(results[1].outcome == Outcome::Approved), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 IN ('N1', 'N2')"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位员工new WHERE 岗位代号 = 'K1'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 社会关系new"), 1);
 }
 

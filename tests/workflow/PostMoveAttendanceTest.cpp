@@ -14,6 +14,8 @@
 #include "attendance/setup/MembershipRules.h"
 
 #include <functional>
+#include <tuple>
+#include <vector>
 
 using namespace q::workflow;
 
@@ -50,13 +52,6 @@ public:
                 if (l.staffNo == "E1")
                     out << QString::number(type) + ":" + l.postCode;
         return out;
-    }
-    void startOver()
-    {
-        sql("DELETE FROM 员工考勤部门设置");
-        sql("DELETE FROM 员工岗位调动信息");
-        sql("DELETE FROM 岗位员工new");
-        sql("UPDATE 岗位信息new SET 工号 = NULL");
     }
     // The departments whose register lists E1 on `day`; both daily lists must agree.
     QStringList inRegister(const QDate& day)
@@ -139,9 +134,9 @@ TEST_F(PostMoveAttendance, TheNewAttendanceTypeCoversThePostsCategory)
 
 // Every month of the employee is on exactly one sheet of each post he moves off or onto, ticked
 // or not, and the register lists him every day of that month in that sheet's department.
-TEST_F(PostMoveAttendance, EachMonthIsOnOneSheetAndInOneDailyList)
+static const std::vector<MonthsCase>& monthsCases()
 {
-    const MonthsCase cases[] = {
+    static const std::vector<MonthsCase> cases = {
         {"transfer, March kept on the old post",
          [](PostMoveAttendance& t) {
              EXPECT_EQ(makePostMove(t.db(), t.transfer("101", "202", "E1", QDate(2026, 3, 15)), kOp).refusal,
@@ -197,115 +192,142 @@ TEST_F(PostMoveAttendance, EachMonthIsOnOneSheetAndInOneDailyList)
          {"1:101,2:201", "2:201,2:202", "2:201,2:202", "2:201,2:202"},
          1},
     };
-    for (const MonthsCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        startOver();
-        holds("101", true, false);
-        holds("201", false, false);
-        c.act(*this);
-        EXPECT_EQ(monthsAround(c.moveDay), c.expected);
-    }
+    return cases;
 }
+
+// Each case on a database of its own.
+class MonthsOfAMove : public PostMoveAttendance, public ::testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(MonthsOfAMove, EachMonthIsOnOneSheetAndInOneDailyList)
+{
+    const MonthsCase& c = monthsCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    holds("101", true, false);
+    holds("201", false, false);
+    c.act(*this);
+    EXPECT_EQ(monthsAround(c.moveDay), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(PostMoveAttendance, MonthsOfAMove,
+                         ::testing::Range<size_t>(0, monthsCases().size()));
 
 // Both departments attended by hours: the hour sheets take their members by the same months as
 // the day sheets, so that a mover's month is on the hour sheet of exactly one type, ticked or
 // not, and on the one whose day sheet holds him.
-TEST_F(PostMoveAttendance, EachMonthIsOnOneHourSheet)
+class HourMonthsOfAMove : public PostMoveAttendance, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(HourMonthsOfAMove, EachMonthIsOnOneHourSheet)
+{
+    const bool kept = GetParam();
+    SCOPED_TRACE(kept ? "March kept on the old post" : "March on the new post");
     ASSERT_EQ(q::attendance::saveHourPairs(db(), {{"D1", "01"}, {"D2", "01"}}, QDate(2026, 1, 1), kOp), QString());
-    for (const bool kept : {true, false}) {
-        SCOPED_TRACE(kept ? "March kept on the old post" : "March on the new post");
-        startOver();
-        holds("101", true, false);
-        PostMove m = transfer("101", "202", "E1", QDate(2026, 3, 15));
-        m.attendOnOldPost = kept;
-        ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
-        QStringList months;
-        for (int month = 2; month <= 5; ++month) {
-            const QDate first(2026, month, 1);
-            months << onHourSheets(first).join(',');
-            EXPECT_EQ(onHourSheets(first), onSheets(first)) << month;
-        }
-        const QStringList expected = kept ? QStringList{"1:101", "1:101", "2:202", "2:202"}
-                                          : QStringList{"1:101", "2:202", "2:202", "2:202"};
-        EXPECT_EQ(months, expected);
+    holds("101", true, false);
+    PostMove m = transfer("101", "202", "E1", QDate(2026, 3, 15));
+    m.attendOnOldPost = kept;
+    ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+    QStringList months;
+    for (int month = 2; month <= 5; ++month) {
+        const QDate first(2026, month, 1);
+        months << onHourSheets(first).join(',');
+        EXPECT_EQ(onHourSheets(first), onSheets(first)) << month;
     }
+    const QStringList expected = kept ? QStringList{"1:101", "1:101", "2:202", "2:202"}
+                                      : QStringList{"1:101", "2:202", "2:202", "2:202"};
+    EXPECT_EQ(months, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(PostMoveAttendance, HourMonthsOfAMove, ::testing::Bool());
 
 // Types with different cut-off days: every day of the mover stands on exactly one sheet of the
 // two types, ticked or not, and the register and the roster viewer list him on that day (and
 // month) in the department of that sheet. Ticked, the move day stays on the old type's sheet;
 // unticked, it is on the new type's.
-TEST_F(PostMoveAttendance, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
+struct CutOffCase
 {
-    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
-    struct Case
-    {
-        int cutOff1, cutOff2;
-        QDate moved;
-    };
-    const std::vector<Case> cases = {
+    int cutOff1, cutOff2;
+    QDate moved;
+};
+static const std::vector<CutOffCase>& cutOffCases()
+{
+    static const std::vector<CutOffCase> cases = {
         {0, 25, {2026, 11, 15}},  {0, 25, {2026, 11, 28}}, {25, 0, {2026, 11, 15}},  {25, 0, {2026, 11, 28}},
         {25, 10, {2026, 11, 15}}, {0, 25, {2026, 11, 1}},  {31, 25, {2026, 11, 26}},
     };
-    for (const Case& c : cases)
-        for (const bool kept : {true, false}) {
-            SCOPED_TRACE(QStringLiteral("cut-off %1 to %2, moved %3, %4")
-                             .arg(c.cutOff1)
-                             .arg(c.cutOff2)
-                             .arg(q::isoDate(c.moved), kept ? "kept" : "not kept")
-                             .toStdString());
-            startOver();
-            q::attendance::setCutOffDays(db(), {1}, c.cutOff1);
-            q::attendance::setCutOffDays(db(), {2}, c.cutOff2);
-            holds("101", true, false);
-            PostMove m = transfer("101", "202", "E1", c.moved);
-            m.attendOnOldPost = kept;
-            ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
-
-            // The sheets of both types from September to February: by day, the type of every
-            // line of E1 that holds it.
-            std::map<QDate, QStringList> holders;
-            for (const auto& [type, cutOff] : {std::pair{1, c.cutOff1}, std::pair{2, c.cutOff2}})
-                for (int month = 0; month < 6; ++month) {
-                    const q::attendance::SheetModel sheet =
-                        q::attendance::buildSheet(db(), {type, QDate(2026, 9, 1).addMonths(month), cutOff, 0}).model;
-                    for (const q::attendance::SheetRow& r : sheet.rows)
-                        for (int i = 0; i < sheet.period.days(); ++i)
-                            if (r.staffNo == "E1" && r.days[size_t(i)].held)
-                                holders[sheet.period.day(i)] << QString::number(type);
-                }
-            for (QDate d(2026, 10, 1); d <= QDate(2027, 1, 10); d = d.addDays(1)) {
-                ASSERT_EQ(holders[d].size(), 1)
-                    << q::isoDate(d).toStdString() << " " << holders[d].join(',').toStdString();
-                EXPECT_EQ(inRegister(d), holders[d]) << q::isoDate(d).toStdString();
-            }
-            EXPECT_EQ(holders[c.moved], QStringList{kept ? "1" : "2"});
-            // The week grids of both departments hold each day of the move's week once.
-            const QDate sunday = q::attendance::weekStart(c.moved);
-            std::array<int, 7> held{};
-            for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}})
-                for (const q::attendance::RegisterRow& r : q::attendance::loadRegisterWeek(db(), type, dept, sunday))
-                    for (int d = 0; d < 7; ++d)
-                        held[size_t(d)] += r.staffNo == "E1" && r.held[size_t(d)] ? 1 : 0;
-            EXPECT_EQ(held, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
-            // The roster viewer lists him in each calendar month in which a sheet holds him
-            // in the department.
-            for (int month = 0; month < 4; ++month) {
-                const QDate first = QDate(2026, 10, 1).addMonths(month);
-                for (const auto& [type, dept] : {std::pair{"1", "D1"}, std::pair{"2", "D2"}}) {
-                    bool onSheet = false;
-                    for (QDate d = first; d < first.addMonths(1); d = d.addDays(1))
-                        onSheet = onSheet || holders[d].contains(type);
-                    const QString yyyy = first.toString("yyyy"), mm = first.toString("MM");
-                    const auto rows =
-                        q::attendance::loadRosterMonth(db(), {dept, yyyy, mm, false}, {},
-                                                q::attendance::nonWorkingDays(db(), yyyy, mm, first.daysInMonth()));
-                    EXPECT_EQ(rows.size(), onSheet ? 1u : 0u) << dept << " " << mm.toStdString();
-                }
-            }
-        }
+    return cases;
 }
+
+// Each case, ticked and not, on a database of its own.
+class DaysOfAMove : public PostMoveAttendance, public ::testing::WithParamInterface<std::tuple<size_t, bool>>
+{
+};
+
+TEST_P(DaysOfAMove, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
+{
+    const CutOffCase& c = cutOffCases()[std::get<0>(GetParam())];
+    const bool kept = std::get<1>(GetParam());
+    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
+    SCOPED_TRACE(QStringLiteral("cut-off %1 to %2, moved %3, %4")
+                     .arg(c.cutOff1)
+                     .arg(c.cutOff2)
+                     .arg(q::isoDate(c.moved), kept ? "kept" : "not kept")
+                     .toStdString());
+    q::attendance::setCutOffDays(db(), {1}, c.cutOff1);
+    q::attendance::setCutOffDays(db(), {2}, c.cutOff2);
+    holds("101", true, false);
+    PostMove m = transfer("101", "202", "E1", c.moved);
+    m.attendOnOldPost = kept;
+    ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+
+    // The sheets of both types from September to February: by day, the type of every
+    // line of E1 that holds it.
+    std::map<QDate, QStringList> holders;
+    for (const auto& [type, cutOff] : {std::pair{1, c.cutOff1}, std::pair{2, c.cutOff2}})
+        for (int month = 0; month < 6; ++month) {
+            const q::attendance::SheetModel sheet =
+                q::attendance::buildSheet(db(), {type, QDate(2026, 9, 1).addMonths(month), cutOff, 0}).model;
+            for (const q::attendance::SheetRow& r : sheet.rows)
+                for (int i = 0; i < sheet.period.days(); ++i)
+                    if (r.staffNo == "E1" && r.days[size_t(i)].held)
+                        holders[sheet.period.day(i)] << QString::number(type);
+        }
+    for (QDate d(2026, 10, 1); d <= QDate(2027, 1, 10); d = d.addDays(1)) {
+        ASSERT_EQ(holders[d].size(), 1)
+            << q::isoDate(d).toStdString() << " " << holders[d].join(',').toStdString();
+        EXPECT_EQ(inRegister(d), holders[d]) << q::isoDate(d).toStdString();
+    }
+    EXPECT_EQ(holders[c.moved], QStringList{kept ? "1" : "2"});
+    // The week grids of both departments hold each day of the move's week once.
+    const QDate sunday = q::attendance::weekStart(c.moved);
+    std::array<int, 7> held{};
+    for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}})
+        for (const q::attendance::RegisterRow& r : q::attendance::loadRegisterWeek(db(), type, dept, sunday))
+            for (int d = 0; d < 7; ++d)
+                held[size_t(d)] += r.staffNo == "E1" && r.held[size_t(d)] ? 1 : 0;
+    EXPECT_EQ(held, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+    // The roster viewer lists him in each calendar month in which a sheet holds him
+    // in the department.
+    for (int month = 0; month < 4; ++month) {
+        const QDate first = QDate(2026, 10, 1).addMonths(month);
+        for (const auto& [type, dept] : {std::pair{"1", "D1"}, std::pair{"2", "D2"}}) {
+            bool onSheet = false;
+            for (QDate d = first; d < first.addMonths(1); d = d.addDays(1))
+                onSheet = onSheet || holders[d].contains(type);
+            const QString yyyy = first.toString("yyyy"), mm = first.toString("MM");
+            const auto rows = q::attendance::loadRosterMonth(
+                db(), {dept, yyyy, mm, false}, {},
+                q::attendance::nonWorkingDays(db(), yyyy, mm, first.daysInMonth()));
+            EXPECT_EQ(rows.size(), onSheet ? 1u : 0u) << dept << " " << mm.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PostMoveAttendance, DaysOfAMove,
+                         ::testing::Combine(::testing::Range<size_t>(0, cutOffCases().size()),
+                                            ::testing::Bool()));
 
 // The register across a move on 1 April, the month going to the new post: in the week of
 // 29 March the old department types his March days and the new one his April days, and the

@@ -5,8 +5,10 @@
 
 #include "PostFixture.h"
 
+#include "attendance/setup/MembershipRules.h"
 #include "core/Dates.h"
 #include "payroll/items/PayMemberships.h"
+#include "payroll/items/PayStandards.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 namespace qt_test {
@@ -24,8 +26,8 @@ protected:
             postRow({.code = code, .dept = dept});
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
         for (const char* no : {"E1", "E2"})
-            sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')",
-                {QString::fromLatin1(no), QStringLiteral("员工") + no});
+            newRecord(db(), QString::fromLatin1(no), {"姓名", "员工类别"},
+                      {QStringLiteral("员工") + no, QStringLiteral("正式工")});
         sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (1, 'D1'), (2, 'D2')");
         sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (1, '01'), (2, '01')");
         sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (1, 'C1'), (2, 'C1')");
@@ -36,36 +38,61 @@ protected:
     }
 
     // E1 holds `post` from 1 January 2026, with an attendance membership (day shift) and a pay
-    // membership with one current and one ended pay standard. Returns the holding's ID.
+    // membership with one current and one ended pay standard, each through its owner. Returns
+    // the holding's ID.
     qint64 holds(const QString& post, bool main, bool pay = true, const QString& staff = QStringLiteral("E1"))
     {
-        period(post, staff, main, QDate(2026, 1, 1));
-        const qint64 id = value("SELECT MAX(ID) FROM 岗位员工new").toLongLong();
-        sql("UPDATE 岗位信息new SET 工号 = ? WHERE 岗位代号 = ?", {staff, post});
+        const qint64 id = period(post, staff, main, QDate(2026, 1, 1));
         if (main)
             sql("UPDATE 员工档案 SET 岗位编号 = ? WHERE 工号 = ?", {post, staff});
         const QString dept =
             value("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?", {post}).toString();
         const QString kind = main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding;
-        sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, 常日班) "
-            "VALUES (?, ?, ?, ?, ?, '2026-01-01', 1)",
-            {dept == "D1" ? 1 : 2, dept, post, staff, kind});
-        if (!pay)
-            return id;
-        sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-            "开始日期, 工资结构, "
-            "岗位情况, 岗位员工ID, 卡号) VALUES ('T1', ?, ?, ?, '正式工', '2026-01-01', 'S1', ?, ?, '')",
-            {dept, post, staff, kind, id});
-        const qint64 membership = value("SELECT MAX(对应ID) FROM 工资单类型对应员工").toLongLong();
-        sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 执行年月, 设置日期) VALUES "
-            "(?, ?, 'P1', '岗位工资', '202601', '2026-01-01')",
-            {membership, staff});
-        sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 执行年月, 设置日期, 终止日期) "
-            "VALUES "
-            "(?, ?, 'P0', '旧津贴', '202501', '2025-01-01', '2025-12-31')",
-            {membership, staff});
+        q::Transaction t(db());
+        q::attendance::addMembership(db(), {.typeId = dept == "D1" ? 1 : 2,
+                                            .deptCode = dept,
+                                            .postCode = post,
+                                            .staffNo = staff,
+                                            .holding = kind,
+                                            .start = QDate(2026, 1, 1),
+                                            .dayShift = true});
+        if (pay) {
+            const qint64 membership = q::payroll::addPayMembership(db(), {.typeCode = "T1",
+                                                                          .deptCode = dept,
+                                                                          .postCode = post,
+                                                                          .staffNo = staff,
+                                                                          .categoryName = "正式工",
+                                                                          .structure = "S1",
+                                                                          .holdingKind = kind,
+                                                                          .holdingId = id,
+                                                                          .start = QDate(2026, 1, 1),
+                                                                          .card = ""});
+            q::payroll::PayStandard now{.membershipId = membership,
+                                        .staffNo = staff,
+                                        .itemCode = "P1",
+                                        .itemName = "岗位工资",
+                                        .month = "202601",
+                                        .setDate = QDate(2026, 1, 1)};
+            if (standardAmount) {
+                now.amount = standardAmount;
+                now.payDay = 1;
+                now.gross = true;
+            }
+            const q::payroll::PayStandard ended{.membershipId = membership,
+                                                .staffNo = staff,
+                                                .itemCode = "P0",
+                                                .itemName = "旧津贴",
+                                                .month = "202501",
+                                                .setDate = QDate(2025, 1, 1),
+                                                .end = QDate(2025, 12, 31)};
+            q::payroll::addStandards(db(), {now, ended});
+        }
+        t.commit();
         return id;
     }
+    // The amount of the current standard holds() gives, paid on day 1 as a gross item; none
+    // when not set.
+    std::optional<q::Money> standardAmount;
 
     QStringList lines(const QString& select)
     {

@@ -34,7 +34,8 @@ TEST_F(StaffMovements, CountsTakeInTheirEdgeDaysAsTheReportDefines)
     period("102", "E1", false, QDate(2026, 1, 1), start); // ends on the start date
     period("201", "E2", true, QDate(2026, 1, 1), end);    // ends on the end date: a transfer
     period("202", "E2", true, end);                       // ... onto another post
-    period("202", "X9", false, QDate(2025, 1, 1));        // no employee record: counted, not listed
+    postRow({.code = "203", .dept = "D2"});
+    period("203", "X9", false, QDate(2025, 1, 1)); // no employee record: counted, not listed
     // Department: quota, at start, entered, left, at end.
     EXPECT_EQ(counts(start, end), (QStringList{"D1 10 1 1 1 1", "D2 10 2 1 1 2", "D9 - - - - -"}));
     // Reversed dates: nothing entered or left, holdings still counted at their own dates.

@@ -7,6 +7,7 @@
 
 #include "core/LoginContext.h"
 #include "payroll/paysettings/AdjustmentRules.h"
+#include "payroll/paysettings/DailyWageRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -281,7 +282,7 @@ TEST_F(PostMoves, LeavingTheMainPostWhileHoldingOthersOrAPostNotHeldIsRefused)
 {
     holds("101", true, false);
     holds("201", false, false);
-    sql("UPDATE 岗位信息new SET 工号 = 'E2' WHERE 岗位代号 = '202'");
+    period("202", "E2", true, QDate(2026, 1, 1));
     const QStringList before = snapshot();
     const std::tuple<const char*, QDate, QString> cases[] = {{"101", kMoveDay, kMainPostCannotLeave},
                                                              {"202", kMoveDay, kPostNotHeld},
@@ -336,7 +337,10 @@ TEST_F(PostMoves, ATransferCarriesTheMembershipsBankAndTransferSettings)
     in.tax = true;
     in.allToCard = true;
     ASSERT_EQ(q::payroll::saveMembershipBank(db(), {"D1", "101", {}, true}, old, in, false), QString());
-    sql("UPDATE 工资单类型对应员工 SET 日工资 = 150.75 WHERE 对应ID = ?", {old});
+    {
+        q::payroll::DailyWageInput wage{.payTypeCode = "T1", .formula = "150.75", .memberships = {old}};
+        ASSERT_EQ(q::payroll::storeDailyWages(db(), wage), QString());
+    }
 
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
     const qint64 carried = value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 终止日期 IS NULL").toLongLong();
@@ -519,10 +523,8 @@ TEST_F(PostMoves, TwoClerksSavingOneSplitLeaveOneCurrentSplit)
 // built anew holds his new membership only, and the correction lands on it.
 TEST_F(PostMoves, AKeptPayCorrectionFollowsTheEmployeeOntoTheRowATransferMade)
 {
+    standardAmount = q::Money::whole(5000); // the fixture's standard, paid on day 1
     holds("101", true);
-    // The fixture's standard, paid on day 1.
-    sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
-        {QVariant::fromValue(q::Money::whole(5000))});
     const q::payroll::paysheet::PaySheetKey key{"T1", "202604", 1};
     const q::payroll::paysheet::PaySheet typed = q::payroll::paysheet::buildPaySheet(db(), key, QDate(2026, 3, 30));
     ASSERT_EQ(typed.size(), 1);
@@ -545,9 +547,8 @@ TEST_F(PostMoves, AKeptPayCorrectionFollowsTheEmployeeOntoTheRowATransferMade)
 // the standard in force on the move day until the raise, and the raise from June.
 TEST_F(PostMoves, ATransferCarriesTheStandardInForceAndTheOnePlannedAfterIt)
 {
+    standardAmount = q::Money::whole(5000); // the fixture's standard, paid on day 1
     holds("101", true);
-    sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
-        {QVariant::fromValue(q::Money::whole(5000))});
     const qint64 before = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
     q::payroll::SingleItemInput raise{"T1", "P1", "202606", {}, true, {before}, QDate(2026, 3, 20)};
     raise.settings.direct = true;
@@ -568,9 +569,8 @@ TEST_F(PostMoves, ATransferCarriesTheStandardInForceAndTheOnePlannedAfterIt)
 // S1 until June, and under S2 from June.
 TEST_F(PostMoves, ATransferKeepsTheStructureOfEachMonth)
 {
+    standardAmount = q::Money::whole(5000); // the fixture's standard, paid on day 1
     holds("101", true);
-    sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
-        {QVariant::fromValue(q::Money::whole(5000))});
     const qint64 s2 = db().insertReturningId("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S2', '新结构')", {},
                                              QStringLiteral("ID"));
     sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 发放日期, 应发项, 顺序) "
@@ -606,11 +606,10 @@ TEST_F(PostMoves, AMoveWithoutPayrollsWritersThrowsAndWritesNothing)
 // 25 June, moved again on 27 June, passes on a month it never paid. Each post is paid June once.
 TEST_F(PostMoves, ASecondMoveInOneMonthKeepsEachPostsOwnMonth)
 {
+    standardAmount = q::Money::whole(5000); // the fixture's standard, paid on day 1
     postRow({.code = "203", .dept = "D2"});
     holds("101", true);
     holds("102", false);
-    sql("UPDATE 工资福利待遇 SET 金额 = ?, 发放日期 = 1, 应发项 = 1 WHERE 项目编号 = 'P1'",
-        {QVariant::fromValue(q::Money::whole(5000))});
     auto moveOn = [&](MoveKind kind, const QString& from, const QString& to, int day, bool payOnOldPost) {
         PostMove m = transfer(from, to);
         m.kind = kind;

@@ -20,6 +20,7 @@
 #include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
+#include <functional>
 
 using namespace q;
 using namespace q::workflow;
@@ -312,8 +313,7 @@ TEST_F(RecruitRulesTest, PassedReviewMakesTheEmployeeOnHisMainPostAndEntersEvery
 // a card another employee still carries is refused with nothing written.
 TEST_F(RecruitRulesTest, TheCardGivenAtTheReviewTakesThePunchesOfItsDaysToHim)
 {
-    sql("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E9', '王五')");
-    const qint64 e9 = value("SELECT ID FROM 员工档案 WHERE 工号 = 'E9'").toLongLong();
+    const qint64 e9 = person("E9", "王五");
     {
         Transaction t(db());
         ASSERT_EQ(q::personnel::holdCard(db(), e9, "8009", QDate(2025, 1, 1), q::personnel::HoldingFrom::Day),
@@ -385,24 +385,62 @@ TEST_F(RecruitRulesTest, APostTakenOrReservedSinceItWasTargetedIsNotEnteredTwice
     stored(QStringLiteral("R1"));
     target(QStringLiteral("R1"), QStringLiteral("1"), true);
     target(QStringLiteral("R1"), QStringLiteral("3"), false);
+    // How the post is taken meanwhile, and how it is given back for the next case.
+    const auto enters = [&](const char* post, bool main, const QDate& day) {
+        Transaction t(db());
+        const qint64 id = enterPost(db(), {post, "E7", main, day});
+        t.commit();
+        return std::function<void()>([this, id, day] {
+            Transaction t(db());
+            endHolding(db(), id, day, QStringLiteral("调动"));
+            t.commit();
+        });
+    };
+    const auto reserved = [&] {
+        Transaction t(db());
+        reservePost(db(), "1", "LS-000001");
+        t.commit();
+        return std::function<void()>([this] {
+            Transaction t(db());
+            releaseReservations(db(), "LS-000001");
+            t.commit();
+        });
+    };
+    // Posts and holdings that disagree, as an older database may keep them (no rule writes
+    // either): the post names a holder without his holding, or a holding the post does not name.
+    const auto asWritten = [&](const char* statement) {
+        sql(QString::fromUtf8(statement));
+        return std::function<void()>([this] {
+            sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL");
+            sql("DELETE FROM 岗位员工new WHERE 入岗日期 IS NULL");
+        });
+    };
     struct Case
     {
-        const char* taken; // how the post is taken meanwhile
+        const char* what;
+        std::function<std::function<void()>()> take;
         QString refusal;
     } cases[] = {
-        {"UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '1'", kReviewPostTaken},
-        {"UPDATE 岗位信息new SET 拟入岗员工编号 = 'LS-000001' WHERE 岗位代号 = '1'", kReviewPostTaken},
-        {"INSERT INTO 岗位员工new (岗位代号, 员工代号) VALUES ('1', 'E7')", kReviewPostTaken},
-        {"UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '3'", kReviewPostTaken}, // his part-time post
-        {"DELETE FROM 岗位信息new WHERE 岗位代号 = '1'", kReviewPostGone},
+        {"another person entered it", [&] { return enters("1", true, QDate(2025, 1, 1)); }, kReviewPostTaken},
+        {"another person enters it later", [&] { return enters("1", true, QDate(2025, 5, 1)); },
+         kReviewPostTaken},
+        {"reserved for a hire", reserved, kReviewPostTaken},
+        {"his part-time post entered by another", [&] { return enters("3", false, QDate(2025, 1, 1)); },
+         kReviewPostTaken},
+        {"named without a holding",
+         [&] { return asWritten("UPDATE 岗位信息new SET 工号 = 'E7' WHERE 岗位代号 = '1'"); },
+         kReviewPostTaken},
+        {"held without being named",
+         [&] { return asWritten("INSERT INTO 岗位员工new (岗位代号, 员工代号) VALUES ('1', 'E7')"); },
+         kReviewPostTaken},
+        {"gone", [&] { return asWritten("DELETE FROM 岗位信息new WHERE 岗位代号 = '1'"); }, kReviewPostGone},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.taken);
-        sql(QString::fromUtf8(c.taken));
+        SCOPED_TRACE(c.what);
+        const std::function<void()> giveBack = c.take();
         EXPECT_EQ(recordReview(db(), "R1", true, "7", "OP2"), c.refusal);
         EXPECT_FALSE(db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = 'R1'"));
-        sql("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL");
-        sql("DELETE FROM 岗位员工new");
+        giveBack();
     }
 }
 

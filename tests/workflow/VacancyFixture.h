@@ -15,10 +15,7 @@ protected:
         department(QStringLiteral("D1"), QStringLiteral("财务部"));
         department(QStringLiteral("D2"), QStringLiteral("人事部"));
         person(QStringLiteral("E1"), QStringLiteral("张三"));
-        postRow({.code = QStringLiteral("1"),
-                 .dept = QStringLiteral("D1"),
-                 .name = QStringLiteral("会计"),
-                 .holder = QStringLiteral("E1")});
+        postRow({.code = QStringLiteral("1"), .dept = QStringLiteral("D1"), .name = QStringLiteral("会计")});
         period(QStringLiteral("1"), QStringLiteral("E1"), true, QDate(2020, 1, 1));
         postRow({.code = QStringLiteral("2"), .dept = QStringLiteral("D1"), .name = QStringLiteral("出纳")});
         // An ended post nobody holds still stands in the paths that name it.

@@ -160,7 +160,6 @@ TEST_F(VacancyRulesTest, TheReviewListsThePayStepsOfCurrentTypesWithTheirApprove
     postRow({.code = QStringLiteral("4"),
              .dept = QStringLiteral("D2"),
              .name = QStringLiteral("文员"),
-             .holder = QStringLiteral("T-0001"),
              .reservedBy = QStringLiteral("T-0001")});
     payStep(QStringLiteral("T1"), 5, QStringLiteral("D2"), QStringLiteral("4"));
     QStringList got;
@@ -179,19 +178,15 @@ TEST_F(VacancyRulesTest, TheReviewListsThePayStepsOfCurrentTypesWithTheirApprove
 
 TEST_F(VacancyRulesTest, CandidatesAreTheHoldersOfADepartmentsPostsTheUnplacedAndTheDeparted)
 {
-    postRow({.code = QStringLiteral("5"),
-             .dept = QStringLiteral("D1"),
-             .name = QStringLiteral("稽核"),
-             .holder = QStringLiteral("E1")});
-    postRow({.code = QStringLiteral("6"),
-             .dept = QStringLiteral("D1"),
-             .name = QStringLiteral("司机"),
-             .holder = QStringLiteral("E10")});
+    postRow({.code = QStringLiteral("5"), .dept = QStringLiteral("D1"), .name = QStringLiteral("稽核")});
+    postRow({.code = QStringLiteral("6"), .dept = QStringLiteral("D1"), .name = QStringLiteral("司机")});
     period(QStringLiteral("5"), QStringLiteral("E1"), false, QDate(2020, 1, 1));
     period(QStringLiteral("6"), QStringLiteral("E10"), true, QDate(2021, 3, 4));
-    sql("INSERT INTO 员工档案 (工号, 姓名, 正式工号, 入职日期) VALUES ('E10', '李四', 'F10', '2021-03-04')");
-    sql("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E2', '王五')");
-    sql("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E3', '赵六', '2024-03-01')");
+    qt_test::giveFormal(
+        db(), newRecord(db(), "E10", {"姓名", "入职日期"}, {QStringLiteral("李四"), QDate(2021, 3, 4)}),
+        "F10");
+    person("E2", "王五");
+    newRecord(db(), "E3", {"姓名", "离职日期"}, {QStringLiteral("赵六"), QDate(2024, 3, 1)});
     sql("UPDATE 员工档案 SET 岗位编号 = '1' WHERE 工号 = 'E1'");
     auto show = [](const std::vector<Candidate>& rows) {
         QStringList out;

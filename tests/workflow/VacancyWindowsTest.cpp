@@ -149,7 +149,7 @@ TEST_F(VacancyWindowsTest, TheExportAsksBeforeReplacingAFileAndACancelWritesNoth
 TEST_F(VacancyWindowsTest, TheReviewMarksVacantPayStepsAndItsPanelListsTheCandidatesOfANode)
 {
     pathsOfEveryKind();
-    sql("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('E3', '赵六', '2024-03-01')");
+    qt_test::newRecord(db(), "E3", {"姓名", "离职日期"}, {QStringLiteral("赵六"), QDate(2024, 3, 1)});
     sql("UPDATE 职能部门new SET 职能部门名称 = ? WHERE 职能部门编号 = 'D2'", {QStringLiteral("人事\r\n部")});
     auto* win = open<frm审批环节变动处理>();
     EXPECT_EQ(layoutFaults(win).join("\n").toStdString(), "");

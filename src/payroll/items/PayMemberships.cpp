@@ -153,6 +153,17 @@ void endHoldingPay(Db& db, const workflow::PayMove& m)
         endMembership(db, o, m);
 }
 
+qint64 addPayMembership(Db& db, const NewPayMembership& m)
+{
+    return db.insertReturningId(
+        QStringLiteral(
+            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
+            "开始日期, 工资结构, 岗位情况, 岗位员工ID, 卡号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {m.typeCode, m.deptCode, m.postCode, m.staffNo, m.categoryName, m.start, m.structure, m.holdingKind,
+         m.holdingId, m.card},
+        QStringLiteral("对应ID"));
+}
+
 void renameMembershipCategory(Db& db, const QString& from, const QString& to)
 {
     db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 员工类别 = ? WHERE 员工类别 = ?"), {to, from});

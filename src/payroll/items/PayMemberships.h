@@ -11,6 +11,7 @@
 #include "core/Db.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -34,6 +35,21 @@ void endHoldingPay(Db& db, const workflow::PayMove& m);
 void renameMembershipCategory(Db& db, const QString& from, const QString& to);
 // The category of a person's record (Null for none) onto each of his memberships that differs.
 void carryMembershipCategory(Db& db, const QString& staffNo, const QVariant& category);
+
+// A membership of a post holding, open from `start`, under the structure named, written as the
+// pay settings write one: for a caller inside its transaction that has found the holding
+// without an open membership of the type. Its ID.
+struct NewPayMembership
+{
+    QString typeCode, deptCode, postCode, staffNo;
+    QString categoryName; // 员工类别 as the record names it
+    QString structure;    // 工资结构 as stored
+    QString holdingKind;  // 岗位情况: main or part-time
+    qint64 holdingId = 0; // 岗位员工ID
+    QDate start;
+    QString card; // 卡号
+};
+qint64 addPayMembership(Db& db, const NewPayMembership& m);
 
 // Gives the post moves (workflow) and the employee categories (personnel) these writers.
 void offerPayMembershipsToOtherAreas();
