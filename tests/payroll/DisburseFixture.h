@@ -6,6 +6,7 @@
 // the tax item is "TAX". Items: "BASE" and "BONUS" gross and taxable, "PENSION" a taxable
 // deduction, "MEAL" gross but not taxable, "TAX" the tax (a deduction), "DAYS" a parameter.
 
+#include "OwnedRows.h"
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
@@ -65,8 +66,8 @@ protected:
     {
         if (Base::db().exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo}))
             return;
-        sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '在编')"),
-            {staffNo, QStringLiteral("姓名") + staffNo});
+        newRecord(Base::db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("员工类别")},
+                  {QStringLiteral("姓名") + staffNo, QStringLiteral("在编")});
     }
     // The employee's membership of the type (made once), taxed or not.
     qint64 membership(const QString& type, const QString& staffNo, bool taxed, const QString& post = "P1")

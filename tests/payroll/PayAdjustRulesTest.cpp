@@ -1,6 +1,7 @@
 // The bulk changes of members' pay standards: candidates, the single-item rules, adopting a new
 // structure, the uniform set-up and the daily wage; each run all or nothing.
 
+#include "OwnedRows.h"
 #include "PayAdjustFixture.h"
 
 #include "core/LoginContext.h"
@@ -328,7 +329,7 @@ TEST_F(PayAdjustRules, ABulkChangeLeavesOneStandardOfAnItemInForceInEveryMonthWh
     for (const Case& c : cases) {
         const QString staffNo = QStringLiteral("N%1").arg(++person);
         SCOPED_TRACE(staffNo.toStdString() + " " + c.month);
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')", {staffNo, staffNo});
+        qt_test::newRecord(db(), staffNo, {"姓名", "员工类别"}, {staffNo, "正式工"});
         const qint64 id = joined(staffNo.toUtf8().constData(), "D1", "P1", "202601", QDate(2026, 1, 5));
         if (c.run == Run::Raise) {
             SingleItemInput in{"T1", "A1", c.month, {}, true, {id}, today};
@@ -359,7 +360,7 @@ TEST_F(PayAdjustRules, AChangeDatedBeforeALaterOneEndsThatOneToo)
     // A raise for September was typed first; then one for July: from July on only the July one
     // is in force, the September one in no month.
     payLinesOn(s1, 1);
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    qt_test::newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     const qint64 id = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     for (const auto& [month, amount] : {std::pair{"202609", "1200"}, std::pair{"202607", "1100"}}) {
         SingleItemInput in{"T1", "A1", month, {}, true, {id}, QDate(2026, 6, 20)};

@@ -2,6 +2,7 @@
 // membership the move ended again, and a raise saved from a read the move has overtaken is
 // refused, naming the move, rather than landing on a membership paid no more.
 
+#include "OwnedRows.h"
 #include "../workflow/PostMoveFixture.h"
 #include "PayrollFixture.h"
 
@@ -221,8 +222,7 @@ TEST_F(PaySettingsMoves, ARaiseWaitingForAMoveIsRefusedAndAMoveWaitingForARaiseC
     for (const char* post : {"203", "204"})
         postRow({.code = post, .dept = "D2"});
     for (const char* no : {"E3", "E4"})
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')",
-            {QString::fromLatin1(no), QStringLiteral("员工") + no});
+        qt_test::newRecord(db(), QString::fromLatin1(no), {"姓名", "员工类别"}, {QStringLiteral("员工") + no, "正式工"});
     for (const auto& c : cases) {
         const QString staff = QString::fromLatin1(c.staff), newPost = QString::fromLatin1(c.to);
         const qint64 old = paidOn(c.from, staff);

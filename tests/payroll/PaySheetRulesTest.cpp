@@ -2,6 +2,7 @@
 // attendance, saving it in its three ways, loading it, deleting it, refusing writes on a
 // submitted sheet, one sheet per batch when two handlers save at once, and kept corrections.
 
+#include "OwnedRows.h"
 #include "PayrollFixture.h"
 
 #include "core/LoginContext.h"
@@ -60,8 +61,8 @@ protected:
                   const QVariant& structure = QStringLiteral("S01 基本"))
     {
         if (!db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = ?", {staffNo}))
-            sql("INSERT INTO 员工档案 (工号, 姓名, 外籍, 参加工作日期) VALUES (?, ?, ?, ?)",
-                {staffNo, QStringLiteral("员工") + staffNo, foreign ? 1 : 0, QDate(2010, 3, 1)});
+            qt_test::newRecord(db(), staffNo, {"姓名", "外籍", "参加工作日期"},
+                      {QStringLiteral("员工") + staffNo, foreign ? 1 : 0, QDate(2010, 3, 1)});
         return db().insertReturningId("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, "
                                       "员工编号, 员工类别, 开始日期, 终止日期, "
                                       "工资结构, 入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', 'D1', "

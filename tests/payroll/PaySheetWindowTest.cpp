@@ -2,6 +2,7 @@
 // saving, loading and deleting it, the department filter, subtotals, the compact view and the
 // checks that hold a sheet back.
 
+#include "OwnedRows.h"
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
@@ -73,8 +74,7 @@ protected:
     }
     qint64 member(const QString& staffNo, const QString& dept, const QString& structure)
     {
-        sql("INSERT INTO 员工档案 (工号, 姓名, 参加工作日期) VALUES (?, ?, ?)",
-            {staffNo, QStringLiteral("员工") + staffNo, QDate(2010, 3, 1)});
+        newRecord(db(), staffNo, {"姓名", "参加工作日期"}, {QStringLiteral("员工") + staffNo, QDate(2010, 3, 1)});
         return db().insertReturningId(
             "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
             "开始日期, 工资结构, "
