@@ -1,3 +1,4 @@
+#include "OwnedRows.h"
 #include "../output/XlsxRead.h"
 #include "PayCompareFixture.h"
 #include "core/Db.h"
@@ -305,7 +306,7 @@ TEST_F(PayCompareRulesTest, APostNoLongerPaidIsRemovedAndAPostNewlyPaidIsNew)
 TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarriedFrom)
 {
     sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号) VALUES ('E01', '张三', '正式工', 'P1')");
+    qt_test::newRecord(db(), "E01", {"姓名", "员工类别", "岗位编号"}, {"张三", "正式工", "P1"});
     sql("UPDATE 岗位信息new SET 岗位类别代号 = '01'");
     sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");
     sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', '01')");
@@ -313,10 +314,7 @@ TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarri
     std::map<QString, qint64> membershipOf;
     for (const auto& [post, main] : {std::pair{"P1", true}, {"P2", false}}) {
         const QString code = QString::fromLatin1(post);
-        const qint64 holding = db().insertReturningId(
-            "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, 'E01', ?, ?)",
-            {code, main, QDate(2026, 1, 1)}, "ID");
-        sql("UPDATE 岗位信息new SET 工号 = 'E01' WHERE 岗位代号 = ?", {code});
+        const qint64 holding = qt_test::holdPost(db(), code, "E01", main, QDate(2026, 1, 1));
         membershipOf[code] = db().insertReturningId(
             "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
             "开始日期, "
