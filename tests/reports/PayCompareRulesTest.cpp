@@ -1,3 +1,4 @@
+#include "PayMembers.h"
 #include "OwnedRows.h"
 #include "../output/XlsxRead.h"
 #include "PayCompareFixture.h"
@@ -315,13 +316,13 @@ TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarri
     for (const auto& [post, main] : {std::pair{"P1", true}, {"P2", false}}) {
         const QString code = QString::fromLatin1(post);
         const qint64 holding = qt_test::holdPost(db(), code, "E01", main, QDate(2026, 1, 1));
-        membershipOf[code] = db().insertReturningId(
-            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-            "开始日期, "
-            "岗位情况, 岗位员工ID) VALUES ('T1', ?, ?, 'E01', '正式工', ?, ?, ?)",
-            {code == "P2" ? "D2" : "D1", code, QDate(2026, 1, 1),
-             main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding, holding},
-            "对应ID");
+        membershipOf[code] = qt_test::joinPayType(
+            db(), {.staffNo = "E01",
+                   .department = code == "P2" ? "D2" : "D1",
+                   .post = code,
+                   .start = QDate(2026, 1, 1),
+                   .holding = holding,
+                   .situation = main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding});
     }
     q::workflow::PostMove move;
     move.kind = q::workflow::MoveKind::Transfer;
