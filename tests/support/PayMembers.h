@@ -33,6 +33,7 @@ struct PayMember
     QString card, toCard;              // the detail's 卡号 and 入卡金额; empty: none
     QString transfer, account, agency; // 划账金额, 对方账号, 单位名称; empty: none
     QString lastYearAverage;           // 去年平均工资; empty: none
+    bool allToCard = false;            // 全部入卡
 };
 
 // Any type's handler: the fixtures set memberships up whatever handlers the test names.
@@ -56,11 +57,12 @@ inline qint64 joinPayType(q::Db& db, const PayMember& m)
     if (added.size() != 1)
         return 0;
     const qint64 id = added.front().membershipId;
-    if (!m.card.isEmpty() || !m.toCard.isEmpty() || !m.lastYearAverage.isEmpty()) {
+    if (!m.card.isEmpty() || !m.toCard.isEmpty() || !m.lastYearAverage.isEmpty() || m.allToCard) {
         q::payroll::BankInput in;
         in.card = m.card;
         in.toCard = m.toCard;
         in.lastYearAverage = m.lastYearAverage;
+        in.allToCard = m.allToCard;
         in.transfer = m.transfer;
         in.account = m.account;
         in.unit = m.agency;
