@@ -13,6 +13,7 @@
 #include "payroll/bonus/BudgetAccounts.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
+#include "payroll/paysettings/DailyWageRules.h"
 #include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/items/PayMemberships.h"
 #include "payroll/paysheet/PaySheetRules.h"
@@ -1114,8 +1115,9 @@ TEST_F(PaySheetRules, EachRowReadsTheParametersOfItsOwnMembership)
     structureLine("S02", 1);
     const qint64 first = member("001", QDate(2024, 1, 1), QVariant());
     const qint64 second = member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S02 计件"), "P2");
-    sql("UPDATE 工资单类型对应员工 SET 日工资 = ? WHERE 对应ID = ?", {QVariant::fromValue(Money::whole(100)), first});
-    sql("UPDATE 工资单类型对应员工 SET 日工资 = ? WHERE 对应ID = ?", {QVariant::fromValue(Money::whole(150)), second});
+    // Each row's daily wage as the pay settings store it.
+    ASSERT_EQ(storeDailyWages(db(), {"T1", "100", {}, {first}}), QString());
+    ASSERT_EQ(storeDailyWages(db(), {"T1", "150", {}, {second}}), QString());
     for (const qint64 m : {first, second}) {
         standard(m, "B01", 0, "g", 1, "202401", QVariant(), 1,
                  QStringLiteral("if {岗位类别}=!01! then\n100\nelse\n0\nend"));
