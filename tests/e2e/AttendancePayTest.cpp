@@ -8,8 +8,8 @@
 // here works the regular day shift (08:00 to 17:00), and punches 07:55 and 17:05 on his working
 // days unless said otherwise.
 
-#include "attendance/setup/MembershipRules.h"
 #include "SheetFixture.h"
+#include "attendance/setup/MembershipRules.h"
 
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/DayItemRules.h"

@@ -12,11 +12,11 @@
 // and team A, 11..20 in D2 and team B). Everybody punches 07:55 and 17:05 on each working day,
 // except 100005, who misses Wednesday 18 November, and 100015, who misses 24 and 25 November.
 
+#include "DbFixture.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
 #include "attendance/setup/MembershipRules.h"
 #include "payroll/items/PayStandards.h"
-#include "DbFixture.h"
 
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
@@ -72,7 +72,9 @@ QString deptOf(int i)
 QString postOf(int i)
 {
     // Each on a post of his own: a post-day has one holder.
-    return QStringLiteral("%1%2").arg(i <= 10 ? QStringLiteral("P1") : QStringLiteral("P2")).arg(i, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2")
+        .arg(i <= 10 ? QStringLiteral("P1") : QStringLiteral("P2"))
+        .arg(i, 2, 10, QLatin1Char('0'));
 }
 QVariant money(const QString& text)
 {
@@ -149,8 +151,8 @@ protected:
         sql("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号, 开始日期) VALUES (?, 'PK', ?)",
             {groupId, QDate(2024, 1, 1)});
         for (int i = 1; i <= kStaff; ++i)
-            q::attendance::addMembership(
-                db(), {groupId, deptOf(i), postOf(i), staffNo(i), QStringLiteral("主要岗位"), QDate(2024, 1, 1)});
+            q::attendance::addMembership(db(), {groupId, deptOf(i), postOf(i), staffNo(i),
+                                                QStringLiteral("主要岗位"), QDate(2024, 1, 1)});
         for (QDate d = kMonth; d.month() == kMonth.month(); d = d.addDays(1))
             if (!workingDay(d))
                 sql("INSERT INTO 年度假期设置 (年月, 日期, 类型) VALUES (202611, ?, '双休日')", {d.day()});
@@ -205,7 +207,8 @@ protected:
         // Through the standards' owner, as the pay windows set an item from its month on.
         q::payroll::PayStandard s;
         s.membershipId = membership;
-        s.staffNo = db().scalar("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.staffNo =
+            db().scalar("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
         s.itemCode = QString(code);
         s.itemName = QStringLiteral("项目") + code;
         s.amount = *Money::parse(amount);

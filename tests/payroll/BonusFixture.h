@@ -72,9 +72,11 @@ protected:
     void holder(const QString& post, const QString& postName, const QString& dept, const QString& category,
                 const QString& staffNo, const QString& name, const QString& employeeCategory)
     {
-        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, ?)",
-                  {post, postName, dept, category});
-        newRecord(this->db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("员工类别")}, {name, employeeCategory});
+        this->sql(
+            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, ?)",
+            {post, postName, dept, category});
+        newRecord(this->db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("员工类别")},
+                  {name, employeeCategory});
         holdPost(this->db(), post, staffNo, true, QDate(2020, 1, 1));
     }
     // A saved sheet of D1 with the given cost source; returns its number.

@@ -1,8 +1,8 @@
 // The rules of the bonus sheets: states, numbering, the amount check, the pro-rata split, the
 // list's save, deletion, the payment with its cost postings, and two users at once.
 
-#include "OwnedRows.h"
 #include "BonusFixture.h"
+#include "OwnedRows.h"
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
@@ -297,7 +297,8 @@ TEST_F(BonusRulesTest, TheByBaseSwitchRecordsTheStoredQuota)
 TEST_F(BonusRulesTest, ThePickerListsCurrentHoldersAndPastOnesOnRequest)
 {
     // E3 held a post of D1 part-time until 2025.
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P23', '岗位四', 'D1', 'K2')");
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P23', '岗位四', "
+        "'D1', 'K2')");
     holdPost(db(), "P23", "E3", false, QDate(2020, 1, 1), QDate(2025, 1, 1));
     std::vector<BonusStaffRow> rows = bonusDepartmentHolders(db(), "D1 人事部", false);
     ASSERT_EQ(rows.size(), 2u);

@@ -6,8 +6,8 @@
 // the tax item is "TAX". Items: "BASE" and "BONUS" gross and taxable, "PENSION" a taxable
 // deduction, "MEAL" gross but not taxable, "TAX" the tax (a deduction), "DAYS" a parameter.
 
-#include "PayMembers.h"
 #include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollFixture.h"
 
 #include "core/Money.h"

@@ -4,8 +4,8 @@
 // 津贴 A3 = [A1]*0.1 (gross) and 系数 A4 2 (parameter). The structure S2 has A1 500 and 交通 A5
 // 50. The operator (department OD, post OP) handles T1 only.
 
-#include "PayMembers.h"
 #include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
@@ -42,9 +42,10 @@ protected:
                                    {"E3", "王五", "2015-01-01", "中级"},
                                    {"E4", "赵六", "2000-01-01", nullptr}};
         for (const auto& p : people)
-            newRecord(db(), QString::fromUtf8(p[0]), {"姓名", "员工类别", "参加工作日期", "入职日期", "技能等级"},
-                      {QString::fromUtf8(p[1]), QStringLiteral("正式工"), QDate::fromString(p[2], Qt::ISODate),
-                       QDate(2021, 3, 15),
+            newRecord(db(), QString::fromUtf8(p[0]),
+                      {"姓名", "员工类别", "参加工作日期", "入职日期", "技能等级"},
+                      {QString::fromUtf8(p[1]), QStringLiteral("正式工"),
+                       QDate::fromString(p[2], Qt::ISODate), QDate(2021, 3, 15),
                        p[3] ? QVariant(QString::fromUtf8(p[3])) : QVariant(QMetaType::fromType<QString>())});
         structure("S1", "月薪结构");
         structure("S2", "新结构");

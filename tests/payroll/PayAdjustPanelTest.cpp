@@ -1,9 +1,9 @@
 // The bulk panels of the pay settings window, each hosted in a bare widget and driven as a
 // clerk drives it.
 
-#include "OwnedRows.h"
 #include "Answers.h"
 #include "LayoutCheck.h"
+#include "OwnedRows.h"
 #include "PayAdjustFixture.h"
 #include "WindowDriver.h"
 

@@ -1,9 +1,9 @@
 // The bulk changes of members' pay standards: candidates, the single-item rules, adopting a new
 // structure, the uniform set-up and the daily wage; each run all or nothing.
 
-#include "PayMembers.h"
 #include "OwnedRows.h"
 #include "PayAdjustFixture.h"
+#include "PayMembers.h"
 
 #include "core/LoginContext.h"
 #include "payroll/paysettings/DailyWageRules.h"
@@ -253,8 +253,11 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
         // Each round on a member of his own, set up as m1 is.
         const QString no = keep ? QStringLiteral("K1") : QStringLiteral("K2");
         qt_test::newRecord(db(), no, {"姓名", "员工类别"}, {no, "正式工"});
-        const qint64 m1 = qt_test::joinPayType(
-            db(), {.staffNo = no, .department = "D1", .post = "P1", .start = QDate(2025, 1, 1), .structure = "S1 月薪结构"});
+        const qint64 m1 = qt_test::joinPayType(db(), {.staffNo = no,
+                                                      .department = "D1",
+                                                      .post = "P1",
+                                                      .start = QDate(2025, 1, 1),
+                                                      .structure = "S1 月薪结构"});
         standardsOf(m1, s1, "202601");
         correctOpenAmount(m1, "A1", "800");
         std::vector<qint64> treated;
@@ -293,8 +296,11 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
 TEST_F(PayAdjustRules, AdoptingFromBeforeAMembersFirstStandardKeepsHisOwnAmount)
 {
     qt_test::newRecord(db(), "K1", {"姓名", "员工类别"}, {"K1", "正式工"});
-    const qint64 m1 = qt_test::joinPayType(
-        db(), {.staffNo = "K1", .department = "D1", .post = "P1", .start = QDate(2026, 6, 22), .structure = "S1 月薪结构"});
+    const qint64 m1 = qt_test::joinPayType(db(), {.staffNo = "K1",
+                                                  .department = "D1",
+                                                  .post = "P1",
+                                                  .start = QDate(2026, 6, 22),
+                                                  .structure = "S1 月薪结构"});
     standardsOf(m1, s1, "202606");
     correctOpenAmount(m1, "A1", "5100");
     payLinesOn(s2, 1);
@@ -421,8 +427,11 @@ TEST_F(PayAdjustRules, SingleItemKeepsHistoryOrOverwritesAndSkipsMembersWithoutT
     const QDate today(2026, 7, 10);
     // m2 here: a member of the structure never given its items.
     qt_test::newRecord(db(), "K2", {"姓名", "员工类别"}, {"K2", "正式工"});
-    const qint64 m2 = qt_test::joinPayType(
-        db(), {.staffNo = "K2", .department = "D1", .post = "P1", .start = QDate(2025, 1, 1), .structure = "S1 月薪结构"});
+    const qint64 m2 = qt_test::joinPayType(db(), {.staffNo = "K2",
+                                                  .department = "D1",
+                                                  .post = "P1",
+                                                  .start = QDate(2025, 1, 1),
+                                                  .structure = "S1 月薪结构"});
     SingleItemInput in{"T1", "A1", "202609", {}, true, {m1, m2}, today};
     in.settings.rule = SingleItemRule::FixedIncrement;
     in.settings.increment = m("12.345");

@@ -2,14 +2,13 @@
 // transaction, and no second membership however often or by how many users it is saved.
 
 #include "OwnedRows.h"
-#include "PayMembers.h"
 #include "PayAssignmentFixture.h"
+#include "PayMembers.h"
 
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 
 #include <functional>
-
 
 using namespace q;
 using namespace q::payroll;
@@ -35,7 +34,11 @@ TEST_F(PayAssignmentRules, ActivationStatesAndTheProposedType)
     };
     const auto none = [](const QString&, const QString&) {};
     const auto endedT2 = [this](const QString& no, const QString& post) {
-        joinPayType(db(), {.type = "T2", .staffNo = no, .post = post, .category = {}, .end = QDate(2025, 12, 31),
+        joinPayType(db(), {.type = "T2",
+                           .staffNo = no,
+                           .post = post,
+                           .category = {},
+                           .end = QDate(2025, 12, 31),
                            .structure = "S1 月薪结构"});
     };
     const std::vector<Case> cases{
@@ -52,7 +55,9 @@ TEST_F(PayAssignmentRules, ActivationStatesAndTheProposedType)
         {"ended membership without a post code", endedT2, false, AssignmentState::WithStructure, "T2 计件"},
         {"open membership with structure",
          [this](const QString& no, const QString& post) {
-             joinPayType(db(), {.type = "T2", .staffNo = no, .post = post, .category = {}, .structure = "S1 月薪结构"});
+             joinPayType(
+                 db(),
+                 {.type = "T2", .staffNo = no, .post = post, .category = {}, .structure = "S1 月薪结构"});
          },
          true, AssignmentState::WithStructure, "T2 计件"},
         {"open membership without structure",
@@ -66,7 +71,8 @@ TEST_F(PayAssignmentRules, ActivationStatesAndTheProposedType)
         const QString no = QStringLiteral("N%1").arg(++n), post = QStringLiteral("P%1").arg(n + 1);
         const QString what = QString::fromUtf8(c.what);
         sql("UPDATE 工资单类型对应员工类别范围 SET 员工类别编号 = 'C1' WHERE 工资单类别 = 'T1'");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, '出纳', 'D1', 'PC')",
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, '出纳', "
+            "'D1', 'PC')",
             {post});
         newRecord(db(), no, {"姓名", "员工类别"},
                   {no, what.startsWith("category") ? QStringLiteral("临时工") : QStringLiteral("正式工")});
@@ -122,7 +128,8 @@ TEST_F(PayAssignmentRules, TheAttendanceTypeCoversThePostsAndTheEmployeesCategor
 
     // Without type 7 covering the post's category none covers all three: E2, on a post like
     // E1's, is refused and nothing of his is written.
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '出纳', 'D1', 'PC')");
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '出纳', "
+        "'D1', 'PC')");
     newRecord(db(), "E2", {"姓名", "员工类别"}, {"李四", "正式工"});
     holdPost(db(), "P2", "E2", true, {});
     sql("DELETE FROM 考勤岗位类别范围设置 WHERE 考勤ID = 7");

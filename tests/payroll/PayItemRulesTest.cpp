@@ -1,8 +1,8 @@
 // Pay item categories, items and the display order: codes kept unique and bound, items in use
 // kept, another user's change refused.
 
-#include "PayMembers.h"
 #include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollFixture.h"
 
 #include "core/LoginContext.h"
@@ -82,7 +82,8 @@ TEST_F(PayItemRules, AnItemNamedByAPayStandardOrAStructureLineIsKept)
             // A1 set for a member, as the pay settings set an item.
             sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
             q::payroll::PayStandard s;
-            s.membershipId = qt_test::joinPayType(db(), {.staffNo = "E1", .post = "P1", .start = QDate(2026, 1, 1)});
+            s.membershipId =
+                qt_test::joinPayType(db(), {.staffNo = "E1", .post = "P1", .start = QDate(2026, 1, 1)});
             s.staffNo = QStringLiteral("E1");
             s.itemCode = QStringLiteral("A1");
             s.itemName = QStringLiteral("A1");

@@ -2,8 +2,8 @@
 // membership the move ended again, and a raise saved from a read the move has overtaken is
 // refused, naming the move, rather than landing on a membership paid no more.
 
-#include "OwnedRows.h"
 #include "../workflow/PostMoveFixture.h"
+#include "OwnedRows.h"
 #include "PayrollFixture.h"
 
 #include "payroll/paysettings/MemberTableRules.h"
@@ -222,7 +222,8 @@ TEST_F(PaySettingsMoves, ARaiseWaitingForAMoveIsRefusedAndAMoveWaitingForARaiseC
     for (const char* post : {"203", "204"})
         postRow({.code = post, .dept = "D2"});
     for (const char* no : {"E3", "E4"})
-        qt_test::newRecord(db(), QString::fromLatin1(no), {"姓名", "员工类别"}, {QStringLiteral("员工") + no, "正式工"});
+        qt_test::newRecord(db(), QString::fromLatin1(no), {"姓名", "员工类别"},
+                           {QStringLiteral("员工") + no, "正式工"});
     for (const auto& c : cases) {
         const QString staff = QString::fromLatin1(c.staff), newPost = QString::fromLatin1(c.to);
         const qint64 old = paidOn(c.from, staff);

@@ -382,9 +382,8 @@ TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)
                             {"005", "李!明", nullptr, false}})
         newRecord(db(), QString::fromUtf8(p.no),
                   {QStringLiteral("姓名"), QStringLiteral("岗位编号"), QStringLiteral("离职日期")},
-                  {QString::fromUtf8(p.name),
-             p.post ? QVariant(QString::fromUtf8(p.post)) : QVariant(),
-             p.left ? QVariant(QDate(2024, 1, 1)) : QVariant()});
+                  {QString::fromUtf8(p.name), p.post ? QVariant(QString::fromUtf8(p.post)) : QVariant(),
+                   p.left ? QVariant(QDate(2024, 1, 1)) : QVariant()});
     const auto found = [this](const QString& text) {
         QStringList out;
         for (const auto& f : q::payroll::searchEmployees(db(), text))

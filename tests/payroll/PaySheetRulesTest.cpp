@@ -13,9 +13,9 @@
 #include "payroll/bonus/BudgetAccounts.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
-#include "payroll/paysettings/DailyWageRules.h"
 #include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/items/PayMemberships.h"
+#include "payroll/paysettings/DailyWageRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "personnel/settings/EmployeeCategories.h"
 
@@ -94,7 +94,8 @@ protected:
         in.account = account;
         in.unit = unit;
         in.tax = tax;
-        ASSERT_EQ(q::payroll::saveMembershipBank(db(), qt_test::anyPayHandler(), membership, in, true), QString());
+        ASSERT_EQ(q::payroll::saveMembershipBank(db(), qt_test::anyPayHandler(), membership, in, true),
+                  QString());
     }
 
     void standard(qint64 membership, const QString& code, int amount, const QString& flags,
@@ -691,7 +692,8 @@ TEST_F(PaySheetRules, TwoHandlersSavingTheSameBatchAtOnceGetOneSheet)
 TEST_F(PaySheetRules, TheCardAmountStoredIsWhatTheSheetPaysToTheCard)
 {
     twoMembers(); // 001 is given 100000 to his card, more than his net
-    bank(value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = '002'").toLongLong(), false, "0", true);
+    bank(value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = '002'").toLongLong(), false, "0",
+         true);
     const qint64 c = member("003", QDate(2024, 1, 1), QVariant());
     bank(c, false, "1000");
     standard(c, "A01", 5000, "gt", 1);
@@ -772,7 +774,8 @@ TEST_F(PaySheetRules, TheEstimateCountsABonusOnceOnTheRowThatTakesTheTax)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
     const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
-    const qint64 taxed = member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
+    const qint64 taxed =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
     for (const auto& [membership, base] : {std::pair{main, 5000}, std::pair{taxed, 4500}}) {
         standard(membership, "A01", base, "gt", 1);
         standard(membership, "T01", 0, "d", 2);
@@ -876,7 +879,8 @@ TEST_F(PaySheetRules, AKeptCorrectionComesBackOnTheRowItWasTypedOn)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
     const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
-    const qint64 second = member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
+    const qint64 second =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
     standard(main, "A01", 5000, "g", 1);
     standard(main, "B01", 300, "g", 2);
     standard(second, "A01", 2000, "g", 1);
@@ -928,16 +932,18 @@ TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAr
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
     for (const char* second : {"P1", "P2"}) {
         const QString staffNo = second == QLatin1String("P1") ? QStringLiteral("001") : QStringLiteral("002");
-        const qint64 taxed = member(staffNo, QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"), "P1", true);
+        const qint64 taxed =
+            member(staffNo, QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"), "P1", true);
         // The second open membership of P1 is what a post move carrying both leaves; the pay
         // settings refuse adding it, so it is written as the move leaves it.
         const qint64 other =
             second == QLatin1String("P1")
-                ? db().insertReturningId(
-                      "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, 开始日期, "
-                      "工资结构, 入卡金额, 卡号) SELECT 工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, ?, "
-                      "工资结构, 入卡金额, 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?",
-                      {QDate(2024, 5, 1), taxed}, QStringLiteral("对应ID"))
+                ? db().insertReturningId("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, "
+                                         "岗位编号, 员工编号, 员工类别, 开始日期, "
+                                         "工资结构, 入卡金额, 卡号) SELECT 工资单类型编号, 部门编号, "
+                                         "岗位编号, 员工编号, 员工类别, ?, "
+                                         "工资结构, 入卡金额, 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?",
+                                         {QDate(2024, 5, 1), taxed}, QStringLiteral("对应ID"))
                 : member(staffNo, QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
         for (const auto& [membership, base] : {std::pair{taxed, 5000}, std::pair{other, 2000}}) {
             standard(membership, "A01", base, "gt", 1);
@@ -1114,7 +1120,8 @@ TEST_F(PaySheetRules, EachRowReadsTheParametersOfItsOwnMembership)
     structureLine("S01", 1);
     structureLine("S02", 1);
     const qint64 first = member("001", QDate(2024, 1, 1), QVariant());
-    const qint64 second = member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S02 计件"), "P2");
+    const qint64 second =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S02 计件"), "P2");
     // Each row's daily wage as the pay settings store it.
     ASSERT_EQ(storeDailyWages(db(), {"T1", "100", {}, {first}}), QString());
     ASSERT_EQ(storeDailyWages(db(), {"T1", "150", {}, {second}}), QString());
@@ -1165,7 +1172,8 @@ TEST_F(PaySheetRules, TheEstimateOfAPersonOnTwoRowsIsWhatTheFinalTaxWithholds)
         // none of his.
         const QString staffNo = c.otherBase == 1000 ? QStringLiteral("001") : QStringLiteral("002");
         const qint64 other = member(staffNo, QDate(2024, 1, 1), QVariant());
-        const qint64 taxed = member(staffNo, QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
+        const qint64 taxed =
+            member(staffNo, QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
         standard(taxed, "A01", c.taxedBase, "gt", 1);
         standard(taxed, "L01", c.taxedLeave, "dt", 2);
         standard(taxed, "T01", 0, "d", 3);
@@ -1202,9 +1210,11 @@ TEST_F(PaySheetRules, TwoAccountsAtOneAgencyAreTwoTransferRows)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
     const qint64 first = member("001", QDate(2024, 1, 1), QVariant());
-    const qint64 second = member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
+    const qint64 second =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
     for (const auto& [membership, account, amount] : {std::tuple{first, "9558", 500}, {second, "9559", 300}}) {
-        bank(membership, false, "100000", false, QString::number(amount), QString::fromLatin1(account), "远航人力");
+        bank(membership, false, "100000", false, QString::number(amount), QString::fromLatin1(account),
+             "远航人力");
         standard(membership, "A01", 2000, "g", 1);
     }
     PaySheet s = built();
@@ -1226,8 +1236,10 @@ TEST_F(PaySheetRules, TwoAccountsAtOneAgencyAreTwoTransferRows)
 TEST_F(PaySheetRules, TheFinalTaxWithholdsWholeFen)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
-    const qint64 taxed = member("001", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"), "P1", true);
-    const qint64 other = member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
+    const qint64 taxed =
+        member("001", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"), "P1", true);
+    const qint64 other =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
     standard(taxed, "A01", 50, "gt", 1);
     standard(taxed, "T01", 0, "d", 2);
     standard(other, "A01", 4250, "gt", 1);

@@ -75,7 +75,8 @@ protected:
     }
     qint64 member(const QString& staffNo, const QString& dept, const QString& structure)
     {
-        newRecord(db(), staffNo, {"姓名", "参加工作日期"}, {QStringLiteral("员工") + staffNo, QDate(2010, 3, 1)});
+        newRecord(db(), staffNo, {"姓名", "参加工作日期"},
+                  {QStringLiteral("员工") + staffNo, QDate(2010, 3, 1)});
         return joinPayType(db(), {.staffNo = staffNo,
                                   .department = dept,
                                   .post = "P1",
@@ -425,8 +426,11 @@ TEST_F(PaySheetWindowTest, CompositionLinesAreKeptAndTheirTotalGoesIntoTheCell)
 TEST_F(PaySheetWindowTest, ClosingTheLinesOfACellUnchangedKeepsItsAmountAndEachRowHasItsOwnLines)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
-    const qint64 second = joinPayType(
-        db(), {.staffNo = "001", .department = "D1", .post = "P2", .start = QDate(2020, 1, 1), .structure = "S01 基本"});
+    const qint64 second = joinPayType(db(), {.staffNo = "001",
+                                             .department = "D1",
+                                             .post = "P2",
+                                             .start = QDate(2020, 1, 1),
+                                             .structure = "S01 基本"});
     standard(second, "A01", 2000, "gs", 1);
     window();
     build();

@@ -2,8 +2,8 @@
 // structure, a structure in use keeps its lines, copies are all or nothing, stale edits and
 // concurrent line changes are refused.
 
-#include "PayMembers.h"
 #include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollFixture.h"
 
 #include "core/Codes.h"

@@ -1,9 +1,9 @@
 // The pay structure window and the pay assignment dialog driven as a clerk drives them.
 
-#include "PayMembers.h"
-#include "OwnedRows.h"
 #include "Answers.h"
+#include "OwnedRows.h"
 #include "PayAssignmentWindowFixture.h"
+#include "PayMembers.h"
 #include "PayrollWindowFixture.h"
 
 #include "payroll/structures/PayAssignmentWindow.h"
@@ -120,7 +120,9 @@ TEST_F(PayStructureWindow, ControlsFollowTheChosenStructuresState)
     structure("S3", "作废", true);
     if (!value("SELECT 1 FROM 工资单类型 WHERE 类型编号 = 'T'").isValid())
         sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T', '月薪')");
-    qt_test::joinPayType(db(), {.type = "T", .staffNo = "E1", .category = {}, .end = QDate(2021, 1, 31), .structure = "S2 在用"});
+    qt_test::joinPayType(
+        db(),
+        {.type = "T", .staffNo = "E1", .category = {}, .end = QDate(2021, 1, 31), .structure = "S2 在用"});
     open<frm工资结构设置>();
     press(ctl<QCheckBox>(w.get(), "Check1"));
     struct Case

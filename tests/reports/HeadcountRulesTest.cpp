@@ -21,7 +21,8 @@ protected:
     {
         ReportTest::SetUp();
         // E002 also holds P6 in D2 as a current part-time post; E005 is unplaced, E006 left.
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', '岗位P6', "
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', "
+            "'岗位P6', "
             "'D2', 'C1')");
         assign("P6", "E002", false, QDate());
         person("E005", "赵六", "男", QDate(1998, 6, 5), QString());

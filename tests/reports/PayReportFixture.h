@@ -50,7 +50,8 @@ protected:
     {
         if (!db().exists("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?", {type}))
             sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES (?, ?)", {type, type});
-        return qt_test::joinPayType(db(), {.type = type, .staffNo = staffNo, .category = {}, .agency = unit.toString()});
+        return qt_test::joinPayType(
+            db(), {.type = type, .staffNo = staffNo, .category = {}, .agency = unit.toString()});
     }
     // approved: 1 approved, 0 rejected (both with 审批日期), Null a draft or a sheet waiting.
     void sheet(const QString& no, const QString& type, const QString& month, const QVariant& approved = 1,

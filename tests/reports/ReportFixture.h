@@ -35,7 +35,8 @@ protected:
                                                                 {"P4", "D2", ""},
                                                                 {"P5", "D3", "E004"}})
             // The holder column follows the holdings entered below.
-            sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, 'C1')",
+            sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, "
+                "'C1')",
                 {post, QStringLiteral("岗位") + post, dept});
         person("E001", "张三", "男", QDate(1980, 5, 1), "P1");
         person("E002", "O'Neil", "女", QDate(1990, 1, 2), "P2");

@@ -1,8 +1,8 @@
 // The three summaries on the small company of ReportFixture.h, with pay settings, departures
 // and post changes added.
 
-#include "PayMembers.h"
 #include "reports/summaries/SummaryRules.h"
+#include "PayMembers.h"
 #include "ReportFixture.h"
 #include "core/Dates.h"
 #include "payroll/items/PayMemberships.h"
@@ -41,7 +41,8 @@ protected:
     // A membership of T1, set up through the pay settings' rules; its 对应ID.
     qint64 membership(const QString& post, const QString& no, const QDate& from, const QDate& to)
     {
-        return qt_test::joinPayType(db(), {.staffNo = no, .post = post, .category = {}, .start = from, .end = to});
+        return qt_test::joinPayType(db(),
+                                    {.staffNo = no, .post = post, .category = {}, .start = from, .end = to});
     }
     // An open standard of the membership from its first month, through the standards' owner.
     void standard(qint64 id, const QString& item, const char* amount)

@@ -31,8 +31,9 @@ protected:
     void addEmployee(const QString& staffNo, const QString& name, const QString& password,
                      bool departed = false)
     {
-        qt_test::newRecord(db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("帐号密码"), QStringLiteral("离职日期")},
-                  {name, q::hashPassword(password), departed ? QVariant(QDate(2025, 6, 30)) : QVariant()});
+        qt_test::newRecord(
+            db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("帐号密码"), QStringLiteral("离职日期")},
+            {name, q::hashPassword(password), departed ? QVariant(QDate(2025, 6, 30)) : QVariant()});
     }
     void addPost(const QString& staffNo, const QString& post, bool main, bool closed = false)
     {
