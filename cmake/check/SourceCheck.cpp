@@ -1204,6 +1204,7 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
     std::vector<Statement> statements;
     std::vector<std::string> bodies;
     bool read = false;
+    std::set<size_t> reported; // a test's statement is named once, whichever facts it writes
     for (const OwnedFact& f : facts) {
         if (!tests && f.owners.count(path))
             continue;
@@ -1243,6 +1244,8 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
             if (what.empty())
                 continue;
             if (tests) {
+                if (!reported.insert(s.token()).second)
+                    continue;
                 const std::string& body = s.token() < bodies.size() ? bodies[s.token()] : std::string();
                 bool stands = false;
                 for (Stand& st : *tests->stands)
