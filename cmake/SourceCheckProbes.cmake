@@ -40,7 +40,7 @@ set(test_probes
   "TestWritesOwnedTable|TestWritesOwnedTable.cpp=tests/payroll/ProbeStandards.cpp|an SQL statement writes 工资福利待遇, which keeps pay standards: a test sets up an owned fact through its owner"
   "TestWritesOwnedColumn|TestWritesOwnedColumn.cpp=tests/personnel/ProbeCard.cpp|tests/personnel/ProbeCard.cpp:9: an SQL statement writes 员工档案.员工卡号, which keeps card holdings"
   "TestWritesFoundByCard|TestWritesFoundByCard.cpp=tests/personnel/ProbeFound.cpp|an SQL statement writes 员工档案 found by 员工卡号, which keeps card holdings"
-  "TestStandsNamesNothing|TestStandsNamesNothing.cpp=tests/payroll/ProbeStale.cpp|TestStands.txt:10: the stands line for AMembershipSetUpThroughItsOwner in tests/payroll/ProbeStale.cpp names no write of an owned fact"
+  "TestStandsNamesNothing|TestStandsNamesNothing.cpp=tests/payroll/ProbeStale.cpp|TestStands.txt:12: the stands line for AMembershipSetUpThroughItsOwner in tests/payroll/ProbeStale.cpp names no write of an owned fact"
   "TestStandsAndReads|TestStandsAndReads.cpp=tests/payroll/ProbeStands.cpp|")
 set(probes "")
 foreach(probe IN LISTS source_probes)

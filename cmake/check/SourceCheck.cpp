@@ -1141,6 +1141,18 @@ std::vector<std::string> bodyNames(const std::vector<Token>& t)
         size_t j = i;
         while (j > 0 && t[j - 1].kind == Token::Word && qualifiers.count(t[j - 1].text))
             --j;
+        // A trailing return type (`) -> QString {`): the parameter list stands before the arrow.
+        for (size_t k = j; j > 0 && !isPunct(t[j - 1], ")") && k >= 2 && j - k < 16; --k) {
+            if (isPunct(t[k - 1], "{") || isPunct(t[k - 1], "}") || isPunct(t[k - 1], ";") ||
+                isPunct(t[k - 1], ")"))
+                break;
+            if (isPunct(t[k - 1], ">") && isPunct(t[k - 2], "-")) {
+                j = k - 2;
+                while (j > 0 && t[j - 1].kind == Token::Word && qualifiers.count(t[j - 1].text))
+                    --j;
+                break;
+            }
+        }
         if (j == 0 || !isPunct(t[j - 1], ")"))
             return {};
         const size_t open = opening(j - 1);

@@ -1,13 +1,19 @@
 // Must build: what a test may do with owned facts. It reads them by SQL to look at what an owner
 // stored (also through a card or a post's holder column), and it writes them where the owners
 // file says the write stands for a state no rule makes: in a test, in a fixture's helper defined
-// in its class, and in a lambda kept at namespace scope. Tables no owner guards it writes freely.
+// in its class, in a function of a trailing return type and in a lambda kept at namespace
+// scope. Tables no owner guards it writes freely.
 #include "support/DbFixture.h"
 
 namespace {
 const auto probeOlderMembership = [](q::Db& db) {
     db.exec("UPDATE 工资单类型对应员工 SET 工资结构 = NULL WHERE 对应ID = ?", {1});
 };
+
+auto probeOlderHolding(q::Db& db) -> qint64
+{
+    return db.insertReturningId("INSERT INTO 岗位员工new (岗位代号, 员工代号) VALUES ('P1', 'E1')");
+}
 
 class ProbeOlder : public q::test::DbTest
 {
