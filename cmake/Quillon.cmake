@@ -7,6 +7,7 @@
 # 150-220 MB, and loading it costs about as much system time as the parsing it saves on the
 # virtual machines measured; the batched (unity) build removes most of the parsing instead.
 option(QUILLON_PCH "Precompile the Qt and core headers" OFF)
+option(QUILLON_CHECK_TESTS "The source check refuses the tests' SQL writes of owned facts too" OFF)
 
 set(QUILLON_PCH_RULES
   <algorithm> <functional> <map> <memory> <optional> <set> <stdexcept> <utility> <vector>
@@ -275,10 +276,20 @@ function(quillon_check_sources)
   add_executable(quillon_source_check ${PROJECT_SOURCE_DIR}/cmake/check/SourceCheck.cpp)
   set_target_properties(quillon_source_check PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
+  # The tests set owned facts up through their owners: with QUILLON_CHECK_TESTS the check also
+  # refuses a test's SQL that writes one (but the writes owners.txt names as standing), and runs
+  # again when a test changes.
+  set(checked_tests "")
+  if(QUILLON_CHECK_TESTS)
+    list(APPEND checked_tests --owned-facts-in=${PROJECT_SOURCE_DIR}/tests)
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+    list(APPEND sources ${test_sources})
+  endif()
   set(stamp ${CMAKE_BINARY_DIR}/source_check.stamp)
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS}
+            ${checked_tests}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS quillon_source_check ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS} ${sources}
     COMMENT "Checking the includes' order, the one definition of each type and inline function, and the owners' tables"

@@ -34,6 +34,14 @@ set(source_probes
   "UsingInHeader|UsingInHeader.h=reports/summaries/ProbeUsing.h|a header opens namespace q::personnel to every file that includes it"
   "NamespaceNotItsArea|StrayNamespace.h=attendance/daysheet/ProbeStray.h|the namespace q::att holds code of src/attendance"
   "Allowed|Allowed.cpp=attendance/daysheet/ProbeAllowed.cpp,AllowedHeader.h=attendance/daysheet/ProbeAllowed.h|")
+# The tests, checked for their writes of owned facts alone: the same form, each file placed under
+# tests, with the probes' own stands lines (probes/TestStands.txt) read beside the owners file.
+set(test_probes
+  "TestWritesOwnedTable|TestWritesOwnedTable.cpp=tests/payroll/ProbeStandards.cpp|an SQL statement writes 工资福利待遇, which keeps pay standards: a test sets up an owned fact through its owner"
+  "TestWritesOwnedColumn|TestWritesOwnedColumn.cpp=tests/personnel/ProbeCard.cpp|tests/personnel/ProbeCard.cpp:9: an SQL statement writes 员工档案.员工卡号, which keeps card holdings"
+  "TestWritesFoundByCard|TestWritesFoundByCard.cpp=tests/personnel/ProbeFound.cpp|an SQL statement writes 员工档案 found by 员工卡号, which keeps card holdings"
+  "TestStandsNamesNothing|TestStandsNamesNothing.cpp=tests/payroll/ProbeStale.cpp|TestStands.txt:12: the stands line for AMembershipSetUpThroughItsOwner in tests/payroll/ProbeStale.cpp names no write of an owned fact"
+  "TestStandsAndReads|TestStandsAndReads.cpp=tests/payroll/ProbeStands.cpp|")
 set(probes "")
 foreach(probe IN LISTS source_probes)
   string(REPLACE "|" ";" parts "${probe}")
@@ -46,13 +54,25 @@ foreach(probe IN LISTS source_probes)
     VERBATIM)
   list(APPEND probes "${probe}")
 endforeach()
+foreach(probe IN LISTS test_probes)
+  string(REPLACE "|" ";" parts "${probe}")
+  list(GET parts 0 name)
+  list(GET parts 1 files)
+  string(REPLACE "," ";" files "${files}")
+  list(TRANSFORM files PREPEND --owned-facts-file=${probe_dir}/)
+  add_custom_target(source_probe_${name}
+    COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS}
+            --owners=${probe_dir}/TestStands.txt ${files}
+    VERBATIM)
+  list(APPEND probes "${probe}")
+endforeach()
 string(REPLACE ";" "^" probes "${probes}")
 add_test(NAME SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} "-DPROBES=${probes}"
                  -P ${PROJECT_SOURCE_DIR}/cmake/check/CheckProbes.cmake)
 set_tests_properties(SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild PROPERTIES TIMEOUT 300)
-# The owned facts checked in the tests as well, on demand and not yet part of the build:
-# cmake --build build --target quillon_source_check_tests
+# The tests' writes of owned facts checked, on demand (the build checks them too where
+# QUILLON_CHECK_TESTS is on): cmake --build build --target quillon_source_check_tests
 add_custom_target(quillon_source_check_tests
   COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS}
           --owned-facts-in=${PROJECT_SOURCE_DIR}/tests

@@ -22,10 +22,14 @@
 // quillon_source_check <src folder> <order file> <owners file> [--owned-facts-in=<folder>...]
 //                      [<file>=<path under src>...]
 // The order file has one line per area in build order: "<area> <room beneath> ... <room on top>".
-// Each --owned-facts-in folder (the tests, say) is checked for the owned facts alone: its files
-// own no fact, so none of its SQL may name an owned table. Each further argument adds a file,
-// read from <file>, as if it lay at <path under src> (the probes that prove the check refuses).
-// Prints every fault and exits with 1 when there is one.
+// Each --owned-facts-in folder (the tests) is checked for the owned facts alone, and for their
+// writes only: its files own no fact, so none of its SQL may write an owned table or a guarded
+// column, though it may read them to look at what an owner stored. A write that stands for a
+// state no rule makes is named in the owners file (`stands`). --owned-facts-file=<file>=<path>
+// checks one more file so, as if it lay at <path> (its folder's name first: tests/...), and
+// --owners=<file> reads further owners lines (the probes' own `stands`). Each further argument
+// adds a file, read from <file>, as if it lay at <path under src> (the probes that prove the
+// check refuses). Prints every fault and exits with 1 when there is one.
 //
 // Standard C++ only: it is built and run before any library of the program.
 
@@ -494,6 +498,12 @@ private:
 //   lookup <table> <column>        a statement on the table that finds its rows by the column
 //                                  (the column compared with =, IN or LIKE after WHERE or ON)
 //   owner  <path under src>        a file allowed to write such statements
+//   stands <path> <name>           in a checked folder's file (tests/...), the writes of owned
+//                                  facts in the test of that name (TEST, TEST_F, TEST_P) or the
+//                                  function of that name (a fixture's helper) pass: they stand
+//                                  for a state no rule makes (an older database, rows a foreign
+//                                  writer left). A stands line that matches no write is a fault
+//                                  itself, so that the list cannot outlive its tests.
 //
 // A statement is the text of the string literals of one C++ statement (up to ';', '{' or '}'),
 // taken as SQL when it holds an SQL verb; a table or column counts where it stands as a whole
@@ -513,7 +523,16 @@ struct OwnedFact
     std::set<std::string> owners;
 };
 
-bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::string& fault)
+// A test write named in the owners file (see `stands` above).
+struct Stand
+{
+    std::string path, name; // path with its folder's name first (tests/...)
+    std::string place;      // the owners file and line, for a fault
+    bool matched = false;
+};
+
+bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::vector<Stand>& stands,
+                std::string& fault)
 {
     std::ifstream in(file);
     if (!in) {
@@ -536,6 +555,19 @@ bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::str
             rest.pop_back();
         if (key == "fact") {
             facts.push_back({rest, {}, {}, {}, {}, {}});
+            continue;
+        }
+        if (key == "stands") {
+            std::istringstream parts(rest);
+            std::string path, name, more;
+            if (!(parts >> path >> name) || (parts >> more)) {
+                fault = file + ":" + std::to_string(number) +
+                        ": a stands line is \"stands <file> <test or function>\"";
+                return false;
+            }
+            stands.push_back(
+                {path, name,
+                 "cmake/check/" + fs::path(file).filename().string() + ":" + std::to_string(number)});
             continue;
         }
         if (facts.empty()) {
@@ -583,8 +615,8 @@ class Statement
 public:
     // calls: for each argument of the statement's .arg calls in order, the function it calls
     // (empty when it is no call).
-    Statement(std::string text, int line, std::vector<std::string> calls = {})
-        : text_(std::move(text)), line_(line), calls_(std::move(calls))
+    Statement(std::string text, int line, std::vector<std::string> calls = {}, size_t token = 0)
+        : text_(std::move(text)), line_(line), token_(token), calls_(std::move(calls))
     {
         upper_ = text_;
         for (char& c : upper_)
@@ -593,6 +625,8 @@ public:
     }
 
     int line() const { return line_; }
+    // The token at which the statement's first text stands.
+    size_t token() const { return token_; }
 
     bool isSql() const
     {
@@ -636,6 +670,36 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // Whether the statement writes rows of `table`: inserts into it, updates it or deletes from it.
+    bool writesTable(const std::string& table) const
+    {
+        const auto after = [&](const char* verb, const char* then) {
+            for (size_t at = findName(upper_, verb); at != std::string::npos;
+                 at = findName(upper_, verb, at + 1)) {
+                size_t p = at + std::strlen(verb);
+                if (then) {
+                    const size_t word = findName(upper_, then, p);
+                    if (word == std::string::npos || !onlyBlanks(p, word))
+                        continue;
+                    p = word + std::strlen(then);
+                }
+                const size_t name = findName(text_, table, p);
+                if (name != std::string::npos && onlyBlanks(p, name))
+                    return true;
+            }
+            return false;
+        };
+        // INSERT OR REPLACE INTO, INSERT INTO: the table follows the INTO after the verb.
+        for (size_t at = findName(upper_, "INSERT"); at != std::string::npos;
+             at = findName(upper_, "INSERT", at + 1)) {
+            const size_t into = findName(upper_, "INTO", at);
+            const size_t name = into == std::string::npos ? into : findName(text_, table, into);
+            if (name != std::string::npos && onlyBlanks(into + 4, name))
+                return true;
+        }
+        return after("UPDATE", nullptr) || after("DELETE", "FROM");
     }
 
     // Whether the statement finds rows of `c.table` by `c.column` (see the owners file's `lookup`).
@@ -756,6 +820,7 @@ private:
 
     std::string text_, upper_;
     int line_;
+    size_t token_;
     std::vector<std::string> calls_;
 };
 
@@ -981,11 +1046,12 @@ std::vector<Statement> sqlStatements(const std::vector<Token>& tokens, Texts tex
     size_t begin = 0;
     bool glued = false; // nothing but + and wrappers since the last text
     std::string grows;  // the name a `name += …;` statement adds to
+    size_t first = 0;   // the token of the statement's first text
     const auto flush = [&](size_t end) {
         if (!text.empty()) {
             if (!grows.empty())
                 texts.add(grows, text, end);
-            Statement s(std::move(text), line, argCalls(tokens, begin, end));
+            Statement s(std::move(text), line, argCalls(tokens, begin, end), first);
             if (s.isSql())
                 out.push_back(std::move(s));
         }
@@ -993,10 +1059,11 @@ std::vector<Statement> sqlStatements(const std::vector<Token>& tokens, Texts tex
         grows.clear();
         begin = end + 1;
     };
-    const auto piece = [&](const std::string& p, int at) {
-        if (text.empty())
+    const auto piece = [&](const std::string& p, int at, size_t token) {
+        if (text.empty()) {
             line = at;
-        else if (!glued)
+            first = token;
+        } else if (!glued)
             text += ' ';
         text += p;
         glued = true;
@@ -1009,7 +1076,7 @@ std::vector<Statement> sqlStatements(const std::vector<Token>& tokens, Texts tex
             continue;
         }
         if (t.kind == Token::Text && !t.literal.empty()) {
-            piece(t.literal, t.line);
+            piece(t.literal, t.line, i);
             continue;
         }
         if (t.kind == Token::Word && !wrapsText(t.text)) {
@@ -1026,7 +1093,7 @@ std::vector<Statement> sqlStatements(const std::vector<Token>& tokens, Texts tex
                     if (growing)
                         grows = t.text;
                     if (growing || !Statement(*value, 0).isSql()) {
-                        piece(*value, t.line);
+                        piece(*value, t.line, i);
                         continue;
                     }
                 }
@@ -1050,39 +1117,165 @@ std::set<std::string> listsOf(const OwnedFact& f, const std::string& table)
     return out;
 }
 
-// The faults of a file's SQL against the owned facts.
+// For each token, the name of the outermost function body it lies in: a test's name (TEST,
+// TEST_F, TEST_P: its second argument), a function's name (a member's without its class), or
+// the name a lambda at namespace scope is kept in; empty outside any. A class's body is no
+// function's, so a fixture's helper defined inside its class is named by itself.
+std::vector<std::string> bodyNames(const std::vector<Token>& t)
+{
+    static const std::set<std::string> qualifiers = {"const", "noexcept", "override",
+                                                     "final", "mutable",  "volatile"};
+    // The matching '(' of the ')' at i, or npos.
+    const auto opening = [&](size_t i) {
+        int depth = 0;
+        for (size_t j = i + 1; j-- > 0;) {
+            if (isPunct(t[j], ")"))
+                ++depth;
+            else if (isPunct(t[j], "(") && --depth == 0)
+                return j;
+        }
+        return std::string::npos;
+    };
+    // The name of the function whose body opens at the '{' at i; empty when it opens none.
+    const auto nameOf = [&](size_t i) -> std::string {
+        size_t j = i;
+        while (j > 0 && t[j - 1].kind == Token::Word && qualifiers.count(t[j - 1].text))
+            --j;
+        // A trailing return type (`) -> QString {`): the parameter list stands before the arrow.
+        for (size_t k = j; j > 0 && !isPunct(t[j - 1], ")") && k >= 2 && j - k < 16; --k) {
+            if (isPunct(t[k - 1], "{") || isPunct(t[k - 1], "}") || isPunct(t[k - 1], ";") ||
+                isPunct(t[k - 1], ")"))
+                break;
+            if (isPunct(t[k - 1], ">") && isPunct(t[k - 2], "-")) {
+                j = k - 2;
+                while (j > 0 && t[j - 1].kind == Token::Word && qualifiers.count(t[j - 1].text))
+                    --j;
+                break;
+            }
+        }
+        if (j == 0 || !isPunct(t[j - 1], ")"))
+            return {};
+        const size_t open = opening(j - 1);
+        if (open == std::string::npos || open == 0)
+            return {};
+        const Token& before = t[open - 1];
+        if (before.kind == Token::Word &&
+            (before.text == "TEST" || before.text == "TEST_F" || before.text == "TEST_P")) {
+            for (size_t k = open + 1; k + 1 < j; ++k)
+                if (isPunct(t[k], ",") && t[k + 1].kind == Token::Word)
+                    return t[k + 1].text;
+            return {};
+        }
+        if (before.kind == Token::Word)
+            return before.text == "if" || before.text == "for" || before.text == "while" ||
+                           before.text == "switch" || before.text == "catch"
+                       ? std::string()
+                       : before.text;
+        if (isPunct(before, "]")) { // a lambda: the name it is kept in
+            size_t k = open - 1;
+            while (k > 0 && !isPunct(t[k], "["))
+                --k;
+            if (k >= 2 && isPunct(t[k - 1], "=") && t[k - 2].kind == Token::Word)
+                return t[k - 2].text;
+        }
+        return {};
+    };
+    std::vector<std::string> out(t.size());
+    std::vector<std::string> open; // the name each open block gives, empty for none
+    std::string current;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (isPunct(t[i], "{")) {
+            const std::string name = current.empty() ? nameOf(i) : std::string();
+            open.push_back(name);
+            if (!name.empty())
+                current = name;
+        } else if (isPunct(t[i], "}") && !open.empty()) {
+            if (!open.back().empty())
+                current.clear();
+            open.pop_back();
+        }
+        out[i] = current;
+    }
+    return out;
+}
+
+// A folder checked for the owned facts alone, and the test writes named as standing in it.
+struct TestWrites
+{
+    std::string folder;         // the folder's name, first in every path shown (tests/)
+    std::vector<Stand>* stands; // the owners file's stands lines
+};
+
+// The faults of a file's SQL against the owned facts. In a checked folder (`tests` given) only
+// the statements that write an owned fact count, and those of a body a stands line names pass.
 void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, const Texts& texts,
                      const std::vector<OwnedFact>& facts, const std::string& ownersFile,
-                     std::vector<std::string>& faults, const std::string& shownFolder = "src/")
+                     std::vector<std::string>& faults, const TestWrites* tests = nullptr)
 {
+    const std::string shown = (tests ? tests->folder : std::string("src/")) + path;
     std::vector<Statement> statements;
+    std::vector<std::string> bodies;
     bool read = false;
+    std::set<size_t> reported; // a test's statement is named once, whichever facts it writes
     for (const OwnedFact& f : facts) {
-        if (f.owners.count(path))
+        if (!tests && f.owners.count(path))
             continue;
         if (!read) {
             statements = sqlStatements(tokens, texts);
+            if (tests)
+                bodies = bodyNames(tokens);
             read = true;
         }
         for (const Statement& s : statements) {
             std::string what;
-            for (const std::string& t : f.tables)
-                if (what.empty() && s.names(t))
-                    what = "names " + t;
-            for (const Column& c : f.writes)
-                if (what.empty() && s.writes(c, listsOf(f, c.table)))
-                    what = "writes " + c.table + "." + c.column;
-            for (const Column& c : f.lookups)
-                if (what.empty() && s.looksUp(c))
-                    what = "finds " + c.table + " by " + c.column;
-            for (const Column& c : f.reads)
-                if (what.empty() && s.reads(c))
-                    what = "reads " + c.table + "." + c.column;
-            if (!what.empty())
-                faults.push_back(shownFolder + path + ":" + std::to_string(s.line()) + ": an SQL statement " +
-                                 what + ", which keeps " + f.name +
-                                 ", outside its owner's files: ask the owner (" + ownersFile +
-                                 " lists its files).");
+            if (tests) {
+                for (const std::string& t : f.tables)
+                    if (what.empty() && s.writesTable(t))
+                        what = "writes " + t;
+                for (const std::vector<Column>* columns : {&f.writes, &f.reads})
+                    for (const Column& c : *columns)
+                        if (what.empty() && s.writes(c, listsOf(f, c.table)))
+                            what = "writes " + c.table + "." + c.column;
+                for (const Column& c : f.lookups)
+                    if (what.empty() && s.writesTable(c.table) && s.looksUp(c))
+                        what = "writes " + c.table + " found by " + c.column;
+            } else {
+                for (const std::string& t : f.tables)
+                    if (what.empty() && s.names(t))
+                        what = "names " + t;
+                for (const Column& c : f.writes)
+                    if (what.empty() && s.writes(c, listsOf(f, c.table)))
+                        what = "writes " + c.table + "." + c.column;
+                for (const Column& c : f.lookups)
+                    if (what.empty() && s.looksUp(c))
+                        what = "finds " + c.table + " by " + c.column;
+                for (const Column& c : f.reads)
+                    if (what.empty() && s.reads(c))
+                        what = "reads " + c.table + "." + c.column;
+            }
+            if (what.empty())
+                continue;
+            if (tests) {
+                if (!reported.insert(s.token()).second)
+                    continue;
+                const std::string& body = s.token() < bodies.size() ? bodies[s.token()] : std::string();
+                bool stands = false;
+                for (Stand& st : *tests->stands)
+                    if (st.path == shown && !body.empty() && st.name == body)
+                        stands = st.matched = true;
+                if (!stands)
+                    faults.push_back(shown + ":" + std::to_string(s.line()) + ": an SQL statement " + what +
+                                     ", which keeps " + f.name +
+                                     ": a test sets up an owned fact through its owner or the rules the "
+                                     "windows call, never by SQL (reading it to look is allowed). A write "
+                                     "that stands for a state no rule makes is named in " +
+                                     ownersFile + " as \"stands " + shown + " " +
+                                     (body.empty() ? "<test or function>" : body) + "\" with its reason.");
+                continue;
+            }
+            faults.push_back(shown + ":" + std::to_string(s.line()) + ": an SQL statement " + what +
+                             ", which keeps " + f.name + ", outside its owner's files: ask the owner (" +
+                             ownersFile + " lists its files).");
         }
     }
 }
@@ -1332,7 +1525,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<OwnedFact> facts;
-    if (std::string fault; !readOwners(argv[3], facts, fault)) {
+    std::vector<Stand> stands;
+    if (std::string fault; !readOwners(argv[3], facts, stands, fault)) {
         std::cerr << fault << "\n";
         return 2;
     }
@@ -1344,10 +1538,29 @@ int main(int argc, char** argv)
             files.push_back({fs::relative(e.path(), src).generic_string(), readAll(e.path())});
     }
     std::vector<fs::path> ownedFactsIn;
+    std::vector<SourceFile> ownedFactsFiles; // path shown with its folder's name first
     for (int a = 4; a < argc; ++a) {
         const std::string arg = argv[a];
         if (const std::string flag = "--owned-facts-in="; arg.rfind(flag, 0) == 0) {
             ownedFactsIn.push_back(arg.substr(flag.size()));
+            continue;
+        }
+        if (const std::string flag = "--owners="; arg.rfind(flag, 0) == 0) {
+            if (std::string fault; !readOwners(arg.substr(flag.size()), facts, stands, fault)) {
+                std::cerr << fault << "\n";
+                return 2;
+            }
+            continue;
+        }
+        if (const std::string flag = "--owned-facts-file="; arg.rfind(flag, 0) == 0) {
+            const std::string rest = arg.substr(flag.size());
+            const size_t eq = rest.find('=');
+            if (eq == std::string::npos || rest.find('/', eq) == std::string::npos) {
+                std::cerr << "a checked file is given as --owned-facts-file=<file>=<folder>/<path>: " << arg
+                          << "\n";
+                return 2;
+            }
+            ownedFactsFiles.push_back({rest.substr(eq + 1), readAll(rest.substr(0, eq))});
             continue;
         }
         const size_t eq = arg.find('=');
@@ -1477,18 +1690,38 @@ int main(int argc, char** argv)
                          places);
     }
     // Other folders' files, for the owned facts alone; the texts of their own headers only.
-    for (const fs::path& folder : ownedFactsIn)
+    std::set<std::string> checked, checkedFolders; // shown paths and folders' names
+    const auto checkWrites = [&](const std::string& shown, const std::string& text) {
+        const size_t slash = shown.find('/');
+        const TestWrites tests{shown.substr(0, slash + 1), &stands};
+        std::vector<Token> tokens;
+        std::vector<Include> includes;
+        Lexer(text).run(tokens, includes);
+        checkOwnedFacts(shown.substr(slash + 1), tokens, Texts(constantsOf(tokens), {}), facts, ownersFile,
+                        faults, &tests);
+        checked.insert(shown);
+    };
+    for (const fs::path& folder : ownedFactsIn) {
+        const std::string name = folder.filename().generic_string();
+        checkedFolders.insert(name + "/");
         for (const auto& e : fs::recursive_directory_iterator(folder)) {
             const std::string ext = e.path().extension().string();
-            if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp"))
-                continue;
-            std::vector<Token> tokens;
-            std::vector<Include> includes;
-            Lexer(readAll(e.path())).run(tokens, includes);
-            checkOwnedFacts(fs::relative(e.path(), folder).generic_string(), tokens,
-                            Texts(constantsOf(tokens), {}), facts, ownersFile, faults,
-                            folder.filename().generic_string() + "/");
+            if (e.is_regular_file() && (ext == ".h" || ext == ".cpp"))
+                checkWrites(name + "/" + fs::relative(e.path(), folder).generic_string(), readAll(e.path()));
         }
+    }
+    for (const SourceFile& f : ownedFactsFiles)
+        checkWrites(f.path, f.text);
+    // A stands line of a checked file or folder that let no write pass has outlived its test.
+    for (const Stand& st : stands) {
+        const bool inScope = checked.count(st.path) > 0 ||
+                             (st.path.find('/') != std::string::npos &&
+                              checkedFolders.count(st.path.substr(0, st.path.find('/') + 1)) > 0);
+        if (inScope && !st.matched)
+            faults.push_back(st.place + ": the stands line for " + st.name + " in " + st.path +
+                             " names no write of an owned fact: no test or function of that name in that "
+                             "file writes one any more. Remove the line.");
+    }
     for (const std::string& f : faults)
         std::cerr << f << "\n";
     return faults.empty() ? 0 : 1;

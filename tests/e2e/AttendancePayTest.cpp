@@ -9,6 +9,7 @@
 // days unless said otherwise.
 
 #include "SheetFixture.h"
+#include "attendance/setup/MembershipRules.h"
 
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/DayItemRules.h"
@@ -311,9 +312,7 @@ TEST_F(AttendancePay, AttendedDaysAndHoursComeFromTheApprovedSheetsOfEveryKind)
     const qint64 hourType = type("T3", "D1");
     approvalStep(hourType);
     ASSERT_EQ(saveHourPairs(db(), {{"D1", "C2"}}, QDate(2024, 1, 1), "OP1"), QString());
-    sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 常日班) "
-        "VALUES (?, 'D1', 'P3', 'E10', ?, 1)",
-        {hourType, QDate(2024, 1, 1)});
+    q::attendance::addMembership(db(), {hourType, "D1", "P3", "E10", {}, QDate(2024, 1, 1), true});
     payRow("E1", "P1", 1000, true);
     payRow("E2", "P2", 1000, true);
     payRow("E10", "P3", 1000, true);

@@ -13,6 +13,10 @@
 // except 100005, who misses Wednesday 18 November, and 100015, who misses 24 and 25 November.
 
 #include "DbFixture.h"
+#include "OwnedRows.h"
+#include "PayMembers.h"
+#include "attendance/setup/MembershipRules.h"
+#include "payroll/items/PayStandards.h"
 
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
@@ -67,7 +71,10 @@ QString deptOf(int i)
 }
 QString postOf(int i)
 {
-    return i <= 10 ? QStringLiteral("P1") : QStringLiteral("P2");
+    // Each on a post of his own: a post-day has one holder.
+    return QStringLiteral("%1%2")
+        .arg(i <= 10 ? QStringLiteral("P1") : QStringLiteral("P2"))
+        .arg(i, 2, 10, QLatin1Char('0'));
 }
 QVariant money(const QString& text)
 {
@@ -102,14 +109,14 @@ protected:
     {
         sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 起始日期, 显示协调位置) VALUES "
             "('D1', '生产部', '2020-01-01', 1), ('D2', '办公室', '2020-01-01', 2)");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '操作工', 'D1'), "
-            "('P2', '文员', 'D2'), ('PK', '考勤员', 'D1'), ('PH', '工资专员', 'D2'), ('PM', '经理', 'D2')");
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('PK', '考勤员', 'D1'), "
+            "('PH', '工资专员', 'D2'), ('PM', '经理', 'D2')");
         for (int i = 1; i <= kStaff; ++i) {
-            sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号, 参加工作日期) VALUES (?, ?, '正式工', "
-                "?, ?)",
-                {staffNo(i), QStringLiteral("员工%1").arg(i), postOf(i), QDate(2015, 3, 1)});
-            sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)",
-                {postOf(i), staffNo(i), true, QDate(2020, 1, 1)});
+            sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES (?, ?, ?)",
+                {postOf(i), i <= 10 ? QStringLiteral("操作工") : QStringLiteral("文员"), deptOf(i)});
+            qt_test::newRecord(db(), staffNo(i), {"姓名", "员工类别", "岗位编号", "参加工作日期"},
+                               {QStringLiteral("员工%1").arg(i), "正式工", postOf(i), QDate(2015, 3, 1)});
+            qt_test::holdPost(db(), postOf(i), staffNo(i), true, QDate(2020, 1, 1));
         }
     }
 
@@ -144,10 +151,8 @@ protected:
         sql("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号, 开始日期) VALUES (?, 'PK', ?)",
             {groupId, QDate(2024, 1, 1)});
         for (int i = 1; i <= kStaff; ++i)
-            sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期) "
-                "VALUES (?, "
-                "?, ?, ?, '主要岗位', ?)",
-                {groupId, deptOf(i), postOf(i), staffNo(i), QDate(2024, 1, 1)});
+            q::attendance::addMembership(db(), {groupId, deptOf(i), postOf(i), staffNo(i),
+                                                QStringLiteral("主要岗位"), QDate(2024, 1, 1)});
         for (QDate d = kMonth; d.month() == kMonth.month(); d = d.addDays(1))
             if (!workingDay(d))
                 sql("INSERT INTO 年度假期设置 (年月, 日期, 类型) VALUES (202611, ?, '双休日')", {d.day()});
@@ -180,14 +185,15 @@ protected:
                 {QVariant::fromValue(Money::whole(b.from)), QVariant::fromValue(Money::whole(b.to)),
                  QVariant::fromValue(Decimal::whole(b.rate)), QVariant::fromValue(Money::whole(b.quick))});
         for (int i = 1; i <= kStaff; ++i) {
-            const qint64 m = db().insertReturningId(
-                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-                "开始日期, "
-                "工资结构, 全部入卡, 入卡金额, 卡号, 单位名称, 对方账号, 计税) VALUES ('T1', ?, ?, ?, '正式工', "
-                "?, 'S01 月薪制', 1, ?, ?, '', '', 1)",
-                {deptOf(i), postOf(i), staffNo(i), QDate(2024, 1, 1), money("0"),
-                 QStringLiteral("6222") + staffNo(i)},
-                QStringLiteral("对应ID"));
+            const qint64 m = qt_test::joinPayType(db(), {.staffNo = staffNo(i),
+                                                         .department = deptOf(i),
+                                                         .post = postOf(i),
+                                                         .start = QDate(2024, 1, 1),
+                                                         .structure = "S01 月薪制",
+                                                         .tax = true,
+                                                         .card = QStringLiteral("6222") + staffNo(i),
+                                                         .toCard = "0",
+                                                         .allToCard = true});
             // code, amount, flags (g 应发, d 扣项, t 计税), formula, order
             standard(m, "A01", QString::number(4000 + 150 * i), "gt", {}, 1);
             standard(m, "A02", "0", "dt", {}, 2);
@@ -198,12 +204,24 @@ protected:
     void standard(qint64 membership, const char* code, const QString& amount, const QString& flags,
                   const QVariant& formula, int order)
     {
-        sql("INSERT INTO 工资福利待遇 (对应ID, 项目编号, 项目名称, 金额, 执行年月, 发放日期, 计税项, 显示项, "
-            "应发项, "
-            "参数项, 扣项, 公式, 精度, 顺序) VALUES (?, ?, ?, ?, '202401', ?, ?, 1, ?, 0, ?, ?, '分', ?)",
-            {membership, QString(code), QStringLiteral("项目") + code, money(amount), kPayDay,
-             flags.contains('t') ? 1 : 0, flags.contains('g') ? 1 : 0, flags.contains('d') ? 1 : 0, formula,
-             order});
+        // Through the standards' owner, as the pay windows set an item from its month on.
+        q::payroll::PayStandard s;
+        s.membershipId = membership;
+        s.staffNo =
+            db().scalar("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.itemCode = QString(code);
+        s.itemName = QStringLiteral("项目") + code;
+        s.amount = *Money::parse(amount);
+        s.month = QStringLiteral("202401");
+        s.payDay = kPayDay;
+        s.taxable = flags.contains('t');
+        s.shown = true;
+        s.gross = flags.contains('g');
+        s.deduction = flags.contains('d');
+        s.formula = formula.toString();
+        s.precision = QStringLiteral("分");
+        s.order = order;
+        q::payroll::setStandardFrom(db(), s);
     }
 
     // The time-clock system's database file, as that system keeps it.

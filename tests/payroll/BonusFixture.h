@@ -3,6 +3,7 @@
 // attribute A1) held by E1 and P22 (category K2, no attribute) held by E2, department D2 (财务部)
 // with post P3 held by E3; bonus-class item B01; and builders for sheets, lines and flows.
 
+#include "OwnedRows.h"
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
@@ -71,13 +72,12 @@ protected:
     void holder(const QString& post, const QString& postName, const QString& dept, const QString& category,
                 const QString& staffNo, const QString& name, const QString& employeeCategory)
     {
-        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES (?, "
-                  "?, ?, ?, ?)",
-                  {post, postName, dept, category, staffNo});
-        this->sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, ?)",
-                  {staffNo, name, employeeCategory});
-        this->sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, ?, ?, ?)",
-                  {post, staffNo, true, QDate(2020, 1, 1)});
+        this->sql(
+            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, ?)",
+            {post, postName, dept, category});
+        newRecord(this->db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("员工类别")},
+                  {name, employeeCategory});
+        holdPost(this->db(), post, staffNo, true, QDate(2020, 1, 1));
     }
     // A saved sheet of D1 with the given cost source; returns its number.
     QString sheet(q::payroll::BonusCostSource source = q::payroll::BonusCostSource::OwnDept, const QString& quota = "0",

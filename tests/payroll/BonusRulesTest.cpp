@@ -2,6 +2,7 @@
 // list's save, deletion, the payment with its cost postings, and two users at once.
 
 #include "BonusFixture.h"
+#include "OwnedRows.h"
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
@@ -295,8 +296,10 @@ TEST_F(BonusRulesTest, TheByBaseSwitchRecordsTheStoredQuota)
 
 TEST_F(BonusRulesTest, ThePickerListsCurrentHoldersAndPastOnesOnRequest)
 {
-    sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 离岗日期) VALUES ('P22', 'E3', ?, ?)",
-        {false, QDate(2025, 1, 1)});
+    // E3 held a post of D1 part-time until 2025.
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P23', '岗位四', "
+        "'D1', 'K2')");
+    holdPost(db(), "P23", "E3", false, QDate(2020, 1, 1), QDate(2025, 1, 1));
     std::vector<BonusStaffRow> rows = bonusDepartmentHolders(db(), "D1 人事部", false);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].postText, "P1 岗位一[主职]");
@@ -304,7 +307,7 @@ TEST_F(BonusRulesTest, ThePickerListsCurrentHoldersAndPastOnesOnRequest)
     rows = bonusDepartmentHolders(db(), "D1 人事部", true);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_TRUE(rows[2].departed);
-    EXPECT_EQ(rows[2].postText, "P22 岗位二[兼职]");
+    EXPECT_EQ(rows[2].postText, "P23 岗位四[兼职]");
     std::vector<BonusLine> list{bonusLineFromPick(rows[0].pickText)};
     EXPECT_EQ(bonusDuplicateRefusal(list, "E1"), "E1 张三" + kAlreadyOnListTail);
     EXPECT_EQ(bonusDuplicateRefusal(list, "E3"), QString());

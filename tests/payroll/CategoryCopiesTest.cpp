@@ -3,6 +3,7 @@
 // pay memberships, and so the sheet.
 
 #include "../workflow/PersonnelDeskFixture.h"
+#include "OwnedRows.h"
 
 #include "payroll/items/PayItemRules.h"
 #include "payroll/items/PayMemberships.h"
@@ -51,8 +52,8 @@ protected:
     // with S1 by the handler; the record's ID.
     qint64 paidOnTwoPosts(const QString& staffNo)
     {
-        const qint64 id = db().insertReturningId(
-            "INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 员工类别) VALUES (?, '钱一', 'K1', '正式工')", {staffNo});
+        const qint64 id =
+            newRecord(db(), staffNo, {"姓名", "岗位编号", "员工类别"}, {"钱一", "K1", "正式工"});
         std::vector<NewMemberInput> rows;
         for (const char* post : {"K1", "K2"}) {
             NewMemberInput in;

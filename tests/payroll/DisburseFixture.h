@@ -6,6 +6,8 @@
 // the tax item is "TAX". Items: "BASE" and "BONUS" gross and taxable, "PENSION" a taxable
 // deduction, "MEAL" gross but not taxable, "TAX" the tax (a deduction), "DAYS" a parameter.
 
+#include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
@@ -65,8 +67,8 @@ protected:
     {
         if (Base::db().exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo}))
             return;
-        sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '在编')"),
-            {staffNo, QStringLiteral("姓名") + staffNo});
+        newRecord(Base::db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("员工类别")},
+                  {QStringLiteral("姓名") + staffNo, QStringLiteral("在编")});
     }
     // The employee's membership of the type (made once), taxed or not.
     qint64 membership(const QString& type, const QString& staffNo, bool taxed, const QString& post = "P1")
@@ -77,11 +79,16 @@ protected:
             {type, staffNo});
         if (id.isValid())
             return id.toLongLong();
-        return Base::db().insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, "
-                "工资结构, 计税) VALUES (?, 'D1', ?, ?, ?, 'S1 结构一', ?)"),
-            {type, post, staffNo, QDate(2026, 1, 1), taxed ? 1 : 0}, QStringLiteral("对应ID"));
+        if (!Base::db().exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {type}))
+            sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES (?, ?)"), {type, type});
+        return joinPayType(Base::db(), {.type = type,
+                                        .staffNo = staffNo,
+                                        .department = "D1",
+                                        .post = post,
+                                        .category = {},
+                                        .start = QDate(2026, 1, 1),
+                                        .structure = "S1 结构一",
+                                        .tax = taxed});
     }
     // An approved sheet (or one still in approval).
     QString paySheet(const QString& number, const QString& period, int payDay = 1, bool approved = true,

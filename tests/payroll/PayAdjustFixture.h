@@ -4,6 +4,8 @@
 // 津贴 A3 = [A1]*0.1 (gross) and 系数 A4 2 (parameter). The structure S2 has A1 500 and 交通 A5
 // 50. The operator (department OD, post OP) handles T1 only.
 
+#include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
@@ -40,10 +42,11 @@ protected:
                                    {"E3", "王五", "2015-01-01", "中级"},
                                    {"E4", "赵六", "2000-01-01", nullptr}};
         for (const auto& p : people)
-            sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 参加工作日期, 入职日期, 技能等级) VALUES (?, ?, "
-                "'正式工', ?, ?, ?)",
-                {p[0], QString::fromUtf8(p[1]), QDate::fromString(p[2], Qt::ISODate), QDate(2021, 3, 15),
-                 p[3] ? QVariant(QString::fromUtf8(p[3])) : QVariant(QMetaType::fromType<QString>())});
+            newRecord(db(), QString::fromUtf8(p[0]),
+                      {"姓名", "员工类别", "参加工作日期", "入职日期", "技能等级"},
+                      {QString::fromUtf8(p[1]), QStringLiteral("正式工"),
+                       QDate::fromString(p[2], Qt::ISODate), QDate(2021, 3, 15),
+                       p[3] ? QVariant(QString::fromUtf8(p[3])) : QVariant(QMetaType::fromType<QString>())});
         structure("S1", "月薪结构");
         structure("S2", "新结构");
         s1 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S1'").toLongLong();
@@ -75,14 +78,13 @@ protected:
     qint64 member(const char* type, const char* dept, const char* post, const char* staffNo,
                   const char* structureText)
     {
-        sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-            "开始日期, 工资结构, 去年平均工资) "
-            "VALUES (?, ?, ?, ?, '正式工', ?, ?, ?)",
-            {type, dept, post, staffNo, QDate(2025, 1, 1),
-             *structureText ? QVariant(QString::fromUtf8(structureText))
-                            : QVariant(QMetaType::fromType<QString>()),
-             money("3000")});
-        return value("SELECT MAX(对应ID) FROM 工资单类型对应员工").toLongLong();
+        return joinPayType(db(), {.type = type,
+                                  .staffNo = staffNo,
+                                  .department = dept,
+                                  .post = post,
+                                  .start = QDate(2025, 1, 1),
+                                  .structure = QString::fromUtf8(structureText),
+                                  .lastYearAverage = "3000"});
     }
     // The structure's lines as the member's open standards from the month, set on 2026-01-05,
     // written through the standards' owner.

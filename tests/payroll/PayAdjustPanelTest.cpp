@@ -3,6 +3,7 @@
 
 #include "Answers.h"
 #include "LayoutCheck.h"
+#include "OwnedRows.h"
 #include "PayAdjustFixture.h"
 #include "WindowDriver.h"
 
@@ -271,7 +272,7 @@ TEST_F(PayAdjustPanels, OverviewEditOfAPersonsSecondMembershipIsSavedIntoIt)
 {
     // 钱一 holds two posts in 财务部: 5000 and 2000, each row his own membership.
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P3', '会计', 'D1', 'PC')");
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));
     for (const auto& [membership, amount] : {std::pair{a, "5000"}, std::pair{b, "2000"}}) {

@@ -1,7 +1,9 @@
 // The bulk changes of members' pay standards: candidates, the single-item rules, adopting a new
 // structure, the uniform set-up and the daily wage; each run all or nothing.
 
+#include "OwnedRows.h"
 #include "PayAdjustFixture.h"
+#include "PayMembers.h"
 
 #include "core/LoginContext.h"
 #include "payroll/paysettings/DailyWageRules.h"
@@ -248,7 +250,14 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
     const QDate today(2026, 7, 10);
     for (const bool keep : {true, false}) {
         SCOPED_TRACE(keep ? "keep" : "replace");
-        sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {m1});
+        // Each round on a member of his own, set up as m1 is.
+        const QString no = keep ? QStringLiteral("K1") : QStringLiteral("K2");
+        qt_test::newRecord(db(), no, {"姓名", "员工类别"}, {no, "正式工"});
+        const qint64 m1 = qt_test::joinPayType(db(), {.staffNo = no,
+                                                      .department = "D1",
+                                                      .post = "P1",
+                                                      .start = QDate(2025, 1, 1),
+                                                      .structure = "S1 月薪结构"});
         standardsOf(m1, s1, "202601");
         correctOpenAmount(m1, "A1", "800");
         std::vector<qint64> treated;
@@ -286,8 +295,12 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
 // new to him, and the question names only the later changes the adoption really ends.
 TEST_F(PayAdjustRules, AdoptingFromBeforeAMembersFirstStandardKeepsHisOwnAmount)
 {
-    sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {m1});
-    sql("UPDATE 工资单类型对应员工 SET 开始日期 = ? WHERE 对应ID = ?", {QDate(2026, 6, 22), m1});
+    qt_test::newRecord(db(), "K1", {"姓名", "员工类别"}, {"K1", "正式工"});
+    const qint64 m1 = qt_test::joinPayType(db(), {.staffNo = "K1",
+                                                  .department = "D1",
+                                                  .post = "P1",
+                                                  .start = QDate(2026, 6, 22),
+                                                  .structure = "S1 月薪结构"});
     standardsOf(m1, s1, "202606");
     correctOpenAmount(m1, "A1", "5100");
     payLinesOn(s2, 1);
@@ -328,7 +341,7 @@ TEST_F(PayAdjustRules, ABulkChangeLeavesOneStandardOfAnItemInForceInEveryMonthWh
     for (const Case& c : cases) {
         const QString staffNo = QStringLiteral("N%1").arg(++person);
         SCOPED_TRACE(staffNo.toStdString() + " " + c.month);
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')", {staffNo, staffNo});
+        qt_test::newRecord(db(), staffNo, {"姓名", "员工类别"}, {staffNo, "正式工"});
         const qint64 id = joined(staffNo.toUtf8().constData(), "D1", "P1", "202601", QDate(2026, 1, 5));
         if (c.run == Run::Raise) {
             SingleItemInput in{"T1", "A1", c.month, {}, true, {id}, today};
@@ -359,7 +372,7 @@ TEST_F(PayAdjustRules, AChangeDatedBeforeALaterOneEndsThatOneToo)
     // A raise for September was typed first; then one for July: from July on only the July one
     // is in force, the September one in no month.
     payLinesOn(s1, 1);
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    qt_test::newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     const qint64 id = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     for (const auto& [month, amount] : {std::pair{"202609", "1200"}, std::pair{"202607", "1100"}}) {
         SingleItemInput in{"T1", "A1", month, {}, true, {id}, QDate(2026, 6, 20)};
@@ -412,7 +425,13 @@ TEST_F(PayAdjustRules, EveryBulkWriteIsAllOrNothing)
 TEST_F(PayAdjustRules, SingleItemKeepsHistoryOrOverwritesAndSkipsMembersWithoutTheItem)
 {
     const QDate today(2026, 7, 10);
-    sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ? AND 项目编号 = 'A1'", {m2});
+    // m2 here: a member of the structure never given its items.
+    qt_test::newRecord(db(), "K2", {"姓名", "员工类别"}, {"K2", "正式工"});
+    const qint64 m2 = qt_test::joinPayType(db(), {.staffNo = "K2",
+                                                  .department = "D1",
+                                                  .post = "P1",
+                                                  .start = QDate(2025, 1, 1),
+                                                  .structure = "S1 月薪结构"});
     SingleItemInput in{"T1", "A1", "202609", {}, true, {m1, m2}, today};
     in.settings.rule = SingleItemRule::FixedIncrement;
     in.settings.increment = m("12.345");

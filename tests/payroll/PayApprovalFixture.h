@@ -5,6 +5,7 @@
 // shown) and 002 (S02: B01 3000.5 by 角). Base is the payroll fixture of the test program (with or
 // without windows).
 
+#include "OwnedRows.h"
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
@@ -30,8 +31,8 @@ protected:
             "('DA', '审核部')");
         this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '会计', 'D1'), "
                   "('A1', '主管', 'DA'), ('A2', '经理', 'DA')");
-        this->sql("INSERT INTO 员工档案 (工号, 姓名) VALUES ('E9', '王经理')");
-        this->sql("UPDATE 岗位信息new SET 工号 = 'E9' WHERE 岗位代号 = 'A2'");
+        newRecord(this->db(), QStringLiteral("E9"), {QStringLiteral("姓名")}, {QStringLiteral("王经理")});
+        holdPost(this->db(), QStringLiteral("A2"), QStringLiteral("E9"), true, QDate(2020, 1, 1));
         this->sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')");
         this->sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES "
                   "('T1', 1, 'DA', 'A1'), ('T1', 2, 'DA', 'A2')");

@@ -4,6 +4,7 @@
 // the operator's department OD and post OP handling T1, and the structure S1 with an agreed
 // item A1 and a plain item A2.
 
+#include "OwnedRows.h"
 #include "PayrollFixture.h"
 
 #include "core/LoginContext.h"
@@ -27,10 +28,10 @@ protected:
             "('T1', 'OD', 'OP', 'OE', ?)",
             {QDate(2020, 1, 1)});
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('E1', '张三', '正式工')");
+        newRecord(db(), "E1", {"姓名", "员工类别"}, {"张三", "正式工"});
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P1', '出纳', "
             "'D1', 'PC')");
-        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('P1', 'E1', ?)", {true});
+        holdPost(db(), "P1", "E1", true, {});
         sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (7, 'D1')");
         sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (7, 'PC')");
         sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (7, 'C1')");

@@ -1,11 +1,14 @@
 // One employee-post's pay assignment: what the dialog starts from, the save as one checked
 // transaction, and no second membership however often or by how many users it is saved.
 
+#include "OwnedRows.h"
 #include "PayAssignmentFixture.h"
+#include "PayMembers.h"
 
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 
+#include <functional>
 
 using namespace q;
 using namespace q::payroll;
@@ -19,69 +22,64 @@ using PayAssignmentRules = PayAssignmentTest;
 
 TEST_F(PayAssignmentRules, ActivationStatesAndTheProposedType)
 {
+    // Each case a person of his own (N1, N2, …) holding a post of his own in D1 of category PC
+    // from 2026-01-01 (P1 for N1, …), set up through the owners; `setup` adds what the case is.
     struct Case
     {
         const char* what;
-        const char* setup; // run before reading
-        EmployeePost who;
+        std::function<void(const QString& no, const QString& post)> setup;
+        bool onPost; // the dialog is opened for his post, or for none
         AssignmentState state;
         const char* shownType;
     };
-    const std::vector<Case> cases{
-        {"no membership, a type covers all three",
-         "",
-         {"E1", "P1"},
-         AssignmentState::NewAssignment,
-         "T1 月薪"},
-        {"no current post", "", {"E1", ""}, AssignmentState::NothingToAssign, ""},
-        {"left the post",
-         "UPDATE 岗位员工new SET 离岗日期 = '2026-01-31'",
-         {"E1", "P1"},
-         AssignmentState::NothingToAssign,
-         ""},
-        {"category matches no row",
-         "UPDATE 员工档案 SET 员工类别 = '临时工'",
-         {"E1", "P1"},
-         AssignmentState::NothingToAssign,
-         ""},
-        {"no single type covers all three",
-         "UPDATE 工资单类型对应员工类别范围 SET 员工类别编号 = 'C8' WHERE 工资单类别 = 'T1'",
-         {"E1", "P1"},
-         AssignmentState::NothingToAssign,
-         ""},
-        {"only an ended membership",
-         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 工资结构, 终止日期) "
-         "VALUES ('T2', 'E1', 'P1', 'S1 月薪结构', '2025-12-31')",
-         {"E1", "P1"},
-         AssignmentState::NewAssignment,
-         "T1 月薪"},
-        {"ended membership without a post code",
-         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 工资结构, "
-         "终止日期) VALUES ('T2', 'E1', 'P1', 'S1 月薪结构', '2025-12-31')",
-         {"E1", ""},
-         AssignmentState::WithStructure,
-         "T2 计件"},
-        {"open membership with structure",
-         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 工资结构) "
-         "VALUES ('T2', 'E1', 'P1', 'S1 月薪结构')",
-         {"E1", "P1"},
-         AssignmentState::WithStructure,
-         "T2 计件"},
-        {"open membership without structure",
-         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号) "
-         "VALUES ('T2', 'E1', 'P1')",
-         {"E1", "P1"},
-         AssignmentState::WithoutStructure,
-         "T2 计件"},
+    const auto none = [](const QString&, const QString&) {};
+    const auto endedT2 = [this](const QString& no, const QString& post) {
+        joinPayType(db(), {.type = "T2",
+                           .staffNo = no,
+                           .post = post,
+                           .category = {},
+                           .end = QDate(2025, 12, 31),
+                           .structure = "S1 月薪结构"});
     };
+    const std::vector<Case> cases{
+        {"no membership, a type covers all three", none, true, AssignmentState::NewAssignment, "T1 月薪"},
+        {"no current post", none, false, AssignmentState::NothingToAssign, ""},
+        {"left the post", none, true, AssignmentState::NothingToAssign, ""},
+        {"category matches no row", none, true, AssignmentState::NothingToAssign, ""},
+        {"no single type covers all three",
+         [this](const QString&, const QString&) {
+             sql("UPDATE 工资单类型对应员工类别范围 SET 员工类别编号 = 'C8' WHERE 工资单类别 = 'T1'");
+         },
+         true, AssignmentState::NothingToAssign, ""},
+        {"only an ended membership", endedT2, true, AssignmentState::NewAssignment, "T1 月薪"},
+        {"ended membership without a post code", endedT2, false, AssignmentState::WithStructure, "T2 计件"},
+        {"open membership with structure",
+         [this](const QString& no, const QString& post) {
+             joinPayType(
+                 db(),
+                 {.type = "T2", .staffNo = no, .post = post, .category = {}, .structure = "S1 月薪结构"});
+         },
+         true, AssignmentState::WithStructure, "T2 计件"},
+        {"open membership without structure",
+         [this](const QString& no, const QString& post) {
+             joinPayType(db(), {.type = "T2", .staffNo = no, .post = post, .category = {}});
+         },
+         true, AssignmentState::WithoutStructure, "T2 计件"},
+    };
+    int n = 0;
     for (const Case& c : cases) {
-        sql("DELETE FROM 工资单类型对应员工");
-        sql("UPDATE 岗位员工new SET 离岗日期 = NULL");
-        sql("UPDATE 员工档案 SET 员工类别 = '正式工'");
+        const QString no = QStringLiteral("N%1").arg(++n), post = QStringLiteral("P%1").arg(n + 1);
+        const QString what = QString::fromUtf8(c.what);
         sql("UPDATE 工资单类型对应员工类别范围 SET 员工类别编号 = 'C1' WHERE 工资单类别 = 'T1'");
-        if (*c.setup)
-            sql(QString::fromUtf8(c.setup));
-        const AssignmentStart s = readAssignmentStart(db(), c.who);
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, '出纳', "
+            "'D1', 'PC')",
+            {post});
+        newRecord(db(), no, {"姓名", "员工类别"},
+                  {no, what.startsWith("category") ? QStringLiteral("临时工") : QStringLiteral("正式工")});
+        holdPost(db(), post, no, true, QDate(2026, 1, 1),
+                 what.startsWith("left") ? QDate(2026, 1, 31) : QDate());
+        c.setup(no, post);
+        const AssignmentStart s = readAssignmentStart(db(), {no, c.onPost ? post : QString()});
         EXPECT_EQ(s.state, c.state) << c.what;
         const QString shown = s.membership ? s.membership->typeText() : s.proposedType;
         EXPECT_EQ(shown, QString::fromUtf8(c.shownType)) << c.what;
@@ -128,12 +126,19 @@ TEST_F(PayAssignmentRules, TheAttendanceTypeCoversThePostsAndTheEmployeesCategor
     ASSERT_EQ(saveAssignment(db(), input(), nullptr), QString());
     EXPECT_EQ(value("SELECT 考勤ID FROM 员工考勤部门设置 WHERE 员工编号 = 'E1'").toInt(), 7);
 
-    sql("DELETE FROM 员工考勤部门设置");
-    sql("DELETE FROM 工资福利待遇");
-    sql("DELETE FROM 工资单类型对应员工");
+    // Without type 7 covering the post's category none covers all three: E2, on a post like
+    // E1's, is refused and nothing of his is written.
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '出纳', "
+        "'D1', 'PC')");
+    newRecord(db(), "E2", {"姓名", "员工类别"}, {"李四", "正式工"});
+    holdPost(db(), "P2", "E2", true, {});
     sql("DELETE FROM 考勤岗位类别范围设置 WHERE 考勤ID = 7");
-    EXPECT_EQ(saveAssignment(db(), input(), nullptr), kNoAttendanceScope);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置"), 0);
+    AssignmentInput second = input();
+    second.who = {"E2", "P2"};
+    second.staffNoShown = "E2";
+    EXPECT_EQ(saveAssignment(db(), second, nullptr), kNoAttendanceScope);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置 WHERE 员工编号 = 'E2'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 员工编号 = 'E2'"), 0);
 }
 
 // The standard hours of an hour-based membership are a quantity: stored and read back exactly.
@@ -179,15 +184,14 @@ TEST_F(PayAssignmentRules, RefusalsWriteNothing)
         {"type not handled by the operator", [](AssignmentInput& i) { i.operatorPost = "XX"; }, "",
          kNotTypeHandler},
         {"structure without items", [](AssignmentInput& i) { i.lines.clear(); }, "", kStructureWithoutItems},
-        {"tax in another membership", [](AssignmentInput& i) { i.tax = true; },
-         "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 计税) VALUES ('T2', 'E1', "
-         "'P9', 1)",
-         kTaxElsewhere},
+        {"tax in another membership", [](AssignmentInput& i) { i.tax = true; }, "taxed on P9", kTaxElsewhere},
         // setups stay: this one comes last
         {"no attendance scope", [](AssignmentInput&) {}, "DELETE FROM 考勤范围设置", kNoAttendanceScope},
     };
     for (const Case& c : cases) {
-        if (*c.setup)
+        if (QString::fromUtf8(c.setup) == "taxed on P9") // E1's income tax computed on another post
+            joinPayType(db(), {.type = "T2", .staffNo = "E1", .post = "P9", .category = {}, .tax = true});
+        else if (*c.setup)
             sql(QString::fromUtf8(c.setup));
         AssignmentInput in = input();
         c.change(in);
@@ -207,8 +211,8 @@ TEST_F(PayAssignmentRules, AFailingStandardLeavesNoMembershipOrAttendanceRow)
 
 TEST_F(PayAssignmentRules, AMembershipWithoutStructureIsCompletedNotDoubled)
 {
-    sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号) VALUES ('T1', 'E1', 'P1')");
-    const qint64 shown = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
+    // Added to T1 in the pay settings, not yet put under a structure.
+    const qint64 shown = joinPayType(db(), {.staffNo = "E1", .post = "P1", .category = {}});
     qint64 id = 0;
     ASSERT_EQ(saveAssignment(db(), input(), &id), QString());
     EXPECT_EQ(id, shown);

@@ -187,12 +187,11 @@ protected:
         sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('D1', '', ?)",
             {QDate(2020, 1, 1)});
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('PC', '管理岗')");
-        sql("UPDATE 岗位信息new SET 工号 = 'E1' WHERE 岗位代号 = 'P1'");
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号) VALUES ('E2', '李四', '正式工', 'P2')");
+        newRecord(db(), "E2", {"姓名", "员工类别", "岗位编号"}, {"李四", "正式工", "P2"});
         sql("UPDATE 员工档案 SET 岗位编号 = 'P1' WHERE 工号 = 'E1'");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES ('P2', "
-            "'会计', 'D1', 'PC', 'E2')");
-        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位) VALUES ('P2', 'E2', ?)", {true});
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '会计', "
+            "'D1', 'PC')");
+        holdPost(db(), "P2", "E2", true, {});
         login().OperatorNo = kSuperUserMarker; // browses every department
         registerPersonnelWindows();
         registerPayrollWindows();

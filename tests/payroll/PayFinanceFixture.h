@@ -1,6 +1,7 @@
 #pragma once
 // Pay sheets handed over to finance, with the few rows their payment reads.
 
+#include "OwnedRows.h"
 #include "PayrollFixture.h"
 
 #include "core/LoginContext.h"
@@ -21,8 +22,8 @@ protected:
     }
     void employee(const QString& no, const QString& name, const QString& idNumber = {})
     {
-        this->sql(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 身份证号码) VALUES (?, ?, ?)"),
-                  {no, name, idNumber.isEmpty() ? QVariant() : QVariant(idNumber)});
+        newRecord(this->db(), no, {QStringLiteral("姓名"), QStringLiteral("身份证号码")},
+                  {name, idNumber.isEmpty() ? QVariant() : QVariant(idNumber)});
     }
     // A sheet of month 2026-12 handed over to finance (or not); its serial is its pay day.
     void sheet(const QString& number, bool handedOver = true)

@@ -1,6 +1,8 @@
 // Pay item categories, items and the display order: codes kept unique and bound, items in use
 // kept, another user's change refused.
 
+#include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollFixture.h"
 
 #include "core/LoginContext.h"
@@ -70,17 +72,28 @@ TEST_F(PayItemRules, CodesAreTrimmedUniqueAndTheIncomeTaxCodeIsReserved)
 TEST_F(PayItemRules, AnItemNamedByAPayStandardOrAStructureLineIsKept)
 {
     addPayCategory(db(), {"C1", "基本工资", "", false});
-    for (const QString& table : {QStringLiteral("工资福利待遇"), QStringLiteral("工资结构明细"), QString()}) {
+    // The standard last: nothing of this system removes one again.
+    for (const QString& table : {QStringLiteral("工资结构明细"), QString(), QStringLiteral("工资福利待遇")}) {
         sql("DELETE FROM 工资项目");
         addPayItem(db(), item("A1"));
-        if (table == "工资结构明细")
+        if (table == "工资结构明细") {
             sql("INSERT INTO 工资结构明细 (结构编号, 项目编号) VALUES ('S1', 'A1')");
-        else if (!table.isEmpty())
-            sql("INSERT INTO " + table + " (项目编号) VALUES ('A1')");
+        } else if (!table.isEmpty()) {
+            // A1 set for a member, as the pay settings set an item.
+            sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+            q::payroll::PayStandard s;
+            s.membershipId =
+                qt_test::joinPayType(db(), {.staffNo = "E1", .post = "P1", .start = QDate(2026, 1, 1)});
+            s.staffNo = QStringLiteral("E1");
+            s.itemCode = QStringLiteral("A1");
+            s.itemName = QStringLiteral("A1");
+            s.month = QStringLiteral("202601");
+            s.payDay = 1;
+            q::payroll::setStandardFrom(db(), s);
+        }
         EXPECT_EQ(deletePayItem(db(), "A1"), table.isEmpty() ? QString() : kPayItemInUse)
             << table.toStdString();
         EXPECT_EQ(count("SELECT COUNT(*) FROM 工资项目"), table.isEmpty() ? 0 : 1);
-        sql("DELETE FROM 工资福利待遇");
         sql("DELETE FROM 工资结构明细");
     }
 }

@@ -1,6 +1,7 @@
 // The pay overview: members of a structure for an as-of month, formulas evaluated per member,
 // totals, and the saving of an edited amount.
 
+#include "OwnedRows.h"
 #include "PayAdjustFixture.h"
 
 #include "payroll/paysettings/PayOverviewRules.h"
@@ -113,7 +114,7 @@ TEST_F(PayOverviewRules, MembersOfHandledTypesByDepartmentWithFormulasAndTotals)
 TEST_F(PayOverviewRules, DepartmentsWithShorterCodesComeFirst)
 {
     sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D3', '仓储部')");
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('E5', '孙七', '正式工')");
+    qt_test::newRecord(db(), "E5", {"姓名", "员工类别"}, {"孙七", "正式工"});
     const qint64 m5 = member("T1", "D3", "P1", "E5", "S1 月薪结构");
     standardsOf(m5, s1, "202601");
     EXPECT_EQ(staffNos(read("202607", handlerOfT1)), (QStringList{"E1", "E2", "E5", "E3"})); // D1, D3, D22
@@ -121,7 +122,7 @@ TEST_F(PayOverviewRules, DepartmentsWithShorterCodesComeFirst)
 
 TEST_F(PayOverviewRules, AMemberWithOnlyAStandardOfNoColumnIsListedWithEmptyCells)
 {
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('E5', '孙七', '正式工')");
+    qt_test::newRecord(db(), "E5", {"姓名", "员工类别"}, {"孙七", "正式工"});
     const qint64 m5 = member("T1", "D1", "P1", "E5", "S1 月薪结构");
     q::payroll::PayStandard only;
     only.membershipId = m5;
@@ -276,7 +277,7 @@ TEST_F(PayOverviewRules, EachMembershipIsARowUnderItsDepartmentAndAnEditIsSavedI
 {
     // 钱一 holds two posts in 财务部 and one in 销售部, each with its own membership and amount.
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P3', '会计', 'D1', 'PC')");
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    qt_test::newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));
     const qint64 c = joined("N1", "D22", "P2", "202601", QDate(2026, 1, 5));
@@ -305,7 +306,7 @@ TEST_F(PayOverviewRules, EachMembershipIsARowUnderItsDepartmentAndAnEditIsSavedI
 TEST_F(PayOverviewRules, ARaiseKeepsTheStandardsPayDayAndPrecision)
 {
     // 钱一's 基本工资 is paid on the 15th to the 元; the structure's line moved to the 1st since.
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    qt_test::newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     payLinesOn(s1, 15, "元");
     const qint64 id = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     payLinesOn(s1, 1, "分");
@@ -322,7 +323,7 @@ TEST_F(PayOverviewRules, AnEditLandsOnTheEditedMembershipAloneInEitherMode)
     // 钱一 holds two posts of 财务部, each paid 1000 through its own membership.
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P3', '会计', "
         "'D1', 'PC')");
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N1', '钱一', '正式工')");
+    qt_test::newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));
     const OverviewItem basic = overviewColumns(db(), s1).items[0];

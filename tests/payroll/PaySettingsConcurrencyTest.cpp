@@ -72,8 +72,9 @@ TEST_F(PaySettingsConcurrencyTest, TwoUsersAddingTheSameNewEmployeesAddEachOnce)
     for (int i = 0; i < 20; ++i) {
         const QString staff = QStringLiteral("E%1").arg(i);
         person(staff, QStringLiteral("员工%1").arg(i));
-        rows.push_back(
-            {hold("P11", staff, true, m(-1)), staff, "正式工", "D1", "P11", "主要岗位", "", "", {}});
+        const QString post = QStringLiteral("P1-%1").arg(i); // a post-day has one holder
+        postIn(post, QStringLiteral("D1"), QStringLiteral("PC1"));
+        rows.push_back({hold(post, staff, true, m(-1)), staff, "正式工", "D1", post, "主要岗位", "", "", {}});
     }
     int added[2] = {0, 0};
     const QString failure = twoUsers([&](q::Db& db, int user) {
@@ -94,13 +95,14 @@ TEST_F(PaySettingsConcurrencyTest, ASecondClerksSaveOverTheFirstOnesIsRefusedWit
 {
     // Both clerks read 基本工资 5000 in the detail; the first saves 7000, the second then 8000:
     // refused with the same message whether 修改当前记录的数据 is ticked or not.
-    person("A", "张三");
-    const qint64 mem = member(hold("P11", "A", true, m(-1)), m(-1));
     q::Db second(QStringLiteral("second_clerk"));
     second.open(q::login().MainTarget);
     for (const bool inPlace : {true, false}) {
         SCOPED_TRACE(inPlace);
-        sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {mem});
+        // Each round on a membership of its own, which has only the standard both clerks read.
+        const QString no = inPlace ? QStringLiteral("A") : QStringLiteral("B");
+        person(no, QStringLiteral("张三"));
+        const qint64 mem = member(hold(inPlace ? "P11" : "P12", no, true, m(-1)), m(-1));
         standard(mem, "X1", "基本工资", "5000", "202001", 1);
         const q::payroll::PayStandardRow mine = q::payroll::openStandards(db(), mem).at(0);
         const q::payroll::PayStandardRow theirs = q::payroll::openStandards(second, mem).at(0);
@@ -116,11 +118,12 @@ TEST_F(PaySettingsConcurrencyTest, ASecondClerksSaveOverTheFirstOnesIsRefusedWit
 
 TEST_F(PaySettingsConcurrencyTest, TwoClerksSavingWhatTheyBothReadAtOnceKeepExactlyOneOfTheirChanges)
 {
-    person("A", "张三");
-    const qint64 mem = member(hold("P11", "A", true, m(-1)), m(-1));
     for (const bool inPlace : {true, false}) {
         SCOPED_TRACE(inPlace);
-        sql("DELETE FROM 工资福利待遇 WHERE 对应ID = ?", {mem});
+        // Each round on a membership of its own, which has only the standard both clerks read.
+        const QString no = inPlace ? QStringLiteral("A") : QStringLiteral("B");
+        person(no, QStringLiteral("张三"));
+        const qint64 mem = member(hold(inPlace ? "P11" : "P12", no, true, m(-1)), m(-1));
         standard(mem, "X1", "基本工资", "5000", "202001", 1);
         std::latch bothRead(2);
         QString replies[2];

@@ -167,8 +167,13 @@ TEST_F(PaySettingsDetailTest, TheSubtotalCarriesIntoTheRelatedItems)
          "300.00",
          ""},
     };
+    int n = 0;
     for (const Case& c : cases) {
-        sql("DELETE FROM 工资福利待遇");
+        // Each case on a membership of its own, so that no standard of the last one is read.
+        const QString no = QStringLiteral("C%1").arg(++n);
+        postIn(no, QStringLiteral("D1"), QStringLiteral("PC1"));
+        person(no, QStringLiteral("张三"));
+        mem = member(hold(no, no, true, m(-6)), m(-6));
         ids.clear();
         related(c.items);
         ASSERT_EQ(save(ids["小计工资"], c.subtotal, "202608", c.inPlace, true, "调薪"), QString()) << c.why;

@@ -4,6 +4,7 @@
 // post OP; D9, PC9 and C9 "临时工" lie outside it. Dates are counted from the first day of the
 // present month, so that the window, which lists the present month, sees the same sets.
 
+#include "OwnedRows.h"
 #include "PayrollFixture.h"
 
 #include "core/Dates.h"
@@ -63,7 +64,7 @@ protected:
 
     void person(const QString& no, const QString& name, const QString& category = QStringLiteral("正式工"))
     {
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, ?)", {no, name, category});
+        newRecord(db(), no, {QStringLiteral("姓名"), QStringLiteral("员工类别")}, {name, category});
     }
     void postIn(const QString& code, const QString& dept, const QString& category, const QDate& ended = {})
     {
@@ -76,11 +77,7 @@ protected:
     qint64 hold(const QString& post, const QString& staff, bool main, const QDate& entered,
                 const QDate& left = {})
     {
-        return db().insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) VALUES (?, ?, ?, "
-                "?, ?)"),
-            {post, staff, main, entered, left.isValid() ? QVariant(left) : QVariant()});
+        return holdPost(db(), post, staff, main, entered, left);
     }
     // A membership of the holding in T1 (or another type), added (computing income tax when
     // `tax`, as the rules allow it), ended and put under its structure through the pay settings'

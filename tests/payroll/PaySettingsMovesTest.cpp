@@ -3,6 +3,7 @@
 // refused, naming the move, rather than landing on a membership paid no more.
 
 #include "../workflow/PostMoveFixture.h"
+#include "OwnedRows.h"
 #include "PayrollFixture.h"
 
 #include "payroll/paysettings/MemberTableRules.h"
@@ -221,8 +222,8 @@ TEST_F(PaySettingsMoves, ARaiseWaitingForAMoveIsRefusedAndAMoveWaitingForARaiseC
     for (const char* post : {"203", "204"})
         postRow({.code = post, .dept = "D2"});
     for (const char* no : {"E3", "E4"})
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')",
-            {QString::fromLatin1(no), QStringLiteral("员工") + no});
+        qt_test::newRecord(db(), QString::fromLatin1(no), {"姓名", "员工类别"},
+                           {QStringLiteral("员工") + no, "正式工"});
     for (const auto& c : cases) {
         const QString staff = QString::fromLatin1(c.staff), newPost = QString::fromLatin1(c.to);
         const qint64 old = paidOn(c.from, staff);

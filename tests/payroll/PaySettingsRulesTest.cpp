@@ -76,22 +76,26 @@ TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
     for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "O", "Q", "R"})
         person(s, QStringLiteral("员工") + s);
     person("L", "员工L", "临时工");
-    member(hold("P11", "A", true, m(-3)), m(0, 15));
-    member(hold("P11", "B", true, m(-3)), m(1));
-    member(hold("P11", "C", true, m(-3)), m(-5), m(0));
-    member(hold("P11", "D", true, m(-3)), m(-5), m(0, 0));
-    member(hold("P11", "E", true, m(-3), m(1, 10)), m(-5));
-    hold("P11", "F", true, m(0, 28));
-    hold("P11", "G", true, m(1));
-    hold("P11", "H", true, m(-2), m(1, 3));
-    hold("P11", "I", true, m(-2), m(0, 20));
+    // Each person on a post of his own in D1 of category PC1 (P1A for A, …): a post-day has one
+    // holder.
+    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "L", "Q", "R"})
+        postIn(QStringLiteral("P1") + s, QStringLiteral("D1"), QStringLiteral("PC1"));
+    member(hold("P1A", "A", true, m(-3)), m(0, 15));
+    member(hold("P1B", "B", true, m(-3)), m(1));
+    member(hold("P1C", "C", true, m(-3)), m(-5), m(0));
+    member(hold("P1D", "D", true, m(-3)), m(-5), m(0, 0));
+    member(hold("P1E", "E", true, m(-3), m(1, 10)), m(-5));
+    hold("P1F", "F", true, m(0, 28));
+    hold("P1G", "G", true, m(1));
+    hold("P1H", "H", true, m(-2), m(1, 3));
+    hold("P1I", "I", true, m(-2), m(0, 20));
     hold("P13", "J", true, m(-2));
     member(hold("P91", "K", true, m(-3)), m(-5));
-    hold("P11", "L", true, m(-2));
+    hold("P1L", "L", true, m(-2));
     member(hold("P12", "O", true, m(-3)), m(-5));
     hold("P21", "O", false, m(-3));
-    member(hold("P11", "Q", true, m(-3), m(2)), m(1));
-    member(hold("P11", "R", true, m(-3), m(0, 0)), m(-3), m(0, 0));
+    member(hold("P1Q", "Q", true, m(-3), m(2)), m(1));
+    member(hold("P1R", "R", true, m(-3), m(0, 0)), m(-3), m(0, 0));
 
     const auto got = sets(month());
     for (const Case& c : cases) {
@@ -323,7 +327,8 @@ TEST_F(PaySettingsRulesTest, AStopBringsAnEndForwardAndNeverLater)
     for (const Case& c : cases) {
         const QString no = QString::fromLatin1(c.staff);
         person(no, QStringLiteral("员工") + no);
-        ids.push_back(member(hold("P11", no, true, m(-3), m(-1)), m(-3),
+        postIn(QStringLiteral("P1") + no, QStringLiteral("D1"), QStringLiteral("PC1"));
+        ids.push_back(member(hold(QStringLiteral("P1") + no, no, true, m(-3), m(-1)), m(-3),
                              c.endMonth == 99 ? QDate() : m(c.endMonth, c.endDay)));
     }
     int changed = 0;
@@ -375,10 +380,10 @@ TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)
                             {"003", "王%明", nullptr, true},
                             {"004", "王'明", nullptr, false},
                             {"005", "李!明", nullptr, false}})
-        sql("INSERT INTO 员工档案 (工号, 姓名, 岗位编号, 离职日期) VALUES (?, ?, ?, ?)",
-            {QString::fromUtf8(p.no), QString::fromUtf8(p.name),
-             p.post ? QVariant(QString::fromUtf8(p.post)) : QVariant(),
-             p.left ? QVariant(QDate(2024, 1, 1)) : QVariant()});
+        newRecord(db(), QString::fromUtf8(p.no),
+                  {QStringLiteral("姓名"), QStringLiteral("岗位编号"), QStringLiteral("离职日期")},
+                  {QString::fromUtf8(p.name), p.post ? QVariant(QString::fromUtf8(p.post)) : QVariant(),
+                   p.left ? QVariant(QDate(2024, 1, 1)) : QVariant()});
     const auto found = [this](const QString& text) {
         QStringList out;
         for (const auto& f : q::payroll::searchEmployees(db(), text))

@@ -40,7 +40,9 @@ protected:
         person("N", "王五");
         hold("P12", "N", true, m(-1));
         person("X", "赵六");
-        departed = member(hold("P12", "X", true, m(-6), m(0, 3)), m(-6));
+        // A post-day has one holder: X on a post of his own beside N's.
+        postIn(QStringLiteral("P12X"), QStringLiteral("D1"), QStringLiteral("PC1"));
+        departed = member(hold("P12X", "X", true, m(-6), m(0, 3)), m(-6));
         sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'GDS', '个人所得税')");
         ASSERT_EQ(q::payroll::saveSetting(db(), q::payroll::kTaxItemSetting, "T01",
                                           q::payroll::readSetting(db(), q::payroll::kTaxItemSetting).stamp),
@@ -118,7 +120,8 @@ TEST_F(PaySettingsWindowTest, NewEmployeesJoinTheTypeAndTheMemberList)
     EXPECT_EQ(column(grid("MSFlexGrid1"), 3), QStringList{"A"});
     EXPECT_EQ(column(grid("MSFlexGrid3"), 3), QStringList{"N"});
     person("M", "钱七");
-    hold("P11", "M", false, m(-1));
+    postIn(QStringLiteral("P11M"), QStringLiteral("D1"), QStringLiteral("PC1")); // beside A's P11
+    hold("P11M", "M", false, m(-1));
     click("Command13"); // M, new as well, comes first by post; by name after N
     clickNode(ctl<q::KeyedTree>(w.get(), "TreeView1"), "$D1");
     EXPECT_EQ(column(grid("MSFlexGrid3"), 3), (QStringList{"M", "N"}));
@@ -151,7 +154,8 @@ TEST_F(PaySettingsWindowTest, AddingAllOfEightNewEmployeesListsEachAsAMember)
     for (int i = 1; i <= 7; ++i) {
         added << QStringLiteral("N%1").arg(i);
         person(added.last(), QStringLiteral("新人%1").arg(i));
-        hold("P11", added.last(), true, m(-1));
+        postIn(QStringLiteral("P11-%1").arg(i), QStringLiteral("D1"), QStringLiteral("PC1"));
+        hold(QStringLiteral("P11-%1").arg(i), added.last(), true, m(-1));
     }
     auto* win = window();
     listT1();

@@ -2,6 +2,8 @@
 // attendance, saving it in its three ways, loading it, deleting it, refusing writes on a
 // submitted sheet, one sheet per batch when two handlers save at once, and kept corrections.
 
+#include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollFixture.h"
 
 #include "core/LoginContext.h"
@@ -13,6 +15,7 @@
 #include "payroll/finance/PaymentRules.h"
 #include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/items/PayMemberships.h"
+#include "payroll/paysettings/DailyWageRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "personnel/settings/EmployeeCategories.h"
 
@@ -38,6 +41,7 @@ protected:
         sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部')");
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P1', '会计', 'K1')");
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
         sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S01', '基本', ?)",
             {QVariant::fromValue(Money::whole(1800))});
         sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
@@ -55,21 +59,43 @@ protected:
              QVariant::fromValue(Decimal::whole(rate)), QVariant::fromValue(Money()), remark});
     }
 
-    // An employee and his membership of type T1; returns the membership's 对应ID.
+    // An employee and his membership of type T1 (on P1 of D1 unless told), with 100000 to his
+    // card, set up through the pay settings' rules; returns the membership's 对应ID.
     qint64 member(const QString& staffNo, const QVariant& start, const QVariant& end, bool foreign = false,
-                  const QVariant& structure = QStringLiteral("S01 基本"))
+                  const QVariant& structure = QStringLiteral("S01 基本"), const QString& post = "P1",
+                  bool tax = false, const QString& dept = "D1")
     {
         if (!db().exists("SELECT 1 FROM 员工档案 WHERE 工号 = ?", {staffNo}))
-            sql("INSERT INTO 员工档案 (工号, 姓名, 外籍, 参加工作日期) VALUES (?, ?, ?, ?)",
-                {staffNo, QStringLiteral("员工") + staffNo, foreign ? 1 : 0, QDate(2010, 3, 1)});
-        return db().insertReturningId("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, "
-                                      "员工编号, 员工类别, 开始日期, 终止日期, "
-                                      "工资结构, 入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', 'D1', "
-                                      "'P1', ?, '正式工', ?, ?, ?, ?, ?, '', '')",
-                                      {staffNo, start, end, structure,
-                                       QVariant::fromValue(Money::whole(100000)),
-                                       QStringLiteral("62") + staffNo},
-                                      QStringLiteral("对应ID"));
+            qt_test::newRecord(db(), staffNo, {"姓名", "外籍", "参加工作日期"},
+                               {QStringLiteral("员工") + staffNo, foreign ? 1 : 0, QDate(2010, 3, 1)});
+        qt_test::PayMember m;
+        m.staffNo = staffNo;
+        m.department = dept;
+        m.post = post;
+        m.start = start.toDate();
+        m.end = end.isNull() ? QDate() : end.toDate();
+        m.structure = structure.toString();
+        m.tax = tax;
+        m.card = QStringLiteral("62") + staffNo;
+        m.toCard = QStringLiteral("100000");
+        return qt_test::joinPayType(db(), m);
+    }
+    // The membership's card and transfer saved in the detail as the handler saves them (its card
+    // as member() gives it, unless all of the net goes to the card).
+    void bank(qint64 membership, bool tax, const QString& toCard, bool allToCard = false,
+              const QString& transfer = {}, const QString& account = {}, const QString& unit = {})
+    {
+        q::payroll::BankInput in;
+        in.card = QStringLiteral("62") +
+                  value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        in.toCard = toCard;
+        in.allToCard = allToCard;
+        in.transfer = transfer;
+        in.account = account;
+        in.unit = unit;
+        in.tax = tax;
+        ASSERT_EQ(q::payroll::saveMembershipBank(db(), qt_test::anyPayHandler(), membership, in, true),
+                  QString());
     }
 
     void standard(qint64 membership, const QString& code, int amount, const QString& flags,
@@ -280,9 +306,8 @@ TEST_F(PaySheetRules, MembersByStructureThenDepartmentsWithShorterCodesFirst)
                    {"303", "D1", "S02 其他"},
                    {"304", "D1", "S01 基本"}};
     for (const auto& m : members) {
-        const qint64 id =
-            member(m.staffNo, QDate(2024, 1, 1), QVariant(), false, QString::fromUtf8(m.structure));
-        sql("UPDATE 工资单类型对应员工 SET 部门编号 = ? WHERE 对应ID = ?", {m.dept, id});
+        member(m.staffNo, QDate(2024, 1, 1), QVariant(), false, QString::fromUtf8(m.structure), "P1", false,
+               QString::fromUtf8(m.dept));
     }
     QStringList order;
     for (const Member& m : built().members)
@@ -667,10 +692,10 @@ TEST_F(PaySheetRules, TwoHandlersSavingTheSameBatchAtOnceGetOneSheet)
 TEST_F(PaySheetRules, TheCardAmountStoredIsWhatTheSheetPaysToTheCard)
 {
     twoMembers(); // 001 is given 100000 to his card, more than his net
-    sql("UPDATE 工资单类型对应员工 SET 全部入卡 = 1, 入卡金额 = 0 WHERE 员工编号 = '002'");
+    bank(value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = '002'").toLongLong(), false, "0",
+         true);
     const qint64 c = member("003", QDate(2024, 1, 1), QVariant());
-    sql("UPDATE 工资单类型对应员工 SET 入卡金额 = ? WHERE 对应ID = ?",
-        {QVariant::fromValue(Money::whole(1000)), c});
+    bank(c, false, "1000");
     standard(c, "A01", 5000, "gt", 1);
     standard(c, "T01", 0, "d", 2);
     const auto stored = [&] {
@@ -747,9 +772,10 @@ TEST_F(PaySheetRules, TheEstimateCountsTheUntaxedBonusesPaidUpToTheSheetsMonth)
 // sheet is saved and when the stored sheet is saved again in place.
 TEST_F(PaySheetRules, TheEstimateCountsABonusOnceOnTheRowThatTakesTheTax)
 {
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
     const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
-    const qint64 taxed = member("001", QDate(2024, 5, 1), QVariant());
-    sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID = ?", {taxed});
+    const qint64 taxed =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
     for (const auto& [membership, base] : {std::pair{main, 5000}, std::pair{taxed, 4500}}) {
         standard(membership, "A01", base, "gt", 1);
         standard(membership, "T01", 0, "d", 2);
@@ -853,8 +879,8 @@ TEST_F(PaySheetRules, AKeptCorrectionComesBackOnTheRowItWasTypedOn)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
     const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
-    const qint64 second = member("001", QDate(2024, 5, 1), QVariant());
-    sql("UPDATE 工资单类型对应员工 SET 岗位编号 = 'P2' WHERE 对应ID = ?", {second});
+    const qint64 second =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
     standard(main, "A01", 5000, "g", 1);
     standard(main, "B01", 300, "g", 2);
     standard(second, "A01", 2000, "g", 1);
@@ -906,10 +932,19 @@ TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAr
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
     for (const char* second : {"P1", "P2"}) {
         const QString staffNo = second == QLatin1String("P1") ? QStringLiteral("001") : QStringLiteral("002");
-        const qint64 taxed = member(staffNo, QDate(2024, 1, 1), QVariant());
-        const qint64 other = member(staffNo, QDate(2024, 5, 1), QVariant());
-        sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID = ?", {taxed});
-        sql("UPDATE 工资单类型对应员工 SET 岗位编号 = ? WHERE 对应ID = ?", {QString::fromLatin1(second), other});
+        const qint64 taxed =
+            member(staffNo, QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"), "P1", true);
+        // The second open membership of P1 is what a post move carrying both leaves; the pay
+        // settings refuse adding it, so it is written as the move leaves it.
+        const qint64 other =
+            second == QLatin1String("P1")
+                ? db().insertReturningId("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, "
+                                         "岗位编号, 员工编号, 员工类别, 开始日期, "
+                                         "工资结构, 入卡金额, 卡号) SELECT 工资单类型编号, 部门编号, "
+                                         "岗位编号, 员工编号, 员工类别, ?, "
+                                         "工资结构, 入卡金额, 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?",
+                                         {QDate(2024, 5, 1), taxed}, QStringLiteral("对应ID"))
+                : member(staffNo, QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
         for (const auto& [membership, base] : {std::pair{taxed, 5000}, std::pair{other, 2000}}) {
             standard(membership, "A01", base, "gt", 1);
             standard(membership, "T01", 0, "d", 2);
@@ -968,13 +1003,8 @@ TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheB
 {
     const qint64 a = member("001", QDate(2024, 1, 1), QVariant());
     const qint64 b = member("002", QDate(2024, 1, 1), QVariant());
-    sql("UPDATE 工资单类型对应员工 SET 计税 = 1, 单位名称 = '远航人力', 对方账号 = '9558', 划账金额 = ? "
-        "WHERE 对应ID = ?",
-        {QVariant::fromValue(Money::whole(500)), a});
-    sql("UPDATE 工资单类型对应员工 SET 全部入卡 = 1, 入卡金额 = 0 WHERE 对应ID = ?", {a});
-    sql("UPDATE 工资单类型对应员工 SET 计税 = 1, 单位名称 = '远航人力', 对方账号 = '9559', 划账金额 = ? "
-        "WHERE 对应ID = ?",
-        {QVariant::fromValue(Money::whole(2000)), b});
+    bank(a, true, "0", true, "500", "9558", "远航人力");
+    bank(b, true, "100000", false, "2000", "9559", "远航人力");
     standard(a, "A01", 5000, "gt", 1);
     standard(a, "T01", 0, "d", 2);
     standard(b, "A01", 1500, "gt", 1);
@@ -1090,10 +1120,11 @@ TEST_F(PaySheetRules, EachRowReadsTheParametersOfItsOwnMembership)
     structureLine("S01", 1);
     structureLine("S02", 1);
     const qint64 first = member("001", QDate(2024, 1, 1), QVariant());
-    const qint64 second = member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S02 计件"));
-    sql("UPDATE 工资单类型对应员工 SET 日工资 = ? WHERE 对应ID = ?", {QVariant::fromValue(Money::whole(100)), first});
-    sql("UPDATE 工资单类型对应员工 SET 岗位编号 = 'P2', 日工资 = ? WHERE 对应ID = ?",
-        {QVariant::fromValue(Money::whole(150)), second});
+    const qint64 second =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S02 计件"), "P2");
+    // Each row's daily wage as the pay settings store it.
+    ASSERT_EQ(storeDailyWages(db(), {"T1", "100", {}, {first}}), QString());
+    ASSERT_EQ(storeDailyWages(db(), {"T1", "150", {}, {second}}), QString());
     for (const qint64 m : {first, second}) {
         standard(m, "B01", 0, "g", 1, "202401", QVariant(), 1,
                  QStringLiteral("if {岗位类别}=!01! then\n100\nelse\n0\nend"));
@@ -1137,11 +1168,12 @@ TEST_F(PaySheetRules, TheEstimateOfAPersonOnTwoRowsIsWhatTheFinalTaxWithholds)
         sql("DELETE FROM 工资单明细");
         sql("DELETE FROM 工资单");
         sql("DELETE FROM 员工个人所得税");
-        sql("DELETE FROM 工资福利待遇");
-        sql("DELETE FROM 工资单类型对应员工");
-        const qint64 other = member("001", QDate(2024, 1, 1), QVariant());
-        const qint64 taxed = member("001", QDate(2024, 5, 1), QVariant());
-        sql("UPDATE 工资单类型对应员工 SET 计税 = 1, 岗位编号 = 'P2' WHERE 对应ID = ?", {taxed});
+        // Each case a person of his own, so that the last case's memberships and standards are
+        // none of his.
+        const QString staffNo = c.otherBase == 1000 ? QStringLiteral("001") : QStringLiteral("002");
+        const qint64 other = member(staffNo, QDate(2024, 1, 1), QVariant());
+        const qint64 taxed =
+            member(staffNo, QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
         standard(taxed, "A01", c.taxedBase, "gt", 1);
         standard(taxed, "L01", c.taxedLeave, "dt", 2);
         standard(taxed, "T01", 0, "d", 3);
@@ -1178,11 +1210,11 @@ TEST_F(PaySheetRules, TwoAccountsAtOneAgencyAreTwoTransferRows)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
     const qint64 first = member("001", QDate(2024, 1, 1), QVariant());
-    const qint64 second = member("001", QDate(2024, 5, 1), QVariant());
-    sql("UPDATE 工资单类型对应员工 SET 岗位编号 = 'P2' WHERE 对应ID = ?", {second});
+    const qint64 second =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
     for (const auto& [membership, account, amount] : {std::tuple{first, "9558", 500}, {second, "9559", 300}}) {
-        sql("UPDATE 工资单类型对应员工 SET 单位名称 = '远航人力', 对方账号 = ?, 划账金额 = ? WHERE 对应ID = ?",
-            {QString::fromLatin1(account), QVariant::fromValue(Money::whole(amount)), membership});
+        bank(membership, false, "100000", false, QString::number(amount), QString::fromLatin1(account),
+             "远航人力");
         standard(membership, "A01", 2000, "g", 1);
     }
     PaySheet s = built();
@@ -1204,10 +1236,10 @@ TEST_F(PaySheetRules, TwoAccountsAtOneAgencyAreTwoTransferRows)
 TEST_F(PaySheetRules, TheFinalTaxWithholdsWholeFen)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
-    const qint64 taxed = member("001", QDate(2024, 1, 1), QVariant());
-    const qint64 other = member("001", QDate(2024, 5, 1), QVariant());
-    sql("UPDATE 工资单类型对应员工 SET 计税 = 1 WHERE 对应ID = ?", {taxed});
-    sql("UPDATE 工资单类型对应员工 SET 岗位编号 = 'P2' WHERE 对应ID = ?", {other});
+    const qint64 taxed =
+        member("001", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"), "P1", true);
+    const qint64 other =
+        member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
     standard(taxed, "A01", 50, "gt", 1);
     standard(taxed, "T01", 0, "d", 2);
     standard(other, "A01", 4250, "gt", 1);

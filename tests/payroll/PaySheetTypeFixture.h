@@ -7,6 +7,7 @@
 //     D4 考勤科          P4 考勤员 (E3 王五)
 //   D3 旧部门 (closed)   P9 旧岗位
 
+#include "OwnedRows.h"
 #include "PostHolders.h"
 #include "core/Db.h"
 
@@ -55,7 +56,7 @@ protected:
     }
     void person(const QString& no, const QString& name)
     {
-        this->sql("INSERT INTO 员工档案 (工号, 姓名) VALUES (?, ?)", {no, name});
+        newRecord(this->db(), no, {QStringLiteral("姓名")}, {name});
     }
     void payType(const QString& code, const QString& name, bool ended = false)
     {

@@ -2,6 +2,8 @@
 // saving, loading and deleting it, the department filter, subtotals, the compact view and the
 // checks that hold a sheet back.
 
+#include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
@@ -73,15 +75,15 @@ protected:
     }
     qint64 member(const QString& staffNo, const QString& dept, const QString& structure)
     {
-        sql("INSERT INTO 员工档案 (工号, 姓名, 参加工作日期) VALUES (?, ?, ?)",
-            {staffNo, QStringLiteral("员工") + staffNo, QDate(2010, 3, 1)});
-        return db().insertReturningId(
-            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-            "开始日期, 工资结构, "
-            "入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', ?, 'P1', ?, '正式工', ?, ?, ?, ?, '', '')",
-            {dept, staffNo, QDate(2020, 1, 1), structure, QVariant::fromValue(q::Money::whole(100000)),
-             QStringLiteral("62") + staffNo},
-            QStringLiteral("对应ID"));
+        newRecord(db(), staffNo, {"姓名", "参加工作日期"},
+                  {QStringLiteral("员工") + staffNo, QDate(2010, 3, 1)});
+        return joinPayType(db(), {.staffNo = staffNo,
+                                  .department = dept,
+                                  .post = "P1",
+                                  .start = QDate(2020, 1, 1),
+                                  .structure = structure,
+                                  .card = QStringLiteral("62") + staffNo,
+                                  .toCard = "100000"});
     }
     // flags: g 应发项, d 扣项, s 显示项, p 参数项.
     void standard(qint64 membership, const QString& code, int amount, const QString& flags, int order,
@@ -121,7 +123,11 @@ protected:
         setAmount(c, "K01", "349.5");
         standard(c, "P01", 0, "p", 3);
         setAmount(c, "P01", "22.5");
-        sql("UPDATE 工资单类型对应员工 SET 全部入卡 = 1 WHERE 对应ID = ?", {c});
+        q::payroll::BankInput all;
+        all.card = QStringLiteral("62003");
+        all.toCard = QStringLiteral("100000");
+        all.allToCard = true;
+        ASSERT_EQ(q::payroll::saveMembershipBank(db(), anyPayHandler(), c, all, false), QString());
     }
     // The texts of a row of the full grid from column `from` on, `n` of them.
     QStringList cells(int r, int from, int n) { return grid("MSFlexGrid1")->rowTexts(r).mid(from, n); }
@@ -420,11 +426,11 @@ TEST_F(PaySheetWindowTest, CompositionLinesAreKeptAndTheirTotalGoesIntoTheCell)
 TEST_F(PaySheetWindowTest, ClosingTheLinesOfACellUnchangedKeepsItsAmountAndEachRowHasItsOwnLines)
 {
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
-    const qint64 second = db().insertReturningId(
-        "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, 开始日期, "
-        "工资结构, 入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', 'D1', 'P2', '001', '正式工', ?, "
-        "'S01 基本', 0, '', '', '')",
-        {QDate(2020, 1, 1)}, QStringLiteral("对应ID"));
+    const qint64 second = joinPayType(db(), {.staffNo = "001",
+                                             .department = "D1",
+                                             .post = "P2",
+                                             .start = QDate(2020, 1, 1),
+                                             .structure = "S01 基本"});
     standard(second, "A01", 2000, "gs", 1);
     window();
     build();
@@ -621,15 +627,18 @@ TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKee
     EXPECT_EQ(g->textMatrix(1, fromRight(5)), "62001");
 }
 
-// 001 holds a second membership of his post, paid 2000. Its A01 corrected to 2100 comes back on
-// that row when the sheet is fetched anew; his first row keeps his 5000.
+// 001 holds a second membership, on a second post, paid 2000. Its A01 corrected to 2100 comes
+// back on that row when the sheet is fetched anew; his first row keeps his 5000.
 TEST_F(PaySheetWindowTest, AKeptCorrectionOfAnEmployeesSecondRowComesBackOnThatRow)
 {
-    const qint64 second = db().insertReturningId(
-        "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, 开始日期, "
-        "工资结构, 入卡金额, 卡号, 单位名称, 对方账号) VALUES ('T1', 'D1', 'P1', '001', '正式工', ?, "
-        "'S01 基本', 0, '62009', '', '')",
-        {QDate(2020, 1, 1)}, QStringLiteral("对应ID"));
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    const qint64 second = joinPayType(db(), {.staffNo = "001",
+                                             .department = "D1",
+                                             .post = "P2",
+                                             .start = QDate(2020, 1, 1),
+                                             .structure = "S01 基本",
+                                             .card = "62009",
+                                             .toCard = "0"});
     standard(second, "A01", 2000, "gs", 1);
     window();
     build();

@@ -5,6 +5,7 @@
 // that ends changes dated after it says which before anything is saved. A structure adopted from a
 // month is the structure of that month on, with its items and attendance mappings.
 
+#include "OwnedRows.h"
 #include "PayAdjustFixture.h"
 
 #include "payroll/items/AttendanceMappingRules.h"
@@ -36,7 +37,7 @@ protected:
     qint64 newcomer()
     {
         const QString staffNo = QStringLiteral("N%1").arg(++people_);
-        sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES (?, ?, '正式工')", {staffNo, staffNo});
+        newRecord(db(), staffNo, {"姓名", "员工类别"}, {staffNo, "正式工"});
         return joined(staffNo.toUtf8().constData(), "D1", "P1", "202601", QDate(2026, 1, 5));
     }
     // 基本工资 (A1) set as the single-item panel sets it on `today`.
@@ -177,7 +178,7 @@ TEST_F(PayStandards, ASubtotalRaiseLeavesOneBonusInForce)
     line(s3, "S3", "X2", "小计工资", "7000", 2, false, false, false, "");
     line(s3, "S3", "X3", "奖金", "1000", 3, true, false, false, "");
     payLinesOn(s3, 1);
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别) VALUES ('N9', '孙九', '正式工')");
+    newRecord(db(), "N9", {"姓名", "员工类别"}, {"孙九", "正式工"});
     const qint64 id = joined("N9", "D1", "P1", "202601", QDate(2026, 1, 5));
     ASSERT_EQ(adoptNewStructure(db(), {"T1", s3, "S3 小计结构", "202601", false, {id}, QDate(2026, 1, 6)}), "");
     const PayOperator handler{"OD", "OP", "OE", false};

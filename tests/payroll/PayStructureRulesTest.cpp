@@ -2,6 +2,8 @@
 // structure, a structure in use keeps its lines, copies are all or nothing, stale edits and
 // concurrent line changes are refused.
 
+#include "OwnedRows.h"
+#include "PayMembers.h"
 #include "PayrollFixture.h"
 
 #include "core/Codes.h"
@@ -39,10 +41,14 @@ protected:
     }
     void member(const QString& structureText, bool ended = false)
     {
-        sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 工资结构, 终止日期) VALUES "
-            "('T', ?, ?, ?, ?)",
-            {QStringLiteral("E%1").arg(++members_), QStringLiteral("P"), structureText,
-             ended ? QVariant(QDate(2021, 5, 31)) : QVariant()});
+        if (!db().exists("SELECT 1 FROM 工资单类型 WHERE 类型编号 = 'T'"))
+            sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T', '月薪')");
+        joinPayType(db(), {.type = "T",
+                           .staffNo = QStringLiteral("E%1").arg(++members_),
+                           .post = "P",
+                           .category = {},
+                           .end = ended ? QDate(2021, 5, 31) : QDate(),
+                           .structure = structureText});
     }
     int members_ = 0;
 };

@@ -1,7 +1,9 @@
 // The pay structure window and the pay assignment dialog driven as a clerk drives them.
 
 #include "Answers.h"
+#include "OwnedRows.h"
 #include "PayAssignmentWindowFixture.h"
+#include "PayMembers.h"
 #include "PayrollWindowFixture.h"
 
 #include "payroll/structures/PayAssignmentWindow.h"
@@ -116,8 +118,11 @@ TEST_F(PayStructureWindow, ControlsFollowTheChosenStructuresState)
     structure("S1", "空闲");
     structure("S2", "在用");
     structure("S3", "作废", true);
-    sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 工资结构, 终止日期) VALUES ('T', 'E1', "
-        "'S2 在用', '2021-01-31')");
+    if (!value("SELECT 1 FROM 工资单类型 WHERE 类型编号 = 'T'").isValid())
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T', '月薪')");
+    qt_test::joinPayType(
+        db(),
+        {.type = "T", .staffNo = "E1", .category = {}, .end = QDate(2021, 1, 31), .structure = "S2 在用"});
     open<frm工资结构设置>();
     press(ctl<QCheckBox>(w.get(), "Check1"));
     struct Case

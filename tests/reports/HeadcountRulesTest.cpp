@@ -20,13 +20,17 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        // E002 also holds P4 in D2 as a current part-time post; E005 is unplaced, E006 left.
-        sql("UPDATE 岗位信息new SET 工号 = 'E002' WHERE 岗位代号 = 'P4'");
-        assign("P4", "E002", false, QDate());
+        // E002 also holds P6 in D2 as a current part-time post; E005 is unplaced, E006 left.
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', "
+            "'岗位P6', "
+            "'D2', 'C1')");
+        assign("P6", "E002", false, QDate());
         person("E005", "赵六", "男", QDate(1998, 6, 5), QString());
         person("E006", "钱七", "女", QDate(1960, 1, 1), QString());
         sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E006'", {QDate(2018, 1, 10)});
-        sql("UPDATE 员工档案 SET 正式工号 = '1234', 学历 = '本科' WHERE 工号 = 'E002'");
+        sql("UPDATE 员工档案 SET 学历 = '本科' WHERE 工号 = 'E002'");
+        const qint64 e002 = db().scalar("SELECT ID FROM 员工档案 WHERE 工号 = 'E002'").toLongLong();
+        ASSERT_EQ(q::personnel::giveFormalNumber(db(), e002, "1234"), q::personnel::FormalNumberGiven::Given);
     }
     HeadcountResult run(HeadcountScope scope, const HeadcountConditions& c = {}, bool mainOnly = false,
                         const QStringList& departments = {"D1", "D2"})

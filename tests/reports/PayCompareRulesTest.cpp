@@ -1,5 +1,7 @@
 #include "../output/XlsxRead.h"
+#include "OwnedRows.h"
 #include "PayCompareFixture.h"
+#include "PayMembers.h"
 #include "core/Db.h"
 #include "payroll/items/PayMemberships.h"
 #include "workflow/postmoves/PostMoveRules.h"
@@ -305,7 +307,7 @@ TEST_F(PayCompareRulesTest, APostNoLongerPaidIsRemovedAndAPostNewlyPaidIsNew)
 TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarriedFrom)
 {
     sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
-    sql("INSERT INTO 员工档案 (工号, 姓名, 员工类别, 岗位编号) VALUES ('E01', '张三', '正式工', 'P1')");
+    qt_test::newRecord(db(), "E01", {"姓名", "员工类别", "岗位编号"}, {"张三", "正式工", "P1"});
     sql("UPDATE 岗位信息new SET 岗位类别代号 = '01'");
     sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");
     sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', '01')");
@@ -313,17 +315,14 @@ TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarri
     std::map<QString, qint64> membershipOf;
     for (const auto& [post, main] : {std::pair{"P1", true}, {"P2", false}}) {
         const QString code = QString::fromLatin1(post);
-        const qint64 holding = db().insertReturningId(
-            "INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期) VALUES (?, 'E01', ?, ?)",
-            {code, main, QDate(2026, 1, 1)}, "ID");
-        sql("UPDATE 岗位信息new SET 工号 = 'E01' WHERE 岗位代号 = ?", {code});
-        membershipOf[code] = db().insertReturningId(
-            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-            "开始日期, "
-            "岗位情况, 岗位员工ID) VALUES ('T1', ?, ?, 'E01', '正式工', ?, ?, ?)",
-            {code == "P2" ? "D2" : "D1", code, QDate(2026, 1, 1),
-             main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding, holding},
-            "对应ID");
+        const qint64 holding = qt_test::holdPost(db(), code, "E01", main, QDate(2026, 1, 1));
+        membershipOf[code] = qt_test::joinPayType(
+            db(), {.staffNo = "E01",
+                   .department = code == "P2" ? "D2" : "D1",
+                   .post = code,
+                   .start = QDate(2026, 1, 1),
+                   .holding = holding,
+                   .situation = main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding});
     }
     q::workflow::PostMove move;
     move.kind = q::workflow::MoveKind::Transfer;

@@ -11,6 +11,7 @@
 // Memberships (agency units): E001 "甲劳务"; E002 on T1 none (Null), on T2 "乙劳务" with a CR LF;
 // E999 all blanks. Every sheet is approved unless a test adds one in another state.
 
+#include "PayMembers.h"
 #include "ReportFixture.h"
 #include "core/Db.h"
 #include "core/Money.h"
@@ -47,9 +48,10 @@ protected:
 
     qint64 member(const QString& type, const QString& staffNo, const QVariant& unit)
     {
-        return db().insertReturningId(
-            "INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 单位名称) VALUES (?, ?, ?)",
-            {type, staffNo, unit}, QStringLiteral("对应ID"));
+        if (!db().exists("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?", {type}))
+            sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES (?, ?)", {type, type});
+        return qt_test::joinPayType(
+            db(), {.type = type, .staffNo = staffNo, .category = {}, .agency = unit.toString()});
     }
     // approved: 1 approved, 0 rejected (both with 审批日期), Null a draft or a sheet waiting.
     void sheet(const QString& no, const QString& type, const QString& month, const QVariant& approved = 1,

@@ -8,6 +8,7 @@
 // The operator acts in post P1 of D1.
 
 #include "DbFixture.h"
+#include "OwnedRows.h"
 #include "core/LoginContext.h"
 
 #include <QDate>
@@ -33,10 +34,10 @@ protected:
                                                                 {"P3", "D2", ""},
                                                                 {"P4", "D2", ""},
                                                                 {"P5", "D3", "E004"}})
-            sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES (?, "
-                "?, ?, 'C1', ?)",
-                {post, QStringLiteral("岗位") + post, dept,
-                 holder.isEmpty() ? QVariant() : QVariant(holder)});
+            // The holder column follows the holdings entered below.
+            sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, "
+                "'C1')",
+                {post, QStringLiteral("岗位") + post, dept});
         person("E001", "张三", "男", QDate(1980, 5, 1), "P1");
         person("E002", "O'Neil", "女", QDate(1990, 1, 2), "P2");
         person("E003", "王_五", "男", QDate(1985, 3, 3), QString());
@@ -56,15 +57,12 @@ protected:
     void person(const QString& no, const QString& name, const QString& sex, const QDate& born,
                 const QString& post)
     {
-        sql("INSERT INTO 员工档案 (工号, 姓名, 性别, 出生日期, 岗位编号, 兵役) VALUES (?, ?, ?, ?, ?, ?)",
-            {no, name, sex, born, post.isEmpty() ? QVariant() : QVariant(post), no == "E001" ? 1 : 0});
+        newRecord(db(), no, {"姓名", "性别", "出生日期", "岗位编号", "兵役"},
+                  {name, sex, born, post.isEmpty() ? QVariant() : QVariant(post), no == "E001" ? 1 : 0});
     }
     void assign(const QString& post, const QString& no, bool main, const QDate& left)
     {
-        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期) VALUES (?, ?, ?, ?, "
-            "?)",
-            {post, no, main, QDate(2020, 1, 1),
-             left.isValid() ? QVariant(left) : QVariant(QMetaType(QMetaType::QDate))});
+        holdPost(db(), post, no, main, QDate(2020, 1, 1), left);
     }
     void grantPersonnelRight()
     {

@@ -2,6 +2,7 @@
 // and post changes added.
 
 #include "reports/summaries/SummaryRules.h"
+#include "PayMembers.h"
 #include "ReportFixture.h"
 #include "core/Dates.h"
 #include "payroll/items/PayMemberships.h"
@@ -31,19 +32,20 @@ protected:
                  {"A9", "内部项", QVariant(QMetaType(QMetaType::Int))}})
             sql("INSERT INTO 工资项目 (项目编号, 项目名称, 顺序) VALUES (?, ?, ?)", {code, name, order});
         // E001 on P1 from 2024-03-15 with two current standards; E003's membership on P3 ended.
-        membership(1, "P1", "E001", QDate(2024, 3, 15), QDate());
-        membership(2, "P3", "E003", QDate(2020, 1, 1), QDate(2024, 4, 30));
-        standard(1, "A1", "3500.50");
-        standard(1, "A2", "800");
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+        const qint64 e001 = membership("P1", "E001", QDate(2024, 3, 15), QDate());
+        membership("P3", "E003", QDate(2020, 1, 1), QDate(2024, 4, 30));
+        standard(e001, "A1", "3500.50");
+        standard(e001, "A2", "800");
     }
-    void membership(int id, const QString& post, const QString& no, const QDate& from, const QDate& to)
+    // A membership of T1, set up through the pay settings' rules; its 对应ID.
+    qint64 membership(const QString& post, const QString& no, const QDate& from, const QDate& to)
     {
-        sql("INSERT INTO 工资单类型对应员工 (对应ID, 工资单类型编号, 岗位编号, 员工编号, 开始日期, 终止日期) "
-            "VALUES (?, 'T1', ?, ?, ?, ?)",
-            {id, post, no, from, to.isValid() ? QVariant(to) : QVariant(QMetaType(QMetaType::QDate))});
+        return qt_test::joinPayType(db(),
+                                    {.staffNo = no, .post = post, .category = {}, .start = from, .end = to});
     }
     // An open standard of the membership from its first month, through the standards' owner.
-    void standard(int id, const QString& item, const char* amount)
+    void standard(qint64 id, const QString& item, const char* amount)
     {
         q::payroll::PayStandard s;
         s.membershipId = id;
@@ -170,20 +172,16 @@ TEST_F(SummaryRulesTest, ByPayStartAMoverWithinTheRangeIsListedOnceUnderThePostH
 {
     sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('K1', '正式工')");
     sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E002'");
-    sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
     sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D2'), ('T1', 'D3')");
     sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', 'C1')");
     sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'K1')");
     const QVariant holding = db().scalar("SELECT ID FROM 岗位员工new WHERE 员工代号 = 'E002'");
-    // Only this test's membership, keyed by the table's own sequence, which the move's copy
-    // draws from too (the fixture's rows take their keys by hand).
-    sql("DELETE FROM 工资福利待遇");
-    sql("DELETE FROM 工资单类型对应员工");
-    const qint64 pay = db().insertReturningId(
-        "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, 开始日期, "
-        "岗位员工ID) VALUES ('T1', 'D2', 'P2', 'E002', '正式工', ?, ?)",
-        {QDate(2026, 1, 1), holding}, "对应ID");
-    standard(static_cast<int>(pay), "A1", "4000");
+    const qint64 pay = qt_test::joinPayType(db(), {.staffNo = "E002",
+                                                   .department = "D2",
+                                                   .post = "P2",
+                                                   .start = QDate(2026, 1, 1),
+                                                   .holding = holding.toLongLong()});
+    standard(pay, "A1", "4000");
 
     ASSERT_EQ(moveE002ToP6(QDate(2026, 1, 15)), QString());
 

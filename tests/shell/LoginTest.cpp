@@ -50,12 +50,12 @@ QStringList listEntries()
 
 TEST_F(Login, RefusedAttemptsSayWhyAndKeepTheWindow)
 {
-    addEmployee("E9", "离职者", "pw9", /*departed*/ true);
-    addPost("E9", "P1", true);
     addEmployee("E8", "无岗者", "pw8");
     addPost("E8", "P2", true, /*closed*/ true);
     addPost("E8", "P3", true); // post without post category
     addPost("E8", "P4", true); // department without category
+    addEmployee("E9", "离职者", "pw9", /*departed*/ true);
+    addPost("E9", "P2", true); // entered after E8 left it
     const struct
     {
         const char* user;

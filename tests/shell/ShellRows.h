@@ -3,6 +3,7 @@
 // their posts and the menu rights of posts. No widgets: the rules tests build on it alone.
 
 #include "DbFixture.h"
+#include "OwnedRows.h"
 
 #include "core/Password.h"
 
@@ -30,13 +31,13 @@ protected:
     void addEmployee(const QString& staffNo, const QString& name, const QString& password,
                      bool departed = false)
     {
-        sql("INSERT INTO 员工档案 (工号, 姓名, 帐号密码, 离职日期) VALUES (?, ?, ?, ?)",
-            {staffNo, name, q::hashPassword(password), departed ? QVariant(QDate(2025, 6, 30)) : QVariant()});
+        qt_test::newRecord(
+            db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("帐号密码"), QStringLiteral("离职日期")},
+            {name, q::hashPassword(password), departed ? QVariant(QDate(2025, 6, 30)) : QVariant()});
     }
     void addPost(const QString& staffNo, const QString& post, bool main, bool closed = false)
     {
-        sql("INSERT INTO 岗位员工new (岗位代号, 员工代号, 主要岗位, 离岗日期) VALUES (?, ?, ?, ?)",
-            {post, staffNo, main, closed ? QVariant(QDate(2025, 1, 31)) : QVariant()});
+        qt_test::holdPost(db(), post, staffNo, main, {}, closed ? QDate(2025, 1, 31) : QDate());
     }
 
     // A privilege group granted (or not) to a post, with its menu rows.
