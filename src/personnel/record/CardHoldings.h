@@ -66,8 +66,10 @@ public:
     // The 工号 of the card's holder on `day`; empty when nobody held it then (or it is no card).
     QString holderOn(const QString& card, const QDate& day) const;
     // Whether `code` is a card held by someone on some day of the range read.
-    bool isCard(const QString& code) const { return cards_.contains(code); }
-    // The cards these employees (by 工号) held on some day of the range read.
+    bool isCard(const QString& code) const;
+    // The cards these employees (by 工号) held on some day of the range read, in every spelling
+    // the history and the records keep of them, and each all in capitals and all in small letters
+    // (the codes a reader of punches looks them up by; ownerOf tells whose each row is).
     QStringList cardsOf(const QSet<QString>& staffNos) const;
 
 private:
@@ -76,7 +78,11 @@ private:
         QString staffNo;
         QDate start, end; // start invalid: from the record's start; end: the first day no longer held
     };
+    void add(const QString& card, const Holding& h);
+    // Keyed by the form cards are compared in (StaffNumber.h cardCodeKey): a punch under "cafe0001"
+    // is one of the card "CAFE0001".
     QHash<QString, std::vector<Holding>> cards_;
+    QHash<QString, QStringList> spellings_;
 };
 
 // The 工号 of the card's holder on `day`; empty when nobody held it.
@@ -84,7 +90,8 @@ QString cardHolderOn(Db& db, const QString& card, const QDate& day);
 
 // The refusal when the card cannot be his: it is no typed code (empty, an invisible character
 // inside, too long), its code is a number another person holds, or another employee still
-// employed carries it; else empty. The card is compared as holdCard stores it.
+// employed carries it; else empty. Cards and numbers are compared as cards are (cardCodeKey of
+// StaffNumber.h: in any case of its letters).
 QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card);
 
 // Inside the caller's transaction, before it writes a record or a card: every writer of the
