@@ -18,6 +18,9 @@
 //   being the record's start) and whose end is after it; where holdings written before these
 //   rules overlap, the latest issue wins (the latest first day, an empty one the earliest; of
 //   two on one day the one written last).
+// - A card is the same card in whatever case its letters are written ("cafe0001" is "CAFE0001":
+//   StaffNumber.h cardCodeKey): a clock cannot tell them apart. It is stored as typed (trimmed, in
+//   its compatibility form) and compared so by every writer and reader here.
 // - A card the history never saw, carried on a record written by a writer that went around
 //   this owner, is that record's from its start (the employed carrier first), unless the code
 //   is someone's 工号. The first write that touches such a card brings it into the history.
