@@ -8,6 +8,7 @@
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/punches/PunchUploadRules.h"
 #include "attendance/punches/TerminalStore.h"
+#include "attendance/register/RosterViewerRules.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -75,6 +76,16 @@ TEST_F(CardPunchCase, PunchesUnderTheCardInAnotherCaseAreItsHolders)
     EXPECT_EQ(m.rows[0].days.at(2).actualOn, QStringLiteral("2024-06-03 07:58"));
     EXPECT_EQ(punchesOfDay(db(), "E1", QDate(2024, 6, 3)),
               (QStringList{"2024-06-03 07:58:00", "2024-06-03 17:02:00"}));
+    postCategory("C1", "工人");
+    holds("P1", "E1", true);
+    bool viewed = false;
+    const std::vector<int> nonWorking = nonWorkingDays(db(), "2024", "06", 30);
+    for (const RosterViewerRow& r : loadRosterMonth(db(), {"D1", "2024", "06", false}, readDayShiftTimes(db()), nonWorking))
+        if (r.staffNo == "E1") {
+            viewed = true;
+            EXPECT_TRUE(r.punched.at(2)) << "the roster viewer marks the day punched";
+        }
+    EXPECT_TRUE(viewed);
 }
 
 } // namespace qt_test

@@ -346,8 +346,12 @@ void lockRecordsThenCards(Db& db)
 
 QString cardCodeCondition(const QString& codeColumn)
 {
+    // The punch rows are compared plainly, so that their index still serves: the few cards are
+    // spelled out as kept, all in capitals and all in small letters, as cardsOf spells them.
     return QStringLiteral(
-               "(%1 IN (SELECT c.CodeNo FROM 员工考勤卡信息 c) OR %1 IN (SELECT e.员工卡号 FROM 员工档案 e))")
+               "(%1 IN (SELECT c.CodeNo FROM 员工考勤卡信息 c UNION SELECT UPPER(c.CodeNo) FROM 员工考勤卡信息 c "
+               "UNION SELECT LOWER(c.CodeNo) FROM 员工考勤卡信息 c) OR %1 IN (SELECT e.员工卡号 FROM 员工档案 e "
+               "UNION SELECT UPPER(e.员工卡号) FROM 员工档案 e UNION SELECT LOWER(e.员工卡号) FROM 员工档案 e))")
         .arg(codeColumn);
 }
 

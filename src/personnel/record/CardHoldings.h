@@ -127,7 +127,8 @@ void removeCardHoldingsOf(Db& db, const QString& staffNo);
 // ---- Codes that are cards, for readers of many punches
 
 // The condition that the code in `codeColumn` is a card: one the history saw, held at any time,
-// or one a record carries (it binds nothing). A reader of the punches of many people takes the
+// or one a record carries, as kept or written all in capitals or all in small letters (it binds
+// nothing). A reader of the punches of many people takes the
 // rows under cards by it and asks CardHolders whose each is on its day.
 QString cardCodeCondition(const QString& codeColumn);
 
