@@ -187,6 +187,7 @@ HourLineMatch matchHourLine(const std::vector<HourDay>& days, const std::set<QSt
     HourLineMatch m;
     m.marks.assign(days.size(), HourDayMark::None);
     m.attended.assign(days.size(), false);
+    m.otherSheetLeave.assign(days.size(), QString());
     bool listed = false;
     for (size_t k = 0; k < days.size(); ++k) {
         const HourDay& d = days[k];

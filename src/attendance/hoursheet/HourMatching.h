@@ -99,6 +99,10 @@ struct HourLineMatch
     int nights = 0;                 // punctual night shifts
     std::vector<HourDayMark> marks; // one per day
     std::vector<bool> attended;     // one per day: counted among attendedDays
+    // One per day: the note of the leave another type's sheet booked for the employee that day
+    // (his other post was absent then), empty when none. Such a day is processed there: this
+    // line shows it and books it no second time.
+    std::vector<QString> otherSheetLeave;
     bool listed() const;            // some day is marked: the line gets a row in the day grid
 };
 

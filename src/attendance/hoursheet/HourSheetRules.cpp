@@ -3,6 +3,7 @@
 #include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/daysheet/DayResultStore.h"
 #include "attendance/punches/PunchOwners.h"
 #include "attendance/setup/SheetDays.h"
 #include "core/Codes.h"
@@ -576,6 +577,18 @@ std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetP
     return out;
 }
 
+std::set<QString> processedDays(Db& db, qint64 typeId, const QString& staffNo, const HourSheetPeriod& p,
+                                const QHash<QString, QString>& otherSheetLeave)
+{
+    std::set<QString> out;
+    for (const QDate& d : q::attendance::daysWithResults(db, staffNo, {p.first, p.last}, typeId))
+        out.insert(d.toString(kKey));
+    for (const QString& key : p.dayKeys())
+        if (otherSheetLeave.contains(leaveNoteKey(staffNo, key)))
+            out.insert(key);
+    return out;
+}
+
 std::vector<HourLineMatch> matchHourSheet(Db& db, HourSheet& sheet, const std::vector<HourLineDays>& days,
                                           const HourSheetPeriod& period)
 {
@@ -592,9 +605,20 @@ std::vector<HourLineMatch> matchHourSheet(Db& db, HourSheet& sheet, const std::v
     std::map<std::pair<QString, QDate>, std::vector<BookedItem>> entriesOf;
     for (BookedItem& e : rowItemsBooked(db, sheet.groupId, everyone, range))
         entriesOf[{e.staffNo, e.day}].push_back(std::move(e));
+    // The leave his other posts' sheets booked, read as the day sheet's matching reads it.
+    const QHash<QString, QString> otherLeave = leaveNotesOfOtherSheets(db, sheet.groupId, range);
     for (size_t i = 0; i < sheet.lines.size(); ++i) {
         HourSheetLine& l = sheet.lines[i];
-        HourLineMatch m = matchHourLine(days[i].days, processedDays(db, l.staffNo, period));
+        std::set<QString> processed = processedDays(db, sheet.groupId, l.staffNo, period, otherLeave);
+        // Leave booked on a day this line does not hold is another line's day, not this one's.
+        for (const HourDay& d : days[i].days)
+            if (!d.held && otherLeave.contains(leaveNoteKey(l.staffNo, d.dayKey)))
+                processed.erase(d.dayKey);
+        HourLineMatch m = matchHourLine(days[i].days, processed);
+        for (size_t k = 0; k < days[i].days.size() && k < m.otherSheetLeave.size(); ++k)
+            if (const auto note = otherLeave.constFind(leaveNoteKey(l.staffNo, days[i].days[k].dayKey));
+                note != otherLeave.constEnd() && days[i].days[k].held)
+                m.otherSheetLeave[k] = *note;
         // The leave entered on the days this line keeps and the matching counted, summed per item
         // column and taken in days as the sheet's cells count them.
         HourSheetLine leave;

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <map>
 #include <optional>
@@ -160,10 +161,21 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
 // The clock punches of the staff numbers (PunchOwners.h: their own and their cards') in the
 // period, and on the morning after it for a night shift of the last day.
 std::vector<HourPunch> hourPunches(Db& db, const QStringList& staffNos, const HourSheetPeriod& period);
-// The days of the period with a stored day result for the staff number.
+// The days of the period with a stored day result for the staff number, of whatever sheet.
 std::set<QString> processedDays(Db& db, const QString& staffNo, const HourSheetPeriod& period);
+// The days of the period the type's hour sheet has processed for the staff number: those with a
+// day entry of its own (a result of the type, or of no type), and those on which another type's
+// sheet booked leave for him (`otherSheetLeave`, keyed by leaveNoteKey, as the day sheet's
+// matching reads it: DayResultStore.h leaveNotesOfOtherSheets). Another type's result without
+// leave is his other post's and processes nothing of this line's day.
+std::set<QString> processedDays(Db& db, qint64 typeId, const QString& staffNo, const HourSheetPeriod& period,
+                                const QHash<QString, QString>& otherSheetLeave);
 // Matches every line of the sheet on its day table (`days`, one per line, punches assigned) and
-// writes the figures and the mapped item cells into the lines (applyHourMatch, mappedItemCells):
+// writes the figures and the mapped item cells into the lines (applyHourMatch, mappedItemCells).
+// A day on which another type's sheet booked leave for the employee shows processed, with that
+// leave's note (HourLineMatch::otherSheetLeave), as the day sheet shows the hour sheet's: his
+// leave counts once over all his lines, on the sheet that booked it.
+//
 // a line's days attended are its matched days less the leave stored for the days it keeps that
 // the matching counted as attended (the day entries and register entries its cells show, each
 // deducting item in days as attendedDaysAfterDeductions counts it). Returns the lines' matches,

@@ -681,6 +681,9 @@ void Frm月工时考勤表::Command2_Click()
         GridRows<HourDayRow>::text([](const HourDayRow& d) { return d.name; })};
     for (int i = 0; i < dayKeys_.size(); ++i)
         columns.push_back([i](const HourDayRow& d, int, int role) -> QVariant {
+            if (role == Qt::ToolTipRole && i < int(d.otherSheetLeave.size()) &&
+                !d.otherSheetLeave[size_t(i)].isEmpty())
+                return d.otherSheetLeave[size_t(i)];
             if (role != Qt::BackgroundRole || d.mark(i) == HourDayMark::None)
                 return {};
             return colourOf(d.mark(i));
@@ -730,7 +733,8 @@ void Frm月工时考勤表::Command3_Click()
         sheetRows_->lineChanged(int(i));
         if (m.listed())
             listed.push_back({l.deptCode + QLatin1Char(' ') + l.deptName,
-                              l.postCode + QLatin1Char(' ') + l.postName, l.staffNo, l.name, m.marks});
+                              l.postCode + QLatin1Char(' ') + l.postName, l.staffNo, l.name, m.marks,
+                              m.otherSheetLeave});
     }
     if (dayRows_)
         dayRows_->reset(std::move(listed));

@@ -38,6 +38,9 @@ struct HourDayRow
 {
     QString dept, post, staffNo, name;
     std::vector<HourDayMark> marks;
+    // Per day: the leave another type's sheet booked for him then (HourLineMatch), shown on the
+    // day's cell.
+    std::vector<QString> otherSheetLeave;
     HourDayMark mark(int day) const
     {
         return day >= 0 && day < int(marks.size()) ? marks[size_t(day)] : HourDayMark::None;

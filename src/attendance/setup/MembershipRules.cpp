@@ -183,21 +183,32 @@ std::vector<qint64> insertMemberships(Db& db, qint64 typeId, const std::vector<N
 
 } // namespace
 
+namespace {
+
+// The refusal of new days from `start` on for the type's sheets, naming the employee: new days on
+// a submitted or approved sheet would lie on none of its lines. Empty when none holds them; the
+// sheet found stays locked until the caller's transaction ends.
+QString newDaysRefusal(Db& db, qint64 typeId, const QString& staffNo, const QDate& start)
+{
+    const auto sheet = lockSubmittedSheetOnDays(db, typeId, {start, kNoEnd});
+    if (!sheet)
+        return {};
+    const QString name =
+        db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {staffNo}).toString().trimmed();
+    return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet), name.isEmpty() ? staffNo : name);
+}
+
+} // namespace
+
 std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewMemberRow>& rows,
                                    const QDate& start, QString* refusal)
 {
     if (rows.empty())
         return {};
     Transaction t(db);
-    // New days on a submitted or approved sheet would lie on none of its lines.
-    if (const auto sheet = lockSubmittedSheetOnDays(db, typeId, {start, kNoEnd})) {
-        const QString name =
-            db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {rows.front().staffNo})
-                .toString();
+    if (QString refused = newDaysRefusal(db, typeId, rows.front().staffNo, start); !refused.isEmpty()) {
         if (refusal)
-            *refusal =
-                kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet),
-                                          name.trimmed().isEmpty() ? rows.front().staffNo : name.trimmed());
+            *refusal = refused;
         return {};
     }
     std::vector<qint64> ids = insertMemberships(db, typeId, rows, start);
@@ -328,12 +339,15 @@ std::vector<Membership> lastEndedMemberships(Db& db, const QString& staffNo)
                          {staffNo, staffNo});
 }
 
-void addMembership(Db& db, const NewMembership& m)
+QString addMembership(Db& db, const NewMembership& m)
 {
+    if (QString refused = newDaysRefusal(db, m.typeId, m.staffNo, m.start); !refused.isEmpty())
+        return refused;
     db.exec(QStringLiteral("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, "
                            "常日班, 综合工时, 工时标准) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {m.typeId, m.deptCode, m.postCode, m.staffNo, m.holding, m.start, m.dayShift ? 1 : 0,
              m.hourScheme ? 1 : 0, m.hourScheme ? QVariant::fromValue(m.hourStandard) : QVariant()});
+    return {};
 }
 
 QString deleteMembership(Db& db, qint64 id)

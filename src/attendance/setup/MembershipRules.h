@@ -103,7 +103,9 @@ std::vector<Membership> openMembershipsOnPost(Db& db, const QString& postCode, c
 // The employee's memberships that ended last (the latest 终止日期), the last made first.
 std::vector<Membership> lastEndedMemberships(Db& db, const QString& staffNo);
 // A membership of the employee on the post from `start`, in the caller's transaction; the
-// hour standard is stored only with the hour scheme.
+// hour standard is stored only with the hour scheme. Refused as addMemberships refuses (a
+// submitted or approved sheet of the type holds a day from `start` on: kDaysOnSubmittedSheet),
+// adding nothing; the refusal text, empty when added.
 struct NewMembership
 {
     qint64 typeId = 0;
@@ -112,7 +114,7 @@ struct NewMembership
     bool dayShift = false, hourScheme = false;
     Decimal hourStandard;
 };
-void addMembership(Db& db, const NewMembership& m);
+[[nodiscard]] QString addMembership(Db& db, const NewMembership& m);
 
 // ---- working-time flags
 

@@ -858,11 +858,16 @@ bool postDayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, con
         values);
 }
 
-std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& period)
+std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& period, qint64 typeId)
 {
     std::set<QDate> out;
-    Query q(db, QStringLiteral("SELECT 考勤日期 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?"),
-            {staffNo, period.first, period.last});
+    std::vector<QVariant> values{staffNo, period.first, period.last};
+    if (typeId != 0)
+        values.push_back(typeId);
+    Query q(db,
+            QStringLiteral("SELECT 考勤日期 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?") +
+                (typeId != 0 ? QStringLiteral(" AND (考勤ID = ? OR 考勤ID IS NULL)") : QString()),
+            values);
     while (q.next())
         out.insert(q.value(0).toDate());
     return out;

@@ -412,8 +412,10 @@ bool typeHoldsDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& da
 // type's line, with its own day results (考勤ID), and keeps nothing of this one's.
 bool postDayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QString& postCode,
                               const QDate& day);
-// The days of `period` on which any type's sheet booked a result for the employee.
-std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& period);
+// The days of `period` on which any type's sheet booked a result for the employee; with a typeId,
+// only results that type's sheet booked (or that no type did): another type's result is his other
+// post's, processed or not on that sheet.
+std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& period, qint64 typeId = 0);
 
 // Typed day items (an item typed at the time clock, taken into the type's sheet): each is one
 // result row marked by `remark` holding the item on the row and as its one item.

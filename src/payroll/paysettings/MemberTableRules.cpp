@@ -435,6 +435,24 @@ QString checkMembershipAsSeen(Db& db, const MembershipSeen& seen)
     return kRowChangedByOtherUser;
 }
 
+QString changeAfterMembershipEnd(Db& db, qint64 membershipId, const QString& month)
+{
+    Query m(db,
+            QStringLiteral("SELECT M.终止日期, M.员工编号, E.姓名, M.岗位编号, P.岗位名称 "
+                           "FROM 工资单类型对应员工 M LEFT JOIN 员工档案 E ON E.工号 = M.员工编号 "
+                           "LEFT JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 WHERE M.对应ID = ?"),
+            {membershipId});
+    if (!m.next() || m.isNull(0))
+        return {};
+    const QDate end = m.date(0);
+    const QString lastMonth = end.toString(QStringLiteral("yyyyMM"));
+    if (month <= lastMonth)
+        return {};
+    return kChangeAfterMembershipEnd.arg(codeAndName(m.str(1).trimmed(), m.str(2).trimmed()),
+                                         codeAndName(m.str(3).trimmed(), m.str(4).trimmed()), isoDate(end),
+                                         lastMonth);
+}
+
 std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)
 {
     QString pattern;

@@ -180,6 +180,15 @@ inline const QString kLeftPostSinceRead =
 // to another post, kLeftPostSinceRead when its holding was left, kRowChangedByOtherUser when
 // only its end changed, kRowDeletedByOtherUser when it is gone.
 QString checkMembershipAsSeen(Db& db, const MembershipSeen& seen);
+// A change with history takes effect from its month; a membership is paid up to and including the
+// month it ends in (终止日期), so a change from a later month would be saved and paid in no month.
+// "%1": staff number and name, "%2" the post ("code name"), "%3" the membership's last day, "%4"
+// its month.
+inline const QString kChangeAfterMembershipEnd = QStringLiteral(
+    "员工%1在岗位%2的工资待遇于%3终止，执行年月不能晚于%4，否则调整不会发放，本次修改没有保存。");
+// Inside the writer's transaction: kChangeAfterMembershipEnd when the membership ends before
+// `month` ("YYYYMM"); empty when it is open, ends in that month or later, or is gone.
+QString changeAfterMembershipEnd(Db& db, qint64 membershipId, const QString& month);
 // Whether a refusal says that what the clerk read is stale (another user's change, a removal, a
 // move or a leaving since): a window then offers to read again.
 inline bool refusedAsStale(const QString& refusal)

@@ -249,6 +249,9 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
         return kNotYourType;
     if (QString r = checkPayStandardEntry(change.entry, locked->month); !r.isEmpty())
         return r;
+    // From a month after the membership's end the change would be paid in no month.
+    if (QString r = changeAfterMembershipEnd(db, locked->membershipId, change.entry.month.trimmed()); !r.isEmpty())
+        return r;
 
     const Money amount = *Money::parse(change.entry.amount.trimmed());
     const QString month = change.entry.month.trimmed();

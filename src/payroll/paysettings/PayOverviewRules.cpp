@@ -352,6 +352,9 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved, Overv
         return kRowChangedByOtherUser;
     if (in.keepHistory) {
         const OverviewItem& i = in.item;
+        // From a month after the membership's end the change would be paid in no month.
+        if (QString r = changeAfterMembershipEnd(db, in.membershipId, monthKey(in.from)); !r.isEmpty())
+            return r;
         if (!in.endLaterChanges)
             if (const auto later = laterChanges(db, in.membershipId, {i.code}, monthKey(in.from)); !later.empty())
                 return laterChangesQuestion(later);

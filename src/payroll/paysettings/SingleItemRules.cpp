@@ -154,6 +154,12 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
     // without history, the one in force today, which it corrects.
     const QDate start = fromMonthKey(in.month);
     const QDate basis = in.keepHistory ? start : in.today;
+    // From a month after a membership's end the change would be paid him in no month: the
+    // whole change is refused, naming him, as a stale read is.
+    if (in.keepHistory)
+        for (const LockedMembership& m : members)
+            if (QString r = changeAfterMembershipEnd(db, m.id, in.month); !r.isEmpty())
+                return r;
     if (in.keepHistory && !in.endLaterChanges) {
         std::vector<PayStandard> later;
         for (const LockedMembership& m : members)

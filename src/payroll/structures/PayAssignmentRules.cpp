@@ -404,11 +404,15 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
                   {staff, existing}))
         return kTaxElsewhere;
 
-    // The attendance membership: a current one of the employee-post stays as it is.
+    // The attendance membership: a current one of the employee-post stays as it is. A new one is
+    // refused, and with it the whole save, while a submitted or approved sheet of the type holds
+    // a day it would add.
     if (q::attendance::openMembershipsOnPost(db, in.who.postCode, staff).empty())
-        q::attendance::addMembership(
-            db, {scope.toLongLong(), post->dept, in.who.postCode, in.staffNoShown, postKind, attendanceStart, in.dayShift,
-                 in.byHours, in.byHours ? *Decimal::parse(in.standardHours.trimmed()) : Decimal()});
+        if (QString refused = q::attendance::addMembership(
+                db, {scope.toLongLong(), post->dept, in.who.postCode, in.staffNoShown, postKind, attendanceStart,
+                     in.dayShift, in.byHours, in.byHours ? *Decimal::parse(in.standardHours.trimmed()) : Decimal()});
+            !refused.isEmpty())
+            return refused;
 
     const std::vector<QVariant> values{
         typeCode,

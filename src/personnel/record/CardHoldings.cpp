@@ -14,6 +14,42 @@ namespace {
 
 const QString kHistory = QStringLiteral("员工考勤卡信息");
 
+// A card is one card in whatever case it is written (cardCodeKey): the history and the records
+// are searched by that form, and so compared here rather than by a bound value.
+bool historySawCard(Db& db, const QString& card)
+{
+    const QString key = cardCodeKey(card);
+    Query r(db, QStringLiteral("SELECT DISTINCT CodeNo FROM 员工考勤卡信息 WHERE CodeNo IS NOT NULL AND CodeNo <> ''"));
+    while (r.next())
+        if (cardCodeKey(r.str(0)) == key)
+            return true;
+    return false;
+}
+
+struct Carrier
+{
+    qint64 id = 0;
+    QString staffNo, formal, temporary, name, card;
+};
+// The records carrying the card (compared as cards are), the employed first, then by ID; with
+// employedOnly those still employed alone; never the record `except`.
+std::vector<Carrier> carriersOf(Db& db, const QString& card, qint64 except, bool employedOnly)
+{
+    std::vector<Carrier> out;
+    const QString key = cardCodeKey(card);
+    Query r(db,
+            QStringLiteral("SELECT ID, 工号, 正式工号, 临时工号, 姓名, 员工卡号 FROM 员工档案 WHERE ID <> ? "
+                           "AND 员工卡号 IS NOT NULL AND 员工卡号 <> ''%1 "
+                           "ORDER BY CASE WHEN 离职日期 IS NULL THEN 0 ELSE 1 END, ID")
+                .arg(employedOnly ? QStringLiteral(" AND 离职日期 IS NULL") : QString()),
+            {except});
+    while (r.next())
+        if (cardCodeKey(r.str(5)) == key)
+            out.push_back({r.value(0).toLongLong(), r.str(1), r.str(2).trimmed(), r.str(3).trimmed(),
+                           r.str(4), r.str(5)});
+    return out;
+}
+
 // What a listed number means when compared: a number without its leading zeros, any other text
 // as it is.
 QString numberKey(const QString& code)
@@ -27,20 +63,20 @@ QString numberKey(const QString& code)
 // start and still open. A code that is someone's 工号 is his number, never a card.
 void bringIntoHistory(Db& db, const QString& card)
 {
-    if (card.isEmpty() || db.exists(QStringLiteral("SELECT 1 FROM 员工考勤卡信息 WHERE CodeNo = ?"), {card}) ||
+    if (card.isEmpty() || historySawCard(db, card) ||
         db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {card}))
         return;
-    Query r(db,
-            QStringLiteral("SELECT 工号, 正式工号, 临时工号 FROM 员工档案 WHERE 员工卡号 = ? AND 工号 IS NOT NULL "
-                           "ORDER BY CASE WHEN 离职日期 IS NULL THEN 0 ELSE 1 END, ID"),
-            {card});
-    if (!r.next())
+    std::vector<Carrier> carriers = carriersOf(db, card, 0, false);
+    std::erase_if(carriers, [](const Carrier& c) { return c.staffNo.isEmpty(); });
+    if (carriers.empty())
         return;
+    // Written as the record carries it.
+    const Carrier& c = carriers.front();
     db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES (?, ?)"),
-            {listedCardNumber(r.str(1).trimmed(), r.str(2).trimmed(), r.str(0)), card});
+            {listedCardNumber(c.formal, c.temporary, c.staffNo), c.card});
     // From now on a code of the card space as well; one another holds as a number (a 正式工号
     // written around the owners) stays his and the card keeps its days all the same.
-    holdNumber(db, card, {NumberHolder::Kind::Card, 0, r.str(0)});
+    holdNumber(db, c.card, {NumberHolder::Kind::Card, 0, c.staffNo});
 }
 
 // The card as the card issue and the record form take it: a typed code (trimmed, in its
@@ -55,7 +91,7 @@ TypedCode typedCard(Db& db, const QString& card)
 // A code that is the employee's own number names him either way.
 QString numberRefusal(Db& db, qint64 employeeId, const QString& card)
 {
-    const NumberHolder h = numberHolder(db, card);
+    const NumberHolder h = codeHolderOfCard(db, card);
     if (!h.held() || h.kind == NumberHolder::Kind::Card ||
         (h.kind == NumberHolder::Kind::Employee && h.id == employeeId))
         return {};
@@ -124,7 +160,7 @@ CardHolders CardHolders::read(Db& db, const QDate& first, const QDate& last)
     if (!history.empty()) {
         const ListedNumbers numbers = ListedNumbers::read(db);
         for (const Row& r : history)
-            out.cards_[r.card].push_back({numbers.staffNoOf(r.listedNo), r.start, r.end});
+            out.add(r.card, {numbers.staffNoOf(r.listedNo), r.start, r.end});
     }
     Query q(db, QStringLiteral(
                     "SELECT e.员工卡号, e.工号 FROM 员工档案 e WHERE e.员工卡号 IS NOT NULL "
@@ -132,17 +168,29 @@ CardHolders CardHolders::read(Db& db, const QDate& first, const QDate& last)
                     "员工考勤卡信息 c WHERE c.CodeNo = e.员工卡号) AND NOT EXISTS (SELECT 1 FROM 员工档案 o "
                     "WHERE o.工号 = e.员工卡号) "
                     "ORDER BY CASE WHEN e.离职日期 IS NULL THEN 0 ELSE 1 END, e.ID"));
-    while (q.next()) {
-        std::vector<Holding>& h = out.cards_[q.str(0)];
-        if (h.empty())
-            h.push_back({q.str(1), {}, {}});
-    }
+    while (q.next())
+        if (!out.cards_.contains(cardCodeKey(q.str(0))))
+            out.add(q.str(0), {q.str(1), {}, {}});
     return out;
+}
+
+void CardHolders::add(const QString& card, const Holding& h)
+{
+    const QString key = cardCodeKey(card);
+    cards_[key].push_back(h);
+    QStringList& spellings = spellings_[key];
+    if (!spellings.contains(card))
+        spellings << card;
+}
+
+bool CardHolders::isCard(const QString& code) const
+{
+    return cards_.contains(cardCodeKey(code));
 }
 
 QString CardHolders::holderOn(const QString& card, const QDate& day) const
 {
-    const auto it = cards_.constFind(card);
+    const auto it = cards_.constFind(cardCodeKey(card));
     if (it == cards_.cend())
         return {};
     // The holdings are in the order they were written: of those that hold the day, the latest
@@ -161,9 +209,14 @@ QStringList CardHolders::cardsOf(const QSet<QString>& staffNos) const
     for (auto it = cards_.cbegin(); it != cards_.cend(); ++it)
         for (const Holding& h : it.value())
             if (staffNos.contains(h.staffNo)) {
-                out << it.key();
+                // A reader that finds punches by their code finds them so under the spellings
+                // kept and under the card written all in capitals or all in small letters, as
+                // clocks and clerks write it.
+                for (const QString& card : spellings_.value(it.key()))
+                    out << card << card.toUpper() << card.toLower();
                 break;
             }
+    out.removeDuplicates();
     out.sort();
     return out;
 }
@@ -180,12 +233,10 @@ QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeNam
         return card.refusal;
     if (QString refusal = numberRefusal(db, employeeId, card.code); !refusal.isEmpty())
         return refusal;
-    Query r(db,
-            QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE ID <> ? AND 员工卡号 = ? AND 离职日期 IS NULL"),
-            {employeeId, card.code});
-    if (!r.next())
+    const std::vector<Carrier> carriers = carriersOf(db, card.code, employeeId, true);
+    if (carriers.empty())
         return {};
-    return QStringLiteral("该卡目前由") + r.str(0) + QStringLiteral("使用，不能发给") + employeeName +
+    return QStringLiteral("该卡目前由") + carriers.front().name + QStringLiteral("使用，不能发给") + employeeName +
            QStringLiteral("使用");
 }
 
@@ -216,7 +267,7 @@ QString holdCard(Db& db, qint64 employeeId, const QString& typed, const QDate& d
         return refusal;
     // The code is held as a card before anything is written: a number given to another at this
     // moment is refused to one of the two by the table of numbers held.
-    if (const NumberHolder own = numberHolder(db, card);
+    if (const NumberHolder own = codeHolderOfCard(db, card);
         !(own.kind == NumberHolder::Kind::Employee && own.id == employeeId) &&
         !holdNumber(db, card, {NumberHolder::Kind::Card, 0, staffNo}))
         return numberRefusal(db, employeeId, card).isEmpty()
@@ -224,13 +275,18 @@ QString holdCard(Db& db, qint64 employeeId, const QString& typed, const QDate& d
                    : numberRefusal(db, employeeId, card);
     // Someone held the card before when the history saw it or another record carries it: his
     // days stay his, and a card typed on a record counts from the day it was typed.
-    const bool heldBefore =
-        db.exists(QStringLiteral("SELECT 1 FROM 员工考勤卡信息 WHERE CodeNo = ?"), {card}) ||
-        db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE ID <> ? AND 员工卡号 = ?"), {employeeId, card});
+    const QString key = cardCodeKey(card);
+    const std::vector<Carrier> others = carriersOf(db, card, employeeId, false);
+    const bool heldBefore = historySawCard(db, card) || !others.empty();
     bringIntoHistory(db, card);
-    if (current != card)
+    if (cardCodeKey(current) != key)
         bringIntoHistory(db, current);
-    db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = NULL WHERE ID <> ? AND 员工卡号 = ?"), {employeeId, card});
+    std::vector<qint64> carrying;
+    for (const Carrier& c : others)
+        carrying.push_back(c.id);
+    forIdSlices(carrying, [&](const QString& marks, const std::vector<QVariant>& ids) {
+        db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = NULL WHERE ID IN (%1)").arg(marks), ids);
+    });
     // A card has one holder on a day, and an employee carries one card: every open holding of
     // this card, whoever held it, and every open holding of this employee, under whichever
     // number the history listed him by, ends on the day.
@@ -240,7 +296,7 @@ QString holdCard(Db& db, qint64 employeeId, const QString& typed, const QDate& d
     {
         Query r(db, QStringLiteral("SELECT ID, 工号, CodeNo FROM 员工考勤卡信息 WHERE 终止日期 IS NULL"));
         while (r.next())
-            if (r.str(2) == card || r.str(1) == listed || numbers.staffNoOf(r.str(1)) == staffNo)
+            if (cardCodeKey(r.str(2)) == key || r.str(1) == listed || numbers.staffNoOf(r.str(1)) == staffNo)
                 ending.push_back(r.value(0).toLongLong());
     }
     forIdSlices(ending, [&](const QString& marks, const std::vector<QVariant>& ids) {
@@ -290,8 +346,12 @@ void lockRecordsThenCards(Db& db)
 
 QString cardCodeCondition(const QString& codeColumn)
 {
+    // The punch rows are compared plainly, so that their index still serves: the few cards are
+    // spelled out as kept, all in capitals and all in small letters, as cardsOf spells them.
     return QStringLiteral(
-               "(%1 IN (SELECT c.CodeNo FROM 员工考勤卡信息 c) OR %1 IN (SELECT e.员工卡号 FROM 员工档案 e))")
+               "(%1 IN (SELECT c.CodeNo FROM 员工考勤卡信息 c UNION SELECT UPPER(c.CodeNo) FROM 员工考勤卡信息 c "
+               "UNION SELECT LOWER(c.CodeNo) FROM 员工考勤卡信息 c) OR %1 IN (SELECT e.员工卡号 FROM 员工档案 e "
+               "UNION SELECT UPPER(e.员工卡号) FROM 员工档案 e UNION SELECT LOWER(e.员工卡号) FROM 员工档案 e))")
         .arg(codeColumn);
 }
 

@@ -18,6 +18,9 @@
 //   being the record's start) and whose end is after it; where holdings written before these
 //   rules overlap, the latest issue wins (the latest first day, an empty one the earliest; of
 //   two on one day the one written last).
+// - A card is the same card in whatever case its letters are written ("cafe0001" is "CAFE0001":
+//   StaffNumber.h cardCodeKey): a clock cannot tell them apart. It is stored as typed (trimmed, in
+//   its compatibility form) and compared so by every writer and reader here.
 // - A card the history never saw, carried on a record written by a writer that went around
 //   this owner, is that record's from its start (the employed carrier first), unless the code
 //   is someone's 工号. The first write that touches such a card brings it into the history.
@@ -66,8 +69,10 @@ public:
     // The 工号 of the card's holder on `day`; empty when nobody held it then (or it is no card).
     QString holderOn(const QString& card, const QDate& day) const;
     // Whether `code` is a card held by someone on some day of the range read.
-    bool isCard(const QString& code) const { return cards_.contains(code); }
-    // The cards these employees (by 工号) held on some day of the range read.
+    bool isCard(const QString& code) const;
+    // The cards these employees (by 工号) held on some day of the range read, in every spelling
+    // the history and the records keep of them, and each all in capitals and all in small letters
+    // (the codes a reader of punches looks them up by; ownerOf tells whose each row is).
     QStringList cardsOf(const QSet<QString>& staffNos) const;
 
 private:
@@ -76,7 +81,11 @@ private:
         QString staffNo;
         QDate start, end; // start invalid: from the record's start; end: the first day no longer held
     };
+    void add(const QString& card, const Holding& h);
+    // Keyed by the form cards are compared in (StaffNumber.h cardCodeKey): a punch under "cafe0001"
+    // is one of the card "CAFE0001".
     QHash<QString, std::vector<Holding>> cards_;
+    QHash<QString, QStringList> spellings_;
 };
 
 // The 工号 of the card's holder on `day`; empty when nobody held it.
@@ -84,7 +93,8 @@ QString cardHolderOn(Db& db, const QString& card, const QDate& day);
 
 // The refusal when the card cannot be his: it is no typed code (empty, an invisible character
 // inside, too long), its code is a number another person holds, or another employee still
-// employed carries it; else empty. The card is compared as holdCard stores it.
+// employed carries it; else empty. Cards and numbers are compared as cards are (cardCodeKey of
+// StaffNumber.h: in any case of its letters).
 QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card);
 
 // Inside the caller's transaction, before it writes a record or a card: every writer of the
@@ -117,7 +127,8 @@ void removeCardHoldingsOf(Db& db, const QString& staffNo);
 // ---- Codes that are cards, for readers of many punches
 
 // The condition that the code in `codeColumn` is a card: one the history saw, held at any time,
-// or one a record carries (it binds nothing). A reader of the punches of many people takes the
+// or one a record carries, as kept or written all in capitals or all in small letters (it binds
+// nothing). A reader of the punches of many people takes the
 // rows under cards by it and asks CardHolders whose each is on its day.
 QString cardCodeCondition(const QString& codeColumn);
 

@@ -219,6 +219,46 @@ bool stillHolds(Db& db, const NumberHolder& h, const QString& number)
 
 } // namespace
 
+QString cardCodeKey(const QString& code)
+{
+    // A clock writes plain ASCII nearly every time: no compatibility form to look through then.
+    for (const QChar c : code)
+        if (c.unicode() >= 0x80)
+            return code.normalized(QString::NormalizationForm_KC).trimmed().toCaseFolded();
+    return code.trimmed().toCaseFolded();
+}
+
+namespace {
+
+// The first code held as `kind` (or as anything but a card when cards is false) whose card form is
+// the code's, other than the code itself; empty when none. The table of numbers held holds every
+// number and card, so one pass over it finds the spellings a comparison by bound value misses.
+QString heldSpellingOf(Db& db, const QString& code, bool cards)
+{
+    const QString key = cardCodeKey(code);
+    Query r(db,
+            QStringLiteral("SELECT 编号 FROM 员工编号占用 WHERE 持有 %1 ? ORDER BY 编号")
+                .arg(cards ? QStringLiteral("=") : QStringLiteral("<>")),
+            {kindText(NumberHolder::Kind::Card)});
+    while (r.next())
+        if (const QString held = r.str(0); held != code && cardCodeKey(held) == key)
+            return held;
+    return {};
+}
+
+} // namespace
+
+NumberHolder codeHolderOfCard(Db& db, const QString& card)
+{
+    NumberHolder h = numberHolder(db, card);
+    if (h.held() && h.kind != NumberHolder::Kind::Card)
+        return h;
+    if (const QString number = heldSpellingOf(db, card, false); !number.isEmpty())
+        if (NumberHolder other = numberHolder(db, number); other.held())
+            return other;
+    return h;
+}
+
 NumberHolder numberHolder(Db& db, const QString& number)
 {
     NumberHolder out;
@@ -234,8 +274,16 @@ NumberHolder numberHolder(Db& db, const QString& number)
                            "ORDER BY 1, 2") +
                 db.dialect().limit(1),
             {number, number, number, number, number, kindText(NumberHolder::Kind::Card)});
-    if (!r.next())
+    if (!r.next()) {
+        // A card is the same card in whatever case it is written: a number typed "e61" is the
+        // card "E61" someone holds.
+        const QString card = heldSpellingOf(db, number, true);
+        if (card.isEmpty())
+            return out;
+        out.kind = NumberHolder::Kind::Card;
+        out.staffNumber = db.scalar(QStringLiteral("SELECT 工号 FROM 员工编号占用 WHERE 编号 = ?"), {card}).toString();
         return out;
+    }
     const int source = r.integer(0);
     out.kind = source <= 2   ? NumberHolder::Kind::Employee
                : source == 3 ? NumberHolder::Kind::Recruit

@@ -81,8 +81,16 @@ struct NumberHolder
     bool held() const { return kind != Kind::Nobody; }
     bool operator==(const NumberHolder&) const = default;
 };
-// The holder of a number (compared exactly as stored); Nobody for an empty number.
+// The form card codes are compared in: a typed code (trimmed, in its compatibility form) with its
+// letters case-folded, so that "cafe0001" and "CAFE0001" are one card, as a reader of the card
+// cannot tell them apart. Numbers among themselves are compared as stored.
+QString cardCodeKey(const QString& code);
+// The holder of a number (compared exactly as stored, a card as cards are compared: cardCodeKey);
+// Nobody for an empty number.
 NumberHolder numberHolder(Db& db, const QString& number);
+// The holder of the number or card a card's code is, compared as cards are (cardCodeKey): a card
+// "e61" is the 工号 "E61". Nobody for an empty code.
+NumberHolder codeHolderOfCard(Db& db, const QString& card);
 bool staffNumberHeld(Db& db, const QString& number);
 // Inside the writer's transaction, after its row is written: records that `holder` holds the
 // number. False when another holds it; the caller refuses and rolls back. A holding left by a row

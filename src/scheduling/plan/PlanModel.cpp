@@ -76,6 +76,8 @@ QString PlanModel::click(int r, int day)
         return dayText + QStringLiteral("日该时间段还未启用，你不能排班");
     if (clicked.slotTo.isValid() && clicked.slotTo < d)
         return dayText + QStringLiteral("日该时间段已经撤销，你不能排班");
+    if (!clicked.teamDays.startedBy(d))
+        return dayText + kTeamNotStarted;
     int teamsOnSlot = 0;
     for (int other = 0; other < rowCount(); ++other) {
         if (row(other).slotId == clicked.slotId && isPlanned(other, day))

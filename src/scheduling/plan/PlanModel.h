@@ -19,6 +19,10 @@
 namespace q::scheduling {
 
 inline constexpr quint32 kBandShade = 0xC0FFFF;
+// After the day ("05"): a click on a day before the team's first day.
+inline const QString kTeamNotStarted = QStringLiteral("日该班组还未启用，你不能排班");
+// A plan saved with a team on a day before its first day: "在" + day + team + this.
+inline const QString kTeamNotStartedOnSave = QStringLiteral("班组还未启用，保存终止");
 
 struct PlanRow
 {
@@ -66,7 +70,7 @@ public:
     int findRow(const QString& teamCode, int slotId) const;
 
     // A user's click on a cell: a planned cell is taken off; a free one is placed when the
-    // slot is in force that day, the team has no other slot that day, no other team working that
+    // slot is in force that day, the team has started by then, the team has no other slot that day, no other team working that
     // day is planned in its colour (TeamColourRule.h) and the slot has room.
     // Returns the refusal to show, empty when the cell changed.
     QString click(int r, int day);

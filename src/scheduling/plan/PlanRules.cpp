@@ -138,6 +138,10 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
             if (!plan.isPlanned(r, day))
                 continue;
             const PlanRow& row = plan.row(r);
+            // A team is on duty from its first day: a cell placed before it (by a continuation,
+            // or a plan made before the team's start was moved later) is not saved.
+            if (!row.teamDays.startedBy(date))
+                return QStringLiteral("在") + dayText + row.teamText() + kTeamNotStartedOnSave;
             const QString dutyKey =
                 row.teamCode + QLatin1Char('|') + QString::number(row.slotId) + QLatin1Char('|') + dayText;
             if (dutyKeys.contains(dutyKey))
@@ -488,7 +492,8 @@ void continueLastMonth(Db& db, const QString& category, PlanModel& plan)
             if (slot.isEmpty())
                 continue;
             const int r = plan.findRow(team, slot.toInt());
-            if (r >= 0)
+            // The cycle goes on from the team's first day, never before it.
+            if (r >= 0 && plan.row(r).teamDays.startedBy(plan.date(n)))
                 plan.setPlaced(r, n, true);
         }
     }

@@ -37,12 +37,14 @@ std::vector<scheduling::CategoryEntry> planCategories(Db& db, bool allDepartment
 // of the month) with the stored duty of the month placed on them.
 PlanModel loadMonthPlan(Db& db, const QString& category, const QDate& month);
 
-// Replaces the category's month by the plan. Returns the refusal, empty when saved.
+// Replaces the category's month by the plan. Returns the refusal, empty when saved: a planned
+// cell on a day before its team's first day, or one whose team has no member on its day, refuses
+// the whole save.
 QString saveMonthPlan(Db& db, const QString& category, const PlanModel& plan);
 
 // Places, for every team of the category valid in the month, the continuation of the
-// cycle with which it ended the previous month. Places only; takes nothing off and checks
-// nothing, as the planner reviews the result before saving.
+// cycle with which it ended the previous month, from the team's first day on. Places only;
+// takes nothing off and checks nothing else, as the planner reviews the result before saving.
 void continueLastMonth(Db& db, const QString& category, PlanModel& plan);
 
 } // namespace q::scheduling

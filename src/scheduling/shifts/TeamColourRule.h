@@ -19,6 +19,9 @@ struct TeamDays
     {
         return (!start.isValid() || start <= day) && (!end.isValid() || day < end);
     }
+    // The team exists on the day: its first day is on or before it. A team is never on duty
+    // before it starts; its members and colour are not yet its own then.
+    bool startedBy(const QDate& day) const { return !start.isValid() || start <= day; }
 };
 
 // Whether two teams of one category with these colours and days may not both be as they are:
