@@ -1,5 +1,7 @@
 #include "organisation/Leaving.h"
 
+#include "organisation/Contracts.h"
+
 namespace q::organisation {
 
 void recordLeaving(Db& db, const Leaving& l)
@@ -23,9 +25,7 @@ void recordLeaving(Db& db, const Leaving& l)
     // him on his old type's sheet to its end (or by a clerk): he leaves before it begins, so it
     // holds none of his days. One left would hold him again from its start, as if he came back.
     db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE 员工编号 = ? AND 设置日期 > ?"), {l.staffNo, l.date});
-    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 合同中止日期 = ?, 中止原因 = ? WHERE 员工编号 = ? "
-                           "AND 流转结束日期 IS NOT NULL AND 通过 = ? AND 合同中止日期 IS NULL"),
-            {l.date, l.kind ? kind : nullIfEmpty(l.reason), l.staffNo, true});
+    stopCurrentContracts(db, l.staffNo, l.date, l.kind ? kind : nullIfEmpty(l.reason));
 }
 
 } // namespace q::organisation

@@ -143,7 +143,7 @@ TEST_F(ContractWindows, AClerkEntersChangesAndSubmitsAContract)
     EXPECT_EQ(value("SELECT 主要条款 FROM 员工合同信息 WHERE 合同编号 = 'HT-1'").toString(), "月薪一万");
 
     // Another clerk changed it meanwhile: nothing is written over his change.
-    sql("UPDATE 员工合同信息 SET 主要条款 = '另一位' WHERE 合同编号 = 'HT-1'");
+    otherClerkChangesTerms(value("SELECT ID FROM 员工合同信息 WHERE 合同编号 = 'HT-1'").toLongLong(), "另一位");
     ctl<QPlainTextEdit>(win, "Text1_7")->setPlainText("我的");
     answerNext(MsgAnswer::Yes);
     press(win, "Command1");
