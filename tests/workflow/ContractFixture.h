@@ -50,6 +50,15 @@ protected:
         return id;
     }
 
+    // The ID of the employee's contract of that number, as the register lists it (0: none).
+    qint64 contractNumbered(const QString& number, const QString& staffNo = QStringLiteral("E5"))
+    {
+        for (const auto& c : q::workflow::contracts::contractsOf(db(), staffNo))
+            if (c.number == number)
+                return c.id;
+        return 0;
+    }
+
     // Another clerk saves the contract's terms through the owner, as his register would.
     void otherClerkChangesTerms(qint64 id, const QString& terms)
     {
