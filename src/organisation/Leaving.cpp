@@ -4,8 +4,26 @@
 
 namespace q::organisation {
 
-void recordLeaving(Db& db, const Leaving& l)
+namespace {
+
+LeavingDaysCheck& installedCheck()
 {
+    static LeavingDaysCheck check;
+    return check;
+}
+
+} // namespace
+
+void setLeavingDaysCheck(LeavingDaysCheck check)
+{
+    installedCheck() = std::move(check);
+}
+
+QString recordLeaving(Db& db, const Leaving& l)
+{
+    if (const LeavingDaysCheck& check = installedCheck())
+        if (QString refusal = check(db, l.staffNo, l.date); !refusal.isEmpty())
+            return refusal;
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 工号 = ?"),
             {l.staffNo});
     db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = ? AND 离岗日期 IS NULL"),
@@ -26,6 +44,7 @@ void recordLeaving(Db& db, const Leaving& l)
     // holds none of his days. One left would hold him again from its start, as if he came back.
     db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE 员工编号 = ? AND 设置日期 > ?"), {l.staffNo, l.date});
     stopCurrentContracts(db, l.staffNo, l.date, l.kind ? kind : nullIfEmpty(l.reason));
+    return {};
 }
 
 } // namespace q::organisation

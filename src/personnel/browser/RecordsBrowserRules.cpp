@@ -368,7 +368,9 @@ QString departEmployee(Db& db, const Departure& d)
     Transaction t(db);
     if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {d.staffNo}))
         return kEmployeeGone;
-    organisation::recordLeaving(db, {d.staffNo, d.date, d.kind, d.reason});
+    if (QString refusal = organisation::recordLeaving(db, {d.staffNo, d.date, d.kind, d.reason});
+        !refusal.isEmpty())
+        return refusal;
     t.commit();
     return {};
 }
