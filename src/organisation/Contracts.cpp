@@ -47,7 +47,8 @@ std::vector<ContractRow> contractRowsOf(Db& db, const QString& staffNo)
 {
     std::vector<ContractRow> out;
     Query q(db,
-            QStringLiteral("SELECT %1 FROM 员工合同信息 WHERE 员工编号 = ? ORDER BY 合同起始日期, ID").arg(kColumns),
+            QStringLiteral("SELECT %1 FROM 员工合同信息 WHERE 员工编号 = ? ORDER BY 合同起始日期, ID")
+                .arg(kColumns),
             {staffNo.trimmed()});
     while (q.next())
         out.push_back(rowOf(q));
@@ -113,7 +114,8 @@ void stopCurrentContracts(Db& db, const QString& staffNo, const QDate& day, cons
 void removeContractsOf(Db& db, const QString& staffNo)
 {
     // The circulation's rows and the attachments first: they name the contracts by ID.
-    const QString hisContracts = QStringLiteral(" WHERE 合同ID IN (SELECT ID FROM 员工合同信息 WHERE 员工编号 = ?)");
+    const QString hisContracts =
+        QStringLiteral(" WHERE 合同ID IN (SELECT ID FROM 员工合同信息 WHERE 员工编号 = ?)");
     for (const char* table : {"员工合同审批路径", "员工合同审批情况", "员工合同信息附件"})
         db.exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table) + hisContracts, {staffNo});
     db.exec(QStringLiteral("DELETE FROM 员工合同信息 WHERE 员工编号 = ?"), {staffNo});
@@ -133,7 +135,8 @@ bool otherContractInForce(Db& db, qint64 id, const QVariant& day)
 void markContractSubmitted(Db& db, qint64 id, const QVariant& day, bool resubmission)
 {
     if (resubmission)
-        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 退回日期 = NULL WHERE ID = ?"), {day, id});
+        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 退回日期 = NULL WHERE ID = ?"),
+                {day, id});
     else
         db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ? WHERE ID = ?"), {day, id});
 }
@@ -146,12 +149,14 @@ void passContractAtOnce(Db& db, qint64 id, const QVariant& day)
 
 void endContractCirculation(Db& db, qint64 id, const QVariant& when, bool passed)
 {
-    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 通过 = ?, 流转结束日期 = ? WHERE ID = ?"), {passed, when, id});
+    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 通过 = ?, 流转结束日期 = ? WHERE ID = ?"),
+            {passed, when, id});
 }
 
 void returnContract(Db& db, qint64 id, const QVariant& when, const QString& reason)
 {
-    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 退回日期 = ?, 退回原因 = ? WHERE ID = ?"), {when, reason, id});
+    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 退回日期 = ?, 退回原因 = ? WHERE ID = ?"),
+            {when, reason, id});
 }
 
 // ---------------------------------------------------------------- readers of many people
@@ -178,7 +183,8 @@ QString currentContractJoin(const QString& alias, const QString& staffColumn, co
     const QString as = alias.isEmpty() ? QStringLiteral("员工合同信息") : alias;
     return QStringLiteral(" LEFT JOIN (SELECT 合同编号, 员工编号, 合同起始日期, 合同终止日期, "
                           "合同终止日期 AS 合同到期日期, 提交日期, 通过, 流转结束日期 FROM 员工合同信息 "
-                          "WHERE 合同中止日期 IS NULL AND 通过 = %1 AND 流转结束日期 IS NOT NULL) %2 ON %3 = %2.员工编号")
+                          "WHERE 合同中止日期 IS NULL AND 通过 = %1 AND 流转结束日期 IS NOT NULL) %2 ON %3 = "
+                          "%2.员工编号")
         .arg(trueValue, as, staffColumn);
 }
 

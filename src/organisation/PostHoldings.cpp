@@ -116,7 +116,8 @@ std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QD
                     .arg(holdingColumns(), db.dialect().orderNullsFirst(QStringLiteral("离岗日期"), false)) +
                 db.dialect().limit(1),
             // Without a person every holder is somebody else: a null text would compare as unknown.
-            {postCode, staffNo.isNull() ? QStringLiteral("") : staffNo, day.isValid() ? day : QDate::currentDate()});
+            {postCode, staffNo.isNull() ? QStringLiteral("") : staffNo,
+             day.isValid() ? day : QDate::currentDate()});
     if (!r.next())
         return std::nullopt;
     return holdingAt(r);

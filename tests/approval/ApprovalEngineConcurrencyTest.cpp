@@ -133,8 +133,8 @@ TEST_F(ApprovalConcurrency, TwoContractApproversAgreeingAtOnceDecideEachContract
         "'A1'), ('P1', 2, 'D2', 'A2')");
     std::vector<qint64> contracts;
     for (int i = 0; i < kRequests; ++i) {
-        contracts.push_back(
-            q::organisation::insertContract(db(), QStringLiteral("HT%1").arg(i), QStringLiteral("E%1").arg(i), {}, "E0"));
+        contracts.push_back(q::organisation::insertContract(db(), QStringLiteral("HT%1").arg(i),
+                                                            QStringLiteral("E%1").arg(i), {}, "E0"));
         ASSERT_EQ(q::approval::ContractCirculation(db(), operatorIn("K1"), asker, now)
                       .submit(contracts.back(), "正式工")
                       .outcome,

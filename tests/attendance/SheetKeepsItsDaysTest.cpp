@@ -537,7 +537,8 @@ TEST_F(SheetKeepsItsDays, ALeavingThatWouldLeaveABookedDayOnNoSheetIsRefusedNami
     for (const Case& c : {Case{{2024, 6, 14}, kBookedDayLeftBare.arg("姓名E1", "2024-06-20", "一车间")},
                           Case{{2024, 6, 19}, kBookedDayLeftBare.arg("姓名E1", "2024-06-20", "一车间")},
                           Case{{2024, 6, 20}, QString()}}) {
-        EXPECT_EQ(personnel::departEmployee(db(), {"E1", c.day, "辞职", ""}), c.expected) << isoDate(c.day).toStdString();
+        EXPECT_EQ(personnel::departEmployee(db(), {"E1", c.day, "辞职", ""}), c.expected)
+            << isoDate(c.day).toStdString();
         EXPECT_EQ(value("SELECT 离职日期 FROM 员工档案 WHERE 工号 = 'E1'").isNull(), !c.expected.isEmpty());
     }
 }
@@ -550,7 +551,8 @@ TEST_F(SheetKeepsItsDays, ASubmissionAndALeavingAtOnceAgree)
 {
     const LeavingAsksTheMemberships asks;
     ASSERT_EQ(endMemberships(db(), {e1}, {2024, 6, 19}), "");
-    ASSERT_EQ(addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, {2024, 6, 20}).size(), 1u);
+    ASSERT_EQ(addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, {2024, 6, 20}).size(),
+              1u);
     rosterOf("E1", june, {2024, 6, 30});
     const SheetModel m = saved(june);
     QString submitted, left;

@@ -686,9 +686,13 @@ TEST_F(RevocationTest, AStaffLeavingTheMembershipsRefuseRefusesTheRevocation)
     q::organisation::setLeavingDaysCheck({});
     EXPECT_EQ(refused, QStringLiteral("考勤表已提交审批"));
     EXPECT_TRUE(asked.contains(QStringLiteral("E1@2025-04-01")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 职能部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM 职能部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")),
+              1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 离职日期 IS NOT NULL")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'E1' AND 离岗日期 IS NULL")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'E1' AND 离岗日期 IS NULL")),
+        1);
 }
 
 } // namespace

@@ -909,8 +909,13 @@ TEST_F(EmployeeRecordRules, TheDetailViewListsThePersonsContractsByTheirStart)
     saved("E001");
     const auto contract = [&](const char* number, const char* staffNo, QDate start, QDate probationEnd) {
         return organisation::insertContract(db(), number, staffNo,
-                                            {start, start.addYears(2).addDays(-1), {}, probationEnd,
-                                             start.addDays(-10), QStringLiteral("固定期限"), {}},
+                                            {start,
+                                             start.addYears(2).addDays(-1),
+                                             {},
+                                             probationEnd,
+                                             start.addDays(-10),
+                                             QStringLiteral("固定期限"),
+                                             {}},
                                             "OP1");
     };
     const qint64 later = contract("HT-2", "E001", {2026, 1, 1}, {});
@@ -920,10 +925,10 @@ TEST_F(EmployeeRecordRules, TheDetailViewListsThePersonsContractsByTheirStart)
 
     const EmployeeDetail d = loadEmployeeDetail(db(), "E001");
     ASSERT_EQ(d.pages[6].size(), 2u);
-    EXPECT_EQ(d.pages[6][0], (QStringList{"HT-1", "2024-01-01", "2025-12-31", "", "2024-03-31", "2023-12-22", "",
-                                          "固定期限"}));
-    EXPECT_EQ(d.pages[6][1], (QStringList{"HT-2", "2026-01-01", "2027-12-31", "", "", "2025-12-22", "2026-06-30",
-                                          "固定期限"}));
+    EXPECT_EQ(d.pages[6][0], (QStringList{"HT-1", "2024-01-01", "2025-12-31", "", "2024-03-31", "2023-12-22",
+                                          "", "固定期限"}));
+    EXPECT_EQ(d.pages[6][1], (QStringList{"HT-2", "2026-01-01", "2027-12-31", "", "", "2025-12-22",
+                                          "2026-06-30", "固定期限"}));
 }
 
 } // namespace

@@ -37,7 +37,8 @@ protected:
                            state == QLatin1String("failed");
         q::Transaction t(db());
         const qint64 id = org::insertContract(
-            db(), number, staffNo, {start, start.addYears(3), {}, {}, start, QStringLiteral("固定期限"), {}}, "E0");
+            db(), number, staffNo, {start, start.addYears(3), {}, {}, start, QStringLiteral("固定期限"), {}},
+            "E0");
         if (state != QLatin1String("new"))
             org::markContractSubmitted(db(), id, stamp, false);
         if (state == QLatin1String("returned"))
@@ -65,7 +66,8 @@ protected:
         const auto c = q::organisation::contractRow(db(), id);
         ASSERT_TRUE(c);
         q::organisation::changeContractTerms(
-            db(), id, {c->start, c->end, c->probationStart, c->probationEnd, c->signedOn, c->type, terms}, "E9");
+            db(), id, {c->start, c->end, c->probationStart, c->probationEnd, c->signedOn, c->type, terms},
+            "E9");
     }
 
     // A multi-level (steps 1, 2, 3 at A1, A2, A3) or single-level path for 正式工.

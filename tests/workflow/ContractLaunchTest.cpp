@@ -43,7 +43,8 @@ protected:
             q::Transaction t(db());
             const qint64 id = q::organisation::insertContract(
                 db(), "HT-1", "E1",
-                {{2026, 1, 1}, {2099, 12, 31}, {}, {}, {2025, 12, 20}, QStringLiteral("固定期限"), {}}, "OP1");
+                {{2026, 1, 1}, {2099, 12, 31}, {}, {}, {2025, 12, 20}, QStringLiteral("固定期限"), {}},
+                "OP1");
             q::organisation::markContractSubmitted(db(), id, QDate(2025, 12, 21), false);
             q::organisation::endContractCirculation(db(), id, QDate(2025, 12, 22), true);
             t.commit();

@@ -196,8 +196,7 @@ TEST_F(ContractWindows, TheRegisterOpensOnTheContractInForceAndEndsIt)
     press(win, "Command19");
     EXPECT_EQ(messageTexts().last(), "员工合同中止成功！");
     EXPECT_EQ(ctl<QLabel>(win, "Label1_11")->text(), "履行中 合同已中止");
-    EXPECT_EQ(statusOf(contractNumbered("HT-B")),
-              "已结束履行");
+    EXPECT_EQ(statusOf(contractNumbered("HT-B")), "已结束履行");
     press(win, "Command19"); // still enabled until the list is read again; refused now
     EXPECT_EQ(messageTexts().last(), workflow::contracts::kNotRunning);
 }

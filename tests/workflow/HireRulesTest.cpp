@@ -619,8 +619,9 @@ TEST_F(HireRules, AHireIsRefusedAPostItsPreviousHolderStillHoldsOnTheHireDate)
         HireEntry e = entry("K2 岗位K2");
         e.values["txtRZDate"] = QString::fromLatin1(c.hired);
         const HireSaved s = stageHire(db(), e);
-        EXPECT_EQ(s.refusal, c.refused ? q::organisation::heldUntilText(*other, QDate::fromString(c.hired, Qt::ISODate))
-                                       : QString())
+        EXPECT_EQ(s.refusal,
+                  c.refused ? q::organisation::heldUntilText(*other, QDate::fromString(c.hired, Qt::ISODate))
+                            : QString())
             << c.hired;
         if (c.refused)
             continue;
@@ -630,7 +631,8 @@ TEST_F(HireRules, AHireIsRefusedAPostItsPreviousHolderStillHoldsOnTheHireDate)
         EXPECT_EQ(saveHireChange(db(), s.id, e, s.stamp).refusal,
                   q::organisation::heldUntilText(*other, QDate(2026, 3, 10)));
         EXPECT_EQ(holder("K2"), s.staffNo + "/" + s.staffNo);
-        EXPECT_EQ(value("SELECT 入职日期 FROM 员工档案Temp WHERE ID = ?", {s.id}).toDate(), QDate(2026, 3, 15));
+        EXPECT_EQ(value("SELECT 入职日期 FROM 员工档案Temp WHERE ID = ?", {s.id}).toDate(),
+                  QDate(2026, 3, 15));
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
 }

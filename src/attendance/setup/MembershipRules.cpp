@@ -290,12 +290,13 @@ QString leavingRefusal(Db& db, const QString& staffNo, const QDate& day)
     std::vector<Held> held;
     {
         // His memberships locked as a change of their dates locks them.
-        Query q(db,
-                QStringLiteral("SELECT m.考勤ID, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号) "
-                               "FROM 员工考勤部门设置 m WHERE m.员工编号 = ? ORDER BY m.设置日期, m.ID")
-                        .arg(membershipDaysColumns()) +
-                    db.dialect().forUpdate(),
-                {staffNo});
+        Query q(
+            db,
+            QStringLiteral("SELECT m.考勤ID, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号) "
+                           "FROM 员工考勤部门设置 m WHERE m.员工编号 = ? ORDER BY m.设置日期, m.ID")
+                    .arg(membershipDaysColumns()) +
+                db.dialect().forUpdate(),
+            {staffNo});
         while (q.next()) {
             Held h;
             h.typeId = q.value(0).toLongLong();
@@ -315,7 +316,8 @@ QString leavingRefusal(Db& db, const QString& staffNo, const QDate& day)
             if (const QDate booked = firstBookedDay(db, h.typeId, staffNo, days); booked.isValid())
                 return kBookedDayLeftBare.arg(
                     h.name, isoDate(booked),
-                    db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"), {h.typeId})
+                    db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"),
+                              {h.typeId})
                         .toString()
                         .trimmed());
     }

@@ -455,12 +455,13 @@ std::vector<QDate> daysBooked(Db& db, qint64 typeId, const QString& staffNo, con
     std::vector<QDate> booked;
     if (days.isEmpty())
         return booked;
-    Query q(db,
-            QStringLiteral("SELECT DISTINCT r.考勤日期 FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
-                           "AND r.考勤日期 BETWEEN ? AND ? AND (r.考勤项目代号 IS NOT NULL OR EXISTS "
-                           "(SELECT 1 FROM 考勤机数据匹配信息详细 d WHERE d.匹配ID = r.ID)) ORDER BY r.考勤日期")
-                .arg(bookedByCondition()),
-            {typeId, staffNo, days.first, days.last});
+    Query q(
+        db,
+        QStringLiteral("SELECT DISTINCT r.考勤日期 FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
+                       "AND r.考勤日期 BETWEEN ? AND ? AND (r.考勤项目代号 IS NOT NULL OR EXISTS "
+                       "(SELECT 1 FROM 考勤机数据匹配信息详细 d WHERE d.匹配ID = r.ID)) ORDER BY r.考勤日期")
+            .arg(bookedByCondition()),
+        {typeId, staffNo, days.first, days.last});
     while (q.next())
         booked.push_back(q.date(0));
     return booked;

@@ -140,12 +140,11 @@ bool anyCatalogueColumn(const QStringList& names)
 
 QString reportSource(const QString& trueLiteral)
 {
-    return QStringLiteral(
-               " FROM 岗位信息new"
-               " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-               " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-               " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
-               " INNER JOIN 员工档案 ON H.员工代号 = 员工档案.工号")
+    return QStringLiteral(" FROM 岗位信息new"
+                          " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                          " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                          " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
+                          " INNER JOIN 员工档案 ON H.员工代号 = 员工档案.工号")
                .arg(q::organisation::postHoldings()) +
            // The current contract, under the table's own name, which the catalogue's columns name.
            q::organisation::currentContractJoin({}, QStringLiteral("员工档案.工号"), trueLiteral);

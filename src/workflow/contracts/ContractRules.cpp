@@ -95,8 +95,11 @@ bool editable(ContractStatus s)
 // The terms as typed; a blank date is none.
 organisation::ContractTerms termsOf(const ContractForm& f)
 {
-    const auto day = [](const QString& typed) { return typed.trimmed().isEmpty() ? QDate() : parseDate(typed); };
-    return {day(f.start), day(f.end), day(f.probationStart), day(f.probationEnd), day(f.signedOn), f.type, f.terms};
+    const auto day = [](const QString& typed) {
+        return typed.trimmed().isEmpty() ? QDate() : parseDate(typed);
+    };
+    return {day(f.start), day(f.end), day(f.probationStart), day(f.probationEnd), day(f.signedOn),
+            f.type,       f.terms};
 }
 
 } // namespace
@@ -293,7 +296,8 @@ QString privateCopyOfContractAttachment(Db& db, qint64 attachmentId)
 std::vector<ContractInboxRow> contractInbox(Db& db, const QString& deptCode, const QString& postCode)
 {
     std::vector<ContractInboxRow> out;
-    for (const organisation::ContractAwaiting& c : organisation::contractsAwaitingStep(db, deptCode, postCode))
+    for (const organisation::ContractAwaiting& c :
+         organisation::contractsAwaitingStep(db, deptCode, postCode))
         out.push_back({c.id, c.number, c.employeeName});
     return out;
 }
