@@ -5,6 +5,7 @@
 
 #include "core/Password.h"
 #include "organisation/PostHoldings.h"
+#include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/StaffNumber.h"
 #include "shell/LoginRules.h"
@@ -352,7 +353,7 @@ TEST_F(DeskRules, AHireWhosePostLostItsCategoryIsRefusedAndNotApplied)
     EXPECT_EQ(trail(FlowKind::Hire, id), "1/A1/o");
     EXPECT_EQ(state(FlowKind::Hire, id), "pending");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E100'"), 0);
-    EXPECT_EQ(value("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'K1'").toString(), temp);
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "K1").holder, temp);
 }
 
 // A revocation refuses a post a waiting hire reserved; an older database may still hold one that
@@ -748,7 +749,7 @@ TEST_F(DeskRules, AnAgreedHireDatedBeforeThePreviousHolderLeavesIsRefusedWithAMe
     EXPECT_EQ(state(FlowKind::Hire, id), "pending");
     EXPECT_EQ(trail(FlowKind::Hire, id), "1/A1/o");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E100'"), 0);
-    EXPECT_EQ(value("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'K1'").toString(), temp);
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "K1").holder, temp);
 }
 
 } // namespace
