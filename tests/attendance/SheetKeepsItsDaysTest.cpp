@@ -506,10 +506,11 @@ TEST_F(SheetKeepsItsDays, ALeavingThatWouldRemoveAMembershipOnASubmittedSheetIsR
         ASSERT_EQ(submit(m), "");
         EXPECT_EQ(leave({2024, 6, 14}), refusalText(m, "提交审批"));
         EXPECT_TRUE(value("SELECT 离职日期 FROM 员工档案 WHERE 工号 = 'E1'").isNull());
-        EXPECT_EQ(value("SELECT COUNT(*) FROM 员工考勤部门设置 WHERE 员工编号 = 'E1'").toInt(), 2);
+        ASSERT_EQ(openMembershipsOnPost(db(), "P1", "E1").size(), 1u);
+        EXPECT_EQ(openMembershipsOnPost(db(), "P1", "E1").front().id, later.front());
         ASSERT_EQ(disagreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Rejected);
         EXPECT_EQ(leave({2024, 6, 14}), "");
-        EXPECT_EQ(value("SELECT COUNT(*) FROM 员工考勤部门设置 WHERE ID = ?", {later.front()}).toInt(), 0);
+        EXPECT_TRUE(openMembershipsOnPost(db(), "P1", "E1").empty());
     }
 }
 
@@ -567,11 +568,11 @@ TEST_F(SheetKeepsItsDays, ASubmissionAndALeavingAtOnceAgree)
     const int locked = int(lockedDays("E1").size());
     if (left.isEmpty()) {
         EXPECT_EQ(locked, 14);
-        EXPECT_EQ(value("SELECT COUNT(*) FROM 员工考勤部门设置 WHERE 员工编号 = 'E1'").toInt(), 1);
+        EXPECT_TRUE(openMembershipsOnPost(db(), "P1", "E1").empty());
     } else {
         EXPECT_EQ(left, refusalText(m, "提交审批"));
         EXPECT_EQ(locked, 30);
-        EXPECT_EQ(value("SELECT COUNT(*) FROM 员工考勤部门设置 WHERE 员工编号 = 'E1'").toInt(), 2);
+        EXPECT_EQ(openMembershipsOnPost(db(), "P1", "E1").size(), 1u);
     }
 }
 
