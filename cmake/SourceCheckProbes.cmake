@@ -31,6 +31,7 @@ set(source_probes
   "HoldingsTableJoinedByPlus|OwnedTableJoinedByPlus.cpp=reports/summaries/ProbeJoined.cpp|an SQL statement names 岗位员工new, which keeps post holdings"
   "HolderColumnRead|HolderColumnRead.cpp=workflow/approval_paths/ProbeHolder.cpp|an SQL statement reads 岗位信息new.工号, which keeps post holder column"
   "ContractWrittenByTheEngine|OwnedContractWrite.cpp=approval/ProbeContract.cpp|an SQL statement names 员工合同信息, which keeps contracts"
+  "ContractReadByTheRegister|OwnedContractRead.cpp=workflow/contracts/ProbeContract.cpp|an SQL statement names 员工合同信息, which keeps contracts"
   "UsingInHeader|UsingInHeader.h=reports/summaries/ProbeUsing.h|a header opens namespace q::personnel to every file that includes it"
   "NamespaceNotItsArea|StrayNamespace.h=attendance/daysheet/ProbeStray.h|the namespace q::att holds code of src/attendance"
   "Allowed|Allowed.cpp=attendance/daysheet/ProbeAllowed.cpp,AllowedHeader.h=attendance/daysheet/ProbeAllowed.h|")

@@ -4,6 +4,7 @@
 
 #include "attendance/punches/TerminalWindows.h"
 #include "attendance/Windows.h"
+#include "attendance/setup/MembershipRules.h"
 #include "core/LoginContext.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
@@ -53,6 +54,8 @@ void connectAreas()
     payroll::offerPayMembershipsToOtherAreas();
     // The approval engine writes a contract's circulation through the contracts' owner.
     workflow::contracts::offerContractsToApproval();
+    // A leaving asks the attendance memberships whether the days it takes may go.
+    attendance::offerMembershipsToLeaving();
 }
 
 namespace {

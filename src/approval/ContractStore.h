@@ -1,9 +1,9 @@
 #pragma once
 // What the contracts' circulation reads and writes of a contract (员工合同信息): asked of the
-// contracts' owner (workflow/contracts/ContractRules.h), which the program installs at start
-// (connectAreas of app/Startup.h). The engine is built beneath every area and cannot call the
-// owner itself, so it declares what it asks here. Each runs inside the caller's transaction and
-// throws DbError.
+// contracts' owner (organisation/Contracts.h), whose writers the contract rules
+// (workflow/contracts/ContractRules.h) install at start (connectAreas of app/Startup.h). The
+// engine is built beneath every area and cannot call the owner itself, so it declares what it
+// asks here. Each runs inside the caller's transaction and throws DbError.
 
 #include "core/Db.h"
 

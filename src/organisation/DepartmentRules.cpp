@@ -478,7 +478,9 @@ QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, con
         for (Query q(db, QStringLiteral("SELECT 工号 FROM 员工档案") + staffOfDepartment, {code}); q.next();)
             leavers << q.str(0);
         for (const QString& staffNo : leavers)
-            recordLeaving(db, {staffNo, day, std::nullopt, QStringLiteral("部门撤销")});
+            if (QString refusal = recordLeaving(db, {staffNo, day, std::nullopt, QStringLiteral("部门撤销")});
+                !refusal.isEmpty())
+                return refusal;
     }
     // Whoever still holds one of its posts leaves it on the day, as the holders of a revoked post
     // do: no login offers an ended post and no headcount counts him on it. His other posts stay.

@@ -171,7 +171,8 @@ inline const QString kReservedPostInDepartment =
 // (main or part-time) has his holder row closed on the revocation day, and the staff whose
 // record names one of them lose it from their record; when markDeparted, those staff leave the
 // company as recordLeaving says. All in one transaction. Refused (nothing changed) while the
-// department has active sub-departments or a waiting hire has reserved one of its posts,
+// department has active sub-departments or a waiting hire has reserved one of its posts, or
+// when one of the staff marked departed may not leave on the day (recordLeaving's refusal),
 // checked inside the transaction with the department's row and its posts locked and the links
 // kept from other writers; a department already gone is refused as deleted by another user.
 // Throws DbError; then nothing is changed.

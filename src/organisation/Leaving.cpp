@@ -1,9 +1,29 @@
 #include "organisation/Leaving.h"
 
+#include "organisation/Contracts.h"
+
 namespace q::organisation {
 
-void recordLeaving(Db& db, const Leaving& l)
+namespace {
+
+LeavingDaysCheck& installedCheck()
 {
+    static LeavingDaysCheck check;
+    return check;
+}
+
+} // namespace
+
+void setLeavingDaysCheck(LeavingDaysCheck check)
+{
+    installedCheck() = std::move(check);
+}
+
+QString recordLeaving(Db& db, const Leaving& l)
+{
+    if (const LeavingDaysCheck& check = installedCheck())
+        if (QString refusal = check(db, l.staffNo, l.date); !refusal.isEmpty())
+            return refusal;
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 工号 = ?"),
             {l.staffNo});
     db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = ? AND 离岗日期 IS NULL"),
@@ -23,9 +43,8 @@ void recordLeaving(Db& db, const Leaving& l)
     // him on his old type's sheet to its end (or by a clerk): he leaves before it begins, so it
     // holds none of his days. One left would hold him again from its start, as if he came back.
     db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE 员工编号 = ? AND 设置日期 > ?"), {l.staffNo, l.date});
-    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 合同中止日期 = ?, 中止原因 = ? WHERE 员工编号 = ? "
-                           "AND 流转结束日期 IS NOT NULL AND 通过 = ? AND 合同中止日期 IS NULL"),
-            {l.date, l.kind ? kind : nullIfEmpty(l.reason), l.staffNo, true});
+    stopCurrentContracts(db, l.staffNo, l.date, l.kind ? kind : nullIfEmpty(l.reason));
+    return {};
 }
 
 } // namespace q::organisation

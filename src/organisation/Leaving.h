@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace q::organisation {
@@ -27,7 +28,20 @@ struct Leaving
 // holder, closes his open post rows on the day, marks his record as departed without a post,
 // removes his attendance memberships that begin after the day, and terminates his current
 // (approved, fully routed) contracts, giving the kind as their reason (empty text for an empty
-// one); without a kind, the leaving reason. Throws DbError.
-void recordLeaving(Db& db, const Leaving& l);
+// one); without a kind, the leaving reason. Refused, before anything is written, where the
+// attendance memberships refuse what it does to their days (setLeavingDaysCheck): the refusal
+// text, empty when done; the caller then commits nothing. Throws DbError.
+QString recordLeaving(Db& db, const Leaving& l);
+
+// What the attendance memberships say to a leaving on `day`, inside its transaction and before
+// it writes: as a change of a membership's dates, a leaving neither removes a membership whose
+// days a submitted or approved sheet holds nor takes from a membership a day its type's sheet
+// booked an item on (the refusal names the sheet or the day; empty when neither). A submitted
+// sheet keeps the days it stored for a membership the leaving only shortens. The attendance area
+// is built after this one: the program installs its check at start (connectAreas of
+// app/Startup.h), as do the tests that link it; a program without the attendance area has no
+// sheet to keep and installs none.
+using LeavingDaysCheck = std::function<QString(Db& db, const QString& staffNo, const QDate& day)>;
+void setLeavingDaysCheck(LeavingDaysCheck check);
 
 } // namespace q::organisation

@@ -115,7 +115,9 @@ std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QD
                            "AND (离岗日期 IS NULL OR 离岗日期 > ?) ORDER BY %2, ID")
                     .arg(holdingColumns(), db.dialect().orderNullsFirst(QStringLiteral("离岗日期"), false)) +
                 db.dialect().limit(1),
-            {postCode, staffNo, day.isValid() ? day : QDate::currentDate()});
+            // Without a person every holder is somebody else: a null text would compare as unknown.
+            {postCode, staffNo.isNull() ? QStringLiteral("") : staffNo,
+             day.isValid() ? day : QDate::currentDate()});
     if (!r.next())
         return std::nullopt;
     return holdingAt(r);

@@ -6,6 +6,7 @@
 #include "approval/ContractCirculation.h"
 #include "attendance/setup/ApprovalStepRules.h"
 #include "core/LoginContext.h"
+#include "organisation/Contracts.h"
 #include "workflow/approval_paths/ApprovalPathRules.h"
 
 #include <random>
@@ -132,9 +133,8 @@ TEST_F(ApprovalConcurrency, TwoContractApproversAgreeingAtOnceDecideEachContract
         "'A1'), ('P1', 2, 'D2', 'A2')");
     std::vector<qint64> contracts;
     for (int i = 0; i < kRequests; ++i) {
-        contracts.push_back(
-            db().insertReturningId("INSERT INTO 员工合同信息 (合同编号, 员工编号) VALUES (?, ?)",
-                                   {QStringLiteral("HT%1").arg(i), QStringLiteral("E%1").arg(i)}));
+        contracts.push_back(q::organisation::insertContract(db(), QStringLiteral("HT%1").arg(i),
+                                                            QStringLiteral("E%1").arg(i), {}, "E0"));
         ASSERT_EQ(q::approval::ContractCirculation(db(), operatorIn("K1"), asker, now)
                       .submit(contracts.back(), "正式工")
                       .outcome,

@@ -7,6 +7,7 @@
 #include "approval/ContractCirculation.h"
 #include "approval/ContractStore.h"
 #include "core/Dates.h"
+#include "organisation/Contracts.h"
 #include "workflow/contracts/ContractRules.h"
 
 using namespace qt_test;
@@ -65,8 +66,12 @@ protected:
     {
         FlowTest::SetUp();
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C01', '正式工')");
-        contract =
-            db().insertReturningId("INSERT INTO 员工合同信息 (合同编号, 员工编号) VALUES ('HT-1', 'E5')", {});
+        contract = newContract("HT-1", "E5");
+    }
+    // A contract as the register saves it before submission (no terms needed here).
+    qint64 newContract(const QString& number, const QString& staffNo)
+    {
+        return q::organisation::insertContract(db(), number, staffNo, {}, "E0");
     }
     void contractPath(int level, const std::vector<int>& steps)
     {
@@ -118,8 +123,8 @@ TEST_P(ContractCases, Run)
     const ContractCase& c = GetParam();
     contractPath(c.level, c.steps);
     if (c.inForce)
-        sql("INSERT INTO 员工合同信息 (合同编号, 员工编号, 流转结束日期, 通过) VALUES ('HT-0', 'E5', ?, ?)",
-            {QDateTime(QDate(2025, 1, 1), QTime(9, 0)), true});
+        q::organisation::endContractCirculation(db(), newContract("HT-0", "E5"),
+                                                QDateTime(QDate(2025, 1, 1), QTime(9, 0)), true);
     for (const QString& token : QString(c.script).split(' ', Qt::SkipEmptyParts)) {
         if (token.startsWith('S')) {
             for (const QChar a : token.mid(1))
@@ -197,8 +202,7 @@ TEST_F(ContractOpinions, EmptyOpinionsAndTheDirectPassAreRecordedWithTheirOperat
               now);
 
     // A contract of a category without path: the operator who said Yes is on record.
-    const qint64 other =
-        db().insertReturningId("INSERT INTO 员工合同信息 (合同编号, 员工编号) VALUES ('HT-2', 'E6')", {});
+    const qint64 other = newContract("HT-2", "E6");
     sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C02', '临时工')");
     EXPECT_EQ(as("K1").submit(other, "临时工").outcome, Outcome::Passed);
     q::Query q(db(),
@@ -240,8 +244,7 @@ TEST_F(ContractOpinions, AContractEndingTodayNoLongerHoldsBackTheNextOne)
     for (const Case& c : {Case{"E7", 1, true}, Case{"E8", 0, false}}) {
         const QString staffNo = QString::fromLatin1(c.staffNo);
         const auto contractOf = [&](const char* prefix) {
-            return db().insertReturningId("INSERT INTO 员工合同信息 (合同编号, 员工编号) VALUES (?, ?)",
-                                          {QString::fromLatin1(prefix) + staffNo, staffNo});
+            return newContract(QString::fromLatin1(prefix) + staffNo, staffNo);
         };
         const qint64 earlier = contractOf("HT-A-");
         ASSERT_EQ(as("K1").submit(earlier, "临时工").outcome, Outcome::Passed) << c.staffNo;

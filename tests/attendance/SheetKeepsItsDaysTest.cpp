@@ -14,6 +14,7 @@
 #include "attendance/setup/MembershipRules.h"
 #include "attendance/setup/SheetDays.h"
 #include "core/Dates.h"
+#include "organisation/Leaving.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 
 using namespace q;
@@ -471,6 +472,109 @@ TEST_F(SheetDaysUpgrade, SheetsSubmittedBeforeKeepTheDaysTheyWereMadeFrom)
     EXPECT_EQ(old.scalar("SELECT COUNT(*) FROM 人事数据调整记录 WHERE 所在表 = '考勤表详细' AND 编号 = 'E2'")
                   .toInt(),
               1);
+}
+
+} // namespace qt_test
+
+namespace qt_test {
+
+namespace {
+
+// The leaving asks the memberships as the program connects it at start, for one test.
+struct LeavingAsksTheMemberships
+{
+    LeavingAsksTheMemberships() { offerMembershipsToLeaving(); }
+    ~LeavingAsksTheMemberships() { organisation::setLeavingDaysCheck({}); }
+};
+
+} // namespace
+
+// A leaving is a change of its leaver's memberships: one that would remove a membership whose
+// days June's submitted sheet holds (E1 moved onto a membership from 20 June, leaving on 14 June)
+// is refused naming the sheet, and made once the sheet is rejected.
+TEST_F(SheetKeepsItsDays, ALeavingThatWouldRemoveAMembershipOnASubmittedSheetIsRefusedNamingIt)
+{
+    const LeavingAsksTheMemberships asks;
+    const auto leave = [&](const QDate& day) {
+        return personnel::departEmployee(db(), {"E1", day, "辞职", ""});
+    };
+    {
+        ASSERT_EQ(endMemberships(db(), {e1}, {2024, 6, 19}), "");
+        const std::vector<qint64> later =
+            addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, {2024, 6, 20});
+        ASSERT_EQ(later.size(), 1u);
+        const SheetModel m = saved(june);
+        ASSERT_EQ(submit(m), "");
+        EXPECT_EQ(leave({2024, 6, 14}), refusalText(m, "提交审批"));
+        EXPECT_TRUE(value("SELECT 离职日期 FROM 员工档案 WHERE 工号 = 'E1'").isNull());
+        ASSERT_EQ(openMembershipsOnPost(db(), "P1", "E1").size(), 1u);
+        EXPECT_EQ(openMembershipsOnPost(db(), "P1", "E1").front().id, later.front());
+        ASSERT_EQ(disagreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Rejected);
+        EXPECT_EQ(leave({2024, 6, 14}), "");
+        EXPECT_TRUE(openMembershipsOnPost(db(), "P1", "E1").empty());
+    }
+}
+
+TEST_F(SheetKeepsItsDays, ALeavingThatWouldLeaveABookedDayOnNoSheetIsRefusedNamingTheDay)
+{
+    const LeavingAsksTheMemberships asks;
+    SheetModel m = build(june, 0, 0).model;
+    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
+    runMatching(db(), m, MatchScope::All, {}, today);
+    SaveItemRequest r;
+    r.resultId = m.rows.front().days[19].resultId;
+    r.entry = QStringLiteral("01 事假");
+    r.quantityText = QStringLiteral("8");
+    r.unit = QStringLiteral("小时");
+    r.sheet = sheetRefOf(m);
+    r.issuer = QStringLiteral("王考勤");
+    r.now = QDateTime(today, QTime(10, 0));
+    ASSERT_EQ(saveDayItem(db(), r), "");
+
+    struct Case
+    {
+        QDate day;
+        QString expected;
+    };
+    for (const Case& c : {Case{{2024, 6, 14}, kBookedDayLeftBare.arg("姓名E1", "2024-06-20", "一车间")},
+                          Case{{2024, 6, 19}, kBookedDayLeftBare.arg("姓名E1", "2024-06-20", "一车间")},
+                          Case{{2024, 6, 20}, QString()}}) {
+        EXPECT_EQ(personnel::departEmployee(db(), {"E1", c.day, "辞职", ""}), c.expected)
+            << isoDate(c.day).toStdString();
+        EXPECT_EQ(value("SELECT 离职日期 FROM 员工档案 WHERE 工号 = 'E1'").isNull(), !c.expected.isEmpty());
+    }
+}
+
+// Two clerks at once: one submits June while the other records E1's leaving on 14 June, which
+// would remove his membership from 20 June. Whoever comes second sees the first: either the
+// leaving is refused and the sheet locks all 30 days, or the leaving is made and the sheet locks
+// the 14 days E1 then holds.
+TEST_F(SheetKeepsItsDays, ASubmissionAndALeavingAtOnceAgree)
+{
+    const LeavingAsksTheMemberships asks;
+    ASSERT_EQ(endMemberships(db(), {e1}, {2024, 6, 19}), "");
+    ASSERT_EQ(addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, {2024, 6, 20}).size(),
+              1u);
+    rosterOf("E1", june, {2024, 6, 30});
+    const SheetModel m = saved(june);
+    QString submitted, left;
+    ASSERT_EQ(atOnce([&](int who, Db& on) {
+                  if (who == 0)
+                      submitted = submit(m, on);
+                  else
+                      left = personnel::departEmployee(on, {"E1", QDate(2024, 6, 14), "辞职", ""});
+              }),
+              "");
+    EXPECT_EQ(submitted, "");
+    const int locked = int(lockedDays("E1").size());
+    if (left.isEmpty()) {
+        EXPECT_EQ(locked, 14);
+        EXPECT_TRUE(openMembershipsOnPost(db(), "P1", "E1").empty());
+    } else {
+        EXPECT_EQ(left, refusalText(m, "提交审批"));
+        EXPECT_EQ(locked, 30);
+        EXPECT_EQ(openMembershipsOnPost(db(), "P1", "E1").size(), 1u);
+    }
 }
 
 } // namespace qt_test

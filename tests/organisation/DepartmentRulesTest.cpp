@@ -2,6 +2,7 @@
 
 #include "organisation/DepartmentRules.h"
 #include "organisation/DepartmentTreeList.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostRules.h"
 
 #include <functional>
@@ -666,6 +667,29 @@ TEST_F(DepartmentRulesTest, CurrentOfficesByCodeLength)
     ASSERT_EQ(offices.size(), 2u);
     EXPECT_EQ(offices[0].text(), QStringLiteral("9 九"));
     EXPECT_EQ(offices[1].code, QStringLiteral("10"));
+}
+
+// A revocation that marks its staff departed leaves each as the leaving does, asking the
+// attendance memberships first: when they refuse a leaver's leaving on the day, the revocation is
+// refused with their words and nothing is changed.
+TEST_F(RevocationTest, AStaffLeavingTheMembershipsRefuseRefusesTheRevocation)
+{
+    QStringList asked;
+    q::organisation::setLeavingDaysCheck([&](q::Db&, const QString& staffNo, const QDate& day) {
+        asked << staffNo + "@" + day.toString(Qt::ISODate);
+        return staffNo == QLatin1String("E1") ? QStringLiteral("考勤表已提交审批") : QString();
+    });
+    const QString refused = revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), true);
+    q::organisation::setLeavingDaysCheck({});
+    EXPECT_EQ(refused, QStringLiteral("考勤表已提交审批"));
+    EXPECT_TRUE(asked.contains(QStringLiteral("E1@2025-04-01")));
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM 职能部门new WHERE 职能部门编号 = 'D' AND 终止日期 IS NULL")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 离职日期 IS NOT NULL")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 员工代号 = 'E1' AND 离岗日期 IS NULL")),
+        1);
 }
 
 } // namespace

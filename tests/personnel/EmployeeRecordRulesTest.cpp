@@ -11,6 +11,7 @@
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
+#include "organisation/Contracts.h"
 #include "organisation/PostRules.h"
 #include "personnel/browser/RecordDetailRules.h"
 #include "personnel/browser/RecordsBrowserRules.h"
@@ -900,6 +901,35 @@ TEST_F(OlderIdentities, OnePersonEmployedTwiceIsHeldOnceAndNamed)
         named << r.str(0) + QLatin1Char(' ') + r.str(1);
     EXPECT_EQ(named, (QStringList{"员工档案 E2", "员工档案Temp LS-2"}));
     EXPECT_EQ(identityHolder(older(), "11010119800229001x").staffNumber, "E1");
+}
+
+// The detail view lists every contract of the person, whatever its state, by start date, each
+// with its dates as stored and its type; another person's contracts stay out.
+TEST_F(EmployeeRecordRules, TheDetailViewListsThePersonsContractsByTheirStart)
+{
+    saved("E001");
+    const auto contract = [&](const char* number, const char* staffNo, QDate start, QDate probationEnd) {
+        return organisation::insertContract(db(), number, staffNo,
+                                            {start,
+                                             start.addYears(2).addDays(-1),
+                                             {},
+                                             probationEnd,
+                                             start.addDays(-10),
+                                             QStringLiteral("固定期限"),
+                                             {}},
+                                            "OP1");
+    };
+    const qint64 later = contract("HT-2", "E001", {2026, 1, 1}, {});
+    contract("HT-1", "E001", {2024, 1, 1}, {2024, 3, 31});
+    contract("HT-X", "E002", {2025, 1, 1}, {});
+    organisation::stopContract(db(), later, {2026, 6, 30}, QStringLiteral("辞职"));
+
+    const EmployeeDetail d = loadEmployeeDetail(db(), "E001");
+    ASSERT_EQ(d.pages[6].size(), 2u);
+    EXPECT_EQ(d.pages[6][0], (QStringList{"HT-1", "2024-01-01", "2025-12-31", "", "2024-03-31", "2023-12-22",
+                                          "", "固定期限"}));
+    EXPECT_EQ(d.pages[6][1], (QStringList{"HT-2", "2026-01-01", "2027-12-31", "", "", "2025-12-22",
+                                          "2026-06-30", "固定期限"}));
 }
 
 } // namespace

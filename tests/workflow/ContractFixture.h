@@ -1,10 +1,12 @@
 #pragma once
 // Employees with contracts for the register and the desk: E5 (category 正式工, post K1 of D1)
-// and the approvers' organisation of FlowFixture.h; contracts are made in any state directly.
+// and the approvers' organisation of FlowFixture.h; contracts are made in any state through the
+// contracts' owner.
 
 #include "../approval/FlowFixture.h"
 
 #include "core/LoginContext.h"
+#include "organisation/Contracts.h"
 #include "workflow/contracts/ContractRules.h"
 
 #include <atomic>
@@ -24,26 +26,48 @@ protected:
     }
 
     // A contract of the employee in the given state: "new", "pending", "returned", "running",
-    // "ended" (running, stopped early) or "failed".
+    // "ended" (running, stopped early) or "failed"; written by the contracts' owner as the
+    // register and the circulation write it.
     qint64 contract(const QString& number, const QString& state = QStringLiteral("new"),
                     const QString& staffNo = QStringLiteral("E5"), const QDate& start = {2025, 1, 1})
     {
+        namespace org = q::organisation;
         const QDateTime stamp(QDate(2025, 2, 1), QTime(9, 0));
-        const bool submitted = state != QLatin1String("new");
         const bool ended = state == QLatin1String("running") || state == QLatin1String("ended") ||
                            state == QLatin1String("failed");
-        return db().insertReturningId(
-            "INSERT INTO 员工合同信息 (合同编号, 员工编号, 合同起始日期, 合同终止日期, 合同签订日期, "
-            "劳动合同类型, "
-            "提交日期, 退回日期, 退回原因, 流转结束日期, 通过, 合同中止日期) VALUES (?, ?, ?, ?, ?, "
-            "'固定期限', ?, "
-            "?, ?, ?, ?, ?)",
-            {number, staffNo, start, start.addYears(3), start, submitted ? QVariant(stamp) : QVariant(),
-             state == QLatin1String("returned") ? QVariant(stamp) : QVariant(),
-             state == QLatin1String("returned") ? QVariant(QStringLiteral("补条款")) : QVariant(),
-             ended ? QVariant(stamp) : QVariant(),
-             ended ? QVariant(state != QLatin1String("failed")) : QVariant(),
-             state == QLatin1String("ended") ? QVariant(QDate(2025, 6, 1)) : QVariant()});
+        q::Transaction t(db());
+        const qint64 id = org::insertContract(
+            db(), number, staffNo, {start, start.addYears(3), {}, {}, start, QStringLiteral("固定期限"), {}},
+            "E0");
+        if (state != QLatin1String("new"))
+            org::markContractSubmitted(db(), id, stamp, false);
+        if (state == QLatin1String("returned"))
+            org::returnContract(db(), id, stamp, QStringLiteral("补条款"));
+        if (ended)
+            org::endContractCirculation(db(), id, stamp, state != QLatin1String("failed"));
+        if (state == QLatin1String("ended"))
+            org::stopContract(db(), id, QDate(2025, 6, 1), {});
+        t.commit();
+        return id;
+    }
+
+    // The ID of the employee's contract of that number, as the register lists it (0: none).
+    qint64 contractNumbered(const QString& number, const QString& staffNo = QStringLiteral("E5"))
+    {
+        for (const auto& c : q::workflow::contracts::contractsOf(db(), staffNo))
+            if (c.number == number)
+                return c.id;
+        return 0;
+    }
+
+    // Another clerk saves the contract's terms through the owner, as his register would.
+    void otherClerkChangesTerms(qint64 id, const QString& terms)
+    {
+        const auto c = q::organisation::contractRow(db(), id);
+        ASSERT_TRUE(c);
+        q::organisation::changeContractTerms(
+            db(), id, {c->start, c->end, c->probationStart, c->probationEnd, c->signedOn, c->type, terms},
+            "E9");
     }
 
     // A multi-level (steps 1, 2, 3 at A1, A2, A3) or single-level path for 正式工.

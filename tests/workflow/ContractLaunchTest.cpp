@@ -5,6 +5,7 @@
 #include "WindowDriver.h"
 
 #include "core/LoginContext.h"
+#include "organisation/Contracts.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 #include "personnel/browser/RecordsBrowserWindow.h"
 #include "ui/FlexGrid.h"
@@ -38,11 +39,16 @@ protected:
         holds("101", true, false);
         holds("102", true, false, "E2");
         // E1's current contract, approved and running.
-        sql("INSERT INTO 员工合同信息 (合同编号, 员工编号, 合同起始日期, 合同终止日期, 合同签订日期, "
-            "劳动合同类型, "
-            "提交日期, 流转结束日期, 通过) VALUES ('HT-1', 'E1', '2026-01-01', '2099-12-31', '2025-12-20', "
-            "'固定期限', '2025-12-21', '2025-12-22', ?)",
-            {true});
+        {
+            q::Transaction t(db());
+            const qint64 id = q::organisation::insertContract(
+                db(), "HT-1", "E1",
+                {{2026, 1, 1}, {2099, 12, 31}, {}, {}, {2025, 12, 20}, QStringLiteral("固定期限"), {}},
+                "OP1");
+            q::organisation::markContractSubmitted(db(), id, QDate(2025, 12, 21), false);
+            q::organisation::endContractCirculation(db(), id, QDate(2025, 12, 22), true);
+            t.commit();
+        }
         browser = std::make_unique<frm员工档案>();
         browser->resize(1500, 900);
         browser->show();

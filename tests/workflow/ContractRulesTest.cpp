@@ -110,7 +110,7 @@ TEST_F(ContractRules, TermsChangeOnlyBeforeSubmissionOrAfterAReturnAndNeverOverA
     EXPECT_EQ(readContract(db(), id)->terms, "条款");
 
     const auto loaded = stampContract(db(), id);
-    sql("UPDATE 员工合同信息 SET 主要条款 = '另一位用户的条款' WHERE ID = ?", {id});
+    otherClerkChangesTerms(id, "另一位用户的条款");
     EXPECT_EQ(changeContract(db(), id, form("HT-1"), "E0", loaded).text, q::kRowChangedByOtherUser);
     EXPECT_EQ(readContract(db(), id)->terms, "另一位用户的条款");
 

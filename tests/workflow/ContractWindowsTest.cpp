@@ -140,10 +140,10 @@ TEST_F(ContractWindows, AClerkEntersChangesAndSubmitsAContract)
     ctl<QPlainTextEdit>(win, "Text1_7")->setPlainText("月薪一万");
     press(win, "Command1");
     EXPECT_EQ(messageTexts().last(), "修改成功！");
-    EXPECT_EQ(value("SELECT 主要条款 FROM 员工合同信息 WHERE 合同编号 = 'HT-1'").toString(), "月薪一万");
+    EXPECT_EQ(q::workflow::contracts::readContract(db(), contractNumbered("HT-1"))->terms, "月薪一万");
 
     // Another clerk changed it meanwhile: nothing is written over his change.
-    sql("UPDATE 员工合同信息 SET 主要条款 = '另一位' WHERE 合同编号 = 'HT-1'");
+    otherClerkChangesTerms(contractNumbered("HT-1"), "另一位");
     ctl<QPlainTextEdit>(win, "Text1_7")->setPlainText("我的");
     answerNext(MsgAnswer::Yes);
     press(win, "Command1");
@@ -157,7 +157,7 @@ TEST_F(ContractWindows, AClerkEntersChangesAndSubmitsAContract)
     EXPECT_FALSE(button("Command1")->isEnabled());
     EXPECT_FALSE(button("Command2")->isEnabled());
     EXPECT_TRUE(button("Command6")->isEnabled());
-    EXPECT_EQ(steps(value("SELECT ID FROM 员工合同信息 WHERE 合同编号 = 'HT-1'").toLongLong()), "1/A1/o");
+    EXPECT_EQ(steps(contractNumbered("HT-1")), "1/A1/o");
     press(win, "Command6");
     EXPECT_EQ(grid("MSFlexGrid2")->rows(), 2);
     EXPECT_EQ(grid("MSFlexGrid2")->textMatrix(1, 1), "审核部 岗位A1");
@@ -196,8 +196,7 @@ TEST_F(ContractWindows, TheRegisterOpensOnTheContractInForceAndEndsIt)
     press(win, "Command19");
     EXPECT_EQ(messageTexts().last(), "员工合同中止成功！");
     EXPECT_EQ(ctl<QLabel>(win, "Label1_11")->text(), "履行中 合同已中止");
-    EXPECT_EQ(statusOf(value("SELECT ID FROM 员工合同信息 WHERE 合同编号 = 'HT-B'").toLongLong()),
-              "已结束履行");
+    EXPECT_EQ(statusOf(contractNumbered("HT-B")), "已结束履行");
     press(win, "Command19"); // still enabled until the list is read again; refused now
     EXPECT_EQ(messageTexts().last(), workflow::contracts::kNotRunning);
 }

@@ -8,6 +8,7 @@
 #include "core/LoginContext.h"
 #include "organisation/DepartmentRules.h"
 #include "organisation/Leaving.h"
+#include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/requests/PersonnelRequests.h"
@@ -604,6 +605,41 @@ TEST_F(HireRules, TwoClerksStagingOnePersonAtOnceStageHimOnce)
         [&](int who, q::Db& on) { (who == 0 ? mine : theirs) = stageHire(on, who == 0 ? myEntry : theirEntry); });
     ASSERT_EQ(failure, "");
     EXPECT_EQ(int(mine.refusal.isEmpty()) + int(theirs.refusal.isEmpty()), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
+}
+
+// A holder who moves on or leaves on a later day keeps the post until that day: a hire is given
+// the post only from that day on, staged or changed, and is told whose post it still is.
+TEST_F(HireRules, AHireIsRefusedAPostItsPreviousHolderStillHoldsOnTheHireDate)
+{
+    const qint64 held = q::organisation::enterPost(db(), {"K2", "E7", true, QDate(2025, 1, 1)});
+    q::organisation::endHolding(db(), held, QDate(2026, 3, 15), QStringLiteral("调岗"));
+    const auto other = q::organisation::holdingFrom(db(), "K2", QDate(2026, 3, 1));
+    ASSERT_TRUE(other);
+    struct Case
+    {
+        const char* hired;
+        bool refused;
+    };
+    for (const Case& c : {Case{"2026-03-01", true}, Case{"2026-03-14", true}, Case{"2026-03-15", false}}) {
+        HireEntry e = entry("K2 岗位K2");
+        e.values["txtRZDate"] = QString::fromLatin1(c.hired);
+        const HireSaved s = stageHire(db(), e);
+        EXPECT_EQ(s.refusal,
+                  c.refused ? q::organisation::heldUntilText(*other, QDate::fromString(c.hired, Qt::ISODate))
+                            : QString())
+            << c.hired;
+        if (c.refused)
+            continue;
+        EXPECT_EQ(holder("K2"), s.staffNo + "/" + s.staffNo);
+        // Changed to a day the post is still his: refused, the reservation and the date stay.
+        e.values["txtRZDate"] = QStringLiteral("2026-03-10");
+        EXPECT_EQ(saveHireChange(db(), s.id, e, s.stamp).refusal,
+                  q::organisation::heldUntilText(*other, QDate(2026, 3, 10)));
+        EXPECT_EQ(holder("K2"), s.staffNo + "/" + s.staffNo);
+        EXPECT_EQ(value("SELECT 入职日期 FROM 员工档案Temp WHERE ID = ?", {s.id}).toDate(),
+                  QDate(2026, 3, 15));
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
 }
 

@@ -4,6 +4,8 @@
 #include "PersonnelDeskFixture.h"
 
 #include "core/Password.h"
+#include "organisation/PostHoldings.h"
+#include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/StaffNumber.h"
 #include "shell/LoginRules.h"
@@ -351,7 +353,7 @@ TEST_F(DeskRules, AHireWhosePostLostItsCategoryIsRefusedAndNotApplied)
     EXPECT_EQ(trail(FlowKind::Hire, id), "1/A1/o");
     EXPECT_EQ(state(FlowKind::Hire, id), "pending");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E100'"), 0);
-    EXPECT_EQ(value("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = 'K1'").toString(), temp);
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "K1").holder, temp);
 }
 
 // A revocation refuses a post a waiting hire reserved; an older database may still hold one that
@@ -732,6 +734,28 @@ TEST_F(DeskRules, TwoApproversDisagreeingAndAgreeingAtOnceDecideOnce)
     EXPECT_EQ(s, refusals[0].isEmpty() ? "approved" : "rejected");
     EXPECT_EQ(value("SELECT 姓名 FROM 员工档案 WHERE 工号 = 'E1'").toString(),
               refusals[0].isEmpty() ? "新名" : "旧名");
+}
+
+// A hire whose post another person still holds on the hire date is refused at the agreement in
+// the post's words, and nothing of him is written: his post stays reserved and the step open.
+TEST_F(DeskRules, AnAgreedHireDatedBeforeThePreviousHolderLeavesIsRefusedWithAMessage)
+{
+    const qint64 id = submitted(Kind::Hire); // hired 2026-03-01 on K1
+    const QString temp = value("SELECT 工号 FROM 员工档案Temp WHERE ID = ?", {id}).toString();
+    // E7 held K1 until 15 March, entered after the hire reserved it: a state staging refuses
+    // today, as an older database may hold it; the reservation is given back as it was.
+    const qint64 held = q::organisation::enterPost(db(), {"K1", "E7", true, QDate(2025, 1, 1)});
+    q::organisation::endHolding(db(), held, QDate(2026, 3, 15), QStringLiteral("调岗"));
+    q::organisation::reservePost(db(), "K1", temp);
+    const auto other = q::organisation::holdingFrom(db(), "K1", QDate(2026, 3, 1), temp);
+    ASSERT_TRUE(other);
+
+    const AgreeResult r = agree(Kind::Hire, id, typed("E100"));
+    EXPECT_EQ(r.refusal, q::organisation::heldUntilText(*other, QDate(2026, 3, 1)));
+    EXPECT_EQ(state(FlowKind::Hire, id), "pending");
+    EXPECT_EQ(trail(FlowKind::Hire, id), "1/A1/o");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E100'"), 0);
+    EXPECT_EQ(q::organisation::posts::lockPost(db(), "K1").holder, temp);
 }
 
 } // namespace

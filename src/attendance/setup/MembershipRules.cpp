@@ -5,6 +5,7 @@
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/IdSlices.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostHoldings.h"
 
 #include <QLocale>
@@ -287,6 +288,57 @@ QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start,
 }
 
 } // namespace
+
+QString leavingRefusal(Db& db, const QString& staffNo, const QDate& day)
+{
+    struct Held
+    {
+        qint64 typeId = 0;
+        QDate start;
+        DayRange before, after;
+        QString name;
+    };
+    std::vector<Held> held;
+    {
+        // His memberships locked as a change of their dates locks them.
+        Query q(
+            db,
+            QStringLiteral("SELECT m.考勤ID, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号) "
+                           "FROM 员工考勤部门设置 m WHERE m.员工编号 = ? ORDER BY m.设置日期, m.ID")
+                    .arg(membershipDaysColumns()) +
+                db.dialect().forUpdate(),
+            {staffNo});
+        while (q.next()) {
+            Held h;
+            h.typeId = q.value(0).toLongLong();
+            h.start = q.date(1);
+            h.before = membershipDaysAt(q, 1);
+            // One that begins after the day goes with all its days; another ends with the day.
+            h.after = h.start > day ? DayRange{} : membershipDays(h.start, q.date(2), day);
+            h.name = q.str(4).trimmed().isEmpty() ? staffNo : q.str(4).trimmed();
+            held.push_back(h);
+        }
+    }
+    for (const Held& h : held) {
+        if (h.start > day)
+            if (const auto sheet = lockSubmittedSheetOnDays(db, h.typeId, h.before))
+                return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet), h.name);
+        for (const DayRange& days : daysLost(h.before, h.after))
+            if (const QDate booked = firstBookedDay(db, h.typeId, staffNo, days); booked.isValid())
+                return kBookedDayLeftBare.arg(
+                    h.name, isoDate(booked),
+                    db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"),
+                              {h.typeId})
+                        .toString()
+                        .trimmed());
+    }
+    return {};
+}
+
+void offerMembershipsToLeaving()
+{
+    q::organisation::setLeavingDaysCheck(leavingRefusal);
+}
 
 QString endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)
 {

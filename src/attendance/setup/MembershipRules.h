@@ -87,6 +87,20 @@ QString endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& last
 // its type holds one of its days.
 QString deleteMembership(Db& db, qint64 id);
 
+// Inside a leaving's transaction, before it writes: what a leaving of the employee on `day` does
+// to his memberships, checked as a change of their dates is. One that begins after the day is
+// removed by the leaving: refused (kDaysOnSubmittedSheet) while a submitted or approved sheet of
+// its type holds one of its days, so that no sheet is left with a line its membership no longer
+// backs. Every day the leaving takes from a membership (those after the day) is refused
+// (kBookedDayLeftBare) where the type's sheet booked an item on it for him: the booking would
+// count on no sheet. A membership the leaving only shortens keeps, on a submitted or approved
+// sheet, the days that sheet stored. The refusal text, empty when the leaving may go ahead.
+QString leavingRefusal(Db& db, const QString& staffNo, const QDate& day);
+// Gives the leaving (organisation/Leaving.h, built before this area) the check above. Called by
+// the program at start (connectAreas of app/Startup.h) and by the tests that record leavings
+// beside sheets.
+void offerMembershipsToLeaving();
+
 // The days a membership holds, and which sheet holds it on each of them: SheetDays.h.
 
 // A membership with its working-time settings, as other areas read it.

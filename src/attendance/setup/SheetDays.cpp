@@ -447,24 +447,38 @@ std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const
     return std::nullopt;
 }
 
+namespace {
+
+// The days of `days` on which the type's sheet booked an item for the employee, in order.
+std::vector<QDate> daysBooked(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days)
+{
+    std::vector<QDate> booked;
+    if (days.isEmpty())
+        return booked;
+    Query q(
+        db,
+        QStringLiteral("SELECT DISTINCT r.考勤日期 FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
+                       "AND r.考勤日期 BETWEEN ? AND ? AND (r.考勤项目代号 IS NOT NULL OR EXISTS "
+                       "(SELECT 1 FROM 考勤机数据匹配信息详细 d WHERE d.匹配ID = r.ID)) ORDER BY r.考勤日期")
+            .arg(bookedByCondition()),
+        {typeId, staffNo, days.first, days.last});
+    while (q.next())
+        booked.push_back(q.date(0));
+    return booked;
+}
+
+} // namespace
+
+QDate firstBookedDay(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days)
+{
+    const std::vector<QDate> booked = daysBooked(db, typeId, staffNo, days);
+    return booked.empty() ? QDate() : booked.front();
+}
+
 QDate firstBookedDayLeftBare(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days,
                              qint64 membershipId)
 {
-    if (days.isEmpty())
-        return {};
-    std::vector<QDate> booked;
-    {
-        Query q(db,
-                QStringLiteral(
-                    "SELECT DISTINCT r.考勤日期 FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
-                    "AND r.考勤日期 BETWEEN ? AND ? AND (r.考勤项目代号 IS NOT NULL OR EXISTS "
-                    "(SELECT 1 FROM 考勤机数据匹配信息详细 d WHERE d.匹配ID = r.ID)) ORDER BY r.考勤日期")
-                    .arg(bookedByCondition()),
-                {typeId, staffNo, days.first, days.last});
-        while (q.next())
-            booked.push_back(q.date(0));
-    }
-    for (const QDate& day : booked) {
+    for (const QDate& day : daysBooked(db, typeId, staffNo, days)) {
         std::vector<QVariant> values{typeId, staffNo, membershipId};
         for (QVariant& v : membershipHoldsValues({day, day}))
             values.push_back(std::move(v));

@@ -223,6 +223,10 @@ std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const
 // on no sheet. Invalid when there is none.
 QDate firstBookedDayLeftBare(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days,
                              qint64 membershipId);
+// The first day of `days` on which the type's sheet booked an item for the employee, whatever
+// holds the day now: a day a leaving before it would leave with its booking counted on no sheet.
+// Invalid when there is none.
+QDate firstBookedDay(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days);
 // The text naming a sheet, e.g. "考勤类型[一车间]2026年06月的考勤表（00000012）已提交审批".
 QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet);
 

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Db.h"
+#include "organisation/Contracts.h"
 #include "organisation/PostHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
@@ -314,17 +315,11 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
                 c << text(q, i);
             return c;
         });
-    p[6] = rowsOf(
-        db,
-        QStringLiteral(
-            "SELECT 合同编号, 合同起始日期, 合同终止日期, 试用期起始日期, 试用期结束日期, 合同签订日期, "
-            "合同中止日期, 劳动合同类型 FROM 员工合同信息 WHERE 员工编号 = ? ORDER BY 合同起始日期"),
-        staffNo, [](const Query& q) {
-            QStringList c;
-            for (int i = 0; i < 8; ++i)
-                c << text(q, i);
-            return c;
-        });
+    for (const organisation::ContractRow& c : organisation::contractRowsOf(db, staffNo)) {
+        const auto day = [](const QDate& d) { return d.isValid() ? isoDate(d) : QString(); };
+        p[6].push_back({c.number, day(c.start), day(c.end), day(c.probationStart), day(c.probationEnd),
+                        day(c.signedOn), day(c.stoppedOn), c.type});
+    }
     // An empty number would list every stored photo; the detail view shows one person's.
     if (!staffNo.isEmpty()) {
         const auto photos = cmdlYGDA(db).GetGYZPInfo(staffNo);

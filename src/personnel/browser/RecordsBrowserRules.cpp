@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
+#include "organisation/Contracts.h"
 #include "organisation/DepartmentTreeList.h"
 #include "organisation/Leaving.h"
 #include "organisation/PostHoldings.h"
@@ -29,9 +30,8 @@ const QString kHeldBy = QStringLiteral(" INNER JOIN %1 H ON H.岗位代号 = P.�
                                        " INNER JOIN 员工档案 A ON H.员工代号 = A.工号")
                             .arg(q::organisation::openPostHoldings());
 // The current contract: approved, its circulation ended, not terminated. Binds one value.
-const QString kContractJoin = QStringLiteral(
-    " LEFT JOIN (SELECT 合同编号, 员工编号, 合同终止日期, 提交日期, 通过, 流转结束日期 FROM 员工合同信息"
-    " WHERE 合同中止日期 IS NULL AND 通过 = ? AND 流转结束日期 IS NOT NULL) C ON A.工号 = C.员工编号");
+const QString kContractJoin =
+    q::organisation::currentContractJoin(QStringLiteral("C"), QStringLiteral("A.工号"), QStringLiteral("?"));
 
 QString selectList(const QString& postCode, const QString& postName, const QString& deptName)
 {
@@ -368,7 +368,9 @@ QString departEmployee(Db& db, const Departure& d)
     Transaction t(db);
     if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {d.staffNo}))
         return kEmployeeGone;
-    organisation::recordLeaving(db, {d.staffNo, d.date, d.kind, d.reason});
+    if (QString refusal = organisation::recordLeaving(db, {d.staffNo, d.date, d.kind, d.reason});
+        !refusal.isEmpty())
+        return refusal;
     t.commit();
     return {};
 }
@@ -394,10 +396,7 @@ QString deleteUnplacedEmployee(Db& db, const QString& staffNo)
     db.exec(QStringLiteral("DELETE FROM 员工照片 WHERE 工号 = ?"), {staffNo});
     // Nothing of his waits for the next person given his number: his contracts with their
     // circulation and attachments, his bank cards and his attendance cards go with him.
-    const QString hisContracts = QStringLiteral(" WHERE 合同ID IN (SELECT ID FROM 员工合同信息 WHERE 员工编号 = ?)");
-    for (const char* table : {"员工合同审批路径", "员工合同审批情况", "员工合同信息附件"})
-        db.exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table) + hisContracts, {staffNo});
-    db.exec(QStringLiteral("DELETE FROM 员工合同信息 WHERE 员工编号 = ?"), {staffNo});
+    q::organisation::removeContractsOf(db, staffNo);
     db.exec(QStringLiteral("DELETE FROM 银行卡设置 WHERE 员工编号 = ?"), {staffNo});
     removeCardHoldingsOf(db, staffNo);
     // His change copies, pending or decided, with their approval steps: a copy left behind would

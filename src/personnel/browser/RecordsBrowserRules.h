@@ -168,7 +168,8 @@ struct Departure
 // One transaction: frees every post the person holds or is reserved for as holder, closes his
 // open post rows, marks his record as departed and terminates his current contracts. A person
 // listed without a post may still hold a post row; leaving the company ends it too. Refuses an
-// empty staff number and a record that is not there.
+// empty staff number, a record that is not there, and a leaving the attendance memberships
+// refuse (organisation::recordLeaving).
 QString departEmployee(Db& db, const Departure& d);
 
 // ---- deleting an unplaced person

@@ -1,5 +1,6 @@
 #include "reports/builder/ReportCatalogue.h"
 
+#include "organisation/Contracts.h"
 #include "organisation/PostHoldings.h"
 
 #include <QHash>
@@ -139,16 +140,14 @@ bool anyCatalogueColumn(const QStringList& names)
 
 QString reportSource(const QString& trueLiteral)
 {
-    return QStringLiteral(
-               " FROM 岗位信息new"
-               " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
-               " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
-               " INNER JOIN %2 H ON 岗位信息new.岗位代号 = H.岗位代号"
-               " INNER JOIN 员工档案 ON H.员工代号 = 员工档案.工号"
-               " LEFT JOIN (SELECT 合同编号, 员工编号, 合同起始日期, 合同终止日期 AS 合同到期日期"
-               " FROM 员工合同信息 WHERE 合同中止日期 IS NULL AND 通过 = %1 AND 流转结束日期 IS NOT NULL)"
-               " 员工合同信息 ON 员工档案.工号 = 员工合同信息.员工编号")
-        .arg(trueLiteral, q::organisation::postHoldings());
+    return QStringLiteral(" FROM 岗位信息new"
+                          " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
+                          " INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号"
+                          " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
+                          " INNER JOIN 员工档案 ON H.员工代号 = 员工档案.工号")
+               .arg(q::organisation::postHoldings()) +
+           // The current contract, under the table's own name, which the catalogue's columns name.
+           q::organisation::currentContractJoin({}, QStringLiteral("员工档案.工号"), trueLiteral);
 }
 
 } // namespace q::reports

@@ -3,9 +3,8 @@
 #include "approval/ContractStore.h"
 #include "core/Codes.h"
 #include "core/Dates.h"
+#include "organisation/Contracts.h"
 #include "personnel/browser/ContractStatus.h"
-
-#include <QRegularExpression>
 
 namespace q::workflow::contracts {
 
@@ -54,45 +53,38 @@ QString statusLabel(ContractStatus s, const QString& returnReason)
 
 namespace {
 
-const QString kContractColumns = QStringLiteral(
-    "ID, 合同编号, 员工编号, 合同起始日期, 合同终止日期, 试用期起始日期, 试用期结束日期, 合同签订日期, "
-    "合同中止日期, 劳动合同类型, 主要条款, 中止原因, 退回原因, 提交日期, 退回日期, 流转结束日期, 通过");
-
-ContractRecord recordOf(const Query& q, int at = 0)
+ContractRecord recordOf(const organisation::ContractRow& r)
 {
     ContractRecord c;
-    c.id = q.value(at + 0).toLongLong();
-    c.number = q.str(at + 1);
-    c.staffNo = q.str(at + 2);
-    c.start = q.date(at + 3);
-    c.end = q.date(at + 4);
-    c.probationStart = q.date(at + 5);
-    c.probationEnd = q.date(at + 6);
-    c.signedOn = q.date(at + 7);
-    c.stoppedOn = q.date(at + 8);
-    c.type = q.str(at + 9);
-    c.terms = q.str(at + 10);
-    c.stopReason = q.str(at + 11);
-    c.returnReason = q.str(at + 12);
-    c.progress.submitted = !q.isNull(at + 13);
-    c.progress.returned = !q.isNull(at + 14);
-    c.progress.circulationEnded = !q.isNull(at + 15);
-    c.progress.passed = q.boolean(at + 16);
-    c.progress.stopped = !q.isNull(at + 8);
+    c.id = r.id;
+    c.number = r.number;
+    c.staffNo = r.staffNo;
+    c.start = r.start;
+    c.end = r.end;
+    c.probationStart = r.probationStart;
+    c.probationEnd = r.probationEnd;
+    c.signedOn = r.signedOn;
+    c.stoppedOn = r.stoppedOn;
+    c.type = r.type;
+    c.terms = r.terms;
+    c.stopReason = r.stopReason;
+    c.returnReason = r.returnReason;
+    c.progress.submitted = r.submitted;
+    c.progress.returned = r.returned;
+    c.progress.circulationEnded = r.circulationEnded;
+    c.progress.passed = r.passed;
+    c.progress.stopped = r.stoppedOn.isValid();
     return c;
 }
 
 // Inside the caller's transaction: the contract's row, locked against other writers until the
-// transaction ends (on SQLite the transaction holds the write lock already).
+// transaction ends.
 std::optional<ContractRecord> lockedContract(Db& db, qint64 id)
 {
-    Query q(db,
-            QStringLiteral("SELECT %1 FROM 员工合同信息 WHERE ID = ?").arg(kContractColumns) +
-                db.dialect().forUpdate(),
-            {id});
-    if (!q.next())
+    const auto r = organisation::contractRow(db, id, true);
+    if (!r)
         return std::nullopt;
-    return recordOf(q);
+    return recordOf(*r);
 }
 
 bool editable(ContractStatus s)
@@ -100,14 +92,14 @@ bool editable(ContractStatus s)
     return s == ContractStatus::NotSubmitted || s == ContractStatus::Returned;
 }
 
-QVariant dateOrNull(const QString& typed)
+// The terms as typed; a blank date is none.
+organisation::ContractTerms termsOf(const ContractForm& f)
 {
-    return typed.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(parseDate(typed));
-}
-
-QVariant textOrNull(const QString& s)
-{
-    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+    const auto day = [](const QString& typed) {
+        return typed.trimmed().isEmpty() ? QDate() : parseDate(typed);
+    };
+    return {day(f.start), day(f.end), day(f.probationStart), day(f.probationEnd), day(f.signedOn),
+            f.type,       f.terms};
 }
 
 } // namespace
@@ -115,26 +107,22 @@ QVariant textOrNull(const QString& s)
 std::vector<ContractRecord> contractsOf(Db& db, const QString& staffNo)
 {
     std::vector<ContractRecord> out;
-    Query q(db,
-            QStringLiteral("SELECT %1 FROM 员工合同信息 WHERE 员工编号 = ? ORDER BY 合同起始日期, ID")
-                .arg(kContractColumns),
-            {staffNo.trimmed()});
-    while (q.next())
-        out.push_back(recordOf(q));
+    for (const organisation::ContractRow& r : organisation::contractRowsOf(db, staffNo))
+        out.push_back(recordOf(r));
     return out;
 }
 
 std::optional<ContractRecord> readContract(Db& db, qint64 id)
 {
-    Query q(db, QStringLiteral("SELECT %1 FROM 员工合同信息 WHERE ID = ?").arg(kContractColumns), {id});
-    if (!q.next())
+    const auto r = organisation::contractRow(db, id);
+    if (!r)
         return std::nullopt;
-    return recordOf(q);
+    return recordOf(*r);
 }
 
 RowStamp stampContract(Db& db, qint64 id)
 {
-    return stampRow(db, QStringLiteral("员工合同信息"), {QStringLiteral("ID")}, {id});
+    return organisation::stampContractRow(db, id);
 }
 
 int currentContractIndex(const std::vector<ContractRecord>& list, int* running)
@@ -187,16 +175,9 @@ FormRefusal addContract(Db& db, const ContractForm& f, const QString& operatorNo
         Transaction t(db);
         // The number is unique over all employees; the unique key keeps it so against a writer
         // that checked at the same moment.
-        if (db.exists(QStringLiteral("SELECT 1 FROM 员工合同信息 WHERE 合同编号 = ?"), {number}))
+        if (organisation::contractNumberTaken(db, number))
             return {kNumberTaken, 0};
-        const qint64 id = db.insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 员工合同信息 (合同编号, 员工编号, 合同起始日期, 合同终止日期, "
-                "试用期起始日期, 试用期结束日期, 合同签订日期, 劳动合同类型, 主要条款, UpdateDate, "
-                "CzyDH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {number, f.staffNo.trimmed(), parseDate(f.start), parseDate(f.end), dateOrNull(f.probationStart),
-             dateOrNull(f.probationEnd), parseDate(f.signedOn), f.type, textOrNull(f.terms),
-             QDateTime::currentDateTime(), operatorNo});
+        const qint64 id = organisation::insertContract(db, number, f.staffNo, termsOf(f), operatorNo);
         t.commit();
         if (newId)
             *newId = id;
@@ -221,12 +202,7 @@ FormRefusal changeContract(Db& db, qint64 id, const ContractForm& f, const QStri
         return {kContractGone};
     if (!editable(c->status()))
         return {kNotEditable};
-    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 合同起始日期 = ?, 合同终止日期 = ?, 试用期起始日期 = ?, "
-                           "试用期结束日期 = ?, 合同签订日期 = ?, 劳动合同类型 = ?, 主要条款 = ?, "
-                           "UpdateDate = ?, CzyDH = ? WHERE ID = ?"),
-            {parseDate(f.start), parseDate(f.end), dateOrNull(f.probationStart), dateOrNull(f.probationEnd),
-             parseDate(f.signedOn), f.type, textOrNull(f.terms), QDateTime::currentDateTime(), operatorNo,
-             id});
+    organisation::changeContractTerms(db, id, termsOf(f), operatorNo);
     t.commit();
     return {};
 }
@@ -250,8 +226,7 @@ FormRefusal terminateContract(Db& db, qint64 id, const QString& stopDate, const 
         return {kContractGone};
     if (c->status() != ContractStatus::Running)
         return {kNotRunning};
-    db.exec(QStringLiteral("UPDATE 员工合同信息 SET 合同中止日期 = ?, 中止原因 = ? WHERE ID = ?"),
-            {parseDate(stopDate), reason, id});
+    organisation::stopContract(db, id, parseDate(stopDate), reason);
     t.commit();
     return {};
 }
@@ -321,37 +296,30 @@ QString privateCopyOfContractAttachment(Db& db, qint64 attachmentId)
 std::vector<ContractInboxRow> contractInbox(Db& db, const QString& deptCode, const QString& postCode)
 {
     std::vector<ContractInboxRow> out;
-    // A path naming the same department and post twice gives the contract once.
-    Query q(db,
-            QStringLiteral("SELECT c.ID, c.合同编号, MAX(e.姓名) FROM 员工合同信息 c "
-                           "JOIN 员工合同审批情况 s ON s.合同ID = c.ID "
-                           "JOIN 员工档案 e ON e.工号 = c.员工编号 "
-                           "WHERE s.部门代号 = ? AND s.岗位代号 = ? AND s.审批日期 IS NULL "
-                           "AND c.退回日期 IS NULL AND c.流转结束日期 IS NULL "
-                           "GROUP BY c.ID, c.合同编号 ORDER BY MIN(c.提交日期), c.ID"),
-            {deptCode, postCode});
-    while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2)});
+    for (const organisation::ContractAwaiting& c :
+         organisation::contractsAwaitingStep(db, deptCode, postCode))
+        out.push_back({c.id, c.number, c.employeeName});
     return out;
 }
 
 std::optional<ContractSheet> readContractSheet(Db& db, qint64 id)
 {
-    Query q(db,
-            QStringLiteral("SELECT %1, e.姓名, e.员工类别, d.职能部门名称 FROM 员工合同信息 c "
-                           "LEFT JOIN 员工档案 e ON c.员工编号 = e.工号 "
-                           "LEFT JOIN 岗位信息new p ON e.岗位编号 = p.岗位代号 "
-                           "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 WHERE c.ID = ?")
-                .arg(QString(kContractColumns)
-                         .replace(QRegularExpression(QStringLiteral("(^|, )")), QStringLiteral("\\1c."))),
-            {id});
-    if (!q.next())
+    const auto r = organisation::contractRow(db, id);
+    if (!r)
         return std::nullopt;
     ContractSheet s;
-    s.contract = recordOf(q);
-    s.employeeName = q.str(17);
-    s.category = q.str(18);
-    s.deptName = q.str(19);
+    s.contract = recordOf(*r);
+    // The employee as his main post places him; a contract of nobody on record shows none.
+    Query q(db,
+            QStringLiteral("SELECT e.姓名, e.员工类别, d.职能部门名称 FROM 员工档案 e "
+                           "LEFT JOIN 岗位信息new p ON e.岗位编号 = p.岗位代号 "
+                           "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 WHERE e.工号 = ?"),
+            {r->staffNo});
+    if (q.next()) {
+        s.employeeName = q.str(0);
+        s.category = q.str(1);
+        s.deptName = q.str(2);
+    }
     return s;
 }
 
@@ -370,46 +338,20 @@ void offerContractsToApproval()
 {
     approval::ContractStore store;
     store.state = [](Db& db, qint64 id, bool lock) {
-        Query q(db,
-                QStringLiteral("SELECT 提交日期, 流转结束日期, 退回日期 FROM 员工合同信息 WHERE ID = ?") +
-                    (lock ? db.dialect().forUpdate() : QString()),
-                {id});
         approval::ContractState s;
-        if (!q.next())
-            return s;
-        s.found = true;
-        s.submitted = !q.isNull(0);
-        s.ended = !q.isNull(1);
-        s.returned = !q.isNull(2);
+        if (const auto r = organisation::contractRow(db, id, lock)) {
+            s.found = true;
+            s.submitted = r->submitted;
+            s.ended = r->circulationEnded;
+            s.returned = r->returned;
+        }
         return s;
     };
-    store.otherInForce = [](Db& db, qint64 id, const QVariant& day) {
-        return db.exists(
-            QStringLiteral("SELECT 1 FROM 员工合同信息 o JOIN 员工合同信息 c ON o.员工编号 = c.员工编号 "
-                           "WHERE c.ID = ? AND o.ID <> c.ID AND o.流转结束日期 IS NOT NULL AND o.通过 = ? "
-                           "AND (o.合同中止日期 IS NULL OR o.合同中止日期 > ?)"),
-            {id, true, day});
-    };
-    store.submitted = [](Db& db, qint64 id, const QVariant& day, bool resubmission) {
-        if (resubmission)
-            db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 退回日期 = NULL WHERE ID = ?"),
-                    {day, id});
-        else
-            db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ? WHERE ID = ?"), {day, id});
-    };
-    store.passedAtOnce = [](Db& db, qint64 id, const QVariant& day) {
-        db.exec(
-            QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 流转结束日期 = ?, 通过 = ? WHERE ID = ?"),
-            {day, day, true, id});
-    };
-    store.ended = [](Db& db, qint64 id, const QVariant& when, bool passed) {
-        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 通过 = ?, 流转结束日期 = ? WHERE ID = ?"),
-                {passed, when, id});
-    };
-    store.returned = [](Db& db, qint64 id, const QVariant& when, const QString& reason) {
-        db.exec(QStringLiteral("UPDATE 员工合同信息 SET 退回日期 = ?, 退回原因 = ? WHERE ID = ?"),
-                {when, reason, id});
-    };
+    store.otherInForce = organisation::otherContractInForce;
+    store.submitted = organisation::markContractSubmitted;
+    store.passedAtOnce = organisation::passContractAtOnce;
+    store.ended = organisation::endContractCirculation;
+    store.returned = organisation::returnContract;
     approval::setContractStore(std::move(store));
 }
 

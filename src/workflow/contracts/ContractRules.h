@@ -4,7 +4,8 @@
 // never stored; the register's list, save and termination; the files attached to a contract;
 // the desk's inbox and contract sheet. Submission and decisions go through the contract
 // circulation (approval/ContractCirculation.h), which reads and writes the contract's row through
-// this owner (offerContractsToApproval).
+// the store this gives it (offerContractsToApproval). The rows themselves are read and written
+// by the contracts' owner, organisation/Contracts.h.
 //
 // Every write is one transaction that locks the contract's row and reads its state again
 // inside it; what a window showed decides nothing. Refusals come back as the text to show
@@ -160,9 +161,9 @@ QString keptOpinion(Db& db, qint64 contractId, const QString& deptCode, const QS
 
 // ---- the owner's answers to the contract circulation
 //
-// This file owns the contracts' rows (cmake/check/owners.txt): the approval engine, built
-// beneath every area, reads and writes a contract's circulation through approval/ContractStore.h,
-// which this gives it. Called by the program at start (connectAreas of app/Startup.h).
+// The approval engine, built beneath every area, reads and writes a contract's circulation
+// through approval/ContractStore.h, which this fills with the owner's writers
+// (organisation/Contracts.h). Called by the program at start (connectAreas of app/Startup.h).
 void offerContractsToApproval();
 
 } // namespace q::workflow::contracts

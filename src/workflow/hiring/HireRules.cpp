@@ -252,10 +252,13 @@ QString lockEditableHire(Db& db, qint64 id, QString* staffNo = nullptr)
     return {};
 }
 
-// Inside a transaction: reserves the post for the staff number, refused when it has been
-// revoked or someone else holds or reserves it. The row is locked so that two clerks cannot both
-// take it, and a revocation either waits for the reservation (and is then refused) or is seen.
-QString reservePost(Db& db, const QString& code, const QString& staffNo)
+// Inside a transaction, after the staged row `id` is written: reserves the post for the staff
+// number, refused when it has been revoked, someone else holds or reserves it, or a holder who
+// moves on or leaves on a later day still holds it on the hire's first day (the agreement enters
+// the hire from that day, and a post-day has one holder). The row is locked so that two clerks
+// cannot both take it, and a revocation either waits for the reservation (and is then refused)
+// or is seen.
+QString reservePost(Db& db, const QString& code, const QString& staffNo, qint64 id)
 {
     const organisation::posts::LockedPost p = organisation::posts::lockPost(db, code);
     if (!p.found)
@@ -265,6 +268,12 @@ QString reservePost(Db& db, const QString& code, const QString& staffNo)
     const auto freeOrOwn = [&](const QString& number) { return number.isEmpty() || number == staffNo; };
     if (!freeOrOwn(p.holder) || !freeOrOwn(p.reservedBy) || q::organisation::postHeld(db, code))
         return kPostTaken;
+    // The first day as the agreement takes it: the hire date staged, today without one.
+    const QDate hired =
+        Query::toDate(db.scalar(QStringLiteral("SELECT 入职日期 FROM 员工档案Temp WHERE ID = ?"), {id}));
+    const QDate day = hired.isValid() ? hired : QDate::currentDate();
+    if (const auto other = q::organisation::holdingFrom(db, code, day, staffNo))
+        return q::organisation::heldUntilText(*other, day);
     q::organisation::reservePost(db, code, staffNo);
     return {};
 }
@@ -335,7 +344,7 @@ HireSaved stageHire(Db& db, const HireEntry& e)
     if (out.refusal = holdIdentity(db, IdentityHolder::Kind::Staged, id); !out.refusal.isEmpty())
         return out;
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
-        if (QString r = reservePost(db, code, number); !r.isEmpty()) {
+        if (QString r = reservePost(db, code, number, id); !r.isEmpty()) {
             out.refusal = r;
             return out; // the row goes with the transaction
         }
@@ -378,7 +387,7 @@ HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& 
         return out;
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty() && !number.isEmpty()) {
         releasePosts(db, number);
-        if (out.refusal = reservePost(db, code, number); !out.refusal.isEmpty())
+        if (out.refusal = reservePost(db, code, number, id); !out.refusal.isEmpty())
             return out;
     }
     out.stamp = hireStamp(db, id); // read before the commit: no save comes between

@@ -595,6 +595,17 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
         throw Refusal{kRequestMissing};
     const QString tempNumber = r.str(0);
     const QDate hired = r.date(1);
+    // The post reserved under the temporary number passes to the new employee, who holds it
+    // from the hire date on; never a post that has ended (a revocation refuses a reserved post,
+    // but an older database may hold one), nor while a holder who moves on or leaves later still
+    // holds it on that day: refused before anything is written.
+    const QDate firstDay = hired.isValid() ? hired : QDate::currentDate();
+    const auto post = q::organisation::lockReservedPost(db, tempNumber);
+    if (post && post->ended)
+        throw Refusal{kHirePostEnded};
+    if (post)
+        if (const auto other = q::organisation::holdingFrom(db, post->postCode, firstDay, tempNumber))
+            throw Refusal{q::organisation::heldUntilText(*other, firstDay)};
     // The person may have been employed since he was staged (another hire of him agreed first).
     const personnel::IdentityHolder same = personnel::identityHolder(db, r.str(3), requestId);
     if (same.kind == personnel::IdentityHolder::Kind::Employed)
@@ -632,16 +643,8 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
                 "INSERT INTO 员工照片 (工号, 照片) SELECT CAST(? AS VARCHAR(50)), 照片 FROM 员工录用照片 "
                 "WHERE 工号 = ?"),
             {number.number, tempNumber});
-    // The post reserved under the temporary number passes to the new employee, who holds it
-    // from the hire date on; never a post that has ended (a revocation refuses a reserved post,
-    // but an older database may hold one).
-    const auto post = q::organisation::lockReservedPost(db, tempNumber);
-    if (!post)
-        return;
-    if (post->ended)
-        throw Refusal{kHirePostEnded};
-    q::organisation::enterPost(
-        db, {post->postCode, number.number, true, hired.isValid() ? hired : QDate::currentDate()});
+    if (post)
+        q::organisation::enterPost(db, {post->postCode, number.number, true, firstDay});
 }
 
 void applyChange(Db& db, qint64 requestId)
