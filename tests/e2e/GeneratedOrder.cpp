@@ -29,7 +29,12 @@ namespace qt_test::generated {
 
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
-const std::set<Awaiting> kOrdersAwaitingMends = {};
+const std::set<Awaiting> kOrdersAwaitingMends = {
+    // GeneratedOrderCases.DISABLED_ACardTypedInLowerCaseIsTheCardItNames
+    Awaiting::CardCodeInLowerCase,
+    // GeneratedOrderCases.DISABLED_APunchBeforeANewcomersFirstDayIsNotHis
+    Awaiting::CardPunchBeforeTheRecordsStart,
+};
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
 
@@ -102,6 +107,11 @@ const char* kindName(ActionKind k)
         return "approve pay sheet";
     case ActionKind::PayTax:
         return "final tax";
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+        return peopleKindName(k);
     }
     return "?";
 }
@@ -158,6 +168,11 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                         return true;
         }
         return false;
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+        return peopleAwaitingMend(m, a);
     default:
         return false;
     }
@@ -335,6 +350,11 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::PayTax:
         return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved &&
                !pay[size_t(a.type)].taxed;
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+        return peopleAllowed(*this, a);
     }
     return false;
 }
@@ -480,6 +500,12 @@ void OrderModel::apply(const Action& a)
     case ActionKind::PayTax:
         pay[size_t(a.type)].taxed = true;
         return;
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+        peopleApply(*this, a);
+        return;
     }
 }
 
@@ -530,6 +556,12 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::DepartedStop:
         os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person))
            << (a.amount == 0 ? " with 30 June" : " with 31 July");
+        break;
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+        showPeopleAction(a, os);
         break;
     }
 }
@@ -967,7 +999,30 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 waiting[staff] = w;
             return;
         }
+        case ActionKind::CardIssue:
+        case ActionKind::CardPunch:
+        case ActionKind::Newcomer:
+        case ActionKind::CardDuringRecordSave: {
+            PeopleRun run = peopleRun();
+            performPeople(run, a, m);
+            return;
         }
+        }
+    }
+
+    // What the actions of people and cards need of the run.
+    PeopleRun peopleRun()
+    {
+        return {db(),
+                [this]() -> Db& {
+                    if (!second.isOpen())
+                        second.open(login().MainTarget);
+                    return second;
+                },
+                [this](int p) { return staffNo(p); },
+                [this](const std::string& s) { failAfter(s); },
+                [this](OrderInvariant i) { return checkedHere(i); },
+                [this](const std::vector<std::pair<QString, QDateTime>>& punches) { upload(punches); }};
     }
 
     // ---- what must hold after every action
@@ -1226,6 +1281,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             checkApprovedDays(m);
         if (!m.pay.empty())
             checkPay(m, a);
+        PeopleRun people = peopleRun();
+        checkPeople(people, a, m);
     }
 
     std::vector<std::string> run(const Action& a, const OrderModel& after)

@@ -12,6 +12,8 @@
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
 
+#include "GeneratedOrderPeople.h"
+
 #include "core/Money.h"
 
 #include <QDate>
@@ -69,6 +71,12 @@ enum class ActionKind {
     // The pay handler stops the person's memberships June's departed list of the pay type shows,
     // with the last day of June (amount 0) or of July (1).
     DepartedStop,
+
+    // People, numbers and cards (GeneratedOrderPeople.h).
+    CardIssue,            // the card window issues the card, typed in the spelling, on the July day
+    CardPunch,            // the terminal's punch of the card at noon of the July day, uploaded
+    Newcomer,             // a new record (no post) from the July day, the card typed on it (amount 3: none)
+    CardDuringRecordSave, // one clerk reads the person's record, another issues him the card, the first saves
 };
 
 struct Action
@@ -110,6 +118,11 @@ enum class Awaiting {
     // A post move to another pay type of a holding whose June row has a kept correction (the
     // corrections are read per pay type, and the new type's row pays the standard).
     MoveOfAKeptCorrectionToAnotherPayType,
+    // A card code typed in lower case (taken for another card than the one it names).
+    CardCodeInLowerCase,
+    // A punch of a card typed on a new record, dated before the record's first day (the card's
+    // holding without a first day is read as held on every day before it too).
+    CardPunchBeforeTheRecordsStart,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -126,6 +139,8 @@ enum class OrderInvariant {
     PayStandards, // each row pays the 基本工资 its membership was set up or raised to
     StaleSaves,   // a save from a stale read is refused and leaves the other clerk's save
     DrillDown,    // the approver's day view and item drill-down of a sheet show its own days only
+    CardPunches,  // each punch of a card is its holder's of the day, and nobody else's
+    CardRefusals, // a card another employee carries, or a number's, or unreadable, is refused; no other
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 
@@ -171,6 +186,7 @@ struct OrderModel
     std::vector<Pay> pay;
     std::map<std::pair<int, int>, q::Money> raised;    // (person, holding): 基本工资 from June
     std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
+    PeopleModel cards;                                 // the cards, their holders and punches
 
     explicit OrderModel(const OrderCompany& c);
 

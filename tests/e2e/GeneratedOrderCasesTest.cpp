@@ -208,4 +208,61 @@ TEST(GeneratedOrderCases, AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A card passes from a leaver to another employee: refused while its holder is employed, taken
+// once he has left; the terminal's punches before the day it changed hands are the leaver's,
+// from that day the new holder's. A code typed full-width or with blanks around is the card it
+// shows; one with a zero-width space inside, or one that is someone's 工号, is refused, and a
+// punch under that 工号 is his.
+TEST(GeneratedOrderCases, ACardHandedFromALeaverCountsEachPunchForItsHolderOfTheDay)
+{
+    OrderCompany c;
+    c.people = {{0}, {1}};
+    const std::vector<Action> actions = {{K::CardIssue, 0, 0, 1, 1, 0},
+                                         {K::CardIssue, 0, 1, 0, 2, 0},
+                                         {K::CardPunch, 0, 0, 0, 3, 0},
+                                         {K::Leave, 0, 0, 0, 20},
+                                         {K::CardIssue, 0, 1, 3, 5, 0},
+                                         {K::CardPunch, 0, 0, 0, 4, 0},
+                                         {K::CardPunch, 0, 0, 0, 6, 0},
+                                         {K::CardIssue, 0, 1, 4, 6, 1},
+                                         {K::CardIssue, 0, 1, 0, 7, 2},
+                                         {K::CardPunch, 0, 0, 0, 8, 2},
+                                         {K::Newcomer, 0, 0, 1, 8, 1},
+                                         {K::CardPunch, 0, 0, 0, 9, 1}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// One clerk opens E01's record, another issues him a card on his own connection, then the first
+// saves from what he read: refused, and the card stays his. The same card issued to him again
+// leaves his record as read, and the first clerk's save is taken.
+TEST(GeneratedOrderCases, ARecordSavedFromAReadBeforeACardIssueIsRefusedAndKeepsTheCard)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::CardDuringRecordSave, 0, 0, 0, 2, 0},
+                                         {K::CardDuringRecordSave, 0, 0, 1, 4, 0},
+                                         {K::CardPunch, 0, 0, 0, 5, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for card codes to compare without regard to case. E01 is given "ka01" typed in lower
+// case; the terminal's punch of KA01 is not his, and his record shows "ka01".
+TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::CardIssue, 0, 0, 2, 5, 0}, {K::CardPunch, 0, 0, 0, 6, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a card typed on a new record to be held from the record's first day only. N01 starts
+// on 8 July with KA01 typed on his record; the terminal's punch of KA01 on 5 July is read as his.
+TEST(GeneratedOrderCases, DISABLED_APunchBeforeANewcomersFirstDayIsNotHis)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::Newcomer, 0, 0, 0, 8, 0}, {K::CardPunch, 0, 0, 0, 5, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -105,6 +105,7 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
         }
+    offerPeopleActions(m, offer);
     return out;
 }
 

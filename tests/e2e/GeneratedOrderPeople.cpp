@@ -1,0 +1,421 @@
+#include "GeneratedOrderPeople.h"
+
+#include "GeneratedOrder.h"
+#include "GeneratedPay.h"
+
+#include "attendance/punches/PunchCardRules.h"
+#include "attendance/punches/PunchOwners.h"
+#include "core/Dates.h"
+#include "core/RowCheck.h"
+#include "personnel/record/EmployeeRecordRules.h"
+
+#include <optional>
+
+namespace qt_test::generated {
+
+using namespace q;
+
+QString cardCode(int card)
+{
+    switch (card) {
+    case 0:
+        return QStringLiteral("KA01");
+    case 1:
+        return QStringLiteral("KA02");
+    default:
+        return QStringLiteral("E01"); // the first person's 工号 (staffText(0))
+    }
+}
+
+QString typedCard(int card, int spelling)
+{
+    const QString code = cardCode(card);
+    switch (Spelling(spelling)) {
+    case Spelling::AsIs:
+        return code;
+    case Spelling::FullWidth: {
+        QString wide;
+        for (const QChar c : code)
+            wide += QChar(char16_t(c.unicode() - 0x21 + 0xFF01));
+        return wide;
+    }
+    case Spelling::LowerCase:
+        return code.toLower();
+    case Spelling::Blanks:
+        return QStringLiteral(" ") + code + QStringLiteral("\u3000");
+    case Spelling::ZeroWidth:
+        return code.left(2) + QChar(0x200B) + code.mid(2);
+    }
+    return code;
+}
+
+int PeopleModel::carrierOf(int card) const
+{
+    for (const auto& [who, c] : carried)
+        if (c == card)
+            return who;
+    return -1;
+}
+
+int PeopleModel::cardOf(int who) const
+{
+    for (const auto& [w, c] : carried)
+        if (w == who)
+            return c;
+    return -1;
+}
+
+int PeopleModel::ownerOf(int card, const QDate& day) const
+{
+    const Holding* found = nullptr;
+    for (const Holding& h : holdings)
+        if (h.card == card && h.holds(day) && (found == nullptr || h.from >= found->from))
+            found = &h;
+    if (found != nullptr)
+        return found->who;
+    return card == 2 ? 0 : -1;
+}
+
+namespace {
+
+QDate july(int day)
+{
+    return QDate(2024, 7, day);
+}
+
+QString newcomerNo(int n)
+{
+    return QStringLiteral("N%1").arg(n + 1, 2, 10, QLatin1Char('0'));
+}
+
+bool leftOf(const OrderModel& m, int who)
+{
+    return who < kNewcomer && m.people[size_t(who)].left.isValid();
+}
+
+// Whether the card cannot be given to `who`: typed with a character that shows as nothing, the
+// code another person's 工号, or carried by another employee still employed.
+bool cardRefused(const OrderModel& m, int who, int card, int spelling)
+{
+    if (Spelling(spelling) == Spelling::ZeroWidth)
+        return true;
+    if (card == 2 && who != 0)
+        return true;
+    const int carrier = m.cards.carrierOf(card);
+    return carrier >= 0 && carrier != who && !leftOf(m, carrier);
+}
+
+// The card becomes `who`'s from `from`: its other holding and his own end on `day`, and the
+// record that carried it carries it no more.
+void hold(PeopleModel& c, int who, int card, const QDate& day, const QDate& from)
+{
+    for (PeopleModel::Holding& h : c.holdings)
+        if (!h.until.isValid() && (h.card == card || h.who == who))
+            h.until = day;
+    std::erase_if(c.carried, [&](const std::pair<int, int>& k) { return k.first == who || k.second == card; });
+    c.carried.push_back({who, card});
+    c.holdings.push_back({card, who, from, {}});
+}
+
+} // namespace
+
+bool peopleAllowed(const OrderModel& m, const Action& a)
+{
+    const bool personOk = a.person >= 0 && a.person < int(m.people.size());
+    const bool cardOk = a.amount >= 0 && a.amount < kCards;
+    const bool spellingOk = a.holding >= 0 && a.holding < kSpellings;
+    switch (a.kind) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardDuringRecordSave:
+        return personOk && !leftOf(m, a.person) && cardOk && spellingOk && a.day >= m.cards.clock.day() &&
+               a.day <= 25;
+    case ActionKind::CardPunch:
+        return cardOk && a.day >= 1 && a.day <= 25;
+    case ActionKind::Newcomer:
+        return int(m.cards.newcomers.size()) < kMaxNewcomers && a.amount >= 0 && a.amount <= kCards &&
+               spellingOk && a.day >= 1 && a.day <= 25;
+    default:
+        return false;
+    }
+}
+
+void peopleApply(OrderModel& m, const Action& a)
+{
+    PeopleModel& c = m.cards;
+    const QDate day = july(a.day);
+    m.refusedLast = false;
+    switch (a.kind) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardDuringRecordSave:
+        c.clock = day;
+        m.refusedLast = cardRefused(m, a.person, a.amount, a.holding);
+        c.recordChanged = !m.refusedLast && c.cardOf(a.person) != a.amount;
+        if (!m.refusedLast)
+            hold(c, a.person, a.amount, day, day);
+        return;
+    case ActionKind::CardPunch: {
+        // Each punch at its own minute and second of the noon hour, so that none is another's.
+        const int serial = int(c.punches.size());
+        c.punches.push_back({a.amount, QDateTime(day, QTime(12, serial % 60, serial / 60))});
+        return;
+    }
+    case ActionKind::Newcomer: {
+        const int who = kNewcomer + int(c.newcomers.size());
+        const bool withCard = a.amount < kCards;
+        m.refusedLast = withCard && cardRefused(m, who, a.amount, a.holding);
+        if (m.refusedLast)
+            return;
+        c.newcomers.push_back(day);
+        if (!withCard)
+            return;
+        // A card typed on a new record is his from his first day, unless it was someone's
+        // before: then from the day the record is saved (the clock's), leaving the days before
+        // to the one who had it.
+        const bool heldBefore = std::any_of(c.holdings.begin(), c.holdings.end(),
+                                            [&](const PeopleModel::Holding& h) { return h.card == a.amount; });
+        const QDate saved = QDate::currentDate();
+        hold(c, who, a.amount, saved, heldBefore ? saved : day);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+const char* peopleKindName(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::CardIssue:
+        return "card issued";
+    case ActionKind::CardPunch:
+        return "card punches";
+    case ActionKind::Newcomer:
+        return "new record";
+    case ActionKind::CardDuringRecordSave:
+        return "card issued during a record save";
+    default:
+        return "?";
+    }
+}
+
+void showPeopleAction(const Action& a, std::ostream& os)
+{
+    static const char* const spellings[] = {"", " (full-width)", " (lower case)", " (blanks around)",
+                                            " (zero-width space inside)"};
+    switch (a.kind) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardDuringRecordSave:
+        os << " " << text(cardCode(a.amount)) << spellings[a.holding] << " to " << staffText(a.person)
+           << " July " << a.day;
+        break;
+    case ActionKind::CardPunch:
+        os << " " << text(cardCode(a.amount)) << " July " << a.day;
+        break;
+    case ActionKind::Newcomer:
+        os << " from July " << a.day;
+        if (a.amount < kCards)
+            os << " with card " << text(cardCode(a.amount)) << spellings[a.holding];
+        break;
+    default:
+        break;
+    }
+}
+
+void offerPeopleActions(const OrderModel& m, const std::function<void(const Action&)>& offer)
+{
+    const int from = m.cards.clock.day();
+    for (int card = 0; card < kCards; ++card) {
+        for (int day = 1; day <= 25; ++day)
+            offer({ActionKind::CardPunch, 0, 0, 0, day, card});
+        for (int spelling = 0; spelling < kSpellings; ++spelling) {
+            // Cards are issued in day order, a few days apart at most.
+            for (int day = from; day <= std::min(25, from + 5); ++day)
+                for (int p = 0; p < int(m.people.size()); ++p)
+                    for (const ActionKind k : {ActionKind::CardIssue, ActionKind::CardDuringRecordSave})
+                        offer({k, 0, p, spelling, day, card});
+        }
+    }
+    for (int card = 0; card <= kCards; ++card)
+        for (int spelling = 0; spelling < kSpellings; ++spelling)
+            for (const int day : {1, 8, 15, 22})
+                offer({ActionKind::Newcomer, 0, 0, spelling, day, card});
+}
+
+bool peopleAwaitingMend(const OrderModel& m, const Action& a)
+{
+    const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
+    if (Spelling(a.holding) == Spelling::LowerCase && a.kind != ActionKind::CardPunch &&
+        waits(Awaiting::CardCodeInLowerCase))
+        return true;
+    if (!waits(Awaiting::CardPunchBeforeTheRecordsStart))
+        return false;
+    const PeopleModel& c = m.cards;
+    // A punch and a holding from a newcomer's first day later than the punch, in either order.
+    if (a.kind == ActionKind::CardPunch)
+        for (int n = 0; n < int(c.newcomers.size()); ++n)
+            for (const PeopleModel::Holding& h : c.holdings)
+                if (h.who == kNewcomer + n && h.card == a.amount && h.from == c.newcomers[size_t(n)] &&
+                    july(a.day) < h.from)
+                    return true;
+    if (a.kind == ActionKind::Newcomer && a.amount < kCards)
+        for (const auto& [card, at] : c.punches)
+            if (card == a.amount && at.date() < july(a.day))
+                return true;
+    return false;
+}
+
+// ---- the run
+
+namespace {
+
+QString numberOf(PeopleRun& run, int who)
+{
+    return who >= kNewcomer ? newcomerNo(who - kNewcomer) : run.staffNo(who);
+}
+
+// The person as the card window lists him, found by his staff number.
+std::optional<attendance::CardEmployee> listed(Db& db, const QString& staffNo)
+{
+    for (const attendance::CardEmployee& e :
+         attendance::searchCardEmployees(db, attendance::CardSearchField::StaffNo, staffNo))
+        if (e.staffNo == staffNo)
+            return e;
+    return std::nullopt;
+}
+
+// A refusal the model says must come must, and one it does not must not.
+void expectRefusal(PeopleRun& run, const QString& refusal, bool refused, const std::string& what)
+{
+    if (!run.checked(OrderInvariant::CardRefusals))
+        return;
+    if (refused && refusal.isEmpty())
+        run.fail(what + " taken, though the card is another's or no card");
+    else if (!refused && !refusal.isEmpty())
+        run.fail(what + " refused: " + text(refusal));
+}
+
+// The card window issues the card to the person, on `on`; the refusal.
+QString issue(PeopleRun& run, Db& on, const Action& a)
+{
+    const std::optional<attendance::CardEmployee> e = listed(on, run.staffNo(a.person));
+    if (!e) {
+        run.fail("the card window does not list " + text(run.staffNo(a.person)));
+        return QStringLiteral("-");
+    }
+    return attendance::issueCard(on, *e, e->card, typedCard(a.amount, a.holding), july(a.day));
+}
+
+void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const std::optional<attendance::CardEmployee> e = listed(run.db, run.staffNo(a.person));
+    if (!e) {
+        run.fail("the card window does not list " + text(run.staffNo(a.person)));
+        return;
+    }
+    // The first clerk opens the record; the second issues the card on his own connection.
+    const personnel::LoadedRecord read = personnel::loadRecord(run.db, e->id, {});
+    if (!read.found) {
+        run.fail("the record of " + text(run.staffNo(a.person)) + " cannot be opened");
+        return;
+    }
+    expectRefusal(run, issue(run, run.second(), a), m.refusedLast, "the second clerk's card");
+    // Then the first saves the name he typed, from what he read.
+    personnel::RecordChange change;
+    change.id = e->id;
+    change.values = read.values;
+    change.values[QStringLiteral("txtName")] = read.values.value(QStringLiteral("txtName")) + QStringLiteral("改");
+    change.stamp = read.stamp;
+    change.operatorNo = QStringLiteral("OP1");
+    const QString saved = personnel::saveRecordChange(run.db, change).refusal;
+    if (!run.checked(OrderInvariant::StaleSaves))
+        return;
+    // A card given again to the one who carries it leaves his record as it was read.
+    if (m.cards.recordChanged && saved.isEmpty())
+        run.fail("the record saved from a read before the card was issued was taken");
+    else if (!m.cards.recordChanged && !saved.isEmpty())
+        run.fail("the record save refused, though nothing changed it since it was read: " + text(saved));
+}
+
+} // namespace
+
+void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    switch (a.kind) {
+    case ActionKind::CardIssue:
+        expectRefusal(run, issue(run, run.db, a), m.refusedLast, "the card");
+        return;
+    case ActionKind::CardDuringRecordSave:
+        recordSavedDuringIssue(run, a, m);
+        return;
+    case ActionKind::CardPunch:
+        run.upload({{cardCode(a.amount), m.cards.punches.back().second}});
+        return;
+    case ActionKind::Newcomer: {
+        const int n = int(m.cards.newcomers.size()) - (m.refusedLast ? 0 : 1);
+        personnel::NewRecord r;
+        r.values.insert(QStringLiteral("txtName"), QStringLiteral("新人") + newcomerNo(n));
+        r.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+        r.values.insert(QStringLiteral("optMan"), QStringLiteral("女"));
+        r.values.insert(QStringLiteral("txtRZDate"), isoDate(july(a.day)));
+        if (a.amount < kCards)
+            r.values.insert(QStringLiteral("txtCard"), typedCard(a.amount, a.holding));
+        r.staffNumber = newcomerNo(n);
+        r.unplaced = true;
+        r.operatorNo = QStringLiteral("OP1");
+        expectRefusal(run, personnel::saveNewRecord(run.db, r).refusal, m.refusedLast, "the new record");
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    switch (a.kind) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::Leave:
+        break;
+    default:
+        return;
+    }
+    const PeopleModel& c = m.cards;
+    if (c.holdings.empty() && c.punches.empty())
+        return;
+    std::vector<int> everyone;
+    for (int p = 0; p < int(m.people.size()); ++p)
+        everyone.push_back(p);
+    for (int n = 0; n < int(c.newcomers.size()); ++n)
+        everyone.push_back(kNewcomer + n);
+    for (const int who : everyone) {
+        const QString no = numberOf(run, who);
+        if (run.checked(OrderInvariant::CardPunches) && !c.punches.empty()) {
+            std::vector<QDateTime> want, got;
+            for (const auto& [card, at] : c.punches)
+                if (c.ownerOf(card, at.date()) == who)
+                    want.push_back(at);
+            std::sort(want.begin(), want.end());
+            for (const QDateTime& t : attendance::clockPunchesOf(run.db, no, QDateTime(july(1), QTime(0, 0)),
+                                                                 QDateTime(july(26), QTime(0, 0))))
+                if (t.time().hour() == 12)
+                    got.push_back(t);
+            if (want != got)
+                run.fail(text(no) + " has " + std::to_string(got.size()) + " of the cards' punches, the holders' " +
+                         "days give him " + std::to_string(want.size()));
+        }
+        // The card his record carries, as the card window shows it.
+        if (run.checked(OrderInvariant::CardRefusals) && who < kNewcomer && !leftOf(m, who)) {
+            const std::optional<attendance::CardEmployee> e = listed(run.db, no);
+            const int card = c.cardOf(who);
+            const QString want = card < 0 ? QString() : cardCode(card);
+            // Compared without case: how a card is stored is the owner's, which card it is is not.
+            if (e && e->card.toUpper() != want)
+                run.fail(text(no) + " carries the card '" + text(e->card) + "', he was given '" + text(want) + "'");
+        }
+    }
+}
+
+} // namespace qt_test::generated
