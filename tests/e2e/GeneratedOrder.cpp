@@ -111,6 +111,9 @@ const char* kindName(ActionKind k)
     case ActionKind::CardPunch:
     case ActionKind::Newcomer:
     case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
         return peopleKindName(k);
     }
     return "?";
@@ -172,6 +175,9 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     case ActionKind::CardPunch:
     case ActionKind::Newcomer:
     case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
         return peopleAwaitingMend(m, a);
     default:
         return false;
@@ -354,6 +360,9 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::CardPunch:
     case ActionKind::Newcomer:
     case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
         return peopleAllowed(*this, a);
     }
     return false;
@@ -504,6 +513,9 @@ void OrderModel::apply(const Action& a)
     case ActionKind::CardPunch:
     case ActionKind::Newcomer:
     case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
         peopleApply(*this, a);
         return;
     }
@@ -561,6 +573,9 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::CardPunch:
     case ActionKind::Newcomer:
     case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
         showPeopleAction(a, os);
         break;
     }
@@ -1002,7 +1017,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::CardIssue:
         case ActionKind::CardPunch:
         case ActionKind::Newcomer:
-        case ActionKind::CardDuringRecordSave: {
+        case ActionKind::CardDuringRecordSave:
+        case ActionKind::IdentityRecord:
+        case ActionKind::IdentityHire:
+        case ActionKind::IdentityAtOnce: {
             PeopleRun run = peopleRun();
             performPeople(run, a, m);
             return;

@@ -77,6 +77,9 @@ enum class ActionKind {
     CardPunch,            // the terminal's punch of the card at noon of the July day, uploaded
     Newcomer,             // a new record (no post) from the July day, the card typed on it (amount 3: none)
     CardDuringRecordSave, // one clerk reads the person's record, another issues him the card, the first saves
+    IdentityRecord,       // a new record (no post) with the identity number and the staff number typed
+    IdentityHire,         // a hire staged with the identity number typed
+    IdentityAtOnce,       // two clerks save two new records of one identity number at once, in two spellings
 };
 
 struct Action
@@ -141,6 +144,7 @@ enum class OrderInvariant {
     DrillDown,    // the approver's day view and item drill-down of a sheet show its own days only
     CardPunches,  // each punch of a card is its holder's of the day, and nobody else's
     CardRefusals, // a card another employee carries, or a number's, or unreadable, is refused; no other
+    Identities,   // one holder per identity number and per staff number however typed; a refused save changes nothing
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 

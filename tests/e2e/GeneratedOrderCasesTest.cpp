@@ -245,6 +245,30 @@ TEST(GeneratedOrderCases, ARecordSavedFromAReadBeforeACardIssueIsRefusedAndKeeps
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// One person however his identity number is typed: a record of ID1, then ID1 again with a small
+// x, full-width or with a zero-width space inside, on a record or a staged hire, is refused and
+// changes nothing; two clerks saving ID2 at once in two spellings make one record of him. The
+// staff number typed is compared as the card and the numbers' owners compare it: E01 typed
+// full-width and a number with a zero-width space are refused, KA01 with blanks around is taken
+// while no card KA01 was held, and then the card KA01 is refused and its punch is the record's.
+TEST(GeneratedOrderCases, OnePersonHoldsAnIdentityAndANumberHoweverTheyAreTyped)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::IdentityRecord, 0, 0, 0, 1, 0, 1},
+                                         {K::IdentityRecord, 0, 0, 0, 1, 0, 3},
+                                         {K::IdentityRecord, 0, 0, 3, 1, 0, 2},
+                                         {K::IdentityRecord, 0, 0, 2, 1, 0, 0},
+                                         {K::IdentityHire, 0, 0, 1, 1, 0},
+                                         {K::IdentityHire, 0, 0, 4, 1, 0},
+                                         {K::CardIssue, 0, 0, 0, 2, 0},
+                                         {K::CardPunch, 0, 0, 0, 3, 0},
+                                         {K::IdentityAtOnce, 0, 0, 2, 1, 1},
+                                         {K::IdentityHire, 0, 0, 1, 1, 1},
+                                         {K::IdentityRecord, 0, 0, 4, 1, 1, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 // Waits for card codes to compare without regard to case. E01 is given "ka01" typed in lower
 // case; the terminal's punch of KA01 is not his, and his record shows "ka01".
 TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)

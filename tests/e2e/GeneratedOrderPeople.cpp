@@ -8,6 +8,10 @@
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/settings/StaffNumber.h"
+#include "workflow/hiring/HireRules.h"
+
+#include "DbFixture.h"
 
 #include <optional>
 
@@ -49,6 +53,38 @@ QString typedCard(int card, int spelling)
     return code;
 }
 
+QString identityNumber(int id)
+{
+    return id == 0 ? QStringLiteral("11010119900101001X") : QStringLiteral("32010219851231002X");
+}
+
+QString typedIdentity(int id, int spelling)
+{
+    const QString number = identityNumber(id);
+    switch (Spelling(spelling)) {
+    case Spelling::AsIs:
+        return number;
+    case Spelling::FullWidth: {
+        QString wide;
+        for (const QChar c : number)
+            wide += QChar(char16_t(c.unicode() - 0x21 + 0xFF01));
+        return wide;
+    }
+    case Spelling::LowerCase:
+        return number.toLower();
+    case Spelling::Blanks:
+        return number.left(6) + QStringLiteral(" ") + number.mid(6);
+    case Spelling::ZeroWidth:
+        return number.left(6) + QChar(0x200B) + number.mid(6);
+    }
+    return number;
+}
+
+bool PeopleModel::cardEverHeld(int card) const
+{
+    return std::any_of(holdings.begin(), holdings.end(), [&](const Holding& h) { return h.card == card; });
+}
+
 int PeopleModel::carrierOf(int card) const
 {
     for (const auto& [who, c] : carried)
@@ -73,6 +109,9 @@ int PeopleModel::ownerOf(int card, const QDate& day) const
             found = &h;
     if (found != nullptr)
         return found->who;
+    // A code nobody holds as a card that day is read as a 工号.
+    if (card == 0 && cardNumber >= 0)
+        return cardNumber;
     return card == 2 ? 0 : -1;
 }
 
@@ -88,6 +127,41 @@ QString newcomerNo(int n)
     return QStringLiteral("N%1").arg(n + 1, 2, 10, QLatin1Char('0'));
 }
 
+QString recordNo(int serial)
+{
+    return QStringLiteral("P%1").arg(serial, 2, 10, QLatin1Char('0'));
+}
+
+// The staff number typed on a record of the identities.
+QString typedNumber(int choice, int serial)
+{
+    switch (NumberChoice(choice)) {
+    case NumberChoice::Fresh:
+        return recordNo(serial);
+    case NumberChoice::AnothersFullWidth:
+        return QStringLiteral("Ｅ０１"); // E01, the first person's
+    case NumberChoice::CardWithBlanks:
+        return QStringLiteral(" ") + cardCode(0) + QStringLiteral(" ");
+    case NumberChoice::ZeroWidth:
+        return QStringLiteral("P") + QChar(0x200B) + QStringLiteral("99");
+    }
+    return {};
+}
+
+// Whether the staff number cannot be his: another's 工号 however typed, a card's code once the
+// card was held, a code with a character that shows as nothing.
+bool numberRefused(const PeopleModel& c, int choice)
+{
+    switch (NumberChoice(choice)) {
+    case NumberChoice::Fresh:
+        return false;
+    case NumberChoice::CardWithBlanks:
+        return c.cardEverHeld(0) || c.cardNumber >= 0;
+    default:
+        return true;
+    }
+}
+
 bool leftOf(const OrderModel& m, int who)
 {
     return who < kNewcomer && m.people[size_t(who)].left.isValid();
@@ -99,7 +173,7 @@ bool cardRefused(const OrderModel& m, int who, int card, int spelling)
 {
     if (Spelling(spelling) == Spelling::ZeroWidth)
         return true;
-    if (card == 2 && who != 0)
+    if ((card == 2 && who != 0) || (card == 0 && m.cards.cardNumber >= 0 && m.cards.cardNumber != who))
         return true;
     const int carrier = m.cards.carrierOf(card);
     return carrier >= 0 && carrier != who && !leftOf(m, carrier);
@@ -134,6 +208,12 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
     case ActionKind::Newcomer:
         return int(m.cards.newcomers.size()) < kMaxNewcomers && a.amount >= 0 && a.amount <= kCards &&
                spellingOk && a.day >= 1 && a.day <= 25;
+    case ActionKind::IdentityRecord:
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 && a.dept < kNumberChoices &&
+               m.cards.serial < 40;
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && m.cards.serial < 40;
     default:
         return false;
     }
@@ -177,6 +257,34 @@ void peopleApply(OrderModel& m, const Action& a)
         hold(c, who, a.amount, saved, heldBefore ? saved : day);
         return;
     }
+    case ActionKind::IdentityRecord: {
+        const int serial = ++c.serial;
+        m.refusedLast = numberRefused(c, a.dept) || c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        if (m.refusedLast)
+            return;
+        c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Employed;
+        c.idRecord[size_t(a.amount)] = serial;
+        c.records.push_back(serial);
+        if (NumberChoice(a.dept) == NumberChoice::CardWithBlanks)
+            c.cardNumber = kRecord + serial;
+        return;
+    }
+    case ActionKind::IdentityHire:
+        m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        if (!m.refusedLast) {
+            c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Staged;
+            c.idRecord[size_t(a.amount)] = -1;
+        }
+        return;
+    case ActionKind::IdentityAtOnce:
+        // Two records, P(n) and P(n+1): one of them holds the number, whichever came first.
+        c.serial += 2;
+        m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        if (!m.refusedLast) {
+            c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Employed;
+            c.idRecord[size_t(a.amount)] = -1;
+        }
+        return;
     default:
         return;
     }
@@ -193,6 +301,12 @@ const char* peopleKindName(ActionKind k)
         return "new record";
     case ActionKind::CardDuringRecordSave:
         return "card issued during a record save";
+    case ActionKind::IdentityRecord:
+        return "new record of an identity";
+    case ActionKind::IdentityHire:
+        return "hire staged";
+    case ActionKind::IdentityAtOnce:
+        return "two clerks save one identity at once";
     default:
         return "?";
     }
@@ -215,6 +329,16 @@ void showPeopleAction(const Action& a, std::ostream& os)
         os << " from July " << a.day;
         if (a.amount < kCards)
             os << " with card " << text(cardCode(a.amount)) << spellings[a.holding];
+        break;
+    case ActionKind::IdentityRecord: {
+        static const char* const numbers[] = {"a fresh number", "E01 full-width", "KA01 with blanks around",
+                                              "a number with a zero-width space"};
+        os << " ID" << a.amount + 1 << spellings[a.holding] << ", " << numbers[a.dept];
+        break;
+    }
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+        os << " ID" << a.amount + 1 << spellings[a.holding];
         break;
     default:
         break;
@@ -239,6 +363,13 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
         for (int spelling = 0; spelling < kSpellings; ++spelling)
             for (const int day : {1, 8, 15, 22})
                 offer({ActionKind::Newcomer, 0, 0, spelling, day, card});
+    for (int id = 0; id < kIdentities; ++id)
+        for (int spelling = 0; spelling < kSpellings; ++spelling) {
+            for (int number = 0; number < kNumberChoices; ++number)
+                offer({ActionKind::IdentityRecord, 0, 0, spelling, 1, id, number});
+            offer({ActionKind::IdentityHire, 0, 0, spelling, 1, id});
+            offer({ActionKind::IdentityAtOnce, 0, 0, spelling, 1, id});
+        }
 }
 
 bool peopleAwaitingMend(const OrderModel& m, const Action& a)
@@ -270,7 +401,57 @@ namespace {
 
 QString numberOf(PeopleRun& run, int who)
 {
+    if (who >= kRecord)
+        return cardCode(0); // the one record the cards meet: its 工号 is KA01's code
     return who >= kNewcomer ? newcomerNo(who - kNewcomer) : run.staffNo(who);
+}
+
+personnel::NewRecord identityRecord(const QString& number, const QString& id)
+{
+    personnel::NewRecord r;
+    r.values.insert(QStringLiteral("txtName"), QStringLiteral("同一人"));
+    r.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+    r.values.insert(QStringLiteral("optMan"), QStringLiteral("男"));
+    r.values.insert(QStringLiteral("txtRZDate"), isoDate(july(1)));
+    r.values.insert(QStringLiteral("txtID"), id);
+    r.staffNumber = number;
+    r.unplaced = true;
+    r.operatorNo = QStringLiteral("OP1");
+    return r;
+}
+
+void expectIdentity(PeopleRun& run, const QString& refusal, bool refused, const std::string& what)
+{
+    if (!run.checked(OrderInvariant::Identities))
+        return;
+    if (refused && refusal.isEmpty())
+        run.fail(what + " taken, though its person or its number is another's");
+    else if (!refused && !refusal.isEmpty())
+        run.fail(what + " refused: " + text(refusal));
+}
+
+// Two clerks save a record of one person at once, on two connections: the first types the
+// number as it is, the second in the action's spelling. One of them is taken when nobody held
+// him, neither when someone did.
+void twoAtOnce(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const int first = m.cards.serial - 1;
+    QString secondRefusal;
+    SecondUser other([&](Db& on) {
+        secondRefusal =
+            personnel::saveNewRecord(on, identityRecord(recordNo(first + 1), typedIdentity(a.amount, a.holding)))
+                .refusal;
+    });
+    const QString firstRefusal =
+        personnel::saveNewRecord(run.db, identityRecord(recordNo(first), identityNumber(a.amount))).refusal;
+    if (const QString failed = other.finish(); !failed.isEmpty()) {
+        run.fail("the second clerk's save failed: " + text(failed));
+        return;
+    }
+    const int taken = int(firstRefusal.isEmpty()) + int(secondRefusal.isEmpty());
+    if (run.checked(OrderInvariant::Identities) && taken != (m.refusedLast ? 0 : 1))
+        run.fail(std::to_string(taken) + " of the two records of one person saved at once were taken (" +
+                 text(firstRefusal) + " / " + text(secondRefusal) + ")");
 }
 
 // The person as the card window lists him, found by his staff number.
@@ -365,6 +546,27 @@ void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
         expectRefusal(run, personnel::saveNewRecord(run.db, r).refusal, m.refusedLast, "the new record");
         return;
     }
+    case ActionKind::IdentityRecord:
+        expectIdentity(run,
+                       personnel::saveNewRecord(run.db, identityRecord(typedNumber(a.dept, m.cards.serial),
+                                                                      typedIdentity(a.amount, a.holding)))
+                           .refusal,
+                       m.refusedLast, "the record");
+        return;
+    case ActionKind::IdentityHire: {
+        workflow::hiring::HireEntry e;
+        e.values.insert(QStringLiteral("txtName"), QStringLiteral("同一人"));
+        e.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+        e.values.insert(QStringLiteral("optMan"), QStringLiteral("男"));
+        e.values.insert(QStringLiteral("txtID"), typedIdentity(a.amount, a.holding));
+        e.operatorNo = QStringLiteral("OP1");
+        e.operatorDeptCode = QStringLiteral("D1");
+        expectIdentity(run, workflow::hiring::stageHire(run.db, e).refusal, m.refusedLast, "the hire");
+        return;
+    }
+    case ActionKind::IdentityAtOnce:
+        twoAtOnce(run, a, m);
+        return;
     default:
         return;
     }
@@ -372,7 +574,28 @@ void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
 
 void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
 {
+    const PeopleModel& c = m.cards;
     switch (a.kind) {
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+        if (!run.checked(OrderInvariant::Identities))
+            return;
+        for (int id = 0; id < kIdentities; ++id) {
+            static const char* const kinds[] = {"nobody", "an employee", "a staged hire"};
+            const personnel::IdentityHolder h = personnel::identityHolder(run.db, identityNumber(id));
+            const auto want = c.identities[size_t(id)];
+            if (int(h.kind) != int(want))
+                run.fail("ID" + std::to_string(id + 1) + " is held by " + kinds[int(h.kind)] + ", the saves give it to " +
+                         kinds[int(want)]);
+            else if (c.idRecord[size_t(id)] >= 0 && h.staffNumber != recordNo(c.idRecord[size_t(id)]) &&
+                     c.cardNumber != kRecord + c.idRecord[size_t(id)])
+                run.fail("ID" + std::to_string(id + 1) + " is held by " + text(h.staffNumber) + ", saved for " +
+                         text(recordNo(c.idRecord[size_t(id)])));
+        }
+        if (a.kind != ActionKind::IdentityRecord || c.cardNumber < 0)
+            return;
+        break;
     case ActionKind::CardIssue:
     case ActionKind::CardDuringRecordSave:
     case ActionKind::CardPunch:
@@ -382,7 +605,6 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     default:
         return;
     }
-    const PeopleModel& c = m.cards;
     if (c.holdings.empty() && c.punches.empty())
         return;
     std::vector<int> everyone;
@@ -390,6 +612,8 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
         everyone.push_back(p);
     for (int n = 0; n < int(c.newcomers.size()); ++n)
         everyone.push_back(kNewcomer + n);
+    if (c.cardNumber >= 0)
+        everyone.push_back(c.cardNumber);
     for (const int who : everyone) {
         const QString no = numberOf(run, who);
         if (run.checked(OrderInvariant::CardPunches) && !c.punches.empty()) {

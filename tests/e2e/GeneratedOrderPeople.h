@@ -10,6 +10,13 @@
 // The actions' fields: `amount` the card (0 KA01, 1 KA02, 2 the code E01, which is the first
 // person's 工号), `holding` the spelling the card is typed in (see kSpellings), `day` the day of
 // July the card is issued, the newcomer starts or the card punches.
+//
+// Beside them the identities: new records and staged hires with an identity number (身份证)
+// typed in any spelling (x or X last, full-width digits, a blank or a zero-width space inside),
+// and the staff number typed on the record (a fresh one, another's 工号 full-width, a card's
+// code with blanks around, one with a zero-width space inside); two clerks saving one person at
+// once on two connections. `amount` is the identity number (0 or 1), `holding` its spelling,
+// `dept` the staff number typed (see kNumberChoices).
 
 #include <QDate>
 #include <QDateTime>
@@ -37,9 +44,16 @@ inline constexpr int kSpellings = 5;
 enum class Spelling { AsIs, FullWidth, LowerCase, Blanks, ZeroWidth };
 QString cardCode(int card);
 QString typedCard(int card, int spelling);
+inline constexpr int kIdentities = 2;
+inline constexpr int kNumberChoices = 4;
+enum class NumberChoice { Fresh, AnothersFullWidth, CardWithBlanks, ZeroWidth };
+QString identityNumber(int id);
+QString typedIdentity(int id, int spelling);
 
-// Who holds a card: a person of the company (his index) or a newcomer (kNewcomer + his index).
+// Who holds a card: a person of the company (his index), a newcomer (kNewcomer + his index) or
+// a record of the identities (kRecord + its serial).
 inline constexpr int kNewcomer = 100;
+inline constexpr int kRecord = 200;
 inline constexpr int kMaxNewcomers = 3;
 inline constexpr int kCards = 3;
 
@@ -59,6 +73,15 @@ struct PeopleModel
     std::vector<std::pair<int, int>> carried;  // (who, card) the records carry now
     QDate clock{2024, 7, 1};                   // the card window issues cards in day order
     bool recordChanged = false;                // the last issue changed the card his record carries
+
+    // Who holds each identity number: nobody, a record saved, a hire staged.
+    enum class IdHolder { Nobody, Employed, Staged };
+    std::vector<IdHolder> identities{IdHolder::Nobody, IdHolder::Nobody};
+    std::vector<int> idRecord{-1, -1}; // the record holding it, when known (-1: none or one of two)
+    int serial = 0;                    // the records' staff numbers drawn, P01 on
+    std::vector<int> records;          // the serials of the records saved
+    int cardNumber = -1;               // the record whose staff number is KA01's code; -1: none
+    bool cardEverHeld(int card) const;
 
     int carrierOf(int card) const;   // -1: no record carries it
     int cardOf(int who) const;       // -1: his record carries none
