@@ -34,6 +34,8 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::CardCodeInLowerCase,
     // GeneratedOrderCases.DISABLED_APunchBeforeANewcomersFirstDayIsNotHis
     Awaiting::CardPunchBeforeTheRecordsStart,
+    // GeneratedOrderCases.DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveBookedOnAnother
+    Awaiting::LeaveOfTwoTypesOnOneDay,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -114,6 +116,7 @@ const char* kindName(ActionKind k)
     case ActionKind::IdentityRecord:
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
         return peopleKindName(k);
     }
     return "?";
@@ -161,6 +164,13 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                             return true;
         return false;
     case ActionKind::Import:
+        if (waits(Awaiting::LeaveOfTwoTypesOnOneDay))
+            for (const auto& [key, hours] : m.registered)
+                if (std::get<0>(key) == a.type)
+                    for (const auto& [other, h] : m.booked)
+                        if (std::get<0>(other) != a.type && std::get<1>(other) == std::get<1>(key) &&
+                            std::get<2>(other) == std::get<2>(key))
+                            return true;
         if (!waits(Awaiting::ImportBesideAnotherTypesEntry))
             return false;
         for (const auto& [key, hours] : m.registered) {
@@ -171,6 +181,13 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                         return true;
         }
         return false;
+    case ActionKind::Book:
+        if (waits(Awaiting::LeaveOfTwoTypesOnOneDay))
+            for (const auto& [key, hours] : m.registered)
+                if (std::get<0>(key) != a.type && std::get<1>(key) == a.person &&
+                    std::get<2>(key) == kJune.addDays(a.day - 1))
+                    return true;
+        return false;
     case ActionKind::CardIssue:
     case ActionKind::CardPunch:
     case ActionKind::Newcomer:
@@ -178,6 +195,7 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     case ActionKind::IdentityRecord:
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
         return peopleAwaitingMend(m, a);
     default:
         return false;
@@ -363,6 +381,7 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::IdentityRecord:
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
         return peopleAllowed(*this, a);
     }
     return false;
@@ -516,6 +535,7 @@ void OrderModel::apply(const Action& a)
     case ActionKind::IdentityRecord:
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
         peopleApply(*this, a);
         return;
     }
@@ -576,6 +596,7 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::IdentityRecord:
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
         showPeopleAction(a, os);
         break;
     }
@@ -1020,7 +1041,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::CardDuringRecordSave:
         case ActionKind::IdentityRecord:
         case ActionKind::IdentityHire:
-        case ActionKind::IdentityAtOnce: {
+        case ActionKind::IdentityAtOnce:
+        case ActionKind::RecruitPassed: {
             PeopleRun run = peopleRun();
             performPeople(run, a, m);
             return;

@@ -80,6 +80,7 @@ enum class ActionKind {
     IdentityRecord,       // a new record (no post) with the identity number and the staff number typed
     IdentityHire,         // a hire staged with the identity number typed
     IdentityAtOnce,       // two clerks save two new records of one identity number at once, in two spellings
+    RecruitPassed,        // a recruit registered with the identity number and staff number typed, given a post, passed
 };
 
 struct Action
@@ -126,6 +127,9 @@ enum class Awaiting {
     // A punch of a card typed on a new record, dated before the record's first day (the card's
     // holding without a first day is read as held on every day before it too).
     CardPunchBeforeTheRecordsStart,
+    // A type's register imported, or leave booked, for a person on a day on which 事假 is booked
+    // or registered for him on another type (the import books nothing of his entry there).
+    LeaveOfTwoTypesOnOneDay,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

@@ -269,6 +269,21 @@ TEST(GeneratedOrderCases, OnePersonHoldsAnIdentityAndANumberHoweverTheyAreTyped)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A recruit passed is the person his identity names: passed with ID1, a record of ID1 typed with
+// a small x is refused, and so is a second recruit of ID1 typed full-width at his review; a
+// recruit whose staff number is E01 typed full-width is refused at the register.
+TEST(GeneratedOrderCases, ARecruitPassedHoldsHisIdentityHoweverItIsTypedAgain)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::RecruitPassed, 0, 0, 0, 1, 0, 0},
+                                         {K::IdentityRecord, 0, 0, 2, 1, 0, 0},
+                                         {K::RecruitPassed, 0, 0, 1, 1, 0, 0},
+                                         {K::RecruitPassed, 0, 0, 0, 1, 1, 1},
+                                         {K::IdentityHire, 0, 0, 3, 1, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 // Waits for card codes to compare without regard to case. E01 is given "ka01" typed in lower
 // case; the terminal's punch of KA01 is not his, and his record shows "ka01".
 TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)
@@ -286,6 +301,24 @@ TEST(GeneratedOrderCases, DISABLED_APunchBeforeANewcomersFirstDayIsNotHis)
     OrderCompany c;
     c.people = {{0}};
     const std::vector<Action> actions = {{K::Newcomer, 0, 0, 0, 8, 0}, {K::CardPunch, 0, 0, 0, 5, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a register entry to be booked on its own type's sheet whatever was booked for the
+// person that day on another type's (or for the model to learn that the two are one leave).
+// E03 on a D1 post (K1) and a D2 post (K2): 4 hours of 事假 registered for K2 on 25 June, 4
+// hours booked on K1's sheet that day, then K2's register imported: K2's line counts none.
+TEST(GeneratedOrderCases, DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveBookedOnAnother)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}, {1, 1}, {1, 0}};
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Register, 1, 2, 0, 25},
+                                         {K::Match, 0},
+                                         {K::Book, 0, 2, 0, 25},
+                                         {K::Make, 1},
+                                         {K::Import, 1}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 

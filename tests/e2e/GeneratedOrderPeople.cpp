@@ -9,7 +9,9 @@
 #include "core/RowCheck.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/StaffNumber.h"
+#include "organisation/PostRules.h"
 #include "workflow/hiring/HireRules.h"
+#include "workflow/recruitment/RecruitRules.h"
 
 #include "DbFixture.h"
 
@@ -214,6 +216,13 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
         return a.amount >= 0 && a.amount < kIdentities && spellingOk && m.cards.serial < 40;
+    case ActionKind::RecruitPassed:
+        // On a post of a category no attendance type covers, in a month nobody is paid: a recruit
+        // passed stands on no sheet and in no pay type's member list.
+        return !m.company.paid && a.amount >= 0 && a.amount < kIdentities && spellingOk &&
+               (NumberChoice(a.dept) == NumberChoice::Fresh || NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
+                NumberChoice(a.dept) == NumberChoice::ZeroWidth) &&
+               m.cards.serial < 40;
     default:
         return false;
     }
@@ -257,6 +266,7 @@ void peopleApply(OrderModel& m, const Action& a)
         hold(c, who, a.amount, saved, heldBefore ? saved : day);
         return;
     }
+    case ActionKind::RecruitPassed:
     case ActionKind::IdentityRecord: {
         const int serial = ++c.serial;
         m.refusedLast = numberRefused(c, a.dept) || c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
@@ -307,6 +317,8 @@ const char* peopleKindName(ActionKind k)
         return "hire staged";
     case ActionKind::IdentityAtOnce:
         return "two clerks save one identity at once";
+    case ActionKind::RecruitPassed:
+        return "recruit passed";
     default:
         return "?";
     }
@@ -330,6 +342,7 @@ void showPeopleAction(const Action& a, std::ostream& os)
         if (a.amount < kCards)
             os << " with card " << text(cardCode(a.amount)) << spellings[a.holding];
         break;
+    case ActionKind::RecruitPassed:
     case ActionKind::IdentityRecord: {
         static const char* const numbers[] = {"a fresh number", "E01 full-width", "KA01 with blanks around",
                                               "a number with a zero-width space"};
@@ -368,6 +381,9 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
             for (int number = 0; number < kNumberChoices; ++number)
                 offer({ActionKind::IdentityRecord, 0, 0, spelling, 1, id, number});
             offer({ActionKind::IdentityHire, 0, 0, spelling, 1, id});
+            for (const NumberChoice number :
+                 {NumberChoice::Fresh, NumberChoice::AnothersFullWidth, NumberChoice::ZeroWidth})
+                offer({ActionKind::RecruitPassed, 0, 0, spelling, 1, id, int(number)});
             offer({ActionKind::IdentityAtOnce, 0, 0, spelling, 1, id});
         }
 }
@@ -517,6 +533,44 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
         run.fail("the record save refused, though nothing changed it since it was read: " + text(saved));
 }
 
+// The recruitment clerk registers the recruit, gives him a post of category 09 and passes him
+// with a card of digits: his number is refused at the register as a record's is, his identity
+// at the review.
+void recruitPassed(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const QString typed = typedNumber(a.dept, m.cards.serial);
+    const workflow::RecruitRecord recruit = {{QStringLiteral("工号"), typed},
+                                             {QStringLiteral("姓名"), QStringLiteral("同一人")},
+                                             {QStringLiteral("性别"), QStringLiteral("男")},
+                                             {QStringLiteral("员工类别"), QStringLiteral("正式工")},
+                                             {QStringLiteral("身份证号码"), typedIdentity(a.amount, a.holding)}};
+    const bool numberRefused = NumberChoice(a.dept) != NumberChoice::Fresh;
+    const QString registered = workflow::saveNewRecruit(run.db, recruit, QStringLiteral("OP1"));
+    expectIdentity(run, registered, numberRefused, "the recruit's number");
+    if (!registered.isEmpty() || numberRefused)
+        return;
+    organisation::posts::PostInput in;
+    in.categoryCode = QStringLiteral("09");
+    in.name = QStringLiteral("招聘岗位") + typed;
+    in.setupDate = QDate(2020, 1, 1);
+    const organisation::posts::PostsAdded post =
+        organisation::posts::addPosts(QStringLiteral("D1"), in, 1, false, QStringLiteral("OP1"), run.db);
+    if (!post.refusal.isEmpty() || post.codes.isEmpty()) {
+        run.fail("the recruit's post refused: " + text(post.refusal));
+        return;
+    }
+    if (const QString r = workflow::addTargetPost(run.db, {typed, post.codes.front(), true, july(1), {}, {}},
+                                                  QStringLiteral("OP1"));
+        !r.isEmpty()) {
+        run.fail("the recruit's target post refused: " + text(r));
+        return;
+    }
+    expectIdentity(run,
+                   workflow::recordReview(run.db, typed, true, QStringLiteral("9%1").arg(m.cards.serial, 5, 10, QLatin1Char('0')),
+                                          QStringLiteral("OP1")),
+                   m.refusedLast, "the recruit's review");
+}
+
 } // namespace
 
 void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
@@ -567,6 +621,9 @@ void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::IdentityAtOnce:
         twoAtOnce(run, a, m);
         return;
+    case ActionKind::RecruitPassed:
+        recruitPassed(run, a, m);
+        return;
     default:
         return;
     }
@@ -579,6 +636,7 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::IdentityRecord:
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
         if (!run.checked(OrderInvariant::Identities))
             return;
         for (int id = 0; id < kIdentities; ++id) {
