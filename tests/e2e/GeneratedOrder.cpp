@@ -36,6 +36,8 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::CardPunchBeforeTheRecordsStart,
     // GeneratedOrderCases.DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveBookedOnAnother
     Awaiting::LeaveOfTwoTypesOnOneDay,
+    // GeneratedOrderCases.DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLeftTheApprovedSheet
+    Awaiting::SecondMoveAfterATypeChange,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -143,6 +145,12 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
     case ActionKind::Move:
+        if (waits(Awaiting::SecondMoveAfterATypeChange) &&
+            a.holding < int(m.people[size_t(a.person)].holdings.size()) &&
+            m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0 &&
+            m.typeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].dept) !=
+                m.typeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].deptNow))
+            return true;
         if (waits(Awaiting::MoveOfAKeptCorrectionToAnotherPayType) &&
             m.corrected.count({a.person, a.holding}) &&
             a.holding < int(m.people[size_t(a.person)].holdings.size()) &&

@@ -130,6 +130,10 @@ enum class Awaiting {
     // A type's register imported, or leave booked, for a person on a day on which 事假 is booked
     // or registered for him on another type (the import books nothing of his entry there).
     LeaveOfTwoTypesOnOneDay,
+    // A second post move in June of a holding whose first move took it to another attendance type
+    // (the model takes the period of the type it moved to, while the holding still attends its
+    // old type this month: a move the system makes, the model refuses).
+    SecondMoveAfterATypeChange,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

@@ -322,4 +322,22 @@ TEST(GeneratedOrderCases, DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveB
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Waits for the model of a second move in a month to take the type the holding still attends
+// (or for the system to refuse it, with the reason). E01's D1 post (K1) moves to D2 (K2) on 10
+// June staying on K1 this month, June on K1 approved, then back to a D1 post on 22 June: the
+// system makes the move, the model refuses it for a day of the approved K1 sheet.
+TEST(GeneratedOrderCases, DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLeftTheApprovedSheet)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}, {0}};
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 10, 1, 1, false},
+                                         {K::Move, 0, 0, 0, 22, 1, 0, true}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -300,6 +300,23 @@ void peopleApply(OrderModel& m, const Action& a)
     }
 }
 
+bool isPeopleKind(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const char* peopleKindName(ActionKind k)
 {
     switch (k) {

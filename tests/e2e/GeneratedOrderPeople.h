@@ -90,6 +90,9 @@ struct PeopleModel
     int ownerOf(int card, const QDate& day) const;
 };
 
+// Whether the kind is one of people, numbers and cards.
+bool isPeopleKind(ActionKind k);
+
 // The model side, called from OrderModel.
 bool peopleAllowed(const OrderModel& m, const Action& a);
 void peopleApply(OrderModel& m, const Action& a);
