@@ -6,7 +6,8 @@
 // raised by two clerks from one read and corrected on the June row, posts moved and departed
 // memberships stopped once the month is approved, the pay sheets built, approved and taxed in any
 // order of the pay types - each action through the rules its window calls, committed as the window
-// commits it. After every action what the users' readers return is compared with a model of what
+// commits it. Beside the month, the people: cards issued, handed on and punched with, new
+// records, staged hires and recruits of one identity typed in any spelling (GeneratedOrderPeople.h). After every action what the users' readers return is compared with a model of what
 // the actions should have done (OrderModel), never with another reader of the system.
 //
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
