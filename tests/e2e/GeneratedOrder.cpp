@@ -119,6 +119,7 @@ const char* kindName(ActionKind k)
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
         return peopleKindName(k);
     }
     return "?";
@@ -204,6 +205,7 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
         return peopleAwaitingMend(m, a);
     default:
         return false;
@@ -390,6 +392,7 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
         return peopleAllowed(*this, a);
     }
     return false;
@@ -544,6 +547,7 @@ void OrderModel::apply(const Action& a)
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
         peopleApply(*this, a);
         return;
     }
@@ -605,6 +609,7 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
         showPeopleAction(a, os);
         break;
     }
@@ -1050,7 +1055,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::IdentityRecord:
         case ActionKind::IdentityHire:
         case ActionKind::IdentityAtOnce:
-        case ActionKind::RecruitPassed: {
+        case ActionKind::RecruitPassed:
+        case ActionKind::HireAgreed: {
             PeopleRun run = peopleRun();
             performPeople(run, a, m);
             return;
@@ -1070,7 +1076,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 [this](int p) { return staffNo(p); },
                 [this](const std::string& s) { failAfter(s); },
                 [this](OrderInvariant i) { return checkedHere(i); },
-                [this](const std::vector<std::pair<QString, QDateTime>>& punches) { upload(punches); }};
+                [this](const std::vector<std::pair<QString, QDateTime>>& punches) { upload(punches); },
+                approverPost_};
     }
 
     // ---- what must hold after every action

@@ -82,6 +82,7 @@ enum class ActionKind {
     IdentityHire,         // a hire staged with the identity number typed
     IdentityAtOnce,       // two clerks save two new records of one identity number at once, in two spellings
     RecruitPassed,        // a recruit registered with the identity number and staff number typed, given a post, passed
+    HireAgreed,           // a hire staged with the identity number, submitted, agreed at the desk with the staff number typed
 };
 
 struct Action

@@ -284,6 +284,21 @@ TEST(GeneratedOrderCases, ARecruitPassedHoldsHisIdentityHoweverItIsTypedAgain)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A hire staged, submitted and agreed at the personnel desk with the staff number typed there:
+// E01 typed full-width is refused and the hire stays staged, holding his identity; a second hire
+// of ID2 agreed with a fresh number is an employee, and a record of ID2 typed with a small x is
+// refused.
+TEST(GeneratedOrderCases, AHireAgreedAtTheDeskTakesOnlyANumberNobodyHolds)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::HireAgreed, 0, 0, 0, 1, 0, 1},
+                                         {K::IdentityRecord, 0, 0, 4, 1, 0, 0},
+                                         {K::HireAgreed, 0, 0, 1, 1, 1, 0},
+                                         {K::IdentityRecord, 0, 0, 2, 1, 1, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 // Waits for card codes to compare without regard to case. E01 is given "ka01" typed in lower
 // case; the terminal's punch of KA01 is not his, and his record shows "ka01".
 TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)

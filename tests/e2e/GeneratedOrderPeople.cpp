@@ -10,7 +10,11 @@
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/StaffNumber.h"
 #include "organisation/PostRules.h"
+#include "approval/ApprovalStepChain.h"
+#include "workflow/approval_paths/ApprovalPathRules.h"
+#include "workflow/approval_paths/PersonnelPathRules.h"
 #include "workflow/hiring/HireRules.h"
+#include "workflow/personnel_desk/DeskRules.h"
 #include "workflow/recruitment/RecruitRules.h"
 
 #include "DbFixture.h"
@@ -216,6 +220,9 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
         return a.amount >= 0 && a.amount < kIdentities && spellingOk && m.cards.serial < 40;
+    case ActionKind::HireAgreed:
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 && a.dept < kNumberChoices &&
+               m.cards.serial < 40;
     case ActionKind::RecruitPassed:
         // On a post of a category no attendance type covers, in a month nobody is paid: a recruit
         // passed stands on no sheet and in no pay type's member list.
@@ -279,6 +286,21 @@ void peopleApply(OrderModel& m, const Action& a)
             c.cardNumber = kRecord + serial;
         return;
     }
+    case ActionKind::HireAgreed: {
+        // Staged while nobody holds the person; agreed with the number typed at the desk unless
+        // the number is another's, else left staged.
+        const int serial = ++c.serial;
+        m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        if (m.refusedLast)
+            return;
+        c.numberRefused = numberRefused(c, a.dept);
+        c.identities[size_t(a.amount)] =
+            c.numberRefused ? PeopleModel::IdHolder::Staged : PeopleModel::IdHolder::Employed;
+        c.idRecord[size_t(a.amount)] = c.numberRefused ? -1 : serial;
+        if (!c.numberRefused && NumberChoice(a.dept) == NumberChoice::CardWithBlanks)
+            c.cardNumber = kRecord + serial;
+        return;
+    }
     case ActionKind::IdentityHire:
         m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
         if (!m.refusedLast) {
@@ -311,6 +333,7 @@ bool isPeopleKind(ActionKind k)
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
         return true;
     default:
         return false;
@@ -336,6 +359,8 @@ const char* peopleKindName(ActionKind k)
         return "two clerks save one identity at once";
     case ActionKind::RecruitPassed:
         return "recruit passed";
+    case ActionKind::HireAgreed:
+        return "hire agreed";
     default:
         return "?";
     }
@@ -360,6 +385,7 @@ void showPeopleAction(const Action& a, std::ostream& os)
             os << " with card " << text(cardCode(a.amount)) << spellings[a.holding];
         break;
     case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
     case ActionKind::IdentityRecord: {
         static const char* const numbers[] = {"a fresh number", "E01 full-width", "KA01 with blanks around",
                                               "a number with a zero-width space"};
@@ -398,6 +424,8 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
             for (int number = 0; number < kNumberChoices; ++number)
                 offer({ActionKind::IdentityRecord, 0, 0, spelling, 1, id, number});
             offer({ActionKind::IdentityHire, 0, 0, spelling, 1, id});
+            for (int number = 0; number < kNumberChoices; ++number)
+                offer({ActionKind::HireAgreed, 0, 0, spelling, 1, id, number});
             for (const NumberChoice number :
                  {NumberChoice::Fresh, NumberChoice::AnothersFullWidth, NumberChoice::ZeroWidth})
                 offer({ActionKind::RecruitPassed, 0, 0, spelling, 1, id, int(number)});
@@ -588,6 +616,54 @@ void recruitPassed(PeopleRun& run, const Action& a, const OrderModel& m)
                    m.refusedLast, "the recruit's review");
 }
 
+// The hire window stages the hire and submits it on the hires' path (set up once: one step, the
+// sheets' approver); the approver agrees at the personnel desk, typing the staff number.
+void hireAgreed(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    workflow::hiring::HireEntry e;
+    e.values.insert(QStringLiteral("txtName"), QStringLiteral("同一人"));
+    e.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+    e.values.insert(QStringLiteral("optMan"), QStringLiteral("男"));
+    e.values.insert(QStringLiteral("txtID"), typedIdentity(a.amount, a.holding));
+    e.operatorNo = QStringLiteral("OP1");
+    e.operatorDeptCode = QStringLiteral("D1");
+    const workflow::hiring::HireSaved staged = workflow::hiring::stageHire(run.db, e);
+    expectIdentity(run, staged.refusal, m.refusedLast, "the hire");
+    if (!staged.refusal.isEmpty() || m.refusedLast)
+        return;
+    const QVariant noPost = workflow::kNoPostPath.code;
+    if (!approval::pathHasSteps(run.db, workflow::kHiringSteps, noPost))
+        if (const approval::ChainWrite w = approval::appendChainStep(run.db, workflow::kHiringSteps, noPost,
+                                                                     QStringLiteral("D1"), run.approverPost,
+                                                                     QDate(2024, 1, 1));
+            !w.refusal.isEmpty()) {
+            run.fail("the hires' path refused: " + text(w.refusal));
+            return;
+        }
+    const approval::Operator clerk{QStringLiteral("OP1"), QStringLiteral("D1"), QStringLiteral("一车间"), {}};
+    const QDateTime now(QDate(2024, 7, 28), QTime(9, 0));
+    if (const approval::EngineResult r = workflow::hiring::submitHire(run.db, clerk, staged.id, now); !r.done()) {
+        run.fail("the hire's submission refused: " + text(r.message));
+        return;
+    }
+    namespace desk = workflow::desk;
+    qint64 step = 0;
+    for (const desk::InboxEntry& i :
+         desk::loadDeskInbox(run.db, desk::RequestKind::Hire, QStringLiteral("D1"), run.approverPost, false))
+        if (i.requestId == staged.id)
+            step = i.stepId;
+    if (step == 0) {
+        run.fail("the hire is not in the approver's inbox");
+        return;
+    }
+    const approval::Operator approver{QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"),
+                                      run.approverPost};
+    const desk::AgreeResult agreed = desk::agreeRequest(
+        run.db, approver, {desk::RequestKind::Hire, step, staged.id, QStringLiteral("同意")},
+        desk::StaffNumberChoice{typedNumber(a.dept, m.cards.serial), false, 0}, false, now);
+    expectIdentity(run, agreed.refusal, m.cards.numberRefused, "the hire's number");
+}
+
 } // namespace
 
 void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
@@ -641,6 +717,9 @@ void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::RecruitPassed:
         recruitPassed(run, a, m);
         return;
+    case ActionKind::HireAgreed:
+        hireAgreed(run, a, m);
+        return;
     default:
         return;
     }
@@ -654,6 +733,7 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
         if (!run.checked(OrderInvariant::Identities))
             return;
         for (int id = 0; id < kIdentities; ++id) {

@@ -81,6 +81,7 @@ struct PeopleModel
     int serial = 0;                    // the records' staff numbers drawn, P01 on
     std::vector<int> records;          // the serials of the records saved
     int cardNumber = -1;               // the record whose staff number is KA01's code; -1: none
+    bool numberRefused = false;        // the last hire agreed was refused its number
     bool cardEverHeld(int card) const;
 
     int carrierOf(int card) const;   // -1: no record carries it
@@ -112,6 +113,7 @@ struct PeopleRun
     std::function<void(const std::string&)> fail;    // a failure found after the action
     std::function<bool(OrderInvariant)> checked;     // whether the invariant is checked here
     std::function<void(const std::vector<std::pair<QString, QDateTime>>&)> upload; // the terminal's punches
+    QString approverPost; // the post of the approver of the sheets, who approves the hires too
 };
 void performPeople(PeopleRun& run, const Action& a, const OrderModel& after);
 void checkPeople(PeopleRun& run, const Action& a, const OrderModel& after);
