@@ -38,6 +38,8 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::LeaveOfTwoTypesOnOneDay,
     // GeneratedOrderCases.DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLeftTheApprovedSheet
     Awaiting::SecondMoveAfterATypeChange,
+    // GeneratedOrderCases.DISABLED_APunchUnderAFormalNumberIsItsHolders
+    Awaiting::PunchUnderAFormalNumber,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -120,6 +122,7 @@ const char* kindName(ActionKind k)
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
         return peopleKindName(k);
     }
     return "?";
@@ -206,6 +209,7 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
         return peopleAwaitingMend(m, a);
     default:
         return false;
@@ -393,6 +397,7 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
         return peopleAllowed(*this, a);
     }
     return false;
@@ -548,6 +553,7 @@ void OrderModel::apply(const Action& a)
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
         peopleApply(*this, a);
         return;
     }
@@ -610,6 +616,7 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
         showPeopleAction(a, os);
         break;
     }
@@ -1056,7 +1063,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::IdentityHire:
         case ActionKind::IdentityAtOnce:
         case ActionKind::RecruitPassed:
-        case ActionKind::HireAgreed: {
+        case ActionKind::HireAgreed:
+        case ActionKind::FormalNumber: {
             PeopleRun run = peopleRun();
             performPeople(run, a, m);
             return;

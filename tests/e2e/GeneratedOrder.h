@@ -83,6 +83,7 @@ enum class ActionKind {
     IdentityAtOnce,       // two clerks save two new records of one identity number at once, in two spellings
     RecruitPassed,        // a recruit registered with the identity number and staff number typed, given a post, passed
     HireAgreed,           // a hire staged with the identity number, submitted, agreed at the desk with the staff number typed
+    FormalNumber,         // a hire's confirmation submitted and agreed at the desk, his 正式工号 typed
 };
 
 struct Action
@@ -136,6 +137,9 @@ enum class Awaiting {
     // (the model takes the period of the type it moved to, while the holding still attends its
     // old type this month: a move the system makes, the model refuses).
     SecondMoveAfterATypeChange,
+    // A punch of a code that is someone's 正式工号 (the punch readers take a code that is no card
+    // for a 工号, and the punch is nobody's).
+    PunchUnderAFormalNumber,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

@@ -299,6 +299,32 @@ TEST(GeneratedOrderCases, AHireAgreedAtTheDeskTakesOnlyANumberNobodyHolds)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A 正式工号 given at the personnel desk to a hire agreed there is compared as every number is:
+// E01 typed full-width is refused; KA01 with blanks around is taken while no card KA01 was held,
+// then the card KA01 is refused to E01.
+TEST(GeneratedOrderCases, AFormalNumberGivenAtTheDeskIsRefusedWhenItIsAnothersNumberOrCard)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::HireAgreed, 0, 0, 0, 1, 0, 0},
+                                         {K::FormalNumber, 0, 0, 0, 1, 0, 1},
+                                         {K::FormalNumber, 0, 0, 0, 1, 0, 2},
+                                         {K::CardIssue, 0, 0, 0, 2, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the punch readers to take a code that is someone's 正式工号 for his (the numbers'
+// owner keeps numbers and cards one space of codes). P01, hired at the desk, is given KA01 as
+// his 正式工号; the terminal's punch of KA01 on 4 July is read as nobody's.
+TEST(GeneratedOrderCases, DISABLED_APunchUnderAFormalNumberIsItsHolders)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {
+        {K::HireAgreed, 0, 0, 0, 1, 0, 0}, {K::FormalNumber, 0, 0, 0, 1, 0, 2}, {K::CardPunch, 0, 0, 0, 4, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 // Waits for card codes to compare without regard to case. E01 is given "ka01" typed in lower
 // case; the terminal's punch of KA01 is not his, and his record shows "ka01".
 TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)

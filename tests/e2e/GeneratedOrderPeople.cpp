@@ -8,6 +8,7 @@
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 #include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/requests/PersonnelRequests.h"
 #include "personnel/settings/StaffNumber.h"
 #include "organisation/PostRules.h"
 #include "approval/ApprovalStepChain.h"
@@ -84,6 +85,14 @@ QString typedIdentity(int id, int spelling)
         return number.left(6) + QChar(0x200B) + number.mid(6);
     }
     return number;
+}
+
+QString PeopleModel::formalOf(int who) const
+{
+    for (const auto& [w, number] : formal)
+        if (w == who)
+            return number;
+    return {};
 }
 
 bool PeopleModel::cardEverHeld(int card) const
@@ -220,6 +229,11 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
         return a.amount >= 0 && a.amount < kIdentities && spellingOk && m.cards.serial < 40;
+    case ActionKind::FormalNumber:
+        // Once for each hire agreed (`person` the hire); a record typed at the form has no
+        // submitting department, so no approver could receive its confirmation.
+        return a.person >= 0 && a.person < int(m.cards.hired.size()) &&
+               m.cards.formalOf(kRecord + m.cards.hired[size_t(a.person)]).isEmpty() && a.dept >= 0 && a.dept < 3;
     case ActionKind::HireAgreed:
         return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 && a.dept < kNumberChoices &&
                m.cards.serial < 40;
@@ -286,6 +300,19 @@ void peopleApply(OrderModel& m, const Action& a)
             c.cardNumber = kRecord + serial;
         return;
     }
+    case ActionKind::FormalNumber: {
+        const int serial = ++c.serial;
+        // KA01 is refused once it was a card, or while it is someone's number.
+        m.refusedLast = NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
+                        (NumberChoice(a.dept) == NumberChoice::CardWithBlanks && (c.cardEverHeld(0) || c.cardNumber >= 0));
+        if (m.refusedLast)
+            return;
+        const int who = kRecord + c.hired[size_t(a.person)];
+        c.formal.push_back({who, NumberChoice(a.dept) == NumberChoice::Fresh ? recordNo(serial) : cardCode(0)});
+        if (NumberChoice(a.dept) == NumberChoice::CardWithBlanks)
+            c.cardNumber = who;
+        return;
+    }
     case ActionKind::HireAgreed: {
         // Staged while nobody holds the person; agreed with the number typed at the desk unless
         // the number is another's, else left staged.
@@ -299,6 +326,8 @@ void peopleApply(OrderModel& m, const Action& a)
         c.idRecord[size_t(a.amount)] = c.numberRefused ? -1 : serial;
         if (!c.numberRefused && NumberChoice(a.dept) == NumberChoice::CardWithBlanks)
             c.cardNumber = kRecord + serial;
+        else if (!c.numberRefused)
+            c.hired.push_back(serial);
         return;
     }
     case ActionKind::IdentityHire:
@@ -334,6 +363,7 @@ bool isPeopleKind(ActionKind k)
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
         return true;
     default:
         return false;
@@ -361,6 +391,8 @@ const char* peopleKindName(ActionKind k)
         return "recruit passed";
     case ActionKind::HireAgreed:
         return "hire agreed";
+    case ActionKind::FormalNumber:
+        return "正式工号 given at the desk";
     default:
         return "?";
     }
@@ -379,6 +411,11 @@ void showPeopleAction(const Action& a, std::ostream& os)
     case ActionKind::CardPunch:
         os << " " << text(cardCode(a.amount)) << " July " << a.day;
         break;
+    case ActionKind::FormalNumber: {
+        static const char* const numbers[] = {"a fresh number", "E01 full-width", "KA01 with blanks around"};
+        os << " to hire " << a.person + 1 << ", " << numbers[a.dept];
+        break;
+    }
     case ActionKind::Newcomer:
         os << " from July " << a.day;
         if (a.amount < kCards)
@@ -419,6 +456,9 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
         for (int spelling = 0; spelling < kSpellings; ++spelling)
             for (const int day : {1, 8, 15, 22})
                 offer({ActionKind::Newcomer, 0, 0, spelling, day, card});
+    for (int h = 0; h < int(m.cards.hired.size()); ++h)
+        for (int number = 0; number < 3; ++number)
+            offer({ActionKind::FormalNumber, 0, h, 0, 1, 0, number});
     for (int id = 0; id < kIdentities; ++id)
         for (int spelling = 0; spelling < kSpellings; ++spelling) {
             for (int number = 0; number < kNumberChoices; ++number)
@@ -439,9 +479,18 @@ bool peopleAwaitingMend(const OrderModel& m, const Action& a)
     if (Spelling(a.holding) == Spelling::LowerCase && a.kind != ActionKind::CardPunch &&
         waits(Awaiting::CardCodeInLowerCase))
         return true;
+    const PeopleModel& c = m.cards;
+    if (waits(Awaiting::PunchUnderAFormalNumber)) {
+        const bool formalCard = std::any_of(c.formal.begin(), c.formal.end(),
+                                            [](const auto& f) { return f.second == cardCode(0); });
+        const bool punched = std::any_of(c.punches.begin(), c.punches.end(),
+                                         [](const auto& p) { return p.first == 0; });
+        if ((a.kind == ActionKind::CardPunch && a.amount == 0 && formalCard) ||
+            (a.kind == ActionKind::FormalNumber && NumberChoice(a.dept) == NumberChoice::CardWithBlanks && punched))
+            return true;
+    }
     if (!waits(Awaiting::CardPunchBeforeTheRecordsStart))
         return false;
-    const PeopleModel& c = m.cards;
     // A punch and a holding from a newcomer's first day later than the punch, in either order.
     if (a.kind == ActionKind::CardPunch)
         for (int n = 0; n < int(c.newcomers.size()); ++n)
@@ -460,10 +509,11 @@ bool peopleAwaitingMend(const OrderModel& m, const Action& a)
 
 namespace {
 
-QString numberOf(PeopleRun& run, int who)
+QString numberOf(PeopleRun& run, const PeopleModel& c, int who)
 {
+    // The one record the cards meet: its 工号 is KA01's code, or its 正式工号 is.
     if (who >= kRecord)
-        return cardCode(0); // the one record the cards meet: its 工号 is KA01's code
+        return c.formalOf(who).isEmpty() ? cardCode(0) : recordNo(who - kRecord);
     return who >= kNewcomer ? newcomerNo(who - kNewcomer) : run.staffNo(who);
 }
 
@@ -515,12 +565,13 @@ void twoAtOnce(PeopleRun& run, const Action& a, const OrderModel& m)
                  text(firstRefusal) + " / " + text(secondRefusal) + ")");
 }
 
-// The person as the card window lists him, found by his staff number.
-std::optional<attendance::CardEmployee> listed(Db& db, const QString& staffNo)
+// The person as the card window lists him, found by his staff number: under his 正式工号 once
+// he has one.
+std::optional<attendance::CardEmployee> listed(Db& db, const QString& staffNo, const QString& formal = {})
 {
     for (const attendance::CardEmployee& e :
          attendance::searchCardEmployees(db, attendance::CardSearchField::StaffNo, staffNo))
-        if (e.staffNo == staffNo)
+        if (e.staffNo == (formal.isEmpty() ? staffNo : formal))
             return e;
     return std::nullopt;
 }
@@ -537,9 +588,9 @@ void expectRefusal(PeopleRun& run, const QString& refusal, bool refused, const s
 }
 
 // The card window issues the card to the person, on `on`; the refusal.
-QString issue(PeopleRun& run, Db& on, const Action& a)
+QString issue(PeopleRun& run, Db& on, const Action& a, const OrderModel& m)
 {
-    const std::optional<attendance::CardEmployee> e = listed(on, run.staffNo(a.person));
+    const std::optional<attendance::CardEmployee> e = listed(on, run.staffNo(a.person), m.cards.formalOf(a.person));
     if (!e) {
         run.fail("the card window does not list " + text(run.staffNo(a.person)));
         return QStringLiteral("-");
@@ -549,7 +600,8 @@ QString issue(PeopleRun& run, Db& on, const Action& a)
 
 void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m)
 {
-    const std::optional<attendance::CardEmployee> e = listed(run.db, run.staffNo(a.person));
+    const std::optional<attendance::CardEmployee> e =
+        listed(run.db, run.staffNo(a.person), m.cards.formalOf(a.person));
     if (!e) {
         run.fail("the card window does not list " + text(run.staffNo(a.person)));
         return;
@@ -560,7 +612,7 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
         run.fail("the record of " + text(run.staffNo(a.person)) + " cannot be opened");
         return;
     }
-    expectRefusal(run, issue(run, run.second(), a), m.refusedLast, "the second clerk's card");
+    expectRefusal(run, issue(run, run.second(), a, m), m.refusedLast, "the second clerk's card");
     // Then the first saves the name he typed, from what he read.
     personnel::RecordChange change;
     change.id = e->id;
@@ -664,13 +716,69 @@ void hireAgreed(PeopleRun& run, const Action& a, const OrderModel& m)
     expectIdentity(run, agreed.refusal, m.cards.numberRefused, "the hire's number");
 }
 
+// The person's confirmation submitted on the path of his post's category (set up once: one
+// step, the sheets' approver), with formal numbers given at the end; the approver agrees at the
+// personnel desk, typing the 正式工号.
+void formalNumber(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const QString staffNo = recordNo(m.cards.hired[size_t(a.person)]);
+    const personnel::NumberHolder employee = personnel::numberHolder(run.db, staffNo);
+    if (employee.kind != personnel::NumberHolder::Kind::Employee) {
+        run.fail("the hire agreed as " + text(staffNo) + " is no employee");
+        return;
+    }
+    const QVariant category = workflow::kNoPostPath.code;
+    if (!approval::pathHasSteps(run.db, workflow::kProbationSteps, category)) {
+        if (const approval::ChainWrite w = approval::appendChainStep(run.db, workflow::kProbationSteps, category,
+                                                                     QStringLiteral("D1"), run.approverPost,
+                                                                     QDate(2024, 1, 1));
+            !w.refusal.isEmpty()) {
+            run.fail("the confirmations' path refused: " + text(w.refusal));
+            return;
+        }
+        workflow::writeNumberSwitch(run.db, true);
+    }
+    // A confirmation the approver was refused a number for is still in his inbox: he types
+    // another there; else the clerk submits it first.
+    namespace desk = workflow::desk;
+    const auto openStep = [&] {
+        for (const desk::InboxEntry& i : desk::loadDeskInbox(run.db, desk::RequestKind::Confirmation,
+                                                             QStringLiteral("D1"), run.approverPost, false))
+            if (i.requestId == employee.id)
+                return i.stepId;
+        return qint64(0);
+    };
+    const QDateTime now(QDate(2024, 7, 28), QTime(9, 0));
+    qint64 step = openStep();
+    if (step == 0) {
+        const approval::Operator clerk{QStringLiteral("OP1"), QStringLiteral("D1"), QStringLiteral("一车间"), {}};
+        const personnel::ConfirmationResult submitted = personnel::submitConfirmations(
+            run.db, clerk, {{employee.id}, QStringLiteral("良好"), QStringLiteral("2024-07-01")}, now);
+        if (!submitted.refusal.isEmpty()) {
+            run.fail("the confirmation's submission refused: " + text(submitted.refusal));
+            return;
+        }
+        step = openStep();
+    }
+    if (step == 0) {
+        run.fail("the confirmation is not in the approver's inbox");
+        return;
+    }
+    const approval::Operator approver{QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"),
+                                      run.approverPost};
+    const desk::AgreeResult agreed = desk::agreeRequest(
+        run.db, approver, {desk::RequestKind::Confirmation, step, employee.id, QStringLiteral("同意")},
+        desk::StaffNumberChoice{typedNumber(a.dept, m.cards.serial), false, 0}, true, now);
+    expectIdentity(run, agreed.refusal, m.refusedLast, "the 正式工号");
+}
+
 } // namespace
 
 void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
 {
     switch (a.kind) {
     case ActionKind::CardIssue:
-        expectRefusal(run, issue(run, run.db, a), m.refusedLast, "the card");
+        expectRefusal(run, issue(run, run.db, a, m), m.refusedLast, "the card");
         return;
     case ActionKind::CardDuringRecordSave:
         recordSavedDuringIssue(run, a, m);
@@ -720,6 +828,9 @@ void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::HireAgreed:
         hireAgreed(run, a, m);
         return;
+    case ActionKind::FormalNumber:
+        formalNumber(run, a, m);
+        return;
     default:
         return;
     }
@@ -734,6 +845,7 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::IdentityAtOnce:
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
         if (!run.checked(OrderInvariant::Identities))
             return;
         for (int id = 0; id < kIdentities; ++id) {
@@ -770,7 +882,7 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     if (c.cardNumber >= 0)
         everyone.push_back(c.cardNumber);
     for (const int who : everyone) {
-        const QString no = numberOf(run, who);
+        const QString no = numberOf(run, c, who);
         if (run.checked(OrderInvariant::CardPunches) && !c.punches.empty()) {
             std::vector<QDateTime> want, got;
             for (const auto& [card, at] : c.punches)
@@ -787,7 +899,7 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
         }
         // The card his record carries, as the card window shows it.
         if (run.checked(OrderInvariant::CardRefusals) && who < kNewcomer && !leftOf(m, who)) {
-            const std::optional<attendance::CardEmployee> e = listed(run.db, no);
+            const std::optional<attendance::CardEmployee> e = listed(run.db, no, c.formalOf(who));
             const int card = c.cardOf(who);
             const QString want = card < 0 ? QString() : cardCode(card);
             // Compared without case: how a card is stored is the owner's, which card it is is not.

@@ -82,6 +82,9 @@ struct PeopleModel
     std::vector<int> records;          // the serials of the records saved
     int cardNumber = -1;               // the record whose staff number is KA01's code; -1: none
     bool numberRefused = false;        // the last hire agreed was refused its number
+    std::vector<int> hired;                      // the serials of the hires agreed under them
+    std::vector<std::pair<int, QString>> formal; // (kRecord + serial, 正式工号) given at the desk
+    QString formalOf(int who) const;
     bool cardEverHeld(int card) const;
 
     int carrierOf(int card) const;   // -1: no record carries it
