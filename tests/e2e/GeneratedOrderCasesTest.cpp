@@ -381,4 +381,33 @@ TEST(GeneratedOrderCases, DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLef
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Waits for a register entry to be booked only by a sheet of the type it was typed for, also
+// once that type's membership no longer holds its day (found with a random seed). E02 on a D2
+// post (K2) and a D1 post (K1): 事假 registered for K1 on 20 June, his K1 membership ended on 6
+// June, then K2's sheet made and the register imported: K2's line books the K1 entry.
+TEST(GeneratedOrderCases, DISABLED_AnEntryOfATypeWhoseMembershipEndedIsNotBookedByAnother)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}, {1, 0}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 1, 1, 20}, {K::EndMembership, 0, 1, 1, 6}, {K::Make, 1}, {K::Import, 1}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the model and the rules to agree on a membership end over a register entry a
+// rejected sheet released (found with a random seed on PostgreSQL). 事假 registered for K1 on 26
+// June, K1's sheet made, matched, submitted and rejected, then E01's K1 membership ended on 15
+// June: the rules end it, the model refuses it for the entry the sheet had taken.
+TEST(GeneratedOrderCases, DISABLED_AMembershipEndOverAnEntryARejectedSheetReleased)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 26}, {K::Make, 0},   {K::Match, 0},
+                                         {K::Submit, 0},             {K::Reject, 0}, {K::EndMembership, 0, 0, 0, 15}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
