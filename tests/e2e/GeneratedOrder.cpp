@@ -29,7 +29,18 @@ namespace qt_test::generated {
 
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
-const std::set<Awaiting> kOrdersAwaitingMends = {};
+const std::set<Awaiting> kOrdersAwaitingMends = {
+    // GeneratedOrderCases.DISABLED_ACardTypedInLowerCaseIsTheCardItNames
+    Awaiting::CardCodeInLowerCase,
+    // GeneratedOrderCases.DISABLED_APunchBeforeANewcomersFirstDayIsNotHis
+    Awaiting::CardPunchBeforeTheRecordsStart,
+    // GeneratedOrderCases.DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveBookedOnAnother
+    Awaiting::LeaveOfTwoTypesOnOneDay,
+    // GeneratedOrderCases.DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLeftTheApprovedSheet
+    Awaiting::SecondMoveAfterATypeChange,
+    // GeneratedOrderCases.DISABLED_APunchUnderAFormalNumberIsItsHolders
+    Awaiting::PunchUnderAFormalNumber,
+};
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
 
@@ -102,6 +113,17 @@ const char* kindName(ActionKind k)
         return "approve pay sheet";
     case ActionKind::PayTax:
         return "final tax";
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
+        return peopleKindName(k);
     }
     return "?";
 }
@@ -127,6 +149,12 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
     case ActionKind::Move:
+        if (waits(Awaiting::SecondMoveAfterATypeChange) &&
+            a.holding < int(m.people[size_t(a.person)].holdings.size()) &&
+            m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0 &&
+            m.typeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].dept) !=
+                m.typeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].deptNow))
+            return true;
         if (waits(Awaiting::MoveOfAKeptCorrectionToAnotherPayType) &&
             m.corrected.count({a.person, a.holding}) &&
             a.holding < int(m.people[size_t(a.person)].holdings.size()) &&
@@ -148,6 +176,13 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                             return true;
         return false;
     case ActionKind::Import:
+        if (waits(Awaiting::LeaveOfTwoTypesOnOneDay))
+            for (const auto& [key, hours] : m.registered)
+                if (std::get<0>(key) == a.type)
+                    for (const auto& [other, h] : m.booked)
+                        if (std::get<0>(other) != a.type && std::get<1>(other) == std::get<1>(key) &&
+                            std::get<2>(other) == std::get<2>(key))
+                            return true;
         if (!waits(Awaiting::ImportBesideAnotherTypesEntry))
             return false;
         for (const auto& [key, hours] : m.registered) {
@@ -158,6 +193,24 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                         return true;
         }
         return false;
+    case ActionKind::Book:
+        if (waits(Awaiting::LeaveOfTwoTypesOnOneDay))
+            for (const auto& [key, hours] : m.registered)
+                if (std::get<0>(key) != a.type && std::get<1>(key) == a.person &&
+                    std::get<2>(key) == kJune.addDays(a.day - 1))
+                    return true;
+        return false;
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
+        return peopleAwaitingMend(m, a);
     default:
         return false;
     }
@@ -335,6 +388,17 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::PayTax:
         return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved &&
                !pay[size_t(a.type)].taxed;
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
+        return peopleAllowed(*this, a);
     }
     return false;
 }
@@ -480,6 +544,18 @@ void OrderModel::apply(const Action& a)
     case ActionKind::PayTax:
         pay[size_t(a.type)].taxed = true;
         return;
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
+        peopleApply(*this, a);
+        return;
     }
 }
 
@@ -530,6 +606,18 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::DepartedStop:
         os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person))
            << (a.amount == 0 ? " with 30 June" : " with 31 July");
+        break;
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
+        showPeopleAction(a, os);
         break;
     }
 }
@@ -967,7 +1055,37 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 waiting[staff] = w;
             return;
         }
+        case ActionKind::CardIssue:
+        case ActionKind::CardPunch:
+        case ActionKind::Newcomer:
+        case ActionKind::CardDuringRecordSave:
+        case ActionKind::IdentityRecord:
+        case ActionKind::IdentityHire:
+        case ActionKind::IdentityAtOnce:
+        case ActionKind::RecruitPassed:
+        case ActionKind::HireAgreed:
+        case ActionKind::FormalNumber: {
+            PeopleRun run = peopleRun();
+            performPeople(run, a, m);
+            return;
         }
+        }
+    }
+
+    // What the actions of people and cards need of the run.
+    PeopleRun peopleRun()
+    {
+        return {db(),
+                [this]() -> Db& {
+                    if (!second.isOpen())
+                        second.open(login().MainTarget);
+                    return second;
+                },
+                [this](int p) { return staffNo(p); },
+                [this](const std::string& s) { failAfter(s); },
+                [this](OrderInvariant i) { return checkedHere(i); },
+                [this](const std::vector<std::pair<QString, QDateTime>>& punches) { upload(punches); },
+                approverPost_};
     }
 
     // ---- what must hold after every action
@@ -1226,6 +1344,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             checkApprovedDays(m);
         if (!m.pay.empty())
             checkPay(m, a);
+        PeopleRun people = peopleRun();
+        checkPeople(people, a, m);
     }
 
     std::vector<std::string> run(const Action& a, const OrderModel& after)

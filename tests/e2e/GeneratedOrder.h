@@ -6,11 +6,14 @@
 // raised by two clerks from one read and corrected on the June row, posts moved and departed
 // memberships stopped once the month is approved, the pay sheets built, approved and taxed in any
 // order of the pay types - each action through the rules its window calls, committed as the window
-// commits it. After every action what the users' readers return is compared with a model of what
+// commits it. Beside the month, the people: cards issued, handed on and punched with, new
+// records, staged hires and recruits of one identity typed in any spelling (GeneratedOrderPeople.h). After every action what the users' readers return is compared with a model of what
 // the actions should have done (OrderModel), never with another reader of the system.
 //
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
+
+#include "GeneratedOrderPeople.h"
 
 #include "core/Money.h"
 
@@ -69,6 +72,18 @@ enum class ActionKind {
     // The pay handler stops the person's memberships June's departed list of the pay type shows,
     // with the last day of June (amount 0) or of July (1).
     DepartedStop,
+
+    // People, numbers and cards (GeneratedOrderPeople.h).
+    CardIssue,            // the card window issues the card, typed in the spelling, on the July day
+    CardPunch,            // the terminal's punch of the card at noon of the July day, uploaded
+    Newcomer,             // a new record (no post) from the July day, the card typed on it (amount 3: none)
+    CardDuringRecordSave, // one clerk reads the person's record, another issues him the card, the first saves
+    IdentityRecord,       // a new record (no post) with the identity number and the staff number typed
+    IdentityHire,         // a hire staged with the identity number typed
+    IdentityAtOnce,       // two clerks save two new records of one identity number at once, in two spellings
+    RecruitPassed,        // a recruit registered with the identity number and staff number typed, given a post, passed
+    HireAgreed,           // a hire staged with the identity number, submitted, agreed at the desk with the staff number typed
+    FormalNumber,         // a hire's confirmation submitted and agreed at the desk, his 正式工号 typed
 };
 
 struct Action
@@ -110,6 +125,21 @@ enum class Awaiting {
     // A post move to another pay type of a holding whose June row has a kept correction (the
     // corrections are read per pay type, and the new type's row pays the standard).
     MoveOfAKeptCorrectionToAnotherPayType,
+    // A card code typed in lower case (taken for another card than the one it names).
+    CardCodeInLowerCase,
+    // A punch of a card typed on a new record, dated before the record's first day (the card's
+    // holding without a first day is read as held on every day before it too).
+    CardPunchBeforeTheRecordsStart,
+    // A type's register imported, or leave booked, for a person on a day on which 事假 is booked
+    // or registered for him on another type (the import books nothing of his entry there).
+    LeaveOfTwoTypesOnOneDay,
+    // A second post move in June of a holding whose first move took it to another attendance type
+    // (the model takes the period of the type it moved to, while the holding still attends its
+    // old type this month: a move the system makes, the model refuses).
+    SecondMoveAfterATypeChange,
+    // A punch of a code that is someone's 正式工号 (the punch readers take a code that is no card
+    // for a 工号, and the punch is nobody's).
+    PunchUnderAFormalNumber,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -126,6 +156,9 @@ enum class OrderInvariant {
     PayStandards, // each row pays the 基本工资 its membership was set up or raised to
     StaleSaves,   // a save from a stale read is refused and leaves the other clerk's save
     DrillDown,    // the approver's day view and item drill-down of a sheet show its own days only
+    CardPunches,  // each punch of a card is its holder's of the day, and nobody else's
+    CardRefusals, // a card another employee carries, or a number's, or unreadable, is refused; no other
+    Identities,   // one holder per identity number and per staff number however typed; a refused save changes nothing
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 
@@ -171,6 +204,7 @@ struct OrderModel
     std::vector<Pay> pay;
     std::map<std::pair<int, int>, q::Money> raised;    // (person, holding): 基本工资 from June
     std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
+    PeopleModel cards;                                 // the cards, their holders and punches
 
     explicit OrderModel(const OrderCompany& c);
 

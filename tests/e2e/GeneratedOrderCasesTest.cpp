@@ -208,4 +208,206 @@ TEST(GeneratedOrderCases, AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A card passes from a leaver to another employee: refused while its holder is employed, taken
+// once he has left; the terminal's punches before the day it changed hands are the leaver's,
+// from that day the new holder's. A code typed full-width or with blanks around is the card it
+// shows; one with a zero-width space inside, or one that is someone's 工号, is refused, and a
+// punch under that 工号 is his.
+TEST(GeneratedOrderCases, ACardHandedFromALeaverCountsEachPunchForItsHolderOfTheDay)
+{
+    OrderCompany c;
+    c.people = {{0}, {1}};
+    const std::vector<Action> actions = {{K::CardIssue, 0, 0, 1, 1, 0},
+                                         {K::CardIssue, 0, 1, 0, 2, 0},
+                                         {K::CardPunch, 0, 0, 0, 3, 0},
+                                         {K::Leave, 0, 0, 0, 20},
+                                         {K::CardIssue, 0, 1, 3, 5, 0},
+                                         {K::CardPunch, 0, 0, 0, 4, 0},
+                                         {K::CardPunch, 0, 0, 0, 6, 0},
+                                         {K::CardIssue, 0, 1, 4, 6, 1},
+                                         {K::CardIssue, 0, 1, 0, 7, 2},
+                                         {K::CardPunch, 0, 0, 0, 8, 2},
+                                         {K::Newcomer, 0, 0, 1, 8, 1},
+                                         {K::CardPunch, 0, 0, 0, 9, 1}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// One clerk opens E01's record, another issues him a card on his own connection, then the first
+// saves from what he read: refused, and the card stays his. The same card issued to him again
+// leaves his record as read, and the first clerk's save is taken.
+TEST(GeneratedOrderCases, ARecordSavedFromAReadBeforeACardIssueIsRefusedAndKeepsTheCard)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::CardDuringRecordSave, 0, 0, 0, 2, 0},
+                                         {K::CardDuringRecordSave, 0, 0, 1, 4, 0},
+                                         {K::CardPunch, 0, 0, 0, 5, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// One person however his identity number is typed: a record of ID1, then ID1 again with a small
+// x, full-width or with a zero-width space inside, on a record or a staged hire, is refused and
+// changes nothing; two clerks saving ID2 at once in two spellings make one record of him. The
+// staff number typed is compared as the card and the numbers' owners compare it: E01 typed
+// full-width and a number with a zero-width space are refused, KA01 with blanks around is taken
+// while no card KA01 was held, and then the card KA01 is refused and its punch is the record's.
+TEST(GeneratedOrderCases, OnePersonHoldsAnIdentityAndANumberHoweverTheyAreTyped)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::IdentityRecord, 0, 0, 0, 1, 0, 1},
+                                         {K::IdentityRecord, 0, 0, 0, 1, 0, 3},
+                                         {K::IdentityRecord, 0, 0, 3, 1, 0, 2},
+                                         {K::IdentityRecord, 0, 0, 2, 1, 0, 0},
+                                         {K::IdentityHire, 0, 0, 1, 1, 0},
+                                         {K::IdentityHire, 0, 0, 4, 1, 0},
+                                         {K::CardIssue, 0, 0, 0, 2, 0},
+                                         {K::CardPunch, 0, 0, 0, 3, 0},
+                                         {K::IdentityAtOnce, 0, 0, 2, 1, 1},
+                                         {K::IdentityHire, 0, 0, 1, 1, 1},
+                                         {K::IdentityRecord, 0, 0, 4, 1, 1, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A recruit passed is the person his identity names: passed with ID1, a record of ID1 typed with
+// a small x is refused, and so is a second recruit of ID1 typed full-width at his review; a
+// recruit whose staff number is E01 typed full-width is refused at the register.
+TEST(GeneratedOrderCases, ARecruitPassedHoldsHisIdentityHoweverItIsTypedAgain)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::RecruitPassed, 0, 0, 0, 1, 0, 0},
+                                         {K::IdentityRecord, 0, 0, 2, 1, 0, 0},
+                                         {K::RecruitPassed, 0, 0, 1, 1, 0, 0},
+                                         {K::RecruitPassed, 0, 0, 0, 1, 1, 1},
+                                         {K::IdentityHire, 0, 0, 3, 1, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A hire staged, submitted and agreed at the personnel desk with the staff number typed there:
+// E01 typed full-width is refused and the hire stays staged, holding his identity; a second hire
+// of ID2 agreed with a fresh number is an employee, and a record of ID2 typed with a small x is
+// refused.
+TEST(GeneratedOrderCases, AHireAgreedAtTheDeskTakesOnlyANumberNobodyHolds)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::HireAgreed, 0, 0, 0, 1, 0, 1},
+                                         {K::IdentityRecord, 0, 0, 4, 1, 0, 0},
+                                         {K::HireAgreed, 0, 0, 1, 1, 1, 0},
+                                         {K::IdentityRecord, 0, 0, 2, 1, 1, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A 正式工号 given at the personnel desk to a hire agreed there is compared as every number is:
+// E01 typed full-width is refused; KA01 with blanks around is taken while no card KA01 was held,
+// then the card KA01 is refused to E01.
+TEST(GeneratedOrderCases, AFormalNumberGivenAtTheDeskIsRefusedWhenItIsAnothersNumberOrCard)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::HireAgreed, 0, 0, 0, 1, 0, 0},
+                                         {K::FormalNumber, 0, 0, 0, 1, 0, 1},
+                                         {K::FormalNumber, 0, 0, 0, 1, 0, 2},
+                                         {K::CardIssue, 0, 0, 0, 2, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the punch readers to take a code that is someone's 正式工号 for his (the numbers'
+// owner keeps numbers and cards one space of codes). P01, hired at the desk, is given KA01 as
+// his 正式工号; the terminal's punch of KA01 on 4 July is read as nobody's.
+TEST(GeneratedOrderCases, DISABLED_APunchUnderAFormalNumberIsItsHolders)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {
+        {K::HireAgreed, 0, 0, 0, 1, 0, 0}, {K::FormalNumber, 0, 0, 0, 1, 0, 2}, {K::CardPunch, 0, 0, 0, 4, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for card codes to compare without regard to case. E01 is given "ka01" typed in lower
+// case; the terminal's punch of KA01 is not his, and his record shows "ka01".
+TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::CardIssue, 0, 0, 2, 5, 0}, {K::CardPunch, 0, 0, 0, 6, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a card typed on a new record to be held from the record's first day only. N01 starts
+// on 8 July with KA01 typed on his record; the terminal's punch of KA01 on 5 July is read as his.
+TEST(GeneratedOrderCases, DISABLED_APunchBeforeANewcomersFirstDayIsNotHis)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::Newcomer, 0, 0, 0, 8, 0}, {K::CardPunch, 0, 0, 0, 5, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a register entry to be booked on its own type's sheet whatever was booked for the
+// person that day on another type's (or for the model to learn that the two are one leave).
+// E03 on a D1 post (K1) and a D2 post (K2): 4 hours of 事假 registered for K2 on 25 June, 4
+// hours booked on K1's sheet that day, then K2's register imported: K2's line counts none.
+TEST(GeneratedOrderCases, DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveBookedOnAnother)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}, {1, 1}, {1, 0}};
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Register, 1, 2, 0, 25},
+                                         {K::Match, 0},
+                                         {K::Book, 0, 2, 0, 25},
+                                         {K::Make, 1},
+                                         {K::Import, 1}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the model of a second move in a month to take the type the holding still attends
+// (or for the system to refuse it, with the reason). E01's D1 post (K1) moves to D2 (K2) on 10
+// June staying on K1 this month, June on K1 approved, then back to a D1 post on 22 June: the
+// system makes the move, the model refuses it for a day of the approved K1 sheet.
+TEST(GeneratedOrderCases, DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLeftTheApprovedSheet)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}, {0}};
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 10, 1, 1, false},
+                                         {K::Move, 0, 0, 0, 22, 1, 0, true}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a register entry to be booked only by a sheet of the type it was typed for, also
+// once that type's membership no longer holds its day (found with a random seed). E02 on a D2
+// post (K2) and a D1 post (K1): 事假 registered for K1 on 20 June, his K1 membership ended on 6
+// June, then K2's sheet made and the register imported: K2's line books the K1 entry.
+TEST(GeneratedOrderCases, DISABLED_AnEntryOfATypeWhoseMembershipEndedIsNotBookedByAnother)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}, {1, 0}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 1, 1, 20}, {K::EndMembership, 0, 1, 1, 6}, {K::Make, 1}, {K::Import, 1}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the model and the rules to agree on a membership end over a register entry a
+// rejected sheet released (found with a random seed on PostgreSQL). 事假 registered for K1 on 26
+// June, K1's sheet made, matched, submitted and rejected, then E01's K1 membership ended on 15
+// June: the rules end it, the model refuses it for the entry the sheet had taken.
+TEST(GeneratedOrderCases, DISABLED_AMembershipEndOverAnEntryARejectedSheetReleased)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 26}, {K::Make, 0},   {K::Match, 0},
+                                         {K::Submit, 0},             {K::Reject, 0}, {K::EndMembership, 0, 0, 0, 15}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

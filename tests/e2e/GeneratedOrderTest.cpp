@@ -105,6 +105,7 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
         }
+    offerPeopleActions(m, offer);
     return out;
 }
 
@@ -116,11 +117,20 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
     {
         const std::map<ActionKind, std::vector<Action>> allowed = allowedActions(m);
         RC_PRE(!allowed.empty());
-        std::vector<ActionKind> kinds;
+        std::vector<ActionKind> kinds, people;
         for (const auto& [k, actions] : allowed)
-            for (int w = weightOf(k); w > 0; --w)
-                kinds.push_back(k);
-        const ActionKind kind = *rc::gen::elementOf(kinds);
+            if (isPeopleKind(k))
+                people.push_back(k);
+            else
+                for (int w = weightOf(k); w > 0; --w)
+                    kinds.push_back(k);
+        // People, numbers and cards are drawn together as often as one kind of weight 1, so that
+        // their many kinds do not crowd the month's own actions out.
+        if (!people.empty())
+            kinds.push_back(people.front());
+        ActionKind kind = *rc::gen::elementOf(kinds);
+        if (isPeopleKind(kind))
+            kind = *rc::gen::elementOf(people);
         action = *rc::gen::elementOf(allowed.at(kind));
     }
 

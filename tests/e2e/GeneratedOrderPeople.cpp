@@ -1,0 +1,912 @@
+#include "GeneratedOrderPeople.h"
+
+#include "GeneratedOrder.h"
+#include "GeneratedPay.h"
+
+#include "attendance/punches/PunchCardRules.h"
+#include "attendance/punches/PunchOwners.h"
+#include "core/Dates.h"
+#include "core/RowCheck.h"
+#include "personnel/record/EmployeeRecordRules.h"
+#include "personnel/requests/PersonnelRequests.h"
+#include "personnel/settings/StaffNumber.h"
+#include "organisation/PostRules.h"
+#include "approval/ApprovalStepChain.h"
+#include "workflow/approval_paths/ApprovalPathRules.h"
+#include "workflow/approval_paths/PersonnelPathRules.h"
+#include "workflow/hiring/HireRules.h"
+#include "workflow/personnel_desk/DeskRules.h"
+#include "workflow/recruitment/RecruitRules.h"
+
+#include "DbFixture.h"
+
+#include <optional>
+
+namespace qt_test::generated {
+
+using namespace q;
+
+QString cardCode(int card)
+{
+    switch (card) {
+    case 0:
+        return QStringLiteral("KA01");
+    case 1:
+        return QStringLiteral("KA02");
+    default:
+        return QStringLiteral("E01"); // the first person's 工号 (staffText(0))
+    }
+}
+
+QString typedCard(int card, int spelling)
+{
+    const QString code = cardCode(card);
+    switch (Spelling(spelling)) {
+    case Spelling::AsIs:
+        return code;
+    case Spelling::FullWidth: {
+        QString wide;
+        for (const QChar c : code)
+            wide += QChar(char16_t(c.unicode() - 0x21 + 0xFF01));
+        return wide;
+    }
+    case Spelling::LowerCase:
+        return code.toLower();
+    case Spelling::Blanks:
+        return QStringLiteral(" ") + code + QStringLiteral("\u3000");
+    case Spelling::ZeroWidth:
+        return code.left(2) + QChar(0x200B) + code.mid(2);
+    }
+    return code;
+}
+
+QString identityNumber(int id)
+{
+    return id == 0 ? QStringLiteral("11010119900101001X") : QStringLiteral("32010219851231002X");
+}
+
+QString typedIdentity(int id, int spelling)
+{
+    const QString number = identityNumber(id);
+    switch (Spelling(spelling)) {
+    case Spelling::AsIs:
+        return number;
+    case Spelling::FullWidth: {
+        QString wide;
+        for (const QChar c : number)
+            wide += QChar(char16_t(c.unicode() - 0x21 + 0xFF01));
+        return wide;
+    }
+    case Spelling::LowerCase:
+        return number.toLower();
+    case Spelling::Blanks:
+        return number.left(6) + QStringLiteral(" ") + number.mid(6);
+    case Spelling::ZeroWidth:
+        return number.left(6) + QChar(0x200B) + number.mid(6);
+    }
+    return number;
+}
+
+QString PeopleModel::formalOf(int who) const
+{
+    for (const auto& [w, number] : formal)
+        if (w == who)
+            return number;
+    return {};
+}
+
+bool PeopleModel::cardEverHeld(int card) const
+{
+    return std::any_of(holdings.begin(), holdings.end(), [&](const Holding& h) { return h.card == card; });
+}
+
+int PeopleModel::carrierOf(int card) const
+{
+    for (const auto& [who, c] : carried)
+        if (c == card)
+            return who;
+    return -1;
+}
+
+int PeopleModel::cardOf(int who) const
+{
+    for (const auto& [w, c] : carried)
+        if (w == who)
+            return c;
+    return -1;
+}
+
+int PeopleModel::ownerOf(int card, const QDate& day) const
+{
+    const Holding* found = nullptr;
+    for (const Holding& h : holdings)
+        if (h.card == card && h.holds(day) && (found == nullptr || h.from >= found->from))
+            found = &h;
+    if (found != nullptr)
+        return found->who;
+    // A code nobody holds as a card that day is read as a 工号.
+    if (card == 0 && cardNumber >= 0)
+        return cardNumber;
+    return card == 2 ? 0 : -1;
+}
+
+namespace {
+
+QDate july(int day)
+{
+    return QDate(2024, 7, day);
+}
+
+QString newcomerNo(int n)
+{
+    return QStringLiteral("N%1").arg(n + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString recordNo(int serial)
+{
+    return QStringLiteral("P%1").arg(serial, 2, 10, QLatin1Char('0'));
+}
+
+// The staff number typed on a record of the identities.
+QString typedNumber(int choice, int serial)
+{
+    switch (NumberChoice(choice)) {
+    case NumberChoice::Fresh:
+        return recordNo(serial);
+    case NumberChoice::AnothersFullWidth:
+        return QStringLiteral("Ｅ０１"); // E01, the first person's
+    case NumberChoice::CardWithBlanks:
+        return QStringLiteral(" ") + cardCode(0) + QStringLiteral(" ");
+    case NumberChoice::ZeroWidth:
+        return QStringLiteral("P") + QChar(0x200B) + QStringLiteral("99");
+    }
+    return {};
+}
+
+// Whether the staff number cannot be his: another's 工号 however typed, a card's code once the
+// card was held, a code with a character that shows as nothing.
+bool numberRefused(const PeopleModel& c, int choice)
+{
+    switch (NumberChoice(choice)) {
+    case NumberChoice::Fresh:
+        return false;
+    case NumberChoice::CardWithBlanks:
+        return c.cardEverHeld(0) || c.cardNumber >= 0;
+    default:
+        return true;
+    }
+}
+
+bool leftOf(const OrderModel& m, int who)
+{
+    return who < kNewcomer && m.people[size_t(who)].left.isValid();
+}
+
+// Whether the card cannot be given to `who`: typed with a character that shows as nothing, the
+// code another person's 工号, or carried by another employee still employed.
+bool cardRefused(const OrderModel& m, int who, int card, int spelling)
+{
+    if (Spelling(spelling) == Spelling::ZeroWidth)
+        return true;
+    if ((card == 2 && who != 0) || (card == 0 && m.cards.cardNumber >= 0 && m.cards.cardNumber != who))
+        return true;
+    const int carrier = m.cards.carrierOf(card);
+    return carrier >= 0 && carrier != who && !leftOf(m, carrier);
+}
+
+// The card becomes `who`'s from `from`: its other holding and his own end on `day`, and the
+// record that carried it carries it no more.
+void hold(PeopleModel& c, int who, int card, const QDate& day, const QDate& from)
+{
+    for (PeopleModel::Holding& h : c.holdings)
+        if (!h.until.isValid() && (h.card == card || h.who == who))
+            h.until = day;
+    std::erase_if(c.carried, [&](const std::pair<int, int>& k) { return k.first == who || k.second == card; });
+    c.carried.push_back({who, card});
+    c.holdings.push_back({card, who, from, {}});
+}
+
+} // namespace
+
+bool peopleAllowed(const OrderModel& m, const Action& a)
+{
+    const bool personOk = a.person >= 0 && a.person < int(m.people.size());
+    const bool cardOk = a.amount >= 0 && a.amount < kCards;
+    const bool spellingOk = a.holding >= 0 && a.holding < kSpellings;
+    switch (a.kind) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardDuringRecordSave:
+        return personOk && !leftOf(m, a.person) && cardOk && spellingOk && a.day >= m.cards.clock.day() &&
+               a.day <= 25;
+    case ActionKind::CardPunch:
+        return cardOk && a.day >= 1 && a.day <= 25;
+    case ActionKind::Newcomer:
+        return int(m.cards.newcomers.size()) < kMaxNewcomers && a.amount >= 0 && a.amount <= kCards &&
+               spellingOk && a.day >= 1 && a.day <= 25;
+    case ActionKind::IdentityRecord:
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 && a.dept < kNumberChoices &&
+               m.cards.serial < 40;
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && m.cards.serial < 40;
+    case ActionKind::FormalNumber:
+        // Once for each hire agreed (`person` the hire); a record typed at the form has no
+        // submitting department, so no approver could receive its confirmation.
+        return a.person >= 0 && a.person < int(m.cards.hired.size()) &&
+               m.cards.formalOf(kRecord + m.cards.hired[size_t(a.person)]).isEmpty() && a.dept >= 0 && a.dept < 3;
+    case ActionKind::HireAgreed:
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 && a.dept < kNumberChoices &&
+               m.cards.serial < 40;
+    case ActionKind::RecruitPassed:
+        // On a post of a category no attendance type covers, in a month nobody is paid: a recruit
+        // passed stands on no sheet and in no pay type's member list.
+        return !m.company.paid && a.amount >= 0 && a.amount < kIdentities && spellingOk &&
+               (NumberChoice(a.dept) == NumberChoice::Fresh || NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
+                NumberChoice(a.dept) == NumberChoice::ZeroWidth) &&
+               m.cards.serial < 40;
+    default:
+        return false;
+    }
+}
+
+void peopleApply(OrderModel& m, const Action& a)
+{
+    PeopleModel& c = m.cards;
+    const QDate day = july(a.day);
+    m.refusedLast = false;
+    switch (a.kind) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardDuringRecordSave:
+        c.clock = day;
+        m.refusedLast = cardRefused(m, a.person, a.amount, a.holding);
+        c.recordChanged = !m.refusedLast && c.cardOf(a.person) != a.amount;
+        if (!m.refusedLast)
+            hold(c, a.person, a.amount, day, day);
+        return;
+    case ActionKind::CardPunch: {
+        // Each punch at its own minute and second of the noon hour, so that none is another's.
+        const int serial = int(c.punches.size());
+        c.punches.push_back({a.amount, QDateTime(day, QTime(12, serial % 60, serial / 60))});
+        return;
+    }
+    case ActionKind::Newcomer: {
+        const int who = kNewcomer + int(c.newcomers.size());
+        const bool withCard = a.amount < kCards;
+        m.refusedLast = withCard && cardRefused(m, who, a.amount, a.holding);
+        if (m.refusedLast)
+            return;
+        c.newcomers.push_back(day);
+        if (!withCard)
+            return;
+        // A card typed on a new record is his from his first day, unless it was someone's
+        // before: then from the day the record is saved (the clock's), leaving the days before
+        // to the one who had it.
+        const bool heldBefore = std::any_of(c.holdings.begin(), c.holdings.end(),
+                                            [&](const PeopleModel::Holding& h) { return h.card == a.amount; });
+        const QDate saved = QDate::currentDate();
+        hold(c, who, a.amount, saved, heldBefore ? saved : day);
+        return;
+    }
+    case ActionKind::RecruitPassed:
+    case ActionKind::IdentityRecord: {
+        const int serial = ++c.serial;
+        m.refusedLast = numberRefused(c, a.dept) || c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        if (m.refusedLast)
+            return;
+        c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Employed;
+        c.idRecord[size_t(a.amount)] = serial;
+        c.records.push_back(serial);
+        if (NumberChoice(a.dept) == NumberChoice::CardWithBlanks)
+            c.cardNumber = kRecord + serial;
+        return;
+    }
+    case ActionKind::FormalNumber: {
+        const int serial = ++c.serial;
+        // KA01 is refused once it was a card, or while it is someone's number.
+        m.refusedLast = NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
+                        (NumberChoice(a.dept) == NumberChoice::CardWithBlanks && (c.cardEverHeld(0) || c.cardNumber >= 0));
+        if (m.refusedLast)
+            return;
+        const int who = kRecord + c.hired[size_t(a.person)];
+        c.formal.push_back({who, NumberChoice(a.dept) == NumberChoice::Fresh ? recordNo(serial) : cardCode(0)});
+        if (NumberChoice(a.dept) == NumberChoice::CardWithBlanks)
+            c.cardNumber = who;
+        return;
+    }
+    case ActionKind::HireAgreed: {
+        // Staged while nobody holds the person; agreed with the number typed at the desk unless
+        // the number is another's, else left staged.
+        const int serial = ++c.serial;
+        m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        if (m.refusedLast)
+            return;
+        c.numberRefused = numberRefused(c, a.dept);
+        c.identities[size_t(a.amount)] =
+            c.numberRefused ? PeopleModel::IdHolder::Staged : PeopleModel::IdHolder::Employed;
+        c.idRecord[size_t(a.amount)] = c.numberRefused ? -1 : serial;
+        if (!c.numberRefused && NumberChoice(a.dept) == NumberChoice::CardWithBlanks)
+            c.cardNumber = kRecord + serial;
+        else if (!c.numberRefused)
+            c.hired.push_back(serial);
+        return;
+    }
+    case ActionKind::IdentityHire:
+        m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        if (!m.refusedLast) {
+            c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Staged;
+            c.idRecord[size_t(a.amount)] = -1;
+        }
+        return;
+    case ActionKind::IdentityAtOnce:
+        // Two records, P(n) and P(n+1): one of them holds the number, whichever came first.
+        c.serial += 2;
+        m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        if (!m.refusedLast) {
+            c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Employed;
+            c.idRecord[size_t(a.amount)] = -1;
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+bool isPeopleKind(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* peopleKindName(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::CardIssue:
+        return "card issued";
+    case ActionKind::CardPunch:
+        return "card punches";
+    case ActionKind::Newcomer:
+        return "new record";
+    case ActionKind::CardDuringRecordSave:
+        return "card issued during a record save";
+    case ActionKind::IdentityRecord:
+        return "new record of an identity";
+    case ActionKind::IdentityHire:
+        return "hire staged";
+    case ActionKind::IdentityAtOnce:
+        return "two clerks save one identity at once";
+    case ActionKind::RecruitPassed:
+        return "recruit passed";
+    case ActionKind::HireAgreed:
+        return "hire agreed";
+    case ActionKind::FormalNumber:
+        return "正式工号 given at the desk";
+    default:
+        return "?";
+    }
+}
+
+void showPeopleAction(const Action& a, std::ostream& os)
+{
+    static const char* const spellings[] = {"", " (full-width)", " (lower case)", " (blanks around)",
+                                            " (zero-width space inside)"};
+    switch (a.kind) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardDuringRecordSave:
+        os << " " << text(cardCode(a.amount)) << spellings[a.holding] << " to " << staffText(a.person)
+           << " July " << a.day;
+        break;
+    case ActionKind::CardPunch:
+        os << " " << text(cardCode(a.amount)) << " July " << a.day;
+        break;
+    case ActionKind::FormalNumber: {
+        static const char* const numbers[] = {"a fresh number", "E01 full-width", "KA01 with blanks around"};
+        os << " to hire " << a.person + 1 << ", " << numbers[a.dept];
+        break;
+    }
+    case ActionKind::Newcomer:
+        os << " from July " << a.day;
+        if (a.amount < kCards)
+            os << " with card " << text(cardCode(a.amount)) << spellings[a.holding];
+        break;
+    case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
+    case ActionKind::IdentityRecord: {
+        static const char* const numbers[] = {"a fresh number", "E01 full-width", "KA01 with blanks around",
+                                              "a number with a zero-width space"};
+        os << " ID" << a.amount + 1 << spellings[a.holding] << ", " << numbers[a.dept];
+        break;
+    }
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+        os << " ID" << a.amount + 1 << spellings[a.holding];
+        break;
+    default:
+        break;
+    }
+}
+
+void offerPeopleActions(const OrderModel& m, const std::function<void(const Action&)>& offer)
+{
+    const int from = m.cards.clock.day();
+    for (int card = 0; card < kCards; ++card) {
+        for (int day = 1; day <= 25; ++day)
+            offer({ActionKind::CardPunch, 0, 0, 0, day, card});
+        for (int spelling = 0; spelling < kSpellings; ++spelling) {
+            // Cards are issued in day order, a few days apart at most.
+            for (int day = from; day <= std::min(25, from + 5); ++day)
+                for (int p = 0; p < int(m.people.size()); ++p)
+                    for (const ActionKind k : {ActionKind::CardIssue, ActionKind::CardDuringRecordSave})
+                        offer({k, 0, p, spelling, day, card});
+        }
+    }
+    for (int card = 0; card <= kCards; ++card)
+        for (int spelling = 0; spelling < kSpellings; ++spelling)
+            for (const int day : {1, 8, 15, 22})
+                offer({ActionKind::Newcomer, 0, 0, spelling, day, card});
+    for (int h = 0; h < int(m.cards.hired.size()); ++h)
+        for (int number = 0; number < 3; ++number)
+            offer({ActionKind::FormalNumber, 0, h, 0, 1, 0, number});
+    for (int id = 0; id < kIdentities; ++id)
+        for (int spelling = 0; spelling < kSpellings; ++spelling) {
+            for (int number = 0; number < kNumberChoices; ++number)
+                offer({ActionKind::IdentityRecord, 0, 0, spelling, 1, id, number});
+            offer({ActionKind::IdentityHire, 0, 0, spelling, 1, id});
+            for (int number = 0; number < kNumberChoices; ++number)
+                offer({ActionKind::HireAgreed, 0, 0, spelling, 1, id, number});
+            for (const NumberChoice number :
+                 {NumberChoice::Fresh, NumberChoice::AnothersFullWidth, NumberChoice::ZeroWidth})
+                offer({ActionKind::RecruitPassed, 0, 0, spelling, 1, id, int(number)});
+            offer({ActionKind::IdentityAtOnce, 0, 0, spelling, 1, id});
+        }
+}
+
+bool peopleAwaitingMend(const OrderModel& m, const Action& a)
+{
+    const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
+    if (Spelling(a.holding) == Spelling::LowerCase && a.kind != ActionKind::CardPunch &&
+        waits(Awaiting::CardCodeInLowerCase))
+        return true;
+    const PeopleModel& c = m.cards;
+    if (waits(Awaiting::PunchUnderAFormalNumber)) {
+        const bool formalCard = std::any_of(c.formal.begin(), c.formal.end(),
+                                            [](const auto& f) { return f.second == cardCode(0); });
+        const bool punched = std::any_of(c.punches.begin(), c.punches.end(),
+                                         [](const auto& p) { return p.first == 0; });
+        if ((a.kind == ActionKind::CardPunch && a.amount == 0 && formalCard) ||
+            (a.kind == ActionKind::FormalNumber && NumberChoice(a.dept) == NumberChoice::CardWithBlanks && punched))
+            return true;
+    }
+    if (!waits(Awaiting::CardPunchBeforeTheRecordsStart))
+        return false;
+    // A punch and a holding from a newcomer's first day later than the punch, in either order.
+    if (a.kind == ActionKind::CardPunch)
+        for (int n = 0; n < int(c.newcomers.size()); ++n)
+            for (const PeopleModel::Holding& h : c.holdings)
+                if (h.who == kNewcomer + n && h.card == a.amount && h.from == c.newcomers[size_t(n)] &&
+                    july(a.day) < h.from)
+                    return true;
+    if (a.kind == ActionKind::Newcomer && a.amount < kCards)
+        for (const auto& [card, at] : c.punches)
+            if (card == a.amount && at.date() < july(a.day))
+                return true;
+    return false;
+}
+
+// ---- the run
+
+namespace {
+
+QString numberOf(PeopleRun& run, const PeopleModel& c, int who)
+{
+    // The one record the cards meet: its 工号 is KA01's code, or its 正式工号 is.
+    if (who >= kRecord)
+        return c.formalOf(who).isEmpty() ? cardCode(0) : recordNo(who - kRecord);
+    return who >= kNewcomer ? newcomerNo(who - kNewcomer) : run.staffNo(who);
+}
+
+personnel::NewRecord identityRecord(const QString& number, const QString& id)
+{
+    personnel::NewRecord r;
+    r.values.insert(QStringLiteral("txtName"), QStringLiteral("同一人"));
+    r.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+    r.values.insert(QStringLiteral("optMan"), QStringLiteral("男"));
+    r.values.insert(QStringLiteral("txtRZDate"), isoDate(july(1)));
+    r.values.insert(QStringLiteral("txtID"), id);
+    r.staffNumber = number;
+    r.unplaced = true;
+    r.operatorNo = QStringLiteral("OP1");
+    return r;
+}
+
+void expectIdentity(PeopleRun& run, const QString& refusal, bool refused, const std::string& what)
+{
+    if (!run.checked(OrderInvariant::Identities))
+        return;
+    if (refused && refusal.isEmpty())
+        run.fail(what + " taken, though its person or its number is another's");
+    else if (!refused && !refusal.isEmpty())
+        run.fail(what + " refused: " + text(refusal));
+}
+
+// Two clerks save a record of one person at once, on two connections: the first types the
+// number as it is, the second in the action's spelling. One of them is taken when nobody held
+// him, neither when someone did.
+void twoAtOnce(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const int first = m.cards.serial - 1;
+    QString secondRefusal;
+    SecondUser other([&](Db& on) {
+        secondRefusal =
+            personnel::saveNewRecord(on, identityRecord(recordNo(first + 1), typedIdentity(a.amount, a.holding)))
+                .refusal;
+    });
+    const QString firstRefusal =
+        personnel::saveNewRecord(run.db, identityRecord(recordNo(first), identityNumber(a.amount))).refusal;
+    if (const QString failed = other.finish(); !failed.isEmpty()) {
+        run.fail("the second clerk's save failed: " + text(failed));
+        return;
+    }
+    const int taken = int(firstRefusal.isEmpty()) + int(secondRefusal.isEmpty());
+    if (run.checked(OrderInvariant::Identities) && taken != (m.refusedLast ? 0 : 1))
+        run.fail(std::to_string(taken) + " of the two records of one person saved at once were taken (" +
+                 text(firstRefusal) + " / " + text(secondRefusal) + ")");
+}
+
+// The person as the card window lists him, found by his staff number: under his 正式工号 once
+// he has one.
+std::optional<attendance::CardEmployee> listed(Db& db, const QString& staffNo, const QString& formal = {})
+{
+    for (const attendance::CardEmployee& e :
+         attendance::searchCardEmployees(db, attendance::CardSearchField::StaffNo, staffNo))
+        if (e.staffNo == (formal.isEmpty() ? staffNo : formal))
+            return e;
+    return std::nullopt;
+}
+
+// A refusal the model says must come must, and one it does not must not.
+void expectRefusal(PeopleRun& run, const QString& refusal, bool refused, const std::string& what)
+{
+    if (!run.checked(OrderInvariant::CardRefusals))
+        return;
+    if (refused && refusal.isEmpty())
+        run.fail(what + " taken, though the card is another's or no card");
+    else if (!refused && !refusal.isEmpty())
+        run.fail(what + " refused: " + text(refusal));
+}
+
+// The card window issues the card to the person, on `on`; the refusal.
+QString issue(PeopleRun& run, Db& on, const Action& a, const OrderModel& m)
+{
+    const std::optional<attendance::CardEmployee> e = listed(on, run.staffNo(a.person), m.cards.formalOf(a.person));
+    if (!e) {
+        run.fail("the card window does not list " + text(run.staffNo(a.person)));
+        return QStringLiteral("-");
+    }
+    return attendance::issueCard(on, *e, e->card, typedCard(a.amount, a.holding), july(a.day));
+}
+
+void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const std::optional<attendance::CardEmployee> e =
+        listed(run.db, run.staffNo(a.person), m.cards.formalOf(a.person));
+    if (!e) {
+        run.fail("the card window does not list " + text(run.staffNo(a.person)));
+        return;
+    }
+    // The first clerk opens the record; the second issues the card on his own connection.
+    const personnel::LoadedRecord read = personnel::loadRecord(run.db, e->id, {});
+    if (!read.found) {
+        run.fail("the record of " + text(run.staffNo(a.person)) + " cannot be opened");
+        return;
+    }
+    expectRefusal(run, issue(run, run.second(), a, m), m.refusedLast, "the second clerk's card");
+    // Then the first saves the name he typed, from what he read.
+    personnel::RecordChange change;
+    change.id = e->id;
+    change.values = read.values;
+    change.values[QStringLiteral("txtName")] = read.values.value(QStringLiteral("txtName")) + QStringLiteral("改");
+    change.stamp = read.stamp;
+    change.operatorNo = QStringLiteral("OP1");
+    const QString saved = personnel::saveRecordChange(run.db, change).refusal;
+    if (!run.checked(OrderInvariant::StaleSaves))
+        return;
+    // A card given again to the one who carries it leaves his record as it was read.
+    if (m.cards.recordChanged && saved.isEmpty())
+        run.fail("the record saved from a read before the card was issued was taken");
+    else if (!m.cards.recordChanged && !saved.isEmpty())
+        run.fail("the record save refused, though nothing changed it since it was read: " + text(saved));
+}
+
+// The recruitment clerk registers the recruit, gives him a post of category 09 and passes him
+// with a card of digits: his number is refused at the register as a record's is, his identity
+// at the review.
+void recruitPassed(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const QString typed = typedNumber(a.dept, m.cards.serial);
+    const workflow::RecruitRecord recruit = {{QStringLiteral("工号"), typed},
+                                             {QStringLiteral("姓名"), QStringLiteral("同一人")},
+                                             {QStringLiteral("性别"), QStringLiteral("男")},
+                                             {QStringLiteral("员工类别"), QStringLiteral("正式工")},
+                                             {QStringLiteral("身份证号码"), typedIdentity(a.amount, a.holding)}};
+    const bool numberRefused = NumberChoice(a.dept) != NumberChoice::Fresh;
+    const QString registered = workflow::saveNewRecruit(run.db, recruit, QStringLiteral("OP1"));
+    expectIdentity(run, registered, numberRefused, "the recruit's number");
+    if (!registered.isEmpty() || numberRefused)
+        return;
+    organisation::posts::PostInput in;
+    in.categoryCode = QStringLiteral("09");
+    in.name = QStringLiteral("招聘岗位") + typed;
+    in.setupDate = QDate(2020, 1, 1);
+    const organisation::posts::PostsAdded post =
+        organisation::posts::addPosts(QStringLiteral("D1"), in, 1, false, QStringLiteral("OP1"), run.db);
+    if (!post.refusal.isEmpty() || post.codes.isEmpty()) {
+        run.fail("the recruit's post refused: " + text(post.refusal));
+        return;
+    }
+    if (const QString r = workflow::addTargetPost(run.db, {typed, post.codes.front(), true, july(1), {}, {}},
+                                                  QStringLiteral("OP1"));
+        !r.isEmpty()) {
+        run.fail("the recruit's target post refused: " + text(r));
+        return;
+    }
+    expectIdentity(run,
+                   workflow::recordReview(run.db, typed, true, QStringLiteral("9%1").arg(m.cards.serial, 5, 10, QLatin1Char('0')),
+                                          QStringLiteral("OP1")),
+                   m.refusedLast, "the recruit's review");
+}
+
+// The hire window stages the hire and submits it on the hires' path (set up once: one step, the
+// sheets' approver); the approver agrees at the personnel desk, typing the staff number.
+void hireAgreed(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    workflow::hiring::HireEntry e;
+    e.values.insert(QStringLiteral("txtName"), QStringLiteral("同一人"));
+    e.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+    e.values.insert(QStringLiteral("optMan"), QStringLiteral("男"));
+    e.values.insert(QStringLiteral("txtID"), typedIdentity(a.amount, a.holding));
+    e.operatorNo = QStringLiteral("OP1");
+    e.operatorDeptCode = QStringLiteral("D1");
+    const workflow::hiring::HireSaved staged = workflow::hiring::stageHire(run.db, e);
+    expectIdentity(run, staged.refusal, m.refusedLast, "the hire");
+    if (!staged.refusal.isEmpty() || m.refusedLast)
+        return;
+    const QVariant noPost = workflow::kNoPostPath.code;
+    if (!approval::pathHasSteps(run.db, workflow::kHiringSteps, noPost))
+        if (const approval::ChainWrite w = approval::appendChainStep(run.db, workflow::kHiringSteps, noPost,
+                                                                     QStringLiteral("D1"), run.approverPost,
+                                                                     QDate(2024, 1, 1));
+            !w.refusal.isEmpty()) {
+            run.fail("the hires' path refused: " + text(w.refusal));
+            return;
+        }
+    const approval::Operator clerk{QStringLiteral("OP1"), QStringLiteral("D1"), QStringLiteral("一车间"), {}};
+    const QDateTime now(QDate(2024, 7, 28), QTime(9, 0));
+    if (const approval::EngineResult r = workflow::hiring::submitHire(run.db, clerk, staged.id, now); !r.done()) {
+        run.fail("the hire's submission refused: " + text(r.message));
+        return;
+    }
+    namespace desk = workflow::desk;
+    qint64 step = 0;
+    for (const desk::InboxEntry& i :
+         desk::loadDeskInbox(run.db, desk::RequestKind::Hire, QStringLiteral("D1"), run.approverPost, false))
+        if (i.requestId == staged.id)
+            step = i.stepId;
+    if (step == 0) {
+        run.fail("the hire is not in the approver's inbox");
+        return;
+    }
+    const approval::Operator approver{QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"),
+                                      run.approverPost};
+    const desk::AgreeResult agreed = desk::agreeRequest(
+        run.db, approver, {desk::RequestKind::Hire, step, staged.id, QStringLiteral("同意")},
+        desk::StaffNumberChoice{typedNumber(a.dept, m.cards.serial), false, 0}, false, now);
+    expectIdentity(run, agreed.refusal, m.cards.numberRefused, "the hire's number");
+}
+
+// The person's confirmation submitted on the path of his post's category (set up once: one
+// step, the sheets' approver), with formal numbers given at the end; the approver agrees at the
+// personnel desk, typing the 正式工号.
+void formalNumber(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const QString staffNo = recordNo(m.cards.hired[size_t(a.person)]);
+    const personnel::NumberHolder employee = personnel::numberHolder(run.db, staffNo);
+    if (employee.kind != personnel::NumberHolder::Kind::Employee) {
+        run.fail("the hire agreed as " + text(staffNo) + " is no employee");
+        return;
+    }
+    const QVariant category = workflow::kNoPostPath.code;
+    if (!approval::pathHasSteps(run.db, workflow::kProbationSteps, category)) {
+        if (const approval::ChainWrite w = approval::appendChainStep(run.db, workflow::kProbationSteps, category,
+                                                                     QStringLiteral("D1"), run.approverPost,
+                                                                     QDate(2024, 1, 1));
+            !w.refusal.isEmpty()) {
+            run.fail("the confirmations' path refused: " + text(w.refusal));
+            return;
+        }
+        workflow::writeNumberSwitch(run.db, true);
+    }
+    // A confirmation the approver was refused a number for is still in his inbox: he types
+    // another there; else the clerk submits it first.
+    namespace desk = workflow::desk;
+    const auto openStep = [&] {
+        for (const desk::InboxEntry& i : desk::loadDeskInbox(run.db, desk::RequestKind::Confirmation,
+                                                             QStringLiteral("D1"), run.approverPost, false))
+            if (i.requestId == employee.id)
+                return i.stepId;
+        return qint64(0);
+    };
+    const QDateTime now(QDate(2024, 7, 28), QTime(9, 0));
+    qint64 step = openStep();
+    if (step == 0) {
+        const approval::Operator clerk{QStringLiteral("OP1"), QStringLiteral("D1"), QStringLiteral("一车间"), {}};
+        const personnel::ConfirmationResult submitted = personnel::submitConfirmations(
+            run.db, clerk, {{employee.id}, QStringLiteral("良好"), QStringLiteral("2024-07-01")}, now);
+        if (!submitted.refusal.isEmpty()) {
+            run.fail("the confirmation's submission refused: " + text(submitted.refusal));
+            return;
+        }
+        step = openStep();
+    }
+    if (step == 0) {
+        run.fail("the confirmation is not in the approver's inbox");
+        return;
+    }
+    const approval::Operator approver{QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"),
+                                      run.approverPost};
+    const desk::AgreeResult agreed = desk::agreeRequest(
+        run.db, approver, {desk::RequestKind::Confirmation, step, employee.id, QStringLiteral("同意")},
+        desk::StaffNumberChoice{typedNumber(a.dept, m.cards.serial), false, 0}, true, now);
+    expectIdentity(run, agreed.refusal, m.refusedLast, "the 正式工号");
+}
+
+} // namespace
+
+void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    switch (a.kind) {
+    case ActionKind::CardIssue:
+        expectRefusal(run, issue(run, run.db, a, m), m.refusedLast, "the card");
+        return;
+    case ActionKind::CardDuringRecordSave:
+        recordSavedDuringIssue(run, a, m);
+        return;
+    case ActionKind::CardPunch:
+        run.upload({{cardCode(a.amount), m.cards.punches.back().second}});
+        return;
+    case ActionKind::Newcomer: {
+        const int n = int(m.cards.newcomers.size()) - (m.refusedLast ? 0 : 1);
+        personnel::NewRecord r;
+        r.values.insert(QStringLiteral("txtName"), QStringLiteral("新人") + newcomerNo(n));
+        r.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+        r.values.insert(QStringLiteral("optMan"), QStringLiteral("女"));
+        r.values.insert(QStringLiteral("txtRZDate"), isoDate(july(a.day)));
+        if (a.amount < kCards)
+            r.values.insert(QStringLiteral("txtCard"), typedCard(a.amount, a.holding));
+        r.staffNumber = newcomerNo(n);
+        r.unplaced = true;
+        r.operatorNo = QStringLiteral("OP1");
+        expectRefusal(run, personnel::saveNewRecord(run.db, r).refusal, m.refusedLast, "the new record");
+        return;
+    }
+    case ActionKind::IdentityRecord:
+        expectIdentity(run,
+                       personnel::saveNewRecord(run.db, identityRecord(typedNumber(a.dept, m.cards.serial),
+                                                                      typedIdentity(a.amount, a.holding)))
+                           .refusal,
+                       m.refusedLast, "the record");
+        return;
+    case ActionKind::IdentityHire: {
+        workflow::hiring::HireEntry e;
+        e.values.insert(QStringLiteral("txtName"), QStringLiteral("同一人"));
+        e.values.insert(QStringLiteral("cobLB"), QStringLiteral("正式工"));
+        e.values.insert(QStringLiteral("optMan"), QStringLiteral("男"));
+        e.values.insert(QStringLiteral("txtID"), typedIdentity(a.amount, a.holding));
+        e.operatorNo = QStringLiteral("OP1");
+        e.operatorDeptCode = QStringLiteral("D1");
+        expectIdentity(run, workflow::hiring::stageHire(run.db, e).refusal, m.refusedLast, "the hire");
+        return;
+    }
+    case ActionKind::IdentityAtOnce:
+        twoAtOnce(run, a, m);
+        return;
+    case ActionKind::RecruitPassed:
+        recruitPassed(run, a, m);
+        return;
+    case ActionKind::HireAgreed:
+        hireAgreed(run, a, m);
+        return;
+    case ActionKind::FormalNumber:
+        formalNumber(run, a, m);
+        return;
+    default:
+        return;
+    }
+}
+
+void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const PeopleModel& c = m.cards;
+    switch (a.kind) {
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
+        if (!run.checked(OrderInvariant::Identities))
+            return;
+        for (int id = 0; id < kIdentities; ++id) {
+            static const char* const kinds[] = {"nobody", "an employee", "a staged hire"};
+            const personnel::IdentityHolder h = personnel::identityHolder(run.db, identityNumber(id));
+            const auto want = c.identities[size_t(id)];
+            if (int(h.kind) != int(want))
+                run.fail("ID" + std::to_string(id + 1) + " is held by " + kinds[int(h.kind)] + ", the saves give it to " +
+                         kinds[int(want)]);
+            else if (c.idRecord[size_t(id)] >= 0 && h.staffNumber != recordNo(c.idRecord[size_t(id)]) &&
+                     c.cardNumber != kRecord + c.idRecord[size_t(id)])
+                run.fail("ID" + std::to_string(id + 1) + " is held by " + text(h.staffNumber) + ", saved for " +
+                         text(recordNo(c.idRecord[size_t(id)])));
+        }
+        if (a.kind != ActionKind::IdentityRecord || c.cardNumber < 0)
+            return;
+        break;
+    case ActionKind::CardIssue:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::Leave:
+        break;
+    default:
+        return;
+    }
+    if (c.holdings.empty() && c.punches.empty())
+        return;
+    std::vector<int> everyone;
+    for (int p = 0; p < int(m.people.size()); ++p)
+        everyone.push_back(p);
+    for (int n = 0; n < int(c.newcomers.size()); ++n)
+        everyone.push_back(kNewcomer + n);
+    if (c.cardNumber >= 0)
+        everyone.push_back(c.cardNumber);
+    for (const int who : everyone) {
+        const QString no = numberOf(run, c, who);
+        if (run.checked(OrderInvariant::CardPunches) && !c.punches.empty()) {
+            std::vector<QDateTime> want, got;
+            for (const auto& [card, at] : c.punches)
+                if (c.ownerOf(card, at.date()) == who)
+                    want.push_back(at);
+            std::sort(want.begin(), want.end());
+            for (const QDateTime& t : attendance::clockPunchesOf(run.db, no, QDateTime(july(1), QTime(0, 0)),
+                                                                 QDateTime(july(26), QTime(0, 0))))
+                if (t.time().hour() == 12)
+                    got.push_back(t);
+            if (want != got)
+                run.fail(text(no) + " has " + std::to_string(got.size()) + " of the cards' punches, the holders' " +
+                         "days give him " + std::to_string(want.size()));
+        }
+        // The card his record carries, as the card window shows it.
+        if (run.checked(OrderInvariant::CardRefusals) && who < kNewcomer && !leftOf(m, who)) {
+            const std::optional<attendance::CardEmployee> e = listed(run.db, no, c.formalOf(who));
+            const int card = c.cardOf(who);
+            const QString want = card < 0 ? QString() : cardCode(card);
+            // Compared without case: how a card is stored is the owner's, which card it is is not.
+            if (e && e->card.toUpper() != want)
+                run.fail(text(no) + " carries the card '" + text(e->card) + "', he was given '" + text(want) + "'");
+        }
+    }
+}
+
+} // namespace qt_test::generated
