@@ -109,6 +109,8 @@ protected:
     int cardSerial_ = 0;
     // The clock punches each person (by index) made, by staff number or card.
     std::map<int, std::vector<QDateTime>> punched_;
+    // The days a person (by index) punched at other times than 07:58 and 17:02.
+    std::map<std::pair<int, QDate>, std::vector<QTime>> punchTimes_;
     PayRun pay_{month_.pay, failures_, leaveOutAwaiting_};
 
     q::Db& db() { return q::Db::shared(); }

@@ -102,6 +102,8 @@ const char* kindName(ActionKind k)
         return "approve pay sheet";
     case ActionKind::PayTax:
         return "final tax";
+    case ActionKind::Confirm:
+        return "confirm the day";
     }
     return "?";
 }
@@ -335,6 +337,8 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::PayTax:
         return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved &&
                !pay[size_t(a.type)].taxed;
+    case ActionKind::Confirm:
+        return attendanceAllowed(*this, a);
     }
     return false;
 }
@@ -401,6 +405,7 @@ void OrderModel::apply(const Action& a)
 {
     const QDate day = kJune.addDays(a.day - 1);
     refusedLast = false;
+    applyAttendance(*this, a);
     switch (a.kind) {
     case ActionKind::Register:
         registered[{a.type, a.person, day}] = kRegisteredHours;
@@ -444,6 +449,9 @@ void OrderModel::apply(const Action& a)
         booked[{a.type, a.person, day}] = kBookedHours;
         return;
     case ActionKind::Submit:
+        refusedLast = submissionBlocked(*this, a.type);
+        if (refusedLast)
+            return;
         sheets[size_t(a.type)].state = State::Submitted;
         sheets[size_t(a.type)].locked = sheets[size_t(a.type)].held;
         return;
@@ -479,6 +487,8 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::PayTax:
         pay[size_t(a.type)].taxed = true;
+        return;
+    case ActionKind::Confirm:
         return;
     }
 }
@@ -531,6 +541,9 @@ void showValue(const Action& a, std::ostream& os)
         os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person))
            << (a.amount == 0 ? " with 30 June" : " with 31 July");
         break;
+    case ActionKind::Confirm:
+        showAttendance(a, os);
+        break;
     }
 }
 
@@ -552,6 +565,7 @@ std::string describe(const OrderCompany& c)
             os << " D" << d + 1;
         os << "\n";
     }
+    describeAttendance(c, os);
     return os.str();
 }
 
@@ -604,6 +618,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 enter(p);
             if (failures_.empty()) {
                 rosters();
+                punchTimes_ = oddPunchTimes(c);
                 punches();
             }
             for (int p = 0; p < int(people_.size()); ++p)
@@ -612,6 +627,16 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         } catch (const DbError& e) {
             fail("database failure: " + text(e.description()) + " / " + text(e.detail()));
         }
+    }
+
+    AttendanceRun attendanceRun()
+    {
+        return {db(),
+                open,
+                types_,
+                [this](int p) { return staffNo(p); },
+                [this](const QString& s) { return personOf(s); },
+                [this](const std::string& s) { failAfter(s); }};
     }
 
     bool checkedHere(OrderInvariant i) const
@@ -904,13 +929,17 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             return;
         }
         case ActionKind::Submit: {
-            const attendance::SheetModel& m = open[size_t(a.type)];
+            const attendance::SheetModel& sheet = open[size_t(a.type)];
             const attendance::SubmitContext ctx{types_[size_t(a.type)], false, QStringLiteral("D1"),
-                                                m.period};
-            refusedAfter(attendance::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))),
-                         "submission");
+                                                sheet.period};
+            checkSubmission(attendanceRun(),
+                            attendance::submitSheet(db(), sheet.sheetId, ctx, QDateTime(kToday, QTime(9, 0))),
+                            m);
             return;
         }
+        case ActionKind::Confirm:
+            performAttendance(attendanceRun(), a, m);
+            return;
         case ActionKind::Approve:
         case ActionKind::Reject:
             decide(open[size_t(a.type)].sheetId, open[size_t(a.type)].sheetNumber,
@@ -1224,6 +1253,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         }
         if (checkedHere(OrderInvariant::ApprovedDays))
             checkApprovedDays(m);
+        if (checkedHere(OrderInvariant::WaitingDays))
+            checkAttendance(attendanceRun(), a, m);
         if (!m.pay.empty())
             checkPay(m, a);
     }

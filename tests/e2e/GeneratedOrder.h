@@ -12,6 +12,8 @@
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
 
+#include "GeneratedOrderAttendance.h"
+
 #include "core/Money.h"
 
 #include <QDate>
@@ -34,6 +36,8 @@ struct OrderCompany
     std::vector<std::vector<int>> people{{0}};
     bool paid = false;
     int payTypes = 1;
+    // Days on which a person punched otherwise than the roster asks (GeneratedOrderAttendance.h).
+    std::vector<OddDay> oddDays;
 };
 
 struct OrderModel;
@@ -69,6 +73,10 @@ enum class ActionKind {
     // The pay handler stops the person's memberships June's departed list of the pay type shows,
     // with the last day of June (amount 0) or of July (1).
     DepartedStop,
+
+    // ---- the attendance clerk's days (GeneratedOrderAttendance.cpp)
+    // The person's abnormal day of the type's open sheet confirmed as it is, without an item.
+    Confirm,
 };
 
 struct Action
@@ -126,6 +134,8 @@ enum class OrderInvariant {
     PayStandards, // each row pays the 基本工资 its membership was set up or raised to
     StaleSaves,   // a save from a stale read is refused and leaves the other clerk's save
     DrillDown,    // the approver's day view and item drill-down of a sheet show its own days only
+    // The attendance clerk's days (GeneratedOrderAttendance.cpp):
+    WaitingDays, // a sheet shows waiting for its clerk exactly the abnormal days the model says
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 
@@ -171,6 +181,7 @@ struct OrderModel
     std::vector<Pay> pay;
     std::map<std::pair<int, int>, q::Money> raised;    // (person, holding): 基本工资 from June
     std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
+    AttendanceOrderState attendanceOrder;
 
     explicit OrderModel(const OrderCompany& c);
 

@@ -33,6 +33,22 @@ std::string shown(const OrderCompany& c, const std::vector<Action>& actions)
     return os.str();
 }
 
+// The actions the model passes over (not allowed in the state reached): a kept case means each.
+std::string passedOver(const OrderCompany& c, const std::vector<Action>& actions)
+{
+    std::ostringstream os;
+    OrderModel m(c);
+    for (const Action& a : actions) {
+        if (m.allowed(a)) {
+            m.apply(a);
+            continue;
+        }
+        showValue(a, os);
+        os << "\n";
+    }
+    return os.str();
+}
+
 } // namespace
 
 // The clerk's happy path, then the pay: every check holds after every action.
@@ -206,6 +222,73 @@ TEST(GeneratedOrderCases, AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType)
                                          {K::PayBuild, 1},
                                          {K::PayBuild, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Abnormal days: a sheet waits for its clerk exactly on the odd days its lines hold, until he
+// books leave on them or confirms them; leave another type's sheet booked on the day settles it
+// there too; a day no line of the sheet holds never keeps it back.
+TEST(GeneratedOrderCases, ASheetWaitsForItsClerkOnlyOnTheAbnormalDaysItsLinesHold)
+{
+    using O = OddDay::Kind;
+    struct Case
+    {
+        const char* name;
+        int types;
+        std::vector<std::vector<int>> people;
+        std::vector<OddDay> odd;
+        std::vector<Action> actions;
+    };
+    const std::vector<Case> cases = {
+        {"late, then confirmed",
+         1,
+         {{0}},
+         {{0, 3, O::Late}},
+         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Confirm, 0, 0, 0, 3}, {K::Submit, 0}}},
+        {"a punch missing and early, leave booked on one and the other confirmed, made again between",
+         1,
+         {{0, 1}},
+         {{0, 7, O::PunchMissing}, {0, 20, O::Early}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Book, 0, 0, 0, 7},
+          {K::Submit, 0},
+          {K::Remake, 0},
+          {K::Match, 0},
+          {K::Confirm, 0, 0, 0, 20},
+          {K::Submit, 0},
+          {K::Approve, 0}}},
+        {"after the 25th on a sheet cut off on the 25th, and before a membership's start",
+         2,
+         {{1}, {0}},
+         {{0, 28, O::Late}, {1, 2, O::PunchMissing}},
+         {{K::MoveStart, 0, 1, 0, 10},
+          {K::Make, 1},
+          {K::Match, 1},
+          {K::Submit, 1},
+          {K::Make, 0},
+          {K::Match, 0},
+          {K::Submit, 0}}},
+        {"leave booked on the other type's sheet settles the day on both",
+         2,
+         {{0, 1}},
+         {{0, 12, O::Late}},
+         {{K::Make, 0},
+          {K::Make, 1},
+          {K::Match, 1},
+          {K::Match, 0},
+          {K::Submit, 1},
+          {K::Book, 0, 0, 0, 12},
+          {K::Submit, 1},
+          {K::Submit, 0}}},
+    };
+    for (const Case& k : cases) {
+        OrderCompany c;
+        c.types = k.types;
+        c.people = k.people;
+        c.oddDays = k.odd;
+        EXPECT_EQ(passedOver(c, k.actions), "") << k.name;
+        EXPECT_EQ(failuresOf(c, k.actions), "") << k.name << "\n" << shown(c, k.actions);
+    }
 }
 
 } // namespace qt_test::generated

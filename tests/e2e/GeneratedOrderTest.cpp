@@ -31,6 +31,12 @@ rc::Gen<OrderCompany> anyCompany()
         // statement of the pay sheets' path costs a round trip.
         c.paid = *rc::gen::weightedElement<bool>({{usingPostgres() ? 2 : 1, false}, {1, true}});
         c.payTypes = *rc::gen::inRange(1, 3);
+        // Days somebody punched otherwise than the roster asks: none in about three months of five.
+        const int odd = *rc::gen::weightedElement<int>({{3, 0}, {1, 1}, {1, 2}});
+        for (int i = 0; i < odd; ++i)
+            c.oddDays.push_back(
+                {*rc::gen::inRange(0, people), *rc::gen::inRange(1, 31),
+                 *rc::gen::element(OddDay::Kind::PunchMissing, OddDay::Kind::Late, OddDay::Kind::Early)});
         return c;
     });
 }
@@ -50,6 +56,7 @@ int weightOf(ActionKind k)
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
     case ActionKind::Move:
+    case ActionKind::Confirm:
         return 3;
     case ActionKind::Import:
         return 2;
@@ -91,6 +98,8 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             offer({ActionKind::Leave, 0, p, 0, day});
             for (int t = 0; t < int(m.sheets.size()); ++t)
                 offer({ActionKind::Book, t, p, 0, day});
+            for (int t = 0; t < int(m.sheets.size()); ++t)
+                offer({ActionKind::Confirm, t, p, 0, day});
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
                 offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h,
                        day});
