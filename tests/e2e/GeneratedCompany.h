@@ -155,6 +155,9 @@ protected:
     void punches();
     void upload(const std::vector<std::pair<QString, QDateTime>>& punches);
     bool decide(qint64 sheetId, const QString& number, bool agree, const std::string& name);
+    // The hour type of the drawn months and each person's posts on it (GeneratedOrderAttendance.cpp);
+    // the type's id, 0 when nobody holds such a post.
+    qint64 addHourPosts(const std::vector<std::vector<int>>& hourPosts);
 };
 
 } // namespace qt_test::generated

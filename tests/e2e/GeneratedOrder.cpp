@@ -29,7 +29,10 @@ namespace qt_test::generated {
 
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
-const std::set<Awaiting> kOrdersAwaitingMends = {};
+const std::set<Awaiting> kOrdersAwaitingMends = {
+    // GeneratedOrderCases.DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut
+    Awaiting::HourEntryAfterAMatchLeftADayOut,
+};
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
 
@@ -103,7 +106,15 @@ const char* kindName(ActionKind k)
     case ActionKind::PayTax:
         return "final tax";
     case ActionKind::Confirm:
-        return "confirm the day";
+    case ActionKind::HourRegister:
+    case ActionKind::HourMake:
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
+        return attendanceKindName(k);
     }
     return "?";
 }
@@ -149,6 +160,8 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                         if (m.payTypeOfDept(h.dept) == t)
                             return true;
         return false;
+    case ActionKind::HourEntry:
+        return waits(Awaiting::HourEntryAfterAMatchLeftADayOut) && hourMatchLeftADayOut(m, a.person);
     case ActionKind::Import:
         if (!waits(Awaiting::ImportBesideAnotherTypesEntry))
             return false;
@@ -218,7 +231,7 @@ int OrderModel::leaveHours(int type, int person) const
     if (imported[size_t(type)])
         for (const auto& [key, h] : registered)
             if (std::get<0>(key) == type && std::get<1>(key) == person &&
-                s.held.count({person, std::get<2>(key)}))
+                s.held.count({person, std::get<2>(key)}) && attendanceOrder.taken.count(key))
                 hours += h;
     return hours;
 }
@@ -338,6 +351,14 @@ bool OrderModel::allowed(const Action& a) const
         return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved &&
                !pay[size_t(a.type)].taxed;
     case ActionKind::Confirm:
+    case ActionKind::HourRegister:
+    case ActionKind::HourMake:
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
         return attendanceAllowed(*this, a);
     }
     return false;
@@ -489,6 +510,14 @@ void OrderModel::apply(const Action& a)
         pay[size_t(a.type)].taxed = true;
         return;
     case ActionKind::Confirm:
+    case ActionKind::HourRegister:
+    case ActionKind::HourMake:
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
         return;
     }
 }
@@ -542,6 +571,14 @@ void showValue(const Action& a, std::ostream& os)
            << (a.amount == 0 ? " with 30 June" : " with 31 July");
         break;
     case ActionKind::Confirm:
+    case ActionKind::HourRegister:
+    case ActionKind::HourMake:
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
         showAttendance(a, os);
         break;
     }
@@ -599,6 +636,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
 {
     std::vector<attendance::SheetModel> open; // per type: the sheet made last
     std::vector<QString> payNumbers;
+    HourRun hourRun;                   // the hour type's sheet as its clerk holds it
     std::map<qint64, Money> keptGross; // an approved pay sheet's rows: what they pay before tax
     std::map<QString, Money> withheld, waiting;
     std::string label;
@@ -619,6 +657,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             if (failures_.empty()) {
                 rosters();
                 punchTimes_ = oddPunchTimes(c);
+                hourRun.type = addHourPosts(c.hourPosts);
                 punches();
             }
             for (int p = 0; p < int(people_.size()); ++p)
@@ -634,9 +673,13 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         return {db(),
                 open,
                 types_,
+                hourRun,
                 [this](int p) { return staffNo(p); },
                 [this](const QString& s) { return personOf(s); },
-                [this](const std::string& s) { failAfter(s); }};
+                [this](const std::string& s) { failAfter(s); },
+                [this](qint64 id, const QString& number, bool agree) {
+                    return decide(id, number, agree, label);
+                }};
     }
 
     bool checkedHere(OrderInvariant i) const
@@ -938,6 +981,14 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             return;
         }
         case ActionKind::Confirm:
+        case ActionKind::HourRegister:
+        case ActionKind::HourMake:
+        case ActionKind::HourRebuild:
+        case ActionKind::HourMatch:
+        case ActionKind::HourEntry:
+        case ActionKind::HourSubmit:
+        case ActionKind::HourApprove:
+        case ActionKind::HourReject:
             performAttendance(attendanceRun(), a, m);
             return;
         case ActionKind::Approve:
@@ -1097,7 +1148,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 for (const attendance::DayCell& c : attendance::dayCellsOf(db(), *sheet, staffNo(p)))
                     cells.insert(c.day);
                 for (const QDate& d : held)
-                    if (m.booked.count({t, p, d}) || (m.imported[size_t(t)] && m.registered.count({t, p, d})))
+                    if (m.booked.count({t, p, d}) ||
+                        (m.imported[size_t(t)] && m.attendanceOrder.taken.count({t, p, d})))
                         leave.insert(d);
                 for (const attendance::DayItemLine& l :
                      attendance::dayItemsOf(db(), *sheet, staffNo(p), kLeaveItem))
@@ -1119,6 +1171,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         for (const OrderModel::Sheet& s : m.sheets)
             for (const auto& [p, days] : s.approvedDays)
                 want[p] += days;
+        addApprovedHourDays(m, want);
         for (const attendance::ApprovedLine& line :
              attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
             if (line.days)
@@ -1255,6 +1308,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             checkApprovedDays(m);
         if (checkedHere(OrderInvariant::WaitingDays))
             checkAttendance(attendanceRun(), a, m);
+        if (checkedHere(OrderInvariant::HourLines))
+            checkHours(attendanceRun(), m);
         if (!m.pay.empty())
             checkPay(m, a);
     }

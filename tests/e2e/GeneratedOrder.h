@@ -38,6 +38,9 @@ struct OrderCompany
     int payTypes = 1;
     // Days on which a person punched otherwise than the roster asks (GeneratedOrderAttendance.h).
     std::vector<OddDay> oddDays;
+    // Each person's part-time posts kept by hours, by department (GeneratedOrderAttendance.h);
+    // a person without day posts enters his first as his main post.
+    std::vector<std::vector<int>> hourPosts;
 };
 
 struct OrderModel;
@@ -77,6 +80,14 @@ enum class ActionKind {
     // ---- the attendance clerk's days (GeneratedOrderAttendance.cpp)
     // The person's abnormal day of the type's open sheet confirmed as it is, without an item.
     Confirm,
+    HourRegister, // the hour type's register takes 4 hours of 事假 for the person on the day
+    HourMake,     // the hour sheet of June built and saved (again after a rejection)
+    HourRebuild,  // the unsubmitted hour sheet rebuilt from today's memberships
+    HourMatch,    // the hour sheet's day table matched into its lines, and saved
+    HourEntry,    // 4 hours of 事假 entered on the person's day of the hour sheet, and saved
+    HourSubmit,   // the hour sheet submitted
+    HourApprove,  // the submitted hour sheet approved
+    HourReject,   // the submitted hour sheet rejected
 };
 
 struct Action
@@ -118,6 +129,11 @@ enum class Awaiting {
     // A post move to another pay type of a holding whose June row has a kept correction (the
     // corrections are read per pay type, and the new type's row pays the standard).
     MoveOfAKeptCorrectionToAnotherPayType,
+    // The attendance clerk's days (GeneratedOrderAttendance.cpp):
+    // An hour day entry after a match that left a day of the line out of its days attended (a
+    // punch missing): the entry works the line's days attended out again from its working days,
+    // and the day the match left out is counted again.
+    HourEntryAfterAMatchLeftADayOut,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -136,6 +152,7 @@ enum class OrderInvariant {
     DrillDown,    // the approver's day view and item drill-down of a sheet show its own days only
     // The attendance clerk's days (GeneratedOrderAttendance.cpp):
     WaitingDays, // a sheet shows waiting for its clerk exactly the abnormal days the model says
+    HourLines,   // the hour sheet's lines attend each person's held days less the leave entered or typed
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 

@@ -5,10 +5,27 @@
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
+#include "attendance/hoursheet/HourDayItemRules.h"
+#include "attendance/items/HourBasedRules.h"
+#include "attendance/register/RegisterRules.h"
+#include "attendance/setup/ApprovalStepRules.h"
+#include "attendance/setup/AttendanceTypeRules.h"
+#include "attendance/setup/ClerkRules.h"
+#include "attendance/setup/CoverageRules.h"
+#include "organisation/PostCategoryRules.h"
+#include "workflow/postmoves/PostMoveRules.h"
 
 namespace qt_test::generated {
 
 using namespace q;
+
+namespace {
+
+// 事假 entered on the hour sheet and typed on the hour type's register: half a day each.
+constexpr int kHourEntryHours = 4;
+const QString kLeaveCode = QStringLiteral("01");
+
+} // namespace
 
 std::map<std::pair<int, QDate>, std::vector<QTime>> oddPunchTimes(const OrderCompany& c)
 {
@@ -37,6 +54,13 @@ void describeAttendance(const OrderCompany& c, std::ostream& os)
     for (const OddDay& o : c.oddDays)
         os << "  " << staffText(o.person) << " punched " << kinds[int(o.kind)] << " on June " << o.day
            << "\n";
+    for (size_t p = 0; p < c.hourPosts.size(); ++p)
+        if (!c.hourPosts[p].empty()) {
+            os << "  " << staffText(int(p)) << " posts kept by hours in";
+            for (const int d : c.hourPosts[p])
+                os << " D" << d + 1;
+            os << "\n";
+        }
 }
 
 // ---- the model
@@ -49,16 +73,45 @@ bool oddDay(const OrderModel& m, int person, const QDate& d)
     return false;
 }
 
+bool hasHourType(const OrderCompany& c)
+{
+    return std::any_of(c.hourPosts.begin(), c.hourPosts.end(),
+                       [](const auto& posts) { return !posts.empty(); });
+}
+
 namespace {
 
-// Leave of a sheet of another type on the person's day: it is his once over all his lines, and
-// the day it lies on is taken as processed on every sheet.
+// Leave of a sheet of another type on the person's day (a day type's or the hour type's): it is
+// his once over all his lines, and the day it lies on is taken as processed on every sheet.
 bool leaveOfAnotherType(const OrderModel& m, int type, int person, const QDate& d)
 {
     for (int t = 0; t < int(m.sheets.size()); ++t)
         if (t != type && (m.booked.count({t, person, d}) || m.attendanceOrder.taken.count({t, person, d})))
             return true;
-    return false;
+    return m.attendanceOrder.hourEntries.count({person, d}) || m.attendanceOrder.hourTaken.count({person, d});
+}
+
+// Whether the person's day holds 事假 from elsewhere than the register of the type (-1 for the
+// hour type): an item typed once is taken once over all his sheets, by whichever takes it first.
+bool leaveElsewhere(const OrderModel& m, int type, int person, const QDate& d)
+{
+    const AttendanceOrderState& s = m.attendanceOrder;
+    for (int t = 0; t < int(m.sheets.size()); ++t)
+        if (m.booked.count({t, person, d}) || (t != type && s.taken.count({t, person, d})))
+            return true;
+    return type >= 0 && (s.hourEntries.count({person, d}) || s.hourTaken.count({person, d}));
+}
+
+bool holdsHourPost(const OrderModel& m, int person)
+{
+    return person >= 0 && person < int(m.company.hourPosts.size()) &&
+           !m.company.hourPosts[size_t(person)].empty();
+}
+
+bool hourMade(const OrderModel& m)
+{
+    const HourState s = m.attendanceOrder.hour.state;
+    return s == HourState::Saved || s == HourState::Submitted || s == HourState::Approved;
 }
 
 } // namespace
@@ -79,15 +132,109 @@ bool submissionBlocked(const OrderModel& m, int type)
     return false;
 }
 
+std::set<std::pair<int, QDate>> hourHeldNow(const OrderModel& m)
+{
+    std::set<std::pair<int, QDate>> out;
+    for (int p = 0; p < int(m.people.size()); ++p)
+        if (holdsHourPost(m, p))
+            for (QDate d = kJune; d <= QDate(2024, 6, 30); d = d.addDays(1)) {
+                if (m.people[size_t(p)].left.isValid() && d > m.people[size_t(p)].left)
+                    break;
+                out.insert({p, d});
+            }
+    return out;
+}
+
+namespace {
+
+// The evening's punch missing: the hour matching does not count the day as attended.
+bool punchMissing(const OrderModel& m, int person, const QDate& d)
+{
+    bool missing = false; // the last odd day given for the day is the one punched
+    for (const OddDay& o : m.company.oddDays)
+        if (o.person == person && kJune.addDays(o.day - 1) == d)
+            missing = o.kind == OddDay::Kind::PunchMissing;
+    return missing;
+}
+
+// Whether the hour line counts the day among its days attended: every day it holds is a working
+// roster day, and once matched, a day the punches show attended.
+bool hourDayCounted(const OrderModel& m, int person, const QDate& d)
+{
+    return !m.attendanceOrder.hour.matched || !punchMissing(m, person, d);
+}
+
+} // namespace
+
+bool hourMatchLeftADayOut(const OrderModel& m, int person)
+{
+    const auto& held = m.attendanceOrder.hour.held;
+    return std::any_of(held.begin(), held.end(), [&](const auto& k) {
+        return k.first == person && !hourDayCounted(m, k.first, k.second);
+    });
+}
+
+int hourLeaveHours(const OrderModel& m, int person)
+{
+    const AttendanceOrderState& s = m.attendanceOrder;
+    int hours = 0;
+    for (const auto& [p, d] : s.hour.held)
+        if (p == person && (s.hourEntries.count({p, d}) || s.hourTaken.count({p, d})))
+            hours += kHourEntryHours; // an entry replaces what the register gave the day
+    return hours;
+}
+
+Decimal hourAttended(const OrderModel& m, int person)
+{
+    const AttendanceOrderState& s = m.attendanceOrder;
+    int days = 0, leave = 0;
+    for (const auto& [p, d] : s.hour.held)
+        if (p == person && hourDayCounted(m, p, d)) {
+            ++days;
+            // Leave of a day not counted is not taken off again.
+            if (s.hourEntries.count({p, d}) || s.hourTaken.count({p, d}))
+                leave += kHourEntryHours;
+        }
+    // Eight hours make a day.
+    return Decimal::whole(days) - Decimal::fromUnits(qint64(leave) * 10000 / 8);
+}
+
+void addApprovedHourDays(const OrderModel& m, std::map<int, Decimal>& days)
+{
+    for (const auto& [p, d] : m.attendanceOrder.hour.approvedDays)
+        days[p] += d;
+}
+
 bool attendanceAllowed(const OrderModel& m, const Action& a)
 {
     const QDate day = kJune.addDays(a.day - 1);
+    const AttendanceOrderState& s = m.attendanceOrder;
+    const bool personOk = a.person >= 0 && a.person < int(m.people.size());
     switch (a.kind) {
     case ActionKind::Confirm:
-        return a.type >= 0 && a.type < int(m.sheets.size()) && a.person >= 0 &&
-               a.person < int(m.people.size()) &&
+        return a.type >= 0 && a.type < int(m.sheets.size()) && personOk &&
                m.sheets[size_t(a.type)].state == OrderModel::State::Saved &&
                m.sheets[size_t(a.type)].matched && waitsForTheClerk(m, a.type, a.person, day);
+    case ActionKind::HourRegister:
+        return holdsHourPost(m, a.person) && a.holding >= 0 &&
+               a.holding < int(m.company.hourPosts[size_t(a.person)].size()) && s.hour.made == 0 &&
+               a.day >= 1 && a.day <= 30 &&
+               (!m.people[size_t(a.person)].left.isValid() || day <= m.people[size_t(a.person)].left) &&
+               !s.hourRegistered.count({a.person, day});
+    case ActionKind::HourMake:
+        return hasHourType(m.company) &&
+               (s.hour.state == HourState::None || s.hour.state == HourState::Rejected) &&
+               !hourHeldNow(m).empty();
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourSubmit:
+        return s.hour.state == HourState::Saved;
+    case ActionKind::HourEntry:
+        return personOk && s.hour.state == HourState::Saved && s.hour.held.count({a.person, day}) &&
+               !s.hourEntries.count({a.person, day});
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
+        return s.hour.state == HourState::Submitted;
     default:
         return false;
     }
@@ -105,15 +252,86 @@ void applyAttendance(OrderModel& m, const Action& a)
         return;
     case ActionKind::Import:
         // The register's entries of the type on the days its members hold now become results.
-        for (const auto& [key, hours] : m.registered)
-            if (std::get<0>(key) == a.type && m.heldNow(a.type).count({std::get<1>(key), std::get<2>(key)}))
+        // What an earlier import of the type took goes first; an entry whose day holds the item
+        // from elsewhere by now is not taken again.
+        for (const auto& [key, hours] : m.registered) {
+            const auto [t, p, d] = key;
+            if (t != a.type || !m.heldNow(a.type).count({p, d}))
+                continue;
+            if (leaveElsewhere(m, t, p, d))
+                s.taken.erase(key);
+            else
                 s.taken.insert(key);
+        }
         return;
     case ActionKind::Confirm:
         s.confirmed.insert({a.type, a.person, day});
         return;
+    case ActionKind::HourRegister:
+        s.hourRegistered.insert({a.person, day});
+        return;
+    case ActionKind::HourMake:
+        s.hour.state = HourState::Saved;
+        ++s.hour.made;
+        s.hour.matched = false;
+        s.hour.held = hourHeldNow(m);
+        // The register's entries of the days its lines hold are taken first.
+        for (const auto& k : s.hourRegistered)
+            if (s.hour.held.count(k) && !leaveElsewhere(m, -1, k.first, k.second))
+                s.hourTaken.insert(k);
+        return;
+    case ActionKind::HourRebuild:
+        s.hour.matched = false;
+        s.hour.held = hourHeldNow(m);
+        return;
+    case ActionKind::HourMatch:
+        s.hour.matched = true;
+        return;
+    case ActionKind::HourEntry:
+        // Refused on a day his memberships no longer hold (he left since the sheet was made).
+        m.refusedLast = !hourHeldNow(m).count({a.person, day});
+        if (!m.refusedLast)
+            s.hourEntries[{a.person, day}] = kHourEntryHours;
+        return;
+    case ActionKind::HourSubmit:
+        s.hour.state = HourState::Submitted;
+        return;
+    case ActionKind::HourApprove:
+        s.hour.state = HourState::Approved;
+        for (const auto& [p, d] : s.hour.held)
+            s.hour.approvedDays[p] = hourAttended(m, p);
+        return;
+    case ActionKind::HourReject:
+        s.hour.state = HourState::Rejected;
+        return;
     default:
         return;
+    }
+}
+
+const char* attendanceKindName(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::Confirm:
+        return "confirm the day";
+    case ActionKind::HourRegister:
+        return "hour register entry";
+    case ActionKind::HourMake:
+        return "make hour sheet";
+    case ActionKind::HourRebuild:
+        return "rebuild hour sheet";
+    case ActionKind::HourMatch:
+        return "match hour sheet";
+    case ActionKind::HourEntry:
+        return "hour day entry";
+    case ActionKind::HourSubmit:
+        return "submit hour sheet";
+    case ActionKind::HourApprove:
+        return "approve hour sheet";
+    case ActionKind::HourReject:
+        return "reject hour sheet";
+    default:
+        return "?";
     }
 }
 
@@ -123,14 +341,155 @@ void showAttendance(const Action& a, std::ostream& os)
     case ActionKind::Confirm:
         os << " K" << a.type + 1 << " " << staffText(a.person) << " June " << a.day;
         return;
+    case ActionKind::HourRegister:
+        os << " " << staffText(a.person) << " hour post " << a.holding << " June " << a.day;
+        return;
+    case ActionKind::HourEntry:
+        os << " " << staffText(a.person) << " June " << a.day;
+        return;
     default:
         return;
     }
 }
 
+// ---- the company's hour type
+
+// The hour type as its window adds it: the post category 02 of both departments kept by hours,
+// with its clerk and approver; then each person entered on his hour posts from his first day
+// (the first his main post when he has no day post), and the clerks add his new memberships.
+qint64 GeneratedCompany::addHourPosts(const std::vector<std::vector<int>>& hourPosts)
+{
+    if (std::all_of(hourPosts.begin(), hourPosts.end(), [](const auto& posts) { return posts.empty(); }))
+        return 0;
+    const QString category = QStringLiteral("02");
+    organisation::postcategories::addCategory({category, QStringLiteral("计时"), {}, false, false, {}}, kOp,
+                                              db());
+    attendance::AttendanceTypeForm f;
+    f.adding = true;
+    f.number = QStringLiteral("K%1").arg(types_.size() + 1);
+    f.name = QStringLiteral("计时");
+    f.deptText =
+        QStringLiteral("%1 %2").arg(QString::fromLatin1(kDeptCodes[0]), QString::fromUtf8(kDeptNames[0]));
+    f.cutOffText = QStringLiteral("0");
+    f.start = kBefore;
+    const attendance::SaveTypeResult saved = attendance::saveAttendanceType(db(), f);
+    if (refused(saved.refusal, "hour type"))
+        return 0;
+    types_.push_back(saved.id);
+    cutOffs_.push_back(0);
+    attendance::CoverageChoice c;
+    for (const char* d : kDeptCodes)
+        c.departments.push_back({QString::fromLatin1(d), 0, true});
+    c.postCategories.push_back({category, 0, true});
+    c.employeeCategories.push_back({employeeCategoryCode_, 0, true});
+    attendance::saveCoverage(db(), saved.id, c, kOp, kBefore);
+    attendance::ClerkForm clerk;
+    clerk.typeId = saved.id;
+    clerk.postText = clerkPost_ + QStringLiteral(" 考勤员");
+    clerk.holderName = kClerkName;
+    clerk.start = kBefore;
+    if (refused(attendance::saveClerk(db(), clerk).refusal, "hour type's clerk") ||
+        refused(attendance::addApprovalStep(db(), saved.id, QStringLiteral("D1 一车间"),
+                                            approverPost_ + QStringLiteral(" 经理"))
+                    .refusal,
+                "hour type's approval step") ||
+        refused(attendance::saveHourPairs(
+                    db(), {{QStringLiteral("D1"), category}, {QStringLiteral("D2"), category}}, kBefore, kOp),
+                "hour setting"))
+        return 0;
+    for (int p = 0; p < int(hourPosts.size()) && p < int(people_.size()); ++p) {
+        PersonState& st = people_[size_t(p)];
+        QString main = st.slots.empty() ? QString() : st.slots.front().post;
+        for (const int dept : hourPosts[size_t(p)]) {
+            const QString target = post(dept, category);
+            workflow::PostMove mv;
+            mv.kind = main.isEmpty() ? workflow::MoveKind::Entry : workflow::MoveKind::PartTimeEntry;
+            mv.staffNo = st.staffNo;
+            mv.targetPost = target;
+            mv.currentPost = main;
+            mv.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
+            mv.date = st.start;
+            if (refused(workflow::makePostMove(db(), mv, kOp).refusal,
+                        "hour post entry of " + text(st.staffNo)))
+                return saved.id;
+            if (main.isEmpty())
+                main = target;
+            st.postsEver.insert(target);
+        }
+        if (!hourPosts[size_t(p)].empty())
+            addMembers(p, st.start);
+    }
+    return saved.id;
+}
+
 // ---- the system under test
 
-void performAttendance(AttendanceRun run, const Action& a, const OrderModel&)
+namespace {
+
+void saveHours(AttendanceRun& run, const std::string& what)
+{
+    const attendance::HourSaveResult saved = attendance::saveHourSheet(
+        run.db, run.hours.sheet, {QStringLiteral("D1"), kClerkName}, run.hours.stamp);
+    if (!saved.refusal.isEmpty())
+        run.fail(what + " refused: " + text(saved.refusal));
+    else
+        run.hours.stamp = saved.stamp;
+}
+
+// The hour day entry of 4 hours of 事假 on the person's day, as the day panel's 确定 makes it on
+// the line that keeps the day: the entry stored, then the line's item total takes the day's
+// earlier quantity off and the new one on, and its days attended follow; the sheet saved.
+void enterHours(AttendanceRun& run, int person, const QDate& day, bool refusalExpected)
+{
+    attendance::HourSheet& s = run.hours.sheet;
+    const QString staffNo = run.staffNo(person);
+    QString refusal = QStringLiteral("no line of his");
+    for (attendance::HourSheetLine& l : s.lines) {
+        if (l.staffNo != staffNo)
+            continue;
+        const std::optional<attendance::HourDayItem> stored =
+            attendance::readHourDayItem(run.db, staffNo, day);
+        attendance::HourDayItemSave e;
+        e.sheetId = s.sheetId;
+        e.staffNo = staffNo;
+        e.day = day;
+        e.itemCode = kLeaveCode;
+        e.quantityText = QString::number(kHourEntryHours);
+        e.unit = QStringLiteral("小时");
+        e.typeId = s.groupId;
+        e.postCode = l.postCode;
+        if (stored)
+            e.loaded = stored->stamp;
+        const attendance::HourDayItemResult r = attendance::saveHourDayItem(run.db, e);
+        refusal = r.refusal;
+        if (refusal == attendance::kHourDayOnOtherLine ||
+            (refusal == attendance::kHourDayNotHeld && !refusalExpected))
+            continue;
+        if (!refusal.isEmpty())
+            break;
+        if (refusalExpected) {
+            run.fail("the hour day entry was taken on a day his memberships no longer hold");
+            return;
+        }
+        for (size_t c = 0; c < s.items.size(); ++c) {
+            if (s.items[c].code != kLeaveCode)
+                continue;
+            Decimal total = attendance::leadingDecimal(l.items[c]);
+            if (stored && stored->code == kLeaveCode && total > Decimal())
+                total = std::max(Decimal(), total - attendance::leadingDecimal(stored->quantity));
+            l.items[c] = attendance::plainNumber(total + r.quantity);
+        }
+        l.figures.attendedDays = attendance::plainNumber(attendance::attendedDaysAfterDeductions(l, s.items));
+        saveHours(run, "the hour sheet's save after the entry");
+        return;
+    }
+    if (!refusalExpected || refusal != attendance::kHourDayNotHeld)
+        run.fail("the hour day entry refused: " + text(refusal));
+}
+
+} // namespace
+
+void performAttendance(AttendanceRun run, const Action& a, const OrderModel& model)
 {
     const QDate day = kJune.addDays(a.day - 1);
     switch (a.kind) {
@@ -152,6 +511,60 @@ void performAttendance(AttendanceRun run, const Action& a, const OrderModel&)
         run.fail("no line holds a matched day there");
         return;
     }
+    case ActionKind::HourRegister: {
+        const int dept = model.company.hourPosts[size_t(a.person)][size_t(a.holding)];
+        const QString entry = attendance::dayEntryText(
+            {{kLeaveCode, QStringLiteral("事假"), QString::number(kHourEntryHours), {}}});
+        const QString refusal =
+            attendance::saveRegisterDay(run.db, run.hours.type, QString::fromLatin1(kDeptCodes[dept]), day,
+                                        {{run.staffNo(a.person), entry}}, kOp, kToday);
+        if (!refusal.isEmpty())
+            run.fail("the hour register entry refused: " + text(refusal));
+        return;
+    }
+    case ActionKind::HourMake:
+        run.hours.sheet = attendance::newHourSheet(run.db, run.hours.type, kJune, 0);
+        run.hours.stamp = {};
+        saveHours(run, "the new hour sheet");
+        return;
+    case ActionKind::HourRebuild: {
+        const attendance::HourSaveResult r =
+            attendance::rebuildHourSheet(run.db, run.hours.sheet, kJune, 0, run.hours.stamp);
+        if (!r.refusal.isEmpty())
+            run.fail("the rebuild refused: " + text(r.refusal));
+        else
+            run.hours.stamp = r.stamp;
+        return;
+    }
+    case ActionKind::HourMatch: {
+        attendance::HourSheet& s = run.hours.sheet;
+        const attendance::HourSheetPeriod period =
+            attendance::hourSheetPeriodOf(run.db, run.hours.type, kJune, 0);
+        std::vector<attendance::HourLineDays> days = attendance::hourScheduleDays(run.db, s.lines, period);
+        QStringList staff;
+        for (const attendance::HourSheetLine& l : s.lines)
+            staff << l.staffNo;
+        staff.removeDuplicates();
+        attendance::assignHourPunches(days, attendance::hourPunches(run.db, staff, period));
+        attendance::matchHourSheet(run.db, s, days, period);
+        saveHours(run, "the hour sheet's save after the match");
+        return;
+    }
+    case ActionKind::HourEntry:
+        enterHours(run, a.person, day, model.refusedLast);
+        return;
+    case ActionKind::HourSubmit: {
+        const QString refusal = attendance::submitHourSheet(run.db, run.hours.sheet.sheetId,
+                                                            {run.hours.type, false, QStringLiteral("D1")},
+                                                            QDateTime(kToday, QTime(9, 0)));
+        if (!refusal.isEmpty())
+            run.fail("the hour sheet's submission refused: " + text(refusal));
+        return;
+    }
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
+        run.decide(run.hours.sheet.sheetId, run.hours.sheet.number, a.kind == ActionKind::HourApprove);
+        return;
     default:
         return;
     }
@@ -177,6 +590,8 @@ void checkAttendance(AttendanceRun run, const Action& a, const OrderModel& m)
     case ActionKind::Book:
     case ActionKind::Confirm:
     case ActionKind::Submit:
+    case ActionKind::HourEntry:
+    case ActionKind::HourRegister:
         break;
     default:
         return;
@@ -207,6 +622,47 @@ void checkAttendance(AttendanceRun run, const Action& a, const OrderModel& m)
             if (!shown.count({p, d}))
                 run.fail("K" + std::to_string(t + 1) + " does not show " + text(run.staffNo(p)) + "'s " +
                          text(d.toString(Qt::ISODate)) + " waiting for the clerk");
+    }
+}
+
+// The hour sheet as its clerk (or approver) reads it back: each person's lines attend his held
+// days less the leave entered or typed there, and count that leave in their 事假 cells.
+void checkHours(AttendanceRun run, const OrderModel& m)
+{
+    const HourSheetState& s = m.attendanceOrder.hour;
+    if (!hourMade(m))
+        return;
+    const std::optional<attendance::HourSheetRead> read =
+        attendance::readHourSheet(run.db, run.hours.sheet.sheetId);
+    if (!read) {
+        run.fail("the hour sheet cannot be read back");
+        return;
+    }
+    int column = -1;
+    for (size_t c = 0; c < read->sheet.items.size(); ++c)
+        if (read->sheet.items[c].code == kLeaveCode)
+            column = int(c);
+    std::map<int, std::pair<Decimal, Decimal>> got; // attended, 事假 hours
+    for (const attendance::HourSheetLine& l : read->sheet.lines) {
+        auto& g = got[run.personOf(l.staffNo)];
+        g.first += attendance::leadingDecimal(l.figures.attendedDays);
+        if (column >= 0)
+            g.second += attendance::leadingDecimal(l.items[size_t(column)]);
+    }
+    for (int p = -1; p < int(m.people.size()); ++p) {
+        const bool holds =
+            std::any_of(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == p; });
+        if (!holds && !got.count(p))
+            continue;
+        const std::string who = "the hour lines of " + (p < 0 ? std::string("nobody") : text(run.staffNo(p)));
+        const Decimal wantDays = holds ? hourAttended(m, p) : Decimal();
+        const Decimal wantLeave = Decimal::whole(holds ? hourLeaveHours(m, p) : 0);
+        if (got[p].first != wantDays)
+            run.fail(who + " attend " + text(got[p].first.toString()) + " days, expected " +
+                     text(wantDays.toString()));
+        if (got[p].second != wantLeave)
+            run.fail(who + " count " + text(got[p].second.toString()) +
+                     " hours of 事假, entered or typed there " + text(wantLeave.toString()));
     }
 }
 

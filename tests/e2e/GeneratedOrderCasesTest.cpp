@@ -291,4 +291,107 @@ TEST(GeneratedOrderCases, ASheetWaitsForItsClerkOnlyOnTheAbnormalDaysItsLinesHol
     }
 }
 
+// Posts kept by hours beside day posts: each register entry is booked once, by a sheet of its own
+// type, whichever sheet is made or imported first; an hour sheet rejected after entries on both
+// sheets is made, matched and entered again; a leaving recorded after the hour sheet's submission
+// or approval leaves what it holds and what the approved month attends as they were.
+TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<int>> people, hourPosts;
+        std::vector<Action> actions;
+    };
+    const std::vector<Case> cases = {
+        {"register entries of both types, the day sheet first",
+         {{0}},
+         {{1}},
+         {{K::Register, 0, 0, 0, 5},
+          {K::HourRegister, 0, 0, 0, 6},
+          {K::HourRegister, 0, 0, 0, 5},
+          {K::Make, 0},
+          {K::Import, 0},
+          {K::HourMake},
+          {K::HourMatch},
+          {K::Match, 0},
+          {K::Submit, 0},
+          {K::Approve, 0},
+          {K::HourSubmit},
+          {K::HourApprove}}},
+        {"register entries of both types, the hour sheet first",
+         {{0}},
+         {{1}},
+         {{K::Register, 0, 0, 0, 5},
+          {K::HourRegister, 0, 0, 0, 5},
+          {K::HourMake},
+          {K::Make, 0},
+          {K::Import, 0},
+          {K::HourMatch},
+          {K::Match, 0}}},
+        {"rejected after entries on both sheets, made again",
+         {{0}},
+         {{1}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Book, 0, 0, 0, 3},
+          {K::HourMake},
+          {K::HourMatch},
+          {K::HourEntry, 0, 0, 0, 4},
+          {K::HourSubmit},
+          {K::HourReject},
+          {K::HourMake},
+          {K::HourMatch},
+          {K::HourEntry, 0, 0, 0, 3},
+          {K::HourSubmit},
+          {K::HourApprove},
+          {K::Submit, 0},
+          {K::Approve, 0}}},
+        {"a leaving after the approval",
+         {{0}},
+         {{1}},
+         {{K::HourMake},
+          {K::HourMatch},
+          {K::HourEntry, 0, 0, 0, 13},
+          {K::HourSubmit},
+          {K::HourApprove},
+          {K::Leave, 0, 0, 0, 10}}},
+        {"a leaving after the submission, rejected and made again",
+         {{}},
+         {{0}},
+         {{K::HourMake},
+          {K::HourMatch},
+          {K::HourSubmit},
+          {K::Leave, 0, 0, 0, 10},
+          {K::HourReject},
+          {K::HourMake},
+          {K::HourEntry, 0, 0, 0, 8},
+          {K::HourMatch},
+          {K::HourSubmit},
+          {K::HourApprove}}},
+    };
+    for (const Case& k : cases) {
+        OrderCompany c;
+        c.people = k.people;
+        c.hourPosts = k.hourPosts;
+        EXPECT_EQ(passedOver(c, k.actions), "") << k.name;
+        EXPECT_EQ(failuresOf(c, k.actions), "") << k.name << "\n" << shown(c, k.actions);
+    }
+}
+
+// Waits for an hour day entry to take off its own leave alone: the match counts the lines' days
+// the punches show attended, and the entry works them out again from the working days. E01 holds
+// only a post kept by hours and missed his evening punch on 1 June; the June hour sheet made and
+// matched attends 29 days; 4 hours of 事假 entered on 13 June then give 29.5, not 28.5.
+TEST(GeneratedOrderCases, DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut)
+{
+    OrderCompany c;
+    c.people = {{}};
+    c.hourPosts = {{0}};
+    c.oddDays = {{0, 1, OddDay::Kind::PunchMissing}};
+    const std::vector<Action> actions = {{K::HourMake}, {K::HourMatch}, {K::HourEntry, 0, 0, 0, 13}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -37,6 +37,15 @@ rc::Gen<OrderCompany> anyCompany()
             c.oddDays.push_back(
                 {*rc::gen::inRange(0, people), *rc::gen::inRange(1, 31),
                  *rc::gen::element(OddDay::Kind::PunchMissing, OddDay::Kind::Late, OddDay::Kind::Early)});
+        // Posts kept by hours, in about one unpaid month of two: part-time beside a person's day
+        // posts, or his only posts.
+        if (!c.paid && *rc::gen::arbitrary<bool>())
+            for (int p = 0; p < people; ++p) {
+                c.hourPosts.push_back(
+                    *rc::gen::weightedElement<std::vector<int>>({{1, {}}, {1, {0}}, {1, {1}}}));
+                if (!c.hourPosts.back().empty() && *rc::gen::weightedElement<bool>({{3, false}, {1, true}}))
+                    c.people[size_t(p)].clear();
+            }
         return c;
     });
 }
@@ -57,7 +66,14 @@ int weightOf(ActionKind k)
     case ActionKind::PayTax:
     case ActionKind::Move:
     case ActionKind::Confirm:
+    case ActionKind::HourMake:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
         return 3;
+    case ActionKind::HourRegister:
+        return 2;
     case ActionKind::Import:
         return 2;
     default:
@@ -83,6 +99,9 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
              {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
               ActionKind::Approve, ActionKind::Reject})
             offer({k, t});
+    for (const ActionKind k : {ActionKind::HourMake, ActionKind::HourRebuild, ActionKind::HourMatch,
+                               ActionKind::HourSubmit, ActionKind::HourApprove, ActionKind::HourReject})
+        offer({k});
     for (int t = 0; t < int(m.sheets.size()); ++t)
         for (const int cutOff : {0, 25})
             offer({ActionKind::CutOff, t, 0, 0, 1, cutOff});
@@ -100,6 +119,11 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 offer({ActionKind::Book, t, p, 0, day});
             for (int t = 0; t < int(m.sheets.size()); ++t)
                 offer({ActionKind::Confirm, t, p, 0, day});
+            offer({ActionKind::HourEntry, 0, p, 0, day});
+            for (int h = 0;
+                 h < int(p < int(m.company.hourPosts.size()) ? m.company.hourPosts[size_t(p)].size() : 0);
+                 ++h)
+                offer({ActionKind::HourRegister, 0, p, h, day});
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
                 offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h,
                        day});
