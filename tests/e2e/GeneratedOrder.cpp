@@ -114,6 +114,7 @@ const char* kindName(ActionKind k)
     case ActionKind::HourSubmit:
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
+    case ActionKind::HourEndMembership:
         return attendanceKindName(k);
     }
     return "?";
@@ -322,7 +323,8 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::Reject:
         return typeOk && sheets[size_t(a.type)].state == State::Submitted;
     case ActionKind::Leave:
-        return personOk && !people[size_t(a.person)].left.isValid() && !anySaved && a.day >= 2 && a.day <= 30;
+        return personOk && !people[size_t(a.person)].left.isValid() && !anySaved && a.day >= 2 &&
+               a.day <= 30 && attendanceOrder.hour.state != HourState::Saved;
     case ActionKind::MoveStart:
     case ActionKind::EndMembership: {
         if (!personOk || anySaved || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
@@ -359,6 +361,7 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::HourSubmit:
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
+    case ActionKind::HourEndMembership:
         return attendanceAllowed(*this, a);
     }
     return false;
@@ -384,12 +387,11 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
         for (const auto& [from, to] : changed)
             if (from <= s.to && to >= s.from)
                 return true;
-    // A day it loses on which leave of the type is booked, held by none of his other memberships
-    // of the type.
-    const bool entriesTaken = imported[size_t(type)] || s.made > 0;
+    // A day it loses on which leave of the type is booked, or typed on its register, held by none
+    // of his other memberships of the type.
     for (QDate d = kJune; d <= QDate(2024, 6, 30); d = d.addDays(1)) {
         const bool lost = d >= h.start && d <= beforeLast && (d < afterFirst || d > afterLast);
-        if (!lost || !(booked.count({type, a.person, d}) || (entriesTaken && registered.count({type, a.person, d}))))
+        if (!lost || !(booked.count({type, a.person, d}) || registered.count({type, a.person, d})))
             continue;
         bool heldElsewhere = false;
         for (int k = 0; k < int(people[size_t(a.person)].holdings.size()); ++k) {
@@ -518,6 +520,7 @@ void OrderModel::apply(const Action& a)
     case ActionKind::HourSubmit:
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
+    case ActionKind::HourEndMembership:
         return;
     }
 }
@@ -579,6 +582,7 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::HourSubmit:
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
+    case ActionKind::HourEndMembership:
         showAttendance(a, os);
         break;
     }
@@ -989,6 +993,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::HourSubmit:
         case ActionKind::HourApprove:
         case ActionKind::HourReject:
+        case ActionKind::HourEndMembership:
             performAttendance(attendanceRun(), a, m);
             return;
         case ActionKind::Approve:
@@ -1310,6 +1315,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             checkAttendance(attendanceRun(), a, m);
         if (checkedHere(OrderInvariant::HourLines))
             checkHours(attendanceRun(), m);
+        if (checkedHere(OrderInvariant::HourDrillDown))
+            checkHourDrillDown(attendanceRun(), m);
         if (!m.pay.empty())
             checkPay(m, a);
     }

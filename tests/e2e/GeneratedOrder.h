@@ -80,14 +80,15 @@ enum class ActionKind {
     // ---- the attendance clerk's days (GeneratedOrderAttendance.cpp)
     // The person's abnormal day of the type's open sheet confirmed as it is, without an item.
     Confirm,
-    HourRegister, // the hour type's register takes 4 hours of 事假 for the person on the day
-    HourMake,     // the hour sheet of June built and saved (again after a rejection)
-    HourRebuild,  // the unsubmitted hour sheet rebuilt from today's memberships
-    HourMatch,    // the hour sheet's day table matched into its lines, and saved
-    HourEntry,    // 4 hours of 事假 entered on the person's day of the hour sheet, and saved
-    HourSubmit,   // the hour sheet submitted
-    HourApprove,  // the submitted hour sheet approved
-    HourReject,   // the submitted hour sheet rejected
+    HourRegister,      // the hour type's register takes 4 hours of 事假 for the person on the day
+    HourMake,          // the hour sheet of June built and saved (again after a rejection)
+    HourRebuild,       // the unsubmitted hour sheet rebuilt from today's memberships
+    HourMatch,         // the hour sheet's day table matched into its lines, and saved
+    HourEntry,         // 4 hours of 事假 entered on the person's day of the hour sheet, and saved
+    HourSubmit,        // the hour sheet submitted
+    HourApprove,       // the submitted hour sheet approved
+    HourReject,        // the submitted hour sheet rejected
+    HourEndMembership, // the person's membership of the hour type ends on the day
 };
 
 struct Action
@@ -151,8 +152,9 @@ enum class OrderInvariant {
     StaleSaves,   // a save from a stale read is refused and leaves the other clerk's save
     DrillDown,    // the approver's day view and item drill-down of a sheet show its own days only
     // The attendance clerk's days (GeneratedOrderAttendance.cpp):
-    WaitingDays, // a sheet shows waiting for its clerk exactly the abnormal days the model says
-    HourLines,   // the hour sheet's lines attend each person's held days less the leave entered or typed
+    WaitingDays,   // a sheet shows waiting for its clerk exactly the abnormal days the model says
+    HourLines,     // the hour sheet's lines attend each person's held days less the leave entered or typed
+    HourDrillDown, // the approver's 事假 drill-down of the hour sheet lists the days its lines hold it on
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 

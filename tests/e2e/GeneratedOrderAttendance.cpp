@@ -3,6 +3,7 @@
 #include "GeneratedCompany.h"
 #include "GeneratedOrder.h"
 
+#include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
@@ -12,6 +13,7 @@
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/ClerkRules.h"
 #include "attendance/setup/CoverageRules.h"
+#include "attendance/setup/MembershipRules.h"
 #include "organisation/PostCategoryRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
@@ -138,7 +140,9 @@ std::set<std::pair<int, QDate>> hourHeldNow(const OrderModel& m)
     for (int p = 0; p < int(m.people.size()); ++p)
         if (holdsHourPost(m, p))
             for (QDate d = kJune; d <= QDate(2024, 6, 30); d = d.addDays(1)) {
-                if (m.people[size_t(p)].left.isValid() && d > m.people[size_t(p)].left)
+                const auto end = m.attendanceOrder.hourEnd.find(p);
+                if ((m.people[size_t(p)].left.isValid() && d > m.people[size_t(p)].left) ||
+                    (end != m.attendanceOrder.hourEnd.end() && d > end->second))
                     break;
                 out.insert({p, d});
             }
@@ -165,6 +169,30 @@ bool hourDayCounted(const OrderModel& m, int person, const QDate& d)
 }
 
 } // namespace
+
+namespace {
+
+// An end of the hour membership is refused when it takes a day of a submitted or approved hour
+// sheet, or a day on which leave of the hour type was entered, or typed on its register.
+bool hourEndRefused(const OrderModel& m, int person, const QDate& last)
+{
+    const AttendanceOrderState& s = m.attendanceOrder;
+    if (s.hour.state == HourState::Submitted || s.hour.state == HourState::Approved)
+        return true; // its period runs to 30 June, after every end the clerks give
+    for (QDate d = last.addDays(1); d <= QDate(2024, 6, 30); d = d.addDays(1))
+        if (s.hourEntries.count({person, d}) || s.hourRegistered.count({person, d}))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool rosterLocked(const OrderModel& m, int person, const QDate& d)
+{
+    return std::any_of(m.sheets.begin(), m.sheets.end(), [&](const OrderModel::Sheet& s) {
+        return s.locked.count({person, d}) > 0;
+    });
+}
 
 bool hourMatchLeftADayOut(const OrderModel& m, int person)
 {
@@ -220,6 +248,7 @@ bool attendanceAllowed(const OrderModel& m, const Action& a)
                a.holding < int(m.company.hourPosts[size_t(a.person)].size()) && s.hour.made == 0 &&
                a.day >= 1 && a.day <= 30 &&
                (!m.people[size_t(a.person)].left.isValid() || day <= m.people[size_t(a.person)].left) &&
+               (!s.hourEnd.count(a.person) || day <= s.hourEnd.at(a.person)) &&
                !s.hourRegistered.count({a.person, day});
     case ActionKind::HourMake:
         return hasHourType(m.company) &&
@@ -235,6 +264,10 @@ bool attendanceAllowed(const OrderModel& m, const Action& a)
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
         return s.hour.state == HourState::Submitted;
+    case ActionKind::HourEndMembership:
+        // As for the day types, not while the sheet is open: its clerk makes it again.
+        return holdsHourPost(m, a.person) && !m.people[size_t(a.person)].left.isValid() &&
+               !s.hourEnd.count(a.person) && a.day >= 2 && a.day <= 28 && s.hour.state != HourState::Saved;
     default:
         return false;
     }
@@ -288,8 +321,9 @@ void applyAttendance(OrderModel& m, const Action& a)
         s.hour.matched = true;
         return;
     case ActionKind::HourEntry:
-        // Refused on a day his memberships no longer hold (he left since the sheet was made).
-        m.refusedLast = !hourHeldNow(m).count({a.person, day});
+        // Refused on a day his memberships no longer hold (he left since the sheet was made), and
+        // on a day of his roster a submitted day sheet of his other post locked.
+        m.refusedLast = !hourHeldNow(m).count({a.person, day}) || rosterLocked(m, a.person, day);
         if (!m.refusedLast)
             s.hourEntries[{a.person, day}] = kHourEntryHours;
         return;
@@ -303,6 +337,11 @@ void applyAttendance(OrderModel& m, const Action& a)
         return;
     case ActionKind::HourReject:
         s.hour.state = HourState::Rejected;
+        return;
+    case ActionKind::HourEndMembership:
+        m.refusedLast = hourEndRefused(m, a.person, day);
+        if (!m.refusedLast)
+            s.hourEnd[a.person] = day;
         return;
     default:
         return;
@@ -330,6 +369,8 @@ const char* attendanceKindName(ActionKind k)
         return "approve hour sheet";
     case ActionKind::HourReject:
         return "reject hour sheet";
+    case ActionKind::HourEndMembership:
+        return "hour membership ended";
     default:
         return "?";
     }
@@ -345,6 +386,7 @@ void showAttendance(const Action& a, std::ostream& os)
         os << " " << staffText(a.person) << " hour post " << a.holding << " June " << a.day;
         return;
     case ActionKind::HourEntry:
+    case ActionKind::HourEndMembership:
         os << " " << staffText(a.person) << " June " << a.day;
         return;
     default:
@@ -441,6 +483,10 @@ void saveHours(AttendanceRun& run, const std::string& what)
 // earlier quantity off and the new one on, and its days attended follow; the sheet saved.
 void enterHours(AttendanceRun& run, int person, const QDate& day, bool refusalExpected)
 {
+    // The refusal the model expects: the day no longer his, or his roster day locked.
+    const auto expected = [&](const QString& r) {
+        return refusalExpected && (r == attendance::kHourDayNotHeld || r == attendance::kResultsLocked);
+    };
     attendance::HourSheet& s = run.hours.sheet;
     const QString staffNo = run.staffNo(person);
     QString refusal = QStringLiteral("no line of his");
@@ -448,7 +494,7 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool refusalEx
         if (l.staffNo != staffNo)
             continue;
         const std::optional<attendance::HourDayItem> stored =
-            attendance::readHourDayItem(run.db, staffNo, day);
+            attendance::readHourDayItem(run.db, staffNo, day, s.groupId);
         attendance::HourDayItemSave e;
         e.sheetId = s.sheetId;
         e.staffNo = staffNo;
@@ -465,6 +511,8 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool refusalEx
         if (refusal == attendance::kHourDayOnOtherLine ||
             (refusal == attendance::kHourDayNotHeld && !refusalExpected))
             continue;
+        if (expected(refusal))
+            return;
         if (!refusal.isEmpty())
             break;
         if (refusalExpected) {
@@ -483,7 +531,7 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool refusalEx
         saveHours(run, "the hour sheet's save after the entry");
         return;
     }
-    if (!refusalExpected || refusal != attendance::kHourDayNotHeld)
+    if (!expected(refusal))
         run.fail("the hour day entry refused: " + text(refusal));
 }
 
@@ -565,6 +613,23 @@ void performAttendance(AttendanceRun run, const Action& a, const OrderModel& mod
     case ActionKind::HourReject:
         run.decide(run.hours.sheet.sheetId, run.hours.sheet.number, a.kind == ActionKind::HourApprove);
         return;
+    case ActionKind::HourEndMembership: {
+        qint64 id = 0;
+        for (const attendance::MemberRow& r : attendance::loadMembers(run.db, run.hours.type))
+            if (r.staffNo == run.staffNo(a.person))
+                id = r.id;
+        if (id == 0) {
+            run.fail("no hour membership of " + text(run.staffNo(a.person)));
+            return;
+        }
+        const QString refusal = attendance::endMemberships(run.db, {id}, day);
+        if (model.refusedLast && refusal.isEmpty())
+            run.fail(
+                "the hour membership ended, though it takes a day a submitted hour sheet or an entry holds");
+        else if (!model.refusedLast && !refusal.isEmpty())
+            run.fail("the hour membership's end refused: " + text(refusal));
+        return;
+    }
     default:
         return;
     }
@@ -663,6 +728,36 @@ void checkHours(AttendanceRun run, const OrderModel& m)
         if (got[p].second != wantLeave)
             run.fail(who + " count " + text(got[p].second.toString()) +
                      " hours of 事假, entered or typed there " + text(wantLeave.toString()));
+    }
+}
+
+// The approver of a submitted or approved hour sheet: each person's 事假 drill-down lists the days
+// its lines hold on which it was entered or taken from the register, and no other.
+void checkHourDrillDown(AttendanceRun run, const OrderModel& m)
+{
+    const AttendanceOrderState& s = m.attendanceOrder;
+    if (s.hour.state != HourState::Submitted && s.hour.state != HourState::Approved)
+        return;
+    const std::optional<attendance::ApprovalSheet> sheet =
+        attendance::readApprovalSheet(run.db, run.hours.sheet.sheetId);
+    if (!sheet) {
+        run.fail("the approver cannot open the hour sheet");
+        return;
+    }
+    for (int p = 0; p < int(m.people.size()); ++p) {
+        if (!holdsHourPost(m, p))
+            continue;
+        std::set<QDate> want, drilled;
+        for (const auto& [person, d] : s.hour.held)
+            if (person == p && (s.hourEntries.count({p, d}) || s.hourTaken.count({p, d})))
+                want.insert(d);
+        for (const attendance::DayItemLine& l :
+             attendance::dayItemsOf(run.db, *sheet, run.staffNo(p), kLeaveCode))
+            drilled.insert(l.day);
+        if (drilled != want)
+            run.fail("the hour sheet's approver sees " + text(run.staffNo(p)) + "'s 事假 on " +
+                     std::to_string(drilled.size()) + " days, entered or taken there on " +
+                     std::to_string(want.size()));
     }
 }
 

@@ -78,6 +78,7 @@ struct AttendanceOrderState
     std::map<std::pair<int, QDate>, int> hourEntries;
     std::set<std::pair<int, QDate>> hourRegistered;
     std::set<std::pair<int, QDate>> hourTaken;
+    std::map<int, QDate> hourEnd; // per person: the last day of his hour membership, when ended
 };
 
 // Whether the company keeps an hour type (somebody holds an hour post).
@@ -138,5 +139,7 @@ void checkSubmission(AttendanceRun run, const QString& refusal, const OrderModel
 void checkAttendance(AttendanceRun run, const Action& a, const OrderModel& m);
 // After every action, when the hour sheet stands: its lines are what the model says.
 void checkHours(AttendanceRun run, const OrderModel& m);
+// After every action, when the hour sheet is submitted or approved: what its approver sees.
+void checkHourDrillDown(AttendanceRun run, const OrderModel& m);
 
 } // namespace qt_test::generated

@@ -294,7 +294,9 @@ TEST(GeneratedOrderCases, ASheetWaitsForItsClerkOnlyOnTheAbnormalDaysItsLinesHol
 // Posts kept by hours beside day posts: each register entry is booked once, by a sheet of its own
 // type, whichever sheet is made or imported first; an hour sheet rejected after entries on both
 // sheets is made, matched and entered again; a leaving recorded after the hour sheet's submission
-// or approval leaves what it holds and what the approved month attends as they were.
+// or approval leaves what it holds and what the approved month attends as they were, and its
+// membership's end is refused then; an hour entry is refused on a roster day a submitted sheet
+// locked.
 TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
 {
     struct Case
@@ -356,6 +358,19 @@ TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
           {K::HourSubmit},
           {K::HourApprove},
           {K::Leave, 0, 0, 0, 10}}},
+        {"the hour membership's end after the submission and after the approval, both refused",
+         {{}},
+         {{0}},
+         {{K::HourMake},
+          {K::HourMatch},
+          {K::HourSubmit},
+          {K::HourEndMembership, 0, 0, 0, 20},
+          {K::HourApprove},
+          {K::HourEndMembership, 0, 0, 0, 15}}},
+        {"an hour entry on a day of his roster his day post's submitted sheet locked",
+         {{0}},
+         {{1}},
+         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::HourMake}, {K::HourEntry, 0, 0, 0, 5}}},
         {"a leaving after the submission, rejected and made again",
          {{}},
          {{0}},
@@ -372,6 +387,49 @@ TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
     };
     for (const Case& k : cases) {
         OrderCompany c;
+        c.people = k.people;
+        c.hourPosts = k.hourPosts;
+        EXPECT_EQ(passedOver(c, k.actions), "") << k.name;
+        EXPECT_EQ(failuresOf(c, k.actions), "") << k.name << "\n" << shown(c, k.actions);
+    }
+}
+
+// A register entry typed for a membership is that membership's: its end is refused while it would
+// leave the entry's day bare (as for leave booked there), and no sheet of another post takes it.
+// Before, the end was taken, and the sheet of his other post imported the entry with the day.
+TEST(GeneratedOrderCases, AMembershipsEndLeavesNoRegisterEntryToAnotherPost)
+{
+    struct Case
+    {
+        const char* name;
+        int types;
+        std::vector<std::vector<int>> people, hourPosts;
+        std::vector<Action> actions;
+    };
+    const std::vector<Case> cases = {
+        {"the hour post's entry and his day post's sheet",
+         1,
+         {{0}},
+         {{1}},
+         {{K::HourRegister, 0, 0, 0, 20},
+          {K::HourEndMembership, 0, 0, 0, 9},
+          {K::Import, 0},
+          {K::Make, 0},
+          {K::HourMake}}},
+        {"one day type's entry and the other day type's sheet",
+         2,
+         {{0, 1}},
+         {},
+         {{K::Register, 0, 0, 0, 20},
+          {K::EndMembership, 0, 0, 0, 9},
+          {K::Import, 1},
+          {K::Make, 1},
+          {K::Make, 0},
+          {K::Import, 0}}},
+    };
+    for (const Case& k : cases) {
+        OrderCompany c;
+        c.types = k.types;
         c.people = k.people;
         c.hourPosts = k.hourPosts;
         EXPECT_EQ(passedOver(c, k.actions), "") << k.name;

@@ -120,6 +120,7 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             for (int t = 0; t < int(m.sheets.size()); ++t)
                 offer({ActionKind::Confirm, t, p, 0, day});
             offer({ActionKind::HourEntry, 0, p, 0, day});
+            offer({ActionKind::HourEndMembership, 0, p, 0, day});
             for (int h = 0;
                  h < int(p < int(m.company.hourPosts.size()) ? m.company.hourPosts[size_t(p)].size() : 0);
                  ++h)
