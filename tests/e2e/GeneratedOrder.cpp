@@ -32,6 +32,10 @@ namespace qt_test::generated {
 const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut
     Awaiting::HourEntryAfterAMatchLeftADayOut,
+    // GeneratedOrderCases.DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine
+    Awaiting::HourPostToDaysBeforeTheApproval,
+    // GeneratedOrderCases.DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused
+    Awaiting::MoveDatedBeforeTheHoldingsLastMove,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -115,6 +119,7 @@ const char* kindName(ActionKind k)
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
     case ActionKind::HourEndMembership:
+    case ActionKind::HourPostToDays:
         return attendanceKindName(k);
     }
     return "?";
@@ -147,6 +152,8 @@ bool awaitingMend(const OrderModel& m, const Action& a)
             m.payTypeOfDept(a.dept) !=
                 m.payTypeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].deptNow))
             return true;
+        if (waits(Awaiting::MoveDatedBeforeTheHoldingsLastMove) && moveDatedBeforeTheLast(m, a))
+            return true;
         return waits(Awaiting::SecondMoveInAMonth) &&
                std::any_of(m.people[size_t(a.person)].holdings.begin(),
                            m.people[size_t(a.person)].holdings.end(),
@@ -163,6 +170,9 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         return false;
     case ActionKind::HourEntry:
         return waits(Awaiting::HourEntryAfterAMatchLeftADayOut) && hourMatchLeftADayOut(m, a.person);
+    case ActionKind::HourPostToDays:
+        return waits(Awaiting::HourPostToDaysBeforeTheApproval) &&
+               m.attendanceOrder.hour.state != HourState::Approved;
     case ActionKind::Import:
         if (!waits(Awaiting::ImportBesideAnotherTypesEntry))
             return false;
@@ -362,6 +372,7 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
     case ActionKind::HourEndMembership:
+    case ActionKind::HourPostToDays:
         return attendanceAllowed(*this, a);
     }
     return false;
@@ -521,6 +532,7 @@ void OrderModel::apply(const Action& a)
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
     case ActionKind::HourEndMembership:
+    case ActionKind::HourPostToDays:
         return;
     }
 }
@@ -583,6 +595,7 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
     case ActionKind::HourEndMembership:
+    case ActionKind::HourPostToDays:
         showAttendance(a, os);
         break;
     }
@@ -994,6 +1007,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         case ActionKind::HourApprove:
         case ActionKind::HourReject:
         case ActionKind::HourEndMembership:
+        case ActionKind::HourPostToDays:
             performAttendance(attendanceRun(), a, m);
             return;
         case ActionKind::Approve:

@@ -89,6 +89,10 @@ enum class ActionKind {
     HourApprove,       // the submitted hour sheet approved
     HourReject,        // the submitted hour sheet rejected
     HourEndMembership, // the person's membership of the hour type ends on the day
+    // From July the person's hour post is of the day posts' category (kept by days): its editor
+    // saves the category, the hour type's clerk ends the membership with June, the day type's
+    // clerk adds the post's new membership from 1 July.
+    HourPostToDays,
 };
 
 struct Action
@@ -135,6 +139,13 @@ enum class Awaiting {
     // punch missing): the entry works the line's days attended out again from its working days,
     // and the day the match left out is counted again.
     HourEntryAfterAMatchLeftADayOut,
+    // An hour post kept by days from the next month before June's hour sheet is approved (the
+    // hour sheet takes its lines by the post's category of today, and the June membership of the
+    // hour type, which holds every day of June, loses its line).
+    HourPostToDaysBeforeTheApproval,
+    // A post move of a holding dated before the day its last move took it to the post it stands
+    // on (the move is taken, though the holding did not stand on that post yet).
+    MoveDatedBeforeTheHoldingsLastMove,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

@@ -15,6 +15,7 @@
 #include "attendance/setup/CoverageRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "organisation/PostCategoryRules.h"
+#include "organisation/PostRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 namespace qt_test::generated {
@@ -194,6 +195,12 @@ bool rosterLocked(const OrderModel& m, int person, const QDate& d)
     });
 }
 
+bool moveDatedBeforeTheLast(const OrderModel& m, const Action& a)
+{
+    const auto it = m.attendanceOrder.moved.find({a.person, a.holding});
+    return it != m.attendanceOrder.moved.end() && kJune.addDays(a.day - 1) < it->second;
+}
+
 bool hourMatchLeftADayOut(const OrderModel& m, int person)
 {
     const auto& held = m.attendanceOrder.hour.held;
@@ -264,6 +271,10 @@ bool attendanceAllowed(const OrderModel& m, const Action& a)
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
         return s.hour.state == HourState::Submitted;
+    case ActionKind::HourPostToDays:
+        // Between months: whatever the June hour sheet's state, but not while its clerk has it open.
+        return holdsHourPost(m, a.person) && !m.people[size_t(a.person)].left.isValid() &&
+               !s.hourEnd.count(a.person) && s.hour.state != HourState::Saved;
     case ActionKind::HourEndMembership:
         // As for the day types, not while the sheet is open: its clerk makes it again.
         return holdsHourPost(m, a.person) && !m.people[size_t(a.person)].left.isValid() &&
@@ -299,6 +310,10 @@ void applyAttendance(OrderModel& m, const Action& a)
         return;
     case ActionKind::Confirm:
         s.confirmed.insert({a.type, a.person, day});
+        return;
+    case ActionKind::Move:
+        if (!m.moveRefused(a))
+            s.moved[{a.person, a.holding}] = day;
         return;
     case ActionKind::HourRegister:
         s.hourRegistered.insert({a.person, day});
@@ -338,6 +353,11 @@ void applyAttendance(OrderModel& m, const Action& a)
     case ActionKind::HourReject:
         s.hour.state = HourState::Rejected;
         return;
+    case ActionKind::HourPostToDays:
+        // June stays as it was: the hour membership runs to its end.
+        s.hourEnd[a.person] = QDate(2024, 6, 30);
+        s.toDays.insert(a.person);
+        return;
     case ActionKind::HourEndMembership:
         m.refusedLast = hourEndRefused(m, a.person, day);
         if (!m.refusedLast)
@@ -371,6 +391,8 @@ const char* attendanceKindName(ActionKind k)
         return "reject hour sheet";
     case ActionKind::HourEndMembership:
         return "hour membership ended";
+    case ActionKind::HourPostToDays:
+        return "hour post kept by days from July";
     default:
         return "?";
     }
@@ -388,6 +410,9 @@ void showAttendance(const Action& a, std::ostream& os)
     case ActionKind::HourEntry:
     case ActionKind::HourEndMembership:
         os << " " << staffText(a.person) << " June " << a.day;
+        return;
+    case ActionKind::HourPostToDays:
+        os << " " << staffText(a.person);
         return;
     default:
         return;
@@ -613,6 +638,48 @@ void performAttendance(AttendanceRun run, const Action& a, const OrderModel& mod
     case ActionKind::HourReject:
         run.decide(run.hours.sheet.sheetId, run.hours.sheet.number, a.kind == ActionKind::HourApprove);
         return;
+    case ActionKind::HourPostToDays: {
+        std::optional<attendance::MemberRow> member;
+        for (const attendance::MemberRow& r : attendance::loadMembers(run.db, run.hours.type))
+            if (r.staffNo == run.staffNo(a.person))
+                member = r;
+        const std::optional<organisation::posts::PostRecord> post =
+            member ? organisation::posts::readPost(member->postCode, run.db) : std::nullopt;
+        if (!post) {
+            run.fail("no hour membership or post of " + text(run.staffNo(a.person)));
+            return;
+        }
+        organisation::posts::PostInput in;
+        in.code = post->code;
+        in.categoryCode = QStringLiteral("01");
+        in.name = post->name;
+        in.duties = post->duties;
+        in.notes = post->notes;
+        in.setupDate = post->setupDate;
+        in.level = post->level;
+        in.head = post->head;
+        if (const QString r =
+                organisation::posts::savePost(run.db, post->code, member->deptCode, in, kOp,
+                                              organisation::posts::stampPost(run.db, post->code));
+            !r.isEmpty()) {
+            run.fail("the post's save refused: " + text(r));
+            return;
+        }
+        if (const QString r = attendance::endMemberships(run.db, {member->id}, QDate(2024, 6, 30));
+            !r.isEmpty()) {
+            run.fail("the hour membership's end with June refused: " + text(r));
+            return;
+        }
+        for (size_t t = 0; t < run.types.size(); ++t) {
+            std::vector<attendance::NewMemberRow> rows;
+            for (const attendance::NewMemberRow& r : attendance::loadNewMembers(run.db, run.types[t]))
+                if (r.staffNo == member->staffNo && r.postCode == member->postCode)
+                    rows.push_back(r);
+            if (!rows.empty())
+                attendance::addMemberships(run.db, run.types[t], rows, QDate(2024, 7, 1));
+        }
+        return;
+    }
     case ActionKind::HourEndMembership: {
         qint64 id = 0;
         for (const attendance::MemberRow& r : attendance::loadMembers(run.db, run.hours.type))

@@ -78,7 +78,9 @@ struct AttendanceOrderState
     std::map<std::pair<int, QDate>, int> hourEntries;
     std::set<std::pair<int, QDate>> hourRegistered;
     std::set<std::pair<int, QDate>> hourTaken;
-    std::map<int, QDate> hourEnd; // per person: the last day of his hour membership, when ended
+    std::map<int, QDate> hourEnd;               // per person: the last day of his hour membership, when ended
+    std::set<int> toDays;                       // the people whose hour post is kept by days from July
+    std::map<std::pair<int, int>, QDate> moved; // (person, holding): the day of its last post move
 };
 
 // Whether the company keeps an hour type (somebody holds an hour post).
@@ -92,6 +94,8 @@ q::Decimal hourAttended(const OrderModel& m, int person);
 void addApprovedHourDays(const OrderModel& m, std::map<int, q::Decimal>& days);
 // Whether the hour sheet's last match left a day of the person's lines out of his days attended.
 bool hourMatchLeftADayOut(const OrderModel& m, int person);
+// Whether the post move is dated before the holding's last move.
+bool moveDatedBeforeTheLast(const OrderModel& m, const Action& a);
 
 // Whether the person's day is one of the company's odd days.
 bool oddDay(const OrderModel& m, int person, const QDate& d);

@@ -295,8 +295,8 @@ TEST(GeneratedOrderCases, ASheetWaitsForItsClerkOnlyOnTheAbnormalDaysItsLinesHol
 // type, whichever sheet is made or imported first; an hour sheet rejected after entries on both
 // sheets is made, matched and entered again; a leaving recorded after the hour sheet's submission
 // or approval leaves what it holds and what the approved month attends as they were, and its
-// membership's end is refused then; an hour entry is refused on a roster day a submitted sheet
-// locked.
+// membership's end is refused then, and its post kept by days from July changes none of June; an
+// hour entry is refused on a roster day a submitted sheet locked.
 TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
 {
     struct Case
@@ -367,6 +367,19 @@ TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
           {K::HourEndMembership, 0, 0, 0, 20},
           {K::HourApprove},
           {K::HourEndMembership, 0, 0, 0, 15}}},
+        {"the hour post kept by days from July after the approval",
+         {{0}},
+         {{0}},
+         {{K::HourMake},
+          {K::HourMatch},
+          {K::HourEntry, 0, 0, 0, 9},
+          {K::HourSubmit},
+          {K::HourApprove},
+          {K::HourPostToDays},
+          {K::Make, 0},
+          {K::Match, 0},
+          {K::Submit, 0},
+          {K::Approve, 0}}},
         {"an hour entry on a day of his roster his day post's submitted sheet locked",
          {{0}},
          {{1}},
@@ -435,6 +448,40 @@ TEST(GeneratedOrderCases, AMembershipsEndLeavesNoRegisterEntryToAnotherPost)
         EXPECT_EQ(passedOver(c, k.actions), "") << k.name;
         EXPECT_EQ(failuresOf(c, k.actions), "") << k.name << "\n" << shown(c, k.actions);
     }
+}
+
+// Waits for the hour sheet to take its lines by the hour setting in force in its period, not by the
+// post's category of today. E01's post kept by hours is kept by days from July: its editor saves
+// the day posts' category, the hour type's clerk ends the membership with June and the day type's
+// clerk adds the post from 1 July; June's hour sheet, made then, has no line of him, though his
+// hour membership holds every day of June.
+TEST(GeneratedOrderCases, DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.hourPosts = {{0}};
+    const std::vector<Action> actions = {{K::HourPostToDays}, {K::HourMake}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a post move dated before the day the holding's last move took it to its post to be
+// refused. K1's June sheet approved, E01's post of D1 moves to D2 on 10 June, then the same
+// holding moves again to D1 dated 6 June: the second move is taken, though the holding stood on
+// the D2 post only from 10 June.
+TEST(GeneratedOrderCases, DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 10, 1, 1, false},
+                                         {K::Move, 0, 0, 0, 6, 1, 0, true}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
 // Waits for an hour day entry to take off its own leave alone: the match counts the lines' days

@@ -121,6 +121,8 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 offer({ActionKind::Confirm, t, p, 0, day});
             offer({ActionKind::HourEntry, 0, p, 0, day});
             offer({ActionKind::HourEndMembership, 0, p, 0, day});
+            if (day == 1)
+                offer({ActionKind::HourPostToDays, 0, p});
             for (int h = 0;
                  h < int(p < int(m.company.hourPosts.size()) ? m.company.hourPosts[size_t(p)].size() : 0);
                  ++h)
