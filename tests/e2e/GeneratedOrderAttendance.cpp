@@ -27,6 +27,11 @@ namespace {
 // 事假 entered on the hour sheet and typed on the hour type's register: half a day each.
 constexpr int kHourEntryHours = 4;
 const QString kLeaveCode = QStringLiteral("01");
+// An hour day entry gives the day 4 hours of 事假 (kLeaveEntry), or 2 hours of 加班, which counts
+// off no day (kOvertimeEntry).
+constexpr int kLeaveEntry = 1, kOvertimeEntry = 2;
+constexpr int kOvertimeHours = 2;
+const QString kOvertimeCode = QStringLiteral("03");
 
 } // namespace
 
@@ -84,6 +89,15 @@ bool hasHourType(const OrderCompany& c)
 
 namespace {
 
+// Whether the hour type holds 事假 on the person's day: an entry of 事假, or, without an entry
+// (which replaces what the day held), the register's entry an hour sheet took.
+bool hourLeaveOn(const OrderModel& m, int person, const QDate& d)
+{
+    const AttendanceOrderState& s = m.attendanceOrder;
+    const auto entry = s.hourEntries.find({person, d});
+    return entry != s.hourEntries.end() ? entry->second == kLeaveEntry : s.hourTaken.count({person, d}) > 0;
+}
+
 // Leave of a sheet of another type on the person's day (a day type's or the hour type's): it is
 // his once over all his lines, and the day it lies on is taken as processed on every sheet.
 bool leaveOfAnotherType(const OrderModel& m, int type, int person, const QDate& d)
@@ -91,7 +105,7 @@ bool leaveOfAnotherType(const OrderModel& m, int type, int person, const QDate& 
     for (int t = 0; t < int(m.sheets.size()); ++t)
         if (t != type && (m.booked.count({t, person, d}) || m.attendanceOrder.taken.count({t, person, d})))
             return true;
-    return m.attendanceOrder.hourEntries.count({person, d}) || m.attendanceOrder.hourTaken.count({person, d});
+    return hourLeaveOn(m, person, d);
 }
 
 // Whether the person's day holds 事假 from elsewhere than the register of the type (-1 for the
@@ -102,7 +116,7 @@ bool leaveElsewhere(const OrderModel& m, int type, int person, const QDate& d)
     for (int t = 0; t < int(m.sheets.size()); ++t)
         if (m.booked.count({t, person, d}) || (t != type && s.taken.count({t, person, d})))
             return true;
-    return type >= 0 && (s.hourEntries.count({person, d}) || s.hourTaken.count({person, d}));
+    return type >= 0 && hourLeaveOn(m, person, d);
 }
 
 bool holdsHourPost(const OrderModel& m, int person)
@@ -214,7 +228,7 @@ int hourLeaveHours(const OrderModel& m, int person)
     const AttendanceOrderState& s = m.attendanceOrder;
     int hours = 0;
     for (const auto& [p, d] : s.hour.held)
-        if (p == person && (s.hourEntries.count({p, d}) || s.hourTaken.count({p, d})))
+        if (p == person && hourLeaveOn(m, p, d))
             hours += kHourEntryHours; // an entry replaces what the register gave the day
     return hours;
 }
@@ -227,7 +241,7 @@ Decimal hourAttended(const OrderModel& m, int person)
         if (p == person && hourDayCounted(m, p, d)) {
             ++days;
             // Leave of a day not counted is not taken off again.
-            if (s.hourEntries.count({p, d}) || s.hourTaken.count({p, d}))
+            if (hourLeaveOn(m, p, d))
                 leave += kHourEntryHours;
         }
     // Eight hours make a day.
@@ -340,7 +354,7 @@ void applyAttendance(OrderModel& m, const Action& a)
         // on a day of his roster a submitted day sheet of his other post locked.
         m.refusedLast = !hourHeldNow(m).count({a.person, day}) || rosterLocked(m, a.person, day);
         if (!m.refusedLast)
-            s.hourEntries[{a.person, day}] = kHourEntryHours;
+            s.hourEntries[{a.person, day}] = a.amount == kOvertimeEntry ? kOvertimeEntry : kLeaveEntry;
         return;
     case ActionKind::HourSubmit:
         s.hour.state = HourState::Submitted;
@@ -408,6 +422,9 @@ void showAttendance(const Action& a, std::ostream& os)
         os << " " << staffText(a.person) << " hour post " << a.holding << " June " << a.day;
         return;
     case ActionKind::HourEntry:
+        os << " " << staffText(a.person) << " June " << a.day
+           << (a.amount == kOvertimeEntry ? " 加班" : " 事假");
+        return;
     case ActionKind::HourEndMembership:
         os << " " << staffText(a.person) << " June " << a.day;
         return;
@@ -506,7 +523,7 @@ void saveHours(AttendanceRun& run, const std::string& what)
 // The hour day entry of 4 hours of 事假 on the person's day, as the day panel's 确定 makes it on
 // the line that keeps the day: the entry stored, then the line's item total takes the day's
 // earlier quantity off and the new one on, and its days attended follow; the sheet saved.
-void enterHours(AttendanceRun& run, int person, const QDate& day, bool refusalExpected)
+void enterHours(AttendanceRun& run, int person, const QDate& day, bool overtime, bool refusalExpected)
 {
     // The refusal the model expects: the day no longer his, or his roster day locked.
     const auto expected = [&](const QString& r) {
@@ -524,8 +541,8 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool refusalEx
         e.sheetId = s.sheetId;
         e.staffNo = staffNo;
         e.day = day;
-        e.itemCode = kLeaveCode;
-        e.quantityText = QString::number(kHourEntryHours);
+        e.itemCode = overtime ? kOvertimeCode : kLeaveCode;
+        e.quantityText = QString::number(overtime ? kOvertimeHours : kHourEntryHours);
         e.unit = QStringLiteral("小时");
         e.typeId = s.groupId;
         e.postCode = l.postCode;
@@ -544,14 +561,16 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool refusalEx
             run.fail("the hour day entry was taken on a day his memberships no longer hold");
             return;
         }
+        // The day's earlier item comes off its column, the new one goes on its own.
         for (size_t c = 0; c < s.items.size(); ++c) {
-            if (s.items[c].code != kLeaveCode)
-                continue;
-            Decimal total = attendance::leadingDecimal(l.items[c]);
-            if (stored && stored->code == kLeaveCode && total > Decimal())
-                total = std::max(Decimal(), total - attendance::leadingDecimal(stored->quantity));
-            l.items[c] = attendance::plainNumber(total + r.quantity);
+            const Decimal total = attendance::leadingDecimal(l.items[c]);
+            if (stored && stored->code == s.items[c].code && total > Decimal())
+                l.items[c] = attendance::plainNumber(
+                    std::max(Decimal(), total - attendance::leadingDecimal(stored->quantity)));
         }
+        for (size_t c = 0; c < s.items.size(); ++c)
+            if (s.items[c].code == e.itemCode)
+                l.items[c] = attendance::plainNumber(attendance::leadingDecimal(l.items[c]) + r.quantity);
         l.figures.attendedDays = attendance::plainNumber(attendance::attendedDaysAfterDeductions(l, s.items));
         saveHours(run, "the hour sheet's save after the entry");
         return;
@@ -624,7 +643,7 @@ void performAttendance(AttendanceRun run, const Action& a, const OrderModel& mod
         return;
     }
     case ActionKind::HourEntry:
-        enterHours(run, a.person, day, model.refusedLast);
+        enterHours(run, a.person, day, a.amount == kOvertimeEntry, model.refusedLast);
         return;
     case ActionKind::HourSubmit: {
         const QString refusal = attendance::submitHourSheet(run.db, run.hours.sheet.sheetId,
@@ -770,16 +789,23 @@ void checkHours(AttendanceRun run, const OrderModel& m)
         run.fail("the hour sheet cannot be read back");
         return;
     }
-    int column = -1;
-    for (size_t c = 0; c < read->sheet.items.size(); ++c)
+    int column = -1, overtimeColumn = -1;
+    for (size_t c = 0; c < read->sheet.items.size(); ++c) {
         if (read->sheet.items[c].code == kLeaveCode)
             column = int(c);
+        if (read->sheet.items[c].code == kOvertimeCode)
+            overtimeColumn = int(c);
+    }
     std::map<int, std::pair<Decimal, Decimal>> got; // attended, 事假 hours
+    std::map<int, Decimal> overtime;                // 加班 hours
     for (const attendance::HourSheetLine& l : read->sheet.lines) {
-        auto& g = got[run.personOf(l.staffNo)];
+        const int p = run.personOf(l.staffNo);
+        auto& g = got[p];
         g.first += attendance::leadingDecimal(l.figures.attendedDays);
         if (column >= 0)
             g.second += attendance::leadingDecimal(l.items[size_t(column)]);
+        if (overtimeColumn >= 0)
+            overtime[p] += attendance::leadingDecimal(l.items[size_t(overtimeColumn)]);
     }
     for (int p = -1; p < int(m.people.size()); ++p) {
         const bool holds =
@@ -792,6 +818,13 @@ void checkHours(AttendanceRun run, const OrderModel& m)
         if (got[p].first != wantDays)
             run.fail(who + " attend " + text(got[p].first.toString()) + " days, expected " +
                      text(wantDays.toString()));
+        int overtimeEntries = 0;
+        for (const auto& [key, item] : m.attendanceOrder.hourEntries)
+            if (key.first == p && item == kOvertimeEntry && s.held.count(key))
+                ++overtimeEntries;
+        if (overtime[p] != Decimal::whole(kOvertimeHours * overtimeEntries))
+            run.fail(who + " count " + text(overtime[p].toString()) + " hours of 加班, entered there " +
+                     std::to_string(kOvertimeHours * overtimeEntries));
         if (got[p].second != wantLeave)
             run.fail(who + " count " + text(got[p].second.toString()) +
                      " hours of 事假, entered or typed there " + text(wantLeave.toString()));
@@ -816,7 +849,7 @@ void checkHourDrillDown(AttendanceRun run, const OrderModel& m)
             continue;
         std::set<QDate> want, drilled;
         for (const auto& [person, d] : s.hour.held)
-            if (person == p && (s.hourEntries.count({p, d}) || s.hourTaken.count({p, d})))
+            if (person == p && hourLeaveOn(m, p, d))
                 want.insert(d);
         for (const attendance::DayItemLine& l :
              attendance::dayItemsOf(run.db, *sheet, run.staffNo(p), kLeaveCode))

@@ -119,7 +119,8 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 offer({ActionKind::Book, t, p, 0, day});
             for (int t = 0; t < int(m.sheets.size()); ++t)
                 offer({ActionKind::Confirm, t, p, 0, day});
-            offer({ActionKind::HourEntry, 0, p, 0, day});
+            for (const int item : {1, 2})
+                offer({ActionKind::HourEntry, 0, p, 0, day, item});
             offer({ActionKind::HourEndMembership, 0, p, 0, day});
             if (day == 1)
                 offer({ActionKind::HourPostToDays, 0, p});
