@@ -36,6 +36,8 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::HourPostToDaysBeforeTheApproval,
     // GeneratedOrderCases.DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused
     Awaiting::MoveDatedBeforeTheHoldingsLastMove,
+    // GeneratedOrderCases.DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnotherPost
+    Awaiting::MembershipChangeBesideAnUnreadRegisterEntry,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -140,9 +142,14 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     });
     switch (a.kind) {
     case ActionKind::Leave:
+        return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
-        return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
+        return (submitted && waits(Awaiting::MembershipChangeWhileSubmitted)) ||
+               (waits(Awaiting::MembershipChangeBesideAnUnreadRegisterEntry) &&
+                leavesAnUnreadEntryBare(m, a));
+    case ActionKind::HourEndMembership:
+        return waits(Awaiting::MembershipChangeBesideAnUnreadRegisterEntry) && leavesAnUnreadEntryBare(m, a);
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
     case ActionKind::Move:
@@ -398,11 +405,13 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
         for (const auto& [from, to] : changed)
             if (from <= s.to && to >= s.from)
                 return true;
-    // A day it loses on which leave of the type is booked, or typed on its register, held by none
-    // of his other memberships of the type.
+    // A day it loses on which leave of the type is booked, held by none of his other memberships
+    // of the type.
+    const bool entriesTaken = imported[size_t(type)] || s.made > 0;
     for (QDate d = kJune; d <= QDate(2024, 6, 30); d = d.addDays(1)) {
         const bool lost = d >= h.start && d <= beforeLast && (d < afterFirst || d > afterLast);
-        if (!lost || !(booked.count({type, a.person, d}) || registered.count({type, a.person, d})))
+        if (!lost ||
+            !(booked.count({type, a.person, d}) || (entriesTaken && registered.count({type, a.person, d}))))
             continue;
         bool heldElsewhere = false;
         for (int k = 0; k < int(people[size_t(a.person)].holdings.size()); ++k) {

@@ -146,6 +146,10 @@ enum class Awaiting {
     // A post move of a holding dated before the day its last move took it to the post it stands
     // on (the move is taken, though the holding did not stand on that post yet).
     MoveDatedBeforeTheHoldingsLastMove,
+    // A membership's end or start that gives up a day on which its type's register holds an entry
+    // no sheet has read yet (the change is taken, and the sheet of the person's other post then
+    // imports the entry with the day).
+    MembershipChangeBesideAnUnreadRegisterEntry,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

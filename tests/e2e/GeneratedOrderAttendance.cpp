@@ -188,14 +188,14 @@ bool hourDayCounted(const OrderModel& m, int person, const QDate& d)
 namespace {
 
 // An end of the hour membership is refused when it takes a day of a submitted or approved hour
-// sheet, or a day on which leave of the hour type was entered, or typed on its register.
+// sheet, or a day on which leave of the hour type was entered, or taken from its register.
 bool hourEndRefused(const OrderModel& m, int person, const QDate& last)
 {
     const AttendanceOrderState& s = m.attendanceOrder;
     if (s.hour.state == HourState::Submitted || s.hour.state == HourState::Approved)
         return true; // its period runs to 30 June, after every end the clerks give
     for (QDate d = last.addDays(1); d <= QDate(2024, 6, 30); d = d.addDays(1))
-        if (s.hourEntries.count({person, d}) || s.hourRegistered.count({person, d}))
+        if (s.hourEntries.count({person, d}) || s.hourTaken.count({person, d}))
             return true;
     return false;
 }
@@ -207,6 +207,31 @@ bool rosterLocked(const OrderModel& m, int person, const QDate& d)
     return std::any_of(m.sheets.begin(), m.sheets.end(), [&](const OrderModel::Sheet& s) {
         return s.locked.count({person, d}) > 0;
     });
+}
+
+bool leavesAnUnreadEntryBare(const OrderModel& m, const Action& a)
+{
+    const QDate day = kJune.addDays(a.day - 1);
+    if (a.kind == ActionKind::HourEndMembership) {
+        const AttendanceOrderState& s = m.attendanceOrder;
+        for (const auto& [p, d] : s.hourRegistered)
+            if (p == a.person && d > day && !s.hourTaken.count({p, d}))
+                return true;
+        return false;
+    }
+    if (a.person < 0 || a.person >= int(m.people.size()) || a.holding < 0 ||
+        a.holding >= int(m.people[size_t(a.person)].holdings.size()))
+        return false;
+    const OrderModel::Holding& h = m.people[size_t(a.person)].holdings[size_t(a.holding)];
+    const int type = m.typeOfDept(h.dept);
+    for (const auto& [key, hours] : m.registered) {
+        const auto [t, p, d] = key;
+        if (t != type || p != a.person || m.attendanceOrder.taken.count(key))
+            continue;
+        if ((a.kind == ActionKind::EndMembership && d > day) || (a.kind == ActionKind::MoveStart && d < day))
+            return true;
+    }
+    return false;
 }
 
 bool moveDatedBeforeTheLast(const OrderModel& m, const Action& a)

@@ -94,6 +94,9 @@ q::Decimal hourAttended(const OrderModel& m, int person);
 void addApprovedHourDays(const OrderModel& m, std::map<int, q::Decimal>& days);
 // Whether the hour sheet's last match left a day of the person's lines out of his days attended.
 bool hourMatchLeftADayOut(const OrderModel& m, int person);
+// Whether a change of a membership's dates (a day type's MoveStart or EndMembership, or the end of
+// an hour membership) gives up a day on which its type's register holds an entry not read yet.
+bool leavesAnUnreadEntryBare(const OrderModel& m, const Action& a);
 // Whether the post move is dated before the holding's last move.
 bool moveDatedBeforeTheLast(const OrderModel& m, const Action& a);
 

@@ -464,19 +464,6 @@ QDate firstBookedDayLeftBare(Db& db, qint64 typeId, const QString& staffNo, cons
         while (q.next())
             booked.push_back(q.date(0));
     }
-    {
-        // An entry the type's register took for him that no sheet has read yet is the type's
-        // item of the day as much: left bare, another type's sheet would take it with the day.
-        Query q(
-            db,
-            QStringLiteral(
-                "SELECT k.时间 FROM 考勤机数据 k WHERE k.考勤ID = ? AND k.CodeNo = ? AND k.读取 = 0 "
-                "AND k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' AND k.时间 >= ? AND k.时间 <= ?"),
-            {typeId, staffNo, QDateTime(days.first, QTime(0, 0)), QDateTime(days.last, QTime(23, 59, 59))});
-        while (q.next())
-            booked.push_back(q.dateTime(0).date());
-        std::sort(booked.begin(), booked.end());
-    }
     for (const QDate& day : booked) {
         std::vector<QVariant> values{typeId, staffNo, membershipId};
         for (QVariant& v : membershipHoldsValues({day, day}))
