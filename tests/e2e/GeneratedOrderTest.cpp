@@ -37,9 +37,9 @@ rc::Gen<OrderCompany> anyCompany()
             c.oddDays.push_back(
                 {*rc::gen::inRange(0, people), *rc::gen::inRange(1, 31),
                  *rc::gen::element(OddDay::Kind::PunchMissing, OddDay::Kind::Late, OddDay::Kind::Early)});
-        // Posts kept by hours, in about one unpaid month of two: part-time beside a person's day
+        // Posts kept by hours, in about two unpaid months of three: part-time beside a person's day
         // posts, or his only posts.
-        if (!c.paid && *rc::gen::arbitrary<bool>())
+        if (!c.paid && *rc::gen::weightedElement<bool>({{1, false}, {2, true}}))
             for (int p = 0; p < people; ++p) {
                 c.hourPosts.push_back(
                     *rc::gen::weightedElement<std::vector<int>>({{1, {}}, {1, {0}}, {1, {1}}}));
@@ -66,12 +66,15 @@ int weightOf(ActionKind k)
     case ActionKind::PayTax:
     case ActionKind::Move:
     case ActionKind::Confirm:
-    case ActionKind::HourMake:
     case ActionKind::HourMatch:
     case ActionKind::HourEntry:
+        return 3;
+    // The hour sheet's way to its approval, drawn often enough that about one hour month in three
+    // reaches it.
+    case ActionKind::HourMake:
     case ActionKind::HourSubmit:
     case ActionKind::HourApprove:
-        return 3;
+        return 5;
     case ActionKind::HourRegister:
         return 2;
     case ActionKind::Import:
