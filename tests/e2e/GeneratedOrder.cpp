@@ -35,7 +35,7 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine
     Awaiting::HourPostToDaysBeforeTheApproval,
     // GeneratedOrderCases.DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused
-    Awaiting::MoveDatedBeforeTheHoldingsLastMove,
+    Awaiting::SecondMoveOfOneHolding,
     // GeneratedOrderCases.DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnotherPost
     Awaiting::MembershipChangeBesideAnUnreadRegisterEntry,
 };
@@ -159,7 +159,7 @@ bool awaitingMend(const OrderModel& m, const Action& a)
             m.payTypeOfDept(a.dept) !=
                 m.payTypeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].deptNow))
             return true;
-        if (waits(Awaiting::MoveDatedBeforeTheHoldingsLastMove) && moveDatedBeforeTheLast(m, a))
+        if (waits(Awaiting::SecondMoveOfOneHolding) && movedBefore(m, a))
             return true;
         return waits(Awaiting::SecondMoveInAMonth) &&
                std::any_of(m.people[size_t(a.person)].holdings.begin(),

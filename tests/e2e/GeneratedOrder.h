@@ -143,9 +143,11 @@ enum class Awaiting {
     // hour sheet takes its lines by the post's category of today, and the June membership of the
     // hour type, which holds every day of June, loses its line).
     HourPostToDaysBeforeTheApproval,
-    // A post move of a holding dated before the day its last move took it to the post it stands
-    // on (the move is taken, though the holding did not stand on that post yet).
-    MoveDatedBeforeTheHoldingsLastMove,
+    // A second post move of one holding in June: dated before the day its last move took it to the
+    // post it stands on, the move is taken, though the holding did not stand on that post yet; and
+    // the model does not follow yet the sheet a moved holding stays on this month (it takes the
+    // type of the post the holding stands on now for the one it leaves).
+    SecondMoveOfOneHolding,
     // A membership's end or start that gives up a day on which its type's register holds an entry
     // no sheet has read yet (the change is taken, and the sheet of the person's other post then
     // imports the entry with the day).

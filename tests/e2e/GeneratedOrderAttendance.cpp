@@ -234,10 +234,9 @@ bool leavesAnUnreadEntryBare(const OrderModel& m, const Action& a)
     return false;
 }
 
-bool moveDatedBeforeTheLast(const OrderModel& m, const Action& a)
+bool movedBefore(const OrderModel& m, const Action& a)
 {
-    const auto it = m.attendanceOrder.moved.find({a.person, a.holding});
-    return it != m.attendanceOrder.moved.end() && kJune.addDays(a.day - 1) < it->second;
+    return m.attendanceOrder.moved.count({a.person, a.holding}) > 0;
 }
 
 bool hourMatchLeftADayOut(const OrderModel& m, int person)

@@ -97,8 +97,8 @@ bool hourMatchLeftADayOut(const OrderModel& m, int person);
 // Whether a change of a membership's dates (a day type's MoveStart or EndMembership, or the end of
 // an hour membership) gives up a day on which its type's register holds an entry not read yet.
 bool leavesAnUnreadEntryBare(const OrderModel& m, const Action& a);
-// Whether the post move is dated before the holding's last move.
-bool moveDatedBeforeTheLast(const OrderModel& m, const Action& a);
+// Whether the post move's holding moved already this month.
+bool movedBefore(const OrderModel& m, const Action& a);
 
 // Whether the person's day is one of the company's odd days.
 bool oddDay(const OrderModel& m, int person, const QDate& d);
