@@ -871,7 +871,8 @@ void checkHourDrillDown(AttendanceRun run, const OrderModel& m)
     for (int p = 0; p < int(m.people.size()); ++p) {
         if (!holdsHourPost(m, p))
             continue;
-        std::set<QDate> want, drilled;
+        // Each day once: an entry's item lies on its result row, listed once.
+        std::multiset<QDate> want, drilled;
         for (const auto& [person, d] : s.hour.held)
             if (person == p && hourLeaveOn(m, p, d))
                 want.insert(d);
@@ -879,9 +880,9 @@ void checkHourDrillDown(AttendanceRun run, const OrderModel& m)
              attendance::dayItemsOf(run.db, *sheet, run.staffNo(p), kLeaveCode))
             drilled.insert(l.day);
         if (drilled != want)
-            run.fail("the hour sheet's approver sees " + text(run.staffNo(p)) + "'s 事假 on " +
-                     std::to_string(drilled.size()) + " days, entered or taken there on " +
-                     std::to_string(want.size()));
+            run.fail("the hour sheet's approver lists " + text(run.staffNo(p)) + "'s 事假 " +
+                     std::to_string(drilled.size()) + " times, entered or taken there on " +
+                     std::to_string(want.size()) + " days");
     }
 }
 
