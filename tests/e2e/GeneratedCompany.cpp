@@ -385,7 +385,9 @@ void GeneratedCompany::punches()
         const QDate last = st.left.isValid() ? std::min(st.left, kLastPunchDay) : kLastPunchDay;
         for (QDate d = std::max(st.start, kFirstPunchDay); d <= last; d = d.addDays(1)) {
             const QString card = cardOn(p, d);
-            for (const QTime& t : {QTime(7, 58), QTime(17, 2)}) {
+            const auto odd = punchTimes_.find({p, d});
+            for (const QTime& t :
+                 odd != punchTimes_.end() ? odd->second : std::vector<QTime>{QTime(7, 58), QTime(17, 2)}) {
                 const QDateTime at(d, t);
                 punched_[p].push_back(at);
                 if (!card.isEmpty()) {

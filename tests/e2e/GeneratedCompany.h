@@ -109,6 +109,8 @@ protected:
     int cardSerial_ = 0;
     // The clock punches each person (by index) made, by staff number or card.
     std::map<int, std::vector<QDateTime>> punched_;
+    // The days a person (by index) punched at other times than 07:58 and 17:02.
+    std::map<std::pair<int, QDate>, std::vector<QTime>> punchTimes_;
     PayRun pay_{month_.pay, failures_, leaveOutAwaiting_};
 
     q::Db& db() { return q::Db::shared(); }
@@ -153,6 +155,9 @@ protected:
     void punches();
     void upload(const std::vector<std::pair<QString, QDateTime>>& punches);
     bool decide(qint64 sheetId, const QString& number, bool agree, const std::string& name);
+    // The hour type of the drawn months and each person's posts on it (GeneratedOrderAttendance.cpp);
+    // the type's id, 0 when nobody holds such a post.
+    qint64 addHourPosts(const std::vector<std::vector<int>>& hourPosts);
 };
 
 } // namespace qt_test::generated

@@ -40,6 +40,14 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::SecondMoveAfterATypeChange,
     // GeneratedOrderCases.DISABLED_APunchUnderAFormalNumberIsItsHolders
     Awaiting::PunchUnderAFormalNumber,
+    // GeneratedOrderCases.DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut
+    Awaiting::HourEntryAfterAMatchLeftADayOut,
+    // GeneratedOrderCases.DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine
+    Awaiting::HourPostToDaysBeforeTheApproval,
+    // GeneratedOrderCases.DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused
+    Awaiting::SecondMoveOfOneHolding,
+    // GeneratedOrderCases.DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnotherPost
+    Awaiting::MembershipChangeBesideAnUnreadRegisterEntry,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -124,6 +132,18 @@ const char* kindName(ActionKind k)
     case ActionKind::HireAgreed:
     case ActionKind::FormalNumber:
         return peopleKindName(k);
+    case ActionKind::Confirm:
+    case ActionKind::HourRegister:
+    case ActionKind::HourMake:
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
+    case ActionKind::HourEndMembership:
+    case ActionKind::HourPostToDays:
+        return attendanceKindName(k);
     }
     return "?";
 }
@@ -143,9 +163,14 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     });
     switch (a.kind) {
     case ActionKind::Leave:
+        return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
-        return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
+        return (submitted && waits(Awaiting::MembershipChangeWhileSubmitted)) ||
+               (waits(Awaiting::MembershipChangeBesideAnUnreadRegisterEntry) &&
+                leavesAnUnreadEntryBare(m, a));
+    case ActionKind::HourEndMembership:
+        return waits(Awaiting::MembershipChangeBesideAnUnreadRegisterEntry) && leavesAnUnreadEntryBare(m, a);
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
     case ActionKind::Move:
@@ -161,6 +186,8 @@ bool awaitingMend(const OrderModel& m, const Action& a)
             m.payTypeOfDept(a.dept) !=
                 m.payTypeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].deptNow))
             return true;
+        if (waits(Awaiting::SecondMoveOfOneHolding) && movedBefore(m, a))
+            return true;
         return waits(Awaiting::SecondMoveInAMonth) &&
                std::any_of(m.people[size_t(a.person)].holdings.begin(),
                            m.people[size_t(a.person)].holdings.end(),
@@ -175,6 +202,11 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                         if (m.payTypeOfDept(h.dept) == t)
                             return true;
         return false;
+    case ActionKind::HourEntry:
+        return waits(Awaiting::HourEntryAfterAMatchLeftADayOut) && hourMatchLeftADayOut(m, a.person);
+    case ActionKind::HourPostToDays:
+        return waits(Awaiting::HourPostToDaysBeforeTheApproval) &&
+               m.attendanceOrder.hour.state != HourState::Approved;
     case ActionKind::Import:
         if (waits(Awaiting::LeaveOfTwoTypesOnOneDay))
             for (const auto& [key, hours] : m.registered)
@@ -269,7 +301,7 @@ int OrderModel::leaveHours(int type, int person) const
     if (imported[size_t(type)])
         for (const auto& [key, h] : registered)
             if (std::get<0>(key) == type && std::get<1>(key) == person &&
-                s.held.count({person, std::get<2>(key)}))
+                s.held.count({person, std::get<2>(key)}) && attendanceOrder.taken.count(key))
                 hours += h;
     return hours;
 }
@@ -360,7 +392,8 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::Reject:
         return typeOk && sheets[size_t(a.type)].state == State::Submitted;
     case ActionKind::Leave:
-        return personOk && !people[size_t(a.person)].left.isValid() && !anySaved && a.day >= 2 && a.day <= 30;
+        return personOk && !people[size_t(a.person)].left.isValid() && !anySaved && a.day >= 2 &&
+               a.day <= 30 && attendanceOrder.hour.state != HourState::Saved;
     case ActionKind::MoveStart:
     case ActionKind::EndMembership: {
         if (!personOk || anySaved || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
@@ -399,6 +432,18 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::HireAgreed:
     case ActionKind::FormalNumber:
         return peopleAllowed(*this, a);
+    case ActionKind::Confirm:
+    case ActionKind::HourRegister:
+    case ActionKind::HourMake:
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
+    case ActionKind::HourEndMembership:
+    case ActionKind::HourPostToDays:
+        return attendanceAllowed(*this, a);
     }
     return false;
 }
@@ -428,7 +473,8 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
     const bool entriesTaken = imported[size_t(type)] || s.made > 0;
     for (QDate d = kJune; d <= QDate(2024, 6, 30); d = d.addDays(1)) {
         const bool lost = d >= h.start && d <= beforeLast && (d < afterFirst || d > afterLast);
-        if (!lost || !(booked.count({type, a.person, d}) || (entriesTaken && registered.count({type, a.person, d}))))
+        if (!lost ||
+            !(booked.count({type, a.person, d}) || (entriesTaken && registered.count({type, a.person, d}))))
             continue;
         bool heldElsewhere = false;
         for (int k = 0; k < int(people[size_t(a.person)].holdings.size()); ++k) {
@@ -465,6 +511,7 @@ void OrderModel::apply(const Action& a)
 {
     const QDate day = kJune.addDays(a.day - 1);
     refusedLast = false;
+    applyAttendance(*this, a);
     switch (a.kind) {
     case ActionKind::Register:
         registered[{a.type, a.person, day}] = kRegisteredHours;
@@ -508,6 +555,9 @@ void OrderModel::apply(const Action& a)
         booked[{a.type, a.person, day}] = kBookedHours;
         return;
     case ActionKind::Submit:
+        refusedLast = submissionBlocked(*this, a.type);
+        if (refusedLast)
+            return;
         sheets[size_t(a.type)].state = State::Submitted;
         sheets[size_t(a.type)].locked = sheets[size_t(a.type)].held;
         return;
@@ -555,6 +605,18 @@ void OrderModel::apply(const Action& a)
     case ActionKind::HireAgreed:
     case ActionKind::FormalNumber:
         peopleApply(*this, a);
+        return;
+    case ActionKind::Confirm:
+    case ActionKind::HourRegister:
+    case ActionKind::HourMake:
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
+    case ActionKind::HourEndMembership:
+    case ActionKind::HourPostToDays:
         return;
     }
 }
@@ -619,6 +681,19 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::FormalNumber:
         showPeopleAction(a, os);
         break;
+    case ActionKind::Confirm:
+    case ActionKind::HourRegister:
+    case ActionKind::HourMake:
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
+    case ActionKind::HourEndMembership:
+    case ActionKind::HourPostToDays:
+        showAttendance(a, os);
+        break;
     }
 }
 
@@ -640,6 +715,7 @@ std::string describe(const OrderCompany& c)
             os << " D" << d + 1;
         os << "\n";
     }
+    describeAttendance(c, os);
     return os.str();
 }
 
@@ -673,6 +749,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
 {
     std::vector<attendance::SheetModel> open; // per type: the sheet made last
     std::vector<QString> payNumbers;
+    HourRun hourRun;                   // the hour type's sheet as its clerk holds it
     std::map<qint64, Money> keptGross; // an approved pay sheet's rows: what they pay before tax
     std::map<QString, Money> withheld, waiting;
     std::string label;
@@ -692,6 +769,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 enter(p);
             if (failures_.empty()) {
                 rosters();
+                punchTimes_ = oddPunchTimes(c);
+                hourRun.type = addHourPosts(c.hourPosts);
                 punches();
             }
             for (int p = 0; p < int(people_.size()); ++p)
@@ -700,6 +779,20 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         } catch (const DbError& e) {
             fail("database failure: " + text(e.description()) + " / " + text(e.detail()));
         }
+    }
+
+    AttendanceRun attendanceRun()
+    {
+        return {db(),
+                open,
+                types_,
+                hourRun,
+                [this](int p) { return staffNo(p); },
+                [this](const QString& s) { return personOf(s); },
+                [this](const std::string& s) { failAfter(s); },
+                [this](qint64 id, const QString& number, bool agree) {
+                    return decide(id, number, agree, label);
+                }};
     }
 
     bool checkedHere(OrderInvariant i) const
@@ -992,13 +1085,27 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             return;
         }
         case ActionKind::Submit: {
-            const attendance::SheetModel& m = open[size_t(a.type)];
+            const attendance::SheetModel& sheet = open[size_t(a.type)];
             const attendance::SubmitContext ctx{types_[size_t(a.type)], false, QStringLiteral("D1"),
-                                                m.period};
-            refusedAfter(attendance::submitSheet(db(), m.sheetId, ctx, QDateTime(kToday, QTime(9, 0))),
-                         "submission");
+                                                sheet.period};
+            checkSubmission(attendanceRun(),
+                            attendance::submitSheet(db(), sheet.sheetId, ctx, QDateTime(kToday, QTime(9, 0))),
+                            m);
             return;
         }
+        case ActionKind::Confirm:
+        case ActionKind::HourRegister:
+        case ActionKind::HourMake:
+        case ActionKind::HourRebuild:
+        case ActionKind::HourMatch:
+        case ActionKind::HourEntry:
+        case ActionKind::HourSubmit:
+        case ActionKind::HourApprove:
+        case ActionKind::HourReject:
+        case ActionKind::HourEndMembership:
+        case ActionKind::HourPostToDays:
+            performAttendance(attendanceRun(), a, m);
+            return;
         case ActionKind::Approve:
         case ActionKind::Reject:
             decide(open[size_t(a.type)].sheetId, open[size_t(a.type)].sheetNumber,
@@ -1186,7 +1293,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 for (const attendance::DayCell& c : attendance::dayCellsOf(db(), *sheet, staffNo(p)))
                     cells.insert(c.day);
                 for (const QDate& d : held)
-                    if (m.booked.count({t, p, d}) || (m.imported[size_t(t)] && m.registered.count({t, p, d})))
+                    if (m.booked.count({t, p, d}) ||
+                        (m.imported[size_t(t)] && m.attendanceOrder.taken.count({t, p, d})))
                         leave.insert(d);
                 for (const attendance::DayItemLine& l :
                      attendance::dayItemsOf(db(), *sheet, staffNo(p), kLeaveItem))
@@ -1208,6 +1316,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         for (const OrderModel::Sheet& s : m.sheets)
             for (const auto& [p, days] : s.approvedDays)
                 want[p] += days;
+        addApprovedHourDays(m, want);
         for (const attendance::ApprovedLine& line :
              attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
             if (line.days)
@@ -1342,6 +1451,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         }
         if (checkedHere(OrderInvariant::ApprovedDays))
             checkApprovedDays(m);
+        if (checkedHere(OrderInvariant::WaitingDays))
+            checkAttendance(attendanceRun(), a, m);
+        if (checkedHere(OrderInvariant::HourLines))
+            checkHours(attendanceRun(), m);
+        if (checkedHere(OrderInvariant::HourDrillDown))
+            checkHourDrillDown(attendanceRun(), m);
         if (!m.pay.empty())
             checkPay(m, a);
         PeopleRun people = peopleRun();

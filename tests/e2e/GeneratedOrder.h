@@ -14,6 +14,7 @@
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
 
 #include "GeneratedOrderPeople.h"
+#include "GeneratedOrderAttendance.h"
 
 #include "core/Money.h"
 
@@ -37,6 +38,11 @@ struct OrderCompany
     std::vector<std::vector<int>> people{{0}};
     bool paid = false;
     int payTypes = 1;
+    // Days on which a person punched otherwise than the roster asks (GeneratedOrderAttendance.h).
+    std::vector<OddDay> oddDays;
+    // Each person's part-time posts kept by hours, by department (GeneratedOrderAttendance.h);
+    // a person without day posts enters his first as his main post.
+    std::vector<std::vector<int>> hourPosts;
 };
 
 struct OrderModel;
@@ -84,6 +90,22 @@ enum class ActionKind {
     RecruitPassed,        // a recruit registered with the identity number and staff number typed, given a post, passed
     HireAgreed,           // a hire staged with the identity number, submitted, agreed at the desk with the staff number typed
     FormalNumber,         // a hire's confirmation submitted and agreed at the desk, his 正式工号 typed
+    // ---- the attendance clerk's days (GeneratedOrderAttendance.cpp)
+    // The person's abnormal day of the type's open sheet confirmed as it is, without an item.
+    Confirm,
+    HourRegister,      // the hour type's register takes 4 hours of 事假 for the person on the day
+    HourMake,          // the hour sheet of June built and saved (again after a rejection)
+    HourRebuild,       // the unsubmitted hour sheet rebuilt from today's memberships
+    HourMatch,         // the hour sheet's day table matched into its lines, and saved
+    HourEntry,         // 4 hours of 事假 entered on the person's day of the hour sheet, and saved
+    HourSubmit,        // the hour sheet submitted
+    HourApprove,       // the submitted hour sheet approved
+    HourReject,        // the submitted hour sheet rejected
+    HourEndMembership, // the person's membership of the hour type ends on the day
+    // From July the person's hour post is of the day posts' category (kept by days): its editor
+    // saves the category, the hour type's clerk ends the membership with June, the day type's
+    // clerk adds the post's new membership from 1 July.
+    HourPostToDays,
 };
 
 struct Action
@@ -140,6 +162,24 @@ enum class Awaiting {
     // A punch of a code that is someone's 正式工号 (the punch readers take a code that is no card
     // for a 工号, and the punch is nobody's).
     PunchUnderAFormalNumber,
+    // The attendance clerk's days (GeneratedOrderAttendance.cpp):
+    // An hour day entry after a match that left a day of the line out of its days attended (a
+    // punch missing): the entry works the line's days attended out again from its working days,
+    // and the day the match left out is counted again.
+    HourEntryAfterAMatchLeftADayOut,
+    // An hour post kept by days from the next month before June's hour sheet is approved (the
+    // hour sheet takes its lines by the post's category of today, and the June membership of the
+    // hour type, which holds every day of June, loses its line).
+    HourPostToDaysBeforeTheApproval,
+    // A second post move of one holding in June: dated before the day its last move took it to the
+    // post it stands on, the move is taken, though the holding did not stand on that post yet; and
+    // the model does not follow yet the sheet a moved holding stays on this month (it takes the
+    // type of the post the holding stands on now for the one it leaves).
+    SecondMoveOfOneHolding,
+    // A membership's end or start that gives up a day on which its type's register holds an entry
+    // no sheet has read yet (the change is taken, and the sheet of the person's other post then
+    // imports the entry with the day).
+    MembershipChangeBesideAnUnreadRegisterEntry,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -159,6 +199,10 @@ enum class OrderInvariant {
     CardPunches,  // each punch of a card is its holder's of the day, and nobody else's
     CardRefusals, // a card another employee carries, or a number's, or unreadable, is refused; no other
     Identities,   // one holder per identity number and per staff number however typed; a refused save changes nothing
+    // The attendance clerk's days (GeneratedOrderAttendance.cpp):
+    WaitingDays,   // a sheet shows waiting for its clerk exactly the abnormal days the model says
+    HourLines,     // the hour sheet's lines attend each person's held days less the leave entered or typed
+    HourDrillDown, // the approver's 事假 drill-down of the hour sheet lists the days its lines hold it on
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 
@@ -205,6 +249,7 @@ struct OrderModel
     std::map<std::pair<int, int>, q::Money> raised;    // (person, holding): 基本工资 from June
     std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
     PeopleModel cards;                                 // the cards, their holders and punches
+    AttendanceOrderState attendanceOrder;
 
     explicit OrderModel(const OrderCompany& c);
 

@@ -33,6 +33,22 @@ std::string shown(const OrderCompany& c, const std::vector<Action>& actions)
     return os.str();
 }
 
+// The actions the model passes over (not allowed in the state reached): a kept case means each.
+std::string passedOver(const OrderCompany& c, const std::vector<Action>& actions)
+{
+    std::ostringstream os;
+    OrderModel m(c);
+    for (const Action& a : actions) {
+        if (m.allowed(a)) {
+            m.apply(a);
+            continue;
+        }
+        showValue(a, os);
+        os << "\n";
+    }
+    return os.str();
+}
+
 } // namespace
 
 // The clerk's happy path, then the pay: every check holds after every action.
@@ -407,6 +423,303 @@ TEST(GeneratedOrderCases, DISABLED_AMembershipEndOverAnEntryARejectedSheetReleas
     c.paid = true;
     const std::vector<Action> actions = {{K::Register, 0, 0, 0, 26}, {K::Make, 0},   {K::Match, 0},
                                          {K::Submit, 0},             {K::Reject, 0}, {K::EndMembership, 0, 0, 0, 15}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Abnormal days: a sheet waits for its clerk exactly on the odd days its lines hold, until he
+// books leave on them or confirms them; leave another type's sheet booked on the day settles it
+// there too; a day no line of the sheet holds never keeps it back.
+TEST(GeneratedOrderCases, ASheetWaitsForItsClerkOnlyOnTheAbnormalDaysItsLinesHold)
+{
+    using O = OddDay::Kind;
+    struct Case
+    {
+        const char* name;
+        int types;
+        std::vector<std::vector<int>> people;
+        std::vector<OddDay> odd;
+        std::vector<Action> actions;
+    };
+    const std::vector<Case> cases = {
+        {"late, then confirmed",
+         1,
+         {{0}},
+         {{0, 3, O::Late}},
+         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Confirm, 0, 0, 0, 3}, {K::Submit, 0}}},
+        {"a punch missing and early, leave booked on one and the other confirmed, made again between",
+         1,
+         {{0, 1}},
+         {{0, 7, O::PunchMissing}, {0, 20, O::Early}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Book, 0, 0, 0, 7},
+          {K::Submit, 0},
+          {K::Remake, 0},
+          {K::Match, 0},
+          {K::Confirm, 0, 0, 0, 20},
+          {K::Submit, 0},
+          {K::Approve, 0}}},
+        {"after the 25th on a sheet cut off on the 25th, and before a membership's start",
+         2,
+         {{1}, {0}},
+         {{0, 28, O::Late}, {1, 2, O::PunchMissing}},
+         {{K::MoveStart, 0, 1, 0, 10},
+          {K::Make, 1},
+          {K::Match, 1},
+          {K::Submit, 1},
+          {K::Make, 0},
+          {K::Match, 0},
+          {K::Submit, 0}}},
+        {"leave booked on the other type's sheet settles the day on both",
+         2,
+         {{0, 1}},
+         {{0, 12, O::Late}},
+         {{K::Make, 0},
+          {K::Make, 1},
+          {K::Match, 1},
+          {K::Match, 0},
+          {K::Submit, 1},
+          {K::Book, 0, 0, 0, 12},
+          {K::Submit, 1},
+          {K::Submit, 0}}},
+    };
+    for (const Case& k : cases) {
+        OrderCompany c;
+        c.types = k.types;
+        c.people = k.people;
+        c.oddDays = k.odd;
+        EXPECT_EQ(passedOver(c, k.actions), "") << k.name;
+        EXPECT_EQ(failuresOf(c, k.actions), "") << k.name << "\n" << shown(c, k.actions);
+    }
+}
+
+// Posts kept by hours beside day posts: each register entry is booked once, by a sheet of its own
+// type, whichever sheet is made or imported first; an hour sheet rejected after entries on both
+// sheets is made, matched and entered again; a leaving recorded after the hour sheet's submission
+// or approval leaves what it holds and what the approved month attends as they were, and its
+// membership's end is refused then, and its post kept by days from July changes none of June; an
+// hour entry is refused on a roster day a submitted sheet locked.
+TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<int>> people, hourPosts;
+        std::vector<Action> actions;
+    };
+    const std::vector<Case> cases = {
+        {"register entries of both types, the day sheet first",
+         {{0}},
+         {{1}},
+         {{K::Register, 0, 0, 0, 5},
+          {K::HourRegister, 0, 0, 0, 6},
+          {K::HourRegister, 0, 0, 0, 5},
+          {K::Make, 0},
+          {K::Import, 0},
+          {K::HourMake},
+          {K::HourMatch},
+          {K::Match, 0},
+          {K::Submit, 0},
+          {K::Approve, 0},
+          {K::HourSubmit},
+          {K::HourApprove}}},
+        {"register entries of both types, the hour sheet first",
+         {{0}},
+         {{1}},
+         {{K::Register, 0, 0, 0, 5},
+          {K::HourRegister, 0, 0, 0, 5},
+          {K::HourMake},
+          {K::Make, 0},
+          {K::Import, 0},
+          {K::HourMatch},
+          {K::Match, 0}}},
+        {"rejected after entries on both sheets, made again",
+         {{0}},
+         {{1}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Book, 0, 0, 0, 3},
+          {K::HourMake},
+          {K::HourMatch},
+          {K::HourEntry, 0, 0, 0, 4},
+          {K::HourSubmit},
+          {K::HourReject},
+          {K::HourMake},
+          {K::HourMatch},
+          {K::HourEntry, 0, 0, 0, 3},
+          {K::HourSubmit},
+          {K::HourApprove},
+          {K::Submit, 0},
+          {K::Approve, 0}}},
+        {"rejected after 事假 on the day sheet and 加班 on the hour sheet of one day, made again",
+         {{0}},
+         {{1}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Book, 0, 0, 0, 3},
+          {K::HourMake},
+          {K::HourMatch},
+          {K::HourEntry, 0, 0, 0, 3, 2},
+          {K::HourEntry, 0, 0, 0, 4},
+          {K::HourSubmit},
+          {K::HourReject},
+          {K::HourMake},
+          {K::HourMatch},
+          {K::HourSubmit},
+          {K::HourApprove},
+          {K::Submit, 0},
+          {K::Approve, 0}}},
+        {"a leaving after the approval",
+         {{0}},
+         {{1}},
+         {{K::HourMake},
+          {K::HourMatch},
+          {K::HourEntry, 0, 0, 0, 13},
+          {K::HourSubmit},
+          {K::HourApprove},
+          {K::Leave, 0, 0, 0, 10}}},
+        {"the hour membership's end after the submission and after the approval, both refused",
+         {{}},
+         {{0}},
+         {{K::HourMake},
+          {K::HourMatch},
+          {K::HourSubmit},
+          {K::HourEndMembership, 0, 0, 0, 20},
+          {K::HourApprove},
+          {K::HourEndMembership, 0, 0, 0, 15}}},
+        {"the hour post kept by days from July after the approval",
+         {{0}},
+         {{0}},
+         {{K::HourMake},
+          {K::HourMatch},
+          {K::HourEntry, 0, 0, 0, 9},
+          {K::HourSubmit},
+          {K::HourApprove},
+          {K::HourPostToDays},
+          {K::Make, 0},
+          {K::Match, 0},
+          {K::Submit, 0},
+          {K::Approve, 0}}},
+        {"an hour entry on a day of his roster his day post's submitted sheet locked",
+         {{0}},
+         {{1}},
+         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::HourMake}, {K::HourEntry, 0, 0, 0, 5}}},
+        {"a leaving after the submission, rejected and made again",
+         {{}},
+         {{0}},
+         {{K::HourMake},
+          {K::HourMatch},
+          {K::HourSubmit},
+          {K::Leave, 0, 0, 0, 10},
+          {K::HourReject},
+          {K::HourMake},
+          {K::HourEntry, 0, 0, 0, 8},
+          {K::HourMatch},
+          {K::HourSubmit},
+          {K::HourApprove}}},
+    };
+    for (const Case& k : cases) {
+        OrderCompany c;
+        c.people = k.people;
+        c.hourPosts = k.hourPosts;
+        EXPECT_EQ(passedOver(c, k.actions), "") << k.name;
+        EXPECT_EQ(failuresOf(c, k.actions), "") << k.name << "\n" << shown(c, k.actions);
+    }
+}
+
+// Waits for a register entry typed for a membership to stay that membership's: its end (or a later
+// start) is refused while it would leave the entry's day bare, as for leave booked there, or the
+// entry is left unbooked; but no sheet of the person's other post takes it. E01's hour post's
+// register takes 事假 on 20 June, the hour membership ends on 9 June, and his day post's sheet
+// imports the entry and deducts it; likewise for a day type's entry and the other day type. (A post
+// move dated back over the day hands the entry on with the day, as it should: the mend must keep
+// that.)
+TEST(GeneratedOrderCases, DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnotherPost)
+{
+    struct Case
+    {
+        const char* name;
+        int types;
+        std::vector<std::vector<int>> people, hourPosts;
+        std::vector<Action> actions;
+    };
+    const std::vector<Case> cases = {
+        {"the hour post's entry and his day post's sheet",
+         1,
+         {{0}},
+         {{1}},
+         {{K::HourRegister, 0, 0, 0, 20},
+          {K::HourEndMembership, 0, 0, 0, 9},
+          {K::Import, 0},
+          {K::Make, 0},
+          {K::HourMake}}},
+        {"one day type's entry and the other day type's sheet",
+         2,
+         {{0, 1}},
+         {},
+         {{K::Register, 0, 0, 0, 20},
+          {K::EndMembership, 0, 0, 0, 9},
+          {K::Import, 1},
+          {K::Make, 1},
+          {K::Make, 0},
+          {K::Import, 0}}},
+    };
+    for (const Case& k : cases) {
+        OrderCompany c;
+        c.types = k.types;
+        c.people = k.people;
+        c.hourPosts = k.hourPosts;
+        EXPECT_EQ(passedOver(c, k.actions), "") << k.name;
+        EXPECT_EQ(failuresOf(c, k.actions), "") << k.name << "\n" << shown(c, k.actions);
+    }
+}
+
+// Waits for the hour sheet to take its lines by the hour setting in force in its period, not by the
+// post's category of today. E01's post kept by hours is kept by days from July: its editor saves
+// the day posts' category, the hour type's clerk ends the membership with June and the day type's
+// clerk adds the post from 1 July; June's hour sheet, made then, has no line of him, though his
+// hour membership holds every day of June.
+TEST(GeneratedOrderCases, DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.hourPosts = {{0}};
+    const std::vector<Action> actions = {{K::HourPostToDays}, {K::HourMake}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a post move dated before the day the holding's last move took it to its post to be
+// refused. K1's June sheet approved, E01's post of D1 moves to D2 on 10 June, then the same
+// holding moves again to D1 dated 6 June: the second move is taken, though the holding stood on
+// the D2 post only from 10 June.
+TEST(GeneratedOrderCases, DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::Move, 0, 0, 0, 10, 1, 1, false},
+                                         {K::Move, 0, 0, 0, 6, 1, 0, true}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for an hour day entry to take off its own leave alone: the match counts the lines' days
+// the punches show attended, and the entry works them out again from the working days. E01 holds
+// only a post kept by hours and missed his evening punch on 1 June; the June hour sheet made and
+// matched attends 29 days; 4 hours of 事假 entered on 13 June then give 29.5, not 28.5.
+TEST(GeneratedOrderCases, DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut)
+{
+    OrderCompany c;
+    c.people = {{}};
+    c.hourPosts = {{0}};
+    c.oddDays = {{0, 1, OddDay::Kind::PunchMissing}};
+    const std::vector<Action> actions = {{K::HourMake}, {K::HourMatch}, {K::HourEntry, 0, 0, 0, 13}};
+    EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 

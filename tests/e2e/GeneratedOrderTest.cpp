@@ -31,6 +31,21 @@ rc::Gen<OrderCompany> anyCompany()
         // statement of the pay sheets' path costs a round trip.
         c.paid = *rc::gen::weightedElement<bool>({{usingPostgres() ? 2 : 1, false}, {1, true}});
         c.payTypes = *rc::gen::inRange(1, 3);
+        // Days somebody punched otherwise than the roster asks: none in about three months of five.
+        const int odd = *rc::gen::weightedElement<int>({{3, 0}, {1, 1}, {1, 2}});
+        for (int i = 0; i < odd; ++i)
+            c.oddDays.push_back(
+                {*rc::gen::inRange(0, people), *rc::gen::inRange(1, 31),
+                 *rc::gen::element(OddDay::Kind::PunchMissing, OddDay::Kind::Late, OddDay::Kind::Early)});
+        // Posts kept by hours, in about two unpaid months of three: part-time beside a person's day
+        // posts, or his only posts.
+        if (!c.paid && *rc::gen::weightedElement<bool>({{1, false}, {2, true}}))
+            for (int p = 0; p < people; ++p) {
+                c.hourPosts.push_back(
+                    *rc::gen::weightedElement<std::vector<int>>({{1, {}}, {1, {0}}, {1, {1}}}));
+                if (!c.hourPosts.back().empty() && *rc::gen::weightedElement<bool>({{3, false}, {1, true}}))
+                    c.people[size_t(p)].clear();
+            }
         return c;
     });
 }
@@ -50,7 +65,18 @@ int weightOf(ActionKind k)
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
     case ActionKind::Move:
+    case ActionKind::Confirm:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
         return 3;
+    // The hour sheet's way to its approval, drawn often enough that about one hour month in three
+    // reaches it.
+    case ActionKind::HourMake:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+        return 5;
+    case ActionKind::HourRegister:
+        return 2;
     case ActionKind::Import:
         return 2;
     default:
@@ -76,6 +102,9 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
              {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
               ActionKind::Approve, ActionKind::Reject})
             offer({k, t});
+    for (const ActionKind k : {ActionKind::HourMake, ActionKind::HourRebuild, ActionKind::HourMatch,
+                               ActionKind::HourSubmit, ActionKind::HourApprove, ActionKind::HourReject})
+        offer({k});
     for (int t = 0; t < int(m.sheets.size()); ++t)
         for (const int cutOff : {0, 25})
             offer({ActionKind::CutOff, t, 0, 0, 1, cutOff});
@@ -91,6 +120,17 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             offer({ActionKind::Leave, 0, p, 0, day});
             for (int t = 0; t < int(m.sheets.size()); ++t)
                 offer({ActionKind::Book, t, p, 0, day});
+            for (int t = 0; t < int(m.sheets.size()); ++t)
+                offer({ActionKind::Confirm, t, p, 0, day});
+            for (const int item : {1, 2})
+                offer({ActionKind::HourEntry, 0, p, 0, day, item});
+            offer({ActionKind::HourEndMembership, 0, p, 0, day});
+            if (day == 1)
+                offer({ActionKind::HourPostToDays, 0, p});
+            for (int h = 0;
+                 h < int(p < int(m.company.hourPosts.size()) ? m.company.hourPosts[size_t(p)].size() : 0);
+                 ++h)
+                offer({ActionKind::HourRegister, 0, p, h, day});
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
                 offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h,
                        day});
