@@ -102,6 +102,9 @@ const char* kindName(ActionKind k)
         return "approve pay sheet";
     case ActionKind::PayTax:
         return "final tax";
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+        return payOrderKindName(k);
     }
     return "?";
 }
@@ -137,6 +140,8 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                std::any_of(m.people[size_t(a.person)].holdings.begin(),
                            m.people[size_t(a.person)].holdings.end(),
                            [](const OrderModel::Holding& h) { return h.moves > 0; });
+    case ActionKind::SaveDuringMove:
+        return awaitingMend(m, {ActionKind::Move, 0, a.person, a.holding, a.day, a.amount, a.dept, a.payOnOldPost});
     case ActionKind::PayTax:
         if (!waits(Awaiting::FinalTaxBeforeAnotherPayTypesApproval))
             return false;
@@ -335,6 +340,9 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::PayTax:
         return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved &&
                !pay[size_t(a.type)].taxed;
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+        return payOrderAllowed(*this, a);
     }
     return false;
 }
@@ -480,6 +488,10 @@ void OrderModel::apply(const Action& a)
     case ActionKind::PayTax:
         pay[size_t(a.type)].taxed = true;
         return;
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+        applyPayOrder(*this, a);
+        return;
     }
 }
 
@@ -531,6 +543,10 @@ void showValue(const Action& a, std::ostream& os)
         os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person))
            << (a.amount == 0 ? " with 30 June" : " with 31 July");
         break;
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+        showPayOrder(a, os);
+        break;
     }
 }
 
@@ -581,7 +597,7 @@ struct MonthHolder
 
 } // namespace
 
-struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
+struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public PayActionHost
 {
     std::vector<attendance::SheetModel> open; // per type: the sheet made last
     std::vector<QString> payNumbers;
@@ -591,6 +607,22 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     std::map<QString, std::pair<int, int>> holdingOfPost; // every post a holding stood on
     // The second clerk's connection, opened when first used.
     Db second{QStringLiteral("generated_order_second_clerk")};
+    Db* moveOn = nullptr; // the connection a post move is saved on; none: the first clerk's
+
+    // What the pay clerks' actions are lent (GeneratedOrderPay).
+    Db& firstClerk() { return db(); }
+    Db& secondClerk()
+    {
+        if (!second.isOpen())
+            second.open(login().MainTarget);
+        return second;
+    }
+    void postMove(Db& on, const Action& a, const OrderModel& after)
+    {
+        moveOn = &on;
+        move(a, kJune.addDays(a.day - 1), after);
+        moveOn = nullptr;
+    }
 
     Impl(const OrderCompany& c, bool leaveOutAwaiting)
         : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
@@ -752,7 +784,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         mv.date = day;
         mv.attendOnOldPost = true;
         mv.payOnOldPost = a.payOnOldPost;
-        const QString refusal = workflow::makePostMove(db(), mv, kOp).refusal;
+        const QString refusal = workflow::makePostMove(moveOn ? *moveOn : db(), mv, kOp).refusal;
         expectRefusal(refusal, m.refusedLast, "the move");
         if (!refusal.isEmpty())
             return;
@@ -953,6 +985,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 keptGross[r.rowId] = r.gross;
             return;
         }
+        case ActionKind::StaleOverviewEdit:
+        case ActionKind::SaveDuringMove:
+            performPayOrder(*this, a, m);
+            return;
         case ActionKind::PayTax: {
             const payroll::disbursement::FinalTax tax =
                 payroll::disbursement::saveFinalTax(db(), payNumbers[size_t(a.type)], kToday);

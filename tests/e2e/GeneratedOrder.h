@@ -12,6 +12,8 @@
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
 
+#include "GeneratedOrderPay.h"
+
 #include "core/Money.h"
 
 #include <QDate>
@@ -69,6 +71,16 @@ enum class ActionKind {
     // The pay handler stops the person's memberships June's departed list of the pay type shows,
     // with the last day of June (amount 0) or of July (1).
     DepartedStop,
+
+    // ---- the pay clerks (GeneratedOrderPay)
+    // Two clerks open June's pay overview of the holding's structure on two connections; the
+    // second raises 基本工资 by `amount` hundreds (type 0: with history from June, 1: June's
+    // standard corrected in place) and saves, then the first saves his own from what he read.
+    StaleOverviewEdit,
+    // The first clerk reads the holding's 基本工资 in a pay window (type 0: the overview, 1: the
+    // single-item adjustment, 2: the pay detail); the second clerk moves the holding as Move does
+    // with the same fields; then the first saves a raise by `amount` hundreds from June.
+    SaveDuringMove,
 };
 
 struct Action
@@ -171,6 +183,7 @@ struct OrderModel
     std::vector<Pay> pay;
     std::map<std::pair<int, int>, q::Money> raised;    // (person, holding): 基本工资 from June
     std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
+    PayOrders payOrders; // the pay clerks' actions (GeneratedOrderPay)
 
     explicit OrderModel(const OrderCompany& c);
 

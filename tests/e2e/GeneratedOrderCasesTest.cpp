@@ -208,4 +208,53 @@ TEST(GeneratedOrderCases, AKeptCorrectionFollowsAMoveToAPostOfAnotherPayType)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Two clerks open June's pay overview of one membership on two connections; the second raises
+// 基本工资 (with history, or June's standard corrected in place) and saves; the first's save from
+// what he read is refused, and the pay sheet pays the second's.
+TEST(GeneratedOrderCases, AnOverviewEditFromAStaleReadIsRefusedAndLeavesTheOtherClerksSave)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    c.paid = true;
+    for (const int inPlace : {0, 1}) {
+        const std::vector<Action> actions = {{K::StaleOverviewEdit, inPlace, 0, 1, 1, 2},
+                                             {K::Make, 0},
+                                             {K::Match, 0},
+                                             {K::Submit, 0},
+                                             {K::Approve, 0},
+                                             {K::PayBuild, 0}};
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
+// A clerk reads a membership's 基本工资 in a pay window (the overview, the single-item adjustment,
+// the pay detail) while another clerk moves its post: the raise saved from the read is refused
+// naming the move, and the move's copy pays what it carried. E01 holds a post of D1 (K1) and one
+// of D2 (K2, cut off on the 25th), both June sheets approved; the move of his K2 post onto D1 is
+// refused (its days from 26 June would fall on K1's approved sheet), so the raise read beside it
+// is saved and paid.
+TEST(GeneratedOrderCases, ARaiseReadBeforeAPostMoveIsRefusedInEveryPayWindowAndTakenWhenTheMoveIsRefused)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    for (const int window : {0, 1, 2}) {
+        const std::vector<Action> actions = {{K::Make, 0},
+                                             {K::Match, 0},
+                                             {K::Submit, 0},
+                                             {K::Approve, 0},
+                                             {K::Make, 1},
+                                             {K::Match, 1},
+                                             {K::Submit, 1},
+                                             {K::Approve, 1},
+                                             {K::SaveDuringMove, window, 0, 0, 9, 3, 1, window != 1},
+                                             {K::SaveDuringMove, window, 0, 1, 9, 2, 0, true},
+                                             {K::PayBuild, 0},
+                                             {K::PayBuild, 1}};
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace qt_test::generated

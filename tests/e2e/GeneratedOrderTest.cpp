@@ -53,6 +53,9 @@ int weightOf(ActionKind k)
         return 3;
     case ActionKind::Import:
         return 2;
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+        return payOrderWeight(k);
     default:
         return 1;
     }
@@ -105,6 +108,7 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
         }
+    offerPayOrders(m, offer);
     return out;
 }
 

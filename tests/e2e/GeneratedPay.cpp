@@ -492,6 +492,7 @@ struct PayRun::State
             payroll::PayStandardChange change;
             change.standardId = row->id;
             change.read = row->read;
+            change.membership = row->membership;
             change.inPlace = e.kind == PayEventKind::DetailInPlace;
             const Segment* base = m.inForce(item, when);
             const Money value =
@@ -529,13 +530,16 @@ struct PayRun::State
             in.keepHistory = e.kind == PayEventKind::BulkAdjustment || e.history;
             in.today = day;
             std::vector<qint64> members{id};
+            // The members the window lists, and what it read of their memberships.
+            payroll::MemberTables tables;
+            if (refused(payroll::loadMemberTables(db, m.type, monthKey(day), &tables), what))
+                return;
+            for (const payroll::MemberRow& r : tables.members)
+                if (e.kind == PayEventKind::BulkAdjustment || r.membershipId == id)
+                    in.seen.push_back({r.membershipId, r.end});
             if (e.kind == PayEventKind::BulkAdjustment) {
                 in.settings.rule = payroll::SingleItemRule::FixedIncrement;
                 in.settings.increment = amount;
-                // The members the window lists.
-                payroll::MemberTables tables;
-                if (refused(payroll::loadMemberTables(db, m.type, monthKey(day), &tables), what))
-                    return;
                 members.clear();
                 for (const payroll::MemberRow& r : tables.members)
                     members.push_back(r.membershipId);
@@ -586,6 +590,19 @@ struct PayRun::State
             cell.op = {op.dept, op.post, op.staffNo, true};
             cell.today = day;
             cell.month = when;
+            // What the overview of the month shows of the cell and of the membership.
+            {
+                payroll::PayOverview sheet = payroll::overviewColumns(db, structures[m.dept]);
+                if (refused(payroll::readPayOverview(db, structureTexts[m.dept], when, cell.op, sheet, day), what))
+                    return;
+                for (const payroll::OverviewMember& r : sheet.members)
+                    if (r.membershipId == id) {
+                        cell.membership = r.membership;
+                        for (size_t k = 0; k < sheet.items.size() && k < r.read.size(); ++k)
+                            if (sheet.items[k].code == item)
+                                cell.read = r.read[k];
+                    }
+            }
             Segment* from = m.inForce(item, when);
             const QString r = askedFirst(e.history && endsLater(m, item, when), what, [&](bool end) {
                 cell.endLaterChanges = end;

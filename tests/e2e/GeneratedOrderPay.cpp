@@ -1,0 +1,373 @@
+#include "GeneratedOrderPay.h"
+
+#include "GeneratedOrder.h"
+#include "GeneratedPay.h"
+
+#include "core/RowCheck.h"
+#include "payroll/paysettings/MemberTableRules.h"
+#include "payroll/paysettings/PayDetailRules.h"
+#include "payroll/paysettings/PayOverviewRules.h"
+#include "payroll/paysettings/SingleItemRules.h"
+#include "payroll/structures/StructureRules.h"
+
+#include <optional>
+
+namespace qt_test::generated {
+
+namespace {
+
+using namespace q;
+
+const QString kBaseItem = QStringLiteral("A01");
+const QString kJuneMonth = QStringLiteral("202406");
+const QDate kSavedOn(2024, 7, 28); // the clerks work after the month, as the sheets are made
+constexpr int kPayDay = 10;
+const payroll::PayOperator kPayClerk{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
+
+const char* windowName(int window)
+{
+    switch (window) {
+    case 0:
+        return "the overview";
+    case 1:
+        return "the single-item adjustment";
+    default:
+        return "the pay detail";
+    }
+}
+
+QString payTypeCode(const OrderModel& m, int person, int holding)
+{
+    return QStringLiteral("T%1").arg(
+        m.payTypeOfDept(m.people[size_t(person)].holdings[size_t(holding)].dept) + 1);
+}
+
+// The holding's pay may still be changed for June: he is employed, the holding never moved, and
+// its pay type's June sheet is not built yet.
+bool payOpenForChange(const OrderModel& m, const Action& a)
+{
+    if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()))
+        return false;
+    const OrderModel::Person& p = m.people[size_t(a.person)];
+    if (p.left.isValid() || a.holding < 0 || a.holding >= int(p.holdings.size()))
+        return false;
+    const OrderModel::Holding& h = p.holdings[size_t(a.holding)];
+    return h.moves == 0 && !m.pay[size_t(m.payTypeOfDept(h.dept))].built;
+}
+
+Action asMove(const Action& a)
+{
+    Action mv = a;
+    mv.kind = ActionKind::Move;
+    return mv;
+}
+
+// What a clerk read of the holding's 基本工资 in one of the pay windows, and his save of an
+// amount from that read, as the window saves it.
+class PayWindowRead
+{
+public:
+    PayWindowRead(PayActionHost& host, Db& on, int window, qint64 membership, const QString& typeCode)
+        : host_(host), on_(on), window_(window), membership_(membership), typeCode_(typeCode)
+    {
+    }
+
+    // Reads what the window shows; false (with the failure told) when it does not show the cell.
+    bool read()
+    {
+        payroll::MemberTables tables;
+        if (const QString r = payroll::loadMemberTables(on_, typeCode_, kJuneMonth, &tables); !r.isEmpty()) {
+            host_.failAfter(std::string(windowName(window_)) + "'s member list refused: " + text(r));
+            return false;
+        }
+        const payroll::MemberRow* listed = nullptr;
+        for (const payroll::MemberRow& r : tables.members)
+            if (r.membershipId == membership_)
+                listed = &r;
+        if (!listed) {
+            host_.failAfter("the member list of " + text(typeCode_) + " does not show membership " +
+                            std::to_string(membership_));
+            return false;
+        }
+        seen_ = {listed->membershipId, listed->end};
+        if (window_ == 0)
+            return readOverview(listed->structureText);
+        if (window_ == 2) {
+            for (const payroll::PayStandardRow& r : payroll::openStandards(on_, membership_))
+                if (r.itemCode == kBaseItem)
+                    detail_ = r;
+            if (!detail_)
+                host_.failAfter("the pay detail shows no open 基本工资 of membership " + std::to_string(membership_));
+            return detail_.has_value();
+        }
+        return true;
+    }
+
+    // Saves the amount from June on, with history or (`inPlace`) correcting June's standard.
+    QString save(const Money& amount, bool inPlace)
+    {
+        switch (window_) {
+        case 0: {
+            payroll::OverviewCellSave cell;
+            cell.membershipId = membership_;
+            cell.item = overviewItem_;
+            cell.amountText = amount.toString();
+            cell.keepHistory = !inPlace;
+            cell.from = QDate(2024, 6, 1);
+            cell.op = {kPayClerk.dept, kPayClerk.post, kPayClerk.staffNo, true};
+            cell.today = kSavedOn;
+            cell.month = kJuneMonth;
+            cell.read = cellRead_;
+            cell.membership = overviewSeen_;
+            return payroll::saveOverviewCell(on_, cell);
+        }
+        case 1: {
+            payroll::SingleItemInput in;
+            in.payTypeCode = typeCode_;
+            in.itemCode = kBaseItem;
+            in.month = kJuneMonth;
+            in.settings.direct = true;
+            in.settings.directAmount = amount;
+            in.keepHistory = !inPlace;
+            in.memberships = {membership_};
+            in.today = kSavedOn;
+            in.seen = {seen_};
+            int changed = 0;
+            const QString r = payroll::adjustSingleItem(on_, in, &changed);
+            if (r.isEmpty() && changed != 1)
+                host_.failAfter("the single-item adjustment changed " + std::to_string(changed) +
+                                " standards of one membership");
+            return r;
+        }
+        default: {
+            payroll::PayStandardChange change;
+            change.standardId = detail_->id;
+            change.read = detail_->read;
+            change.membership = detail_->membership;
+            change.inPlace = inPlace;
+            change.entry = {amount.toString(), inPlace ? detail_->month : kJuneMonth, QString::number(kPayDay), {}};
+            std::vector<payroll::WrittenStandard> written;
+            return payroll::savePayStandard(on_, kPayClerk, change, &written);
+        }
+        }
+    }
+
+private:
+    bool readOverview(const QString& structureText)
+    {
+        qint64 structure = 0;
+        for (const payroll::PayStructure& s : payroll::payStructures(on_, false))
+            if (payroll::structureText(s.code, s.name) == structureText)
+                structure = s.id;
+        payroll::PayOverview sheet = payroll::overviewColumns(on_, structure);
+        const payroll::OverviewOperator op{kPayClerk.dept, kPayClerk.post, kPayClerk.staffNo, true};
+        if (const QString r = payroll::readPayOverview(on_, structureText, kJuneMonth, op, sheet, kSavedOn);
+            !r.isEmpty()) {
+            host_.failAfter("the overview of " + text(structureText) + " refused: " + text(r));
+            return false;
+        }
+        for (const payroll::OverviewMember& r : sheet.members)
+            if (r.membershipId == membership_)
+                for (size_t k = 0; k < sheet.items.size() && k < r.read.size(); ++k)
+                    if (sheet.items[k].code == kBaseItem) {
+                        overviewItem_ = sheet.items[k];
+                        cellRead_ = r.read[k];
+                        overviewSeen_ = r.membership;
+                        return true;
+                    }
+        host_.failAfter("the overview of " + text(structureText) + " shows no 基本工资 of membership " +
+                        std::to_string(membership_));
+        return false;
+    }
+
+    PayActionHost& host_;
+    Db& on_;
+    int window_;
+    qint64 membership_;
+    QString typeCode_;
+    payroll::MembershipSeen seen_;
+    payroll::OverviewItem overviewItem_;
+    std::optional<payroll::OverviewCellRead> cellRead_;
+    payroll::MembershipSeen overviewSeen_;
+    std::optional<payroll::PayStandardRow> detail_;
+};
+
+// Two clerks read the overview on two connections; the second saves, then the first saves from
+// his stale read: refused, and the second's amount stands.
+void staleOverviewEdit(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    if (id == 0)
+        return;
+    const QString code = payTypeCode(after, a.person, a.holding);
+    PayWindowRead first(host, host.firstClerk(), 0, id, code), second(host, host.secondClerk(), 0, id, code);
+    if (!first.read() || !second.read())
+        return;
+    const Money wanted = after.raised.at({a.person, a.holding});
+    const bool inPlace = a.type == 1;
+    if (const QString r = second.save(wanted, inPlace); !r.isEmpty()) {
+        host.failAfter("the second clerk's overview edit refused: " + text(r));
+        return;
+    }
+    const QString stale = first.save(wanted + Money::whole(50), inPlace);
+    if (!host.checkedHere(OrderInvariant::StaleSaves))
+        return;
+    if (stale.isEmpty())
+        host.failAfter("the first clerk's overview edit from what he read before the second clerk's save was taken");
+    else if (!payroll::refusedAsStale(stale))
+        host.failAfter("the first clerk's stale overview edit refused with \"" + text(stale) + "\"");
+    const std::optional<payroll::PayStandard> inForce =
+        payroll::standardInForce(host.firstClerk(), id, kBaseItem, QDate(2024, 6, 1));
+    const Money got = inForce && inForce->amount ? *inForce->amount : Money();
+    if (got != wanted)
+        host.failAfter("基本工资 of membership " + std::to_string(id) + " in June is " + text(got.toString(2)) +
+                       " after the stale edit, the second clerk saved " + text(wanted.toString(2)));
+}
+
+// The first clerk reads, the second moves the holding, the first saves a raise: refused naming
+// the move when the move went in, taken when it was refused.
+void saveDuringMove(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    if (id == 0)
+        return;
+    PayWindowRead first(host, host.firstClerk(), a.type, id, payTypeCode(after, a.person, a.holding));
+    if (!first.read())
+        return;
+    host.postMove(host.secondClerk(), asMove(a), after);
+    const bool moved = !after.refusedLast;
+    const Money typed = moved ? standardBase(after, a.person, a.holding) + Money::whole(100 * a.amount)
+                              : after.raised.at({a.person, a.holding});
+    const QString r = first.save(typed, false);
+    const std::string what = std::string("the raise saved in ") + windowName(a.type);
+    if (!moved) {
+        if (!r.isEmpty())
+            host.failAfter(what + ", no move having been made, refused: " + text(r));
+        return;
+    }
+    if (!host.checkedHere(OrderInvariant::StaleSaves))
+        return;
+    if (r.isEmpty())
+        host.failAfter(what + " from what was read before the other clerk's post move was taken");
+    else if (!payroll::refusedAsStale(r))
+        host.failAfter(what + " after the other clerk's post move refused with \"" + text(r) + "\"");
+}
+
+} // namespace
+
+Money standardBase(const OrderModel& m, int person, int holding)
+{
+    if (const auto it = m.raised.find({person, holding}); it != m.raised.end())
+        return it->second;
+    // GeneratedPay's structures: S01 (D1) 3000, S02 (D2) 2000.
+    return Money::whole(m.people[size_t(person)].holdings[size_t(holding)].dept == 0 ? 3000 : 2000);
+}
+
+bool isPayOrderKind(ActionKind k)
+{
+    return k == ActionKind::StaleOverviewEdit || k == ActionKind::SaveDuringMove;
+}
+
+const char* payOrderKindName(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::StaleOverviewEdit:
+        return "two clerks edit 基本工资 in the overview";
+    case ActionKind::SaveDuringMove:
+        return "a raise saved while the other clerk moves the post";
+    default:
+        return "?";
+    }
+}
+
+void showPayOrder(const Action& a, std::ostream& os)
+{
+    switch (a.kind) {
+    case ActionKind::StaleOverviewEdit:
+        os << " of " << staffText(a.person) << " holding " << a.holding << " by " << 100 * a.amount
+           << (a.type == 1 ? " in place" : " with history");
+        return;
+    case ActionKind::SaveDuringMove:
+        os << ": " << staffText(a.person) << " holding " << a.holding << " raised by " << 100 * a.amount
+           << " in " << windowName(a.type) << ", moved to D" << a.dept + 1 << " June " << a.day
+           << (a.payOnOldPost ? " (June paid on the old post)" : " (June paid on the new post)");
+        return;
+    default:
+        return;
+    }
+}
+
+bool payOrderAllowed(const OrderModel& m, const Action& a)
+{
+    switch (a.kind) {
+    case ActionKind::StaleOverviewEdit:
+        return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a);
+    case ActionKind::SaveDuringMove:
+        return a.type >= 0 && a.type <= 2 && a.amount >= 1 && payOpenForChange(m, a) && m.allowed(asMove(a));
+    default:
+        return false;
+    }
+}
+
+void applyPayOrder(OrderModel& m, const Action& a)
+{
+    switch (a.kind) {
+    case ActionKind::StaleOverviewEdit:
+        m.refusedLast = false;
+        m.raised[{a.person, a.holding}] = standardBase(m, a.person, a.holding) + Money::whole(100 * a.amount);
+        return;
+    case ActionKind::SaveDuringMove: {
+        const Money typed = standardBase(m, a.person, a.holding) + Money::whole(100 * a.amount);
+        m.apply(asMove(a));
+        // The move carried the holding's standards to its copy, and the raise read before it is
+        // refused; a refused move leaves the membership as read, and the raise goes in.
+        if (m.refusedLast)
+            m.raised[{a.person, a.holding}] = typed;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    switch (a.kind) {
+    case ActionKind::StaleOverviewEdit:
+        staleOverviewEdit(host, a, after);
+        return;
+    case ActionKind::SaveDuringMove:
+        saveDuringMove(host, a, after);
+        return;
+    default:
+        return;
+    }
+}
+
+void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)>& offer)
+{
+    if (m.pay.empty())
+        return;
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
+            for (const int inPlace : {0, 1})
+                offer({ActionKind::StaleOverviewEdit, inPlace, p, h, 1, 2});
+            for (int window = 0; window <= 2; ++window)
+                for (int day = 2; day <= 30; day += 7)
+                    for (const int dept : {0, 1})
+                        for (const bool paidOnOld : {true, false})
+                            offer({ActionKind::SaveDuringMove, window, p, h, day, 3, dept, paidOnOld});
+        }
+}
+
+int payOrderWeight(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::SaveDuringMove:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+} // namespace qt_test::generated

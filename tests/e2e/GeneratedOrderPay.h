@@ -1,0 +1,64 @@
+#pragma once
+// The pay clerks' actions of the drawn months (GeneratedOrder.h): what each may do in the state
+// reached, what the model expects of it, and how it is worked through the rules the pay windows
+// call, committed as each window commits it. Two clerks act on two real connections: what one of
+// them read in his window is carried into his save, as the window carries it, so that a save
+// from a stale read is refused and leaves the other clerk's work.
+
+#include "core/Db.h"
+#include "core/Money.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace qt_test::generated {
+
+struct Action;
+struct OrderModel;
+enum class ActionKind;
+enum class OrderInvariant;
+
+// The model's own state of the pay clerks' actions (one member of OrderModel).
+struct PayOrders
+{
+    // A raise saved goes into OrderModel::raised, as the pay detail's does.
+};
+
+// What the run lends the pay actions: the two clerks' connections, the people's memberships,
+// the post move as the organisation's clerk makes it, and the failures.
+class PayActionHost
+{
+public:
+    virtual ~PayActionHost() = default;
+    virtual q::Db& firstClerk() = 0;
+    virtual q::Db& secondClerk() = 0;
+    virtual QString staffNo(int person) const = 0;
+    virtual qint64 payMembershipOf(int person, int holding) = 0;
+    // The holding moved as a Move action with the same fields, saved on `on`; `after` is the
+    // model once the move was applied (refusedLast: the move is expected to be refused).
+    virtual void postMove(q::Db& on, const Action& move, const OrderModel& after) = 0;
+    virtual void failAfter(const std::string& failure) = 0;
+    virtual bool checkedHere(OrderInvariant i) const = 0;
+};
+
+// Whether one of the pay clerks' kinds.
+bool isPayOrderKind(ActionKind k);
+const char* payOrderKindName(ActionKind k);
+// The action's fields, after its kind's name.
+void showPayOrder(const Action& a, std::ostream& os);
+bool payOrderAllowed(const OrderModel& m, const Action& a);
+void applyPayOrder(OrderModel& m, const Action& a);
+void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& after);
+// Every pay clerks' action of the state, each handed to `offer` (which keeps those allowed).
+void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)>& offer);
+// How often a kind is drawn among those the state allows.
+int payOrderWeight(ActionKind k);
+// The 基本工资 a holding's June row pays before any kept correction: the structure's, or what a
+// clerk's save set it to.
+q::Money standardBase(const OrderModel& m, int person, int holding);
+
+} // namespace qt_test::generated
