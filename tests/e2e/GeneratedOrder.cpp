@@ -104,6 +104,9 @@ const char* kindName(ActionKind k)
         return "final tax";
     case ActionKind::StaleOverviewEdit:
     case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
         return payOrderKindName(k);
     }
     return "?";
@@ -342,6 +345,9 @@ bool OrderModel::allowed(const Action& a) const
                !pay[size_t(a.type)].taxed;
     case ActionKind::StaleOverviewEdit:
     case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
         return payOrderAllowed(*this, a);
     }
     return false;
@@ -490,6 +496,9 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::StaleOverviewEdit:
     case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
         applyPayOrder(*this, a);
         return;
     }
@@ -545,6 +554,9 @@ void showValue(const Action& a, std::ostream& os)
         break;
     case ActionKind::StaleOverviewEdit:
     case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
         showPayOrder(a, os);
         break;
     }
@@ -623,6 +635,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         move(a, kJune.addDays(a.day - 1), after);
         moveOn = nullptr;
     }
+    std::map<int, QString> secondPayNumbers; // June's second sheets, by pay type
+    QString approvePay(const QString& number) { return approvePaySheet(number, clerkPost_, approverPost_); }
+    std::map<int, QString>& secondPaySheets() { return secondPayNumbers; }
+    std::map<qint64, Money>& approvedGross() { return keptGross; }
+    std::map<QString, Money>& withheldTax() { return withheld; }
+    std::map<QString, Money>& waitingTax() { return waiting; }
 
     Impl(const OrderCompany& c, bool leaveOutAwaiting)
         : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
@@ -631,6 +649,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         payNumbers.resize(size_t(c.paid ? c.payTypes : 0));
         try {
             company();
+            pay_.secondPayDay(); // a second sheet of a pay type's month, for the pay clerks
             people_.resize(month_.people.size());
             for (int p = 0; p < int(month_.people.size()) && failures_.empty(); ++p)
                 enter(p);
@@ -987,6 +1006,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         }
         case ActionKind::StaleOverviewEdit:
         case ActionKind::SaveDuringMove:
+        case ActionKind::SecondPayBuild:
+        case ActionKind::SecondPayApprove:
+        case ActionKind::SecondPayTax:
             performPayOrder(*this, a, m);
             return;
         case ActionKind::PayTax: {
@@ -1143,6 +1165,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         for (int t = 0; t < int(m.pay.size()); ++t)
             if (m.pay[size_t(t)].built)
                 rows[t] = payroll::disbursement::loadSheetRecords(db(), payNumbers[size_t(t)]).records;
+        for (const auto& [t, number] : secondPayNumbers) // the pay clerks' second sheets of June
+            for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db(), number).records)
+                rows[t].push_back(r);
         const bool anyMoved = std::any_of(m.people.begin(), m.people.end(), [](const OrderModel::Person& p) {
             return std::any_of(p.holdings.begin(), p.holdings.end(),
                                [](const OrderModel::Holding& h) { return h.moves > 0; });
@@ -1218,7 +1243,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                                   text(keptGross[r.rowId].toString(2)) + " when approved, now " +
                                   text(r.gross.toString(2)));
         const bool allTaxed =
-            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; });
+            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; }) &&
+            secondSheetsTaxed(m);
         if (allTaxed && checkedHere(OrderInvariant::PayTax)) {
             std::map<QString, Money> income;
             for (const auto& [t, records] : rows)

@@ -81,6 +81,11 @@ enum class ActionKind {
     // single-item adjustment, 2: the pay detail); the second clerk moves the holding as Move does
     // with the same fields; then the first saves a raise by `amount` hundreds from June.
     SaveDuringMove,
+    // Once every pay type's June sheet is built: the type's second sheet of June, of the pay day
+    // on which the structures pay 夜班补贴, built, computed and saved; approved; its final tax.
+    SecondPayBuild,
+    SecondPayApprove,
+    SecondPayTax,
 };
 
 struct Action

@@ -257,4 +257,40 @@ TEST(GeneratedOrderCases, ARaiseReadBeforeAPostMoveIsRefusedInEveryPayWindowAndT
     }
 }
 
+// A pay type's second sheet of June (the structures pay 夜班补贴 on the 25th) built beside its
+// first, with each final tax run before, between or after the other sheets' approvals: what is
+// withheld and left waiting makes the tax on the month's income over both types and all sheets,
+// each holding has one row of each sheet, and an approved sheet's rows never change. E01 holds a
+// post of D1 (T1) and one of D2 (T2).
+TEST(GeneratedOrderCases, TwoSheetsOfAPayTypeInAMonthTaxTheMonthsIncomeOnceInAnyOrder)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> attendance = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
+                                            {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1},
+                                            {K::PayBuild, 0}, {K::PayBuild, 1}};
+    const std::vector<std::vector<Action>> orders = {
+        // each sheet taxed as soon as it is approved
+        {{K::PayApprove, 0}, {K::PayTax, 0}, {K::SecondPayBuild, 0}, {K::SecondPayApprove, 0},
+         {K::SecondPayTax, 0}, {K::PayApprove, 1}, {K::PayTax, 1}, {K::SecondPayBuild, 1},
+         {K::SecondPayApprove, 1}, {K::SecondPayTax, 1}},
+        // the second sheets taxed first, the first sheets' final tax after every approval
+        {{K::SecondPayBuild, 1}, {K::SecondPayApprove, 1}, {K::SecondPayTax, 1}, {K::SecondPayBuild, 0},
+         {K::SecondPayApprove, 0}, {K::PayApprove, 0}, {K::PayApprove, 1}, {K::SecondPayTax, 0},
+         {K::PayTax, 1}, {K::PayTax, 0}},
+        // T1's first sheet taxed between the approvals of T2's and T1's second sheet
+        {{K::PayApprove, 1}, {K::PayApprove, 0}, {K::SecondPayBuild, 1}, {K::SecondPayApprove, 1},
+         {K::PayTax, 0}, {K::SecondPayBuild, 0}, {K::SecondPayApprove, 0}, {K::SecondPayTax, 1},
+         {K::PayTax, 1}, {K::SecondPayTax, 0}},
+    };
+    for (const std::vector<Action>& order : orders) {
+        std::vector<Action> actions = attendance;
+        actions.insert(actions.end(), order.begin(), order.end());
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace qt_test::generated

@@ -4,6 +4,8 @@
 #include "GeneratedPay.h"
 
 #include "core/RowCheck.h"
+#include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysettings/PayOverviewRules.h"
@@ -253,7 +255,114 @@ void saveDuringMove(PayActionHost& host, const Action& a, const OrderModel& afte
         host.failAfter(what + " after the other clerk's post move refused with \"" + text(r) + "\"");
 }
 
+// Whether the pay type has a holding to pay (the pay sheet of a type without one is never built).
+bool typePays(const OrderModel& m, int type)
+{
+    for (const OrderModel::Person& p : m.people)
+        for (const OrderModel::Holding& h : p.holdings)
+            if (m.payTypeOfDept(h.dept) == type || m.payTypeOfDept(h.deptNow) == type)
+                return true;
+    return false;
+}
+
+QString secondKeyType(int type)
+{
+    return QStringLiteral("T%1").arg(type + 1);
+}
+
+// The second sheet of June built as the pay-sheet window builds it on the second pay day: kept
+// corrections applied, computed and saved as a new sheet.
+void secondPayBuild(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    namespace paysheet = payroll::paysheet;
+    Db& db = host.firstClerk();
+    const QString code = secondKeyType(a.type);
+    const paysheet::PaySheetKey key{code, kJuneMonth, kSecondPayDay};
+    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key, kSavedOn);
+    const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, code, key.batchDate());
+    paysheet::applyItemCorrections(sheet, kept.items);
+    paysheet::applyCardCorrections(sheet, kept.cards);
+    paysheet::computeSheet(sheet);
+    const paysheet::SaveResult saved =
+        paysheet::savePaySheet(db, sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月夜班补贴"), {}});
+    if (!saved.refusal.isEmpty()) {
+        host.failAfter("the second pay sheet refused: " + text(saved.refusal));
+        return;
+    }
+    host.secondPaySheets()[a.type] = saved.number;
+    // Once every type's second sheet is built: each holding has one row of it over all types,
+    // paying the 夜班补贴 of the structure it was set up with.
+    for (int t = 0; t < int(after.pay.size()); ++t)
+        if (typePays(after, t) && !(after.payOrders.second.count(t) && after.payOrders.second.at(t).built))
+            return;
+    if (!host.checkedHere(OrderInvariant::PayRows))
+        return;
+    std::map<int, int> rows;
+    std::map<int, Money> paid;
+    for (const auto& [t, number] : host.secondPaySheets())
+        for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records) {
+            int person = -1;
+            for (int p = 0; p < int(after.people.size()); ++p)
+                if (host.staffNo(p) == r.staffNo)
+                    person = p;
+            ++rows[person];
+            for (const payroll::disbursement::PayItemLine& i : r.items)
+                if (i.code == kSecondDayItem)
+                    paid[person] += i.amount;
+        }
+    for (int p = -1; p < int(after.people.size()); ++p) {
+        const int holdings = p < 0 ? 0 : int(after.people[size_t(p)].holdings.size());
+        Money want;
+        for (int h = 0; h < holdings; ++h)
+            want += secondDayAmount(after.people[size_t(p)].holdings[size_t(h)].dept);
+        const std::string who = p < 0 ? std::string("nobody") : staffText(p);
+        if (rows[p] != holdings)
+            host.failAfter(who + " has " + std::to_string(rows[p]) + " rows on June's second sheets, holdings " +
+                           std::to_string(holdings));
+        else if (paid[p] != want)
+            host.failAfter(who + "'s rows on June's second sheets pay 夜班补贴 " + text(paid[p].toString(2)) +
+                           ", his structures " + text(want.toString(2)));
+    }
+}
+
+void secondPayApprove(PayActionHost& host, const Action& a)
+{
+    const QString number = host.secondPaySheets()[a.type];
+    if (const QString r = host.approvePay(number); !r.isEmpty()) {
+        host.failAfter("the second pay sheet's approval refused: " + text(r));
+        return;
+    }
+    for (const payroll::disbursement::PayRecord& r :
+         payroll::disbursement::loadSheetRecords(host.firstClerk(), number).records)
+        host.approvedGross()[r.rowId] = r.gross;
+}
+
+void secondPayTax(PayActionHost& host, const Action& a)
+{
+    const payroll::disbursement::FinalTax tax =
+        payroll::disbursement::saveFinalTax(host.firstClerk(), host.secondPaySheets()[a.type], kSavedOn);
+    if (!tax.refusal.isEmpty()) {
+        host.failAfter("the second pay sheet's final tax refused: " + text(tax.refusal));
+        return;
+    }
+    std::map<QString, Money> waitingNow;
+    for (const payroll::disbursement::FinalTaxLine& l : tax.lines) {
+        host.withheldTax()[l.staffNo] += l.tax;
+        waitingNow[l.staffNo] += l.waiting;
+    }
+    for (const auto& [staff, w] : waitingNow)
+        host.waitingTax()[staff] = w;
+}
+
 } // namespace
+
+bool secondSheetsTaxed(const OrderModel& m)
+{
+    for (const auto& [t, s] : m.payOrders.second)
+        if (s.built && !s.taxed)
+            return false;
+    return true;
+}
 
 Money standardBase(const OrderModel& m, int person, int holding)
 {
@@ -265,7 +374,16 @@ Money standardBase(const OrderModel& m, int person, int holding)
 
 bool isPayOrderKind(ActionKind k)
 {
-    return k == ActionKind::StaleOverviewEdit || k == ActionKind::SaveDuringMove;
+    switch (k) {
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
+        return true;
+    default:
+        return false;
+    }
 }
 
 const char* payOrderKindName(ActionKind k)
@@ -275,6 +393,12 @@ const char* payOrderKindName(ActionKind k)
         return "two clerks edit 基本工资 in the overview";
     case ActionKind::SaveDuringMove:
         return "a raise saved while the other clerk moves the post";
+    case ActionKind::SecondPayBuild:
+        return "build the second pay sheet";
+    case ActionKind::SecondPayApprove:
+        return "approve the second pay sheet";
+    case ActionKind::SecondPayTax:
+        return "final tax of the second pay sheet";
     default:
         return "?";
     }
@@ -292,6 +416,11 @@ void showPayOrder(const Action& a, std::ostream& os)
            << " in " << windowName(a.type) << ", moved to D" << a.dept + 1 << " June " << a.day
            << (a.payOnOldPost ? " (June paid on the old post)" : " (June paid on the new post)");
         return;
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
+        os << " T" << a.type + 1;
+        return;
     default:
         return;
     }
@@ -304,6 +433,23 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a);
     case ActionKind::SaveDuringMove:
         return a.type >= 0 && a.type <= 2 && a.amount >= 1 && payOpenForChange(m, a) && m.allowed(asMove(a));
+    case ActionKind::SecondPayBuild: {
+        if (a.type < 0 || a.type >= int(m.pay.size()) || !m.pay[size_t(a.type)].built ||
+            (m.payOrders.second.count(a.type) && m.payOrders.second.at(a.type).built))
+            return false;
+        for (int t = 0; t < int(m.pay.size()); ++t)
+            if (!m.pay[size_t(t)].built && typePays(m, t))
+                return false;
+        return true;
+    }
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax: {
+        const auto it = m.payOrders.second.find(a.type);
+        if (it == m.payOrders.second.end())
+            return false;
+        return a.kind == ActionKind::SecondPayApprove ? it->second.built && !it->second.approved
+                                                      : it->second.approved && !it->second.taxed;
+    }
     default:
         return false;
     }
@@ -325,6 +471,15 @@ void applyPayOrder(OrderModel& m, const Action& a)
             m.raised[{a.person, a.holding}] = typed;
         return;
     }
+    case ActionKind::SecondPayBuild:
+        m.payOrders.second[a.type].built = true;
+        return;
+    case ActionKind::SecondPayApprove:
+        m.payOrders.second[a.type].approved = true;
+        return;
+    case ActionKind::SecondPayTax:
+        m.payOrders.second[a.type].taxed = true;
+        return;
     default:
         return;
     }
@@ -339,6 +494,15 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
     case ActionKind::SaveDuringMove:
         saveDuringMove(host, a, after);
         return;
+    case ActionKind::SecondPayBuild:
+        secondPayBuild(host, a, after);
+        return;
+    case ActionKind::SecondPayApprove:
+        secondPayApprove(host, a);
+        return;
+    case ActionKind::SecondPayTax:
+        secondPayTax(host, a);
+        return;
     default:
         return;
     }
@@ -348,6 +512,9 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
 {
     if (m.pay.empty())
         return;
+    for (int t = 0; t < int(m.pay.size()); ++t)
+        for (const ActionKind k : {ActionKind::SecondPayBuild, ActionKind::SecondPayApprove, ActionKind::SecondPayTax})
+            offer({k, t});
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
             for (const int inPlace : {0, 1})
@@ -365,6 +532,10 @@ int payOrderWeight(ActionKind k)
     switch (k) {
     case ActionKind::SaveDuringMove:
         return 8;
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
+        return 6;
     default:
         return 1;
     }

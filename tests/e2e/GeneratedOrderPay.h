@@ -26,7 +26,14 @@ enum class OrderInvariant;
 struct PayOrders
 {
     // A raise saved goes into OrderModel::raised, as the pay detail's does.
+    struct Sheet
+    {
+        bool built = false, approved = false, taxed = false;
+    };
+    std::map<int, Sheet> second; // by pay type: June's sheet of the second pay day
 };
+// Whether every second sheet built is taxed (the month's tax is then all worked out).
+bool secondSheetsTaxed(const OrderModel& m);
 
 // What the run lends the pay actions: the two clerks' connections, the people's memberships,
 // the post move as the organisation's clerk makes it, and the failures.
@@ -43,6 +50,14 @@ public:
     virtual void postMove(q::Db& on, const Action& move, const OrderModel& after) = 0;
     virtual void failAfter(const std::string& failure) = 0;
     virtual bool checkedHere(OrderInvariant i) const = 0;
+    // The pay sheets' approval as the pay path runs it; empty when approved.
+    virtual QString approvePay(const QString& number) = 0;
+    // What the run keeps of the pay sheets for its checks: June's second sheets by pay type, the
+    // approved rows' gross by row, and by staff number the tax withheld and left waiting.
+    virtual std::map<int, QString>& secondPaySheets() = 0;
+    virtual std::map<qint64, q::Money>& approvedGross() = 0;
+    virtual std::map<QString, q::Money>& withheldTax() = 0;
+    virtual std::map<QString, q::Money>& waitingTax() = 0;
 };
 
 // Whether one of the pay clerks' kinds.

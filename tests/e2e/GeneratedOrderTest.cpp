@@ -55,6 +55,9 @@ int weightOf(ActionKind k)
         return 2;
     case ActionKind::StaleOverviewEdit:
     case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
         return payOrderWeight(k);
     default:
         return 1;

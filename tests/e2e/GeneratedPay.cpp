@@ -280,6 +280,34 @@ struct PayRun::State
         }
     }
 
+    void secondPayDay()
+    {
+        payroll::PayItem item;
+        item.code = kSecondDayItem;
+        item.category = QStringLiteral("C1");
+        item.name = QStringLiteral("夜班补贴");
+        if (refused(payroll::addPayItem(db, item), "item " + text(kSecondDayItem)))
+            return;
+        for (int s = 0; s < 2; ++s) {
+            std::vector<payroll::StructureLine> before = payroll::structureLines(db, structures[s]);
+            qint64 line = 0;
+            if (refused(payroll::addStructureLine(db, structures[s], {kSecondDayItem, item.name},
+                                                  int(before.size()) + 1, &line),
+                        "structure line"))
+                return;
+            std::vector<payroll::StructureLine> lines = payroll::structureLines(db, structures[s]);
+            for (payroll::StructureLine& l : lines)
+                if (l.code == kSecondDayItem) {
+                    l.shown = l.gross = l.taxable = true;
+                    l.amount = secondDayAmount(s);
+                    l.payDay = kSecondPayDay;
+                    l.precision = QStringLiteral("分");
+                }
+            if (refused(payroll::saveStructureLines(db, structures[s], lines), "structure lines"))
+                return;
+        }
+    }
+
     // ---- memberships
 
     void newMembers(const QDate& day)
@@ -1024,6 +1052,11 @@ void PayRun::company(const QString& clerkPost, const QString& approverPost)
 {
     if (s_->month.on)
         s_->company(clerkPost, approverPost);
+}
+void PayRun::secondPayDay()
+{
+    if (s_->month.on && !s_->types.empty())
+        s_->secondPayDay();
 }
 void PayRun::newMembers(const QDate& day)
 {

@@ -86,6 +86,14 @@ void describePay(const PayMonth& m, std::ostream& os);
 // the company's settings: a tenth of what exceeds the allowance, none when it comes to 1 or less.
 q::Money monthTax(const q::Money& taxable);
 
+// The second pay day of secondPayDay, its item and that item's amount under a department's structure.
+inline constexpr int kSecondPayDay = 25;
+inline const QString kSecondDayItem = QStringLiteral("A07");
+inline q::Money secondDayAmount(int dept)
+{
+    return q::Money::whole(dept == 0 ? 400 : 200);
+}
+
 // The pay sheet submitted by the attendance clerk's post and approved by the approver's, through
 // the pay sheets' approval flow; empty when approved, else what stopped it.
 QString approvePaySheet(const QString& number, const QString& clerkPost, const QString& approverPost);
@@ -99,6 +107,9 @@ public:
     // After the departments and the attendance types: the pay types, items, structures, tax
     // settings and approval paths. The posts are the attendance clerk's and the approver's.
     void company(const QString& clerkPost, const QString& approverPost);
+    // Before any membership is set up: both structures pay 夜班补贴 (A07, gross and taxed; S01
+    // 400, S02 200) on the 25th, so that a pay type has a second sheet of a month to build.
+    void secondPayDay();
     // The handler adds the holdings the member list shows as new, from `day`, and sets them up.
     void newMembers(const QDate& day);
     // After a post move of the person from one post to another: the memberships it carried.
