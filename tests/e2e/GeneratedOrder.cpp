@@ -107,6 +107,7 @@ const char* kindName(ActionKind k)
     case ActionKind::SecondPayBuild:
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
         return payOrderKindName(k);
     }
     return "?";
@@ -275,6 +276,8 @@ bool OrderModel::allowed(const Action& a) const
         return typeOk && sheets[size_t(a.type)].state == State::Saved;
     case ActionKind::KeptCorrection:
     case ActionKind::StaleRaise:
+        if (a.kind == ActionKind::StaleRaise && personOk && changedAfterJune(*this, a.person, a.holding))
+            return false;
         return personOk && !people[size_t(a.person)].left.isValid() && a.holding >= 0 &&
                a.holding < int(people[size_t(a.person)].holdings.size()) &&
                people[size_t(a.person)].holdings[size_t(a.holding)].moves == 0 && !pay.empty() &&
@@ -348,6 +351,7 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::SecondPayBuild:
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
         return payOrderAllowed(*this, a);
     }
     return false;
@@ -420,7 +424,8 @@ void OrderModel::apply(const Action& a)
         registered[{a.type, a.person, day}] = kRegisteredHours;
         return;
     case ActionKind::StaleRaise:
-        raised[{a.person, a.holding}] = base(a.person, a.holding) + Money::whole(100 * a.amount);
+        // The clerk raises the standard he reads, whatever correction was kept for June's row.
+        raised[{a.person, a.holding}] = standardBase(*this, a.person, a.holding) + Money::whole(100 * a.amount);
         return;
     case ActionKind::Move:
         refusedLast = moveRefused(a);
@@ -499,6 +504,7 @@ void OrderModel::apply(const Action& a)
     case ActionKind::SecondPayBuild:
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
         applyPayOrder(*this, a);
         return;
     }
@@ -557,6 +563,7 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::SecondPayBuild:
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
         showPayOrder(a, os);
         break;
     }
@@ -649,7 +656,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         payNumbers.resize(size_t(c.paid ? c.payTypes : 0));
         try {
             company();
-            pay_.secondPayDay(); // a second sheet of a pay type's month, for the pay clerks
+            pay_.clerksSettings(); // a second pay day and a structure to adopt, for the pay clerks
             people_.resize(month_.people.size());
             for (int p = 0; p < int(month_.people.size()) && failures_.empty(); ++p)
                 enter(p);
@@ -768,7 +775,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             c.entry = {amount.toString(), QStringLiteral("202406"), QString::number(kPayDay), {}};
             return c;
         };
-        const Money wanted = m.base(a.person, a.holding);
+        const Money wanted = m.raised.at({a.person, a.holding});
         std::vector<payroll::WrittenStandard> written;
         if (refusedAfter(payroll::savePayStandard(second, op, change(*readBySecond, wanted), &written),
                          "the second clerk's raise"))
@@ -1009,6 +1016,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         case ActionKind::SecondPayBuild:
         case ActionKind::SecondPayApprove:
         case ActionKind::SecondPayTax:
+        case ActionKind::AdoptStructure:
             performPayOrder(*this, a, m);
             return;
         case ActionKind::PayTax: {

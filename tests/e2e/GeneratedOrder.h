@@ -86,6 +86,10 @@ enum class ActionKind {
     SecondPayBuild,
     SecondPayApprove,
     SecondPayTax,
+    // The holding's membership adopts S03 (GeneratedPay's structure of other rates) from May
+    // (`amount` 0), June (1) or August (2), keeping the same items (type 1) or not (0); the clerk
+    // answers yes when asked whether later changes end.
+    AdoptStructure,
 };
 
 struct Action

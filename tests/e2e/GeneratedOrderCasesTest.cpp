@@ -293,4 +293,26 @@ TEST(GeneratedOrderCases, TwoSheetsOfAPayTypeInAMonthTaxTheMonthsIncomeOnceInAny
     }
 }
 
+// A membership adopts S03 (基本工资 3600, 夜班补贴 500) from May, June or August, keeping the same
+// items or not, after the other clerk's raise of June: June's rows pay the raise kept, S03's
+// rates, or (adopted from August) what June had; E01's D2 post is on S02 (2000, 夜班补贴 200).
+TEST(GeneratedOrderCases, AStructureAdoptedFromAPastOrLaterMonthPaysJuneWhatItKeptOrItsOwnRates)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    c.paid = true;
+    for (const int keep : {0, 1})
+        for (const int month : {0, 1, 2}) {
+            const std::vector<Action> actions = {{K::StaleRaise, 0, 0, 1, 1, 2},
+                                                 {K::AdoptStructure, keep, 0, 1, 1, month},
+                                                 {K::Make, 0},
+                                                 {K::Match, 0},
+                                                 {K::Submit, 0},
+                                                 {K::Approve, 0},
+                                                 {K::PayBuild, 0},
+                                                 {K::SecondPayBuild, 0}};
+            EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+        }
+}
+
 } // namespace qt_test::generated

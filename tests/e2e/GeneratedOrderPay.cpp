@@ -8,6 +8,7 @@
 #include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
+#include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
 #include "payroll/structures/StructureRules.h"
@@ -314,7 +315,7 @@ void secondPayBuild(PayActionHost& host, const Action& a, const OrderModel& afte
         const int holdings = p < 0 ? 0 : int(after.people[size_t(p)].holdings.size());
         Money want;
         for (int h = 0; h < holdings; ++h)
-            want += secondDayAmount(after.people[size_t(p)].holdings[size_t(h)].dept);
+            want += nightPay(after, p, h);
         const std::string who = p < 0 ? std::string("nobody") : staffText(p);
         if (rows[p] != holdings)
             host.failAfter(who + " has " + std::to_string(rows[p]) + " rows on June's second sheets, holdings " +
@@ -354,7 +355,77 @@ void secondPayTax(PayActionHost& host, const Action& a)
         host.waitingTax()[staff] = w;
 }
 
+const char* const kAdoptionMonths[] = {"202405", "202406", "202408"};
+
+// The holding's membership adopts S03 as the adjustment panel adopts a structure for the members
+// it lists; what June then pays of 基本工资 and 夜班补贴 is read back against the model.
+void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    Db& db = host.firstClerk();
+    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    if (id == 0)
+        return;
+    payroll::AdoptionInput in;
+    in.payTypeCode = payTypeCode(after, a.person, a.holding);
+    for (const payroll::PayStructure& st : payroll::payStructures(db, false))
+        if (st.code == kAdoptedStructureCode)
+            in.structureId = st.id;
+    in.structureText = payroll::structureText(kAdoptedStructureCode, kAdoptedStructureName);
+    in.month = QString::fromLatin1(kAdoptionMonths[a.amount]);
+    in.keepSameItems = a.type == 1;
+    in.memberships = {id};
+    in.today = kSavedOn;
+    in.endLaterChanges = true;
+    std::vector<qint64> treated;
+    if (const QString r = payroll::adoptNewStructure(db, in, &treated); !r.isEmpty()) {
+        host.failAfter("the adoption refused: " + text(r));
+        return;
+    }
+    if (treated != std::vector<qint64>{id}) {
+        host.failAfter("the adoption moved " + std::to_string(treated.size()) + " memberships, asked for one");
+        return;
+    }
+    if (!host.checkedHere(OrderInvariant::PayStandards))
+        return;
+    const QDate june(2024, 6, 1);
+    const std::pair<QString, Money> wanted[] = {{kBaseItem, standardBase(after, a.person, a.holding)},
+                                                {kSecondDayItem, nightPay(after, a.person, a.holding)}};
+    for (const auto& [item, want] : wanted) {
+        const std::optional<payroll::PayStandard> got = payroll::standardInForce(db, id, item, june);
+        const Money amount = got && got->amount ? *got->amount : Money();
+        if (amount != want)
+            host.failAfter(text(item) + " of membership " + std::to_string(id) + " in force in June is " +
+                           text(amount.toString(2)) + ", expected " + text(want.toString(2)));
+    }
+}
+
 } // namespace
+
+// 基本工资 in force in May, and whether June's is a standard of its own dated from June (else the
+// one in force in May goes on in June, and a correction of June's in place corrects May's too).
+static Money mayAmount(const OrderModel& m, const std::pair<int, int>& key)
+{
+    if (const auto it = m.payOrders.mayBase.find(key); it != m.payOrders.mayBase.end())
+        return it->second;
+    return Money::whole(m.people[size_t(key.first)].holdings[size_t(key.second)].dept == 0 ? 3000 : 2000);
+}
+static bool juneDated(const OrderModel& m, const std::pair<int, int>& key)
+{
+    const auto raised = m.raised.find(key);
+    return m.payOrders.juneDated.count(key) > 0 || (raised != m.raised.end() && raised->second != mayAmount(m, key));
+}
+
+bool changedAfterJune(const OrderModel& m, int person, int holding)
+{
+    return m.payOrders.adoptedLater.count({person, holding}) > 0;
+}
+
+Money nightPay(const OrderModel& m, int person, int holding)
+{
+    if (const auto it = m.payOrders.nightPay.find({person, holding}); it != m.payOrders.nightPay.end())
+        return it->second;
+    return secondDayAmount(m.people[size_t(person)].holdings[size_t(holding)].dept);
+}
 
 bool secondSheetsTaxed(const OrderModel& m)
 {
@@ -380,6 +451,7 @@ bool isPayOrderKind(ActionKind k)
     case ActionKind::SecondPayBuild:
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
         return true;
     default:
         return false;
@@ -399,6 +471,8 @@ const char* payOrderKindName(ActionKind k)
         return "approve the second pay sheet";
     case ActionKind::SecondPayTax:
         return "final tax of the second pay sheet";
+    case ActionKind::AdoptStructure:
+        return "S03 adopted";
     default:
         return "?";
     }
@@ -421,6 +495,11 @@ void showPayOrder(const Action& a, std::ostream& os)
     case ActionKind::SecondPayTax:
         os << " T" << a.type + 1;
         return;
+    case ActionKind::AdoptStructure:
+        os << " by " << staffText(a.person) << " holding " << a.holding << " from "
+           << kAdoptionMonths[a.amount >= 0 && a.amount <= 2 ? a.amount : 0]
+           << (a.type == 1 ? " keeping the same items" : " with its own amounts");
+        return;
     default:
         return;
     }
@@ -430,9 +509,13 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
 {
     switch (a.kind) {
     case ActionKind::StaleOverviewEdit:
-        return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a);
+        return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a) &&
+               !changedAfterJune(m, a.person, a.holding);
     case ActionKind::SaveDuringMove:
-        return a.type >= 0 && a.type <= 2 && a.amount >= 1 && payOpenForChange(m, a) && m.allowed(asMove(a));
+        return a.type >= 0 && a.type <= 2 && a.amount >= 1 && payOpenForChange(m, a) && m.allowed(asMove(a)) &&
+               !changedAfterJune(m, a.person, a.holding);
+    case ActionKind::AdoptStructure:
+        return (a.type == 0 || a.type == 1) && a.amount >= 0 && a.amount <= 2 && payOpenForChange(m, a);
     case ActionKind::SecondPayBuild: {
         if (a.type < 0 || a.type >= int(m.pay.size()) || !m.pay[size_t(a.type)].built ||
             (m.payOrders.second.count(a.type) && m.payOrders.second.at(a.type).built))
@@ -458,17 +541,26 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
 void applyPayOrder(OrderModel& m, const Action& a)
 {
     switch (a.kind) {
-    case ActionKind::StaleOverviewEdit:
+    case ActionKind::StaleOverviewEdit: {
+        const std::pair<int, int> key{a.person, a.holding};
+        const bool onMaysStandard = !juneDated(m, key);
         m.refusedLast = false;
-        m.raised[{a.person, a.holding}] = standardBase(m, a.person, a.holding) + Money::whole(100 * a.amount);
+        m.raised[key] = standardBase(m, a.person, a.holding) + Money::whole(100 * a.amount);
+        if (a.type == 1 && onMaysStandard)
+            m.payOrders.mayBase[key] = m.raised[key];
+        else if (a.type == 0)
+            m.payOrders.juneDated.insert(key);
         return;
+    }
     case ActionKind::SaveDuringMove: {
         const Money typed = standardBase(m, a.person, a.holding) + Money::whole(100 * a.amount);
         m.apply(asMove(a));
         // The move carried the holding's standards to its copy, and the raise read before it is
         // refused; a refused move leaves the membership as read, and the raise goes in.
-        if (m.refusedLast)
+        if (m.refusedLast) {
             m.raised[{a.person, a.holding}] = typed;
+            m.payOrders.juneDated.insert({a.person, a.holding});
+        }
         return;
     }
     case ActionKind::SecondPayBuild:
@@ -480,6 +572,38 @@ void applyPayOrder(OrderModel& m, const Action& a)
     case ActionKind::SecondPayTax:
         m.payOrders.second[a.type].taxed = true;
         return;
+    case ActionKind::AdoptStructure: {
+        // Every standard in force in the adoption's month or later ends; keeping the same items,
+        // each new one keeps the amount in force in that month, else it takes S03's.
+        const std::pair<int, int> key{a.person, a.holding};
+        const bool keep = a.type == 1;
+        m.refusedLast = false;
+        m.payOrders.adoptedLater.erase(key);
+        if (a.amount == 2) {
+            m.payOrders.adoptedLater.insert(key);
+            return;
+        }
+        const Money may = mayAmount(m, key);
+        const Money june = a.amount == 0 ? may : standardBase(m, a.person, a.holding);
+        const Money base = keep ? june : kAdoptedBase;
+        m.raised[key] = base;
+        if (a.amount == 0) {
+            m.payOrders.mayBase[key] = base;
+            m.payOrders.juneDated.erase(key);
+        } else {
+            m.payOrders.juneDated.insert(key);
+        }
+        const int dept = m.people[size_t(a.person)].holdings[size_t(a.holding)].dept;
+        const auto mayNight = m.payOrders.mayNightPay.find(key);
+        const Money night = keep ? (a.amount == 0 ? (mayNight != m.payOrders.mayNightPay.end() ? mayNight->second
+                                                                                                : secondDayAmount(dept))
+                                                  : nightPay(m, a.person, a.holding))
+                                 : kAdoptedNightPay;
+        m.payOrders.nightPay[key] = night;
+        if (a.amount == 0)
+            m.payOrders.mayNightPay[key] = night;
+        return;
+    }
     default:
         return;
     }
@@ -503,6 +627,9 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
     case ActionKind::SecondPayTax:
         secondPayTax(host, a);
         return;
+    case ActionKind::AdoptStructure:
+        adoptStructure(host, a, after);
+        return;
     default:
         return;
     }
@@ -519,6 +646,9 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
             for (const int inPlace : {0, 1})
                 offer({ActionKind::StaleOverviewEdit, inPlace, p, h, 1, 2});
+            for (const int keep : {0, 1})
+                for (int month = 0; month <= 2; ++month)
+                    offer({ActionKind::AdoptStructure, keep, p, h, 1, month});
             for (int window = 0; window <= 2; ++window)
                 for (int day = 2; day <= 30; day += 7)
                     for (const int dept : {0, 1})
@@ -536,6 +666,8 @@ int payOrderWeight(ActionKind k)
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
         return 6;
+    case ActionKind::AdoptStructure:
+        return 2;
     default:
         return 1;
     }

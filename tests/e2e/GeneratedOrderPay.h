@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -31,6 +32,13 @@ struct PayOrders
         bool built = false, approved = false, taxed = false;
     };
     std::map<int, Sheet> second; // by pay type: June's sheet of the second pay day
+    // By (person, holding), what adoptions of S03 made of his standards: 基本工资 in force in May
+    // (an adoption from May), 夜班补贴 in force in June and in May, and whether one is dated after June.
+    std::map<std::pair<int, int>, q::Money> mayBase, nightPay, mayNightPay;
+    std::set<std::pair<int, int>> adoptedLater;
+    // Holdings whose 基本工资 in force in June was set from June by an adoption (a raise from June
+    // shows as a June amount other than May's).
+    std::set<std::pair<int, int>> juneDated;
 };
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);
@@ -75,5 +83,10 @@ int payOrderWeight(ActionKind k);
 // The 基本工资 a holding's June row pays before any kept correction: the structure's, or what a
 // clerk's save set it to.
 q::Money standardBase(const OrderModel& m, int person, int holding);
+// The 夜班补贴 a holding's second sheet of June pays.
+q::Money nightPay(const OrderModel& m, int person, int holding);
+// Whether a save of the holding's 基本工资 from June would meet a change dated after it (an
+// adoption from August), which the clerks of the drawn months do not draw.
+bool changedAfterJune(const OrderModel& m, int person, int holding);
 
 } // namespace qt_test::generated

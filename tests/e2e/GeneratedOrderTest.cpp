@@ -58,6 +58,7 @@ int weightOf(ActionKind k)
     case ActionKind::SecondPayBuild:
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
         return payOrderWeight(k);
     default:
         return 1;

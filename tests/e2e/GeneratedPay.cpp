@@ -280,7 +280,7 @@ struct PayRun::State
         }
     }
 
-    void secondPayDay()
+    void clerksSettings()
     {
         payroll::PayItem item;
         item.code = kSecondDayItem;
@@ -306,6 +306,29 @@ struct PayRun::State
             if (refused(payroll::saveStructureLines(db, structures[s], lines), "structure lines"))
                 return;
         }
+        qint64 adopted = 0;
+        if (refused(payroll::addPayStructure(db, kAdoptedStructureCode, kAdoptedStructureName, {},
+                                             QStringLiteral("0"), &adopted),
+                    "structure") ||
+            refused(payroll::pasteStructureLines(db, structures[0], adopted), "structure lines"))
+            return;
+        std::vector<payroll::StructureLine> lines = payroll::structureLines(db, adopted);
+        for (payroll::StructureLine& l : lines)
+            if (l.code == kBase)
+                l.amount = kAdoptedBase;
+            else if (l.code == kPostPay)
+                l.amount = Money::whole(600);
+            else if (l.code == kSecondDayItem)
+                l.amount = kAdoptedNightPay;
+        qint64 mapping = 0;
+        if (refused(payroll::saveStructureLines(db, adopted, lines), "structure lines") ||
+            refused(payroll::addAttendanceMapping(db,
+                                                  {0, kAdoptedStructureCode, kDays,
+                                                   payroll::kAttendanceDaysQuantity.code, kDayRate.toString(),
+                                                   QStringLiteral("分")},
+                                                  &mapping),
+                    "attendance mapping"))
+            return;
     }
 
     // ---- memberships
@@ -1053,10 +1076,10 @@ void PayRun::company(const QString& clerkPost, const QString& approverPost)
     if (s_->month.on)
         s_->company(clerkPost, approverPost);
 }
-void PayRun::secondPayDay()
+void PayRun::clerksSettings()
 {
     if (s_->month.on && !s_->types.empty())
-        s_->secondPayDay();
+        s_->clerksSettings();
 }
 void PayRun::newMembers(const QDate& day)
 {

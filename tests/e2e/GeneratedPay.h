@@ -93,6 +93,11 @@ inline q::Money secondDayAmount(int dept)
 {
     return q::Money::whole(dept == 0 ? 400 : 200);
 }
+// S03 of clerksSettings: its code and name, and its rates of 基本工资 and 夜班补贴.
+inline const QString kAdoptedStructureCode = QStringLiteral("S03");
+inline const QString kAdoptedStructureName = QStringLiteral("三车间工资");
+inline const q::Money kAdoptedBase = q::Money::whole(3600);
+inline const q::Money kAdoptedNightPay = q::Money::whole(500);
 
 // The pay sheet submitted by the attendance clerk's post and approved by the approver's, through
 // the pay sheets' approval flow; empty when approved, else what stopped it.
@@ -107,9 +112,11 @@ public:
     // After the departments and the attendance types: the pay types, items, structures, tax
     // settings and approval paths. The posts are the attendance clerk's and the approver's.
     void company(const QString& clerkPost, const QString& approverPost);
-    // Before any membership is set up: both structures pay 夜班补贴 (A07, gross and taxed; S01
-    // 400, S02 200) on the 25th, so that a pay type has a second sheet of a month to build.
-    void secondPayDay();
+    // Before any membership is set up, what the pay clerks of the drawn months work with: both
+    // structures pay 夜班补贴 (A07, gross and taxed; S01 400, S02 200) on the 25th, so that a pay
+    // type has a second sheet of a month to build; and a third structure, S03 三车间工资, with
+    // S01's lines at other rates (基本工资 3600, 岗位津贴 600, 夜班补贴 500), for adoptions.
+    void clerksSettings();
     // The handler adds the holdings the member list shows as new, from `day`, and sets them up.
     void newMembers(const QDate& day);
     // After a post move of the person from one post to another: the memberships it carried.
