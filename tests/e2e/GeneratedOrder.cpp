@@ -108,6 +108,7 @@ const char* kindName(ActionKind k)
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
         return payOrderKindName(k);
     }
     return "?";
@@ -352,6 +353,7 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
         return payOrderAllowed(*this, a);
     }
     return false;
@@ -505,6 +507,7 @@ void OrderModel::apply(const Action& a)
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
         applyPayOrder(*this, a);
         return;
     }
@@ -564,6 +567,7 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
         showPayOrder(a, os);
         break;
     }
@@ -1017,6 +1021,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         case ActionKind::SecondPayApprove:
         case ActionKind::SecondPayTax:
         case ActionKind::AdoptStructure:
+        case ActionKind::SubtotalInPlace:
             performPayOrder(*this, a, m);
             return;
         case ActionKind::PayTax: {

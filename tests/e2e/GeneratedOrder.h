@@ -90,6 +90,9 @@ enum class ActionKind {
     // (`amount` 0), June (1) or August (2), keeping the same items (type 1) or not (0); the clerk
     // answers yes when asked whether later changes end.
     AdoptStructure,
+    // In the holding's pay detail: 奖金 raised by `amount` hundreds with history from June, then
+    // 小计工资 corrected in place to 基本工资 + 1000 × `amount` + 0.10 with 关联项目同时处理.
+    SubtotalInPlace,
 };
 
 struct Action

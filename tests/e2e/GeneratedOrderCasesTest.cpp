@@ -315,4 +315,21 @@ TEST(GeneratedOrderCases, AStructureAdoptedFromAPastOrLaterMonthPaysJuneWhatItKe
         }
 }
 
+// 奖金 raised with history from June, then 小计工资 corrected in place with its related items: the
+// open 奖金 and 岗位（职务）工资 take the split of 小计工资 − 基本工资, and May's closed 奖金
+// stays; after another clerk's raise of 基本工资 from June, and on S03 adopted from May.
+TEST(GeneratedOrderCases, ASubtotalCorrectedInPlaceSplitsIntoTheOpenRelatedRowsOnly)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    c.paid = true;
+    const std::vector<std::vector<Action>> before = {
+        {}, {{K::StaleRaise, 0, 0, 1, 1, 3}}, {{K::AdoptStructure, 0, 0, 1, 1, 0}}};
+    for (const std::vector<Action>& first : before) {
+        std::vector<Action> actions = first;
+        actions.push_back({K::SubtotalInPlace, 0, 0, 1, 1, 2});
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace qt_test::generated

@@ -11,6 +11,7 @@
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
+#include "payroll/structures/RelatedPay.h"
 #include "payroll/structures/StructureRules.h"
 
 #include <optional>
@@ -399,6 +400,82 @@ void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& afte
     }
 }
 
+// 奖金 and 岗位（职务）工资 as the related option splits 小计工资 − 基本工资 (3 and 7 tenths, to 分).
+Money relatedShare(int amount, int tenths)
+{
+    return Money::whole(100 * tenths * amount) + Money::fromUnits(100 * tenths);
+}
+
+std::optional<payroll::PayStandardRow> openRow(Db& db, qint64 membership, const QString& item)
+{
+    for (const payroll::PayStandardRow& r : payroll::openStandards(db, membership))
+        if (r.itemCode == item)
+            return r;
+    return std::nullopt;
+}
+
+// The pay detail's item editor: 奖金 raised with history from June, then 小计工资 corrected in
+// place with its related items; the open 奖金 and 岗位（职务）工资 take its split, the closed
+// 奖金 of May stays.
+void subtotalInPlace(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    Db& db = host.firstClerk();
+    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    if (id == 0)
+        return;
+    const std::optional<payroll::PayStandardRow> bonus = openRow(db, id, kBonusItem);
+    if (!bonus || !bonus->amount) {
+        host.failAfter("the pay detail shows no open 奖金 of membership " + std::to_string(id));
+        return;
+    }
+    payroll::PayStandardChange raise;
+    raise.standardId = bonus->id;
+    raise.read = bonus->read;
+    raise.membership = bonus->membership;
+    raise.entry = {(*bonus->amount + Money::whole(100 * a.amount)).toString(), kJuneMonth, QString::number(kPayDay), {}};
+    std::vector<payroll::WrittenStandard> written;
+    if (const QString r = payroll::savePayStandard(db, kPayClerk, raise, &written); !r.isEmpty()) {
+        host.failAfter("the raise of 奖金 refused: " + text(r));
+        return;
+    }
+    const std::optional<payroll::PayStandardRow> subtotal = openRow(db, id, kSubtotalItem);
+    if (!subtotal) {
+        host.failAfter("the pay detail shows no open 小计工资 of membership " + std::to_string(id));
+        return;
+    }
+    payroll::PayStandardChange fix;
+    fix.standardId = subtotal->id;
+    fix.read = subtotal->read;
+    fix.membership = subtotal->membership;
+    fix.inPlace = true;
+    fix.related = true;
+    const Money base = standardBase(after, a.person, a.holding);
+    fix.entry = {(base + Money::whole(1000 * a.amount) + Money::fromUnits(1000)).toString(), subtotal->month,
+                 QString::number(kPayDay), {}};
+    if (const QString r = payroll::savePayStandard(db, kPayClerk, fix, &written); !r.isEmpty()) {
+        host.failAfter("the correction of 小计工资 in place refused: " + text(r));
+        return;
+    }
+    if (!host.checkedHere(OrderInvariant::PayStandards))
+        return;
+    const struct
+    {
+        QString item;
+        QDate day;
+        Money want;
+    } wanted[] = {{kBonusItem, QDate(2024, 6, 1), relatedShare(a.amount, 3)},
+                  {kPostDutyItem, QDate(2024, 6, 1), relatedShare(a.amount, 7)},
+                  {kBonusItem, QDate(2024, 5, 1), *bonus->amount}};
+    for (const auto& w : wanted) {
+        const std::optional<payroll::PayStandard> got = payroll::standardInForce(db, id, w.item, w.day);
+        const Money amount = got && got->amount ? *got->amount : Money();
+        if (amount != w.want)
+            host.failAfter(text(w.item) + " of membership " + std::to_string(id) + " in force on " +
+                           text(w.day.toString(Qt::ISODate)) + " is " + text(amount.toString(2)) + ", expected " +
+                           text(w.want.toString(2)));
+    }
+}
+
 } // namespace
 
 // 基本工资 in force in May, and whether June's is a standard of its own dated from June (else the
@@ -452,6 +529,7 @@ bool isPayOrderKind(ActionKind k)
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
         return true;
     default:
         return false;
@@ -473,6 +551,8 @@ const char* payOrderKindName(ActionKind k)
         return "final tax of the second pay sheet";
     case ActionKind::AdoptStructure:
         return "S03 adopted";
+    case ActionKind::SubtotalInPlace:
+        return "小计工资 corrected in place with its related items";
     default:
         return "?";
     }
@@ -500,6 +580,10 @@ void showPayOrder(const Action& a, std::ostream& os)
            << kAdoptionMonths[a.amount >= 0 && a.amount <= 2 ? a.amount : 0]
            << (a.type == 1 ? " keeping the same items" : " with its own amounts");
         return;
+    case ActionKind::SubtotalInPlace:
+        os << " of " << staffText(a.person) << " holding " << a.holding << " after 奖金 raised by "
+           << 100 * a.amount << " from June";
+        return;
     default:
         return;
     }
@@ -516,6 +600,9 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
                !changedAfterJune(m, a.person, a.holding);
     case ActionKind::AdoptStructure:
         return (a.type == 0 || a.type == 1) && a.amount >= 0 && a.amount <= 2 && payOpenForChange(m, a);
+    case ActionKind::SubtotalInPlace:
+        return a.amount >= 1 && payOpenForChange(m, a) && !changedAfterJune(m, a.person, a.holding) &&
+               !m.payOrders.subtotalled.count({a.person, a.holding});
     case ActionKind::SecondPayBuild: {
         if (a.type < 0 || a.type >= int(m.pay.size()) || !m.pay[size_t(a.type)].built ||
             (m.payOrders.second.count(a.type) && m.payOrders.second.at(a.type).built))
@@ -571,6 +658,10 @@ void applyPayOrder(OrderModel& m, const Action& a)
         return;
     case ActionKind::SecondPayTax:
         m.payOrders.second[a.type].taxed = true;
+        return;
+    case ActionKind::SubtotalInPlace:
+        m.refusedLast = false;
+        m.payOrders.subtotalled.insert({a.person, a.holding});
         return;
     case ActionKind::AdoptStructure: {
         // Every standard in force in the adoption's month or later ends; keeping the same items,
@@ -630,6 +721,9 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
     case ActionKind::AdoptStructure:
         adoptStructure(host, a, after);
         return;
+    case ActionKind::SubtotalInPlace:
+        subtotalInPlace(host, a, after);
+        return;
     default:
         return;
     }
@@ -649,6 +743,8 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
             for (const int keep : {0, 1})
                 for (int month = 0; month <= 2; ++month)
                     offer({ActionKind::AdoptStructure, keep, p, h, 1, month});
+            for (int amount = 1; amount <= 2; ++amount)
+                offer({ActionKind::SubtotalInPlace, 0, p, h, 1, amount});
             for (int window = 0; window <= 2; ++window)
                 for (int day = 2; day <= 30; day += 7)
                     for (const int dept : {0, 1})
@@ -667,6 +763,7 @@ int payOrderWeight(ActionKind k)
     case ActionKind::SecondPayTax:
         return 6;
     case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
         return 2;
     default:
         return 1;

@@ -39,6 +39,8 @@ struct PayOrders
     // Holdings whose 基本工资 in force in June was set from June by an adoption (a raise from June
     // shows as a June amount other than May's).
     std::set<std::pair<int, int>> juneDated;
+    // Holdings whose 小计工资 was corrected in place with its related items.
+    std::set<std::pair<int, int>> subtotalled;
 };
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);

@@ -59,6 +59,7 @@ int weightOf(ActionKind k)
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
         return payOrderWeight(k);
     default:
         return 1;

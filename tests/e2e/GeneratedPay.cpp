@@ -21,6 +21,7 @@
 #include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/sheettypes/PayPathRules.h"
 #include "payroll/sheettypes/PaySheetTypeRules.h"
+#include "payroll/structures/RelatedPay.h"
 #include "payroll/structures/StructureRules.h"
 #include "reports/statistics/CostRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
@@ -282,27 +283,47 @@ struct PayRun::State
 
     void clerksSettings()
     {
-        payroll::PayItem item;
-        item.code = kSecondDayItem;
-        item.category = QStringLiteral("C1");
-        item.name = QStringLiteral("夜班补贴");
-        if (refused(payroll::addPayItem(db, item), "item " + text(kSecondDayItem)))
-            return;
-        for (int s = 0; s < 2; ++s) {
-            std::vector<payroll::StructureLine> before = payroll::structureLines(db, structures[s]);
-            qint64 line = 0;
-            if (refused(payroll::addStructureLine(db, structures[s], {kSecondDayItem, item.name},
-                                                  int(before.size()) + 1, &line),
-                        "structure line"))
+        struct Added
+        {
+            QString code, name;
+            bool paid; // gross and taxed
+            int payDay;
+            Money amounts[2];
+        };
+        const Added added[] = {
+            {kSecondDayItem, QStringLiteral("夜班补贴"), true, kSecondPayDay, {secondDayAmount(0), secondDayAmount(1)}},
+            {kSubtotalItem, payroll::kSubtotalPay, false, kPayDay, {Money::whole(5000), Money::whole(5000)}},
+            {kBonusItem, payroll::kBonusPay, false, kPayDay, {kStructureBonus, kStructureBonus}},
+            {kPostDutyItem, payroll::kPostPay, false, kPayDay, {Money::whole(1400), Money::whole(1400)}},
+        };
+        for (const Added& a : added) {
+            payroll::PayItem item;
+            item.code = a.code;
+            item.category = QStringLiteral("C1");
+            item.name = a.name;
+            item.editable = !a.paid;
+            if (refused(payroll::addPayItem(db, item), "item " + text(a.code)))
                 return;
+        }
+        for (int s = 0; s < 2; ++s) {
+            for (const Added& a : added) {
+                std::vector<payroll::StructureLine> before = payroll::structureLines(db, structures[s]);
+                qint64 line = 0;
+                if (refused(payroll::addStructureLine(db, structures[s], {a.code, a.name}, int(before.size()) + 1,
+                                                      &line),
+                            "structure line"))
+                    return;
+            }
             std::vector<payroll::StructureLine> lines = payroll::structureLines(db, structures[s]);
             for (payroll::StructureLine& l : lines)
-                if (l.code == kSecondDayItem) {
-                    l.shown = l.gross = l.taxable = true;
-                    l.amount = secondDayAmount(s);
-                    l.payDay = kSecondPayDay;
-                    l.precision = QStringLiteral("分");
-                }
+                for (const Added& a : added)
+                    if (l.code == a.code) {
+                        l.shown = true;
+                        l.gross = l.taxable = a.paid;
+                        l.amount = a.amounts[s];
+                        l.payDay = a.payDay;
+                        l.precision = QStringLiteral("分");
+                    }
             if (refused(payroll::saveStructureLines(db, structures[s], lines), "structure lines"))
                 return;
         }
