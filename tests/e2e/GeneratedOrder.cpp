@@ -109,6 +109,8 @@ const char* kindName(ActionKind k)
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
     case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
         return payOrderKindName(k);
     }
     return "?";
@@ -354,6 +356,8 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
     case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
         return payOrderAllowed(*this, a);
     }
     return false;
@@ -508,6 +512,8 @@ void OrderModel::apply(const Action& a)
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
     case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
         applyPayOrder(*this, a);
         return;
     }
@@ -568,6 +574,8 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
     case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
         showPayOrder(a, os);
         break;
     }
@@ -652,6 +660,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     std::map<qint64, Money>& approvedGross() { return keptGross; }
     std::map<QString, Money>& withheldTax() { return withheld; }
     std::map<QString, Money>& waitingTax() { return waiting; }
+    QString paySheetNumber(int type) { return payNumbers[size_t(type)]; }
+    QString postOf(int person, int holding) { return people_[size_t(person)].slots[size_t(holding)].post; }
 
     Impl(const OrderCompany& c, bool leaveOutAwaiting)
         : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
@@ -1022,6 +1032,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         case ActionKind::SecondPayTax:
         case ActionKind::AdoptStructure:
         case ActionKind::SubtotalInPlace:
+        case ActionKind::CostSplit:
+        case ActionKind::PayConfirm:
             performPayOrder(*this, a, m);
             return;
         case ActionKind::PayTax: {

@@ -93,6 +93,11 @@ enum class ActionKind {
     // In the holding's pay detail: 奖金 raised by `amount` hundreds with history from June, then
     // 小计工资 corrected in place to 基本工资 + 1000 × `amount` + 0.10 with 关联项目同时处理.
     SubtotalInPlace,
+    // The person's personnel cost split over his holdings' posts saved with the shares of the
+    // `type`th of GeneratedOrderPay's splits.
+    CostSplit,
+    // The pay type's first sheet of June, taxed, confirmed paid: its personnel cost is posted.
+    PayConfirm,
 };
 
 struct Action

@@ -332,4 +332,24 @@ TEST(GeneratedOrderCases, ASubtotalCorrectedInPlaceSplitsIntoTheOpenRelatedRowsO
     }
 }
 
+// The personnel cost of a confirmed pay sheet is posted over the shares the clerk gave: E01's
+// split over his two posts (60/40, 100/0, or none), E02 without one; a kept correction of E01's
+// 基本工资 is what is posted, and a split saved after the confirmation changes nothing posted.
+TEST(GeneratedOrderCases, TheCostPostedSplitsOverTheSharesTheClerkGave)
+{
+    OrderCompany c;
+    c.people = {{0, 1}, {1}};
+    c.paid = true;
+    const std::vector<Action> month = {{K::Make, 0},     {K::Match, 0},      {K::Submit, 0},
+                                       {K::Approve, 0},  {K::PayBuild, 0},   {K::PayApprove, 0},
+                                       {K::PayTax, 0},   {K::PayConfirm, 0}, {K::CostSplit, 2, 0}};
+    for (const std::vector<Action>& before :
+         std::vector<std::vector<Action>>{{}, {{K::CostSplit, 0, 0}}, {{K::CostSplit, 3, 0}, {K::CostSplit, 0, 1}},
+                                          {{K::KeptCorrection, 0, 0, 1, 1, 2}, {K::CostSplit, 0, 0}}}) {
+        std::vector<Action> actions = before;
+        actions.insert(actions.end(), month.begin(), month.end());
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace qt_test::generated

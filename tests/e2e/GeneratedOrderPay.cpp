@@ -12,6 +12,8 @@
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
 #include "payroll/structures/RelatedPay.h"
+#include "reports/statistics/CostRules.h"
+#include "workflow/postmoves/PostMoveRules.h"
 #include "payroll/structures/StructureRules.h"
 
 #include <optional>
@@ -476,6 +478,102 @@ void subtotalInPlace(PayActionHost& host, const Action& a, const OrderModel& aft
     }
 }
 
+// The splits a clerk gives, by the number of posts the person holds: shares in percent, in the
+// order of his holdings.
+std::vector<int> sharesOf(int variant, size_t holdings)
+{
+    static const std::vector<std::vector<int>> two = {{60, 40}, {80, 20}, {50, 50}, {100, 0}, {10, 90}};
+    if (holdings == 1)
+        return {100};
+    if (holdings == 2)
+        return two[size_t(variant) % two.size()];
+    return {};
+}
+
+bool movedAny(const OrderModel& m, int person)
+{
+    for (const OrderModel::Holding& h : m.people[size_t(person)].holdings)
+        if (h.moves > 0)
+            return true;
+    return false;
+}
+
+// The person's split saved in the cost split window: a share for each of his posts.
+void costSplit(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    Db& db = host.firstClerk();
+    const QString staff = host.staffNo(a.person);
+    const std::vector<workflow::CostShareRow> rows = workflow::loadCostSplit(db, staff, kSavedOn);
+    const std::vector<int>& shares = after.payOrders.costShares.at(a.person);
+    std::vector<QString> typed;
+    for (const workflow::CostShareRow& r : rows) {
+        int share = -1;
+        for (int h = 0; h < int(shares.size()); ++h)
+            if (host.postOf(a.person, h) == r.postCode)
+                share = shares[size_t(h)];
+        if (share < 0) {
+            host.failAfter("the cost split of " + text(staff) + " lists post " + text(r.postCode) +
+                           ", which none of his holdings stands on");
+            return;
+        }
+        typed.push_back(QString::number(share));
+    }
+    if (rows.size() != shares.size()) {
+        host.failAfter("the cost split of " + text(staff) + " lists " + std::to_string(rows.size()) +
+                       " posts, he holds " + std::to_string(shares.size()));
+        return;
+    }
+    if (const QString r = workflow::saveCostSplit(db, staff, rows, typed, kSavedOn); !r.isEmpty())
+        host.failAfter("the cost split refused: " + text(r));
+}
+
+// The pay type's first sheet confirmed paid; the personnel cost report of the month then shows, for
+// each employed person who never moved, on each of his posts what the model posted there.
+void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    Db& db = host.firstClerk();
+    const payroll::disbursement::PaymentConfirmation done =
+        payroll::disbursement::confirmPayment(db, host.paySheetNumber(a.type), QDateTime(kSavedOn, QTime(16, 0)));
+    if (!done.refusal.isEmpty()) {
+        host.failAfter("the payment confirmation refused: " + text(done.refusal));
+        return;
+    }
+    if (!host.checkedHere(OrderInvariant::PayKept))
+        return;
+    // The report takes the postings by the month they were posted in, the confirmation's.
+    const reports::CostResult cost = reports::personnelCost(
+        db, {{QStringLiteral("D1"), QStringLiteral("D2")}, kSavedOn.toString(QStringLiteral("yyyyMM")), false, {}, false, {}});
+    if (!cost.refusal.isEmpty()) {
+        host.failAfter("the personnel cost report refused: " + text(cost.refusal));
+        return;
+    }
+    int column = -1;
+    for (int i = 0; i < int(cost.items.size()); ++i)
+        if (cost.items[size_t(i)].code == kBaseItem)
+            column = i;
+    for (int p = 0; p < int(after.people.size()); ++p) {
+        if (after.people[size_t(p)].left.isValid() || movedAny(after, p))
+            continue;
+        const QString staff = host.staffNo(p);
+        std::map<QString, QString> nameOf; // post code -> name, as the cost split window lists them
+        for (const workflow::CostShareRow& r : workflow::loadCostSplit(db, staff, kSavedOn))
+            nameOf[r.postCode] = r.postName;
+        for (int h = 0; h < int(after.people[size_t(p)].holdings.size()); ++h) {
+            const QString post = nameOf[host.postOf(p, h)];
+            const auto wantIt = after.payOrders.posted.find({p, h});
+            const Money want = wantIt == after.payOrders.posted.end() ? Money() : wantIt->second;
+            Money got;
+            for (const reports::CostDetailRow& r : cost.detail)
+                if (r.staffNo == staff && r.post == post && column >= 0)
+                    got += r.amounts[size_t(column)];
+            if (got != want)
+                host.failAfter("the cost of 基本工资 posted for " + text(staff) + " to " + text(post) + " is " +
+                               text(got.toString(2)) + ", his split of the rows confirmed makes " +
+                               text(want.toString(2)));
+        }
+    }
+}
+
 } // namespace
 
 // 基本工资 in force in May, and whether June's is a standard of its own dated from June (else the
@@ -530,6 +628,8 @@ bool isPayOrderKind(ActionKind k)
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
     case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
         return true;
     default:
         return false;
@@ -553,6 +653,10 @@ const char* payOrderKindName(ActionKind k)
         return "S03 adopted";
     case ActionKind::SubtotalInPlace:
         return "小计工资 corrected in place with its related items";
+    case ActionKind::CostSplit:
+        return "personnel cost split";
+    case ActionKind::PayConfirm:
+        return "payment confirmed";
     default:
         return "?";
     }
@@ -584,6 +688,12 @@ void showPayOrder(const Action& a, std::ostream& os)
         os << " of " << staffText(a.person) << " holding " << a.holding << " after 奖金 raised by "
            << 100 * a.amount << " from June";
         return;
+    case ActionKind::CostSplit:
+        os << " of " << staffText(a.person) << ", variant " << a.type;
+        return;
+    case ActionKind::PayConfirm:
+        os << " T" << a.type + 1;
+        return;
     default:
         return;
     }
@@ -603,6 +713,13 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
     case ActionKind::SubtotalInPlace:
         return a.amount >= 1 && payOpenForChange(m, a) && !changedAfterJune(m, a.person, a.holding) &&
                !m.payOrders.subtotalled.count({a.person, a.holding});
+    case ActionKind::CostSplit:
+        return !m.pay.empty() && a.person >= 0 && a.person < int(m.people.size()) && a.type >= 0 &&
+               !m.people[size_t(a.person)].left.isValid() && !movedAny(m, a.person) &&
+               !sharesOf(a.type, m.people[size_t(a.person)].holdings.size()).empty();
+    case ActionKind::PayConfirm:
+        return a.type >= 0 && a.type < int(m.pay.size()) && m.pay[size_t(a.type)].taxed &&
+               !m.payOrders.confirmed.count(a.type);
     case ActionKind::SecondPayBuild: {
         if (a.type < 0 || a.type >= int(m.pay.size()) || !m.pay[size_t(a.type)].built ||
             (m.payOrders.second.count(a.type) && m.payOrders.second.at(a.type).built))
@@ -662,6 +779,32 @@ void applyPayOrder(OrderModel& m, const Action& a)
     case ActionKind::SubtotalInPlace:
         m.refusedLast = false;
         m.payOrders.subtotalled.insert({a.person, a.holding});
+        return;
+    case ActionKind::CostSplit:
+        m.refusedLast = false;
+        m.payOrders.costShares[a.person] = sharesOf(a.type, m.people[size_t(a.person)].holdings.size());
+        return;
+    case ActionKind::PayConfirm:
+        // Each row of the sheet posts its 基本工资 over the person's split (on his own post
+        // without one); a person who moved is not modelled here.
+        m.refusedLast = false;
+        m.payOrders.confirmed.insert(a.type);
+        for (int p = 0; p < int(m.people.size()); ++p) {
+            if (movedAny(m, p))
+                continue;
+            const auto split = m.payOrders.costShares.find(p);
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
+                if (m.payTypeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept) != a.type)
+                    continue;
+                const Money cost = m.base(p, h);
+                if (split == m.payOrders.costShares.end()) {
+                    m.payOrders.posted[{p, h}] += cost;
+                    continue;
+                }
+                for (int k = 0; k < int(split->second.size()); ++k)
+                    m.payOrders.posted[{p, k}] += cost * Decimal::fromUnits(qint64(split->second[size_t(k)]) * 100);
+            }
+        }
         return;
     case ActionKind::AdoptStructure: {
         // Every standard in force in the adoption's month or later ends; keeping the same items,
@@ -724,6 +867,12 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
     case ActionKind::SubtotalInPlace:
         subtotalInPlace(host, a, after);
         return;
+    case ActionKind::CostSplit:
+        costSplit(host, a, after);
+        return;
+    case ActionKind::PayConfirm:
+        payConfirm(host, a, after);
+        return;
     default:
         return;
     }
@@ -734,8 +883,12 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
     if (m.pay.empty())
         return;
     for (int t = 0; t < int(m.pay.size()); ++t)
-        for (const ActionKind k : {ActionKind::SecondPayBuild, ActionKind::SecondPayApprove, ActionKind::SecondPayTax})
+        for (const ActionKind k : {ActionKind::SecondPayBuild, ActionKind::SecondPayApprove, ActionKind::SecondPayTax,
+                                   ActionKind::PayConfirm})
             offer({k, t});
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int variant = 0; variant < 5; ++variant)
+            offer({ActionKind::CostSplit, variant, p});
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
             for (const int inPlace : {0, 1})
@@ -764,7 +917,10 @@ int payOrderWeight(ActionKind k)
         return 6;
     case ActionKind::AdoptStructure:
     case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
         return 2;
+    case ActionKind::PayConfirm:
+        return 4;
     default:
         return 1;
     }

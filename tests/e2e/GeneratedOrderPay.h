@@ -41,6 +41,12 @@ struct PayOrders
     std::set<std::pair<int, int>> juneDated;
     // Holdings whose 小计工资 was corrected in place with its related items.
     std::set<std::pair<int, int>> subtotalled;
+    // Personnel cost: each person's split as the clerk gave it (a share in percent per holding),
+    // the pay types whose first sheet was confirmed paid, and what those confirmations posted by
+    // (person, holding whose post it was posted to).
+    std::map<int, std::vector<int>> costShares;
+    std::set<int> confirmed;
+    std::map<std::pair<int, int>, q::Money> posted;
 };
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);
@@ -68,6 +74,9 @@ public:
     virtual std::map<qint64, q::Money>& approvedGross() = 0;
     virtual std::map<QString, q::Money>& withheldTax() = 0;
     virtual std::map<QString, q::Money>& waitingTax() = 0;
+    // The pay type's first sheet of June, and the post a holding stands on.
+    virtual QString paySheetNumber(int type) = 0;
+    virtual QString postOf(int person, int holding) = 0;
 };
 
 // Whether one of the pay clerks' kinds.

@@ -60,6 +60,8 @@ int weightOf(ActionKind k)
     case ActionKind::SecondPayTax:
     case ActionKind::AdoptStructure:
     case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
         return payOrderWeight(k);
     default:
         return 1;
