@@ -1,20 +1,21 @@
 #include "GeneratedOrderPay.h"
 
+#include "GeneratedCompany.h"
 #include "GeneratedOrder.h"
 #include "GeneratedPay.h"
 
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
-#include "payroll/paysheet/PaySheetRules.h"
+#include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
-#include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/structures/RelatedPay.h"
+#include "payroll/structures/StructureRules.h"
 #include "reports/statistics/CostRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
-#include "payroll/structures/StructureRules.h"
 
 #include <optional>
 
@@ -26,7 +27,6 @@ using namespace q;
 
 const QString kBaseItem = QStringLiteral("A01");
 const QString kJuneMonth = QStringLiteral("202406");
-const QDate kSavedOn(2024, 7, 28); // the clerks work after the month, as the sheets are made
 constexpr int kPayDay = 10;
 const payroll::PayOperator kPayClerk{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
 
@@ -121,7 +121,7 @@ public:
             cell.keepHistory = !inPlace;
             cell.from = QDate(2024, 6, 1);
             cell.op = {kPayClerk.dept, kPayClerk.post, kPayClerk.staffNo, true};
-            cell.today = kSavedOn;
+            cell.today = kToday;
             cell.month = kJuneMonth;
             cell.read = cellRead_;
             cell.membership = overviewSeen_;
@@ -136,7 +136,7 @@ public:
             in.settings.directAmount = amount;
             in.keepHistory = !inPlace;
             in.memberships = {membership_};
-            in.today = kSavedOn;
+            in.today = kToday;
             in.seen = {seen_};
             int changed = 0;
             const QString r = payroll::adjustSingleItem(on_, in, &changed);
@@ -167,7 +167,7 @@ private:
                 structure = s.id;
         payroll::PayOverview sheet = payroll::overviewColumns(on_, structure);
         const payroll::OverviewOperator op{kPayClerk.dept, kPayClerk.post, kPayClerk.staffNo, true};
-        if (const QString r = payroll::readPayOverview(on_, structureText, kJuneMonth, op, sheet, kSavedOn);
+        if (const QString r = payroll::readPayOverview(on_, structureText, kJuneMonth, op, sheet, kToday);
             !r.isEmpty()) {
             host_.failAfter("the overview of " + text(structureText) + " refused: " + text(r));
             return false;
@@ -282,7 +282,7 @@ void secondPayBuild(PayActionHost& host, const Action& a, const OrderModel& afte
     Db& db = host.firstClerk();
     const QString code = secondKeyType(a.type);
     const paysheet::PaySheetKey key{code, kJuneMonth, kSecondPayDay};
-    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key, kSavedOn);
+    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key, kToday);
     const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, code, key.batchDate());
     paysheet::applyItemCorrections(sheet, kept.items);
     paysheet::applyCardCorrections(sheet, kept.cards);
@@ -344,7 +344,7 @@ void secondPayApprove(PayActionHost& host, const Action& a)
 void secondPayTax(PayActionHost& host, const Action& a)
 {
     const payroll::disbursement::FinalTax tax =
-        payroll::disbursement::saveFinalTax(host.firstClerk(), host.secondPaySheets()[a.type], kSavedOn);
+        payroll::disbursement::saveFinalTax(host.firstClerk(), host.secondPaySheets()[a.type], kToday);
     if (!tax.refusal.isEmpty()) {
         host.failAfter("the second pay sheet's final tax refused: " + text(tax.refusal));
         return;
@@ -377,7 +377,7 @@ void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& afte
     in.month = QString::fromLatin1(kAdoptionMonths[a.amount]);
     in.keepSameItems = a.type == 1;
     in.memberships = {id};
-    in.today = kSavedOn;
+    in.today = kToday;
     in.endLaterChanges = true;
     std::vector<qint64> treated;
     if (const QString r = payroll::adoptNewStructure(db, in, &treated); !r.isEmpty()) {
@@ -503,7 +503,7 @@ void costSplit(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
     const QString staff = host.staffNo(a.person);
-    const std::vector<workflow::CostShareRow> rows = workflow::loadCostSplit(db, staff, kSavedOn);
+    const std::vector<workflow::CostShareRow> rows = workflow::loadCostSplit(db, staff, kToday);
     const std::vector<int>& shares = after.payOrders.costShares.at(a.person);
     std::vector<QString> typed;
     for (const workflow::CostShareRow& r : rows) {
@@ -523,7 +523,7 @@ void costSplit(PayActionHost& host, const Action& a, const OrderModel& after)
                        " posts, he holds " + std::to_string(shares.size()));
         return;
     }
-    if (const QString r = workflow::saveCostSplit(db, staff, rows, typed, kSavedOn); !r.isEmpty())
+    if (const QString r = workflow::saveCostSplit(db, staff, rows, typed, kToday); !r.isEmpty())
         host.failAfter("the cost split refused: " + text(r));
 }
 
@@ -533,7 +533,7 @@ void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
     const payroll::disbursement::PaymentConfirmation done =
-        payroll::disbursement::confirmPayment(db, host.paySheetNumber(a.type), QDateTime(kSavedOn, QTime(16, 0)));
+        payroll::disbursement::confirmPayment(db, host.paySheetNumber(a.type), QDateTime(kToday, QTime(16, 0)));
     if (!done.refusal.isEmpty()) {
         host.failAfter("the payment confirmation refused: " + text(done.refusal));
         return;
@@ -542,7 +542,7 @@ void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
         return;
     // The report takes the postings by the month they were posted in, the confirmation's.
     const reports::CostResult cost = reports::personnelCost(
-        db, {{QStringLiteral("D1"), QStringLiteral("D2")}, kSavedOn.toString(QStringLiteral("yyyyMM")), false, {}, false, {}});
+        db, {{QStringLiteral("D1"), QStringLiteral("D2")}, kToday.toString(QStringLiteral("yyyyMM")), false, {}, false, {}});
     if (!cost.refusal.isEmpty()) {
         host.failAfter("the personnel cost report refused: " + text(cost.refusal));
         return;
@@ -556,7 +556,7 @@ void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
             continue;
         const QString staff = host.staffNo(p);
         std::map<QString, QString> nameOf; // post code -> name, as the cost split window lists them
-        for (const workflow::CostShareRow& r : workflow::loadCostSplit(db, staff, kSavedOn))
+        for (const workflow::CostShareRow& r : workflow::loadCostSplit(db, staff, kToday))
             nameOf[r.postCode] = r.postName;
         for (int h = 0; h < int(after.people[size_t(p)].holdings.size()); ++h) {
             const QString post = nameOf[host.postOf(p, h)];
@@ -574,21 +574,21 @@ void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
     }
 }
 
-} // namespace
-
 // 基本工资 in force in May, and whether June's is a standard of its own dated from June (else the
 // one in force in May goes on in June, and a correction of June's in place corrects May's too).
-static Money mayAmount(const OrderModel& m, const std::pair<int, int>& key)
+Money mayAmount(const OrderModel& m, const std::pair<int, int>& key)
 {
     if (const auto it = m.payOrders.mayBase.find(key); it != m.payOrders.mayBase.end())
         return it->second;
     return Money::whole(m.people[size_t(key.first)].holdings[size_t(key.second)].dept == 0 ? 3000 : 2000);
 }
-static bool juneDated(const OrderModel& m, const std::pair<int, int>& key)
+bool juneDated(const OrderModel& m, const std::pair<int, int>& key)
 {
     const auto raised = m.raised.find(key);
     return m.payOrders.juneDated.count(key) > 0 || (raised != m.raised.end() && raised->second != mayAmount(m, key));
 }
+
+} // namespace
 
 bool changedAfterJune(const OrderModel& m, int person, int holding)
 {
@@ -908,19 +908,17 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
 
 int payOrderWeight(ActionKind k)
 {
+    // The clerks' changes of pay settings are allowed from the start and are drawn seldom, so
+    // that the months still reach their pay sheets; what is allowed only once the month is
+    // approved or its sheets are built is drawn as soon as it may be.
     switch (k) {
     case ActionKind::SaveDuringMove:
-        return 8;
+        return 12;
     case ActionKind::SecondPayBuild:
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:
-        return 6;
-    case ActionKind::AdoptStructure:
-    case ActionKind::SubtotalInPlace:
-    case ActionKind::CostSplit:
-        return 2;
     case ActionKind::PayConfirm:
-        return 4;
+        return 8;
     default:
         return 1;
     }
