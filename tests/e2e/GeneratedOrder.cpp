@@ -786,6 +786,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             payroll::PayStandardChange c;
             c.standardId = read.id;
             c.read = read.read;
+            c.membership = read.membership;
             c.entry = {amount.toString(), QStringLiteral("202406"), QString::number(kPayDay), {}};
             return c;
         };
