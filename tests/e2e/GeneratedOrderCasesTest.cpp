@@ -352,4 +352,29 @@ TEST(GeneratedOrderCases, TheCostPostedSplitsOverTheSharesTheClerkGave)
     }
 }
 
+// A move's copy adopts S03 from May (before its first standard) or June, keeping the same items
+// or not: keeping them, June pays what the move carried (the other clerk's raise read before the
+// move is refused); with S03's own amounts, June pays them when the copy pays June, and nothing
+// changes when June stays paid on the old post. E01's D1 post moves to D2 on 22 June.
+TEST(GeneratedOrderCases, AMovesCopyAdoptingAStructureKeepsWhatTheMoveCarried)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    for (const bool paidOnOld : {false, true})
+        for (const int keep : {1, 0})
+            for (const int month : {0, 1}) {
+                const std::vector<Action> actions = {{K::StaleRaise, 0, 0, 0, 1, 2},
+                                                     {K::Make, 0},
+                                                     {K::Match, 0},
+                                                     {K::Submit, 0},
+                                                     {K::Approve, 0},
+                                                     {K::SaveDuringMove, 2, 0, 0, 22, 3, 1, paidOnOld},
+                                                     {K::AdoptStructure, keep, 0, 0, 1, month},
+                                                     {K::PayBuild, 0}};
+                EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+            }
+}
+
 } // namespace qt_test::generated

@@ -17,6 +17,7 @@
 #include "reports/statistics/CostRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace qt_test::generated {
@@ -362,14 +363,46 @@ const char* const kAdoptionMonths[] = {"202405", "202406", "202408"};
 
 // The holding's membership adopts S03 as the adjustment panel adopts a structure for the members
 // it lists; what June then pays of 基本工资 and 夜班补贴 is read back against the model.
+// A holding that moved once, in SaveDuringMove, while no pay sheet was built: its move's copy
+// may adopt a structure too.
+bool movedAndAdoptable(const OrderModel& m, const Action& a)
+{
+    if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()) ||
+        m.people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+        a.holding >= int(m.people[size_t(a.person)].holdings.size()))
+        return false;
+    return m.people[size_t(a.person)].holdings[size_t(a.holding)].moves == 1 &&
+           m.payOrders.movedBySave.count({a.person, a.holding}) &&
+           std::none_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
+}
+
+// The move's copy of a moved holding, as the member list of its pay type shows it: in June when
+// it pays June, else in July.
+qint64 copyOf(PayActionHost& host, const OrderModel& m, const Action& a, bool paidOnOld)
+{
+    const OrderModel::Holding& h = m.people[size_t(a.person)].holdings[size_t(a.holding)];
+    payroll::MemberTables tables;
+    payroll::loadMemberTables(host.firstClerk(), QStringLiteral("T%1").arg(m.payTypeOfDept(h.deptNow) + 1),
+                              paidOnOld ? QStringLiteral("202407") : kJuneMonth, &tables);
+    for (const payroll::MemberRow& r : tables.members)
+        if (r.staffNo == host.staffNo(a.person) && r.postCode == host.postOf(a.person, a.holding))
+            return r.membershipId;
+    host.failAfter("the member list shows no copy of " + staffText(a.person) + "'s moved holding " +
+                   std::to_string(a.holding));
+    return 0;
+}
+
 void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
-    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    const OrderModel::Holding& holding = after.people[size_t(a.person)].holdings[size_t(a.holding)];
+    const auto moved = after.payOrders.movedBySave.find({a.person, a.holding});
+    const bool isCopy = holding.moves > 0 && moved != after.payOrders.movedBySave.end();
+    const qint64 id = isCopy ? copyOf(host, after, a, moved->second) : host.payMembershipOf(a.person, a.holding);
     if (id == 0)
         return;
     payroll::AdoptionInput in;
-    in.payTypeCode = payTypeCode(after, a.person, a.holding);
+    in.payTypeCode = QStringLiteral("T%1").arg(after.payTypeOfDept(holding.deptNow) + 1);
     for (const payroll::PayStructure& st : payroll::payStructures(db, false))
         if (st.code == kAdoptedStructureCode)
             in.structureId = st.id;
@@ -388,7 +421,8 @@ void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& afte
         host.failAfter("the adoption moved " + std::to_string(treated.size()) + " memberships, asked for one");
         return;
     }
-    if (!host.checkedHere(OrderInvariant::PayStandards))
+    // A copy begun in July pays nothing of June: what June pays is checked on its pay sheet.
+    if (!host.checkedHere(OrderInvariant::PayStandards) || (isCopy && moved->second))
         return;
     const QDate june(2024, 6, 1);
     const std::pair<QString, Money> wanted[] = {{kBaseItem, standardBase(after, a.person, a.holding)},
@@ -709,7 +743,8 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         return a.type >= 0 && a.type <= 2 && a.amount >= 1 && payOpenForChange(m, a) && m.allowed(asMove(a)) &&
                !changedAfterJune(m, a.person, a.holding);
     case ActionKind::AdoptStructure:
-        return (a.type == 0 || a.type == 1) && a.amount >= 0 && a.amount <= 2 && payOpenForChange(m, a);
+        return (a.type == 0 || a.type == 1) && a.amount >= 0 && a.amount <= 2 &&
+               (payOpenForChange(m, a) || movedAndAdoptable(m, a));
     case ActionKind::SubtotalInPlace:
         return a.amount >= 1 && payOpenForChange(m, a) && !changedAfterJune(m, a.person, a.holding) &&
                !m.payOrders.subtotalled.count({a.person, a.holding});
@@ -764,6 +799,8 @@ void applyPayOrder(OrderModel& m, const Action& a)
         if (m.refusedLast) {
             m.raised[{a.person, a.holding}] = typed;
             m.payOrders.juneDated.insert({a.person, a.holding});
+        } else {
+            m.payOrders.movedBySave[{a.person, a.holding}] = a.payOnOldPost;
         }
         return;
     }
@@ -812,6 +849,15 @@ void applyPayOrder(OrderModel& m, const Action& a)
         const std::pair<int, int> key{a.person, a.holding};
         const bool keep = a.type == 1;
         m.refusedLast = false;
+        if (m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0) {
+            // The move's copy: its standards begin with it, so keeping the same items keeps what
+            // it carried from whatever month; S03's own amounts pay June only when the copy does.
+            if (!keep && a.amount < 2 && !m.payOrders.movedBySave.at(key)) {
+                m.raised[key] = kAdoptedBase;
+                m.payOrders.nightPay[key] = kAdoptedNightPay;
+            }
+            return;
+        }
         m.payOrders.adoptedLater.erase(key);
         if (a.amount == 2) {
             m.payOrders.adoptedLater.insert(key);

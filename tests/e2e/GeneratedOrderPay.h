@@ -44,6 +44,8 @@ struct PayOrders
     // Personnel cost: each person's split as the clerk gave it (a share in percent per holding),
     // the pay types whose first sheet was confirmed paid, and what those confirmations posted by
     // (person, holding whose post it was posted to).
+    // Holdings a post move of SaveDuringMove moved, and whether June stayed paid on the old post.
+    std::map<std::pair<int, int>, bool> movedBySave;
     std::map<int, std::vector<int>> costShares;
     std::set<int> confirmed;
     std::map<std::pair<int, int>, q::Money> posted;
