@@ -144,6 +144,16 @@ const char* kindName(ActionKind k)
     case ActionKind::HourEndMembership:
     case ActionKind::HourPostToDays:
         return attendanceKindName(k);
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
+        return payOrderKindName(k);
     }
     return "?";
 }
@@ -192,6 +202,8 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                std::any_of(m.people[size_t(a.person)].holdings.begin(),
                            m.people[size_t(a.person)].holdings.end(),
                            [](const OrderModel::Holding& h) { return h.moves > 0; });
+    case ActionKind::SaveDuringMove:
+        return awaitingMend(m, {ActionKind::Move, 0, a.person, a.holding, a.day, a.amount, a.dept, a.payOnOldPost});
     case ActionKind::PayTax:
         if (!waits(Awaiting::FinalTaxBeforeAnotherPayTypesApproval))
             return false;
@@ -352,6 +364,8 @@ bool OrderModel::allowed(const Action& a) const
         return typeOk && sheets[size_t(a.type)].state == State::Saved;
     case ActionKind::KeptCorrection:
     case ActionKind::StaleRaise:
+        if (a.kind == ActionKind::StaleRaise && personOk && changedAfterJune(*this, a.person, a.holding))
+            return false;
         return personOk && !people[size_t(a.person)].left.isValid() && a.holding >= 0 &&
                a.holding < int(people[size_t(a.person)].holdings.size()) &&
                people[size_t(a.person)].holdings[size_t(a.holding)].moves == 0 && !pay.empty() &&
@@ -444,6 +458,16 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::HourEndMembership:
     case ActionKind::HourPostToDays:
         return attendanceAllowed(*this, a);
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
+        return payOrderAllowed(*this, a);
     }
     return false;
 }
@@ -517,7 +541,8 @@ void OrderModel::apply(const Action& a)
         registered[{a.type, a.person, day}] = kRegisteredHours;
         return;
     case ActionKind::StaleRaise:
-        raised[{a.person, a.holding}] = base(a.person, a.holding) + Money::whole(100 * a.amount);
+        // The clerk raises the standard he reads, whatever correction was kept for June's row.
+        raised[{a.person, a.holding}] = standardBase(*this, a.person, a.holding) + Money::whole(100 * a.amount);
         return;
     case ActionKind::Move:
         refusedLast = moveRefused(a);
@@ -594,6 +619,17 @@ void OrderModel::apply(const Action& a)
     case ActionKind::PayTax:
         pay[size_t(a.type)].taxed = true;
         return;
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
+        applyPayOrder(*this, a);
+        return;
     case ActionKind::CardIssue:
     case ActionKind::CardPunch:
     case ActionKind::Newcomer:
@@ -668,6 +704,17 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::DepartedStop:
         os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person))
            << (a.amount == 0 ? " with 30 June" : " with 31 July");
+        break;
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
+        showPayOrder(a, os);
         break;
     case ActionKind::CardIssue:
     case ActionKind::CardPunch:
@@ -745,7 +792,7 @@ struct MonthHolder
 
 } // namespace
 
-struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
+struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public PayActionHost
 {
     std::vector<attendance::SheetModel> open; // per type: the sheet made last
     std::vector<QString> payNumbers;
@@ -756,6 +803,30 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
     std::map<QString, std::pair<int, int>> holdingOfPost; // every post a holding stood on
     // The second clerk's connection, opened when first used.
     Db second{QStringLiteral("generated_order_second_clerk")};
+    Db* moveOn = nullptr; // the connection a post move is saved on; none: the first clerk's
+
+    // What the pay clerks' actions are lent (GeneratedOrderPay).
+    Db& firstClerk() { return db(); }
+    Db& secondClerk()
+    {
+        if (!second.isOpen())
+            second.open(login().MainTarget);
+        return second;
+    }
+    void postMove(Db& on, const Action& a, const OrderModel& after)
+    {
+        moveOn = &on;
+        move(a, kJune.addDays(a.day - 1), after);
+        moveOn = nullptr;
+    }
+    std::map<int, QString> secondPayNumbers; // June's second sheets, by pay type
+    QString approvePay(const QString& number) { return approvePaySheet(number, clerkPost_, approverPost_); }
+    std::map<int, QString>& secondPaySheets() { return secondPayNumbers; }
+    std::map<qint64, Money>& approvedGross() { return keptGross; }
+    std::map<QString, Money>& withheldTax() { return withheld; }
+    std::map<QString, Money>& waitingTax() { return waiting; }
+    QString paySheetNumber(int type) { return payNumbers[size_t(type)]; }
+    QString postOf(int person, int holding) { return people_[size_t(person)].slots[size_t(holding)].post; }
 
     Impl(const OrderCompany& c, bool leaveOutAwaiting)
         : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
@@ -764,6 +835,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         payNumbers.resize(size_t(c.paid ? c.payTypes : 0));
         try {
             company();
+            pay_.clerksSettings(); // a second pay day and a structure to adopt, for the pay clerks
             people_.resize(month_.people.size());
             for (int p = 0; p < int(month_.people.size()) && failures_.empty(); ++p)
                 enter(p);
@@ -895,10 +967,11 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
             payroll::PayStandardChange c;
             c.standardId = read.id;
             c.read = read.read;
+            c.membership = read.membership;
             c.entry = {amount.toString(), QStringLiteral("202406"), QString::number(kPayDay), {}};
             return c;
         };
-        const Money wanted = m.base(a.person, a.holding);
+        const Money wanted = m.raised.at({a.person, a.holding});
         std::vector<payroll::WrittenStandard> written;
         if (refusedAfter(payroll::savePayStandard(second, op, change(*readBySecond, wanted), &written),
                          "the second clerk's raise"))
@@ -933,7 +1006,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         mv.date = day;
         mv.attendOnOldPost = true;
         mv.payOnOldPost = a.payOnOldPost;
-        const QString refusal = workflow::makePostMove(db(), mv, kOp).refusal;
+        const QString refusal = workflow::makePostMove(moveOn ? *moveOn : db(), mv, kOp).refusal;
         expectRefusal(refusal, m.refusedLast, "the move");
         if (!refusal.isEmpty())
             return;
@@ -1148,6 +1221,17 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                 keptGross[r.rowId] = r.gross;
             return;
         }
+        case ActionKind::StaleOverviewEdit:
+        case ActionKind::SaveDuringMove:
+        case ActionKind::SecondPayBuild:
+        case ActionKind::SecondPayApprove:
+        case ActionKind::SecondPayTax:
+        case ActionKind::AdoptStructure:
+        case ActionKind::SubtotalInPlace:
+        case ActionKind::CostSplit:
+        case ActionKind::PayConfirm:
+            performPayOrder(*this, a, m);
+            return;
         case ActionKind::PayTax: {
             const payroll::disbursement::FinalTax tax =
                 payroll::disbursement::saveFinalTax(db(), payNumbers[size_t(a.type)], kToday);
@@ -1334,6 +1418,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
         for (int t = 0; t < int(m.pay.size()); ++t)
             if (m.pay[size_t(t)].built)
                 rows[t] = payroll::disbursement::loadSheetRecords(db(), payNumbers[size_t(t)]).records;
+        for (const auto& [t, number] : secondPayNumbers) // the pay clerks' second sheets of June
+            for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db(), number).records)
+                rows[t].push_back(r);
         const bool anyMoved = std::any_of(m.people.begin(), m.people.end(), [](const OrderModel::Person& p) {
             return std::any_of(p.holdings.begin(), p.holdings.end(),
                                [](const OrderModel::Holding& h) { return h.moves > 0; });
@@ -1409,7 +1496,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany
                                   text(keptGross[r.rowId].toString(2)) + " when approved, now " +
                                   text(r.gross.toString(2)));
         const bool allTaxed =
-            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; });
+            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; }) &&
+            secondSheetsTaxed(m);
         if (allTaxed && checkedHere(OrderInvariant::PayTax)) {
             std::map<QString, Money> income;
             for (const auto& [t, records] : rows)

@@ -15,6 +15,7 @@
 
 #include "GeneratedOrderPeople.h"
 #include "GeneratedOrderAttendance.h"
+#include "GeneratedOrderPay.h"
 
 #include "core/Money.h"
 
@@ -106,6 +107,32 @@ enum class ActionKind {
     // saves the category, the hour type's clerk ends the membership with June, the day type's
     // clerk adds the post's new membership from 1 July.
     HourPostToDays,
+    // ---- the pay clerks (GeneratedOrderPay)
+    // Two clerks open June's pay overview of the holding's structure on two connections; the
+    // second raises 基本工资 by `amount` hundreds (type 0: with history from June, 1: June's
+    // standard corrected in place) and saves, then the first saves his own from what he read.
+    StaleOverviewEdit,
+    // The first clerk reads the holding's 基本工资 in a pay window (type 0: the overview, 1: the
+    // single-item adjustment, 2: the pay detail); the second clerk moves the holding as Move does
+    // with the same fields; then the first saves a raise by `amount` hundreds from June.
+    SaveDuringMove,
+    // Once every pay type's June sheet is built: the type's second sheet of June, of the pay day
+    // on which the structures pay 夜班补贴, built, computed and saved; approved; its final tax.
+    SecondPayBuild,
+    SecondPayApprove,
+    SecondPayTax,
+    // The holding's membership adopts S03 (GeneratedPay's structure of other rates) from May
+    // (`amount` 0), June (1) or August (2), keeping the same items (type 1) or not (0); the clerk
+    // answers yes when asked whether later changes end.
+    AdoptStructure,
+    // In the holding's pay detail: 奖金 raised by `amount` hundreds with history from June, then
+    // 小计工资 corrected in place to 基本工资 + 1000 × `amount` + 0.10 with 关联项目同时处理.
+    SubtotalInPlace,
+    // The person's personnel cost split over his holdings' posts saved with the shares of the
+    // `type`th of GeneratedOrderPay's splits.
+    CostSplit,
+    // The pay type's first sheet of June, taxed, confirmed paid: its personnel cost is posted.
+    PayConfirm,
 };
 
 struct Action
@@ -250,6 +277,7 @@ struct OrderModel
     std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
     PeopleModel cards;                                 // the cards, their holders and punches
     AttendanceOrderState attendanceOrder;
+    PayOrders payOrders; // the pay clerks' actions (GeneratedOrderPay)
 
     explicit OrderModel(const OrderCompany& c);
 

@@ -79,6 +79,16 @@ int weightOf(ActionKind k)
         return 2;
     case ActionKind::Import:
         return 2;
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
+        return payOrderWeight(k);
     default:
         return 1;
     }
@@ -146,6 +156,7 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             }
         }
     offerPeopleActions(m, offer);
+    offerPayOrders(m, offer);
     return out;
 }
 

@@ -21,6 +21,7 @@
 #include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/sheettypes/PayPathRules.h"
 #include "payroll/sheettypes/PaySheetTypeRules.h"
+#include "payroll/structures/RelatedPay.h"
 #include "payroll/structures/StructureRules.h"
 #include "reports/statistics/CostRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
@@ -280,6 +281,77 @@ struct PayRun::State
         }
     }
 
+    void clerksSettings()
+    {
+        struct Added
+        {
+            QString code, name;
+            bool paid; // gross and taxed
+            int payDay;
+            Money amounts[2];
+        };
+        const Added added[] = {
+            {kSecondDayItem, QStringLiteral("夜班补贴"), true, kSecondPayDay, {secondDayAmount(0), secondDayAmount(1)}},
+            {kSubtotalItem, payroll::kSubtotalPay, false, kPayDay, {Money::whole(5000), Money::whole(5000)}},
+            {kBonusItem, payroll::kBonusPay, false, kPayDay, {kStructureBonus, kStructureBonus}},
+            {kPostDutyItem, payroll::kPostPay, false, kPayDay, {Money::whole(1400), Money::whole(1400)}},
+        };
+        for (const Added& a : added) {
+            payroll::PayItem item;
+            item.code = a.code;
+            item.category = QStringLiteral("C1");
+            item.name = a.name;
+            item.editable = !a.paid;
+            if (refused(payroll::addPayItem(db, item), "item " + text(a.code)))
+                return;
+        }
+        for (int s = 0; s < 2; ++s) {
+            for (const Added& a : added) {
+                std::vector<payroll::StructureLine> before = payroll::structureLines(db, structures[s]);
+                qint64 line = 0;
+                if (refused(payroll::addStructureLine(db, structures[s], {a.code, a.name}, int(before.size()) + 1,
+                                                      &line),
+                            "structure line"))
+                    return;
+            }
+            std::vector<payroll::StructureLine> lines = payroll::structureLines(db, structures[s]);
+            for (payroll::StructureLine& l : lines)
+                for (const Added& a : added)
+                    if (l.code == a.code) {
+                        l.shown = true;
+                        l.gross = l.taxable = a.paid;
+                        l.amount = a.amounts[s];
+                        l.payDay = a.payDay;
+                        l.precision = QStringLiteral("分");
+                    }
+            if (refused(payroll::saveStructureLines(db, structures[s], lines), "structure lines"))
+                return;
+        }
+        qint64 adopted = 0;
+        if (refused(payroll::addPayStructure(db, kAdoptedStructureCode, kAdoptedStructureName, {},
+                                             QStringLiteral("0"), &adopted),
+                    "structure") ||
+            refused(payroll::pasteStructureLines(db, structures[0], adopted), "structure lines"))
+            return;
+        std::vector<payroll::StructureLine> lines = payroll::structureLines(db, adopted);
+        for (payroll::StructureLine& l : lines)
+            if (l.code == kBase)
+                l.amount = kAdoptedBase;
+            else if (l.code == kPostPay)
+                l.amount = Money::whole(600);
+            else if (l.code == kSecondDayItem)
+                l.amount = kAdoptedNightPay;
+        qint64 mapping = 0;
+        if (refused(payroll::saveStructureLines(db, adopted, lines), "structure lines") ||
+            refused(payroll::addAttendanceMapping(db,
+                                                  {0, kAdoptedStructureCode, kDays,
+                                                   payroll::kAttendanceDaysQuantity.code, kDayRate.toString(),
+                                                   QStringLiteral("分")},
+                                                  &mapping),
+                    "attendance mapping"))
+            return;
+    }
+
     // ---- memberships
 
     void newMembers(const QDate& day)
@@ -492,6 +564,7 @@ struct PayRun::State
             payroll::PayStandardChange change;
             change.standardId = row->id;
             change.read = row->read;
+            change.membership = row->membership;
             change.inPlace = e.kind == PayEventKind::DetailInPlace;
             const Segment* base = m.inForce(item, when);
             const Money value =
@@ -529,13 +602,16 @@ struct PayRun::State
             in.keepHistory = e.kind == PayEventKind::BulkAdjustment || e.history;
             in.today = day;
             std::vector<qint64> members{id};
+            // The members the window lists, and what it read of their memberships.
+            payroll::MemberTables tables;
+            if (refused(payroll::loadMemberTables(db, m.type, monthKey(day), &tables), what))
+                return;
+            for (const payroll::MemberRow& r : tables.members)
+                if (e.kind == PayEventKind::BulkAdjustment || r.membershipId == id)
+                    in.seen.push_back({r.membershipId, r.end});
             if (e.kind == PayEventKind::BulkAdjustment) {
                 in.settings.rule = payroll::SingleItemRule::FixedIncrement;
                 in.settings.increment = amount;
-                // The members the window lists.
-                payroll::MemberTables tables;
-                if (refused(payroll::loadMemberTables(db, m.type, monthKey(day), &tables), what))
-                    return;
                 members.clear();
                 for (const payroll::MemberRow& r : tables.members)
                     members.push_back(r.membershipId);
@@ -586,6 +662,19 @@ struct PayRun::State
             cell.op = {op.dept, op.post, op.staffNo, true};
             cell.today = day;
             cell.month = when;
+            // What the overview of the month shows of the cell and of the membership.
+            {
+                payroll::PayOverview sheet = payroll::overviewColumns(db, structures[m.dept]);
+                if (refused(payroll::readPayOverview(db, structureTexts[m.dept], when, cell.op, sheet, day), what))
+                    return;
+                for (const payroll::OverviewMember& r : sheet.members)
+                    if (r.membershipId == id) {
+                        cell.membership = r.membership;
+                        for (size_t k = 0; k < sheet.items.size() && k < r.read.size(); ++k)
+                            if (sheet.items[k].code == item)
+                                cell.read = r.read[k];
+                    }
+            }
             Segment* from = m.inForce(item, when);
             const QString r = askedFirst(e.history && endsLater(m, item, when), what, [&](bool end) {
                 cell.endLaterChanges = end;
@@ -1007,6 +1096,11 @@ void PayRun::company(const QString& clerkPost, const QString& approverPost)
 {
     if (s_->month.on)
         s_->company(clerkPost, approverPost);
+}
+void PayRun::clerksSettings()
+{
+    if (s_->month.on && !s_->types.empty())
+        s_->clerksSettings();
 }
 void PayRun::newMembers(const QDate& day)
 {

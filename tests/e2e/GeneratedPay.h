@@ -86,6 +86,25 @@ void describePay(const PayMonth& m, std::ostream& os);
 // the company's settings: a tenth of what exceeds the allowance, none when it comes to 1 or less.
 q::Money monthTax(const q::Money& taxable);
 
+// The second pay day of secondPayDay, its item and that item's amount under a department's structure.
+inline constexpr int kSecondPayDay = 25;
+inline const QString kSecondDayItem = QStringLiteral("A07");
+inline q::Money secondDayAmount(int dept)
+{
+    return q::Money::whole(dept == 0 ? 400 : 200);
+}
+// The related items of clerksSettings on S01 and S02 (shown, neither gross nor taxed): 小计工资
+// 5000, 奖金 600, 岗位（职务）工资 1400.
+inline const QString kSubtotalItem = QStringLiteral("A08");
+inline const QString kBonusItem = QStringLiteral("A09");
+inline const QString kPostDutyItem = QStringLiteral("A10");
+inline const q::Money kStructureBonus = q::Money::whole(600);
+// S03 of clerksSettings: its code and name, and its rates of 基本工资 and 夜班补贴.
+inline const QString kAdoptedStructureCode = QStringLiteral("S03");
+inline const QString kAdoptedStructureName = QStringLiteral("三车间工资");
+inline const q::Money kAdoptedBase = q::Money::whole(3600);
+inline const q::Money kAdoptedNightPay = q::Money::whole(500);
+
 // The pay sheet submitted by the attendance clerk's post and approved by the approver's, through
 // the pay sheets' approval flow; empty when approved, else what stopped it.
 QString approvePaySheet(const QString& number, const QString& clerkPost, const QString& approverPost);
@@ -99,6 +118,12 @@ public:
     // After the departments and the attendance types: the pay types, items, structures, tax
     // settings and approval paths. The posts are the attendance clerk's and the approver's.
     void company(const QString& clerkPost, const QString& approverPost);
+    // Before any membership is set up, what the pay clerks of the drawn months work with: both
+    // structures pay 夜班补贴 (A07, gross and taxed; S01 400, S02 200) on the 25th, so that a pay
+    // type has a second sheet of a month to build; the related items 小计工资, 奖金 and 岗位（职务）
+    // 工资; and a third structure, S03 三车间工资, with S01's lines at other rates (基本工资 3600,
+    // 岗位津贴 600, 夜班补贴 500), for adoptions.
+    void clerksSettings();
     // The handler adds the holdings the member list shows as new, from `day`, and sets them up.
     void newMembers(const QDate& day);
     // After a post move of the person from one post to another: the memberships it carried.

@@ -1,0 +1,105 @@
+#pragma once
+// The pay clerks' actions of the drawn months (GeneratedOrder.h): what each may do in the state
+// reached, what the model expects of it, and how it is worked through the rules the pay windows
+// call, committed as each window commits it. Two clerks act on two real connections: what one of
+// them read in his window is carried into his save, as the window carries it, so that a save
+// from a stale read is refused and leaves the other clerk's work.
+
+#include "core/Db.h"
+#include "core/Money.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <set>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace qt_test::generated {
+
+struct Action;
+struct OrderModel;
+enum class ActionKind;
+enum class OrderInvariant;
+
+// The model's own state of the pay clerks' actions (one member of OrderModel).
+struct PayOrders
+{
+    // A raise saved goes into OrderModel::raised, as the pay detail's does.
+    struct Sheet
+    {
+        bool built = false, approved = false, taxed = false;
+    };
+    std::map<int, Sheet> second; // by pay type: June's sheet of the second pay day
+    // By (person, holding), what adoptions of S03 made of his standards: 基本工资 in force in May
+    // (an adoption from May), 夜班补贴 in force in June and in May, and whether one is dated after June.
+    std::map<std::pair<int, int>, q::Money> mayBase, nightPay, mayNightPay;
+    std::set<std::pair<int, int>> adoptedLater;
+    // Holdings whose 基本工资 in force in June was set from June by an adoption (a raise from June
+    // shows as a June amount other than May's).
+    std::set<std::pair<int, int>> juneDated;
+    // Holdings whose 小计工资 was corrected in place with its related items.
+    std::set<std::pair<int, int>> subtotalled;
+    // Personnel cost: each person's split as the clerk gave it (a share in percent per holding),
+    // the pay types whose first sheet was confirmed paid, and what those confirmations posted by
+    // (person, holding whose post it was posted to).
+    // Holdings a post move of SaveDuringMove moved, and whether June stayed paid on the old post.
+    std::map<std::pair<int, int>, bool> movedBySave;
+    std::map<int, std::vector<int>> costShares;
+    std::set<int> confirmed;
+    std::map<std::pair<int, int>, q::Money> posted;
+};
+// Whether every second sheet built is taxed (the month's tax is then all worked out).
+bool secondSheetsTaxed(const OrderModel& m);
+
+// What the run lends the pay actions: the two clerks' connections, the people's memberships,
+// the post move as the organisation's clerk makes it, and the failures.
+class PayActionHost
+{
+public:
+    virtual ~PayActionHost() = default;
+    virtual q::Db& firstClerk() = 0;
+    virtual q::Db& secondClerk() = 0;
+    virtual QString staffNo(int person) const = 0;
+    virtual qint64 payMembershipOf(int person, int holding) = 0;
+    // The holding moved as a Move action with the same fields, saved on `on`; `after` is the
+    // model once the move was applied (refusedLast: the move is expected to be refused).
+    virtual void postMove(q::Db& on, const Action& move, const OrderModel& after) = 0;
+    virtual void failAfter(const std::string& failure) = 0;
+    virtual bool checkedHere(OrderInvariant i) const = 0;
+    // The pay sheets' approval as the pay path runs it; empty when approved.
+    virtual QString approvePay(const QString& number) = 0;
+    // What the run keeps of the pay sheets for its checks: June's second sheets by pay type, the
+    // approved rows' gross by row, and by staff number the tax withheld and left waiting.
+    virtual std::map<int, QString>& secondPaySheets() = 0;
+    virtual std::map<qint64, q::Money>& approvedGross() = 0;
+    virtual std::map<QString, q::Money>& withheldTax() = 0;
+    virtual std::map<QString, q::Money>& waitingTax() = 0;
+    // The pay type's first sheet of June, and the post a holding stands on.
+    virtual QString paySheetNumber(int type) = 0;
+    virtual QString postOf(int person, int holding) = 0;
+};
+
+// Whether one of the pay clerks' kinds.
+bool isPayOrderKind(ActionKind k);
+const char* payOrderKindName(ActionKind k);
+// The action's fields, after its kind's name.
+void showPayOrder(const Action& a, std::ostream& os);
+bool payOrderAllowed(const OrderModel& m, const Action& a);
+void applyPayOrder(OrderModel& m, const Action& a);
+void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& after);
+// Every pay clerks' action of the state, each handed to `offer` (which keeps those allowed).
+void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)>& offer);
+// How often a kind is drawn among those the state allows.
+int payOrderWeight(ActionKind k);
+// The 基本工资 a holding's June row pays before any kept correction: the structure's, or what a
+// clerk's save set it to.
+q::Money standardBase(const OrderModel& m, int person, int holding);
+// The 夜班补贴 a holding's second sheet of June pays.
+q::Money nightPay(const OrderModel& m, int person, int holding);
+// Whether a save of the holding's 基本工资 from June would meet a change dated after it (an
+// adoption from August), which the clerks of the drawn months do not draw.
+bool changedAfterJune(const OrderModel& m, int person, int holding);
+
+} // namespace qt_test::generated
