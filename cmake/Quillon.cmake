@@ -7,7 +7,7 @@
 # 150-220 MB, and loading it costs about as much system time as the parsing it saves on the
 # virtual machines measured; the batched (unity) build removes most of the parsing instead.
 option(QUILLON_PCH "Precompile the Qt and core headers" OFF)
-option(QUILLON_CHECK_TESTS "The source check refuses the tests' SQL writes of owned facts too" OFF)
+option(QUILLON_CHECK_TESTS "The source check refuses the tests' SQL writes of owned facts too" ON)
 
 set(QUILLON_PCH_RULES
   <algorithm> <functional> <map> <memory> <optional> <set> <stdexcept> <utility> <vector>

@@ -17,7 +17,7 @@ namespace qt_test {
 
 // E1 holds P1 on day type 1 and P4 (a category kept by hours) on hour type 2, both on the
 // regular day shift all year, and punches nowhere in June: every working day is absent on both.
-class LeaveOnTwoSheets : public SheetTest
+class LeaveOnTwoSheets : public SheetTest, public ::testing::WithParamInterface<bool>
 {
 protected:
     qint64 hourType = 0;
@@ -34,9 +34,14 @@ protected:
         saveDayShift(db(), {QTime(8, 0), QTime(17, 0)});
         sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')", {group});
         memberFrom("E1", "P1", {2024, 1, 1}, {}, true);
-        sql("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 设置日期, 常日班) "
-            "VALUES (?, 'D1', 'P4', 'E1', ?, 1)",
-            {hourType, QDate(2024, 1, 1)});
+        q::attendance::NewMembership onHours;
+        onHours.typeId = hourType;
+        onHours.deptCode = QStringLiteral("D1");
+        onHours.postCode = QStringLiteral("P4");
+        onHours.staffNo = QStringLiteral("E1");
+        onHours.start = QDate(2024, 1, 1);
+        onHours.dayShift = true;
+        addMember(onHours);
     }
     // The day type's June sheet, built, saved and matched.
     SheetModel daySheet()
@@ -102,39 +107,38 @@ protected:
 // Either clerk books 4 hours of 事假 on 5 June; the other sheet's line shows that day processed
 // with the leave named (its clerk has nothing left to book), still shows 6 June absent, and
 // counts no leave of its own: the leave counts on the booking sheet's line alone.
-TEST_F(LeaveOnTwoSheets, LeaveBookedOnOneSheetShowsProcessedOnTheOtherAndCountsOnce)
+TEST_P(LeaveOnTwoSheets, LeaveBookedOnOneSheetShowsProcessedOnTheOtherAndCountsOnce)
 {
     const QString note = kLeaveOnAnotherSheet + QStringLiteral("事假4小时");
-    for (const bool onDaySheet : {true, false}) {
-        SCOPED_TRACE(onDaySheet ? "booked on the day sheet" : "booked on the hour sheet");
-        for (const char* table : {"考勤机数据匹配信息详细", "考勤机数据匹配信息", "考勤表审批", "考勤表行天数",
-                                  "考勤表详细", "考勤记录", "考勤表"})
-            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
+    const bool onDaySheet = GetParam();
+    SheetModel days = daySheet();
+    ASSERT_EQ(days.rowCount(), 1);
+    HourSheet hours = hourSheet();
+    ASSERT_EQ(hours.lines.size(), 1u);
+    ASSERT_EQ(onDaySheet ? bookOnDaySheet(days, fifth, "4") : bookOnHourSheet(hours, fifth, "4"), QString());
 
-        SheetModel days = daySheet();
-        ASSERT_EQ(days.rowCount(), 1);
-        HourSheet hours = hourSheet();
-        ASSERT_EQ(hours.lines.size(), 1u);
-        ASSERT_EQ(onDaySheet ? bookOnDaySheet(days, fifth, "4") : bookOnHourSheet(hours, fifth, "4"), QString());
+    // The hour sheet's line, matched after.
+    const HourLineMatch m = hourMatch(hours);
+    const int k5 = int(june.daysTo(fifth)), k6 = int(june.daysTo(sixth));
+    EXPECT_EQ(m.marks[size_t(k5)], HourDayMark::Processed);
+    EXPECT_EQ(m.marks[size_t(k6)], HourDayMark::Absent) << "the day sheet's own results process nothing here";
+    EXPECT_EQ(m.otherSheetLeave[size_t(k5)], onDaySheet ? note : QString());
+    EXPECT_EQ(m.otherSheetLeave[size_t(k6)], QString());
+    const HourSheet rebuilt = newHourSheet(db(), hourType, june, 0);
+    EXPECT_EQ(leaveCell(rebuilt), onDaySheet ? QString() : QStringLiteral("4"));
 
-        // The hour sheet's line, matched after.
-        const HourLineMatch m = hourMatch(hours);
-        const int k5 = int(june.daysTo(fifth)), k6 = int(june.daysTo(sixth));
-        EXPECT_EQ(m.marks[size_t(k5)], HourDayMark::Processed);
-        EXPECT_EQ(m.marks[size_t(k6)], HourDayMark::Absent) << "the day sheet's own results process nothing here";
-        EXPECT_EQ(m.otherSheetLeave[size_t(k5)], onDaySheet ? note : QString());
-        EXPECT_EQ(m.otherSheetLeave[size_t(k6)], QString());
-        const HourSheet rebuilt = newHourSheet(db(), hourType, june, 0);
-        EXPECT_EQ(leaveCell(rebuilt), onDaySheet ? QString() : QStringLiteral("4"));
-
-        // The day sheet's line, its results read again after.
-        loadDayResults(db(), days);
-        const DayRecord& day5 = days.rows[0].days[size_t(days.period.indexOf(fifth))];
-        EXPECT_TRUE(day5.processed);
-        EXPECT_EQ(day5.matchText.contains(note), !onDaySheet) << day5.matchText.toStdString();
-        EXPECT_FALSE(days.rows[0].days[size_t(days.period.indexOf(sixth))].processed);
-        EXPECT_EQ(leaveOnDaySheet(days), onDaySheet ? dec(4.0) : dec(0.0));
-    }
+    // The day sheet's line, its results read again after.
+    loadDayResults(db(), days);
+    const DayRecord& day5 = days.rows[0].days[size_t(days.period.indexOf(fifth))];
+    EXPECT_TRUE(day5.processed);
+    EXPECT_EQ(day5.matchText.contains(note), !onDaySheet) << day5.matchText.toStdString();
+    EXPECT_FALSE(days.rows[0].days[size_t(days.period.indexOf(sixth))].processed);
+    EXPECT_EQ(leaveOnDaySheet(days), onDaySheet ? dec(4.0) : dec(0.0));
 }
+
+INSTANTIATE_TEST_SUITE_P(BookedOn, LeaveOnTwoSheets, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "TheDaySheet" : "TheHourSheet");
+                         });
 
 } // namespace qt_test

@@ -213,14 +213,23 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
          {},
          {}},
     };
+    // Each case sets up a person of its own beside those of the cases before, whose rows every
+    // list keeps as they were: a case is judged by the rows it adds to each list.
+    const auto added = [](const QStringList& now, const QStringList& before) {
+        QStringList out = now;
+        for (const QString& k : before)
+            EXPECT_TRUE(out.removeOne(k)) << k.toStdString() << " was listed before";
+        return out;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* t : {"员工考勤部门设置", "岗位员工new", "岗位信息new", "员工档案"})
-            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+        const QStringList members = keys(loadMembers(db(), typeId)),
+                          newcomers = keys(loadNewMembers(db(), typeId)),
+                          leavers = keys(loadLeavers(db(), typeId));
         c.setUp();
-        EXPECT_EQ(keys(loadMembers(db(), typeId)), c.members);
-        EXPECT_EQ(keys(loadNewMembers(db(), typeId)), c.newcomers);
-        EXPECT_EQ(keys(loadLeavers(db(), typeId)), c.leavers);
+        EXPECT_EQ(added(keys(loadMembers(db(), typeId)), members), c.members);
+        EXPECT_EQ(added(keys(loadNewMembers(db(), typeId)), newcomers), c.newcomers);
+        EXPECT_EQ(added(keys(loadLeavers(db(), typeId)), leavers), c.leavers);
     }
 }
 

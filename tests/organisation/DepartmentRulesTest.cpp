@@ -469,9 +469,8 @@ TEST_F(RevocationTest, AStaffMarkedAsDepartedLeavesAsTheBrowsersDepartureLeavesH
     // E1 holds P1 and a part-time post elsewhere, and has a current contract.
     post(QStringLiteral("Q2"), QStringLiteral("OTHER"));
     period(QStringLiteral("Q2"), QStringLiteral("E1"), false, QDate(2020, 1, 1));
-    sql(QStringLiteral(
-            "INSERT INTO 员工合同信息 (合同编号, 员工编号, 通过, 流转结束日期) VALUES ('HT1', 'E1', ?, ?)"),
-        {true, QDateTime(QDate(2024, 1, 2), QTime(0, 0))});
+    qt_test::enterContract(db(), QStringLiteral("HT1"), QStringLiteral("E1"), {}, QDate(2024, 1, 2),
+                           QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
     revokeDepartment(db(), QStringLiteral("D"), when, QStringLiteral("合并"), true);
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 = 'E1'")), 0);

@@ -28,7 +28,17 @@ using namespace qt_test;
 
 namespace {
 
-class DisburseGoldenTest : public DisburseSeeds<PayrollTest>
+// The cases by name, each a test of its own on a database of its own.
+std::vector<std::string> goldenCases()
+{
+    std::vector<std::string> out;
+    const QDir dir(QStringLiteral(GOLDEN_DISBURSEMENT_DIR));
+    for (const QString& file : dir.entryList({QStringLiteral("*.case")}, QDir::Files, QDir::Name))
+        out.push_back(file.chopped(5).toStdString());
+    return out;
+}
+
+class DisburseGoldenTest : public DisburseSeeds<PayrollTest>, public ::testing::WithParamInterface<std::string>
 {
 protected:
     // Runs one case; the failure of a step, or empty.
@@ -125,23 +135,17 @@ protected:
 
 } // namespace
 
-TEST_F(DisburseGoldenTest, EveryCaseGivesItsExpectedTaxAndMonthRows)
+TEST_P(DisburseGoldenTest, GivesItsExpectedTaxAndMonthRows)
 {
     const QDir dir(QStringLiteral(GOLDEN_DISBURSEMENT_DIR));
-    const QStringList cases = dir.entryList({QStringLiteral("*.case")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(cases.isEmpty());
-    for (const QString& name : cases) {
-        // Each case starts from an empty month.
-        for (const char* table :
-             {"员工个人所得税", "奖金单详细", "工资单项目明细", "工资单明细", "工资单", "工资单类型对应员工"})
-            sql(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
-        sql(QStringLiteral("DELETE FROM 所得税设置 WHERE 备注 = '外籍'"));
-        SCOPED_TRACE(name.toStdString());
-        const QString failure = run(dir.filePath(name));
-        ASSERT_EQ(failure.toStdString(), "");
-        QFile expected(
-            dir.filePath(QString(name).replace(QStringLiteral(".case"), QStringLiteral(".expected"))));
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text));
-        EXPECT_EQ(result().toStdString(), QString::fromUtf8(expected.readAll()).trimmed().toStdString());
-    }
+    const QString name = QString::fromStdString(GetParam());
+    const QString failure = run(dir.filePath(name + QStringLiteral(".case")));
+    ASSERT_EQ(failure.toStdString(), "");
+    QFile expected(dir.filePath(name + QStringLiteral(".expected")));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(result().toStdString(), QString::fromUtf8(expected.readAll()).trimmed().toStdString());
 }
+
+// No case found leaves the suite uninstantiated, which the test program reports as a failure.
+INSTANTIATE_TEST_SUITE_P(Golden, DisburseGoldenTest, ::testing::ValuesIn(goldenCases()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });

@@ -69,11 +69,9 @@ protected:
     void contract(const QString& number, const QString& no, const QDate& end, bool submitted, bool approved,
                   bool circulationEnded = true)
     {
-        sql("INSERT INTO 员工合同信息 (合同编号, 员工编号, 合同起始日期, 合同终止日期, 提交日期, 通过, "
-            "流转结束日期) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {number, no, QDate(2024, 1, 1), end, submitted ? QVariant(QDate(2024, 1, 1)) : QVariant(),
-             approved, circulationEnded ? QVariant(QDate(2024, 1, 2)) : QVariant()});
+        enterContract(db(), number, no, {QDate(2024, 1, 1), end, {}, {}, {}, {}, {}},
+                      submitted ? QVariant(QDate(2024, 1, 1)) : QVariant(),
+                      circulationEnded ? QVariant(QDate(2024, 1, 2)) : QVariant(), approved);
     }
     // The personnel right: level 1 for the department, level 2 when it also names the post.
     void right(const QString& dept, const QString& post = {})

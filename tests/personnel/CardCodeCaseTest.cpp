@@ -6,6 +6,7 @@
 #include "DbFixture.h"
 #include "EmployeeRecordFixture.h"
 
+#include "organisation/Leaving.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/StaffNumber.h"
 
@@ -73,7 +74,12 @@ TEST_F(CardCodeCase, ACardPassedOnInAnotherCaseEndsTheFirstHolding)
 {
     ASSERT_EQ(saveWithCard("E001", "CAFE0001").refusal, QString());
     ASSERT_EQ(saveWithCard("E002", "").refusal, QString());
-    sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E001'", {QDate(2026, 11, 30)});
+    {
+        Transaction t(db());
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E001"), QDate(2026, 11, 30), {}, {}}),
+                  QString());
+        t.commit();
+    }
     const QDate issued(2026, 12, 1);
     ASSERT_EQ(hold("E002", "  cafe0001 ", issued), QString());
     EXPECT_EQ(cardOf("E002"), "cafe0001");

@@ -197,10 +197,9 @@ TEST_F(RecordCards, DeletingAnUnplacedPersonLeavesNothingOfHisToTheNextHolderOfH
     ASSERT_EQ(saveWithCard("E055", "CAFE0055").refusal, QString());
     ASSERT_EQ(saveWithCard("E056", "CAFE0056").refusal, QString());
     for (const char* no : {"E055", "E056"}) {
-        sql("INSERT INTO 员工合同信息 (合同编号, 员工编号, 合同起始日期, 合同终止日期, 提交日期, 通过, 流转结束日期) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {QStringLiteral("HT-") + no, QString::fromLatin1(no), QDate(2024, 1, 1), QDate(2030, 1, 1),
-             QDate(2024, 1, 1), true, QDate(2024, 1, 2)});
+        enterContract(db(), QStringLiteral("HT-") + no, QString::fromLatin1(no),
+                      {QDate(2024, 1, 1), QDate(2030, 1, 1), {}, {}, {}, {}, {}}, QDate(2024, 1, 1),
+                      QDate(2024, 1, 2));
         sql("INSERT INTO 员工合同信息附件 (合同ID, 名称, 类别) SELECT ID, 'a.pdf', '合同' FROM 员工合同信息 WHERE 员工编号 = ?",
             {QString::fromLatin1(no)});
         sql("INSERT INTO 银行卡设置 (员工编号, 银行, 卡名, 卡号) VALUES (?, '工商银行', '工资卡', '6222')",

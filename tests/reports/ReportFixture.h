@@ -47,9 +47,8 @@ protected:
         assign("P2", "E002", true, QDate());
         assign("P3", "E003", true, QDate(2022, 12, 31));
         assign("P5", "E004", true, QDate());
-        sql("INSERT INTO 员工合同信息 (合同编号, 员工编号, 合同起始日期, 合同终止日期, 通过, 流转结束日期) "
-            "VALUES ('HT1', 'E001', ?, ?, ?, ?)",
-            {QDate(2024, 1, 1), QDate(2026, 12, 31), true, QDateTime(QDate(2024, 1, 2), QTime(9, 0))});
+        enterContract(db(), "HT1", "E001", {QDate(2024, 1, 1), QDate(2026, 12, 31), {}, {}, {}, {}, {}},
+                      QDate(2024, 1, 2), QDateTime(QDate(2024, 1, 2), QTime(9, 0)));
         q::login().OperatorNo = "E001";
         q::login().OperatorDeptCode = "D1";
         q::login().OperatorPostCode = "P1";

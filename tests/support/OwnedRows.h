@@ -1,11 +1,13 @@
 #pragma once
-// People and post holdings set up as the programme's own writers make them: a record through the
-// numbers' owner (which holds its number), a holding through the post holdings' owner (which
-// keeps each post-day with one holder and the holder column beside the post). A fixture that
+// People, post holdings and contracts set up as the programme's own writers make them: a record
+// through the numbers' owner (which holds its number), a holding through the post holdings' owner
+// (which keeps each post-day with one holder and the holder column beside the post), a contract
+// through the contracts' owner as the register and its circulation leave it. A fixture that
 // wrote them by SQL would leave the number unheld and the column out of step, a state no rule
 // makes.
 
 #include "core/Db.h"
+#include "organisation/Contracts.h"
 #include "organisation/PostHoldings.h"
 #include "personnel/settings/StaffNumber.h"
 
@@ -36,6 +38,22 @@ inline qint64 holdPost(q::Db& db, const QString& post, const QString& staff, boo
     const qint64 id = q::organisation::enterPost(db, {post, staff, main, entered});
     if (left.isValid())
         q::organisation::endHolding(db, id, left, QStringLiteral("调换岗位"));
+    return id;
+}
+
+// A contract as the register enters it and its circulation leaves it: submitted on `submitted`
+// when given, its circulation ended on `ended` when given (passed or not). Its ID.
+inline qint64 enterContract(q::Db& db, const QString& number, const QString& staffNo,
+                            const q::organisation::ContractTerms& terms, const QVariant& submitted = {},
+                            const QVariant& ended = {}, bool passed = true)
+{
+    q::Transaction t(db);
+    const qint64 id = q::organisation::insertContract(db, number, staffNo, terms, QStringLiteral("E0"));
+    if (submitted.isValid())
+        q::organisation::markContractSubmitted(db, id, submitted, false);
+    if (ended.isValid())
+        q::organisation::endContractCirculation(db, id, ended, passed);
+    t.commit();
     return id;
 }
 
