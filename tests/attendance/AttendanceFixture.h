@@ -234,12 +234,13 @@ protected:
     qint64 addMember(const q::attendance::NewMembership& m, const QDate& ended = {})
     {
         q::Transaction t(db());
-        q::attendance::addMembership(db(), m);
+        EXPECT_EQ(q::attendance::addMembership(db(), m), QString());
         // The one just made is the last open one of the person on the post.
         const qint64 id = q::attendance::openMembershipsOnPost(db(), m.postCode, m.staffNo).back().id;
         t.commit();
-        if (ended.isValid())
+        if (ended.isValid()) {
             EXPECT_EQ(q::attendance::endMemberships(db(), {id}, ended), QString());
+        }
         return id;
     }
     void right(const QString& dept, const QString& post)

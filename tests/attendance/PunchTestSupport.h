@@ -68,11 +68,13 @@ protected:
              QStringLiteral("身份证号码")},
             {name, v(temporary), left.isValid() ? QVariant(left) : QVariant(), QStringLiteral("3101") + no});
         EXPECT_NE(id, 0) << no.toStdString() << " is held already";
-        if (!formal.isEmpty())
+        if (!formal.isEmpty()) {
             EXPECT_EQ(pers::giveFormalNumber(db(), id, formal), pers::FormalNumberGiven::Given);
-        if (!card.isEmpty())
+        }
+        if (!card.isEmpty()) {
             EXPECT_EQ(pers::holdCard(db(), id, card, QDate::currentDate(), pers::HoldingFrom::RecordStart),
                       QString());
+        }
         t.commit();
         return id;
     }

@@ -219,8 +219,9 @@ TEST_F(RosterViewerRulesTest, TheMonthsFirstAndLastDaysBoundItsRowsAndPunches)
         SCOPED_TRACE((setUp.toString(Qt::ISODate) + " " + ended.toString(Qt::ISODate) + " " +
                       left.toString(Qt::ISODate))
                          .toStdString());
-        if (made != 0)
+        if (made != 0) {
             ASSERT_EQ(deleteMembership(db(), made), QString());
+        }
         sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E1'",
             {left.isValid() ? QVariant(left) : QVariant()});
         made = memberFrom("E1", "P1", setUp, ended);

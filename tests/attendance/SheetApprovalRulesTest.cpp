@@ -279,7 +279,6 @@ TEST_F(ApprovalTest, TwoApproversOnTwoConnectionsGiveOneDecision)
 TEST_F(ApprovalTest, TheVoucherViewsShowTheEmployeesVouchersOfThePeriod)
 {
     cutOff(25);
-    const Period p = readApprovalSheet(db(), sheet)->period;
     const auto voucher = [this](const char* no, const char* staff, const char* day, QVariant hours,
                                 const char* spentOn) {
         sql("INSERT INTO 员工调休单 (调休单编号, 工号, 日期, 加班数量, 调休日期) VALUES (?, ?, ?, ?, ?)",
@@ -404,7 +403,6 @@ TEST_F(ApprovalTest, TheTrailNamesWhoDecidedOrWhoHoldsTheWaitingPost)
 TEST_F(ApprovalTest, ThePeriodAttachmentsAreTheEmployeesOwnByDay)
 {
     cutOff(25);
-    const Period p = readApprovalSheet(db(), sheet)->period;
     const auto attach = [this](const char* staff, const QDate& day, const char* name) {
         sql("INSERT INTO 考勤机数据匹配信息附件 (匹配ID, 文件名) VALUES (?, ?)", {result(staff, day), name});
     };

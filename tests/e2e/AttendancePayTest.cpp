@@ -312,7 +312,8 @@ TEST_F(AttendancePay, AttendedDaysAndHoursComeFromTheApprovedSheetsOfEveryKind)
     const qint64 hourType = type("T3", "D1");
     approvalStep(hourType);
     ASSERT_EQ(saveHourPairs(db(), {{"D1", "C2"}}, QDate(2024, 1, 1), "OP1"), QString());
-    q::attendance::addMembership(db(), {hourType, "D1", "P3", "E10", {}, QDate(2024, 1, 1), true});
+    ASSERT_EQ(q::attendance::addMembership(db(), {hourType, "D1", "P3", "E10", {}, QDate(2024, 1, 1), true}),
+              QString());
     payRow("E1", "P1", 1000, true);
     payRow("E2", "P2", 1000, true);
     payRow("E10", "P3", 1000, true);

@@ -76,10 +76,6 @@ QString postOf(int i)
         .arg(i <= 10 ? QStringLiteral("P1") : QStringLiteral("P2"))
         .arg(i, 2, 10, QLatin1Char('0'));
 }
-QVariant money(const QString& text)
-{
-    return QVariant::fromValue(*Money::parse(text));
-}
 bool workingDay(const QDate& d)
 {
     return d.dayOfWeek() <= 5;
@@ -151,8 +147,9 @@ protected:
         sql("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号, 开始日期) VALUES (?, 'PK', ?)",
             {groupId, QDate(2024, 1, 1)});
         for (int i = 1; i <= kStaff; ++i)
-            q::attendance::addMembership(db(), {groupId, deptOf(i), postOf(i), staffNo(i),
-                                                QStringLiteral("主要岗位"), QDate(2024, 1, 1)});
+            EXPECT_EQ(q::attendance::addMembership(db(), {groupId, deptOf(i), postOf(i), staffNo(i),
+                                                          QStringLiteral("主要岗位"), QDate(2024, 1, 1)}),
+                      QString());
         for (QDate d = kMonth; d.month() == kMonth.month(); d = d.addDays(1))
             if (!workingDay(d))
                 sql("INSERT INTO 年度假期设置 (年月, 日期, 类型) VALUES (202611, ?, '双休日')", {d.day()});

@@ -144,8 +144,9 @@ TEST_F(PostHoldingsTest, APostLeftOnALaterDayIsNobodyElsesBeforeThatDay)
         EXPECT_EQ(freeFrom(c.from), c.free) << c.from.toString(Qt::ISODate).toStdString();
         const auto other = q::organisation::holdingFrom(db(), "0001", c.from, "E2");
         EXPECT_EQ(!other, c.free) << c.from.toString(Qt::ISODate).toStdString();
-        if (other)
+        if (other) {
             EXPECT_EQ(other->staffNo, "E1");
+        }
     }
     EXPECT_FALSE(q::organisation::holdingFrom(db(), "0001", QDate(2024, 4, 1), "E1")) << "his own days";
 

@@ -103,8 +103,9 @@ protected:
         if (added.size() != 1)
             return 0;
         const qint64 id = added.front().membershipId;
-        if (end.isValid())
+        if (end.isValid()) {
             EXPECT_EQ(q::payroll::endMemberships(db(), anyType, type, {id}, end, true), QString());
+        }
         if (!structure.isEmpty())
             q::payroll::setStructureFrom(db(), id, structure, q::monthKey(start));
         return id;

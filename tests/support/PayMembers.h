@@ -72,8 +72,9 @@ inline qint64 joinPayType(q::Db& db, const PayMember& m)
     if (!m.structure.isEmpty())
         q::payroll::setStructureFrom(db, id, m.structure,
                                      m.start.isValid() ? q::monthKey(m.start) : QStringLiteral("000001"));
-    if (m.end.isValid())
+    if (m.end.isValid()) {
         EXPECT_EQ(q::payroll::endMemberships(db, anyPayHandler(), m.type, {id}, m.end, true), QString());
+    }
     return id;
 }
 

@@ -145,8 +145,9 @@ TEST_F(HireRules, AHireAndARevocationOfItsPostAtOnceNeverLeaveAHireOnAnEndedPost
                   0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), hireFirst ? 1 : 0);
         // The hire withdrawn gives the post back for the other order.
-        if (hired.isEmpty() && staged)
+        if (hired.isEmpty() && staged) {
             ASSERT_EQ(q::personnel::withdrawRequest(db(), staged), QString());
+        }
     }
     EXPECT_EQ(hirePostChoices(db(), "D1", {}), QStringList({"K2 岗位K2"})); // K1 ended
 }
@@ -576,7 +577,7 @@ TEST_F(HireRules, APersonIsStagedOnceHoweverHisIdentityNumberIsTyped)
     ASSERT_EQ(first.refusal, "");
     const QString refusal = q::personnel::identityHeldRefusal(
         {q::personnel::IdentityHolder::Kind::Staged, first.staffNo, "张三"});
-    for (const QString typed :
+    for (const QString& typed :
          {QStringLiteral("11010119800215001x"), QStringLiteral("１１０１０１１９８００２１５００１Ｘ"),
           QStringLiteral("11010119800215001X\u200B")}) {
         HireEntry again = entry("K2 岗位K2");

@@ -49,13 +49,14 @@ protected:
             value("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?", {post}).toString();
         const QString kind = main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding;
         q::Transaction t(db());
-        q::attendance::addMembership(db(), {.typeId = dept == "D1" ? 1 : 2,
-                                            .deptCode = dept,
-                                            .postCode = post,
-                                            .staffNo = staff,
-                                            .holding = kind,
-                                            .start = QDate(2026, 1, 1),
-                                            .dayShift = true});
+        EXPECT_EQ(q::attendance::addMembership(db(), {.typeId = dept == "D1" ? 1 : 2,
+                                                      .deptCode = dept,
+                                                      .postCode = post,
+                                                      .staffNo = staff,
+                                                      .holding = kind,
+                                                      .start = QDate(2026, 1, 1),
+                                                      .dayShift = true}),
+                  QString());
         if (pay) {
             const qint64 membership = q::payroll::addPayMembership(db(), {.typeCode = "T1",
                                                                           .deptCode = dept,
