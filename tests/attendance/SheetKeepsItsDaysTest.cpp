@@ -50,6 +50,23 @@ protected:
         return submitSheet(on, m.sheetId, {group, false, "D1", m.period}, QDateTime(today, QTime(9, 0)));
     }
     QString submit(const SheetModel& m) { return submit(m, db()); }
+    // June's sheet (cut off at the month's end) built, saved and matched, and E1's 20 June booked
+    // with 8 hours of 事假 by its clerk.
+    void bookLeaveOnThe20th()
+    {
+        SheetModel m = build(june, 0, 0).model;
+        ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
+        runMatching(db(), m, MatchScope::All, {}, today);
+        SaveItemRequest r;
+        r.resultId = m.rows.front().days[19].resultId;
+        r.entry = QStringLiteral("01 事假");
+        r.quantityText = QStringLiteral("8");
+        r.unit = QStringLiteral("小时");
+        r.sheet = sheetRefOf(m);
+        r.issuer = QStringLiteral("王考勤");
+        r.now = QDateTime(today, QTime(10, 0));
+        ASSERT_EQ(saveDayItem(db(), r), "");
+    }
     Decision pending(qint64 sheetId)
     {
         const qint64 step = value("SELECT a.ID FROM 考勤表审批 a JOIN 考勤表 t ON t.考勤表编号 = "
@@ -331,18 +348,7 @@ TEST_F(SheetKeepsItsDays, ASubmissionAndAMembershipEndAtOnceAgree)
 // made.
 TEST_F(SheetKeepsItsDays, AChangeTakingABookedDayFromAMembershipIsRefusedNamingTheDay)
 {
-    SheetModel m = build(june, 0, 0).model;
-    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
-    runMatching(db(), m, MatchScope::All, {}, today);
-    SaveItemRequest r;
-    r.resultId = m.rows.front().days[19].resultId;
-    r.entry = QStringLiteral("01 事假");
-    r.quantityText = QStringLiteral("8");
-    r.unit = QStringLiteral("小时");
-    r.sheet = sheetRefOf(m);
-    r.issuer = QStringLiteral("王考勤");
-    r.now = QDateTime(today, QTime(10, 0));
-    ASSERT_EQ(saveDayItem(db(), r), "");
+    bookLeaveOnThe20th();
 
     const QString refused = kBookedDayLeftBare.arg("姓名E1", "2024-06-20", "一车间");
     const struct
@@ -518,18 +524,7 @@ TEST_F(SheetKeepsItsDays, ALeavingThatWouldRemoveAMembershipOnASubmittedSheetIsR
 TEST_F(SheetKeepsItsDays, ALeavingThatWouldLeaveABookedDayOnNoSheetIsRefusedNamingTheDay)
 {
     const LeavingAsksTheMemberships asks;
-    SheetModel m = build(june, 0, 0).model;
-    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
-    runMatching(db(), m, MatchScope::All, {}, today);
-    SaveItemRequest r;
-    r.resultId = m.rows.front().days[19].resultId;
-    r.entry = QStringLiteral("01 事假");
-    r.quantityText = QStringLiteral("8");
-    r.unit = QStringLiteral("小时");
-    r.sheet = sheetRefOf(m);
-    r.issuer = QStringLiteral("王考勤");
-    r.now = QDateTime(today, QTime(10, 0));
-    ASSERT_EQ(saveDayItem(db(), r), "");
+    bookLeaveOnThe20th();
 
     struct Case
     {

@@ -21,14 +21,7 @@ class CardCodeCase : public EmployeeRecordTest
 protected:
     NewRecordResult saveWithCard(const QString& number, const QString& card)
     {
-        NewRecord n;
-        n.values = filled();
-        n.values.insert(QStringLiteral("txtCard"), card);
-        n.values.insert(QStringLiteral("txtID"), idNumberOf(number));
-        n.staffNumber = number;
-        n.unplaced = true;
-        n.operatorNo = QStringLiteral("OP1");
-        return saveNewRecord(db(), n);
+        return saveWithCardOn(db(), number, card);
     }
     QString cardOf(const QString& staffNo)
     {

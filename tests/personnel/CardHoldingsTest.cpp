@@ -24,17 +24,6 @@ protected:
     {
         return saveWithCardOn(db(), number, card);
     }
-    static NewRecordResult saveWithCardOn(Db& d, const QString& number, const QString& card)
-    {
-        NewRecord n;
-        n.values = filled();
-        n.values.insert(QStringLiteral("txtCard"), card);
-        n.values.insert(QStringLiteral("txtID"), idNumberOf(number));
-        n.staffNumber = number;
-        n.unplaced = true;
-        n.operatorNo = QStringLiteral("OP1");
-        return saveNewRecord(d, n);
-    }
     QStringList history()
     {
         QStringList out;

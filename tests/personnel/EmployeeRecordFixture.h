@@ -6,6 +6,7 @@
 #include "PersonnelFixture.h"
 #include "organisation/PostHoldings.h"
 #include "personnel/record/EmployeeRecordFields.h"
+#include "personnel/record/EmployeeRecordRules.h"
 
 namespace qt_test {
 
@@ -111,6 +112,19 @@ protected:
     }
 
     qint64 counterId = 0;
+
+    // A new record of the number, unplaced, with the card typed on it, saved on the connection.
+    static q::personnel::NewRecordResult saveWithCardOn(q::Db& d, const QString& number, const QString& card)
+    {
+        q::personnel::NewRecord n;
+        n.values = filled();
+        n.values.insert(QStringLiteral("txtCard"), card);
+        n.values.insert(QStringLiteral("txtID"), idNumberOf(number));
+        n.staffNumber = number;
+        n.unplaced = true;
+        n.operatorNo = QStringLiteral("OP1");
+        return q::personnel::saveNewRecord(d, n);
+    }
 
 private:
     int triggers_ = 0;
