@@ -12,6 +12,7 @@
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "core/Dates.h"
+#include "organisation/Leaving.h"
 #include "core/LoginContext.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/items/PayMemberships.h"
@@ -34,10 +35,6 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::CardCodeInLowerCase,
     // GeneratedOrderCases.DISABLED_APunchBeforeANewcomersFirstDayIsNotHis
     Awaiting::CardPunchBeforeTheRecordsStart,
-    // GeneratedOrderCases.DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveBookedOnAnother
-    Awaiting::LeaveOfTwoTypesOnOneDay,
-    // GeneratedOrderCases.DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLeftTheApprovedSheet
-    Awaiting::SecondMoveAfterATypeChange,
     // GeneratedOrderCases.DISABLED_APunchUnderAFormalNumberIsItsHolders
     Awaiting::PunchUnderAFormalNumber,
     // GeneratedOrderCases.DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut
@@ -184,19 +181,14 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
     case ActionKind::Move:
-        if (waits(Awaiting::SecondMoveAfterATypeChange) &&
-            a.holding < int(m.people[size_t(a.person)].holdings.size()) &&
-            m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0 &&
-            m.typeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].dept) !=
-                m.typeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].deptNow))
-            return true;
         if (waits(Awaiting::MoveOfAKeptCorrectionToAnotherPayType) &&
             m.corrected.count({a.person, a.holding}) &&
             a.holding < int(m.people[size_t(a.person)].holdings.size()) &&
             m.payTypeOfDept(a.dept) !=
                 m.payTypeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].deptNow))
             return true;
-        if (waits(Awaiting::SecondMoveOfOneHolding) && movedBefore(m, a))
+        if (waits(Awaiting::SecondMoveOfOneHolding) && movedBefore(m, a) &&
+            kJune.addDays(a.day - 1) < m.attendanceOrder.moved.at({a.person, a.holding}))
             return true;
         return waits(Awaiting::SecondMoveInAMonth) &&
                std::any_of(m.people[size_t(a.person)].holdings.begin(),
@@ -220,13 +212,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         return waits(Awaiting::HourPostToDaysBeforeTheApproval) &&
                m.attendanceOrder.hour.state != HourState::Approved;
     case ActionKind::Import:
-        if (waits(Awaiting::LeaveOfTwoTypesOnOneDay))
-            for (const auto& [key, hours] : m.registered)
-                if (std::get<0>(key) == a.type)
-                    for (const auto& [other, h] : m.booked)
-                        if (std::get<0>(other) != a.type && std::get<1>(other) == std::get<1>(key) &&
-                            std::get<2>(other) == std::get<2>(key))
-                            return true;
         if (!waits(Awaiting::ImportBesideAnotherTypesEntry))
             return false;
         for (const auto& [key, hours] : m.registered) {
@@ -236,13 +221,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                     if (m.typeOfDept(h.dept) == a.type)
                         return true;
         }
-        return false;
-    case ActionKind::Book:
-        if (waits(Awaiting::LeaveOfTwoTypesOnOneDay))
-            for (const auto& [key, hours] : m.registered)
-                if (std::get<0>(key) != a.type && std::get<1>(key) == a.person &&
-                    std::get<2>(key) == kJune.addDays(a.day - 1))
-                    return true;
         return false;
     case ActionKind::CardIssue:
     case ActionKind::CardPunch:
@@ -472,6 +450,13 @@ bool OrderModel::allowed(const Action& a) const
     return false;
 }
 
+bool OrderModel::bookedOn(int type, int person, const QDate& d) const
+{
+    // A register entry is the type's booking once an import took it (making or matching the sheet
+    // reads the register for nothing); a rejection leaves what was booked where it is.
+    return booked.count({type, person, d}) > 0 || attendanceOrder.taken.count({type, person, d}) > 0;
+}
+
 bool OrderModel::membershipChangeRefused(const Action& a) const
 {
     const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
@@ -494,11 +479,9 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
                 return true;
     // A day it loses on which leave of the type is booked, held by none of his other memberships
     // of the type.
-    const bool entriesTaken = imported[size_t(type)] || s.made > 0;
     for (QDate d = kJune; d <= QDate(2024, 6, 30); d = d.addDays(1)) {
         const bool lost = d >= h.start && d <= beforeLast && (d < afterFirst || d > afterLast);
-        if (!lost ||
-            !(booked.count({type, a.person, d}) || (entriesTaken && registered.count({type, a.person, d}))))
+        if (!lost || !bookedOn(type, a.person, d))
             continue;
         bool heldElsewhere = false;
         for (int k = 0; k < int(people[size_t(a.person)].holdings.size()); ++k) {
@@ -512,10 +495,10 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
     return false;
 }
 
-bool OrderModel::moveRefused(const Action& a) const
+QDate OrderModel::moveFirstDay(const Action& a) const
 {
     const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
-    const int oldType = typeOfDept(h.deptNow), newType = typeOfDept(a.dept);
+    const int oldType = typeOfDept(h.deptNow);
     const QDate day = kJune.addDays(a.day - 1);
     const Sheet& old = sheets[size_t(oldType)];
     QDate oldLast;
@@ -526,9 +509,59 @@ bool OrderModel::moveRefused(const Action& a) const
                                                 : QDate(day.year(), day.month(), cutOff[size_t(oldType)]);
     else
         oldLast = QDate(day.year(), day.month(), 1).addMonths(1).addDays(cutOff[size_t(oldType)] - 1);
-    const QDate newFirst = oldLast.addDays(1);
+    // A new membership never begins before the one it follows: after a second move in a period
+    // the days stay where the first move put them.
+    return std::max(oldLast.addDays(1), h.copies.empty() ? h.start : h.copies.back().first);
+}
+
+bool OrderModel::moveRefused(const Action& a) const
+{
+    // Dated before the day its last move took the holding to the post it stands on: it did not
+    // stand there yet.
+    const auto last = attendanceOrder.moved.find({a.person, a.holding});
+    if (last != attendanceOrder.moved.end() && kJune.addDays(a.day - 1) < last->second)
+        return true;
+    const int newType = typeOfDept(a.dept);
+    const QDate newFirst = moveFirstDay(a);
     const Sheet& s = sheets[size_t(newType)];
     return (s.state == State::Submitted || s.state == State::Approved) && newFirst >= s.from && newFirst <= s.to;
+}
+
+bool OrderModel::leavingRefused(const Action& a) const
+{
+    const QDate day = kJune.addDays(a.day - 1);
+    const QDate open(9999, 12, 31);
+    struct Span
+    {
+        int type;
+        QDate first, last;
+    };
+    // His day memberships: each holding's first, then those its moves opened.
+    std::vector<Span> spans;
+    for (const Holding& h : people[size_t(a.person)].holdings) {
+        QDate first = h.start;
+        int dept = h.dept;
+        for (const auto& [from, to] : h.copies) {
+            spans.push_back({typeOfDept(dept), first, from.addDays(-1)});
+            first = from;
+            dept = to;
+        }
+        spans.push_back({typeOfDept(dept), first, h.copies.empty() && h.end.isValid() ? h.end : open});
+    }
+    for (const Span& m : spans) {
+        if (m.first > m.last)
+            continue;
+        const Sheet& s = sheets[size_t(m.type)];
+        if (m.first > day && (s.state == State::Submitted || s.state == State::Approved) && m.first <= s.to &&
+            m.last >= s.from)
+            return true;
+        // The days it takes: bookings lie in June.
+        for (QDate d = std::max(m.first, day.addDays(1)); d <= std::min(m.last, QDate(2024, 6, 30));
+             d = d.addDays(1))
+            if (bookedOn(m.type, a.person, d))
+                return true;
+    }
+    return hourLeavingRefused(*this, a.person, day);
 }
 
 void OrderModel::apply(const Action& a)
@@ -548,6 +581,7 @@ void OrderModel::apply(const Action& a)
         refusedLast = moveRefused(a);
         if (refusedLast)
             return;
+        people[size_t(a.person)].holdings[size_t(a.holding)].copies.push_back({moveFirstDay(a), a.dept});
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
         return;
@@ -598,7 +632,9 @@ void OrderModel::apply(const Action& a)
         sheets[size_t(a.type)].locked.clear();
         return;
     case ActionKind::Leave:
-        people[size_t(a.person)].left = day;
+        refusedLast = leavingRefused(a);
+        if (!refusedLast)
+            people[size_t(a.person)].left = day;
         return;
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
@@ -1012,7 +1048,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             return;
         pay_.moved(st.staffNo, slot.post, target);
         const int oldType = slot.types.back().type, newType = typeOfDept(a.dept, day);
-        const QDate from = attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1);
+        // Never before the membership it follows: a second move in a period leaves the days where
+        // the first one put them.
+        const QDate from = std::max(attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1),
+                                    slot.types.back().from);
         slot.types.push_back({from, newType, target, a.dept});
         slot.post = target;
         slot.dept = a.dept;
@@ -1185,9 +1224,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                    a.kind == ActionKind::Approve, label);
             return;
         case ActionKind::Leave:
-            refusedAfter(
+            expectRefusal(
                 personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}),
-                "leaving");
+                m.refusedLast, "the leaving");
             return;
         case ActionKind::MoveStart:
             if (const qint64 id = membershipOf(a.person, a.holding))
@@ -1582,7 +1621,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
 
 OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
 {
-    q::payroll::offerPayMembershipsToOtherAreas(); // as the program does at start
+    // As the program does at start.
+    q::payroll::offerPayMembershipsToOtherAreas();
+    q::attendance::offerMembershipsToLeaving();
     openFreshDatabase();
     impl_ = new Impl(c, leaveOutAwaiting);
 }
@@ -1591,6 +1632,8 @@ OrderRun::~OrderRun()
 {
     delete impl_;
     dropFreshDatabase();
+    // The months made whole (GeneratedMonths) run in this program without it.
+    q::organisation::setLeavingDaysCheck({});
 }
 
 std::vector<std::string> OrderRun::madeCompany() const

@@ -179,13 +179,6 @@ enum class Awaiting {
     // A punch of a card typed on a new record, dated before the record's first day (the card's
     // holding without a first day is read as held on every day before it too).
     CardPunchBeforeTheRecordsStart,
-    // A type's register imported, or leave booked, for a person on a day on which 事假 is booked
-    // or registered for him on another type (the import books nothing of his entry there).
-    LeaveOfTwoTypesOnOneDay,
-    // A second post move in June of a holding whose first move took it to another attendance type
-    // (the model takes the period of the type it moved to, while the holding still attends its
-    // old type this month: a move the system makes, the model refuses).
-    SecondMoveAfterATypeChange,
     // A punch of a code that is someone's 正式工号 (the punch readers take a code that is no card
     // for a 工号, and the punch is nobody's).
     PunchUnderAFormalNumber,
@@ -198,10 +191,8 @@ enum class Awaiting {
     // hour sheet takes its lines by the post's category of today, and the June membership of the
     // hour type, which holds every day of June, loses its line).
     HourPostToDaysBeforeTheApproval,
-    // A second post move of one holding in June: dated before the day its last move took it to the
-    // post it stands on, the move is taken, though the holding did not stand on that post yet; and
-    // the model does not follow yet the sheet a moved holding stays on this month (it takes the
-    // type of the post the holding stands on now for the one it leaves).
+    // A second post move of one holding in June dated before the day its last move took it to the
+    // post it stands on (the move is taken, though the holding did not stand on that post yet).
     SecondMoveOfOneHolding,
     // A membership's end or start that gives up a day on which its type's register holds an entry
     // no sheet has read yet (the change is taken, and the sheet of the person's other post then
@@ -244,6 +235,9 @@ struct OrderModel
         QDate end;               // invalid: open
         int moves = 0;           // post moves in June
         int deptNow = 0;         // the department of the post it stands on after its moves
+        // The memberships its moves opened: each one's first day and department. Each membership
+        // of the holding ends the day before the next one begins.
+        std::vector<std::pair<QDate, int>> copies;
     };
     struct Person
     {
@@ -294,6 +288,9 @@ struct OrderModel
     int leaveHours(int type, int person) const;
     q::Decimal attended(int type, int person) const;
 
+    // Whether the type's sheet booked an item for the person on the day: leave booked on it, or a
+    // register entry an import took.
+    bool bookedOn(int type, int person, const QDate& d) const;
     // Whether a change of the holding's membership dates (MoveStart, EndMembership) is refused:
     // it would give or take a day of a submitted or approved sheet of its type, or take from the
     // person's memberships of the type a day on which leave was booked there.
@@ -302,6 +299,13 @@ struct OrderModel
     // days go to the new post's type from the day after the old type's period of the move day,
     // refused when that day lies on a submitted or approved sheet of the new type.
     bool moveRefused(const Action& a) const;
+    // The first day of the membership a post move opens on the new post's type: the day after
+    // the period of the old type that holds the move day.
+    QDate moveFirstDay(const Action& a) const;
+    // Whether a leaving is refused: a membership beginning after the day (which the leaving
+    // removes) holds a day of a submitted or approved sheet of its type, or a day after the
+    // leaving (which it takes) carries an item its type's sheet booked for him.
+    bool leavingRefused(const Action& a) const;
     bool refusedLast = false; // the last action applied was refused, and changed nothing
 
     bool allowed(const Action& a) const;

@@ -202,6 +202,19 @@ bool hourEndRefused(const OrderModel& m, int person, const QDate& last)
 
 } // namespace
 
+bool hourLeavingRefused(const OrderModel& m, int person, const QDate& day)
+{
+    if (!holdsHourPost(m, person))
+        return false;
+    const AttendanceOrderState& s = m.attendanceOrder;
+    const auto end = s.hourEnd.find(person);
+    const QDate last = end != s.hourEnd.end() ? end->second : QDate(2024, 6, 30);
+    for (QDate d = day.addDays(1); d <= last; d = d.addDays(1))
+        if (s.hourEntries.count({person, d}) || s.hourTaken.count({person, d}))
+            return true;
+    return false;
+}
+
 bool rosterLocked(const OrderModel& m, int person, const QDate& d)
 {
     return std::any_of(m.sheets.begin(), m.sheets.end(), [&](const OrderModel::Sheet& s) {

@@ -97,6 +97,10 @@ bool hourMatchLeftADayOut(const OrderModel& m, int person);
 // Whether a change of a membership's dates (a day type's MoveStart or EndMembership, or the end of
 // an hour membership) gives up a day on which its type's register holds an entry not read yet.
 bool leavesAnUnreadEntryBare(const OrderModel& m, const Action& a);
+// Whether a leaving of the person on the day is refused for his hour membership: it takes a day
+// after the leaving on which leave or overtime was entered on the hour sheet, or taken from its
+// register.
+bool hourLeavingRefused(const OrderModel& m, int person, const QDate& day);
 // Whether the post move's holding moved already this month.
 bool movedBefore(const OrderModel& m, const Action& a);
 

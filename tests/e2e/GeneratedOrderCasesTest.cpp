@@ -361,11 +361,11 @@ TEST(GeneratedOrderCases, DISABLED_APunchBeforeANewcomersFirstDayIsNotHis)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a register entry to be booked on its own type's sheet whatever was booked for the
-// person that day on another type's (or for the model to learn that the two are one leave).
-// E03 on a D1 post (K1) and a D2 post (K2): 4 hours of 事假 registered for K2 on 25 June, 4
-// hours booked on K1's sheet that day, then K2's register imported: K2's line counts none.
-TEST(GeneratedOrderCases, DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveBookedOnAnother)
+// Leave of the same hours of one person on one day is counted once over all his lines, whichever
+// type it was typed or booked for. E03 on a D1 post (K1) and a D2 post (K2): 4 hours of 事假
+// registered for K2 on 25 June, 4 hours booked on K1's sheet that day, then K2's register
+// imported: K2's line counts none of it, K1's the 4 hours.
+TEST(GeneratedOrderCases, LeaveRegisteredForOneTypeIsCountedOnceBesideLeaveBookedOnAnother)
 {
     OrderCompany c;
     c.types = 2;
@@ -379,11 +379,11 @@ TEST(GeneratedOrderCases, DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveB
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for the model of a second move in a month to take the type the holding still attends
-// (or for the system to refuse it, with the reason). E01's D1 post (K1) moves to D2 (K2) on 10
-// June staying on K1 this month, June on K1 approved, then back to a D1 post on 22 June: the
-// system makes the move, the model refuses it for a day of the approved K1 sheet.
-TEST(GeneratedOrderCases, DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLeftTheApprovedSheet)
+// A second move in a month leaves the holding's days where the first put them: E01's D1 post
+// (K1) moves to D2 (K2) on 10 June, staying on the approved K1 sheet to 30 June, then back to a
+// D1 post on 22 June. The K2 period of the day would end on 25 June, but the new membership
+// never begins before the one it follows (1 July): the move is made, no approved day changes.
+TEST(GeneratedOrderCases, ASecondMoveBackInTheMonthKeepsTheDaysWhereTheFirstPutThem)
 {
     OrderCompany c;
     c.types = 2;
@@ -394,6 +394,7 @@ TEST(GeneratedOrderCases, DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLef
                                          {K::Approve, 0},
                                          {K::Move, 0, 0, 0, 10, 1, 1, false},
                                          {K::Move, 0, 0, 0, 22, 1, 0, true}};
+    EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -411,11 +412,11 @@ TEST(GeneratedOrderCases, DISABLED_AnEntryOfATypeWhoseMembershipEndedIsNotBooked
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for the model and the rules to agree on a membership end over a register entry a
-// rejected sheet released (found with a random seed on PostgreSQL). 事假 registered for K1 on 26
-// June, K1's sheet made, matched, submitted and rejected, then E01's K1 membership ended on 15
-// June: the rules end it, the model refuses it for the entry the sheet had taken.
-TEST(GeneratedOrderCases, DISABLED_AMembershipEndOverAnEntryARejectedSheetReleased)
+// A register entry no import took is no booking of its type: making, matching, submitting and
+// rejecting the sheet read nothing of it. 事假 registered for K1 on 26 June, K1's sheet made,
+// matched, submitted and rejected, then E01's K1 membership ended on 15 June: the end is made
+// (found with a random seed on PostgreSQL).
+TEST(GeneratedOrderCases, AMembershipEndOverARegisterEntryNoImportTookIsMade)
 {
     OrderCompany c;
     c.types = 2;
@@ -423,6 +424,7 @@ TEST(GeneratedOrderCases, DISABLED_AMembershipEndOverAnEntryARejectedSheetReleas
     c.paid = true;
     const std::vector<Action> actions = {{K::Register, 0, 0, 0, 26}, {K::Make, 0},   {K::Match, 0},
                                          {K::Submit, 0},             {K::Reject, 0}, {K::EndMembership, 0, 0, 0, 15}};
+    EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -890,6 +892,53 @@ TEST(GeneratedOrderCases, AMovesCopyAdoptingAStructureKeepsWhatTheMoveCarried)
                                                      {K::PayBuild, 0}};
                 EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
             }
+}
+
+// A leaving asks the attendance memberships (as the program installs it at start): refused when it
+// would remove a membership beginning after the day while a submitted or approved sheet of its
+// type holds one of its days, or take a day on which its type's sheet booked an item for him;
+// made otherwise. The model must say which, and the rules must agree.
+TEST(GeneratedOrderCases, ALeavingIsRefusedExactlyWhereTheModelSays)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Action> actions; // the last one the leaving
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"start moved to 25 June, sheet submitted, leaving on 24 June",
+         {{K::MoveStart, 0, 0, 0, 25}, {K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Leave, 0, 0, 0, 24}},
+         true},
+        {"start moved to 25 June, no sheet, leaving on 24 June",
+         {{K::MoveStart, 0, 0, 0, 25}, {K::Leave, 0, 0, 0, 24}},
+         false},
+        {"事假 booked on 26 June, sheet approved, leaving on 15 June",
+         {{K::Make, 0}, {K::Match, 0}, {K::Book, 0, 0, 0, 26}, {K::Submit, 0}, {K::Approve, 0}, {K::Leave, 0, 0, 0, 15}},
+         true},
+        {"事假 booked on 26 June, sheet approved, leaving on 26 June",
+         {{K::Make, 0}, {K::Match, 0}, {K::Book, 0, 0, 0, 26}, {K::Submit, 0}, {K::Approve, 0}, {K::Leave, 0, 0, 0, 26}},
+         false},
+        {"entry registered for 26 June and imported, leaving on 15 June",
+         {{K::Register, 0, 0, 0, 26}, {K::Import, 0}, {K::Leave, 0, 0, 0, 15}},
+         true},
+        {"entry registered for 26 June, no import, sheet submitted, leaving on 15 June",
+         {{K::Register, 0, 0, 0, 26}, {K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Leave, 0, 0, 0, 15}},
+         false},
+    };
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}, {0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OrderModel m(c);
+        for (const Action& a : k.actions) {
+            ASSERT_TRUE(m.allowed(a));
+            m.apply(a);
+        }
+        EXPECT_EQ(m.refusedLast, k.refused);
+        EXPECT_EQ(failuresOf(c, k.actions), "") << shown(c, k.actions);
+    }
 }
 
 } // namespace qt_test::generated
