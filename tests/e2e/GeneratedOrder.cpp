@@ -32,8 +32,6 @@ namespace qt_test::generated {
 const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.DISABLED_ACardTypedInLowerCaseIsTheCardItNames
     Awaiting::CardCodeInLowerCase,
-    // GeneratedOrderCases.DISABLED_APunchBeforeANewcomersFirstDayIsNotHis
-    Awaiting::CardPunchBeforeTheRecordsStart,
     // GeneratedOrderCases.DISABLED_LeaveRegisteredForOneTypeIsBookedBesideLeaveBookedOnAnother
     Awaiting::LeaveOfTwoTypesOnOneDay,
     // GeneratedOrderCases.DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLeftTheApprovedSheet

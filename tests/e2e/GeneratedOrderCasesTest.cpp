@@ -335,9 +335,9 @@ TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a card typed on a new record to be held from the record's first day only. N01 starts
-// on 8 July with KA01 typed on his record; the terminal's punch of KA01 on 5 July is read as his.
-TEST(GeneratedOrderCases, DISABLED_APunchBeforeANewcomersFirstDayIsNotHis)
+// A card typed on a new record is held from the record's first day only. N01 starts on 8 July
+// with KA01 typed on his record; the terminal's punch of KA01 on 5 July is nobody's.
+TEST(GeneratedOrderCases, APunchBeforeANewcomersFirstDayIsNotHis)
 {
     OrderCompany c;
     c.people = {{0}};
