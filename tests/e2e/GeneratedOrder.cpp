@@ -36,8 +36,6 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::LeaveOfTwoTypesOnOneDay,
     // GeneratedOrderCases.DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLeftTheApprovedSheet
     Awaiting::SecondMoveAfterATypeChange,
-    // GeneratedOrderCases.DISABLED_APunchUnderAFormalNumberIsItsHolders
-    Awaiting::PunchUnderAFormalNumber,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};

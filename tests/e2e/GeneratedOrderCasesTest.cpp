@@ -313,10 +313,10 @@ TEST(GeneratedOrderCases, AFormalNumberGivenAtTheDeskIsRefusedWhenItIsAnothersNu
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for the punch readers to take a code that is someone's 正式工号 for his (the numbers'
-// owner keeps numbers and cards one space of codes). P01, hired at the desk, is given KA01 as
-// his 正式工号; the terminal's punch of KA01 on 4 July is read as nobody's.
-TEST(GeneratedOrderCases, DISABLED_APunchUnderAFormalNumberIsItsHolders)
+// The punch readers take a code that is someone's 正式工号 for his (numbers and cards are one
+// space of codes). P01, hired at the desk, is given KA01 as his 正式工号; the terminal's punch
+// of KA01 on 4 July is his.
+TEST(GeneratedOrderCases, APunchUnderAFormalNumberIsItsHolders)
 {
     OrderCompany c;
     c.people = {{0}};

@@ -323,11 +323,13 @@ QString holdCard(Db& db, qint64 employeeId, const QString& typed, const QDate& d
         db.exec(QStringLiteral("UPDATE 员工考勤卡信息 SET 终止日期 = ? WHERE ID IN (%1)").arg(marks), params);
     });
     // The holding's first day is written out: a card typed on a record is his from the record's
-    // start (his 入职日期, or the day given when the record has none) and never before it, also
-    // when someone held it before and it passes to him only from the day given.
-    QDate start = day;
-    if (from == HoldingFrom::RecordStart && entered.isValid())
-        start = heldBefore ? std::max(day, entered) : entered;
+    // start, his 入职日期, and never before it, also when someone held it before and it passes
+    // to him only from the day given. A record without a 入职日期 gives nothing to place it by:
+    // the holding has no first day, as the readers take it.
+    QVariant start = day;
+    if (from == HoldingFrom::RecordStart)
+        start = heldBefore ? QVariant(entered.isValid() ? std::max(day, entered) : day)
+                           : entered.isValid() ? QVariant(entered) : QVariant();
     db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES (?, ?, ?)"),
             {listed, card, start});
     db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = ? WHERE ID = ?"), {card, employeeId});

@@ -110,8 +110,8 @@ void lockRecordsThenCards(Db& db);
 // From when a new holding counts.
 enum class HoldingFrom {
     Day,         // the day given (the card issue)
-    RecordStart, // the record's start, his 入职日期 (a card typed on the record form; the day
-                 // given when the record has none), unless the card was someone's before: then
+    RecordStart, // the record's start, his 入职日期 (a card typed on the record form; no first
+                 // day when the record has none), unless the card was someone's before: then
                  // from the day given (or his 入职日期 if later), leaving the other's days his
 };
 
