@@ -325,9 +325,9 @@ TEST(GeneratedOrderCases, APunchUnderAFormalNumberIsItsHolders)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for card codes to compare without regard to case. E01 is given "ka01" typed in lower
-// case; the terminal's punch of KA01 is not his, and his record shows "ka01".
-TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)
+// Card codes compare without regard to case. E01 is given "ka01" typed in lower case; the
+// terminal's punch of KA01 is his.
+TEST(GeneratedOrderCases, ACardTypedInLowerCaseIsTheCardItNames)
 {
     OrderCompany c;
     c.people = {{0}};
