@@ -31,12 +31,6 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
-    // GeneratedOrderCases.DISABLED_ACardTypedInLowerCaseIsTheCardItNames
-    Awaiting::CardCodeInLowerCase,
-    // GeneratedOrderCases.DISABLED_APunchBeforeANewcomersFirstDayIsNotHis
-    Awaiting::CardPunchBeforeTheRecordsStart,
-    // GeneratedOrderCases.DISABLED_APunchUnderAFormalNumberIsItsHolders
-    Awaiting::PunchUnderAFormalNumber,
     // GeneratedOrderCases.DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut
     Awaiting::HourEntryAfterAMatchLeftADayOut,
     // GeneratedOrderCases.DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine

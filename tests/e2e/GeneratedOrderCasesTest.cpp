@@ -329,10 +329,10 @@ TEST(GeneratedOrderCases, AFormalNumberGivenAtTheDeskIsRefusedWhenItIsAnothersNu
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for the punch readers to take a code that is someone's 正式工号 for his (the numbers'
-// owner keeps numbers and cards one space of codes). P01, hired at the desk, is given KA01 as
-// his 正式工号; the terminal's punch of KA01 on 4 July is read as nobody's.
-TEST(GeneratedOrderCases, DISABLED_APunchUnderAFormalNumberIsItsHolders)
+// The punch readers take a code that is someone's 正式工号 for his (numbers and cards are one
+// space of codes). P01, hired at the desk, is given KA01 as his 正式工号; the terminal's punch
+// of KA01 on 4 July is his.
+TEST(GeneratedOrderCases, APunchUnderAFormalNumberIsItsHolders)
 {
     OrderCompany c;
     c.people = {{0}};
@@ -341,9 +341,9 @@ TEST(GeneratedOrderCases, DISABLED_APunchUnderAFormalNumberIsItsHolders)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for card codes to compare without regard to case. E01 is given "ka01" typed in lower
-// case; the terminal's punch of KA01 is not his, and his record shows "ka01".
-TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)
+// Card codes compare without regard to case. E01 is given "ka01" typed in lower case; the
+// terminal's punch of KA01 is his.
+TEST(GeneratedOrderCases, ACardTypedInLowerCaseIsTheCardItNames)
 {
     OrderCompany c;
     c.people = {{0}};
@@ -351,9 +351,9 @@ TEST(GeneratedOrderCases, DISABLED_ACardTypedInLowerCaseIsTheCardItNames)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a card typed on a new record to be held from the record's first day only. N01 starts
-// on 8 July with KA01 typed on his record; the terminal's punch of KA01 on 5 July is read as his.
-TEST(GeneratedOrderCases, DISABLED_APunchBeforeANewcomersFirstDayIsNotHis)
+// A card typed on a new record is held from the record's first day only. N01 starts on 8 July
+// with KA01 typed on his record; the terminal's punch of KA01 on 5 July is nobody's.
+TEST(GeneratedOrderCases, APunchBeforeANewcomersFirstDayIsNotHis)
 {
     OrderCompany c;
     c.people = {{0}};

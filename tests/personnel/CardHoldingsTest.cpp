@@ -45,8 +45,8 @@ TEST_F(RecordCards, ACardTypedOnANewRecordIsHisFromTheRecordsStart)
 {
     ASSERT_EQ(saveWithCard("E001", "CAFE0001").refusal, QString());
     EXPECT_EQ(cardOf("E001"), "CAFE0001");
-    EXPECT_EQ(history(), QStringList{"E001|CAFE0001||"}) << "open, from no first day";
-    EXPECT_EQ(cardHolderOn(db(), "CAFE0001", QDate(2001, 1, 1)), "E001");
+    EXPECT_EQ(history(), QStringList{"E001|CAFE0001|D|"}) << "open, from his 入职日期";
+    EXPECT_EQ(cardHolderOn(db(), "CAFE0001", QDate(2024, 3, 1)), "E001");
     EXPECT_EQ(cardHolderOn(db(), "CAFE0002", QDate(2001, 1, 1)), QString());
 }
 
@@ -60,12 +60,12 @@ TEST_F(RecordCards, ACardHasOneHolderWhicheverFormGivesIt)
     EXPECT_EQ(refused.focus, "txtCard");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E002'"), 0) << "nothing of the save stays";
 
-    sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E001'", {QDate(2020, 1, 31)});
+    sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E001'", {QDate(2025, 1, 31)});
     ASSERT_EQ(saveWithCard("E002", "CAFE0001").refusal, QString());
     EXPECT_EQ(cardOf("E001"), QString());
     EXPECT_EQ(cardOf("E002"), "CAFE0001");
-    EXPECT_EQ(history(), (QStringList{"E001|CAFE0001||D", "E002|CAFE0001|D|"}));
-    EXPECT_EQ(cardHolderOn(db(), "CAFE0001", QDate(2020, 1, 15)), "E001");
+    EXPECT_EQ(history(), (QStringList{"E001|CAFE0001|D|D", "E002|CAFE0001|D|"}));
+    EXPECT_EQ(cardHolderOn(db(), "CAFE0001", QDate(2025, 1, 15)), "E001");
     EXPECT_EQ(cardHolderOn(db(), "CAFE0001", QDate::currentDate()), "E002");
 }
 
@@ -199,7 +199,7 @@ TEST_F(RecordCards, DeletingAnUnplacedPersonLeavesNothingOfHisToTheNextHolderOfH
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 员工编号 = 'E055'").arg(QString::fromUtf8(table))), 0)
             << table;
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工合同信息附件"), 1) << "E056's stays";
-    EXPECT_EQ(history(), QStringList{"E056|CAFE0056||"});
+    EXPECT_EQ(history(), QStringList{"E056|CAFE0056|D|"});
 
     ASSERT_EQ(saveWithCard("E055", "CAFE0057").refusal, QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工合同信息 WHERE 员工编号 = 'E055'"), 0);

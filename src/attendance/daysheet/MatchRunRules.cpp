@@ -21,7 +21,8 @@ std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const
     db.readBatch(QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND ") +
                      clockPunchCondition(),
                  {QDateTime(from, QTime(0, 0), Qt::UTC), QDateTime(to, QTime(0, 0), Qt::UTC)}, rows);
-    // A terminal's punch stands under its card: it is the punch of the card's holder on its day.
+    // A terminal's punch stands under the code that punched: a card's is the punch of the
+    // card's holder on its day.
     const PunchOwners owners = PunchOwners::read(db, from, to.addDays(-1));
     // The rows of one employee mostly come one after another: look each code up once.
     QString code;
@@ -35,7 +36,8 @@ std::vector<std::vector<QDateTime>> readPunches(Db& db, const QDate& from, const
         if (rows.text(0, r) != code) {
             code = rows.text(0, r);
             card = owners.isCard(code);
-            index = card ? -1 : indexOf.value(code, -1);
+            // Any other code names a number's holder, whatever the day (a 正式工号 his 工号).
+            index = card ? -1 : indexOf.value(owners.numberOwnerOf(code), -1);
         }
         const int at = card ? indexOf.value(owners.ownerOf(code, QDate::fromJulianDay(day)), -1) : index;
         if (at < 0)

@@ -1,6 +1,7 @@
 #include "attendance/punches/PunchOwners.h"
 
 #include "core/IdSlices.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,13 +26,18 @@ bool isClockPunch(const QString& itemCode, const QString& itemName)
 
 PunchOwners PunchOwners::read(Db& db, const QDate& first, const QDate& last)
 {
-    return PunchOwners(personnel::CardHolders::read(db, first, last));
+    return PunchOwners(personnel::CardHolders::read(db, first, last), personnel::formalNumberHolders(db));
 }
 
 QString PunchOwners::ownerOf(const QString& code, const QDate& day) const
 {
     const QString holder = holders_.holderOn(code, day);
-    return holder.isEmpty() ? code : holder;
+    return holder.isEmpty() ? numberOwnerOf(code) : holder;
+}
+
+QString PunchOwners::numberOwnerOf(const QString& code) const
+{
+    return formal_.value(code, code);
 }
 
 QStringList PunchOwners::codesOf(const QSet<QString>& staffNos) const
@@ -39,6 +45,9 @@ QStringList PunchOwners::codesOf(const QSet<QString>& staffNos) const
     QSet<QString> codes = staffNos;
     for (const QString& card : holders_.cardsOf(staffNos))
         codes.insert(card);
+    for (auto it = formal_.cbegin(); it != formal_.cend(); ++it)
+        if (staffNos.contains(it.value()))
+            codes.insert(it.key());
     QStringList out(codes.begin(), codes.end());
     out.sort();
     return out;

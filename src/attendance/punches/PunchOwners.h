@@ -9,10 +9,13 @@
 // its item: by code, or by name alone for 正常, 休息 and 公休. A row that names no item, by code
 // or by name, is a clock punch; no other row is.
 //
-// Whose punch: the import files a punch under the employee's 工号; a terminal files it under
-// the code of the card that punched, which is the punch of the card's holder on its day, as the
-// card record's owner (personnel/record/CardHoldings.h) says. A row under a code that is no card
-// held on its day is filed under that code as a 工号.
+// Whose punch: a punch's code names its holder, numbers and cards being one space of codes. The
+// import files a punch under the employee's 工号; a terminal files it under the code that
+// punched, as it was typed there. A code that is a card held on its day is the punch of the
+// card's holder, as the card record's owner (personnel/record/CardHoldings.h) says; any other
+// code is a number: a 正式工号 is its holder's (the numbers' owner, personnel/settings/
+// StaffNumber.h, says whose), and anything else is taken as a 工号. Numbers are read as they
+// are now, so a punch filed before its code was given as a 正式工号 is his all the same.
 //
 // Database failures are thrown as DbError.
 
@@ -21,6 +24,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -41,15 +45,22 @@ public:
 
     // The 工号 whose row a row filed under `code` on `day` is.
     QString ownerOf(const QString& code, const QDate& day) const;
+    // The 工号 a code that is no card held on the day names: the holder's of a 正式工号, else
+    // the code itself.
+    QString numberOwnerOf(const QString& code) const;
     // Whether `code` is a card held by someone on some day of the range read.
     bool isCard(const QString& code) const { return holders_.isCard(code); }
-    // The codes under which rows of these employees may stand in the range read: their 工号
-    // and the cards they held.
+    // The codes under which rows of these employees may stand in the range read: their 工号,
+    // their 正式工号 and the cards they held.
     QStringList codesOf(const QSet<QString>& staffNos) const;
 
 private:
-    explicit PunchOwners(personnel::CardHolders holders) : holders_(std::move(holders)) {}
+    PunchOwners(personnel::CardHolders holders, QHash<QString, QString> formal)
+        : holders_(std::move(holders)), formal_(std::move(formal))
+    {
+    }
     personnel::CardHolders holders_;
+    QHash<QString, QString> formal_; // 正式工号 → 工号 (StaffNumber.h formalNumberHolders)
 };
 
 // The clock punches of one employee at or after `from` and before `until`, in time order.

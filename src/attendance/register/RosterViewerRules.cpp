@@ -9,6 +9,7 @@
 #include "core/Dates.h"
 #include "core/Money.h"
 #include "personnel/record/CardHoldings.h"
+#include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
 #include <QSet>
@@ -230,13 +231,14 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         p.insert(p.end(), memberValues.begin(), memberValues.end());
         ColumnBatch punches(
             {{QStringLiteral("CodeNo"), ColumnBatch::Text}, d.storedMomentColumn(QStringLiteral("时间"))});
-        // Clock punches only: the members' own, and the terminals' under any card, whose holder
-        // on the day is asked below.
+        // Clock punches only: the members' own, and the terminals' under any card or 正式工号,
+        // whose holder (on the day, for a card) is asked below.
         db.readBatch(QStringLiteral("SELECT CodeNo, ") + d.storedMoment(QStringLiteral("时间")) +
                          QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND ") +
                          clockPunchCondition() + QStringLiteral(" AND (") +
                          monthMemberCondition(d, QStringLiteral("CodeNo"), month) + QStringLiteral(" OR ") +
-                         personnel::cardCodeCondition(QStringLiteral("CodeNo")) + QStringLiteral(")"),
+                         personnel::cardCodeCondition(QStringLiteral("CodeNo")) + QStringLiteral(" OR ") +
+                         personnel::formalNumberCondition(QStringLiteral("CodeNo")) + QStringLiteral(")"),
                      p, punches);
         const PunchOwners owners = PunchOwners::read(db, first, first.addDays(days - 1));
         const qint64 firstDay = first.toJulianDay();
@@ -249,9 +251,12 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
             const qint64 day = moment / 86400 - firstDay + 1;
             if (day < 1 || day > days)
                 continue;
-            if (const QString& code = punches.text(0, i); owners.isCard(code)) {
-                const auto it =
-                    allRowsOf.constFind(owners.ownerOf(code, QDate::fromJulianDay(moment / 86400)));
+            const QString& code = punches.text(0, i);
+            if (const QString owner = owners.isCard(code)
+                                          ? owners.ownerOf(code, QDate::fromJulianDay(moment / 86400))
+                                          : owners.numberOwnerOf(code);
+                owner != code) {
+                const auto it = allRowsOf.constFind(owner);
                 if (it == allRowsOf.cend())
                     continue;
                 targets = &*it;

@@ -30,6 +30,7 @@ struct Carrier
 {
     qint64 id = 0;
     QString staffNo, formal, temporary, name, card;
+    QDate entered; // 入职日期: the record's start; invalid when the record has none
 };
 // The records carrying the card (compared as cards are), the employed first, then by ID; with
 // employedOnly those still employed alone; never the record `except`.
@@ -38,7 +39,7 @@ std::vector<Carrier> carriersOf(Db& db, const QString& card, qint64 except, bool
     std::vector<Carrier> out;
     const QString key = cardCodeKey(card);
     Query r(db,
-            QStringLiteral("SELECT ID, 工号, 正式工号, 临时工号, 姓名, 员工卡号 FROM 员工档案 WHERE ID <> ? "
+            QStringLiteral("SELECT ID, 工号, 正式工号, 临时工号, 姓名, 员工卡号, 入职日期 FROM 员工档案 WHERE ID <> ? "
                            "AND 员工卡号 IS NOT NULL AND 员工卡号 <> ''%1 "
                            "ORDER BY CASE WHEN 离职日期 IS NULL THEN 0 ELSE 1 END, ID")
                 .arg(employedOnly ? QStringLiteral(" AND 离职日期 IS NULL") : QString()),
@@ -46,7 +47,7 @@ std::vector<Carrier> carriersOf(Db& db, const QString& card, qint64 except, bool
     while (r.next())
         if (cardCodeKey(r.str(5)) == key)
             out.push_back({r.value(0).toLongLong(), r.str(1), r.str(2).trimmed(), r.str(3).trimmed(),
-                           r.str(4), r.str(5)});
+                           r.str(4), r.str(5), r.isNull(6) ? QDate() : r.date(6)});
     return out;
 }
 
@@ -60,7 +61,8 @@ QString numberKey(const QString& code)
 
 // A card carried on records alone (written around this owner) enters the history as the
 // holding the readers gave it: the first carrier's (the employed first), from his record's
-// start and still open. A code that is someone's 工号 is his number, never a card.
+// start (his 入职日期, written out so that the row says it) and still open. A code that is
+// someone's 工号 is his number, never a card.
 void bringIntoHistory(Db& db, const QString& card)
 {
     if (card.isEmpty() || historySawCard(db, card) ||
@@ -72,8 +74,9 @@ void bringIntoHistory(Db& db, const QString& card)
         return;
     // Written as the record carries it.
     const Carrier& c = carriers.front();
-    db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo) VALUES (?, ?)"),
-            {listedCardNumber(c.formal, c.temporary, c.staffNo), c.card});
+    db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES (?, ?, ?)"),
+            {listedCardNumber(c.formal, c.temporary, c.staffNo), c.card,
+             c.entered.isValid() ? QVariant(c.entered) : QVariant()});
     // From now on a code of the card space as well; one another holds as a number (a 正式工号
     // written around the owners) stays his and the card keeps its days all the same.
     holdNumber(db, c.card, {NumberHolder::Kind::Card, 0, c.staffNo});
@@ -159,18 +162,31 @@ CardHolders CardHolders::read(Db& db, const QDate& first, const QDate& last)
     }
     if (!history.empty()) {
         const ListedNumbers numbers = ListedNumbers::read(db);
-        for (const Row& r : history)
-            out.add(r.card, {numbers.staffNoOf(r.listedNo), r.start, r.end});
+        // A holding without a first day was written as held from its record's start: it is his
+        // from his 入职日期, never on a day before he was there (a punch under the card then is
+        // the card's earlier holder's, or nobody's). Only a record without one leaves it open
+        // to every earlier day, there being nothing else to place it by.
+        QHash<QString, QDate> entered;
+        if (std::any_of(history.begin(), history.end(), [](const Row& r) { return !r.start.isValid(); })) {
+            Query e(db, QStringLiteral("SELECT 工号, 入职日期 FROM 员工档案 WHERE 工号 IS NOT NULL "
+                                       "AND 入职日期 IS NOT NULL"));
+            while (e.next())
+                entered.insert(e.str(0), e.date(1));
+        }
+        for (const Row& r : history) {
+            const QString staffNo = numbers.staffNoOf(r.listedNo);
+            out.add(r.card, {staffNo, r.start.isValid() ? r.start : entered.value(staffNo), r.end});
+        }
     }
     Query q(db, QStringLiteral(
-                    "SELECT e.员工卡号, e.工号 FROM 员工档案 e WHERE e.员工卡号 IS NOT NULL "
+                    "SELECT e.员工卡号, e.工号, e.入职日期 FROM 员工档案 e WHERE e.员工卡号 IS NOT NULL "
                     "AND e.员工卡号 <> '' AND e.工号 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
                     "员工考勤卡信息 c WHERE c.CodeNo = e.员工卡号) AND NOT EXISTS (SELECT 1 FROM 员工档案 o "
                     "WHERE o.工号 = e.员工卡号) "
                     "ORDER BY CASE WHEN e.离职日期 IS NULL THEN 0 ELSE 1 END, e.ID"));
     while (q.next())
         if (!out.cards_.contains(cardCodeKey(q.str(0))))
-            out.add(q.str(0), {q.str(1), {}, {}});
+            out.add(q.str(0), {q.str(1), q.isNull(2) ? QDate() : q.date(2), {}});
     return out;
 }
 
@@ -250,9 +266,10 @@ QString holdCard(Db& db, qint64 employeeId, const QString& typed, const QDate& d
     // writer of the records and the history takes the records first (lockRecordsThenCards).
     lockRecordsThenCards(db);
     QString staffNo, formal, temporary, name, current;
+    QDate entered;
     {
         Query r(db,
-                QStringLiteral("SELECT 工号, 正式工号, 临时工号, 姓名, COALESCE(员工卡号, '') FROM 员工档案 "
+                QStringLiteral("SELECT 工号, 正式工号, 临时工号, 姓名, COALESCE(员工卡号, ''), 入职日期 FROM 员工档案 "
                                "WHERE ID = ?"),
                 {employeeId});
         if (!r.next())
@@ -262,6 +279,7 @@ QString holdCard(Db& db, qint64 employeeId, const QString& typed, const QDate& d
         temporary = r.str(2).trimmed();
         name = r.str(3).trimmed();
         current = r.str(4).trimmed();
+        entered = r.isNull(5) ? QDate() : r.date(5);
     }
     if (QString refusal = cardCarrierRefusal(db, employeeId, name, card); !refusal.isEmpty())
         return refusal;
@@ -304,7 +322,14 @@ QString holdCard(Db& db, qint64 employeeId, const QString& typed, const QDate& d
         params.insert(params.end(), ids.begin(), ids.end());
         db.exec(QStringLiteral("UPDATE 员工考勤卡信息 SET 终止日期 = ? WHERE ID IN (%1)").arg(marks), params);
     });
-    const QVariant start = from == HoldingFrom::RecordStart && !heldBefore ? QVariant() : QVariant(day);
+    // The holding's first day is written out: a card typed on a record is his from the record's
+    // start, his 入职日期, and never before it, also when someone held it before and it passes
+    // to him only from the day given. A record without a 入职日期 gives nothing to place it by:
+    // the holding has no first day, as the readers take it.
+    QVariant start = day;
+    if (from == HoldingFrom::RecordStart)
+        start = heldBefore ? QVariant(entered.isValid() ? std::max(day, entered) : day)
+                           : entered.isValid() ? QVariant(entered) : QVariant();
     db.exec(QStringLiteral("INSERT INTO 员工考勤卡信息 (工号, CodeNo, 开始日期) VALUES (?, ?, ?)"),
             {listed, card, start});
     db.exec(QStringLiteral("UPDATE 员工档案 SET 员工卡号 = ? WHERE ID = ?"), {card, employeeId});

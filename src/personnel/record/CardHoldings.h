@@ -3,21 +3,23 @@
 // tables kept as one fact: the card history 员工考勤卡信息 (one row per holding: the number the
 // holder is listed by, the card, the first day held, the first day no longer held; open while
 // 终止日期 is empty) and the card an employee carries now, 员工档案.员工卡号, which is the card of
-// his open holding. A card typed on the record is a holding from the record's start. Every
-// writer of either (the card issue, the record form, the deletion of a person never placed) and
-// every reader that asks whose a card is (the punch readers of attendance) goes through here.
+// his open holding. A card typed on the record is a holding from the record's start (his
+// 入职日期), never from a day before it. Every writer of either (the card issue, the record
+// form, the deletion of a person never placed) and every reader that asks whose a card is (the
+// punch readers of attendance) goes through here.
 //
 // It lives with the employee record, beneath attendance, because the record form writes a card
 // and the records browser deletes a person's cards, and both are built before attendance.
 //
 // The rules:
 // - A card has at most one open holding (the schema keeps it), and an employee one card: a new
-//   holding ends, on its first day, every open holding of the card and every open holding of
+//   holding ends, on the day it is given, every open holding of the card and every open holding of
 //   the employee, under whichever number he was listed by.
-// - A card is held on a day by the holding whose first day is on or before it (an empty one
-//   being the record's start) and whose end is after it; where holdings written before these
-//   rules overlap, the latest issue wins (the latest first day, an empty one the earliest; of
-//   two on one day the one written last).
+// - A card is held on a day by the holding whose first day is on or before it (an empty one,
+//   kept by older writers, being the holder's 入职日期; only where his record has none every
+//   earlier day) and whose end is after it; where holdings written before these rules overlap,
+//   the latest issue wins (the latest first day, an empty one the earliest; of two on one day
+//   the one written last).
 // - A card is the same card in whatever case its letters are written ("cafe0001" is "CAFE0001":
 //   StaffNumber.h cardCodeKey): a clock cannot tell them apart. It is stored as typed (trimmed, in
 //   its compatibility form) and compared so by every writer and reader here.
@@ -79,7 +81,8 @@ private:
     struct Holding
     {
         QString staffNo;
-        QDate start, end; // start invalid: from the record's start; end: the first day no longer held
+        QDate start, end; // start invalid: on every earlier day (no record's start to place it by);
+                          // end: the first day no longer held
     };
     void add(const QString& card, const Holding& h);
     // Keyed by the form cards are compared in (StaffNumber.h cardCodeKey): a punch under "cafe0001"
@@ -107,8 +110,9 @@ void lockRecordsThenCards(Db& db);
 // From when a new holding counts.
 enum class HoldingFrom {
     Day,         // the day given (the card issue)
-    RecordStart, // the record's start (a card typed on the record form), unless the card was
-                 // someone's before: then from the day given, leaving his days his
+    RecordStart, // the record's start, his 入职日期 (a card typed on the record form; no first
+                 // day when the record has none), unless the card was someone's before: then
+                 // from the day given (or his 入职日期 if later), leaving the other's days his
 };
 
 // Inside the caller's transaction: the employee (员工档案.ID) holds `card` from now on. The card is

@@ -411,6 +411,26 @@ std::vector<EmployeeNumbers> employeeNumbers(Db& db)
     return out;
 }
 
+QHash<QString, QString> formalNumberHolders(Db& db)
+{
+    QHash<QString, QString> out;
+    Query r(db, QStringLiteral("SELECT e.正式工号, e.工号 FROM 员工档案 e WHERE e.正式工号 IS NOT NULL "
+                               "AND e.正式工号 <> '' AND e.工号 IS NOT NULL AND e.正式工号 <> e.工号 "
+                               "AND NOT EXISTS (SELECT 1 FROM 员工档案 o WHERE o.工号 = e.正式工号) ORDER BY e.ID"));
+    while (r.next()) {
+        const QString formal = r.str(0).trimmed();
+        if (!formal.isEmpty() && !out.contains(formal))
+            out.insert(formal, r.str(1));
+    }
+    return out;
+}
+
+QString formalNumberCondition(const QString& codeColumn)
+{
+    return QStringLiteral("%1 IN (SELECT f.正式工号 FROM 员工档案 f WHERE f.正式工号 IS NOT NULL AND f.正式工号 <> '')")
+        .arg(codeColumn);
+}
+
 QString identityKey(const QString& idNumber)
 {
     const QString nfkc = idNumber.normalized(QString::NormalizationForm_KC);

@@ -4,6 +4,7 @@
 // composition option prescribes and the next serial padded by the zeros mask,
 // skipping numbers already in use. Plain procedures; nothing here shows a window.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -125,6 +126,17 @@ struct EmployeeNumbers
     QString staffNumber, formalNumber;
 };
 std::vector<EmployeeNumbers> employeeNumbers(Db& db);
+
+// For readers that take a code filed under a number for the person it names (a punch, filed
+// under a 工号, a 正式工号 or a card): each 正式工号 that differs from its holder's 工号, keyed by
+// the number as stored (without the blanks around it), to its holder's 工号. A 正式工号 equal to
+// another person's 工号, which only a database written around this owner keeps, names that 工号
+// and is left out.
+QHash<QString, QString> formalNumberHolders(Db& db);
+// The condition that the code in `codeColumn` is someone's 正式工号, for a statement that reads
+// the rows filed under the numbers of many people (it binds nothing); formalNumberHolders says
+// whose each is.
+QString formalNumberCondition(const QString& codeColumn);
 
 // Who an identity number (身份证号码) names among the people employed (a record without a
 // leaving day) and the hires staged and not yet decided. Numbers are compared in one form
