@@ -12,8 +12,8 @@
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "core/Dates.h"
-#include "organisation/Leaving.h"
 #include "core/LoginContext.h"
+#include "organisation/Leaving.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/items/PayMemberships.h"
 #include "payroll/paysettings/MemberTableRules.h"
@@ -71,7 +71,7 @@ Decimal daysOfHours(int hours)
 
 const char* kindName(ActionKind k)
 {
-    switch (k) {
+    switch (dispatchKind(k)) {
     case ActionKind::Register:
         return "register entry";
     case ActionKind::Make:
@@ -113,38 +113,13 @@ const char* kindName(ActionKind k)
     case ActionKind::PayTax:
         return "final tax";
     case ActionKind::CardIssue:
-    case ActionKind::CardPunch:
-    case ActionKind::Newcomer:
-    case ActionKind::CardDuringRecordSave:
-    case ActionKind::IdentityRecord:
-    case ActionKind::IdentityHire:
-    case ActionKind::IdentityAtOnce:
-    case ActionKind::RecruitPassed:
-    case ActionKind::HireAgreed:
-    case ActionKind::FormalNumber:
         return peopleKindName(k);
     case ActionKind::Confirm:
-    case ActionKind::HourRegister:
-    case ActionKind::HourMake:
-    case ActionKind::HourRebuild:
-    case ActionKind::HourMatch:
-    case ActionKind::HourEntry:
-    case ActionKind::HourSubmit:
-    case ActionKind::HourApprove:
-    case ActionKind::HourReject:
-    case ActionKind::HourEndMembership:
-    case ActionKind::HourPostToDays:
         return attendanceKindName(k);
     case ActionKind::StaleOverviewEdit:
-    case ActionKind::SaveDuringMove:
-    case ActionKind::SecondPayBuild:
-    case ActionKind::SecondPayApprove:
-    case ActionKind::SecondPayTax:
-    case ActionKind::AdoptStructure:
-    case ActionKind::SubtotalInPlace:
-    case ActionKind::CostSplit:
-    case ActionKind::PayConfirm:
         return payOrderKindName(k);
+    default: // a family's other kinds come as its first (dispatchKind)
+        break;
     }
     return "?";
 }
@@ -156,12 +131,70 @@ QString staffNoOf(int p)
 
 } // namespace
 
+ActionFamily familyOf(ActionKind k)
+{
+    switch (k) {
+    case ActionKind::CardIssue:
+    case ActionKind::CardPunch:
+    case ActionKind::Newcomer:
+    case ActionKind::CardDuringRecordSave:
+    case ActionKind::IdentityRecord:
+    case ActionKind::IdentityHire:
+    case ActionKind::IdentityAtOnce:
+    case ActionKind::RecruitPassed:
+    case ActionKind::HireAgreed:
+    case ActionKind::FormalNumber:
+        return ActionFamily::People;
+    case ActionKind::Confirm:
+    case ActionKind::HourRegister:
+    case ActionKind::HourMake:
+    case ActionKind::HourRebuild:
+    case ActionKind::HourMatch:
+    case ActionKind::HourEntry:
+    case ActionKind::HourSubmit:
+    case ActionKind::HourApprove:
+    case ActionKind::HourReject:
+    case ActionKind::HourEndMembership:
+    case ActionKind::HourPostToDays:
+        return ActionFamily::Attendance;
+    case ActionKind::StaleOverviewEdit:
+    case ActionKind::SaveDuringMove:
+    case ActionKind::SecondPayBuild:
+    case ActionKind::SecondPayApprove:
+    case ActionKind::SecondPayTax:
+    case ActionKind::AdoptStructure:
+    case ActionKind::SubtotalInPlace:
+    case ActionKind::CostSplit:
+    case ActionKind::PayConfirm:
+        return ActionFamily::Pay;
+    default:
+        return ActionFamily::Month;
+    }
+}
+
+ActionKind dispatchKind(ActionKind k)
+{
+    switch (familyOf(k)) {
+    case ActionFamily::People:
+        return ActionKind::CardIssue;
+    case ActionFamily::Attendance:
+        return ActionKind::Confirm;
+    case ActionFamily::Pay:
+        return ActionKind::StaleOverviewEdit;
+    case ActionFamily::Month:
+        break;
+    }
+    return k;
+}
+
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
     const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
     const bool submitted = std::any_of(m.sheets.begin(), m.sheets.end(), [](const OrderModel::Sheet& s) {
         return s.state == OrderModel::State::Submitted;
     });
+    if (familyOf(a.kind) == ActionFamily::People)
+        return peopleAwaitingMend(m, a);
     switch (a.kind) {
     case ActionKind::Leave:
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
@@ -189,7 +222,8 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                            m.people[size_t(a.person)].holdings.end(),
                            [](const OrderModel::Holding& h) { return h.moves > 0; });
     case ActionKind::SaveDuringMove:
-        return awaitingMend(m, {ActionKind::Move, 0, a.person, a.holding, a.day, a.amount, a.dept, a.payOnOldPost});
+        return awaitingMend(
+            m, {ActionKind::Move, 0, a.person, a.holding, a.day, a.amount, a.dept, a.payOnOldPost});
     case ActionKind::PayTax:
         if (!waits(Awaiting::FinalTaxBeforeAnotherPayTypesApproval))
             return false;
@@ -216,17 +250,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                         return true;
         }
         return false;
-    case ActionKind::CardIssue:
-    case ActionKind::CardPunch:
-    case ActionKind::Newcomer:
-    case ActionKind::CardDuringRecordSave:
-    case ActionKind::IdentityRecord:
-    case ActionKind::IdentityHire:
-    case ActionKind::IdentityAtOnce:
-    case ActionKind::RecruitPassed:
-    case ActionKind::HireAgreed:
-    case ActionKind::FormalNumber:
-        return peopleAwaitingMend(m, a);
     default:
         return false;
     }
@@ -316,7 +339,7 @@ bool OrderModel::allowed(const Action& a) const
     const bool anySaved =
         std::any_of(sheets.begin(), sheets.end(), [](const Sheet& s) { return s.state == State::Saved; });
     const QDate day = kJune.addDays(a.day - 1);
-    switch (a.kind) {
+    switch (dispatchKind(a.kind)) {
     case ActionKind::Register: {
         if (!personOk || a.holding < 0 || a.holding >= int(people[size_t(a.person)].holdings.size()))
             return false;
@@ -408,38 +431,13 @@ bool OrderModel::allowed(const Action& a) const
         return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].approved &&
                !pay[size_t(a.type)].taxed;
     case ActionKind::CardIssue:
-    case ActionKind::CardPunch:
-    case ActionKind::Newcomer:
-    case ActionKind::CardDuringRecordSave:
-    case ActionKind::IdentityRecord:
-    case ActionKind::IdentityHire:
-    case ActionKind::IdentityAtOnce:
-    case ActionKind::RecruitPassed:
-    case ActionKind::HireAgreed:
-    case ActionKind::FormalNumber:
         return peopleAllowed(*this, a);
     case ActionKind::Confirm:
-    case ActionKind::HourRegister:
-    case ActionKind::HourMake:
-    case ActionKind::HourRebuild:
-    case ActionKind::HourMatch:
-    case ActionKind::HourEntry:
-    case ActionKind::HourSubmit:
-    case ActionKind::HourApprove:
-    case ActionKind::HourReject:
-    case ActionKind::HourEndMembership:
-    case ActionKind::HourPostToDays:
         return attendanceAllowed(*this, a);
     case ActionKind::StaleOverviewEdit:
-    case ActionKind::SaveDuringMove:
-    case ActionKind::SecondPayBuild:
-    case ActionKind::SecondPayApprove:
-    case ActionKind::SecondPayTax:
-    case ActionKind::AdoptStructure:
-    case ActionKind::SubtotalInPlace:
-    case ActionKind::CostSplit:
-    case ActionKind::PayConfirm:
         return payOrderAllowed(*this, a);
+    default: // a family's other kinds come as its first (dispatchKind)
+        break;
     }
     return false;
 }
@@ -480,7 +478,8 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
         bool heldElsewhere = false;
         for (int k = 0; k < int(people[size_t(a.person)].holdings.size()); ++k) {
             const Holding& o = people[size_t(a.person)].holdings[size_t(k)];
-            if (k != a.holding && typeOfDept(o.dept) == type && d >= o.start && (!o.end.isValid() || d <= o.end))
+            if (k != a.holding && typeOfDept(o.dept) == type && d >= o.start &&
+                (!o.end.isValid() || d <= o.end))
                 heldElsewhere = true;
         }
         if (!heldElsewhere)
@@ -500,7 +499,7 @@ QDate OrderModel::moveFirstDay(const Action& a) const
         oldLast = old.to; // the period the sheet was made with
     else if (cutOff[size_t(oldType)] == 0 || day.day() <= cutOff[size_t(oldType)])
         oldLast = cutOff[size_t(oldType)] == 0 ? QDate(day.year(), day.month(), day.daysInMonth())
-                                                : QDate(day.year(), day.month(), cutOff[size_t(oldType)]);
+                                               : QDate(day.year(), day.month(), cutOff[size_t(oldType)]);
     else
         oldLast = QDate(day.year(), day.month(), 1).addMonths(1).addDays(cutOff[size_t(oldType)] - 1);
     // A new membership never begins before the one it follows: after a second move in a period
@@ -518,7 +517,8 @@ bool OrderModel::moveRefused(const Action& a) const
     const int newType = typeOfDept(a.dept);
     const QDate newFirst = moveFirstDay(a);
     const Sheet& s = sheets[size_t(newType)];
-    return (s.state == State::Submitted || s.state == State::Approved) && newFirst >= s.from && newFirst <= s.to;
+    return (s.state == State::Submitted || s.state == State::Approved) && newFirst >= s.from &&
+           newFirst <= s.to;
 }
 
 bool OrderModel::leavingRefused(const Action& a) const
@@ -563,13 +563,14 @@ void OrderModel::apply(const Action& a)
     const QDate day = kJune.addDays(a.day - 1);
     refusedLast = false;
     applyAttendance(*this, a);
-    switch (a.kind) {
+    switch (dispatchKind(a.kind)) {
     case ActionKind::Register:
         registered[{a.type, a.person, day}] = kRegisteredHours;
         return;
     case ActionKind::StaleRaise:
         // The clerk raises the standard he reads, whatever correction was kept for June's row.
-        raised[{a.person, a.holding}] = standardBase(*this, a.person, a.holding) + Money::whole(100 * a.amount);
+        raised[{a.person, a.holding}] =
+            standardBase(*this, a.person, a.holding) + Money::whole(100 * a.amount);
         return;
     case ActionKind::Move:
         refusedLast = moveRefused(a);
@@ -650,47 +651,22 @@ void OrderModel::apply(const Action& a)
         pay[size_t(a.type)].taxed = true;
         return;
     case ActionKind::StaleOverviewEdit:
-    case ActionKind::SaveDuringMove:
-    case ActionKind::SecondPayBuild:
-    case ActionKind::SecondPayApprove:
-    case ActionKind::SecondPayTax:
-    case ActionKind::AdoptStructure:
-    case ActionKind::SubtotalInPlace:
-    case ActionKind::CostSplit:
-    case ActionKind::PayConfirm:
         applyPayOrder(*this, a);
         return;
     case ActionKind::CardIssue:
-    case ActionKind::CardPunch:
-    case ActionKind::Newcomer:
-    case ActionKind::CardDuringRecordSave:
-    case ActionKind::IdentityRecord:
-    case ActionKind::IdentityHire:
-    case ActionKind::IdentityAtOnce:
-    case ActionKind::RecruitPassed:
-    case ActionKind::HireAgreed:
-    case ActionKind::FormalNumber:
         peopleApply(*this, a);
         return;
     case ActionKind::Confirm:
-    case ActionKind::HourRegister:
-    case ActionKind::HourMake:
-    case ActionKind::HourRebuild:
-    case ActionKind::HourMatch:
-    case ActionKind::HourEntry:
-    case ActionKind::HourSubmit:
-    case ActionKind::HourApprove:
-    case ActionKind::HourReject:
-    case ActionKind::HourEndMembership:
-    case ActionKind::HourPostToDays:
         return;
+    default: // a family's other kinds come as its first (dispatchKind)
+        break;
     }
 }
 
 void showValue(const Action& a, std::ostream& os)
 {
     os << kindName(a.kind);
-    switch (a.kind) {
+    switch (dispatchKind(a.kind)) {
     case ActionKind::Make:
     case ActionKind::Remake:
     case ActionKind::Import:
@@ -736,40 +712,15 @@ void showValue(const Action& a, std::ostream& os)
            << (a.amount == 0 ? " with 30 June" : " with 31 July");
         break;
     case ActionKind::StaleOverviewEdit:
-    case ActionKind::SaveDuringMove:
-    case ActionKind::SecondPayBuild:
-    case ActionKind::SecondPayApprove:
-    case ActionKind::SecondPayTax:
-    case ActionKind::AdoptStructure:
-    case ActionKind::SubtotalInPlace:
-    case ActionKind::CostSplit:
-    case ActionKind::PayConfirm:
         showPayOrder(a, os);
         break;
     case ActionKind::CardIssue:
-    case ActionKind::CardPunch:
-    case ActionKind::Newcomer:
-    case ActionKind::CardDuringRecordSave:
-    case ActionKind::IdentityRecord:
-    case ActionKind::IdentityHire:
-    case ActionKind::IdentityAtOnce:
-    case ActionKind::RecruitPassed:
-    case ActionKind::HireAgreed:
-    case ActionKind::FormalNumber:
         showPeopleAction(a, os);
         break;
     case ActionKind::Confirm:
-    case ActionKind::HourRegister:
-    case ActionKind::HourMake:
-    case ActionKind::HourRebuild:
-    case ActionKind::HourMatch:
-    case ActionKind::HourEntry:
-    case ActionKind::HourSubmit:
-    case ActionKind::HourApprove:
-    case ActionKind::HourReject:
-    case ActionKind::HourEndMembership:
-    case ActionKind::HourPostToDays:
         showAttendance(a, os);
+        break;
+    default: // a family's other kinds come as its first (dispatchKind)
         break;
     }
 }
@@ -1095,7 +1046,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     void perform(const Action& a, const OrderModel& m)
     {
         const QDate day = kJune.addDays(a.day - 1);
-        switch (a.kind) {
+        switch (dispatchKind(a.kind)) {
         case ActionKind::Register: {
             const QString dept =
                 QString::fromLatin1(kDeptCodes[people_[size_t(a.person)].slots[size_t(a.holding)].dept]);
@@ -1200,16 +1151,6 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             return;
         }
         case ActionKind::Confirm:
-        case ActionKind::HourRegister:
-        case ActionKind::HourMake:
-        case ActionKind::HourRebuild:
-        case ActionKind::HourMatch:
-        case ActionKind::HourEntry:
-        case ActionKind::HourSubmit:
-        case ActionKind::HourApprove:
-        case ActionKind::HourReject:
-        case ActionKind::HourEndMembership:
-        case ActionKind::HourPostToDays:
             performAttendance(attendanceRun(), a, m);
             return;
         case ActionKind::Approve:
@@ -1224,7 +1165,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             return;
         case ActionKind::MoveStart:
             if (const qint64 id = membershipOf(a.person, a.holding))
-                expectRefusal(attendance::setMembershipStart(db(), id, day), m.refusedLast, "membership start");
+                expectRefusal(attendance::setMembershipStart(db(), id, day), m.refusedLast,
+                              "membership start");
             return;
         case ActionKind::EndMembership:
             if (const qint64 id = membershipOf(a.person, a.holding))
@@ -1255,14 +1197,6 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             return;
         }
         case ActionKind::StaleOverviewEdit:
-        case ActionKind::SaveDuringMove:
-        case ActionKind::SecondPayBuild:
-        case ActionKind::SecondPayApprove:
-        case ActionKind::SecondPayTax:
-        case ActionKind::AdoptStructure:
-        case ActionKind::SubtotalInPlace:
-        case ActionKind::CostSplit:
-        case ActionKind::PayConfirm:
             performPayOrder(*this, a, m);
             return;
         case ActionKind::PayTax: {
@@ -1279,20 +1213,13 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                 waiting[staff] = w;
             return;
         }
-        case ActionKind::CardIssue:
-        case ActionKind::CardPunch:
-        case ActionKind::Newcomer:
-        case ActionKind::CardDuringRecordSave:
-        case ActionKind::IdentityRecord:
-        case ActionKind::IdentityHire:
-        case ActionKind::IdentityAtOnce:
-        case ActionKind::RecruitPassed:
-        case ActionKind::HireAgreed:
-        case ActionKind::FormalNumber: {
+        case ActionKind::CardIssue: {
             PeopleRun run = peopleRun();
             performPeople(run, a, m);
             return;
         }
+        default: // a family's other kinds come as its first (dispatchKind)
+            break;
         }
     }
 
@@ -1452,7 +1379,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             if (m.pay[size_t(t)].built)
                 rows[t] = payroll::disbursement::loadSheetRecords(db(), payNumbers[size_t(t)]).records;
         for (const auto& [t, number] : secondPayNumbers) // the pay clerks' second sheets of June
-            for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db(), number).records)
+            for (const payroll::disbursement::PayRecord& r :
+                 payroll::disbursement::loadSheetRecords(db(), number).records)
                 rows[t].push_back(r);
         const bool anyMoved = std::any_of(m.people.begin(), m.people.end(), [](const OrderModel::Person& p) {
             return std::any_of(p.holdings.begin(), p.holdings.end(),

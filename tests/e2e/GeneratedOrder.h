@@ -7,15 +7,16 @@
 // memberships stopped once the month is approved, the pay sheets built, approved and taxed in any
 // order of the pay types - each action through the rules its window calls, committed as the window
 // commits it. Beside the month, the people: cards issued, handed on and punched with, new
-// records, staged hires and recruits of one identity typed in any spelling (GeneratedOrderPeople.h). After every action what the users' readers return is compared with a model of what
-// the actions should have done (OrderModel), never with another reader of the system.
+// records, staged hires and recruits of one identity typed in any spelling (GeneratedOrderPeople.h). After
+// every action what the users' readers return is compared with a model of what the actions should have done
+// (OrderModel), never with another reader of the system.
 //
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
 
-#include "GeneratedOrderPeople.h"
 #include "GeneratedOrderAttendance.h"
 #include "GeneratedOrderPay.h"
+#include "GeneratedOrderPeople.h"
 
 #include "core/Money.h"
 
@@ -88,9 +89,11 @@ enum class ActionKind {
     IdentityRecord,       // a new record (no post) with the identity number and the staff number typed
     IdentityHire,         // a hire staged with the identity number typed
     IdentityAtOnce,       // two clerks save two new records of one identity number at once, in two spellings
-    RecruitPassed,        // a recruit registered with the identity number and staff number typed, given a post, passed
-    HireAgreed,           // a hire staged with the identity number, submitted, agreed at the desk with the staff number typed
-    FormalNumber,         // a hire's confirmation submitted and agreed at the desk, his 正式工号 typed
+    RecruitPassed, // a recruit registered with the identity number and staff number typed, given a post,
+                   // passed
+    HireAgreed, // a hire staged with the identity number, submitted, agreed at the desk with the staff number
+                // typed
+    FormalNumber, // a hire's confirmation submitted and agreed at the desk, his 正式工号 typed
     // ---- the attendance clerk's days (GeneratedOrderAttendance.cpp)
     // The person's abnormal day of the type's open sheet confirmed as it is, without an item.
     Confirm,
@@ -134,6 +137,14 @@ enum class ActionKind {
     // The pay type's first sheet of June, taxed, confirmed paid: its personnel cost is posted.
     PayConfirm,
 };
+
+// The families of actions beside the month's own, each modelled and performed in a file of its
+// own (GeneratedOrderPeople, GeneratedOrderAttendance, GeneratedOrderPay).
+enum class ActionFamily { Month, People, Attendance, Pay };
+ActionFamily familyOf(ActionKind k);
+// The kind a switch handing actions on takes: for each kind of a family its family's first kind
+// (the switch hands the action itself to the family's file), the kind itself otherwise.
+ActionKind dispatchKind(ActionKind k);
 
 struct Action
 {
@@ -216,7 +227,8 @@ enum class OrderInvariant {
     DrillDown,    // the approver's day view and item drill-down of a sheet show its own days only
     CardPunches,  // each punch of a card is its holder's of the day, and nobody else's
     CardRefusals, // a card another employee carries, or a number's, or unreadable, is refused; no other
-    Identities,   // one holder per identity number and per staff number however typed; a refused save changes nothing
+    Identities,   // one holder per identity number and per staff number however typed; a refused save changes
+                  // nothing
     // The attendance clerk's days (GeneratedOrderAttendance.cpp):
     WaitingDays,   // a sheet shows waiting for its clerk exactly the abnormal days the model says
     HourLines,     // the hour sheet's lines attend each person's held days less the leave entered or typed

@@ -104,7 +104,8 @@ public:
                 if (r.itemCode == kBaseItem)
                     detail_ = r;
             if (!detail_)
-                host_.failAfter("the pay detail shows no open 基本工资 of membership " + std::to_string(membership_));
+                host_.failAfter("the pay detail shows no open 基本工资 of membership " +
+                                std::to_string(membership_));
             return detail_.has_value();
         }
         return true;
@@ -152,7 +153,8 @@ public:
             change.read = detail_->read;
             change.membership = detail_->membership;
             change.inPlace = inPlace;
-            change.entry = {amount.toString(), inPlace ? detail_->month : kJuneMonth, QString::number(kPayDay), {}};
+            change.entry = {
+                amount.toString(), inPlace ? detail_->month : kJuneMonth, QString::number(kPayDay), {}};
             std::vector<payroll::WrittenStandard> written;
             return payroll::savePayStandard(on_, kPayClerk, change, &written);
         }
@@ -220,15 +222,17 @@ void staleOverviewEdit(PayActionHost& host, const Action& a, const OrderModel& a
     if (!host.checkedHere(OrderInvariant::StaleSaves))
         return;
     if (stale.isEmpty())
-        host.failAfter("the first clerk's overview edit from what he read before the second clerk's save was taken");
+        host.failAfter(
+            "the first clerk's overview edit from what he read before the second clerk's save was taken");
     else if (!payroll::refusedAsStale(stale))
         host.failAfter("the first clerk's stale overview edit refused with \"" + text(stale) + "\"");
     const std::optional<payroll::PayStandard> inForce =
         payroll::standardInForce(host.firstClerk(), id, kBaseItem, QDate(2024, 6, 1));
     const Money got = inForce && inForce->amount ? *inForce->amount : Money();
     if (got != wanted)
-        host.failAfter("基本工资 of membership " + std::to_string(id) + " in June is " + text(got.toString(2)) +
-                       " after the stale edit, the second clerk saved " + text(wanted.toString(2)));
+        host.failAfter("基本工资 of membership " + std::to_string(id) + " in June is " +
+                       text(got.toString(2)) + " after the stale edit, the second clerk saved " +
+                       text(wanted.toString(2)));
 }
 
 // The first clerk reads, the second moves the holding, the first saves a raise: refused naming
@@ -288,8 +292,8 @@ void secondPayBuild(PayActionHost& host, const Action& a, const OrderModel& afte
     paysheet::applyItemCorrections(sheet, kept.items);
     paysheet::applyCardCorrections(sheet, kept.cards);
     paysheet::computeSheet(sheet);
-    const paysheet::SaveResult saved =
-        paysheet::savePaySheet(db, sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月夜班补贴"), {}});
+    const paysheet::SaveResult saved = paysheet::savePaySheet(
+        db, sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月夜班补贴"), {}});
     if (!saved.refusal.isEmpty()) {
         host.failAfter("the second pay sheet refused: " + text(saved.refusal));
         return;
@@ -305,7 +309,8 @@ void secondPayBuild(PayActionHost& host, const Action& a, const OrderModel& afte
     std::map<int, int> rows;
     std::map<int, Money> paid;
     for (const auto& [t, number] : host.secondPaySheets())
-        for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records) {
+        for (const payroll::disbursement::PayRecord& r :
+             payroll::disbursement::loadSheetRecords(db, number).records) {
             int person = -1;
             for (int p = 0; p < int(after.people.size()); ++p)
                 if (host.staffNo(p) == r.staffNo)
@@ -322,8 +327,8 @@ void secondPayBuild(PayActionHost& host, const Action& a, const OrderModel& afte
             want += nightPay(after, p, h);
         const std::string who = p < 0 ? std::string("nobody") : staffText(p);
         if (rows[p] != holdings)
-            host.failAfter(who + " has " + std::to_string(rows[p]) + " rows on June's second sheets, holdings " +
-                           std::to_string(holdings));
+            host.failAfter(who + " has " + std::to_string(rows[p]) +
+                           " rows on June's second sheets, holdings " + std::to_string(holdings));
         else if (paid[p] != want)
             host.failAfter(who + "'s rows on June's second sheets pay 夜班补贴 " + text(paid[p].toString(2)) +
                            ", his structures " + text(want.toString(2)));
@@ -398,7 +403,8 @@ void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& afte
     const OrderModel::Holding& holding = after.people[size_t(a.person)].holdings[size_t(a.holding)];
     const auto moved = after.payOrders.movedBySave.find({a.person, a.holding});
     const bool isCopy = holding.moves > 0 && moved != after.payOrders.movedBySave.end();
-    const qint64 id = isCopy ? copyOf(host, after, a, moved->second) : host.payMembershipOf(a.person, a.holding);
+    const qint64 id =
+        isCopy ? copyOf(host, after, a, moved->second) : host.payMembershipOf(a.person, a.holding);
     if (id == 0)
         return;
     payroll::AdoptionInput in;
@@ -418,7 +424,8 @@ void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& afte
         return;
     }
     if (treated != std::vector<qint64>{id}) {
-        host.failAfter("the adoption moved " + std::to_string(treated.size()) + " memberships, asked for one");
+        host.failAfter("the adoption moved " + std::to_string(treated.size()) +
+                       " memberships, asked for one");
         return;
     }
     // A copy begun in July pays nothing of June: what June pays is checked on its pay sheet.
@@ -468,7 +475,8 @@ void subtotalInPlace(PayActionHost& host, const Action& a, const OrderModel& aft
     raise.standardId = bonus->id;
     raise.read = bonus->read;
     raise.membership = bonus->membership;
-    raise.entry = {(*bonus->amount + Money::whole(100 * a.amount)).toString(), kJuneMonth, QString::number(kPayDay), {}};
+    raise.entry = {
+        (*bonus->amount + Money::whole(100 * a.amount)).toString(), kJuneMonth, QString::number(kPayDay), {}};
     std::vector<payroll::WrittenStandard> written;
     if (const QString r = payroll::savePayStandard(db, kPayClerk, raise, &written); !r.isEmpty()) {
         host.failAfter("the raise of 奖金 refused: " + text(r));
@@ -486,8 +494,10 @@ void subtotalInPlace(PayActionHost& host, const Action& a, const OrderModel& aft
     fix.inPlace = true;
     fix.related = true;
     const Money base = standardBase(after, a.person, a.holding);
-    fix.entry = {(base + Money::whole(1000 * a.amount) + Money::fromUnits(1000)).toString(), subtotal->month,
-                 QString::number(kPayDay), {}};
+    fix.entry = {(base + Money::whole(1000 * a.amount) + Money::fromUnits(1000)).toString(),
+                 subtotal->month,
+                 QString::number(kPayDay),
+                 {}};
     if (const QString r = payroll::savePayStandard(db, kPayClerk, fix, &written); !r.isEmpty()) {
         host.failAfter("the correction of 小计工资 in place refused: " + text(r));
         return;
@@ -507,8 +517,8 @@ void subtotalInPlace(PayActionHost& host, const Action& a, const OrderModel& aft
         const Money amount = got && got->amount ? *got->amount : Money();
         if (amount != w.want)
             host.failAfter(text(w.item) + " of membership " + std::to_string(id) + " in force on " +
-                           text(w.day.toString(Qt::ISODate)) + " is " + text(amount.toString(2)) + ", expected " +
-                           text(w.want.toString(2)));
+                           text(w.day.toString(Qt::ISODate)) + " is " + text(amount.toString(2)) +
+                           ", expected " + text(w.want.toString(2)));
     }
 }
 
@@ -566,8 +576,8 @@ void costSplit(PayActionHost& host, const Action& a, const OrderModel& after)
 void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
-    const payroll::disbursement::PaymentConfirmation done =
-        payroll::disbursement::confirmPayment(db, host.paySheetNumber(a.type), QDateTime(kToday, QTime(16, 0)));
+    const payroll::disbursement::PaymentConfirmation done = payroll::disbursement::confirmPayment(
+        db, host.paySheetNumber(a.type), QDateTime(kToday, QTime(16, 0)));
     if (!done.refusal.isEmpty()) {
         host.failAfter("the payment confirmation refused: " + text(done.refusal));
         return;
@@ -575,8 +585,12 @@ void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
     if (!host.checkedHere(OrderInvariant::PayKept))
         return;
     // The report takes the postings by the month they were posted in, the confirmation's.
-    const reports::CostResult cost = reports::personnelCost(
-        db, {{QStringLiteral("D1"), QStringLiteral("D2")}, kToday.toString(QStringLiteral("yyyyMM")), false, {}, false, {}});
+    const reports::CostResult cost = reports::personnelCost(db, {{QStringLiteral("D1"), QStringLiteral("D2")},
+                                                                 kToday.toString(QStringLiteral("yyyyMM")),
+                                                                 false,
+                                                                 {},
+                                                                 false,
+                                                                 {}});
     if (!cost.refusal.isEmpty()) {
         host.failAfter("the personnel cost report refused: " + text(cost.refusal));
         return;
@@ -601,8 +615,8 @@ void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
                 if (r.staffNo == staff && r.post == post && column >= 0)
                     got += r.amounts[size_t(column)];
             if (got != want)
-                host.failAfter("the cost of 基本工资 posted for " + text(staff) + " to " + text(post) + " is " +
-                               text(got.toString(2)) + ", his split of the rows confirmed makes " +
+                host.failAfter("the cost of 基本工资 posted for " + text(staff) + " to " + text(post) +
+                               " is " + text(got.toString(2)) + ", his split of the rows confirmed makes " +
                                text(want.toString(2)));
         }
     }
@@ -619,7 +633,8 @@ Money mayAmount(const OrderModel& m, const std::pair<int, int>& key)
 bool juneDated(const OrderModel& m, const std::pair<int, int>& key)
 {
     const auto raised = m.raised.find(key);
-    return m.payOrders.juneDated.count(key) > 0 || (raised != m.raised.end() && raised->second != mayAmount(m, key));
+    return m.payOrders.juneDated.count(key) > 0 ||
+           (raised != m.raised.end() && raised->second != mayAmount(m, key));
 }
 
 } // namespace
@@ -650,24 +665,6 @@ Money standardBase(const OrderModel& m, int person, int holding)
         return it->second;
     // GeneratedPay's structures: S01 (D1) 3000, S02 (D2) 2000.
     return Money::whole(m.people[size_t(person)].holdings[size_t(holding)].dept == 0 ? 3000 : 2000);
-}
-
-bool isPayOrderKind(ActionKind k)
-{
-    switch (k) {
-    case ActionKind::StaleOverviewEdit:
-    case ActionKind::SaveDuringMove:
-    case ActionKind::SecondPayBuild:
-    case ActionKind::SecondPayApprove:
-    case ActionKind::SecondPayTax:
-    case ActionKind::AdoptStructure:
-    case ActionKind::SubtotalInPlace:
-    case ActionKind::CostSplit:
-    case ActionKind::PayConfirm:
-        return true;
-    default:
-        return false;
-    }
 }
 
 const char* payOrderKindName(ActionKind k)
@@ -740,8 +737,8 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a) &&
                !changedAfterJune(m, a.person, a.holding);
     case ActionKind::SaveDuringMove:
-        return a.type >= 0 && a.type <= 2 && a.amount >= 1 && payOpenForChange(m, a) && m.allowed(asMove(a)) &&
-               !changedAfterJune(m, a.person, a.holding);
+        return a.type >= 0 && a.type <= 2 && a.amount >= 1 && payOpenForChange(m, a) &&
+               m.allowed(asMove(a)) && !changedAfterJune(m, a.person, a.holding);
     case ActionKind::AdoptStructure:
         return (a.type == 0 || a.type == 1) && a.amount >= 0 && a.amount <= 2 &&
                (payOpenForChange(m, a) || movedAndAdoptable(m, a));
@@ -839,7 +836,8 @@ void applyPayOrder(OrderModel& m, const Action& a)
                     continue;
                 }
                 for (int k = 0; k < int(split->second.size()); ++k)
-                    m.payOrders.posted[{p, k}] += cost * Decimal::fromUnits(qint64(split->second[size_t(k)]) * 100);
+                    m.payOrders.posted[{p, k}] +=
+                        cost * Decimal::fromUnits(qint64(split->second[size_t(k)]) * 100);
             }
         }
         return;
@@ -875,10 +873,11 @@ void applyPayOrder(OrderModel& m, const Action& a)
         }
         const int dept = m.people[size_t(a.person)].holdings[size_t(a.holding)].dept;
         const auto mayNight = m.payOrders.mayNightPay.find(key);
-        const Money night = keep ? (a.amount == 0 ? (mayNight != m.payOrders.mayNightPay.end() ? mayNight->second
-                                                                                                : secondDayAmount(dept))
-                                                  : nightPay(m, a.person, a.holding))
-                                 : kAdoptedNightPay;
+        const Money night =
+            keep ? (a.amount == 0 ? (mayNight != m.payOrders.mayNightPay.end() ? mayNight->second
+                                                                               : secondDayAmount(dept))
+                                  : nightPay(m, a.person, a.holding))
+                 : kAdoptedNightPay;
         m.payOrders.nightPay[key] = night;
         if (a.amount == 0)
             m.payOrders.mayNightPay[key] = night;
@@ -929,8 +928,8 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
     if (m.pay.empty())
         return;
     for (int t = 0; t < int(m.pay.size()); ++t)
-        for (const ActionKind k : {ActionKind::SecondPayBuild, ActionKind::SecondPayApprove, ActionKind::SecondPayTax,
-                                   ActionKind::PayConfirm})
+        for (const ActionKind k : {ActionKind::SecondPayBuild, ActionKind::SecondPayApprove,
+                                   ActionKind::SecondPayTax, ActionKind::PayConfirm})
             offer({k, t});
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int variant = 0; variant < 5; ++variant)

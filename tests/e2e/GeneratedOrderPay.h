@@ -11,8 +11,8 @@
 #include <QString>
 #include <functional>
 #include <map>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -81,8 +81,6 @@ public:
     virtual QString postOf(int person, int holding) = 0;
 };
 
-// Whether one of the pay clerks' kinds.
-bool isPayOrderKind(ActionKind k);
 const char* payOrderKindName(ActionKind k);
 // The action's fields, after its kind's name.
 void showPayOrder(const Action& a, std::ostream& os);

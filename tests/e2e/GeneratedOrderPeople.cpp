@@ -3,15 +3,15 @@
 #include "GeneratedOrder.h"
 #include "GeneratedPay.h"
 
+#include "approval/ApprovalStepChain.h"
 #include "attendance/punches/PunchCardRules.h"
 #include "attendance/punches/PunchOwners.h"
 #include "core/Dates.h"
 #include "core/RowCheck.h"
+#include "organisation/PostRules.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/requests/PersonnelRequests.h"
 #include "personnel/settings/StaffNumber.h"
-#include "organisation/PostRules.h"
-#include "approval/ApprovalStepChain.h"
 #include "workflow/approval_paths/ApprovalPathRules.h"
 #include "workflow/approval_paths/PersonnelPathRules.h"
 #include "workflow/hiring/HireRules.h"
@@ -201,7 +201,8 @@ void hold(PeopleModel& c, int who, int card, const QDate& day, const QDate& from
     for (PeopleModel::Holding& h : c.holdings)
         if (!h.until.isValid() && (h.card == card || h.who == who))
             h.until = day;
-    std::erase_if(c.carried, [&](const std::pair<int, int>& k) { return k.first == who || k.second == card; });
+    std::erase_if(c.carried,
+                  [&](const std::pair<int, int>& k) { return k.first == who || k.second == card; });
     c.carried.push_back({who, card});
     c.holdings.push_back({card, who, from, {}});
 }
@@ -224,8 +225,8 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
         return int(m.cards.newcomers.size()) < kMaxNewcomers && a.amount >= 0 && a.amount <= kCards &&
                spellingOk && a.day >= 1 && a.day <= 25;
     case ActionKind::IdentityRecord:
-        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 && a.dept < kNumberChoices &&
-               m.cards.serial < 40;
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 &&
+               a.dept < kNumberChoices && m.cards.serial < 40;
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
         return a.amount >= 0 && a.amount < kIdentities && spellingOk && m.cards.serial < 40;
@@ -233,15 +234,17 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
         // Once for each hire agreed (`person` the hire); a record typed at the form has no
         // submitting department, so no approver could receive its confirmation.
         return a.person >= 0 && a.person < int(m.cards.hired.size()) &&
-               m.cards.formalOf(kRecord + m.cards.hired[size_t(a.person)]).isEmpty() && a.dept >= 0 && a.dept < 3;
+               m.cards.formalOf(kRecord + m.cards.hired[size_t(a.person)]).isEmpty() && a.dept >= 0 &&
+               a.dept < 3;
     case ActionKind::HireAgreed:
-        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 && a.dept < kNumberChoices &&
-               m.cards.serial < 40;
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 &&
+               a.dept < kNumberChoices && m.cards.serial < 40;
     case ActionKind::RecruitPassed:
         // On a post of a category no attendance type covers, in a month nobody is paid: a recruit
         // passed stands on no sheet and in no pay type's member list.
         return !m.company.paid && a.amount >= 0 && a.amount < kIdentities && spellingOk &&
-               (NumberChoice(a.dept) == NumberChoice::Fresh || NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
+               (NumberChoice(a.dept) == NumberChoice::Fresh ||
+                NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
                 NumberChoice(a.dept) == NumberChoice::ZeroWidth) &&
                m.cards.serial < 40;
     default:
@@ -281,8 +284,9 @@ void peopleApply(OrderModel& m, const Action& a)
         // A card typed on a new record is his from his first day, unless it was someone's
         // before: then from the day the record is saved (the clock's), leaving the days before
         // to the one who had it.
-        const bool heldBefore = std::any_of(c.holdings.begin(), c.holdings.end(),
-                                            [&](const PeopleModel::Holding& h) { return h.card == a.amount; });
+        const bool heldBefore =
+            std::any_of(c.holdings.begin(), c.holdings.end(),
+                        [&](const PeopleModel::Holding& h) { return h.card == a.amount; });
         const QDate saved = QDate::currentDate();
         hold(c, who, a.amount, saved, heldBefore ? saved : day);
         return;
@@ -290,7 +294,8 @@ void peopleApply(OrderModel& m, const Action& a)
     case ActionKind::RecruitPassed:
     case ActionKind::IdentityRecord: {
         const int serial = ++c.serial;
-        m.refusedLast = numberRefused(c, a.dept) || c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        m.refusedLast =
+            numberRefused(c, a.dept) || c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
         if (m.refusedLast)
             return;
         c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Employed;
@@ -304,11 +309,13 @@ void peopleApply(OrderModel& m, const Action& a)
         const int serial = ++c.serial;
         // KA01 is refused once it was a card, or while it is someone's number.
         m.refusedLast = NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
-                        (NumberChoice(a.dept) == NumberChoice::CardWithBlanks && (c.cardEverHeld(0) || c.cardNumber >= 0));
+                        (NumberChoice(a.dept) == NumberChoice::CardWithBlanks &&
+                         (c.cardEverHeld(0) || c.cardNumber >= 0));
         if (m.refusedLast)
             return;
         const int who = kRecord + c.hired[size_t(a.person)];
-        c.formal.push_back({who, NumberChoice(a.dept) == NumberChoice::Fresh ? recordNo(serial) : cardCode(0)});
+        c.formal.push_back(
+            {who, NumberChoice(a.dept) == NumberChoice::Fresh ? recordNo(serial) : cardCode(0)});
         if (NumberChoice(a.dept) == NumberChoice::CardWithBlanks)
             c.cardNumber = who;
         return;
@@ -348,25 +355,6 @@ void peopleApply(OrderModel& m, const Action& a)
         return;
     default:
         return;
-    }
-}
-
-bool isPeopleKind(ActionKind k)
-{
-    switch (k) {
-    case ActionKind::CardIssue:
-    case ActionKind::CardPunch:
-    case ActionKind::Newcomer:
-    case ActionKind::CardDuringRecordSave:
-    case ActionKind::IdentityRecord:
-    case ActionKind::IdentityHire:
-    case ActionKind::IdentityAtOnce:
-    case ActionKind::RecruitPassed:
-    case ActionKind::HireAgreed:
-    case ActionKind::FormalNumber:
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -483,10 +471,11 @@ bool peopleAwaitingMend(const OrderModel& m, const Action& a)
     if (waits(Awaiting::PunchUnderAFormalNumber)) {
         const bool formalCard = std::any_of(c.formal.begin(), c.formal.end(),
                                             [](const auto& f) { return f.second == cardCode(0); });
-        const bool punched = std::any_of(c.punches.begin(), c.punches.end(),
-                                         [](const auto& p) { return p.first == 0; });
+        const bool punched =
+            std::any_of(c.punches.begin(), c.punches.end(), [](const auto& p) { return p.first == 0; });
         if ((a.kind == ActionKind::CardPunch && a.amount == 0 && formalCard) ||
-            (a.kind == ActionKind::FormalNumber && NumberChoice(a.dept) == NumberChoice::CardWithBlanks && punched))
+            (a.kind == ActionKind::FormalNumber && NumberChoice(a.dept) == NumberChoice::CardWithBlanks &&
+             punched))
             return true;
     }
     if (!waits(Awaiting::CardPunchBeforeTheRecordsStart))
@@ -549,9 +538,9 @@ void twoAtOnce(PeopleRun& run, const Action& a, const OrderModel& m)
     const int first = m.cards.serial - 1;
     QString secondRefusal;
     SecondUser other([&](Db& on) {
-        secondRefusal =
-            personnel::saveNewRecord(on, identityRecord(recordNo(first + 1), typedIdentity(a.amount, a.holding)))
-                .refusal;
+        secondRefusal = personnel::saveNewRecord(
+                            on, identityRecord(recordNo(first + 1), typedIdentity(a.amount, a.holding)))
+                            .refusal;
     });
     const QString firstRefusal =
         personnel::saveNewRecord(run.db, identityRecord(recordNo(first), identityNumber(a.amount))).refusal;
@@ -590,7 +579,8 @@ void expectRefusal(PeopleRun& run, const QString& refusal, bool refused, const s
 // The card window issues the card to the person, on `on`; the refusal.
 QString issue(PeopleRun& run, Db& on, const Action& a, const OrderModel& m)
 {
-    const std::optional<attendance::CardEmployee> e = listed(on, run.staffNo(a.person), m.cards.formalOf(a.person));
+    const std::optional<attendance::CardEmployee> e =
+        listed(on, run.staffNo(a.person), m.cards.formalOf(a.person));
     if (!e) {
         run.fail("the card window does not list " + text(run.staffNo(a.person)));
         return QStringLiteral("-");
@@ -617,7 +607,8 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
     personnel::RecordChange change;
     change.id = e->id;
     change.values = read.values;
-    change.values[QStringLiteral("txtName")] = read.values.value(QStringLiteral("txtName")) + QStringLiteral("改");
+    change.values[QStringLiteral("txtName")] =
+        read.values.value(QStringLiteral("txtName")) + QStringLiteral("改");
     change.stamp = read.stamp;
     change.operatorNo = QStringLiteral("OP1");
     const QString saved = personnel::saveRecordChange(run.db, change).refusal;
@@ -636,11 +627,12 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
 void recruitPassed(PeopleRun& run, const Action& a, const OrderModel& m)
 {
     const QString typed = typedNumber(a.dept, m.cards.serial);
-    const workflow::RecruitRecord recruit = {{QStringLiteral("工号"), typed},
-                                             {QStringLiteral("姓名"), QStringLiteral("同一人")},
-                                             {QStringLiteral("性别"), QStringLiteral("男")},
-                                             {QStringLiteral("员工类别"), QStringLiteral("正式工")},
-                                             {QStringLiteral("身份证号码"), typedIdentity(a.amount, a.holding)}};
+    const workflow::RecruitRecord recruit = {
+        {QStringLiteral("工号"), typed},
+        {QStringLiteral("姓名"), QStringLiteral("同一人")},
+        {QStringLiteral("性别"), QStringLiteral("男")},
+        {QStringLiteral("员工类别"), QStringLiteral("正式工")},
+        {QStringLiteral("身份证号码"), typedIdentity(a.amount, a.holding)}};
     const bool numberRefused = NumberChoice(a.dept) != NumberChoice::Fresh;
     const QString registered = workflow::saveNewRecruit(run.db, recruit, QStringLiteral("OP1"));
     expectIdentity(run, registered, numberRefused, "the recruit's number");
@@ -663,7 +655,8 @@ void recruitPassed(PeopleRun& run, const Action& a, const OrderModel& m)
         return;
     }
     expectIdentity(run,
-                   workflow::recordReview(run.db, typed, true, QStringLiteral("9%1").arg(m.cards.serial, 5, 10, QLatin1Char('0')),
+                   workflow::recordReview(run.db, typed, true,
+                                          QStringLiteral("9%1").arg(m.cards.serial, 5, 10, QLatin1Char('0')),
                                           QStringLiteral("OP1")),
                    m.refusedLast, "the recruit's review");
 }
@@ -685,16 +678,17 @@ void hireAgreed(PeopleRun& run, const Action& a, const OrderModel& m)
         return;
     const QVariant noPost = workflow::kNoPostPath.code;
     if (!approval::pathHasSteps(run.db, workflow::kHiringSteps, noPost))
-        if (const approval::ChainWrite w = approval::appendChainStep(run.db, workflow::kHiringSteps, noPost,
-                                                                     QStringLiteral("D1"), run.approverPost,
-                                                                     QDate(2024, 1, 1));
+        if (const approval::ChainWrite w =
+                approval::appendChainStep(run.db, workflow::kHiringSteps, noPost, QStringLiteral("D1"),
+                                          run.approverPost, QDate(2024, 1, 1));
             !w.refusal.isEmpty()) {
             run.fail("the hires' path refused: " + text(w.refusal));
             return;
         }
     const approval::Operator clerk{QStringLiteral("OP1"), QStringLiteral("D1"), QStringLiteral("一车间"), {}};
     const QDateTime now(QDate(2024, 7, 28), QTime(9, 0));
-    if (const approval::EngineResult r = workflow::hiring::submitHire(run.db, clerk, staged.id, now); !r.done()) {
+    if (const approval::EngineResult r = workflow::hiring::submitHire(run.db, clerk, staged.id, now);
+        !r.done()) {
         run.fail("the hire's submission refused: " + text(r.message));
         return;
     }
@@ -708,8 +702,8 @@ void hireAgreed(PeopleRun& run, const Action& a, const OrderModel& m)
         run.fail("the hire is not in the approver's inbox");
         return;
     }
-    const approval::Operator approver{QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"),
-                                      run.approverPost};
+    const approval::Operator approver{QStringLiteral("李经理"), QStringLiteral("D1"),
+                                      QStringLiteral("一车间"), run.approverPost};
     const desk::AgreeResult agreed = desk::agreeRequest(
         run.db, approver, {desk::RequestKind::Hire, step, staged.id, QStringLiteral("同意")},
         desk::StaffNumberChoice{typedNumber(a.dept, m.cards.serial), false, 0}, false, now);
@@ -729,9 +723,9 @@ void formalNumber(PeopleRun& run, const Action& a, const OrderModel& m)
     }
     const QVariant category = workflow::kNoPostPath.code;
     if (!approval::pathHasSteps(run.db, workflow::kProbationSteps, category)) {
-        if (const approval::ChainWrite w = approval::appendChainStep(run.db, workflow::kProbationSteps, category,
-                                                                     QStringLiteral("D1"), run.approverPost,
-                                                                     QDate(2024, 1, 1));
+        if (const approval::ChainWrite w =
+                approval::appendChainStep(run.db, workflow::kProbationSteps, category, QStringLiteral("D1"),
+                                          run.approverPost, QDate(2024, 1, 1));
             !w.refusal.isEmpty()) {
             run.fail("the confirmations' path refused: " + text(w.refusal));
             return;
@@ -751,7 +745,8 @@ void formalNumber(PeopleRun& run, const Action& a, const OrderModel& m)
     const QDateTime now(QDate(2024, 7, 28), QTime(9, 0));
     qint64 step = openStep();
     if (step == 0) {
-        const approval::Operator clerk{QStringLiteral("OP1"), QStringLiteral("D1"), QStringLiteral("一车间"), {}};
+        const approval::Operator clerk{
+            QStringLiteral("OP1"), QStringLiteral("D1"), QStringLiteral("一车间"), {}};
         const personnel::ConfirmationResult submitted = personnel::submitConfirmations(
             run.db, clerk, {{employee.id}, QStringLiteral("良好"), QStringLiteral("2024-07-01")}, now);
         if (!submitted.refusal.isEmpty()) {
@@ -764,8 +759,8 @@ void formalNumber(PeopleRun& run, const Action& a, const OrderModel& m)
         run.fail("the confirmation is not in the approver's inbox");
         return;
     }
-    const approval::Operator approver{QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"),
-                                      run.approverPost};
+    const approval::Operator approver{QStringLiteral("李经理"), QStringLiteral("D1"),
+                                      QStringLiteral("一车间"), run.approverPost};
     const desk::AgreeResult agreed = desk::agreeRequest(
         run.db, approver, {desk::RequestKind::Confirmation, step, employee.id, QStringLiteral("同意")},
         desk::StaffNumberChoice{typedNumber(a.dept, m.cards.serial), false, 0}, true, now);
@@ -804,7 +799,7 @@ void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::IdentityRecord:
         expectIdentity(run,
                        personnel::saveNewRecord(run.db, identityRecord(typedNumber(a.dept, m.cards.serial),
-                                                                      typedIdentity(a.amount, a.holding)))
+                                                                       typedIdentity(a.amount, a.holding)))
                            .refusal,
                        m.refusedLast, "the record");
         return;
@@ -853,12 +848,12 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
             const personnel::IdentityHolder h = personnel::identityHolder(run.db, identityNumber(id));
             const auto want = c.identities[size_t(id)];
             if (int(h.kind) != int(want))
-                run.fail("ID" + std::to_string(id + 1) + " is held by " + kinds[int(h.kind)] + ", the saves give it to " +
-                         kinds[int(want)]);
+                run.fail("ID" + std::to_string(id + 1) + " is held by " + kinds[int(h.kind)] +
+                         ", the saves give it to " + kinds[int(want)]);
             else if (c.idRecord[size_t(id)] >= 0 && h.staffNumber != recordNo(c.idRecord[size_t(id)]) &&
                      c.cardNumber != kRecord + c.idRecord[size_t(id)])
-                run.fail("ID" + std::to_string(id + 1) + " is held by " + text(h.staffNumber) + ", saved for " +
-                         text(recordNo(c.idRecord[size_t(id)])));
+                run.fail("ID" + std::to_string(id + 1) + " is held by " + text(h.staffNumber) +
+                         ", saved for " + text(recordNo(c.idRecord[size_t(id)])));
         }
         if (a.kind != ActionKind::IdentityRecord || c.cardNumber < 0)
             return;
@@ -894,8 +889,9 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
                 if (t.time().hour() == 12)
                     got.push_back(t);
             if (want != got)
-                run.fail(text(no) + " has " + std::to_string(got.size()) + " of the cards' punches, the holders' " +
-                         "days give him " + std::to_string(want.size()));
+                run.fail(text(no) + " has " + std::to_string(got.size()) +
+                         " of the cards' punches, the holders' " + "days give him " +
+                         std::to_string(want.size()));
         }
         // The card his record carries, as the card window shows it.
         if (run.checked(OrderInvariant::CardRefusals) && who < kNewcomer && !leftOf(m, who)) {
@@ -904,7 +900,8 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
             const QString want = card < 0 ? QString() : cardCode(card);
             // Compared without case: how a card is stored is the owner's, which card it is is not.
             if (e && e->card.toUpper() != want)
-                run.fail(text(no) + " carries the card '" + text(e->card) + "', he was given '" + text(want) + "'");
+                run.fail(text(no) + " carries the card '" + text(e->card) + "', he was given '" + text(want) +
+                         "'");
         }
     }
 }

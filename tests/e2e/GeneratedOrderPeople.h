@@ -67,35 +67,32 @@ struct PeopleModel
         QDate from, until; // until: the first day no longer held; invalid: still held
         bool holds(const QDate& d) const { return d >= from && (!until.isValid() || d < until); }
     };
-    std::vector<Holding> holdings;             // in the order they were written
+    std::vector<Holding> holdings;                  // in the order they were written
     std::vector<std::pair<int, QDateTime>> punches; // (card, when) the terminal punched
-    std::vector<QDate> newcomers;              // each newcomer's first day
-    std::vector<std::pair<int, int>> carried;  // (who, card) the records carry now
-    QDate clock{2024, 7, 1};                   // the card window issues cards in day order
-    bool recordChanged = false;                // the last issue changed the card his record carries
+    std::vector<QDate> newcomers;                   // each newcomer's first day
+    std::vector<std::pair<int, int>> carried;       // (who, card) the records carry now
+    QDate clock{2024, 7, 1};                        // the card window issues cards in day order
+    bool recordChanged = false;                     // the last issue changed the card his record carries
 
     // Who holds each identity number: nobody, a record saved, a hire staged.
     enum class IdHolder { Nobody, Employed, Staged };
     std::vector<IdHolder> identities{IdHolder::Nobody, IdHolder::Nobody};
-    std::vector<int> idRecord{-1, -1}; // the record holding it, when known (-1: none or one of two)
-    int serial = 0;                    // the records' staff numbers drawn, P01 on
-    std::vector<int> records;          // the serials of the records saved
-    int cardNumber = -1;               // the record whose staff number is KA01's code; -1: none
-    bool numberRefused = false;        // the last hire agreed was refused its number
+    std::vector<int> idRecord{-1, -1};           // the record holding it, when known (-1: none or one of two)
+    int serial = 0;                              // the records' staff numbers drawn, P01 on
+    std::vector<int> records;                    // the serials of the records saved
+    int cardNumber = -1;                         // the record whose staff number is KA01's code; -1: none
+    bool numberRefused = false;                  // the last hire agreed was refused its number
     std::vector<int> hired;                      // the serials of the hires agreed under them
     std::vector<std::pair<int, QString>> formal; // (kRecord + serial, 正式工号) given at the desk
     QString formalOf(int who) const;
     bool cardEverHeld(int card) const;
 
-    int carrierOf(int card) const;   // -1: no record carries it
-    int cardOf(int who) const;       // -1: his record carries none
+    int carrierOf(int card) const; // -1: no record carries it
+    int cardOf(int who) const;     // -1: his record carries none
     // Whose a punch of the card on the day is: its holder's that day, else the person whose
     // 工号 the code is; -1 for nobody.
     int ownerOf(int card, const QDate& day) const;
 };
-
-// Whether the kind is one of people, numbers and cards.
-bool isPeopleKind(ActionKind k);
 
 // The model side, called from OrderModel.
 bool peopleAllowed(const OrderModel& m, const Action& a);
@@ -110,11 +107,11 @@ bool peopleAwaitingMend(const OrderModel& m, const Action& a);
 // The run side, called from OrderRun: what it needs of the run.
 struct PeopleRun
 {
-    q::Db& db;                                       // the first clerk's connection
-    std::function<q::Db&()> second;                  // the second clerk's, opened when asked
-    std::function<QString(int)> staffNo;             // of a person of the company
-    std::function<void(const std::string&)> fail;    // a failure found after the action
-    std::function<bool(OrderInvariant)> checked;     // whether the invariant is checked here
+    q::Db& db;                                    // the first clerk's connection
+    std::function<q::Db&()> second;               // the second clerk's, opened when asked
+    std::function<QString(int)> staffNo;          // of a person of the company
+    std::function<void(const std::string&)> fail; // a failure found after the action
+    std::function<bool(OrderInvariant)> checked;  // whether the invariant is checked here
     std::function<void(const std::vector<std::pair<QString, QDateTime>>&)> upload; // the terminal's punches
     QString approverPost; // the post of the approver of the sheets, who approves the hires too
 };

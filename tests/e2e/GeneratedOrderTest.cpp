@@ -53,6 +53,8 @@ rc::Gen<OrderCompany> anyCompany()
 // How often a kind is drawn among those the state allows.
 int weightOf(ActionKind k)
 {
+    if (familyOf(k) == ActionFamily::Pay)
+        return payOrderWeight(k);
     switch (k) {
     case ActionKind::Book:
         return 4;
@@ -79,16 +81,6 @@ int weightOf(ActionKind k)
         return 2;
     case ActionKind::Import:
         return 2;
-    case ActionKind::StaleOverviewEdit:
-    case ActionKind::SaveDuringMove:
-    case ActionKind::SecondPayBuild:
-    case ActionKind::SecondPayApprove:
-    case ActionKind::SecondPayTax:
-    case ActionKind::AdoptStructure:
-    case ActionKind::SubtotalInPlace:
-    case ActionKind::CostSplit:
-    case ActionKind::PayConfirm:
-        return payOrderWeight(k);
     default:
         return 1;
     }
@@ -170,7 +162,7 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
         RC_PRE(!allowed.empty());
         std::vector<ActionKind> kinds, people;
         for (const auto& [k, actions] : allowed)
-            if (isPeopleKind(k))
+            if (familyOf(k) == ActionFamily::People)
                 people.push_back(k);
             else
                 for (int w = weightOf(k); w > 0; --w)
@@ -180,7 +172,7 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
         if (!people.empty())
             kinds.push_back(people.front());
         ActionKind kind = *rc::gen::elementOf(kinds);
-        if (isPeopleKind(kind))
+        if (familyOf(kind) == ActionFamily::People)
             kind = *rc::gen::elementOf(people);
         action = *rc::gen::elementOf(allowed.at(kind));
     }
@@ -206,26 +198,25 @@ TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
 {
     const rc::detail::TestParams params = runParameters(kFixedSeed, 300, 75);
     announceRun("drawn months", params);
-    checkGenerated(
-        "GeneratedOrder/EveryActionInAnyOrderKeepsWhatTheModelSays",
-        "every action in any order keeps what the model says", params, [] {
-            const OrderCompany c = *anyCompany();
-            RC_TAG(c.paid ? "paid" : "unpaid");
-            const OrderModel initial(c);
-            // Up to about thirty actions at the largest size.
-            const auto steps = *rc::gen::scale(
-                0.3, rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
-            OrderRun sut(c, leaveOutAwaiting());
-            const std::vector<std::string> made = sut.madeCompany();
-            if (!made.empty())
-                RC_FAIL("the company:\n" + describe(c) + made.front());
-            RC_CLASSIFY(steps.size() >= 20, "20 actions or more");
-            try {
-                rc::state::runAll(steps, initial, sut);
-            } catch (const rc::detail::CaseResult& r) {
-                throw rc::detail::CaseResult(r.type, "company: " + describe(c) + r.description);
-            }
-        });
+    checkGenerated("GeneratedOrder/EveryActionInAnyOrderKeepsWhatTheModelSays",
+                   "every action in any order keeps what the model says", params, [] {
+                       const OrderCompany c = *anyCompany();
+                       RC_TAG(c.paid ? "paid" : "unpaid");
+                       const OrderModel initial(c);
+                       // Up to about thirty actions at the largest size.
+                       const auto steps = *rc::gen::scale(
+                           0.3, rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
+                       OrderRun sut(c, leaveOutAwaiting());
+                       const std::vector<std::string> made = sut.madeCompany();
+                       if (!made.empty())
+                           RC_FAIL("the company:\n" + describe(c) + made.front());
+                       RC_CLASSIFY(steps.size() >= 20, "20 actions or more");
+                       try {
+                           rc::state::runAll(steps, initial, sut);
+                       } catch (const rc::detail::CaseResult& r) {
+                           throw rc::detail::CaseResult(r.type, "company: " + describe(c) + r.description);
+                       }
+                   });
 }
 
 } // namespace qt_test::generated
