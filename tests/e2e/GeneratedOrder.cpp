@@ -40,8 +40,6 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::SecondMoveAfterATypeChange,
     // GeneratedOrderCases.DISABLED_APunchUnderAFormalNumberIsItsHolders
     Awaiting::PunchUnderAFormalNumber,
-    // GeneratedOrderCases.DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut
-    Awaiting::HourEntryAfterAMatchLeftADayOut,
     // GeneratedOrderCases.DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine
     Awaiting::HourPostToDaysBeforeTheApproval,
     // GeneratedOrderCases.DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused
@@ -202,8 +200,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                         if (m.payTypeOfDept(h.dept) == t)
                             return true;
         return false;
-    case ActionKind::HourEntry:
-        return waits(Awaiting::HourEntryAfterAMatchLeftADayOut) && hourMatchLeftADayOut(m, a.person);
     case ActionKind::HourPostToDays:
         return waits(Awaiting::HourPostToDaysBeforeTheApproval) &&
                m.attendanceOrder.hour.state != HourState::Approved;

@@ -163,10 +163,6 @@ enum class Awaiting {
     // for a 工号, and the punch is nobody's).
     PunchUnderAFormalNumber,
     // The attendance clerk's days (GeneratedOrderAttendance.cpp):
-    // An hour day entry after a match that left a day of the line out of its days attended (a
-    // punch missing): the entry works the line's days attended out again from its working days,
-    // and the day the match left out is counted again.
-    HourEntryAfterAMatchLeftADayOut,
     // An hour post kept by days from the next month before June's hour sheet is approved (the
     // hour sheet takes its lines by the post's category of today, and the June membership of the
     // hour type, which holds every day of June, loses its line).

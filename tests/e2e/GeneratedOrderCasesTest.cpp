@@ -708,11 +708,10 @@ TEST(GeneratedOrderCases, DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for an hour day entry to take off its own leave alone: the match counts the lines' days
-// the punches show attended, and the entry works them out again from the working days. E01 holds
+// An hour day entry takes off its own leave alone from the days the match counted. E01 holds
 // only a post kept by hours and missed his evening punch on 1 June; the June hour sheet made and
-// matched attends 29 days; 4 hours of 事假 entered on 13 June then give 29.5, not 28.5.
-TEST(GeneratedOrderCases, DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut)
+// matched attends 29 days; 4 hours of 事假 entered on 13 June then give 28.5, not 29.5.
+TEST(GeneratedOrderCases, AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut)
 {
     OrderCompany c;
     c.people = {{}};

@@ -43,6 +43,10 @@ struct HourSheetLine
     bool regularDayShift = false; // 常日班
     QString workingDays;          // 工作天数
     HourFigures figures;          // 出勤天数 to 午餐补贴天数
+    // The days the matching counted attended, before any leave came off them; empty until the
+    // line is matched. A day entry made afterwards takes its leave off these, so a day the
+    // punches left out stays out (attendedDaysAfterDeductions).
+    QString matchedDays;
     std::vector<QString> items;   // one quantity text per item column, empty = nothing
     QString cardNo;
     qint64 detailId = 0; // 0 until stored
@@ -101,8 +105,9 @@ struct HourSheetRead
 };
 std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId);
 
-// 出勤天数 as a day entry leaves it: the working days less every deducting item, in days
-// (dayEquivalent).
+// 出勤天数 as a day entry leaves it: the days the matching counted (the working days while the
+// line is not matched) less every deducting item, in days (dayEquivalent), never below none
+// once matched, as the matching counts it.
 Decimal attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items);
 
 struct HourSaveContext
