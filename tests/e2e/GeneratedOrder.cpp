@@ -40,8 +40,6 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::SecondMoveAfterATypeChange,
     // GeneratedOrderCases.DISABLED_APunchUnderAFormalNumberIsItsHolders
     Awaiting::PunchUnderAFormalNumber,
-    // GeneratedOrderCases.DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine
-    Awaiting::HourPostToDaysBeforeTheApproval,
     // GeneratedOrderCases.DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused
     Awaiting::SecondMoveOfOneHolding,
     // GeneratedOrderCases.DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnotherPost
@@ -200,9 +198,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                         if (m.payTypeOfDept(h.dept) == t)
                             return true;
         return false;
-    case ActionKind::HourPostToDays:
-        return waits(Awaiting::HourPostToDaysBeforeTheApproval) &&
-               m.attendanceOrder.hour.state != HourState::Approved;
     case ActionKind::Import:
         if (waits(Awaiting::LeaveOfTwoTypesOnOneDay))
             for (const auto& [key, hours] : m.registered)

@@ -163,10 +163,6 @@ enum class Awaiting {
     // for a 工号, and the punch is nobody's).
     PunchUnderAFormalNumber,
     // The attendance clerk's days (GeneratedOrderAttendance.cpp):
-    // An hour post kept by days from the next month before June's hour sheet is approved (the
-    // hour sheet takes its lines by the post's category of today, and the June membership of the
-    // hour type, which holds every day of June, loses its line).
-    HourPostToDaysBeforeTheApproval,
     // A second post move of one holding in June: dated before the day its last move took it to the
     // post it stands on, the move is taken, though the holding did not stand on that post yet; and
     // the model does not follow yet the sheet a moved holding stays on this month (it takes the

@@ -674,12 +674,12 @@ TEST(GeneratedOrderCases, DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnother
     }
 }
 
-// Waits for the hour sheet to take its lines by the hour setting in force in its period, not by the
-// post's category of today. E01's post kept by hours is kept by days from July: its editor saves
-// the day posts' category, the hour type's clerk ends the membership with June and the day type's
-// clerk adds the post from 1 July; June's hour sheet, made then, has no line of him, though his
-// hour membership holds every day of June.
-TEST(GeneratedOrderCases, DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine)
+// The hour sheet takes its lines by the hour setting in force in its period, not by the post's
+// category of today. E01's post kept by hours is kept by days from July: its editor saves the day
+// posts' category, the hour type's clerk ends the membership with June and the day type's clerk
+// adds the post from 1 July; June's hour sheet, made then, keeps his line, as his hour membership
+// holds every day of June.
+TEST(GeneratedOrderCases, AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine)
 {
     OrderCompany c;
     c.people = {{0}};
