@@ -42,8 +42,6 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::PunchUnderAFormalNumber,
     // GeneratedOrderCases.DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused
     Awaiting::SecondMoveOfOneHolding,
-    // GeneratedOrderCases.DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnotherPost
-    Awaiting::MembershipChangeBesideAnUnreadRegisterEntry,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -162,11 +160,7 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
-        return (submitted && waits(Awaiting::MembershipChangeWhileSubmitted)) ||
-               (waits(Awaiting::MembershipChangeBesideAnUnreadRegisterEntry) &&
-                leavesAnUnreadEntryBare(m, a));
-    case ActionKind::HourEndMembership:
-        return waits(Awaiting::MembershipChangeBesideAnUnreadRegisterEntry) && leavesAnUnreadEntryBare(m, a);
+        return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
     case ActionKind::Move:

@@ -168,10 +168,6 @@ enum class Awaiting {
     // the model does not follow yet the sheet a moved holding stays on this month (it takes the
     // type of the post the holding stands on now for the one it leaves).
     SecondMoveOfOneHolding,
-    // A membership's end or start that gives up a day on which its type's register holds an entry
-    // no sheet has read yet (the change is taken, and the sheet of the person's other post then
-    // imports the entry with the day).
-    MembershipChangeBesideAnUnreadRegisterEntry,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

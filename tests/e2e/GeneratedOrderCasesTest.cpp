@@ -397,11 +397,11 @@ TEST(GeneratedOrderCases, DISABLED_ASecondMoveBackInTheMonthIsTakenAsTheFirstLef
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a register entry to be booked only by a sheet of the type it was typed for, also
-// once that type's membership no longer holds its day (found with a random seed). E02 on a D2
-// post (K2) and a D1 post (K1): 事假 registered for K1 on 20 June, his K1 membership ended on 6
-// June, then K2's sheet made and the register imported: K2's line books the K1 entry.
-TEST(GeneratedOrderCases, DISABLED_AnEntryOfATypeWhoseMembershipEndedIsNotBookedByAnother)
+// A register entry is booked only by a sheet of the type it was typed for, also once that type's
+// membership no longer holds its day (found with a random seed). E02 on a D2 post (K2) and a D1
+// post (K1): 事假 registered for K1 on 20 June, his K1 membership ended on 6 June, then K2's sheet
+// made and the register imported: K2's line books none of the K1 entry.
+TEST(GeneratedOrderCases, AnEntryOfATypeWhoseMembershipEndedIsNotBookedByAnother)
 {
     OrderCompany c;
     c.types = 2;
@@ -627,14 +627,12 @@ TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
     }
 }
 
-// Waits for a register entry typed for a membership to stay that membership's: its end (or a later
-// start) is refused while it would leave the entry's day bare, as for leave booked there, or the
-// entry is left unbooked; but no sheet of the person's other post takes it. E01's hour post's
-// register takes 事假 on 20 June, the hour membership ends on 9 June, and his day post's sheet
-// imports the entry and deducts it; likewise for a day type's entry and the other day type. (A post
-// move dated back over the day hands the entry on with the day, as it should: the mend must keep
-// that.)
-TEST(GeneratedOrderCases, DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnotherPost)
+// A register entry typed for a membership stays that membership's: ended while the person stays
+// on the post, the entry is left unbooked, and no sheet of the person's other post takes it.
+// E01's hour post's register takes 事假 on 20 June, the hour membership ends on 9 June, and his
+// day post's sheet does not import the entry; likewise for a day type's entry and the other day
+// type. (A post move dated back over the day hands the entry on with the day.)
+TEST(GeneratedOrderCases, AMembershipsEndLeavesNoRegisterEntryToAnotherPost)
 {
     struct Case
     {
