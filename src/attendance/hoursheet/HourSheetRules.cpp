@@ -640,8 +640,16 @@ std::vector<HourLineMatch> matchHourSheet(Db& db, HourSheet& sheet, const std::v
                     if (e.quantity && sheet.items[c].code == e.code)
                         leave.items[c] = plainNumber(leadingDecimal(leave.items[c]) + *e.quantity);
         }
-        applyHourMatch(l.figures, m, Decimal() - attendedDaysAfterDeductions(leave, sheet.items));
-        l.matchedDays = QString::number(m.attendedDays);
+        const Decimal leaveCounted = Decimal() - attendedDaysAfterDeductions(leave, sheet.items);
+        applyHourMatch(l.figures, m, leaveCounted);
+        // What a later day entry takes its deductions off: the matched days with the leave the
+        // cells hold on days the match did not count added back, so that the cells' deductions
+        // leave exactly what the match left.
+        HourSheetLine cells = l;
+        cells.workingDays = QStringLiteral("0");
+        cells.matchedDays.clear();
+        const Decimal allLeave = Decimal() - attendedDaysAfterDeductions(cells, sheet.items);
+        l.matchedDays = plainNumber(Decimal::whole(m.attendedDays) - leaveCounted + allLeave);
         for (const auto& [code, text] : mappedItemCells(l.figures, mapping))
             for (size_t c = 0; c < sheet.items.size(); ++c)
                 if (sheet.items[c].code == code) {

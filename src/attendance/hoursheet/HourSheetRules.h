@@ -43,9 +43,10 @@ struct HourSheetLine
     bool regularDayShift = false; // 常日班
     QString workingDays;          // 工作天数
     HourFigures figures;          // 出勤天数 to 午餐补贴天数
-    // The days the matching counted attended, before any leave came off them; empty until the
-    // line is matched. A day entry made afterwards takes its leave off these, so a day the
-    // punches left out stays out (attendedDaysAfterDeductions).
+    // The days the matching counted attended, with the leave the cells held then on days it did
+    // not count added back (the cells' deductions off them leave what the match left); empty
+    // until the line is matched. A day entry made afterwards takes its leave off these, so a day
+    // the punches left out stays out (attendedDaysAfterDeductions).
     QString matchedDays;
     std::vector<QString> items;   // one quantity text per item column, empty = nothing
     QString cardNo;
