@@ -43,22 +43,24 @@ protected:
     }
     HourSaveContext saveCtx() const { return {QStringLiteral("D1"), QStringLiteral("王考勤")}; }
     // `hours` of 事假 on the day on line i, as the day panel enters them: stored, then on the
-    // line's cell, and the line's days attended worked out again.
+    // line's cell (a day the match left out kept out), and the line's days attended worked out
+    // again.
     void enter(HourSheet& s, size_t i, const QDate& day, const char* hours)
     {
         HourSheetLine& l = s.lines[i];
         const HourDayItemResult r = saveHourDayItem(
             db(), hourEntry(s.sheetId, l.staffNo, l.postCode, day, QStringLiteral("01"), QString::fromLatin1(hours)));
         ASSERT_EQ(r.refusal, QString());
+        keepDayLeftOut(l, s.items, day, {}, {}, QStringLiteral("01"), r.quantity);
         l.items[0] = plainNumber(leadingDecimal(l.items[0]) + r.quantity);
         l.figures.attendedDays = plainNumber(attendedDaysAfterDeductions(l, s.items));
     }
 };
 
 // A day entry after the match takes its own half day off the 18 days the punches showed: 4 June,
-// which the match left out, stays out, also once the sheet is read back from the store. E2's
-// whole day of 事假 on 4 June, entered before the match, is not taken off a second time by the
-// entry after it. Before the match a line counts from its 19 working days, as it always did.
+// which the match left out, stays out, also once the sheet is read back from the store. A whole
+// day of 事假 on 4 June, entered before the match (E2) or after it (E1), is not taken off a
+// second time. Before the match a line counts from its 19 working days, as it always did.
 TEST_F(HourEntryAfterMatchTest, ADayEntryTakesItsLeaveOffTheDaysTheMatchCounted)
 {
     const QDate third(2024, 6, 3), fourth(2024, 6, 4);
@@ -72,6 +74,7 @@ TEST_F(HourEntryAfterMatchTest, ADayEntryTakesItsLeaveOffTheDaysTheMatchCounted)
     enter(s, 1, fourth, "8");
 
     match(s);
+    enter(s, 0, fourth, "8");
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(s.lines[i].figures.attendedDays, QStringLiteral("18"));
@@ -80,10 +83,11 @@ TEST_F(HourEntryAfterMatchTest, ADayEntryTakesItsLeaveOffTheDaysTheMatchCounted)
     }
     ASSERT_EQ(saveHourSheet(db(), s, saveCtx(), readHourSheet(db(), s.sheetId)->stamp).refusal, QString());
 
-    // The clerk opens the stored sheet again and changes E1's entry to a whole day.
+    // The clerk opens the stored sheet again and makes E1's 3 June a whole day: 8 hours on 4
+    // June and 8 on 3 June.
     HourSheet again = readHourSheet(db(), s.sheetId)->sheet;
     EXPECT_EQ(again.lines[0].figures.attendedDays, QStringLiteral("17.5"));
-    again.lines[0].items[0] = QStringLiteral("8");
+    again.lines[0].items[0] = QStringLiteral("16");
     EXPECT_EQ(plainNumber(attendedDaysAfterDeductions(again.lines[0], again.items)), QStringLiteral("17"));
 }
 

@@ -365,6 +365,24 @@ Decimal attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector
     return matched ? std::max(Decimal(), days) : days;
 }
 
+void keepDayLeftOut(HourSheetLine& line, const std::vector<ItemColumn>& items, const QDate& day,
+                    const QString& earlierCode, const QString& earlierQuantity, const QString& code,
+                    const Decimal& quantity)
+{
+    if (line.matchedDays.isEmpty() || !line.daysLeftOut.count(day))
+        return;
+    Decimal base = leadingDecimal(line.matchedDays);
+    for (const ItemColumn& c : items) {
+        if (!c.deducts)
+            continue;
+        if (c.code == earlierCode)
+            base -= dayEquivalent(leadingDecimal(earlierQuantity), c.unit);
+        if (c.code == code)
+            base += dayEquivalent(quantity, c.unit);
+    }
+    line.matchedDays = plainNumber(base);
+}
+
 HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded)
 {
     HourSaveResult res;
@@ -629,9 +647,14 @@ std::vector<HourLineMatch> matchHourSheet(Db& db, HourSheet& sheet, const std::v
         HourSheetLine leave;
         leave.workingDays = QStringLiteral("0");
         leave.items.assign(sheet.items.size(), QString());
+        l.daysLeftOut.clear();
         for (size_t k = 0; k < m.attended.size() && k < keeps[i].size(); ++k) {
-            if (!m.attended[k] || !keeps[i][k])
+            if (!keeps[i][k])
                 continue;
+            if (!m.attended[k]) {
+                l.daysLeftOut.insert(period.first.addDays(qint64(k)));
+                continue;
+            }
             const auto found = entriesOf.find({l.staffNo, period.first.addDays(qint64(k))});
             if (found == entriesOf.end())
                 continue;

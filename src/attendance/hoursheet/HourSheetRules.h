@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QString>
 #include <map>
+#include <set>
 #include <optional>
 #include <set>
 #include <vector>
@@ -48,6 +49,9 @@ struct HourSheetLine
     // until the line is matched. A day entry made afterwards takes its leave off these, so a day
     // the punches left out stays out (attendedDaysAfterDeductions).
     QString matchedDays;
+    // The days the line keeps that the last match of this sheet did not count (not stored: the
+    // day panel opens on a day of the match's day table).
+    std::set<QDate> daysLeftOut;
     std::vector<QString> items;   // one quantity text per item column, empty = nothing
     QString cardNo;
     qint64 detailId = 0; // 0 until stored
@@ -110,6 +114,14 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId);
 // line is not matched) less every deducting item, in days (dayEquivalent), never below none
 // once matched, as the matching counts it.
 Decimal attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items);
+
+// A day entry replaced the day's earlier item (code and quantity; empty for none) by `code` and
+// `quantity` on a day the match left out of the line's days attended: the day stays out, and
+// its leave is not taken off the days again (the line's matched days take it back). Nothing on a
+// day the match counted, or on a line not matched.
+void keepDayLeftOut(HourSheetLine& line, const std::vector<ItemColumn>& items, const QDate& day,
+                    const QString& earlierCode, const QString& earlierQuantity, const QString& code,
+                    const Decimal& quantity);
 
 struct HourSaveContext
 {
