@@ -31,14 +31,6 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
-    // GeneratedOrderCases.DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut
-    Awaiting::HourEntryAfterAMatchLeftADayOut,
-    // GeneratedOrderCases.DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine
-    Awaiting::HourPostToDaysBeforeTheApproval,
-    // GeneratedOrderCases.DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused
-    Awaiting::SecondMoveOfOneHolding,
-    // GeneratedOrderCases.DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnotherPost
-    Awaiting::MembershipChangeBesideAnUnreadRegisterEntry,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -200,11 +192,7 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
-        return (submitted && waits(Awaiting::MembershipChangeWhileSubmitted)) ||
-               (waits(Awaiting::MembershipChangeBesideAnUnreadRegisterEntry) &&
-                leavesAnUnreadEntryBare(m, a));
-    case ActionKind::HourEndMembership:
-        return waits(Awaiting::MembershipChangeBesideAnUnreadRegisterEntry) && leavesAnUnreadEntryBare(m, a);
+        return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
     case ActionKind::Move:
@@ -234,11 +222,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
                         if (m.payTypeOfDept(h.dept) == t)
                             return true;
         return false;
-    case ActionKind::HourEntry:
-        return waits(Awaiting::HourEntryAfterAMatchLeftADayOut) && hourMatchLeftADayOut(m, a.person);
-    case ActionKind::HourPostToDays:
-        return waits(Awaiting::HourPostToDaysBeforeTheApproval) &&
-               m.attendanceOrder.hour.state != HourState::Approved;
     case ActionKind::Import:
         if (!waits(Awaiting::ImportBesideAnotherTypesEntry))
             return false;

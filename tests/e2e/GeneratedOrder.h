@@ -194,21 +194,9 @@ enum class Awaiting {
     // for a 工号, and the punch is nobody's).
     PunchUnderAFormalNumber,
     // The attendance clerk's days (GeneratedOrderAttendance.cpp):
-    // An hour day entry after a match that left a day of the line out of its days attended (a
-    // punch missing): the entry works the line's days attended out again from its working days,
-    // and the day the match left out is counted again.
-    HourEntryAfterAMatchLeftADayOut,
-    // An hour post kept by days from the next month before June's hour sheet is approved (the
-    // hour sheet takes its lines by the post's category of today, and the June membership of the
-    // hour type, which holds every day of June, loses its line).
-    HourPostToDaysBeforeTheApproval,
     // A second post move of one holding in June dated before the day its last move took it to the
     // post it stands on (the move is taken, though the holding did not stand on that post yet).
     SecondMoveOfOneHolding,
-    // A membership's end or start that gives up a day on which its type's register holds an entry
-    // no sheet has read yet (the change is taken, and the sheet of the person's other post then
-    // imports the entry with the day).
-    MembershipChangeBesideAnUnreadRegisterEntry,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

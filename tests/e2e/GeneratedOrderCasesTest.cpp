@@ -398,11 +398,11 @@ TEST(GeneratedOrderCases, ASecondMoveBackInTheMonthKeepsTheDaysWhereTheFirstPutT
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a register entry to be booked only by a sheet of the type it was typed for, also
-// once that type's membership no longer holds its day (found with a random seed). E02 on a D2
-// post (K2) and a D1 post (K1): 事假 registered for K1 on 20 June, his K1 membership ended on 6
-// June, then K2's sheet made and the register imported: K2's line books the K1 entry.
-TEST(GeneratedOrderCases, DISABLED_AnEntryOfATypeWhoseMembershipEndedIsNotBookedByAnother)
+// A register entry is booked only by a sheet of the type it was typed for, also once that type's
+// membership no longer holds its day (found with a random seed). E02 on a D2 post (K2) and a D1
+// post (K1): 事假 registered for K1 on 20 June, his K1 membership ended on 6 June, then K2's sheet
+// made and the register imported: K2's line books none of the K1 entry.
+TEST(GeneratedOrderCases, AnEntryOfATypeWhoseMembershipEndedIsNotBookedByAnother)
 {
     OrderCompany c;
     c.types = 2;
@@ -629,14 +629,12 @@ TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
     }
 }
 
-// Waits for a register entry typed for a membership to stay that membership's: its end (or a later
-// start) is refused while it would leave the entry's day bare, as for leave booked there, or the
-// entry is left unbooked; but no sheet of the person's other post takes it. E01's hour post's
-// register takes 事假 on 20 June, the hour membership ends on 9 June, and his day post's sheet
-// imports the entry and deducts it; likewise for a day type's entry and the other day type. (A post
-// move dated back over the day hands the entry on with the day, as it should: the mend must keep
-// that.)
-TEST(GeneratedOrderCases, DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnotherPost)
+// A register entry typed for a membership stays that membership's: ended while the person stays
+// on the post, the entry is left unbooked, and no sheet of the person's other post takes it.
+// E01's hour post's register takes 事假 on 20 June, the hour membership ends on 9 June, and his
+// day post's sheet does not import the entry; likewise for a day type's entry and the other day
+// type. (A post move dated back over the day hands the entry on with the day.)
+TEST(GeneratedOrderCases, AMembershipsEndLeavesNoRegisterEntryToAnotherPost)
 {
     struct Case
     {
@@ -676,12 +674,12 @@ TEST(GeneratedOrderCases, DISABLED_AMembershipsEndLeavesNoRegisterEntryToAnother
     }
 }
 
-// Waits for the hour sheet to take its lines by the hour setting in force in its period, not by the
-// post's category of today. E01's post kept by hours is kept by days from July: its editor saves
-// the day posts' category, the hour type's clerk ends the membership with June and the day type's
-// clerk adds the post from 1 July; June's hour sheet, made then, has no line of him, though his
-// hour membership holds every day of June.
-TEST(GeneratedOrderCases, DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine)
+// The hour sheet takes its lines by the hour setting in force in its period, not by the post's
+// category of today. E01's post kept by hours is kept by days from July: its editor saves the day
+// posts' category, the hour type's clerk ends the membership with June and the day type's clerk
+// adds the post from 1 July; June's hour sheet, made then, keeps his line, as his hour membership
+// holds every day of June.
+TEST(GeneratedOrderCases, AnHourPostKeptByDaysFromJulyKeepsItsJuneHourLine)
 {
     OrderCompany c;
     c.people = {{0}};
@@ -691,11 +689,10 @@ TEST(GeneratedOrderCases, DISABLED_AnHourPostKeptByDaysFromJulyKeepsItsJuneHourL
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a post move dated before the day the holding's last move took it to its post to be
-// refused. K1's June sheet approved, E01's post of D1 moves to D2 on 10 June, then the same
-// holding moves again to D1 dated 6 June: the second move is taken, though the holding stood on
-// the D2 post only from 10 June.
-TEST(GeneratedOrderCases, DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused)
+// A post move dated before the day the holding's last move took it to its post is refused. K1's
+// June sheet approved, E01's post of D1 moves to D2 on 10 June, then the same holding is moved
+// again to D1 dated 6 June: refused, since the holding stands on the D2 post only from 10 June.
+TEST(GeneratedOrderCases, AMoveDatedBeforeTheHoldingsLastMoveIsRefused)
 {
     OrderCompany c;
     c.types = 2;
@@ -710,11 +707,10 @@ TEST(GeneratedOrderCases, DISABLED_AMoveDatedBeforeTheHoldingsLastMoveIsRefused)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for an hour day entry to take off its own leave alone: the match counts the lines' days
-// the punches show attended, and the entry works them out again from the working days. E01 holds
+// An hour day entry takes off its own leave alone from the days the match counted. E01 holds
 // only a post kept by hours and missed his evening punch on 1 June; the June hour sheet made and
-// matched attends 29 days; 4 hours of 事假 entered on 13 June then give 29.5, not 28.5.
-TEST(GeneratedOrderCases, DISABLED_AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut)
+// matched attends 29 days; 4 hours of 事假 entered on 13 June then give 28.5, not 29.5.
+TEST(GeneratedOrderCases, AnHourDayEntryAfterTheMatchKeepsTheDaysTheMatchLeftOut)
 {
     OrderCompany c;
     c.people = {{}};

@@ -525,6 +525,21 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
     return importTypedItemsOnDays(db, groupId, {p.start, p.end}, readHeldDays(db, groupId, p));
 }
 
+namespace {
+// Whether the employee still stands on the post (an open holding) that held him on `day`: his
+// attendance there ended, but he did not leave the post, so no move carried the day elsewhere.
+bool standsOnPostSince(Db& db, const QString& staffNo, const QString& postCode, const QDate& day)
+{
+    std::vector<QVariant> values{staffNo, postCode};
+    for (QVariant& v : q::organisation::heldInValues(day, day))
+        values.push_back(std::move(v));
+    return db.exists(QStringLiteral("SELECT 1 FROM %1 h WHERE h.员工代号 = ? AND h.岗位代号 = ? AND h.离岗日期 IS NULL "
+                                    "AND %2")
+                         .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
+                     values);
+}
+} // namespace
+
 int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held)
 {
     using Typed = q::attendance::TypedItem;
@@ -541,7 +556,7 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
     for (QVariant& v : q::attendance::sheetStaffValues(groupId, period))
         values.push_back(std::move(v));
     Query q(db,
-            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量, k.考勤ID FROM 考勤机数据 k "
+            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量, k.考勤ID, k.岗位编号 FROM 考勤机数据 k "
                            "WHERE k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
                            "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID")
                 .arg(q::attendance::sheetStaffCondition(QStringLiteral("k.CodeNo"))),
@@ -550,11 +565,22 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
         const QDate day = q.dateTime(1).date();
         if (!holdsDay(heldOf.value(q.str(0)), day))
             continue;
-        // What another type's register typed is that type's sheet's while a line of it holds the
-        // day; a day it no longer holds (a move dated back over it) hands the entry on with the day.
+        // What a register typed for a type and post is that line's: booked on it while it holds the
+        // day. A day the line no longer holds goes with the employee only where a move took him
+        // off the post (a move dated back over the day hands the entry on with it); a membership
+        // ended while he stays on the post leaves the entry unbooked, to no other post's sheet.
+        // An entry typed for a type alone is that type's while a membership of it holds the day.
         const qint64 typedFor = q.isNull(4) ? 0 : q.value(4).toLongLong();
-        if (typedFor != 0 && typedFor != groupId && q::attendance::typeHoldsDay(db, typedFor, q.str(0), day))
+        const QString typedPost = q.str(5);
+        if (typedFor != 0 && !typedPost.isEmpty()) {
+            const bool ownLine =
+                typedFor == groupId && holdsDay(held.value(q::attendance::sheetLineKey(q.str(0), typedPost)), day);
+            if (!ownLine && (!q::attendance::daysLineHolds(db, typedFor, q.str(0), typedPost, {day, day}).empty() ||
+                             standsOnPostSince(db, q.str(0), typedPost, day)))
+                continue;
+        } else if (typedFor != 0 && typedFor != groupId && q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)) {
             continue;
+        }
         typed.push_back({q.str(0), day, q.str(2),
                          Decimal::fromDouble(q.isNull(3) ? 0.0 : q.number(3)).value_or(Decimal())});
     }

@@ -123,9 +123,12 @@ int importTypedItems(Db& db, qint64 groupId, const Period& period);
 // The rule under it, for any sheet of the type: the typed items of the type's members on the days
 // `held` (by line, sheetLineKey) gives them in `period`, each booked once over all sheets (one the
 // employee-day already holds, from whatever source, is left). A register entry typed for a type
-// (考勤机数据.考勤ID) is taken by that type's sheets alone while a membership of that type holds
-// the employee on its day; one typed for none, or for a type that no longer holds the day (a
-// move dated back over it hands the day and its entry on), by the sheet of any line holding it. A
+// and post (考勤机数据.考勤ID, 岗位编号) is taken by that type's line of that post while its
+// membership holds the day; once it no longer does, by the sheet of a line holding the day only
+// if the employee has left the post (a move dated back over the day hands the day and its entry
+// on), else by none: a membership ended while he stays on the post hands nothing to his other
+// posts. One typed for a type alone is that type's while a membership of it holds the day; one
+// typed for none, or for a type that no longer holds the day, by the sheet of any line holding it. A
 // day a clerk of the sheet entered an item of his own on (daysEnteredOnSheet) is his: the import
 // neither takes the register's entries of it again nor removes what it took before. The hour
 // sheet takes them for the days its lines hold (newHourSheet).

@@ -70,12 +70,13 @@ void insertLines(Db& db, const QString& number, HourSheet& sheet)
         l.detailId = db.insertReturningId(
             QStringLiteral("INSERT INTO 考勤表详细 (考勤表编号, 员工编号, 部门编号, 岗位编号, 出勤天数, "
                            "常日班, 工作日天数, "
-                           "法定工作小时, 实际出勤小时, 夜班天数, 平时加班小时, 节日加班小时, 午餐补贴天数) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "法定工作小时, 实际出勤小时, 夜班天数, 平时加班小时, 节日加班小时, 午餐补贴天数, "
+                           "匹配出勤天数) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {number, l.staffNo, l.deptCode, l.postCode, numberOf(f.attendedDays), l.regularDayShift ? 1 : 0,
              numberOf(l.workingDays), numberOrNull(f.statutory), numberOrNull(f.actualHours),
              numberOrNull(f.nights), numberOrNull(f.overtime), numberOrNull(f.holidayHours),
-             numberOrNull(f.lunchDays)},
+             numberOrNull(f.lunchDays), numberOrNull(l.matchedDays)},
             QStringLiteral("详细ID"));
         for (size_t c = 0; c < sheet.items.size(); ++c)
             records.push_back({l.detailId, sheet.items[c].code, sheet.items[c].name,
@@ -311,7 +312,7 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
                 "SELECT t.详细ID, t.部门编号, d.职能部门名称, t.岗位编号, p.岗位名称, t.员工编号, e.姓名, "
                 "t.常日班, "
                 "t.工作日天数, t.出勤天数, t.法定工作小时, t.实际出勤小时, t.夜班天数, t.平时加班小时, "
-                "t.节日加班小时, t.午餐补贴天数, e.员工卡号 FROM 考勤表详细 t "
+                "t.节日加班小时, t.午餐补贴天数, e.员工卡号, t.匹配出勤天数 FROM 考勤表详细 t "
                 "LEFT JOIN 职能部门new d ON t.部门编号 = d.职能部门编号 "
                 "LEFT JOIN 岗位信息new p ON t.岗位编号 = p.岗位代号 "
                 "LEFT JOIN 员工档案 e ON t.员工编号 = e.工号 "
@@ -332,6 +333,7 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
         l.figures = {textOf(q, 9),  textOf(q, 10), textOf(q, 11), textOf(q, 12),
                      textOf(q, 13), textOf(q, 14), textOf(q, 15)};
         l.cardNo = q.str(16);
+        l.matchedDays = textOf(q, 17);
         l.items.assign(s.items.size(), QString());
         l.typeId = s.groupId;
         lineOf[l.detailId] = s.lines.size();
@@ -355,11 +357,30 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
 
 Decimal attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items)
 {
-    Decimal days = leadingDecimal(line.workingDays);
+    const bool matched = !line.matchedDays.isEmpty();
+    Decimal days = leadingDecimal(matched ? line.matchedDays : line.workingDays);
     for (size_t c = 0; c < items.size() && c < line.items.size(); ++c)
         if (items[c].deducts)
             days -= dayEquivalent(leadingDecimal(line.items[c]), items[c].unit);
-    return days;
+    return matched ? std::max(Decimal(), days) : days;
+}
+
+void keepDayLeftOut(HourSheetLine& line, const std::vector<ItemColumn>& items, const QDate& day,
+                    const QString& earlierCode, const QString& earlierQuantity, const QString& code,
+                    const Decimal& quantity)
+{
+    if (line.matchedDays.isEmpty() || !line.daysLeftOut.count(day))
+        return;
+    Decimal base = leadingDecimal(line.matchedDays);
+    for (const ItemColumn& c : items) {
+        if (!c.deducts)
+            continue;
+        if (c.code == earlierCode)
+            base -= dayEquivalent(leadingDecimal(earlierQuantity), c.unit);
+        if (c.code == code)
+            base += dayEquivalent(quantity, c.unit);
+    }
+    line.matchedDays = plainNumber(base);
 }
 
 HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded)
@@ -400,10 +421,12 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
         const HourFigures& f = l.figures;
         db.exec(QStringLiteral(
                     "UPDATE 考勤表详细 SET 出勤天数 = ?, 工作日天数 = ?, 法定工作小时 = ?, 实际出勤小时 = ?, "
-                    "夜班天数 = ?, 平时加班小时 = ?, 节日加班小时 = ?, 午餐补贴天数 = ? WHERE 详细ID = ?"),
+                    "夜班天数 = ?, 平时加班小时 = ?, 节日加班小时 = ?, 午餐补贴天数 = ?, 匹配出勤天数 = ? "
+                    "WHERE 详细ID = ?"),
                 {numberOf(f.attendedDays), numberOf(l.workingDays), numberOrNull(f.statutory),
                  numberOrNull(f.actualHours), numberOrNull(f.nights), numberOrNull(f.overtime),
-                 numberOrNull(f.holidayHours), numberOrNull(f.lunchDays), l.detailId});
+                 numberOrNull(f.holidayHours), numberOrNull(f.lunchDays), numberOrNull(l.matchedDays),
+                 l.detailId});
         for (size_t c = 0; c < sheet.items.size(); ++c) {
             const QVariant qty = numberOf(c < l.items.size() ? l.items[c] : QString());
             // An item defined after the sheet was stored gets its record now.
@@ -624,9 +647,14 @@ std::vector<HourLineMatch> matchHourSheet(Db& db, HourSheet& sheet, const std::v
         HourSheetLine leave;
         leave.workingDays = QStringLiteral("0");
         leave.items.assign(sheet.items.size(), QString());
+        l.daysLeftOut.clear();
         for (size_t k = 0; k < m.attended.size() && k < keeps[i].size(); ++k) {
-            if (!m.attended[k] || !keeps[i][k])
+            if (!keeps[i][k])
                 continue;
+            if (!m.attended[k]) {
+                l.daysLeftOut.insert(period.first.addDays(qint64(k)));
+                continue;
+            }
             const auto found = entriesOf.find({l.staffNo, period.first.addDays(qint64(k))});
             if (found == entriesOf.end())
                 continue;
@@ -635,7 +663,16 @@ std::vector<HourLineMatch> matchHourSheet(Db& db, HourSheet& sheet, const std::v
                     if (e.quantity && sheet.items[c].code == e.code)
                         leave.items[c] = plainNumber(leadingDecimal(leave.items[c]) + *e.quantity);
         }
-        applyHourMatch(l.figures, m, Decimal() - attendedDaysAfterDeductions(leave, sheet.items));
+        const Decimal leaveCounted = Decimal() - attendedDaysAfterDeductions(leave, sheet.items);
+        applyHourMatch(l.figures, m, leaveCounted);
+        // What a later day entry takes its deductions off: the matched days with the leave the
+        // cells hold on days the match did not count added back, so that the cells' deductions
+        // leave exactly what the match left.
+        HourSheetLine cells = l;
+        cells.workingDays = QStringLiteral("0");
+        cells.matchedDays.clear();
+        const Decimal allLeave = Decimal() - attendedDaysAfterDeductions(cells, sheet.items);
+        l.matchedDays = plainNumber(Decimal::whole(m.attendedDays) - leaveCounted + allLeave);
         for (const auto& [code, text] : mappedItemCells(l.figures, mapping))
             for (size_t c = 0; c < sheet.items.size(); ++c)
                 if (sheet.items[c].code == code) {

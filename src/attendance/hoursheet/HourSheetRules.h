@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QString>
 #include <map>
+#include <set>
 #include <optional>
 #include <set>
 #include <vector>
@@ -43,6 +44,14 @@ struct HourSheetLine
     bool regularDayShift = false; // 常日班
     QString workingDays;          // 工作天数
     HourFigures figures;          // 出勤天数 to 午餐补贴天数
+    // The days the matching counted attended, with the leave the cells held then on days it did
+    // not count added back (the cells' deductions off them leave what the match left); empty
+    // until the line is matched. A day entry made afterwards takes its leave off these, so a day
+    // the punches left out stays out (attendedDaysAfterDeductions).
+    QString matchedDays;
+    // The days the line keeps that the last match of this sheet did not count (not stored: the
+    // day panel opens on a day of the match's day table).
+    std::set<QDate> daysLeftOut;
     std::vector<QString> items;   // one quantity text per item column, empty = nothing
     QString cardNo;
     qint64 detailId = 0; // 0 until stored
@@ -101,9 +110,18 @@ struct HourSheetRead
 };
 std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId);
 
-// 出勤天数 as a day entry leaves it: the working days less every deducting item, in days
-// (dayEquivalent).
+// 出勤天数 as a day entry leaves it: the days the matching counted (the working days while the
+// line is not matched) less every deducting item, in days (dayEquivalent), never below none
+// once matched, as the matching counts it.
 Decimal attendedDaysAfterDeductions(const HourSheetLine& line, const std::vector<ItemColumn>& items);
+
+// A day entry replaced the day's earlier item (code and quantity; empty for none) by `code` and
+// `quantity` on a day the match left out of the line's days attended: the day stays out, and
+// its leave is not taken off the days again (the line's matched days take it back). Nothing on a
+// day the match counted, or on a line not matched.
+void keepDayLeftOut(HourSheetLine& line, const std::vector<ItemColumn>& items, const QDate& day,
+                    const QString& earlierCode, const QString& earlierQuantity, const QString& code,
+                    const Decimal& quantity);
 
 struct HourSaveContext
 {

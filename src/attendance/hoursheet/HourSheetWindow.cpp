@@ -1361,6 +1361,11 @@ void Frm月工时考勤表::Command7_Click()
         return;
     }
     const int row = open_.line + 2;
+    // A day the match left out stays out: its leave is not taken off the days again.
+    if (open_.line >= 0 && size_t(open_.line) < sheet_.lines.size())
+        keepDayLeftOut(sheet_.lines[size_t(open_.line)], sheet_.items, open_.day,
+                       open_.earlier.item.section(QLatin1Char(' '), 0, 0), open_.earlier.quantity, s.itemCode,
+                       r.quantity);
     扣减考勤数量(row, open_.earlier.item, open_.earlier.quantity);
     const int col = kFirstItemCol + i;
     const QString total = sheet_.lines[size_t(open_.line)].items[size_t(i)];

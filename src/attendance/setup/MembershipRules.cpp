@@ -175,11 +175,18 @@ std::vector<qint64> insertMemberships(Db& db, qint64 typeId, const std::vector<N
     values.reserve(rows.size());
     for (const NewMemberRow& r : rows)
         values.push_back({r.deptCode, r.postCode, r.staffNo, r.holding});
-    return insertRowsReturningIds(db, QStringLiteral("员工考勤部门设置"), QStringLiteral("ID"),
-                                  {QStringLiteral("考勤ID"), QStringLiteral("设置日期")}, {typeId, start},
-                                  {QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
-                                   QStringLiteral("员工编号"), QStringLiteral("岗位情况")},
-                                  values);
+    std::vector<qint64> ids =
+        insertRowsReturningIds(db, QStringLiteral("员工考勤部门设置"), QStringLiteral("ID"),
+                               {QStringLiteral("考勤ID"), QStringLiteral("设置日期")}, {typeId, start},
+                               {QStringLiteral("部门编号"), QStringLiteral("岗位编号"),
+                                QStringLiteral("员工编号"), QStringLiteral("岗位情况")},
+                               values);
+    // Each keeps its post's category of today, as addMembership's row does.
+    runOverIds(db,
+               QStringLiteral("UPDATE 员工考勤部门设置 SET 岗位类别编号 = (SELECT p.岗位类别代号 FROM 岗位信息new p "
+                              "WHERE p.岗位代号 = 员工考勤部门设置.岗位编号) WHERE ID IN (%1)"),
+               {}, ids);
+    return ids;
 }
 
 } // namespace
@@ -395,10 +402,13 @@ QString addMembership(Db& db, const NewMembership& m)
 {
     if (QString refused = newDaysRefusal(db, m.typeId, m.staffNo, m.start); !refused.isEmpty())
         return refused;
+    // The post's category of today is kept with the membership: whether its days are kept by
+    // hours stays as it was made, whatever category the post is given after the membership ended.
     db.exec(QStringLiteral("INSERT INTO 员工考勤部门设置 (考勤ID, 部门编号, 岗位编号, 员工编号, 岗位情况, 设置日期, "
-                           "常日班, 综合工时, 工时标准) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "常日班, 综合工时, 工时标准, 岗位类别编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "(SELECT p.岗位类别代号 FROM 岗位信息new p WHERE p.岗位代号 = ?))"),
             {m.typeId, m.deptCode, m.postCode, m.staffNo, m.holding, m.start, m.dayShift ? 1 : 0,
-             m.hourScheme ? 1 : 0, m.hourScheme ? QVariant::fromValue(m.hourStandard) : QVariant()});
+             m.hourScheme ? 1 : 0, m.hourScheme ? QVariant::fromValue(m.hourStandard) : QVariant(), m.postCode});
     return {};
 }
 

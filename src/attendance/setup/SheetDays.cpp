@@ -105,7 +105,9 @@ std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& per
                                .arg(hourSheet ? QStringLiteral(", ") + membershipDaysColumns() : QString(),
                                     membershipHoldsCondition());
     // An hour setting counts for the periods it was in force on: one made or ended later moves
-    // no member onto or off the hour sheet of a period before it.
+    // no member onto or off the hour sheet of a period before it. An ended membership is kept by
+    // the category its post had when it was made: a post given the day posts' category after it
+    // ended keeps the hour line of the days it held. An open one stands on the post as it is.
     if (hourSheet) {
         values.push_back(period.last);
         values.push_back(period.first);
@@ -113,7 +115,8 @@ std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& per
     const QString rest =
         hourSheet ? QStringLiteral(
                         "AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
-                        "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = p.岗位类别代号 "
+                        "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = CASE WHEN m.终止日期 IS NULL "
+                        "OR m.岗位类别编号 IS NULL THEN p.岗位类别代号 ELSE m.岗位类别编号 END "
                         "AND (h.设置日期 IS NULL OR h.设置日期 <= ?) "
                         "AND (h.终止日期 IS NULL OR h.终止日期 >= ?)) ORDER BY m.部门编号, m.岗位编号, m.ID")
                   : QStringLiteral("ORDER BY d.职能部门编号, %1, e.工号, m.ID")

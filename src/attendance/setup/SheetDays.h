@@ -96,7 +96,8 @@ struct SheetMember
 // department code, staff number (the shorter first) and as made; for the hour sheet (hourSheet)
 // only those whose department and post category have an hour setting (工时考勤设置) in force on
 // a day of the period (begun by its last day, not ended before its first), by department, post
-// and as made.
+// and as made; the category of an ended membership is the one its post had when it was made,
+// that of an open one its post's of today.
 std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet);
 // The condition that the staff number in `staffColumn` is of a membership of a type that holds a
 // day of a period; it binds sheetStaffValues(typeId, period), in order.

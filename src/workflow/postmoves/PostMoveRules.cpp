@@ -324,6 +324,14 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
         r.refusal = kHoldingsChanged;
         return r;
     }
+    // A holding is left no earlier than its first day: a move dated before it (a second move of
+    // a holding an earlier move made) would hand on days the holding never held, and the
+    // employee would stand on two posts, or none, on them.
+    if (transfer)
+        if (const auto held = q::organisation::holdingById(db, currentId); held && m.date < held->entered) {
+            r.refusal = movedBeforeEntryText(held->entered);
+            return r;
+        }
     if ((m.kind == MoveKind::Entry && !now.empty()) || (m.kind == MoveKind::PartTimeEntry && now.empty())) {
         r.refusal = kHoldingsChanged;
         return r;

@@ -157,6 +157,12 @@ inline const QString kPostNotHeld = QStringLiteral("该员工没有在此岗位�
 inline const QString kExitDateMissing = QStringLiteral("离岗日期必须填写!");
 // Told after the failure of an exit: being one transaction, it left nothing written.
 inline const QString kPostHandlingFailed = QStringLiteral("员工岗位处理失败！");
+// The refusal of a move off a post dated before the day the employee entered it.
+inline QString movedBeforeEntryText(const QDate& entered)
+{
+    return QStringLiteral("该员工自%1起在原岗位，调岗日期不能早于该日，请重新选择调岗日期！")
+        .arg(entered.toString(QStringLiteral("yyyy-MM-dd")));
+}
 inline const QString kNoPayTypeNotice = QStringLiteral("未获得新岗位的岗位类别，不能保留原福利待遇");
 // Told when no attendance type covers the new post's department, post category and the
 // employee's category: the old post's attendance has ended and none was opened.

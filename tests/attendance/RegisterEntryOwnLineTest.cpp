@@ -1,0 +1,89 @@
+#include "SheetFixture.h"
+
+#include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/register/RegisterRules.h"
+#include "attendance/setup/MembershipRules.h"
+#include "organisation/PostHoldings.h"
+
+using namespace q;
+using namespace q::attendance;
+namespace org = q::organisation;
+
+namespace qt_test {
+
+// Two day types of D1: T1 (the fixture's) and T2. Each case's person holds a post kept by T1, on
+// which the register types 8 hours of 事假 for him on 20 June, and a post kept by T2.
+class RegisterEntryOwnLineTest : public SheetTest
+{
+protected:
+    qint64 other = 0; // T2
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        other = type("T2", "D1");
+    }
+    qint64 memberOf(qint64 typeId, const QString& staff, const QString& post, const QDate& from)
+    {
+        const qint64 keep = group;
+        group = typeId;
+        const qint64 id = memberFrom(staff, post, from, {}, true);
+        group = keep;
+        return id;
+    }
+    // Booked result rows of the type for the person.
+    int booked(qint64 typeId, const QString& staff)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤ID = ?"),
+                     {staff, typeId});
+    }
+};
+
+// The entry is its line's: T1's sheet books it while the T1 membership holds 20 June. Ended on 9
+// June while he stays on the post, it is booked by neither sheet, not by the T2 post's; a move off
+// the post on 9 June onto a T2 post hands the day and its entry on to T2's sheet.
+TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedItsDay)
+{
+    enum class Change { None, EndOnly, MoveOff };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        int onOwn, onOther;
+    } cases[] = {
+        {"the membership holds the day", Change::None, 1, 0},
+        {"the membership ended, he stays on the post", Change::EndOnly, 0, 0},
+        {"moved off the post onto a T2 post", Change::MoveOff, 0, 1},
+    };
+    const QDate from(2024, 1, 1), ninth(2024, 6, 9), twentieth(2024, 6, 20);
+    const QString leave = dayEntryText({{"01", "事假", "8", {}}});
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString n = QString::number(5 + i), staff = "E" + n;
+        person(staff, "正式工");
+        catPost("P" + n + "1", "D1", "C1", staff);
+        catPost("P" + n + "2", "D1", "C2", staff);
+        const qint64 own = memberOf(group, staff, "P" + n + "1", from);
+        memberOf(other, staff, "P" + n + "2", from);
+        ASSERT_EQ(saveRegisterDay(db(), group, "D1", twentieth, {{staff, leave}}, "clerk", june), QString());
+        if (cases[i].change != Change::None)
+            ASSERT_EQ(endMemberships(db(), {own}, ninth.addDays(-1)), QString());
+        if (cases[i].change == Change::MoveOff) {
+            Transaction t(db());
+            for (const org::PostHolding& h : org::holdingsOfPost(db(), "P" + n + "1"))
+                if (!h.left.isValid())
+                    org::endHolding(db(), h.id, ninth, QStringLiteral("调换岗位"));
+            catPost("P" + n + "3", "D1", "C2");
+            org::enterPost(db(), {"P" + n + "3", staff, false, ninth});
+            t.commit();
+            memberOf(other, staff, "P" + n + "3", ninth);
+        }
+    }
+    importTypedItems(db(), other, Period::of(june, 0));
+    importTypedItems(db(), group, Period::of(june, 0));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString staff = "E" + QString::number(5 + i);
+        EXPECT_EQ(booked(group, staff), cases[i].onOwn) << cases[i].name;
+        EXPECT_EQ(booked(other, staff), cases[i].onOther) << cases[i].name;
+    }
+}
+
+} // namespace qt_test
