@@ -77,11 +77,13 @@ TEST_F(HourSheetMembersTest, AnEndedMembershipKeepsTheHourLineOfTheDaysItHeld)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const QString n = QString::number(5 + i);
-        if (c.endFirst)
+        if (c.endFirst) {
             ASSERT_EQ(endMemberships(db(), {members[i]}, QDate(2024, 6, 30)), QString()) << c.name;
+        }
         keptByDays("P" + n);
-        if (c.end && !c.endFirst)
+        if (c.end && !c.endFirst) {
             ASSERT_EQ(endMemberships(db(), {members[i]}, QDate(2024, 6, 30)), QString()) << c.name;
+        }
     }
     const HourSheet s = newHourSheet(db(), group, june, 0);
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -64,8 +64,9 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         const qint64 own = memberOf(group, staff, "P" + n + "1", from);
         memberOf(other, staff, "P" + n + "2", from);
         ASSERT_EQ(saveRegisterDay(db(), group, "D1", twentieth, {{staff, leave}}, "clerk", june), QString());
-        if (cases[i].change != Change::None)
+        if (cases[i].change != Change::None) {
             ASSERT_EQ(endMemberships(db(), {own}, ninth.addDays(-1)), QString());
+        }
         if (cases[i].change == Change::MoveOff) {
             Transaction t(db());
             for (const org::PostHolding& h : org::holdingsOfPost(db(), "P" + n + "1"))

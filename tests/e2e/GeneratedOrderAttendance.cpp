@@ -598,6 +598,9 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool overtime,
             run.fail("the hour day entry was taken on a day his memberships no longer hold");
             return;
         }
+        // A day the match left out stays out, as the window's day panel keeps it.
+        attendance::keepDayLeftOut(l, s.items, day, stored ? stored->code : QString(),
+                                   stored ? stored->quantity : QString(), e.itemCode, r.quantity);
         // The day's earlier item comes off its column, the new one goes on its own.
         for (size_t c = 0; c < s.items.size(); ++c) {
             const Decimal total = attendance::leadingDecimal(l.items[c]);
