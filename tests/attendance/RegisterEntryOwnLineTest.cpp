@@ -39,11 +39,13 @@ protected:
 };
 
 // The entry is its line's: T1's sheet books it while the T1 membership holds 20 June. Ended on 9
-// June while he stays on the post, it is booked by neither sheet, not by the T2 post's; a move off
-// the post on 9 June onto a T2 post hands the day and its entry on to T2's sheet.
+// June while he stays on the post, it is booked by neither sheet, not by the T2 post's, unless a
+// second T1 post of his holds the day: T1's sheet books it there, his leave being his on any line
+// of the type; a move off the post on 9 June onto a T2 post hands the day and its entry on to T2's
+// sheet.
 TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedItsDay)
 {
-    enum class Change { None, EndOnly, MoveOff };
+    enum class Change { None, EndOnly, EndBesideASecondPost, MoveOff };
     struct Case
     {
         const char* name;
@@ -52,6 +54,7 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
     } cases[] = {
         {"the membership holds the day", Change::None, 1, 0},
         {"the membership ended, he stays on the post", Change::EndOnly, 0, 0},
+        {"the membership ended, a second T1 post holds the day", Change::EndBesideASecondPost, 1, 0},
         {"moved off the post onto a T2 post", Change::MoveOff, 0, 1},
     };
     const QDate from(2024, 1, 1), ninth(2024, 6, 9), twentieth(2024, 6, 20);
@@ -63,6 +66,10 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         catPost("P" + n + "2", "D1", "C2", staff);
         const qint64 own = memberOf(group, staff, "P" + n + "1", from);
         memberOf(other, staff, "P" + n + "2", from);
+        if (cases[i].change == Change::EndBesideASecondPost) {
+            catPost("P" + n + "4", "D1", "C1", staff);
+            memberOf(group, staff, "P" + n + "4", from);
+        }
         ASSERT_EQ(saveRegisterDay(db(), group, "D1", twentieth, {{staff, leave}}, "clerk", june), QString());
         if (cases[i].change != Change::None) {
             ASSERT_EQ(endMemberships(db(), {own}, ninth.addDays(-1)), QString());

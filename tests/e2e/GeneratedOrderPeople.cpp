@@ -262,9 +262,16 @@ void peopleApply(OrderModel& m, const Action& a)
     case ActionKind::CardDuringRecordSave:
         c.clock = day;
         m.refusedLast = cardRefused(m, a.person, a.amount, a.holding);
-        c.recordChanged = !m.refusedLast && c.cardOf(a.person) != a.amount;
-        if (!m.refusedLast)
+        c.recordChanged = !m.refusedLast &&
+                          (c.cardOf(a.person) != a.amount ||
+                           c.typedSmall.count(a.person) != (a.holding == int(Spelling::LowerCase) ? 1u : 0u));
+        if (!m.refusedLast) {
             hold(c, a.person, a.amount, day, day);
+            if (a.holding == int(Spelling::LowerCase))
+                c.typedSmall.insert(a.person);
+            else
+                c.typedSmall.erase(a.person);
+        }
         return;
     case ActionKind::CardPunch: {
         // Each punch at its own minute and second of the noon hour, so that none is another's.
@@ -289,6 +296,8 @@ void peopleApply(OrderModel& m, const Action& a)
                         [&](const PeopleModel::Holding& h) { return h.card == a.amount; });
         const QDate saved = QDate::currentDate();
         hold(c, who, a.amount, saved, heldBefore ? saved : day);
+        if (a.holding == int(Spelling::LowerCase))
+            c.typedSmall.insert(who);
         return;
     }
     case ActionKind::RecruitPassed:

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,9 @@ struct PeopleModel
     std::vector<std::pair<int, int>> carried;       // (who, card) the records carry now
     QDate clock{2024, 7, 1};                        // the card window issues cards in day order
     bool recordChanged = false;                     // the last issue changed the card his record carries
+    // Who carries his card on his record in small letters: the record keeps a card as typed (its
+    // compatibility form, blanks trimmed), so a card issued again in other letters changes it.
+    std::set<int> typedSmall;
 
     // Who holds each identity number: nobody, a record saved, a hire staged.
     enum class IdHolder { Nobody, Employed, Staged };

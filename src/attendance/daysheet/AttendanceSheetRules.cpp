@@ -97,8 +97,8 @@ QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey
                 b = momentSeconds(t.off);
             }
             const QDate date = dateOfDayKey(day);
-            RosterDay rd{day, t.on, t.off, date.isValid() ? date.toJulianDay() : 0, a, b,
-                         isNightShift(t.on, t.off)};
+            RosterDay rd{
+                day, t.on, t.off, date.isValid() ? date.toJulianDay() : 0, a, b, isNightShift(t.on, t.off)};
             if (!days.empty() && days.back().dayText == day)
                 days.back() = std::move(rd);
             else
@@ -410,7 +410,8 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
     // has its line from its first day, and a leaver's line ends on his leaving day. Memberships
     // of one post (left and taken again) share the line.
     QHash<QString, size_t> lineOf;
-    for (q::attendance::SheetMember& s : q::attendance::sheetMembers(db, in.groupId, {p.start, p.end}, false)) {
+    for (q::attendance::SheetMember& s :
+         q::attendance::sheetMembers(db, in.groupId, {p.start, p.end}, false)) {
         SheetRow r;
         r.deptCode = s.deptCode;
         r.deptName = s.deptName.remove(QStringLiteral("\r\n"));
@@ -533,10 +534,11 @@ bool standsOnPostSince(Db& db, const QString& staffNo, const QString& postCode, 
     std::vector<QVariant> values{staffNo, postCode};
     for (QVariant& v : q::organisation::heldInValues(day, day))
         values.push_back(std::move(v));
-    return db.exists(QStringLiteral("SELECT 1 FROM %1 h WHERE h.员工代号 = ? AND h.岗位代号 = ? AND h.离岗日期 IS NULL "
-                                    "AND %2")
-                         .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
-                     values);
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM %1 h WHERE h.员工代号 = ? AND h.岗位代号 = ? AND h.离岗日期 IS NULL "
+                       "AND %2")
+            .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
+        values);
 }
 } // namespace
 
@@ -552,13 +554,15 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
     std::vector<Typed> typed;
     // Only the days the sheet's lines hold: a day typed for another sheet's day (a post moved,
     // the employee gone) is taken there.
-    std::vector<QVariant> values{QDateTime(period.first, QTime(0, 0)), QDateTime(period.last.addDays(1), QTime(0, 0))};
+    std::vector<QVariant> values{QDateTime(period.first, QTime(0, 0)),
+                                 QDateTime(period.last.addDays(1), QTime(0, 0))};
     for (QVariant& v : q::attendance::sheetStaffValues(groupId, period))
         values.push_back(std::move(v));
     Query q(db,
-            QStringLiteral("SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量, k.考勤ID, k.岗位编号 FROM 考勤机数据 k "
-                           "WHERE k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
-                           "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID")
+            QStringLiteral(
+                "SELECT k.CodeNo, k.时间, k.考勤项目编号, k.数量, k.考勤ID, k.岗位编号 FROM 考勤机数据 k "
+                "WHERE k.考勤项目编号 IS NOT NULL AND k.考勤项目编号 <> '' "
+                "AND k.读取 = 0 AND k.时间 >= ? AND k.时间 < ? AND %1 ORDER BY k.ID")
                 .arg(q::attendance::sheetStaffCondition(QStringLiteral("k.CodeNo"))),
             values);
     while (q.next()) {
@@ -566,19 +570,23 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
         if (!holdsDay(heldOf.value(q.str(0)), day))
             continue;
         // What a register typed for a type and post is that line's: booked on it while it holds the
-        // day. A day the line no longer holds goes with the employee only where a move took him
-        // off the post (a move dated back over the day hands the entry on with it); a membership
-        // ended while he stays on the post leaves the entry unbooked, to no other post's sheet.
+        // day. A day the line no longer holds goes with the employee where a move took him off the
+        // post (a move dated back over the day hands the entry on with it, to whatever type); a
+        // membership ended while he stays on the post keeps the entry with its type: the line of
+        // the type that holds his day takes it (his leave is his, on whichever of its lines), no
+        // other type's sheet does.
         // An entry typed for a type alone is that type's while a membership of it holds the day.
         const qint64 typedFor = q.isNull(4) ? 0 : q.value(4).toLongLong();
         const QString typedPost = q.str(5);
         if (typedFor != 0 && !typedPost.isEmpty()) {
-            const bool ownLine =
-                typedFor == groupId && holdsDay(held.value(q::attendance::sheetLineKey(q.str(0), typedPost)), day);
-            if (!ownLine && (!q::attendance::daysLineHolds(db, typedFor, q.str(0), typedPost, {day, day}).empty() ||
-                             standsOnPostSince(db, q.str(0), typedPost, day)))
+            const bool ownLine = typedFor == groupId &&
+                                 holdsDay(held.value(q::attendance::sheetLineKey(q.str(0), typedPost)), day);
+            if (!ownLine &&
+                (!q::attendance::daysLineHolds(db, typedFor, q.str(0), typedPost, {day, day}).empty() ||
+                 (typedFor != groupId && standsOnPostSince(db, q.str(0), typedPost, day))))
                 continue;
-        } else if (typedFor != 0 && typedFor != groupId && q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)) {
+        } else if (typedFor != 0 && typedFor != groupId &&
+                   q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)) {
             continue;
         }
         typed.push_back({q.str(0), day, q.str(2),
@@ -588,8 +596,8 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
     Transaction t(db);
     // A day the sheet's clerk entered something of his own on is his: what the register says of
     // it was taken before, and he replaced or added to it.
-    const auto entered = q::attendance::daysEnteredOnSheet(db, groupId, period,
-                                                           {kTypedItemRemark, kAutoProcessingRemark});
+    const auto entered =
+        q::attendance::daysEnteredOnSheet(db, groupId, period, {kTypedItemRemark, kAutoProcessingRemark});
     std::erase_if(typed, [&](const Typed& x) { return entered.count({x.staffNo, x.day}) > 0; });
     // What an earlier run of this type wrote for these employee-days goes first, items and all.
     q::attendance::removeTypedItems(db, groupId, typed, kTypedItemRemark);
@@ -922,7 +930,8 @@ bool storedDaysBlockSubmission(Db& db, const StoredSheet& sheet)
 {
     // A day his other post's sheet booked leave on is processed there, whichever was first.
     const QHash<QString, QString> otherLeave = leaveNotesOfOtherSheets(db, sheet.typeId, sheet.period);
-    for (const BookedResult& r : resultsBooked(db, sheet.typeId, daysStoredLinesHold(db, sheet), sheet.period)) {
+    for (const BookedResult& r :
+         resultsBooked(db, sheet.typeId, daysStoredLinesHold(db, sheet), sheet.period)) {
         if (r.processed ||
             otherLeave.contains(leaveNoteKey(r.staffNo, r.day.toString(QStringLiteral("yyyyMMdd")))))
             continue;
