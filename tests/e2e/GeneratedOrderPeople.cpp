@@ -38,18 +38,23 @@ QString cardCode(int card)
     }
 }
 
+// The ASCII text as typed on a full-width keyboard.
+QString fullWidth(const QString& ascii)
+{
+    QString wide;
+    for (const QChar c : ascii)
+        wide += QChar(char16_t(c.unicode() - 0x21 + 0xFF01));
+    return wide;
+}
+
 QString typedCard(int card, int spelling)
 {
     const QString code = cardCode(card);
     switch (Spelling(spelling)) {
     case Spelling::AsIs:
         return code;
-    case Spelling::FullWidth: {
-        QString wide;
-        for (const QChar c : code)
-            wide += QChar(char16_t(c.unicode() - 0x21 + 0xFF01));
-        return wide;
-    }
+    case Spelling::FullWidth:
+        return fullWidth(code);
     case Spelling::LowerCase:
         return code.toLower();
     case Spelling::Blanks:
@@ -71,12 +76,8 @@ QString typedIdentity(int id, int spelling)
     switch (Spelling(spelling)) {
     case Spelling::AsIs:
         return number;
-    case Spelling::FullWidth: {
-        QString wide;
-        for (const QChar c : number)
-            wide += QChar(char16_t(c.unicode() - 0x21 + 0xFF01));
-        return wide;
-    }
+    case Spelling::FullWidth:
+        return fullWidth(number);
     case Spelling::LowerCase:
         return number.toLower();
     case Spelling::Blanks:
