@@ -2,4 +2,4 @@
 -- after the match takes its leave off these, so that a day the punches left out does not come
 -- back. Lines stored before were never matched with it kept: NULL, and such a line counts from
 -- its working days, as it did.
-ALTER TABLE 考勤表详细 ADD COLUMN 匹配出勤天数 {REAL};
+ALTER TABLE 考勤表详细 ADD COLUMN 匹配出勤天数 {DECIMAL};
