@@ -13,7 +13,8 @@ class PostMoveDates : public qt_test::PostMoveTest
 protected:
     MoveResult transfer(const QString& from, const QString& to, const QDate& day)
     {
-        return makePostMove(db(), postMove(MoveKind::Transfer, QStringLiteral("E1"), from, to, day), kDatesClerk);
+        return makePostMove(db(), postMove(MoveKind::Transfer, QStringLiteral("E1"), from, to, day),
+                            kDatesClerk);
     }
 };
 
@@ -40,8 +41,33 @@ TEST_F(PostMoveDates, AMoveDatedBeforeTheHoldingsFirstDayIsRefused)
         if (c.taken) {
             EXPECT_EQ(r.refusal, QString());
         } else {
-            EXPECT_EQ(r.refusal, QStringLiteral("该员工自2026-03-10起在原岗位，调岗日期不能早于该日，请重新选择调岗日期！"));
+            EXPECT_EQ(
+                r.refusal,
+                QStringLiteral("该员工自2026-03-10起在原岗位，调岗日期不能早于该日，请重新选择调岗日期！"));
             EXPECT_EQ(snapshot(), before);
         }
     }
+}
+
+// An exit, and the exit dialog's choice of a new main post, dated before the day the employee
+// entered the post are refused naming the day and write nothing: the holding would end, or be
+// the main one, before it began. On the first day itself both are taken.
+TEST_F(PostMoveDates, AnExitOrAMainPostChangeDatedBeforeThePostsFirstDayIsRefused)
+{
+    holds("101", true);
+    ASSERT_EQ(transfer("101", "201", QDate(2026, 3, 10)).refusal, QString());
+    const qint64 partTime = holds("102", false, false);
+    const QStringList before = snapshot();
+    EXPECT_EQ(
+        changeMainPostOnExit(db(), {"E1", partTime, seenNow(), QDate(2025, 12, 31), true, true}).refusal,
+        QStringLiteral("该员工自2026-01-01起在所选岗位，主要岗位调整日期不能早于该日，请重新选择日期！"));
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_EQ(changeMainPostOnExit(db(), {"E1", partTime, seenNow(), QDate(2026, 3, 10), true, true}).refusal,
+              QString());
+    const QStringList beforeExit = snapshot();
+    EXPECT_EQ(leavePost(db(), {"E1", "201", seenNow(), QDate(2026, 3, 9), "调走", true}, kDatesClerk),
+              QStringLiteral("该员工自2026-03-10起在该岗位，离岗日期不能早于该日，请重新选择离岗日期！"));
+    EXPECT_EQ(snapshot(), beforeExit);
+    EXPECT_EQ(leavePost(db(), {"E1", "201", seenNow(), QDate(2026, 3, 10), "调走", true}, kDatesClerk),
+              QString());
 }

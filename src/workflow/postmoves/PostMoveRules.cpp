@@ -427,6 +427,8 @@ QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
         return kPostNotHeld;
     if (now.size() > 1 && held->main)
         return kMainPostCannotLeave;
+    if (const auto stored = q::organisation::holdingById(db, held->id); stored && e.date < stored->entered)
+        return leftBeforeEntryText(stored->entered);
     q::organisation::endHolding(db, held->id, e.date, e.reason);
     if (now.size() == 1)
         setMainPost(db, e.staffNo, QVariant());
@@ -450,6 +452,11 @@ MoveResult changeMainPostOnExit(Db& db, const ExitMainChange& c)
         std::find_if(now.begin(), now.end(), [&](const Holding& h) { return h.id == c.chosenHolding; });
     if (chosen == now.end() || chosen->main) {
         r.refusal = kHoldingsChanged;
+        return r;
+    }
+    if (const auto stored = q::organisation::holdingById(db, chosen->id);
+        stored && c.date < stored->entered) {
+        r.refusal = mainBeforeEntryText(stored->entered);
         return r;
     }
     const qint64 mainId = c.holdings.mainId;

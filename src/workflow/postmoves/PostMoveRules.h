@@ -163,6 +163,20 @@ inline QString movedBeforeEntryText(const QDate& entered)
     return QStringLiteral("该员工自%1起在原岗位，调岗日期不能早于该日，请重新选择调岗日期！")
         .arg(entered.toString(QStringLiteral("yyyy-MM-dd")));
 }
+// The refusal of an exit dated before the day the employee entered the post: the holding would
+// end before it began.
+inline QString leftBeforeEntryText(const QDate& entered)
+{
+    return QStringLiteral("该员工自%1起在该岗位，离岗日期不能早于该日，请重新选择离岗日期！")
+        .arg(entered.toString(QStringLiteral("yyyy-MM-dd")));
+}
+// The refusal of the exit dialog's main-post change dated before the day the employee entered
+// the post chosen as his main one.
+inline QString mainBeforeEntryText(const QDate& entered)
+{
+    return QStringLiteral("该员工自%1起在所选岗位，主要岗位调整日期不能早于该日，请重新选择日期！")
+        .arg(entered.toString(QStringLiteral("yyyy-MM-dd")));
+}
 inline const QString kNoPayTypeNotice = QStringLiteral("未获得新岗位的岗位类别，不能保留原福利待遇");
 // Told when no attendance type covers the new post's department, post category and the
 // employee's category: the old post's attendance has ended and none was opened.
