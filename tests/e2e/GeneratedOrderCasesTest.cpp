@@ -937,4 +937,20 @@ TEST(GeneratedOrderCases, ALeavingIsRefusedExactlyWhereTheModelSays)
     }
 }
 
+// ---- people, numbers and cards
+
+// A register entry typed for E01's day post on 12 June, his membership of the day type then moved to
+// begin on 26 June, and his leaving on 19 June recorded (which removes that membership): he stood on
+// the day post on the 12th, so the entry stays the day type's, and the hour sheet of his part-time
+// post, which holds the day, does not take it.
+TEST(GeneratedOrderCases, ARegisterEntryOfALeaversDayPostStaysOffHisHourLine)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.hourPosts = {{1}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 0, 0, 12}, {K::MoveStart, 0, 0, 0, 26}, {K::Leave, 0, 0, 0, 19}, {K::HourMake}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
