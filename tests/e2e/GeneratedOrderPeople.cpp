@@ -254,6 +254,51 @@ void hold(PeopleModel& c, int who, int card, const QDate& day, const QDate& from
     c.holdings.push_back({card, who, from, {}});
 }
 
+// What the family began and a later step finishes, drawn more often while it waits (see
+// peopleFamilyWeight). A card still on the record of one who has left, to give on:
+bool cardToHandOver(const OrderModel& m)
+{
+    for (int card = 0; card < kCards; ++card)
+        if (const int carrier = m.cards.carrierOf(card); carrier >= 0 && leftOf(m, carrier))
+            return true;
+    return false;
+}
+
+// A hire agreed whose 正式工号 is still to give, while no number of its own was given as one.
+bool formalToGive(const PeopleModel& c)
+{
+    return c.firstFormal().isEmpty() && std::any_of(c.hired.begin(), c.hired.end(), [&](int h) {
+               return c.formalOf(kRecord + h).isEmpty();
+           });
+}
+
+// A 正式工号 given that few tried to take since.
+bool formalToType(const PeopleModel& c)
+{
+    return !c.firstFormal().isEmpty() && c.formalTyped < 3;
+}
+
+// Cards held, and few punches yet to tell their holders apart.
+bool punchesToCome(const PeopleModel& c)
+{
+    return !c.holdings.empty() && c.punches.size() < 2 * c.holdings.size();
+}
+
+bool typesAnothersFormal(const Action& a)
+{
+    switch (a.kind) {
+    case ActionKind::IdentityRecord:
+    case ActionKind::HireAgreed:
+    case ActionKind::RecruitPassed:
+    case ActionKind::FormalNumber:
+        return typesAFormal(a.dept);
+    case ActionKind::CardIssue:
+        return a.amount == kCards;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool peopleAllowed(const OrderModel& m, const Action& a)
@@ -311,6 +356,8 @@ void peopleApply(OrderModel& m, const Action& a)
     PeopleModel& c = m.cards;
     const QDate day = july(a.day);
     m.refusedLast = false;
+    if (typesAnothersFormal(a))
+        ++c.formalTyped;
     switch (a.kind) {
     case ActionKind::CardIssue:
     case ActionKind::CardDuringRecordSave:
@@ -503,7 +550,13 @@ void showPeopleAction(const Action& a, std::ostream& os)
 
 void offerPeopleActions(const OrderModel& m, const std::function<void(const Action&)>& offer)
 {
-    const int from = m.cards.clock.day();
+    const PeopleModel& c = m.cards;
+    // An action offered `n` times is drawn n times as often as one offered once among its kind.
+    const auto offerTimes = [&](const Action& a, int n) {
+        for (; n > 0; --n)
+            offer(a);
+    };
+    const int from = c.clock.day();
     for (int card = 0; card < kCards; ++card) {
         for (int day = 1; day <= 25; ++day)
             offer({ActionKind::CardPunch, 0, 0, 0, day, card});
@@ -515,63 +568,63 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
                         offer({k, 0, p, spelling, day, card});
         }
     }
+    // Punches the day before a card changed hands and on the day, which tell its holders apart.
+    for (const PeopleModel::Holding& h : c.holdings)
+        for (const int day : {h.from.day() - 1, h.from.day()})
+            if (h.from.month() == 7 && day >= 1 && day <= 25)
+                offerTimes({ActionKind::CardPunch, 0, 0, 0, day, h.card}, 4);
     for (int card = 0; card <= kCards; ++card)
         for (int spelling = 0; spelling < kSpellings; ++spelling)
             for (const int day : {1, 8, 15, 22})
                 offer({ActionKind::Newcomer, 0, 0, spelling, day, card});
-    // A leaver's card given on to another employee, offered again beside the others so that hand-overs
-    // come often; and the leaving of one who carries a card.
+    // A leaver's card given on to another employee, offered again beside the others so that
+    // hand-overs come often; and the leaving of one who carries a card.
     for (int card = 0; card < kCards; ++card)
-        if (const int carrier = m.cards.carrierOf(card); carrier >= 0 && carrier < kNewcomer) {
+        if (const int carrier = c.carrierOf(card); carrier >= 0 && carrier < kNewcomer) {
             if (leftOf(m, carrier)) {
                 for (int day = from; day <= std::min(25, from + 5); ++day)
                     for (int p = 0; p < int(m.people.size()); ++p)
-                        for (int again = 0; again < 3; ++again)
-                            offer({ActionKind::CardIssue, 0, p, 0, day, card});
+                        offerTimes({ActionKind::CardIssue, 0, p, 0, day, card}, 15);
             } else {
                 for (int day = 1; day <= 30; ++day)
                     offer({ActionKind::Leave, 0, carrier, 0, day});
             }
         }
-    // Another's 正式工号 typed as a card, to each person, in each spelling.
+    // Another's 正式工号 typed as a card, a record's, a hire's or a recruit's number, or at the
+    // desk, offered again while few tried it.
+    const int formalTimes = formalToType(c) ? 6 : 1;
     for (int spelling = 0; spelling < kSpellings; ++spelling)
         for (int p = 0; p < int(m.people.size()); ++p)
-            offer({ActionKind::CardIssue, 0, p, spelling, from, kCards});
-    for (int h = 0; h < int(m.cards.hired.size()); ++h)
+            offerTimes({ActionKind::CardIssue, 0, p, spelling, from, kCards}, formalTimes);
+    const auto numberTimes = [&](int number) { return typesAFormal(number) ? formalTimes : 1; };
+    for (int h = 0; h < int(c.hired.size()); ++h)
         for (int number = 0; number < kNumberChoices; ++number)
-            offer({ActionKind::FormalNumber, 0, h, 0, 1, 0, number});
+            offerTimes({ActionKind::FormalNumber, 0, h, 0, 1, 0, number},
+                       NumberChoice(number) == NumberChoice::Fresh && formalToGive(c) ? 6 : numberTimes(number));
     for (int id = 0; id < kIdentities; ++id)
         for (int spelling = 0; spelling < kSpellings; ++spelling) {
             for (int number = 0; number < kNumberChoices; ++number)
-                offer({ActionKind::IdentityRecord, 0, 0, spelling, 1, id, number});
+                offerTimes({ActionKind::IdentityRecord, 0, 0, spelling, 1, id, number}, numberTimes(number));
             offer({ActionKind::IdentityHire, 0, 0, spelling, 1, id});
+            // A hire agreed under a number of his own begins what a 正式工号 finishes.
             for (int number = 0; number < kNumberChoices; ++number)
-                offer({ActionKind::HireAgreed, 0, 0, spelling, 1, id, number});
+                offerTimes({ActionKind::HireAgreed, 0, 0, spelling, 1, id, number},
+                           NumberChoice(number) == NumberChoice::Fresh && c.hired.empty() ? 4
+                                                                                          : numberTimes(number));
             for (const NumberChoice number :
                  {NumberChoice::Fresh, NumberChoice::AnothersFullWidth, NumberChoice::ZeroWidth,
                   NumberChoice::Formal, NumberChoice::FormalFullWidth, NumberChoice::FormalWithBlanks})
-                offer({ActionKind::RecruitPassed, 0, 0, spelling, 1, id, int(number)});
+                offerTimes({ActionKind::RecruitPassed, 0, 0, spelling, 1, id, int(number)}, numberTimes(int(number)));
             offer({ActionKind::IdentityAtOnce, 0, 0, spelling, 1, id});
         }
 }
 
-namespace {
-
-// A card still on the record of one who has left, which the card window may give on.
-bool cardToHandOver(const OrderModel& m)
-{
-    for (int card = 0; card < kCards; ++card)
-        if (const int carrier = m.cards.carrierOf(card); carrier >= 0 && leftOf(m, carrier))
-            return true;
-    return false;
-}
-
-} // namespace
-
 int peopleFamilyWeight(const OrderModel& m)
 {
+    // A month that began something of the family mostly finishes it: these are few months, and
+    // their steps cost less than the month's own.
     const PeopleModel& c = m.cards;
-    return c.holdings.empty() && c.hired.empty() && c.formal.empty() ? 1 : 2;
+    return 1 + (formalToGive(c) || formalToType(c) || cardToHandOver(m) ? 12 : 0) + (punchesToCome(c) ? 4 : 0);
 }
 
 int peopleKindWeight(const OrderModel& m, ActionKind k)
@@ -579,13 +632,16 @@ int peopleKindWeight(const OrderModel& m, ActionKind k)
     const PeopleModel& c = m.cards;
     switch (k) {
     case ActionKind::FormalNumber:
-        return 4;
+        return formalToGive(c) ? 12 : 1;
     case ActionKind::HireAgreed:
-        return c.hired.empty() ? 2 : 1;
+        return formalToType(c) ? 4 : c.hired.empty() ? 3 : 1;
+    case ActionKind::IdentityRecord:
+    case ActionKind::RecruitPassed:
+        return formalToType(c) ? 4 : 1;
     case ActionKind::CardIssue:
-        return cardToHandOver(m) ? 4 : 2;
+        return cardToHandOver(m) ? 12 : formalToType(c) ? 4 : 2;
     case ActionKind::CardPunch:
-        return c.holdings.empty() ? 1 : 3;
+        return punchesToCome(c) ? 8 : c.holdings.empty() ? 1 : 2;
     default:
         return 1;
     }
