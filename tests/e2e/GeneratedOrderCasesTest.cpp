@@ -953,4 +953,29 @@ TEST(GeneratedOrderCases, ARegisterEntryOfALeaversDayPostStaysOffHisHourLine)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A hire agreed at the desk under P01 is given the 正式工号 P02 there. P02 is then his however it is
+// typed: as another record's staff number (as given, full-width, with blanks around), a
+// recruit's, a second hire's at the desk, or a card at the card window, each is refused and
+// changes nothing, and the second hire stays staged.
+TEST(GeneratedOrderCases, AnothersFormalNumberIsRefusedAsANumberOrACardHoweverItIsTyped)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const int formal = int(NumberChoice::Formal), wide = int(NumberChoice::FormalFullWidth),
+              blanks = int(NumberChoice::FormalWithBlanks);
+    const std::vector<Action> actions = {{K::HireAgreed, 0, 0, 0, 1, 0, 0},
+                                         {K::FormalNumber, 0, 0, 0, 1, 0, 0},
+                                         {K::IdentityRecord, 0, 0, 0, 1, 1, formal},
+                                         {K::IdentityRecord, 0, 0, 1, 1, 1, wide},
+                                         {K::IdentityRecord, 0, 0, 3, 1, 1, blanks},
+                                         {K::RecruitPassed, 0, 0, 0, 1, 1, wide},
+                                         {K::CardIssue, 0, 0, 0, 2, kCards},
+                                         {K::CardIssue, 0, 0, 1, 3, kCards},
+                                         {K::CardIssue, 0, 0, 2, 4, kCards},
+                                         {K::HireAgreed, 0, 0, 0, 1, 1, blanks},
+                                         {K::IdentityHire, 0, 0, 0, 1, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -267,9 +267,8 @@ bool cardToHandOver(const OrderModel& m)
 // A hire agreed whose 正式工号 is still to give, while no number of its own was given as one.
 bool formalToGive(const PeopleModel& c)
 {
-    return c.firstFormal().isEmpty() && std::any_of(c.hired.begin(), c.hired.end(), [&](int h) {
-               return c.formalOf(kRecord + h).isEmpty();
-           });
+    return c.firstFormal().isEmpty() && std::any_of(c.hired.begin(), c.hired.end(),
+                                                    [&](int h) { return c.formalOf(kRecord + h).isEmpty(); });
 }
 
 // A 正式工号 given that few tried to take since.
@@ -600,7 +599,8 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
     for (int h = 0; h < int(c.hired.size()); ++h)
         for (int number = 0; number < kNumberChoices; ++number)
             offerTimes({ActionKind::FormalNumber, 0, h, 0, 1, 0, number},
-                       NumberChoice(number) == NumberChoice::Fresh && formalToGive(c) ? 6 : numberTimes(number));
+                       NumberChoice(number) == NumberChoice::Fresh && formalToGive(c) ? 6
+                                                                                      : numberTimes(number));
     for (int id = 0; id < kIdentities; ++id)
         for (int spelling = 0; spelling < kSpellings; ++spelling) {
             for (int number = 0; number < kNumberChoices; ++number)
@@ -608,13 +608,14 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
             offer({ActionKind::IdentityHire, 0, 0, spelling, 1, id});
             // A hire agreed under a number of his own begins what a 正式工号 finishes.
             for (int number = 0; number < kNumberChoices; ++number)
-                offerTimes({ActionKind::HireAgreed, 0, 0, spelling, 1, id, number},
-                           NumberChoice(number) == NumberChoice::Fresh && c.hired.empty() ? 4
-                                                                                          : numberTimes(number));
+                offerTimes(
+                    {ActionKind::HireAgreed, 0, 0, spelling, 1, id, number},
+                    NumberChoice(number) == NumberChoice::Fresh && c.hired.empty() ? 4 : numberTimes(number));
             for (const NumberChoice number :
                  {NumberChoice::Fresh, NumberChoice::AnothersFullWidth, NumberChoice::ZeroWidth,
                   NumberChoice::Formal, NumberChoice::FormalFullWidth, NumberChoice::FormalWithBlanks})
-                offerTimes({ActionKind::RecruitPassed, 0, 0, spelling, 1, id, int(number)}, numberTimes(int(number)));
+                offerTimes({ActionKind::RecruitPassed, 0, 0, spelling, 1, id, int(number)},
+                           numberTimes(int(number)));
             offer({ActionKind::IdentityAtOnce, 0, 0, spelling, 1, id});
         }
 }
@@ -624,7 +625,8 @@ int peopleFamilyWeight(const OrderModel& m)
     // A month that began something of the family mostly finishes it: these are few months, and
     // their steps cost less than the month's own.
     const PeopleModel& c = m.cards;
-    return 1 + (formalToGive(c) || formalToType(c) || cardToHandOver(m) ? 12 : 0) + (punchesToCome(c) ? 4 : 0);
+    return 1 + (formalToGive(c) || formalToType(c) || cardToHandOver(m) ? 12 : 0) +
+           (punchesToCome(c) ? 4 : 0);
 }
 
 int peopleKindWeight(const OrderModel& m, ActionKind k)

@@ -98,7 +98,7 @@ struct PeopleModel
     bool numberRefused = false;                  // the last hire agreed was refused its number
     std::vector<int> hired;                      // the serials of the hires agreed under them
     std::vector<std::pair<int, QString>> formal; // (kRecord + serial, 正式工号) given at the desk
-    int formalTyped = 0;                         // times the first 正式工号 was typed as another's number or card
+    int formalTyped = 0; // times the first 正式工号 was typed as another's number or card
     QString formalOf(int who) const;
     // The first 正式工号 given at the desk that is a number of its own (not a card's code);
     // empty when none was.
