@@ -978,4 +978,47 @@ TEST(GeneratedOrderCases, AnothersFormalNumberIsRefusedAsANumberOrACardHoweverIt
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Found by the drawn months with random seeds, in other families' actions; kept here until mended.
+
+// E01 holds two day posts in D1 and a part-time hour post. A 事假 entry the day type's register
+// took for him on 1 June (typed for the type, his two day posts being of one department), then both
+// day memberships moved to begin late in June: the hour sheet takes the day type's entry on his
+// hour line. Waits for its mend: an entry typed for a type alone is booked only by that type's
+// sheet, as one typed for a type and post is.
+TEST(GeneratedOrderCases, DISABLED_ARegisterEntryTypedForADayTypeStaysOffTheHourLineAfterItsMembershipsMove)
+{
+    OrderCompany c;
+    c.people = {{0, 0}};
+    c.hourPosts = {{0}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 1},
+                                         {K::MoveStart, 0, 0, 0, 28},
+                                         {K::MoveStart, 0, 0, 1, 25},
+                                         {K::HourMake}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// June approved; a raise saved in the single-item adjustment while the other clerk moves E01's post
+// to D2 on 9 June (June paid on the new post), then a second move back to D1 on 22 June (June paid
+// on the old post): T1's first June sheet is built, and the second sheet of June has no row of
+// his. Waits for its mend: the second sheet of a month pays every membership the first pays.
+TEST(GeneratedOrderCases, DISABLED_TheSecondPaySheetOfJunePaysAHoldingMovedTwiceAfterARaiseDuringItsMove)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::SaveDuringMove, 1, 0, 0, 9, 3, 1, false},
+                                         {K::Move, 0, 0, 0, 22, 1, 0, true},
+                                         {K::PayBuild, 0},
+                                         {K::SecondPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
