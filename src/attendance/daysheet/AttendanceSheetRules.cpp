@@ -527,16 +527,19 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
 }
 
 namespace {
-// Whether the employee stood on the post on `day`: his attendance there ended, but no move dated
-// back over the day carried the day elsewhere. A holding ended since (a later move, or his
-// leaving) still held him that day.
+// Whether the employee stood on the post on `day` and no move took him off it: his attendance
+// there ended while he stayed on the post, or until he left the company, so no move carried the
+// day elsewhere. A move is a holding of his that begins on the day this one ended; his leaving
+// ends every holding and begins none.
 bool stoodOnPostOn(Db& db, const QString& staffNo, const QString& postCode, const QDate& day)
 {
     std::vector<QVariant> values{staffNo, postCode};
     for (QVariant& v : q::organisation::heldInValues(day, day))
         values.push_back(std::move(v));
     return db.exists(
-        QStringLiteral("SELECT 1 FROM %1 h WHERE h.员工代号 = ? AND h.岗位代号 = ? AND %2")
+        QStringLiteral("SELECT 1 FROM %1 h WHERE h.员工代号 = ? AND h.岗位代号 = ? AND %2 AND (h.离岗日期 IS "
+                       "NULL OR NOT EXISTS (SELECT 1 FROM %1 n WHERE n.员工代号 = h.员工代号 AND n.ID <> h.ID "
+                       "AND n.入岗日期 = h.离岗日期))")
             .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
         values);
 }
