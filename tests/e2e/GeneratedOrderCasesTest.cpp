@@ -937,4 +937,88 @@ TEST(GeneratedOrderCases, ALeavingIsRefusedExactlyWhereTheModelSays)
     }
 }
 
+// ---- people, numbers and cards
+
+// A register entry typed for E01's day post on 12 June, his membership of the day type then moved to
+// begin on 26 June, and his leaving on 19 June recorded (which removes that membership): he stood on
+// the day post on the 12th, so the entry stays the day type's, and the hour sheet of his part-time
+// post, which holds the day, does not take it.
+TEST(GeneratedOrderCases, ARegisterEntryOfALeaversDayPostStaysOffHisHourLine)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.hourPosts = {{1}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 0, 0, 12}, {K::MoveStart, 0, 0, 0, 26}, {K::Leave, 0, 0, 0, 19}, {K::HourMake}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A hire agreed at the desk under P01 is given the 正式工号 P02 there. P02 is then his however it is
+// typed: as another record's staff number (as given, full-width, with blanks around), a
+// recruit's, a second hire's at the desk, or a card at the card window, each is refused and
+// changes nothing, and the second hire stays staged.
+TEST(GeneratedOrderCases, AnothersFormalNumberIsRefusedAsANumberOrACardHoweverItIsTyped)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const int formal = int(NumberChoice::Formal), wide = int(NumberChoice::FormalFullWidth),
+              blanks = int(NumberChoice::FormalWithBlanks);
+    const std::vector<Action> actions = {{K::HireAgreed, 0, 0, 0, 1, 0, 0},
+                                         {K::FormalNumber, 0, 0, 0, 1, 0, 0},
+                                         {K::IdentityRecord, 0, 0, 0, 1, 1, formal},
+                                         {K::IdentityRecord, 0, 0, 1, 1, 1, wide},
+                                         {K::IdentityRecord, 0, 0, 3, 1, 1, blanks},
+                                         {K::RecruitPassed, 0, 0, 0, 1, 1, wide},
+                                         {K::CardIssue, 0, 0, 0, 2, kCards},
+                                         {K::CardIssue, 0, 0, 1, 3, kCards},
+                                         {K::CardIssue, 0, 0, 2, 4, kCards},
+                                         {K::HireAgreed, 0, 0, 0, 1, 1, blanks},
+                                         {K::IdentityHire, 0, 0, 0, 1, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Found by the drawn months with random seeds, in other families' actions; kept here until mended.
+
+// E01 holds two day posts in D1 and a part-time hour post. A 事假 entry the day type's register
+// took for him on 1 June (typed for the type, his two day posts being of one department), then both
+// day memberships moved to begin late in June: the hour sheet takes the day type's entry on his
+// hour line. Waits for its mend: an entry typed for a type alone is booked only by that type's
+// sheet, as one typed for a type and post is.
+TEST(GeneratedOrderCases, DISABLED_ARegisterEntryTypedForADayTypeStaysOffTheHourLineAfterItsMembershipsMove)
+{
+    OrderCompany c;
+    c.people = {{0, 0}};
+    c.hourPosts = {{0}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 1},
+                                         {K::MoveStart, 0, 0, 0, 28},
+                                         {K::MoveStart, 0, 0, 1, 25},
+                                         {K::HourMake}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// June approved; a raise saved in the single-item adjustment while the other clerk moves E01's post
+// to D2 on 9 June (June paid on the new post), then a second move back to D1 on 22 June (June paid
+// on the old post): T1's first June sheet is built, and the second sheet of June has no row of
+// his. Waits for its mend: the second sheet of a month pays every membership the first pays.
+TEST(GeneratedOrderCases, DISABLED_TheSecondPaySheetOfJunePaysAHoldingMovedTwiceAfterARaiseDuringItsMove)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::SaveDuringMove, 1, 0, 0, 9, 3, 1, false},
+                                         {K::Move, 0, 0, 0, 22, 1, 0, true},
+                                         {K::PayBuild, 0},
+                                         {K::SecondPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

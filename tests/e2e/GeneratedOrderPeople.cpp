@@ -96,6 +96,14 @@ QString PeopleModel::formalOf(int who) const
     return {};
 }
 
+QString PeopleModel::firstFormal() const
+{
+    for (const auto& [who, number] : formal)
+        if (number != cardCode(0))
+            return number;
+    return {};
+}
+
 bool PeopleModel::cardEverHeld(int card) const
 {
     return std::any_of(holdings.begin(), holdings.end(), [&](const Holding& h) { return h.card == card; });
@@ -149,23 +157,61 @@ QString recordNo(int serial)
 }
 
 // The staff number typed on a record of the identities.
-QString typedNumber(int choice, int serial)
+QString typedNumber(int choice, const PeopleModel& c)
 {
     switch (NumberChoice(choice)) {
     case NumberChoice::Fresh:
-        return recordNo(serial);
+        return recordNo(c.serial);
     case NumberChoice::AnothersFullWidth:
         return QStringLiteral("Ｅ０１"); // E01, the first person's
     case NumberChoice::CardWithBlanks:
         return QStringLiteral(" ") + cardCode(0) + QStringLiteral(" ");
     case NumberChoice::ZeroWidth:
         return QStringLiteral("P") + QChar(0x200B) + QStringLiteral("99");
+    case NumberChoice::Formal:
+        return c.firstFormal();
+    case NumberChoice::FormalFullWidth:
+        return fullWidth(c.firstFormal());
+    case NumberChoice::FormalWithBlanks:
+        return QStringLiteral(" ") + c.firstFormal() + QStringLiteral("\u3000");
     }
     return {};
 }
 
-// Whether the staff number cannot be his: another's 工号 however typed, a card's code once the
-// card was held, a code with a character that shows as nothing.
+bool typesAFormal(int choice)
+{
+    return choice >= int(NumberChoice::Formal) && choice < kNumberChoices;
+}
+
+// A number choice is there to type: the ones typing a 正式工号 once one was given.
+bool numberOk(const PeopleModel& c, int choice)
+{
+    return choice >= 0 && choice < kNumberChoices && (!typesAFormal(choice) || !c.firstFormal().isEmpty());
+}
+
+// The code the card window types: a card's, or (kCards) the first 正式工号 given.
+QString typedCardCode(const PeopleModel& c, int card, int spelling)
+{
+    if (card < kCards)
+        return typedCard(card, spelling);
+    const QString number = c.firstFormal();
+    switch (Spelling(spelling)) {
+    case Spelling::AsIs:
+        return number;
+    case Spelling::FullWidth:
+        return fullWidth(number);
+    case Spelling::LowerCase:
+        return number.toLower();
+    case Spelling::Blanks:
+        return QStringLiteral(" ") + number + QStringLiteral("\u3000");
+    case Spelling::ZeroWidth:
+        return number.left(1) + QChar(0x200B) + number.mid(1);
+    }
+    return number;
+}
+
+// Whether the staff number cannot be his: another's 工号 or 正式工号 however typed, a card's code
+// once the card was held, a code with a character that shows as nothing.
 bool numberRefused(const PeopleModel& c, int choice)
 {
     switch (NumberChoice(choice)) {
@@ -184,10 +230,10 @@ bool leftOf(const OrderModel& m, int who)
 }
 
 // Whether the card cannot be given to `who`: typed with a character that shows as nothing, the
-// code another person's 工号, or carried by another employee still employed.
+// code another person's 工号 or 正式工号, or carried by another employee still employed.
 bool cardRefused(const OrderModel& m, int who, int card, int spelling)
 {
-    if (Spelling(spelling) == Spelling::ZeroWidth)
+    if (Spelling(spelling) == Spelling::ZeroWidth || card == kCards)
         return true;
     if ((card == 2 && who != 0) || (card == 0 && m.cards.cardNumber >= 0 && m.cards.cardNumber != who))
         return true;
@@ -208,6 +254,50 @@ void hold(PeopleModel& c, int who, int card, const QDate& day, const QDate& from
     c.holdings.push_back({card, who, from, {}});
 }
 
+// What the family began and a later step finishes, drawn more often while it waits (see
+// peopleFamilyWeight). A card still on the record of one who has left, to give on:
+bool cardToHandOver(const OrderModel& m)
+{
+    for (int card = 0; card < kCards; ++card)
+        if (const int carrier = m.cards.carrierOf(card); carrier >= 0 && leftOf(m, carrier))
+            return true;
+    return false;
+}
+
+// A hire agreed whose 正式工号 is still to give, while no number of its own was given as one.
+bool formalToGive(const PeopleModel& c)
+{
+    return c.firstFormal().isEmpty() && std::any_of(c.hired.begin(), c.hired.end(),
+                                                    [&](int h) { return c.formalOf(kRecord + h).isEmpty(); });
+}
+
+// A 正式工号 given that few tried to take since.
+bool formalToType(const PeopleModel& c)
+{
+    return !c.firstFormal().isEmpty() && c.formalTyped < 3;
+}
+
+// Cards held, and few punches yet to tell their holders apart.
+bool punchesToCome(const PeopleModel& c)
+{
+    return !c.holdings.empty() && c.punches.size() < 2 * c.holdings.size();
+}
+
+bool typesAnothersFormal(const Action& a)
+{
+    switch (a.kind) {
+    case ActionKind::IdentityRecord:
+    case ActionKind::HireAgreed:
+    case ActionKind::RecruitPassed:
+    case ActionKind::FormalNumber:
+        return typesAFormal(a.dept);
+    case ActionKind::CardIssue:
+        return a.amount == kCards;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool peopleAllowed(const OrderModel& m, const Action& a)
@@ -218,16 +308,19 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
     switch (a.kind) {
     case ActionKind::CardIssue:
     case ActionKind::CardDuringRecordSave:
-        return personOk && !leftOf(m, a.person) && cardOk && spellingOk && a.day >= m.cards.clock.day() &&
-               a.day <= 25;
+        // Only the card window is drawn typing a 正式工号 as a card (refused, it changes nothing).
+        return personOk && !leftOf(m, a.person) &&
+               (cardOk || (a.kind == ActionKind::CardIssue && a.amount == kCards &&
+                           !m.cards.firstFormal().isEmpty())) &&
+               spellingOk && a.day >= m.cards.clock.day() && a.day <= 25;
     case ActionKind::CardPunch:
         return cardOk && a.day >= 1 && a.day <= 25;
     case ActionKind::Newcomer:
         return int(m.cards.newcomers.size()) < kMaxNewcomers && a.amount >= 0 && a.amount <= kCards &&
                spellingOk && a.day >= 1 && a.day <= 25;
     case ActionKind::IdentityRecord:
-        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 &&
-               a.dept < kNumberChoices && m.cards.serial < 40;
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && numberOk(m.cards, a.dept) &&
+               m.cards.serial < 40;
     case ActionKind::IdentityHire:
     case ActionKind::IdentityAtOnce:
         return a.amount >= 0 && a.amount < kIdentities && spellingOk && m.cards.serial < 40;
@@ -235,18 +328,22 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
         // Once for each hire agreed (`person` the hire); a record typed at the form has no
         // submitting department, so no approver could receive its confirmation.
         return a.person >= 0 && a.person < int(m.cards.hired.size()) &&
-               m.cards.formalOf(kRecord + m.cards.hired[size_t(a.person)]).isEmpty() && a.dept >= 0 &&
-               a.dept < 3;
+               m.cards.formalOf(kRecord + m.cards.hired[size_t(a.person)]).isEmpty() &&
+               (NumberChoice(a.dept) == NumberChoice::Fresh ||
+                NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
+                NumberChoice(a.dept) == NumberChoice::CardWithBlanks ||
+                (typesAFormal(a.dept) && numberOk(m.cards, a.dept)));
     case ActionKind::HireAgreed:
-        return a.amount >= 0 && a.amount < kIdentities && spellingOk && a.dept >= 0 &&
-               a.dept < kNumberChoices && m.cards.serial < 40;
+        return a.amount >= 0 && a.amount < kIdentities && spellingOk && numberOk(m.cards, a.dept) &&
+               m.cards.serial < 40;
     case ActionKind::RecruitPassed:
         // On a post of a category no attendance type covers, in a month nobody is paid: a recruit
         // passed stands on no sheet and in no pay type's member list.
         return !m.company.paid && a.amount >= 0 && a.amount < kIdentities && spellingOk &&
                (NumberChoice(a.dept) == NumberChoice::Fresh ||
                 NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
-                NumberChoice(a.dept) == NumberChoice::ZeroWidth) &&
+                NumberChoice(a.dept) == NumberChoice::ZeroWidth ||
+                (typesAFormal(a.dept) && numberOk(m.cards, a.dept))) &&
                m.cards.serial < 40;
     default:
         return false;
@@ -258,6 +355,8 @@ void peopleApply(OrderModel& m, const Action& a)
     PeopleModel& c = m.cards;
     const QDate day = july(a.day);
     m.refusedLast = false;
+    if (typesAnothersFormal(a))
+        ++c.formalTyped;
     switch (a.kind) {
     case ActionKind::CardIssue:
     case ActionKind::CardDuringRecordSave:
@@ -317,8 +416,9 @@ void peopleApply(OrderModel& m, const Action& a)
     }
     case ActionKind::FormalNumber: {
         const int serial = ++c.serial;
-        // KA01 is refused once it was a card, or while it is someone's number.
-        m.refusedLast = NumberChoice(a.dept) == NumberChoice::AnothersFullWidth ||
+        // KA01 is refused once it was a card, or while it is someone's number; another's
+        // 正式工号 always.
+        m.refusedLast = NumberChoice(a.dept) == NumberChoice::AnothersFullWidth || typesAFormal(a.dept) ||
                         (NumberChoice(a.dept) == NumberChoice::CardWithBlanks &&
                          (c.cardEverHeld(0) || c.cardNumber >= 0));
         if (m.refusedLast)
@@ -403,14 +503,20 @@ void showPeopleAction(const Action& a, std::ostream& os)
     switch (a.kind) {
     case ActionKind::CardIssue:
     case ActionKind::CardDuringRecordSave:
-        os << " " << text(cardCode(a.amount)) << spellings[a.holding] << " to " << staffText(a.person)
-           << " July " << a.day;
+        os << " " << (a.amount < kCards ? text(cardCode(a.amount)) : std::string("the first 正式工号"))
+           << spellings[a.holding] << " to " << staffText(a.person) << " July " << a.day;
         break;
     case ActionKind::CardPunch:
         os << " " << text(cardCode(a.amount)) << " July " << a.day;
         break;
     case ActionKind::FormalNumber: {
-        static const char* const numbers[] = {"a fresh number", "E01 full-width", "KA01 with blanks around"};
+        static const char* const numbers[] = {"a fresh number",
+                                              "E01 full-width",
+                                              "KA01 with blanks around",
+                                              "",
+                                              "the first 正式工号",
+                                              "the first 正式工号 full-width",
+                                              "the first 正式工号 with blanks around"};
         os << " to hire " << a.person + 1 << ", " << numbers[a.dept];
         break;
     }
@@ -422,8 +528,13 @@ void showPeopleAction(const Action& a, std::ostream& os)
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
     case ActionKind::IdentityRecord: {
-        static const char* const numbers[] = {"a fresh number", "E01 full-width", "KA01 with blanks around",
-                                              "a number with a zero-width space"};
+        static const char* const numbers[] = {"a fresh number",
+                                              "E01 full-width",
+                                              "KA01 with blanks around",
+                                              "a number with a zero-width space",
+                                              "the first 正式工号",
+                                              "the first 正式工号 full-width",
+                                              "the first 正式工号 with blanks around"};
         os << " ID" << a.amount + 1 << spellings[a.holding] << ", " << numbers[a.dept];
         break;
     }
@@ -438,7 +549,13 @@ void showPeopleAction(const Action& a, std::ostream& os)
 
 void offerPeopleActions(const OrderModel& m, const std::function<void(const Action&)>& offer)
 {
-    const int from = m.cards.clock.day();
+    const PeopleModel& c = m.cards;
+    // An action offered `n` times is drawn n times as often as one offered once among its kind.
+    const auto offerTimes = [&](const Action& a, int n) {
+        for (; n > 0; --n)
+            offer(a);
+    };
+    const int from = c.clock.day();
     for (int card = 0; card < kCards; ++card) {
         for (int day = 1; day <= 25; ++day)
             offer({ActionKind::CardPunch, 0, 0, 0, day, card});
@@ -450,25 +567,86 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
                         offer({k, 0, p, spelling, day, card});
         }
     }
+    // Punches the day before a card changed hands and on the day, which tell its holders apart.
+    for (const PeopleModel::Holding& h : c.holdings)
+        for (const int day : {h.from.day() - 1, h.from.day()})
+            if (h.from.month() == 7 && day >= 1 && day <= 25)
+                offerTimes({ActionKind::CardPunch, 0, 0, 0, day, h.card}, 4);
     for (int card = 0; card <= kCards; ++card)
         for (int spelling = 0; spelling < kSpellings; ++spelling)
             for (const int day : {1, 8, 15, 22})
                 offer({ActionKind::Newcomer, 0, 0, spelling, day, card});
-    for (int h = 0; h < int(m.cards.hired.size()); ++h)
-        for (int number = 0; number < 3; ++number)
-            offer({ActionKind::FormalNumber, 0, h, 0, 1, 0, number});
+    // A leaver's card given on to another employee, offered again beside the others so that
+    // hand-overs come often; and the leaving of one who carries a card.
+    for (int card = 0; card < kCards; ++card)
+        if (const int carrier = c.carrierOf(card); carrier >= 0 && carrier < kNewcomer) {
+            if (leftOf(m, carrier)) {
+                for (int day = from; day <= std::min(25, from + 5); ++day)
+                    for (int p = 0; p < int(m.people.size()); ++p)
+                        offerTimes({ActionKind::CardIssue, 0, p, 0, day, card}, 15);
+            } else {
+                for (int day = 1; day <= 30; ++day)
+                    offer({ActionKind::Leave, 0, carrier, 0, day});
+            }
+        }
+    // Another's 正式工号 typed as a card, a record's, a hire's or a recruit's number, or at the
+    // desk, offered again while few tried it.
+    const int formalTimes = formalToType(c) ? 6 : 1;
+    for (int spelling = 0; spelling < kSpellings; ++spelling)
+        for (int p = 0; p < int(m.people.size()); ++p)
+            offerTimes({ActionKind::CardIssue, 0, p, spelling, from, kCards}, formalTimes);
+    const auto numberTimes = [&](int number) { return typesAFormal(number) ? formalTimes : 1; };
+    for (int h = 0; h < int(c.hired.size()); ++h)
+        for (int number = 0; number < kNumberChoices; ++number)
+            offerTimes({ActionKind::FormalNumber, 0, h, 0, 1, 0, number},
+                       NumberChoice(number) == NumberChoice::Fresh && formalToGive(c) ? 6
+                                                                                      : numberTimes(number));
     for (int id = 0; id < kIdentities; ++id)
         for (int spelling = 0; spelling < kSpellings; ++spelling) {
             for (int number = 0; number < kNumberChoices; ++number)
-                offer({ActionKind::IdentityRecord, 0, 0, spelling, 1, id, number});
+                offerTimes({ActionKind::IdentityRecord, 0, 0, spelling, 1, id, number}, numberTimes(number));
             offer({ActionKind::IdentityHire, 0, 0, spelling, 1, id});
+            // A hire agreed under a number of his own begins what a 正式工号 finishes.
             for (int number = 0; number < kNumberChoices; ++number)
-                offer({ActionKind::HireAgreed, 0, 0, spelling, 1, id, number});
+                offerTimes(
+                    {ActionKind::HireAgreed, 0, 0, spelling, 1, id, number},
+                    NumberChoice(number) == NumberChoice::Fresh && c.hired.empty() ? 4 : numberTimes(number));
             for (const NumberChoice number :
-                 {NumberChoice::Fresh, NumberChoice::AnothersFullWidth, NumberChoice::ZeroWidth})
-                offer({ActionKind::RecruitPassed, 0, 0, spelling, 1, id, int(number)});
+                 {NumberChoice::Fresh, NumberChoice::AnothersFullWidth, NumberChoice::ZeroWidth,
+                  NumberChoice::Formal, NumberChoice::FormalFullWidth, NumberChoice::FormalWithBlanks})
+                offerTimes({ActionKind::RecruitPassed, 0, 0, spelling, 1, id, int(number)},
+                           numberTimes(int(number)));
             offer({ActionKind::IdentityAtOnce, 0, 0, spelling, 1, id});
         }
+}
+
+int peopleFamilyWeight(const OrderModel& m)
+{
+    // A month that began something of the family mostly finishes it: these are few months, and
+    // their steps cost less than the month's own.
+    const PeopleModel& c = m.cards;
+    return 1 + (formalToGive(c) || formalToType(c) || cardToHandOver(m) ? 12 : 0) +
+           (punchesToCome(c) ? 4 : 0);
+}
+
+int peopleKindWeight(const OrderModel& m, ActionKind k)
+{
+    const PeopleModel& c = m.cards;
+    switch (k) {
+    case ActionKind::FormalNumber:
+        return formalToGive(c) ? 12 : 1;
+    case ActionKind::HireAgreed:
+        return formalToType(c) ? 4 : c.hired.empty() ? 3 : 1;
+    case ActionKind::IdentityRecord:
+    case ActionKind::RecruitPassed:
+        return formalToType(c) ? 4 : 1;
+    case ActionKind::CardIssue:
+        return cardToHandOver(m) ? 12 : formalToType(c) ? 4 : 2;
+    case ActionKind::CardPunch:
+        return punchesToCome(c) ? 8 : c.holdings.empty() ? 1 : 2;
+    default:
+        return 1;
+    }
 }
 
 bool peopleAwaitingMend(const OrderModel& m, const Action& a)
@@ -595,7 +773,7 @@ QString issue(PeopleRun& run, Db& on, const Action& a, const OrderModel& m)
         run.fail("the card window does not list " + text(run.staffNo(a.person)));
         return QStringLiteral("-");
     }
-    return attendance::issueCard(on, *e, e->card, typedCard(a.amount, a.holding), july(a.day));
+    return attendance::issueCard(on, *e, e->card, typedCardCode(m.cards, a.amount, a.holding), july(a.day));
 }
 
 void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m)
@@ -636,7 +814,7 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
 // at the review.
 void recruitPassed(PeopleRun& run, const Action& a, const OrderModel& m)
 {
-    const QString typed = typedNumber(a.dept, m.cards.serial);
+    const QString typed = typedNumber(a.dept, m.cards);
     const workflow::RecruitRecord recruit = {
         {QStringLiteral("工号"), typed},
         {QStringLiteral("姓名"), QStringLiteral("同一人")},
@@ -716,7 +894,7 @@ void hireAgreed(PeopleRun& run, const Action& a, const OrderModel& m)
                                       QStringLiteral("一车间"), run.approverPost};
     const desk::AgreeResult agreed = desk::agreeRequest(
         run.db, approver, {desk::RequestKind::Hire, step, staged.id, QStringLiteral("同意")},
-        desk::StaffNumberChoice{typedNumber(a.dept, m.cards.serial), false, 0}, false, now);
+        desk::StaffNumberChoice{typedNumber(a.dept, m.cards), false, 0}, false, now);
     expectIdentity(run, agreed.refusal, m.cards.numberRefused, "the hire's number");
 }
 
@@ -773,7 +951,7 @@ void formalNumber(PeopleRun& run, const Action& a, const OrderModel& m)
                                       QStringLiteral("一车间"), run.approverPost};
     const desk::AgreeResult agreed = desk::agreeRequest(
         run.db, approver, {desk::RequestKind::Confirmation, step, employee.id, QStringLiteral("同意")},
-        desk::StaffNumberChoice{typedNumber(a.dept, m.cards.serial), false, 0}, true, now);
+        desk::StaffNumberChoice{typedNumber(a.dept, m.cards), false, 0}, true, now);
     expectIdentity(run, agreed.refusal, m.refusedLast, "the 正式工号");
 }
 
@@ -808,7 +986,7 @@ void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     }
     case ActionKind::IdentityRecord:
         expectIdentity(run,
-                       personnel::saveNewRecord(run.db, identityRecord(typedNumber(a.dept, m.cards.serial),
+                       personnel::saveNewRecord(run.db, identityRecord(typedNumber(a.dept, m.cards),
                                                                        typedIdentity(a.amount, a.holding)))
                            .refusal,
                        m.refusedLast, "the record");

@@ -16,7 +16,9 @@
 // and the staff number typed on the record (a fresh one, another's 工号 full-width, a card's
 // code with blanks around, one with a zero-width space inside); two clerks saving one person at
 // once on two connections. `amount` is the identity number (0 or 1), `holding` its spelling,
-// `dept` the staff number typed (see kNumberChoices).
+// `dept` the staff number typed (see kNumberChoices): the last three type the first 正式工号
+// given at the desk, which is another's, as given, full-width or with blanks around. The card
+// window may type that 正式工号 as a card too (`amount` kCards), in any spelling.
 
 #include <QDate>
 #include <QDateTime>
@@ -46,8 +48,16 @@ enum class Spelling { AsIs, FullWidth, LowerCase, Blanks, ZeroWidth };
 QString cardCode(int card);
 QString typedCard(int card, int spelling);
 inline constexpr int kIdentities = 2;
-inline constexpr int kNumberChoices = 4;
-enum class NumberChoice { Fresh, AnothersFullWidth, CardWithBlanks, ZeroWidth };
+inline constexpr int kNumberChoices = 7;
+enum class NumberChoice {
+    Fresh,
+    AnothersFullWidth,
+    CardWithBlanks,
+    ZeroWidth,
+    Formal,
+    FormalFullWidth,
+    FormalWithBlanks
+};
 QString identityNumber(int id);
 QString typedIdentity(int id, int spelling);
 
@@ -88,7 +98,11 @@ struct PeopleModel
     bool numberRefused = false;                  // the last hire agreed was refused its number
     std::vector<int> hired;                      // the serials of the hires agreed under them
     std::vector<std::pair<int, QString>> formal; // (kRecord + serial, 正式工号) given at the desk
+    int formalTyped = 0; // times the first 正式工号 was typed as another's number or card
     QString formalOf(int who) const;
+    // The first 正式工号 given at the desk that is a number of its own (not a card's code);
+    // empty when none was.
+    QString firstFormal() const;
     bool cardEverHeld(int card) const;
 
     int carrierOf(int card) const; // -1: no record carries it
@@ -107,6 +121,12 @@ void showPeopleAction(const Action& a, std::ostream& os);
 void offerPeopleActions(const OrderModel& m, const std::function<void(const Action&)>& offer);
 // Whether the action trips a fault awaiting its mend (see Awaiting).
 bool peopleAwaitingMend(const OrderModel& m, const Action& a);
+// How often the family is drawn against one month's kind of weight 1, and each of its kinds
+// within it, in the state reached: the steps that finish what the family began (a 正式工号 for
+// a hire agreed, punches once a card is held, a leaver's card given on) come more often than the
+// steps that begin something.
+int peopleFamilyWeight(const OrderModel& m);
+int peopleKindWeight(const OrderModel& m, ActionKind k);
 
 // The run side, called from OrderRun: what it needs of the run.
 struct PeopleRun

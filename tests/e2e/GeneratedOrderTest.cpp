@@ -163,14 +163,17 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
         std::vector<ActionKind> kinds, people;
         for (const auto& [k, actions] : allowed)
             if (familyOf(k) == ActionFamily::People)
-                people.push_back(k);
+                for (int w = peopleKindWeight(m, k); w > 0; --w)
+                    people.push_back(k);
             else
                 for (int w = weightOf(k); w > 0; --w)
                     kinds.push_back(k);
-        // People, numbers and cards are drawn together as often as one kind of weight 1, so that
-        // their many kinds do not crowd the month's own actions out.
+        // People, numbers and cards are drawn together as often as one kind of weight 1 (2 once
+        // they began something to finish), so that their many kinds do not crowd the month's own
+        // actions out.
         if (!people.empty())
-            kinds.push_back(people.front());
+            for (int w = peopleFamilyWeight(m); w > 0; --w)
+                kinds.push_back(people.front());
         ActionKind kind = *rc::gen::elementOf(kinds);
         if (familyOf(kind) == ActionFamily::People)
             kind = *rc::gen::elementOf(people);

@@ -527,16 +527,19 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
 }
 
 namespace {
-// Whether the employee still stands on the post (an open holding) that held him on `day`: his
-// attendance there ended, but he did not leave the post, so no move carried the day elsewhere.
-bool standsOnPostSince(Db& db, const QString& staffNo, const QString& postCode, const QDate& day)
+// Whether the employee stood on the post on `day` and no move took him off it: his attendance
+// there ended while he stayed on the post, or until he left the company, so no move carried the
+// day elsewhere. A move is a holding of his that begins on the day this one ended; his leaving
+// ends every holding and begins none.
+bool stoodOnPostOn(Db& db, const QString& staffNo, const QString& postCode, const QDate& day)
 {
     std::vector<QVariant> values{staffNo, postCode};
     for (QVariant& v : q::organisation::heldInValues(day, day))
         values.push_back(std::move(v));
     return db.exists(
-        QStringLiteral("SELECT 1 FROM %1 h WHERE h.员工代号 = ? AND h.岗位代号 = ? AND h.离岗日期 IS NULL "
-                       "AND %2")
+        QStringLiteral("SELECT 1 FROM %1 h WHERE h.员工代号 = ? AND h.岗位代号 = ? AND %2 AND (h.离岗日期 IS "
+                       "NULL OR NOT EXISTS (SELECT 1 FROM %1 n WHERE n.员工代号 = h.员工代号 AND n.ID <> h.ID "
+                       "AND n.入岗日期 = h.离岗日期))")
             .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
         values);
 }
@@ -583,7 +586,7 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
                                  holdsDay(held.value(q::attendance::sheetLineKey(q.str(0), typedPost)), day);
             if (!ownLine &&
                 (!q::attendance::daysLineHolds(db, typedFor, q.str(0), typedPost, {day, day}).empty() ||
-                 (typedFor != groupId && standsOnPostSince(db, q.str(0), typedPost, day))))
+                 (typedFor != groupId && stoodOnPostOn(db, q.str(0), typedPost, day))))
                 continue;
         } else if (typedFor != 0 && typedFor != groupId &&
                    q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)) {
