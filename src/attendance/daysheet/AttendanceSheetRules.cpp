@@ -526,22 +526,6 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
     return importTypedItemsOnDays(db, groupId, {p.start, p.end}, readHeldDays(db, groupId, p));
 }
 
-namespace {
-// Whether the employee still stands on the post (an open holding) that held him on `day`: his
-// attendance there ended, but he did not leave the post, so no move carried the day elsewhere.
-bool standsOnPostSince(Db& db, const QString& staffNo, const QString& postCode, const QDate& day)
-{
-    std::vector<QVariant> values{staffNo, postCode};
-    for (QVariant& v : q::organisation::heldInValues(day, day))
-        values.push_back(std::move(v));
-    return db.exists(
-        QStringLiteral("SELECT 1 FROM %1 h WHERE h.员工代号 = ? AND h.岗位代号 = ? AND h.离岗日期 IS NULL "
-                       "AND %2")
-            .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
-        values);
-}
-} // namespace
-
 int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held)
 {
     using Typed = q::attendance::TypedItem;
@@ -572,10 +556,11 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
         // What a register typed for a type and post is that line's: booked on it while it holds the
         // day. A day the line no longer holds goes with the employee where a move took him off the
         // post (a move dated back over the day hands the entry on with it, to whatever type); a
-        // membership ended while he stays on the post keeps the entry with its type: the line of
-        // the type that holds his day takes it (his leave is his, on whichever of its lines), no
-        // other type's sheet does.
-        // An entry typed for a type alone is that type's while a membership of it holds the day.
+        // membership ended while he stood on the post that day keeps the entry with its type: the
+        // line of the type that holds his day takes it (his leave is his, on whichever of its
+        // lines), no other type's sheet does. Whether he stood on the post is asked of the entry's
+        // day: a leaving or a move dated after it takes nothing of the day from the type.
+        // An entry typed for a type alone goes the same way, over the posts the type keeps of his.
         const qint64 typedFor = q.isNull(4) ? 0 : q.value(4).toLongLong();
         const QString typedPost = q.str(5);
         if (typedFor != 0 && !typedPost.isEmpty()) {
@@ -583,10 +568,12 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
                                  holdsDay(held.value(q::attendance::sheetLineKey(q.str(0), typedPost)), day);
             if (!ownLine &&
                 (!q::attendance::daysLineHolds(db, typedFor, q.str(0), typedPost, {day, day}).empty() ||
-                 (typedFor != groupId && standsOnPostSince(db, q.str(0), typedPost, day))))
+                 (typedFor != groupId &&
+                  q::attendance::stoodOnTypesPost(db, typedFor, q.str(0), day, typedPost))))
                 continue;
         } else if (typedFor != 0 && typedFor != groupId &&
-                   q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)) {
+                   (q::attendance::typeHoldsDay(db, typedFor, q.str(0), day) ||
+                    q::attendance::stoodOnTypesPost(db, typedFor, q.str(0), day))) {
             continue;
         }
         typed.push_back({q.str(0), day, q.str(2),
