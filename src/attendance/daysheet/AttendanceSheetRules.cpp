@@ -555,11 +555,10 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
             continue;
         // What a register typed for a type and post is that line's: booked on it while it holds the
         // day. A day the line no longer holds goes with the employee where a move took him off the
-        // post (a move dated back over the day hands the entry on with it, to whatever type); a
-        // membership ended while he stood on the post that day keeps the entry with its type: the
-        // line of the type that holds his day takes it (his leave is his, on whichever of its
-        // lines), no other type's sheet does. Whether he stood on the post is asked of the entry's
-        // day: a leaving or a move dated after it takes nothing of the day from the type.
+        // post (a move handing the day on hands the entry on with it, to whatever type); a
+        // membership ended while he stood on the post that day, and stays on it or left it only by
+        // leaving the company, keeps the entry with its type: the line of the type that holds his
+        // day takes it (his leave is his, on whichever of its lines), no other type's sheet does.
         // An entry typed for a type alone goes the same way, over the posts the type keeps of his.
         const qint64 typedFor = q.isNull(4) ? 0 : q.value(4).toLongLong();
         const QString typedPost = q.str(5);
@@ -569,11 +568,11 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
             if (!ownLine &&
                 (!q::attendance::daysLineHolds(db, typedFor, q.str(0), typedPost, {day, day}).empty() ||
                  (typedFor != groupId &&
-                  q::attendance::stoodOnTypesPost(db, typedFor, q.str(0), day, typedPost))))
+                  q::attendance::keptOnTypesPost(db, typedFor, q.str(0), day, typedPost))))
                 continue;
         } else if (typedFor != 0 && typedFor != groupId &&
                    (q::attendance::typeHoldsDay(db, typedFor, q.str(0), day) ||
-                    q::attendance::stoodOnTypesPost(db, typedFor, q.str(0), day))) {
+                    q::attendance::keptOnTypesPost(db, typedFor, q.str(0), day))) {
             continue;
         }
         typed.push_back({q.str(0), day, q.str(2),
