@@ -73,7 +73,8 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         const qint64 own = memberOf(group, staff, "P" + n + "1", from);
         memberOf(other, staff, "P" + n + "2", from);
         qint64 second = 0;
-        if (cases[i].change == Change::EndBesideASecondPost || cases[i].change == Change::TypeAloneBegunLater) {
+        if (cases[i].change == Change::EndBesideASecondPost ||
+            cases[i].change == Change::TypeAloneBegunLater) {
             catPost("P" + n + "4", "D1", "C1", staff);
             second = memberOf(group, staff, "P" + n + "4", from);
         }
