@@ -3,6 +3,7 @@
 #include "attendance/daysheet/AttendanceSheetRules.h"
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/MembershipRules.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostHoldings.h"
 
 using namespace q;
@@ -42,10 +43,12 @@ protected:
 // June while he stays on the post, it is booked by neither sheet, not by the T2 post's, unless a
 // second T1 post of his holds the day: T1's sheet books it there, his leave being his on any line
 // of the type; a move off the post on 9 June onto a T2 post hands the day and its entry on to T2's
-// sheet.
+// sheet. He stood on the post on 20 June whatever came later: a leaving on 25 June hands T2
+// nothing. With two T1 posts the entry is typed for T1 alone; both memberships begun on 25 June
+// while he stays on the posts keep it T1's too.
 TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedItsDay)
 {
-    enum class Change { None, EndOnly, EndBesideASecondPost, MoveOff };
+    enum class Change { None, EndOnly, EndBesideASecondPost, MoveOff, EndThenLeave, TypeAloneBegunLater };
     struct Case
     {
         const char* name;
@@ -56,23 +59,36 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         {"the membership ended, he stays on the post", Change::EndOnly, 0, 0},
         {"the membership ended, a second T1 post holds the day", Change::EndBesideASecondPost, 1, 0},
         {"moved off the post onto a T2 post", Change::MoveOff, 0, 1},
+        {"the membership ended, he left after the day", Change::EndThenLeave, 0, 0},
+        {"typed for T1 alone, both T1 memberships begun after the day", Change::TypeAloneBegunLater, 0, 0},
     };
-    const QDate from(2024, 1, 1), ninth(2024, 6, 9), twentieth(2024, 6, 20);
+    const QDate from(2024, 1, 1), ninth(2024, 6, 9), twentieth(2024, 6, 20), later(2024, 6, 25);
+    const size_t kFirst = 11; // numbers the fixture's people leave free
     const QString leave = dayEntryText({{"01", "事假", "8", {}}});
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const QString n = QString::number(5 + i), staff = "E" + n;
+        const QString n = QString::number(kFirst + i), staff = "E" + n;
         person(staff, "正式工");
         catPost("P" + n + "1", "D1", "C1", staff);
         catPost("P" + n + "2", "D1", "C2", staff);
         const qint64 own = memberOf(group, staff, "P" + n + "1", from);
         memberOf(other, staff, "P" + n + "2", from);
-        if (cases[i].change == Change::EndBesideASecondPost) {
+        qint64 second = 0;
+        if (cases[i].change == Change::EndBesideASecondPost ||
+            cases[i].change == Change::TypeAloneBegunLater) {
             catPost("P" + n + "4", "D1", "C1", staff);
-            memberOf(group, staff, "P" + n + "4", from);
+            second = memberOf(group, staff, "P" + n + "4", from);
         }
         ASSERT_EQ(saveRegisterDay(db(), group, "D1", twentieth, {{staff, leave}}, "clerk", june), QString());
-        if (cases[i].change != Change::None) {
+        if (cases[i].change == Change::TypeAloneBegunLater) {
+            ASSERT_EQ(setMembershipStart(db(), own, later), QString());
+            ASSERT_EQ(setMembershipStart(db(), second, later), QString());
+        } else if (cases[i].change != Change::None) {
             ASSERT_EQ(endMemberships(db(), {own}, ninth.addDays(-1)), QString());
+        }
+        if (cases[i].change == Change::EndThenLeave) {
+            Transaction t(db());
+            ASSERT_EQ(org::recordLeaving(db(), {staff, later, {}, {}}), QString());
+            t.commit();
         }
         if (cases[i].change == Change::MoveOff) {
             Transaction t(db());
@@ -88,7 +104,7 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
     importTypedItems(db(), other, Period::of(june, 0));
     importTypedItems(db(), group, Period::of(june, 0));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const QString staff = "E" + QString::number(5 + i);
+        const QString staff = "E" + QString::number(kFirst + i);
         EXPECT_EQ(booked(group, staff), cases[i].onOwn) << cases[i].name;
         EXPECT_EQ(booked(other, staff), cases[i].onOther) << cases[i].name;
     }

@@ -526,25 +526,6 @@ int importTypedItems(Db& db, qint64 groupId, const Period& p)
     return importTypedItemsOnDays(db, groupId, {p.start, p.end}, readHeldDays(db, groupId, p));
 }
 
-namespace {
-// Whether the employee stood on the post on `day` and no move took him off it: his attendance
-// there ended while he stayed on the post, or until he left the company, so no move carried the
-// day elsewhere. A move is a holding of his that begins on the day this one ended; his leaving
-// ends every holding and begins none.
-bool stoodOnPostOn(Db& db, const QString& staffNo, const QString& postCode, const QDate& day)
-{
-    std::vector<QVariant> values{staffNo, postCode};
-    for (QVariant& v : q::organisation::heldInValues(day, day))
-        values.push_back(std::move(v));
-    return db.exists(
-        QStringLiteral("SELECT 1 FROM %1 h WHERE h.员工代号 = ? AND h.岗位代号 = ? AND %2 AND (h.离岗日期 IS "
-                       "NULL OR NOT EXISTS (SELECT 1 FROM %1 n WHERE n.员工代号 = h.员工代号 AND n.ID <> h.ID "
-                       "AND n.入岗日期 = h.离岗日期))")
-            .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
-        values);
-}
-} // namespace
-
 int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held)
 {
     using Typed = q::attendance::TypedItem;
@@ -574,11 +555,11 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
             continue;
         // What a register typed for a type and post is that line's: booked on it while it holds the
         // day. A day the line no longer holds goes with the employee where a move took him off the
-        // post (a move dated back over the day hands the entry on with it, to whatever type); a
-        // membership ended while he stays on the post keeps the entry with its type: the line of
-        // the type that holds his day takes it (his leave is his, on whichever of its lines), no
-        // other type's sheet does.
-        // An entry typed for a type alone is that type's while a membership of it holds the day.
+        // post (a move handing the day on hands the entry on with it, to whatever type); a
+        // membership ended while he stood on the post that day, and stays on it or left it only by
+        // leaving the company, keeps the entry with its type: the line of the type that holds his
+        // day takes it (his leave is his, on whichever of its lines), no other type's sheet does.
+        // An entry typed for a type alone goes the same way, over the posts the type keeps of his.
         const qint64 typedFor = q.isNull(4) ? 0 : q.value(4).toLongLong();
         const QString typedPost = q.str(5);
         if (typedFor != 0 && !typedPost.isEmpty()) {
@@ -586,10 +567,12 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
                                  holdsDay(held.value(q::attendance::sheetLineKey(q.str(0), typedPost)), day);
             if (!ownLine &&
                 (!q::attendance::daysLineHolds(db, typedFor, q.str(0), typedPost, {day, day}).empty() ||
-                 (typedFor != groupId && stoodOnPostOn(db, q.str(0), typedPost, day))))
+                 (typedFor != groupId &&
+                  q::attendance::keptOnTypesPost(db, typedFor, q.str(0), day, typedPost))))
                 continue;
         } else if (typedFor != 0 && typedFor != groupId &&
-                   q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)) {
+                   (q::attendance::typeHoldsDay(db, typedFor, q.str(0), day) ||
+                    q::attendance::keptOnTypesPost(db, typedFor, q.str(0), day))) {
             continue;
         }
         typed.push_back({q.str(0), day, q.str(2),

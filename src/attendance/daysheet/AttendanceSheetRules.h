@@ -125,13 +125,15 @@ int importTypedItems(Db& db, qint64 groupId, const Period& period);
 // employee-day already holds, from whatever source, is left). A register entry typed for a type
 // and post (考勤机数据.考勤ID, 岗位编号) is taken by that type's line of that post while its
 // membership holds the day; once it no longer does, by the sheet of any type's line holding the
-// day if a move took him off the post (a move dated back over the day hands the day and its entry
-// on), else by the type's own line holding the day: a membership ended while he stood on the post,
-// his leaving after the day included, hands the entry to no other type. One typed for a type alone is that type's while a membership of
-// it holds the day; one typed for none, or for a type that no longer holds the day, by the sheet of any line
-// holding it. A day a clerk of the sheet entered an item of his own on (daysEnteredOnSheet) is his: the
-// import neither takes the register's entries of it again nor removes what it took before. The hour sheet
-// takes them for the days its lines hold (newHourSheet).
+// day if a move took the employee off the post (a move handing the day on hands its entry on),
+// else by the type's own line holding the day: a membership ended while he stood on the post
+// hands the entry to no other type, nor does his leaving after the day (keptOnTypesPost). One
+// typed for a type alone goes the same way over the posts the type keeps of his: another type's
+// sheet takes it only when no membership of the type holds the day and no post of the type kept
+// him that day. One typed for none is taken by the sheet of any line holding it. A day a clerk of
+// the sheet entered an item of his own on (daysEnteredOnSheet) is his: the import neither takes
+// the register's entries of it again nor removes what it took before. The hour sheet takes them
+// for the days its lines hold (newHourSheet).
 int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held);
 inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
 

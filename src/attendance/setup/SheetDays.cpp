@@ -1,6 +1,7 @@
 #include "attendance/setup/SheetDays.h"
 
 #include "core/Dates.h"
+#include "organisation/PostHoldings.h"
 #include "scheduling/shifts/RosterLocks.h"
 
 #include <algorithm>
@@ -859,6 +860,24 @@ bool typeHoldsDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& da
     return db.exists(
         QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.考勤ID = ? AND %1")
             .arg(membershipHoldsCondition()),
+        values);
+}
+
+bool keptOnTypesPost(Db& db, qint64 typeId, const QString& staffNo, const QDate& day, const QString& postCode)
+{
+    std::vector<QVariant> values{staffNo, typeId};
+    if (!postCode.isEmpty())
+        values.push_back(postCode);
+    for (QVariant& v : q::organisation::heldInValues(day, day))
+        values.push_back(std::move(v));
+    // A holding his leaving closed ends on his leaving day; one a move closed ends on another.
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m JOIN %1 h ON h.员工代号 = m.员工编号 AND h.岗位代号 = "
+                       "m.岗位编号 WHERE m.员工编号 = ? AND m.考勤ID = ? %2AND %3 AND (h.离岗日期 IS NULL OR "
+                       "EXISTS (SELECT 1 FROM 员工档案 lv WHERE lv.工号 = h.员工代号 AND lv.离职日期 = h.离岗日期))")
+            .arg(q::organisation::postHoldings(),
+                 postCode.isEmpty() ? QString() : QStringLiteral("AND m.岗位编号 = ? "),
+                 q::organisation::heldInCondition(QStringLiteral("h"))),
         values);
 }
 

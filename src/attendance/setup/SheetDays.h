@@ -412,6 +412,14 @@ qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& r
 bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
 // Whether a membership of the type holds the employee on the day.
 bool typeHoldsDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// Whether the employee stood on the day on a post (with a post code, on that post) that a
+// membership of the type keeps, whatever that membership's dates, and no move took him off it
+// since: he stands on it still, or left it only by leaving the company. A membership ended, or
+// begun later, while he stayed on the post leaves the day's register entry with the type, and a
+// leaving after the day takes nothing of it; a move off the post hands the day and its entry on
+// with the memberships it chained, also where it handed on days before its own date.
+bool keptOnTypesPost(Db& db, qint64 typeId, const QString& staffNo, const QDate& day,
+                     const QString& postCode = {});
 // Whether a membership of a type other than typeId holds the employee on the post on the day:
 // another sheet's line holds that post-day. Another post of his on another type is that
 // type's line, with its own day results (考勤ID), and keeps nothing of this one's.
