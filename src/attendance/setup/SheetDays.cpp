@@ -96,15 +96,16 @@ std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& per
     std::vector<QVariant> values{typeId};
     for (QVariant& v : membershipHoldsValues(period))
         values.push_back(std::move(v));
-    const QString select = QStringLiteral(
-        "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
-        "m.常日班, m.综合工时, m.工时标准%1 FROM 员工考勤部门设置 m "
-        "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
-        "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
-        "JOIN 员工档案 e ON m.员工编号 = e.工号 "
-        "WHERE m.考勤ID = ? AND %2 ")
-                               .arg(hourSheet ? QStringLiteral(", ") + membershipDaysColumns() : QString(),
-                                    membershipHoldsCondition());
+    const QString select =
+        QStringLiteral(
+            "SELECT m.部门编号, d.职能部门名称, m.岗位编号, p.岗位名称, m.员工编号, e.姓名, e.员工卡号, "
+            "m.常日班, m.综合工时, m.工时标准%1 FROM 员工考勤部门设置 m "
+            "JOIN 职能部门new d ON m.部门编号 = d.职能部门编号 "
+            "JOIN 岗位信息new p ON m.岗位编号 = p.岗位代号 "
+            "JOIN 员工档案 e ON m.员工编号 = e.工号 "
+            "WHERE m.考勤ID = ? AND %2 ")
+            .arg(hourSheet ? QStringLiteral(", ") + membershipDaysColumns() : QString(),
+                 membershipHoldsCondition());
     // An hour setting counts for the periods it was in force on: one made or ended later moves
     // no member onto or off the hour sheet of a period before it. An ended membership is kept by
     // the category its post had when it was made: a post given the day posts' category after it
@@ -191,8 +192,8 @@ std::vector<DeptMember> deptMembers(Db& db, qint64 typeId, const QString& deptCo
 
 QString deptStaffCondition(const QString& staffColumn)
 {
-    return QStringLiteral("%1 IN (SELECT m.员工编号 ").arg(staffColumn) + kDeptMembers + membershipHoldsCondition() +
-           QStringLiteral(")");
+    return QStringLiteral("%1 IN (SELECT m.员工编号 ").arg(staffColumn) + kDeptMembers +
+           membershipHoldsCondition() + QStringLiteral(")");
 }
 
 std::vector<QVariant> deptStaffValues(qint64 typeId, const QString& deptCode, const DayRange& days)
@@ -232,11 +233,12 @@ HeldDays readLineDays(Db& db, qint64 typeId, const DayRange& period, bool oneLin
     }
     for (QVariant& v : membershipHoldsValues(period))
         values.push_back(std::move(v));
-    for (Query q(db,
-                 QStringLiteral("SELECT m.员工编号, m.岗位编号, %1 FROM 员工考勤部门设置 m WHERE m.考勤ID = ?%2 "
-                                "AND %3 ORDER BY m.设置日期, m.ID")
-                     .arg(membershipDaysColumns(), one, membershipHoldsCondition()),
-                 values);
+    for (Query q(
+             db,
+             QStringLiteral("SELECT m.员工编号, m.岗位编号, %1 FROM 员工考勤部门设置 m WHERE m.考勤ID = ?%2 "
+                            "AND %3 ORDER BY m.设置日期, m.ID")
+                 .arg(membershipDaysColumns(), one, membershipHoldsCondition()),
+             values);
          q.next();) {
         const DayRange d = membershipDaysAt(q, 2).meet(period);
         if (!d.isEmpty())
@@ -541,14 +543,16 @@ void releaseRosterDaysOfSheet(Db& db, const StoredSheet& sheet)
     // around this one can share a day with it.
     std::vector<qint64> others;
     {
-        Query q(db,
-                QStringLiteral("SELECT DISTINCT s.考勤表ID FROM 考勤表 s JOIN 考勤表详细 x ON x.考勤表编号 = s.考勤表编号 "
-                               "WHERE s.按小时 = 0 AND s.提交日期 IS NOT NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1) "
-                               "AND s.考勤表ID <> ? AND s.考勤年月 IN (?, ?, ?) AND x.员工编号 IN "
-                               "(SELECT y.员工编号 FROM 考勤表详细 y WHERE y.考勤表编号 = ?)"),
-                {sheet.id, sheet.month.addMonths(-1).toString(QStringLiteral("yyyyMM")),
-                 sheet.month.toString(QStringLiteral("yyyyMM")),
-                 sheet.month.addMonths(1).toString(QStringLiteral("yyyyMM")), sheet.number});
+        Query q(
+            db,
+            QStringLiteral(
+                "SELECT DISTINCT s.考勤表ID FROM 考勤表 s JOIN 考勤表详细 x ON x.考勤表编号 = s.考勤表编号 "
+                "WHERE s.按小时 = 0 AND s.提交日期 IS NOT NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1) "
+                "AND s.考勤表ID <> ? AND s.考勤年月 IN (?, ?, ?) AND x.员工编号 IN "
+                "(SELECT y.员工编号 FROM 考勤表详细 y WHERE y.考勤表编号 = ?)"),
+            {sheet.id, sheet.month.addMonths(-1).toString(QStringLiteral("yyyyMM")),
+             sheet.month.toString(QStringLiteral("yyyyMM")),
+             sheet.month.addMonths(1).toString(QStringLiteral("yyyyMM")), sheet.number});
         while (q.next())
             others.push_back(q.value(0).toLongLong());
     }
@@ -620,7 +624,8 @@ BookedResult resultAt(const Query& q)
 
 // The condition on the results under r that a read of `held` in `period` takes: booked by the
 // type (any with 0), in the period, and of the one employee when `held` names one.
-QString bookingsWhere(qint64 typeId, const HeldDays& held, const DayRange& period, std::vector<QVariant>& values)
+QString bookingsWhere(qint64 typeId, const HeldDays& held, const DayRange& period,
+                      std::vector<QVariant>& values)
 {
     QString where;
     if (typeId != 0) {
@@ -691,7 +696,8 @@ std::vector<BookedItem> rowItemsBooked(Db& db, qint64 typeId, const HeldDays& he
     std::vector<QVariant> values;
     const QString where = bookingsWhere(typeId, held, period, values);
     Query q(db,
-            QStringLiteral("SELECT r.ID, r.工号, r.考勤日期, r.考勤项目代号, r.数量, r.单位, r.情况说明 FROM 考勤机数据匹配信息 r "
+            QStringLiteral("SELECT r.ID, r.工号, r.考勤日期, r.考勤项目代号, r.数量, r.单位, r.情况说明 FROM "
+                           "考勤机数据匹配信息 r "
                            "WHERE %1 AND r.考勤项目代号 IS NOT NULL ORDER BY r.考勤日期, r.ID")
                 .arg(where),
             values);
@@ -716,10 +722,11 @@ std::vector<BookedItem> itemsBooked(Db& db, qint64 typeId, const HeldDays& held,
     if (!itemCode.isEmpty())
         values.push_back(itemCode);
     Query q(db,
-            QStringLiteral("SELECT d.ID, d.匹配ID, r.工号, r.考勤日期, d.考勤项目代号, d.数量, d.单位, d.情况说明, "
-                           "d.调休单编号, d.抵充调休单编号, d.签发调休单 FROM 考勤机数据匹配信息详细 d "
-                           "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE %1%2 "
-                           "ORDER BY r.考勤日期, d.ID")
+            QStringLiteral(
+                "SELECT d.ID, d.匹配ID, r.工号, r.考勤日期, d.考勤项目代号, d.数量, d.单位, d.情况说明, "
+                "d.调休单编号, d.抵充调休单编号, d.签发调休单 FROM 考勤机数据匹配信息详细 d "
+                "JOIN 考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE %1%2 "
+                "ORDER BY r.考勤日期, d.ID")
                 .arg(where, itemCode.isEmpty() ? QString() : QStringLiteral(" AND d.考勤项目代号 = ?")),
             values);
     while (q.next()) {
@@ -753,10 +760,11 @@ LineBookings lineBookings(Db& db, qint64 typeId, const QString& staffNo, const Q
 qint64 bookedResultId(Db& db, qint64 typeId, const QString& staffNo, const QDate& day)
 {
     return db
-        .scalar(QStringLiteral("SELECT r.ID FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? AND r.考勤日期 = ? "
-                               "AND r.考勤项目代号 IS NULL")
-                    .arg(bookedByCondition()),
-                {typeId, staffNo, day})
+        .scalar(
+            QStringLiteral("SELECT r.ID FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? AND r.考勤日期 = ? "
+                           "AND r.考勤项目代号 IS NULL")
+                .arg(bookedByCondition()),
+            {typeId, staffNo, day})
         .toLongLong();
 }
 
@@ -768,8 +776,10 @@ std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& st
         values.push_back(typeId);
     const QString matched = anyRow ? QString() : QStringLiteral(" AND r.考勤项目代号 IS NULL");
     Query q(db,
-            QStringLiteral("SELECT %1 FROM 考勤机数据匹配信息 r WHERE r.工号 = ? AND r.考勤日期 = ?%2 ORDER BY r.ID")
-                .arg(kResultColumns, typeId != 0 ? matched + QStringLiteral(" AND ") + bookedByCondition() : QString()),
+            QStringLiteral(
+                "SELECT %1 FROM 考勤机数据匹配信息 r WHERE r.工号 = ? AND r.考勤日期 = ?%2 ORDER BY r.ID")
+                .arg(kResultColumns,
+                     typeId != 0 ? matched + QStringLiteral(" AND ") + bookedByCondition() : QString()),
             values);
     if (!q.next())
         return std::nullopt;
@@ -779,11 +789,13 @@ std::optional<BookedResult> resultOfDay(Db& db, qint64 typeId, const QString& st
 std::vector<ResultAttachment> attachmentsOfDays(Db& db, const QString& staffNo, const DayRange& period)
 {
     std::vector<ResultAttachment> out;
-    Query q(db,
-            QStringLiteral("SELECT f.ID, m.考勤日期, f.文件名, m.ID FROM 考勤机数据匹配信息附件 f "
-                           "JOIN 考勤机数据匹配信息 m ON f.匹配ID = m.ID WHERE m.工号 = ? AND m.考勤日期 BETWEEN ? AND ? "
-                           "ORDER BY m.考勤日期, f.ID"),
-            {staffNo, period.first, period.last});
+    Query q(
+        db,
+        QStringLiteral(
+            "SELECT f.ID, m.考勤日期, f.文件名, m.ID FROM 考勤机数据匹配信息附件 f "
+            "JOIN 考勤机数据匹配信息 m ON f.匹配ID = m.ID WHERE m.工号 = ? AND m.考勤日期 BETWEEN ? AND ? "
+            "ORDER BY m.考勤日期, f.ID"),
+        {staffNo, period.first, period.last});
     while (q.next())
         out.push_back({q.value(0).toLongLong(), q.value(3).toLongLong(), q.date(1), q.str(2)});
     return out;
@@ -828,8 +840,9 @@ std::vector<qint64> resultsOfDayForType(Db& db, qint64 typeId, const QString& st
 qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& replaced)
 {
     const qint64 id = db.insertReturningId(
-        QStringLiteral("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 单位, "
-                       "签发调休单, 情况说明) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+        QStringLiteral(
+            "INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, 单位, "
+            "签发调休单, 情况说明) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
         {b.typeId, b.staffNo, b.day.toString(QStringLiteral("yyyyMM")), b.day, b.code,
          QVariant::fromValue(b.quantity), b.unit, nullIfEmpty(b.remark)});
     for (qint64 old : replaced) {
@@ -845,8 +858,9 @@ bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const Q
     std::vector<QVariant> values{staffNo, typeId};
     for (QVariant& v : membershipHoldsValues({day, day}))
         values.push_back(std::move(v));
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.考勤ID <> ? "
-                                    "AND %1")
+    return db.scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM 员工考勤部门设置 m WHERE m.员工编号 = ? AND m.考勤ID <> ? "
+                         "AND %1")
                          .arg(membershipHoldsCondition()),
                      values)
                .toInt() > 0;
@@ -865,19 +879,28 @@ bool typeHoldsDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& da
 
 bool keptOnTypesPost(Db& db, qint64 typeId, const QString& staffNo, const QDate& day, const QString& postCode)
 {
-    std::vector<QVariant> values{staffNo, typeId};
-    if (!postCode.isEmpty())
+    // An entry typed for a post names the type's post itself: the membership that kept it may be
+    // gone since (a leaving removes the memberships it would begin after). One typed for the type
+    // alone is kept by the posts a membership of the type keeps of his.
+    std::vector<QVariant> values{staffNo};
+    if (postCode.isEmpty())
+        values.push_back(typeId);
+    else
         values.push_back(postCode);
     for (QVariant& v : q::organisation::heldInValues(day, day))
         values.push_back(std::move(v));
+    const QString posts =
+        postCode.isEmpty()
+            ? QStringLiteral("%1 h WHERE h.员工代号 = ? AND EXISTS (SELECT 1 FROM 员工考勤部门设置 m WHERE "
+                             "m.员工编号 = h.员工代号 AND m.岗位编号 = h.岗位代号 AND m.考勤ID = ?)")
+                  .arg(q::organisation::postHoldings())
+            : QStringLiteral("%1 h WHERE h.员工代号 = ? AND h.岗位代号 = ?")
+                  .arg(q::organisation::postHoldings());
     // A holding his leaving closed ends on his leaving day; one a move closed ends on another.
     return db.exists(
-        QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m JOIN %1 h ON h.员工代号 = m.员工编号 AND h.岗位代号 = "
-                       "m.岗位编号 WHERE m.员工编号 = ? AND m.考勤ID = ? %2AND %3 AND (h.离岗日期 IS NULL OR "
-                       "EXISTS (SELECT 1 FROM 员工档案 lv WHERE lv.工号 = h.员工代号 AND lv.离职日期 = h.离岗日期))")
-            .arg(q::organisation::postHoldings(),
-                 postCode.isEmpty() ? QString() : QStringLiteral("AND m.岗位编号 = ? "),
-                 q::organisation::heldInCondition(QStringLiteral("h"))),
+        QStringLiteral("SELECT 1 FROM %1 AND %2 AND (h.离岗日期 IS NULL OR EXISTS (SELECT 1 FROM "
+                       "员工档案 lv WHERE lv.工号 = h.员工代号 AND lv.离职日期 = h.离岗日期))")
+            .arg(posts, q::organisation::heldInCondition(QStringLiteral("h"))),
         values);
 }
 
@@ -901,7 +924,8 @@ std::set<QDate> daysWithResults(Db& db, const QString& staffNo, const DayRange& 
     if (typeId != 0)
         values.push_back(typeId);
     Query q(db,
-            QStringLiteral("SELECT 考勤日期 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?") +
+            QStringLiteral(
+                "SELECT 考勤日期 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 BETWEEN ? AND ?") +
                 (typeId != 0 ? QStringLiteral(" AND (考勤ID = ? OR 考勤ID IS NULL)") : QString()),
             values);
     while (q.next())
@@ -917,15 +941,16 @@ void removeTypedItems(Db& db, qint64 typeId, const std::vector<TypedItem>& items
         if (cleared.contains(k))
             continue;
         cleared.insert(k);
-        db.exec(
-            QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ") +
-                db.dialect().isOneOf(QStringLiteral("匹配ID"),
-                                     QStringLiteral("SELECT r.ID FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
-                                                    "AND r.考勤日期 = ? AND r.情况说明 = ?")
-                                         .arg(bookedByCondition())),
-            {typeId, x.staffNo, x.day, remark});
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE 考勤ID = ? AND 工号 = ? AND 考勤日期 = ? AND "
-                               "情况说明 = ?"),
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ") +
+                    db.dialect().isOneOf(
+                        QStringLiteral("匹配ID"),
+                        QStringLiteral("SELECT r.ID FROM 考勤机数据匹配信息 r WHERE %1 AND r.工号 = ? "
+                                       "AND r.考勤日期 = ? AND r.情况说明 = ?")
+                            .arg(bookedByCondition())),
+                {typeId, x.staffNo, x.day, remark});
+        db.exec(QStringLiteral(
+                    "DELETE FROM 考勤机数据匹配信息 WHERE 考勤ID = ? AND 工号 = ? AND 考勤日期 = ? AND "
+                    "情况说明 = ?"),
                 {typeId, x.staffNo, x.day, remark});
     }
 }
@@ -933,12 +958,13 @@ void removeTypedItems(Db& db, qint64 typeId, const std::vector<TypedItem>& items
 void bookTypedItem(Db& db, qint64 typeId, const TypedItem& x, const QString& remark)
 {
     const qint64 id = db.insertReturningId(
-        QStringLiteral("INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, "
-                       "情况说明) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {typeId, x.staffNo, monthKey(x.day), x.day, x.code, QVariant::fromValue(x.quantity),
-         remark});
-    db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
-                           "VALUES (?, ?, ?, 0, ?)"),
+        QStringLiteral(
+            "INSERT INTO 考勤机数据匹配信息 (考勤ID, 工号, 考勤年月, 考勤日期, 考勤项目代号, 数量, "
+            "情况说明) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {typeId, x.staffNo, monthKey(x.day), x.day, x.code, QVariant::fromValue(x.quantity), remark});
+    db.exec(QStringLiteral(
+                "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 签发调休单, 情况说明) "
+                "VALUES (?, ?, ?, 0, ?)"),
             {id, x.code, QVariant::fromValue(x.quantity), remark});
 }
 
@@ -947,9 +973,10 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
     return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息 WHERE 工号 = ? AND 考勤日期 = ? AND "
                                     "考勤项目代号 = ?"),
                      {staffNo, day, itemCode}) ||
-           db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON "
-                                    "d.匹配ID = r.ID WHERE r.工号 = ? AND r.考勤日期 = ? AND d.考勤项目代号 = ?"),
-                     {staffNo, day, itemCode});
+           db.exists(
+               QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 d JOIN 考勤机数据匹配信息 r ON "
+                              "d.匹配ID = r.ID WHERE r.工号 = ? AND r.考勤日期 = ? AND d.考勤项目代号 = ?"),
+               {staffNo, day, itemCode});
 }
 
 std::set<std::pair<QString, QDate>> daysEnteredOnSheet(Db& db, qint64 typeId, const DayRange& days,
@@ -1018,7 +1045,8 @@ std::vector<OtherSheetLeave> leaveBookedByOtherTypes(Db& db, qint64 typeId, cons
 
 bool lockBookedResult(Db& db, qint64 resultId)
 {
-    return db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 已处理 WHERE ID = ?"), {resultId}) != 0;
+    return db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息 SET 已处理 = 已处理 WHERE ID = ?"),
+                   {resultId}) != 0;
 }
 
 void markResultProcessed(Db& db, qint64 resultId)
@@ -1030,8 +1058,9 @@ std::vector<BookedItem> itemsOfResult(Db& db, qint64 resultId)
 {
     std::vector<BookedItem> out;
     Query q(db,
-            QStringLiteral("SELECT ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, 调休单编号, 抵充调休单编号 "
-                           "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
+            QStringLiteral(
+                "SELECT ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, 调休单编号, 抵充调休单编号 "
+                "FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? ORDER BY ID"),
             {resultId});
     while (q.next()) {
         BookedItem i;
@@ -1053,14 +1082,16 @@ bool resultHoldsItem(Db& db, qint64 resultId, const QString& itemCode)
 {
     if (itemCode.isEmpty())
         return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {resultId});
-    return db.exists(QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? AND 考勤项目代号 = ?"),
-                     {resultId, itemCode});
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ? AND 考勤项目代号 = ?"),
+        {resultId, itemCode});
 }
 
 void bookItem(Db& db, const NewBookedItem& i)
 {
-    db.exec(QStringLiteral("INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, "
-                           "调休单编号, 抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO 考勤机数据匹配信息详细 (匹配ID, 考勤项目代号, 数量, 单位, 签发调休单, 情况说明, "
+                "调休单编号, 抵充调休单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {i.resultId, i.code, QVariant::fromValue(i.quantity), nullIfEmpty(i.unit), i.issued ? 1 : 0,
              nullIfEmpty(i.remark), i.voucher.isValid() ? i.voucher : Null(),
              i.offsets.isValid() ? i.offsets : Null()});
@@ -1081,14 +1112,16 @@ void changeBookedItem(Db& db, const BookedItemChange& c)
     values.push_back(nullIfEmpty(c.remark));
     values.push_back(c.itemId);
     values.push_back(c.resultId);
-    db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET %1, 情况说明 = ? WHERE ID = ? AND 匹配ID = ?").arg(set),
+    db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息详细 SET %1, 情况说明 = ? WHERE ID = ? AND 匹配ID = ?")
+                .arg(set),
             values);
 }
 
 void removeBookedItem(Db& db, qint64 itemId, qint64 resultId)
 {
     if (resultId != 0)
-        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ? AND 匹配ID = ?"), {itemId, resultId});
+        db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ? AND 匹配ID = ?"),
+                {itemId, resultId});
     else
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE ID = ?"), {itemId});
 }

@@ -412,8 +412,9 @@ qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& r
 bool dayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
 // Whether a membership of the type holds the employee on the day.
 bool typeHoldsDay(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
-// Whether the employee stood on the day on a post (with a post code, on that post) that a
-// membership of the type keeps, whatever that membership's dates, and no move took him off it
+// Whether the employee stood on the day on a post (with a post code, on that post, whatever
+// became of its membership) that a membership of the type keeps, whatever that membership's
+// dates, and no move took him off it
 // since: he stands on it still, or left it only by leaving the company. A membership ended, or
 // begun later, while he stayed on the post leaves the day's register entry with the type, and a
 // leaving after the day takes nothing of it; a move off the post hands the day and its entry on
