@@ -46,6 +46,11 @@ rc::Gen<OrderCompany> anyCompany()
                 if (!c.hourPosts.back().empty() && *rc::gen::weightedElement<bool>({{3, false}, {1, true}}))
                     c.people[size_t(p)].clear();
             }
+        // In a paid month, people whose day memberships are kept by hours: one in three.
+        if (c.paid)
+            for (int p = 0; p < people; ++p)
+                if (*rc::gen::weightedElement<bool>({{2, false}, {1, true}}))
+                    c.keptByHours.insert(p);
         return c;
     });
 }
@@ -78,6 +83,11 @@ int weightOf(ActionKind k)
     case ActionKind::HourApprove:
         return 5;
     case ActionKind::HourRegister:
+        return 2;
+    // The attendance clerk's days (GeneratedOrderAttendance.cpp).
+    case ActionKind::HourEntryOverRegister:
+        return 3;
+    case ActionKind::DayPostToHours:
         return 2;
     case ActionKind::Import:
         return 2;
@@ -146,6 +156,13 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                             offer({k, 0, p, h, 1, amount});
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
+        }
+    // The attendance clerk's days (GeneratedOrderAttendance.cpp).
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int day = 1; day <= 30; ++day) {
+            offer({ActionKind::HourEntryOverRegister, 0, p, 0, day});
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                offer({ActionKind::DayPostToHours, 0, p, h, day});
         }
     offerPeopleActions(m, offer);
     offerPayOrders(m, offer);
