@@ -88,6 +88,9 @@ int weightOf(ActionKind k)
     case ActionKind::HourEntryOverRegister:
         return 3;
     case ActionKind::DayPostToHours:
+    // The hour sheet made again, so that what the clerk entered meets the register once more.
+    case ActionKind::HourRebuild:
+    case ActionKind::HourReject:
         return 2;
     case ActionKind::Import:
         return 2;
