@@ -82,11 +82,13 @@ int weightOf(ActionKind k)
     case ActionKind::HourSubmit:
     case ActionKind::HourApprove:
         return 5;
+    // The hour register, typed only before the hour sheet is made, as often as the making, so
+    // that the sheet takes entries the clerk then replaces.
     case ActionKind::HourRegister:
-        return 2;
+        return 5;
     // The attendance clerk's days (GeneratedOrderAttendance.cpp).
     case ActionKind::HourEntryOverRegister:
-        return 3;
+        return 5;
     case ActionKind::DayPostToHours:
     // The hour sheet made again, so that what the clerk entered meets the register once more.
     case ActionKind::HourRebuild:
