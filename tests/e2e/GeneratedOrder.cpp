@@ -1255,7 +1255,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                 const std::string who = "K" + std::to_string(t + 1) + "'s lines of " + text(staffNo(p));
                 // A line kept by hours attends hours: eight a day.
                 const Decimal wantDays =
-                    holds ? m.attended(t, p) * Decimal::whole(m.company.keptByHours.count(p) ? 8 : 1) : Decimal();
+                    holds ? m.attended(t, p) * Decimal::whole(m.company.keptByHours.count(p) ? 8 : 1)
+                          : Decimal();
                 const Decimal wantLeave = Decimal::whole(holds ? m.leaveHours(t, p) : 0);
                 if (checkedHere(OrderInvariant::LineAttended) && got[p].first != wantDays)
                     failAfter(who + " attend " + text(got[p].first.toString()) + " days, expected " +

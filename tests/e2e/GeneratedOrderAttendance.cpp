@@ -703,7 +703,8 @@ void dayPostToHours(AttendanceRun& run, const Action& a, const OrderModel& m)
     const QDate day = kJune.addDays(a.day - 1);
     const QString staffNo = run.staffNo(a.person);
     const QString postCode = run.postOf(a.person, a.holding);
-    const std::optional<organisation::posts::PostRecord> post = organisation::posts::readPost(postCode, run.db);
+    const std::optional<organisation::posts::PostRecord> post =
+        organisation::posts::readPost(postCode, run.db);
     const int type = m.typeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].dept);
     std::optional<attendance::MemberRow> member;
     for (const attendance::MemberRow& r : attendance::loadMembers(run.db, run.types[size_t(type)]))

@@ -970,9 +970,9 @@ TEST(GeneratedOrderCases, WhatTheClerkEnteredAndADaysTypeOutliveALaterChange)
         return first;
     };
     const std::vector<Case> cases = {
-        {"加班 over the register's 事假, the hour sheet rebuilt", hours, then(overRegister, {{K::HourRebuild}})},
-        {"加班 over the register's 事假, rejected and made again",
-         hours,
+        {"加班 over the register's 事假, the hour sheet rebuilt", hours,
+         then(overRegister, {{K::HourRebuild}})},
+        {"加班 over the register's 事假, rejected and made again", hours,
          then(overRegister, {{K::HourSubmit}, {K::HourReject}, {K::HourMake}})},
         {"a day post kept by hours from 22 June",
          turned,
@@ -987,8 +987,13 @@ TEST(GeneratedOrderCases, WhatTheClerkEnteredAndADaysTypeOutliveALaterChange)
           {K::HourApprove}}},
         {"a line kept by hours approved, then a leaving",
          keptByHours,
-         {{K::Make, 0}, {K::Match, 0}, {K::Book, 0, 0, 0, 3}, {K::Submit, 0}, {K::Approve, 0},
-          {K::Leave, 0, 0, 0, 6}, {K::PayBuild, 0}}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Book, 0, 0, 0, 3},
+          {K::Submit, 0},
+          {K::Approve, 0},
+          {K::Leave, 0, 0, 0, 6},
+          {K::PayBuild, 0}}},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(passedOver(k.c, k.actions), "") << k.name;
