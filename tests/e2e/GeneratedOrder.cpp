@@ -148,6 +148,8 @@ ActionFamily familyOf(ActionKind k)
     case ActionKind::HourReject:
     case ActionKind::HourEndMembership:
     case ActionKind::HourPostToDays:
+    case ActionKind::HourEntryOverRegister:
+    case ActionKind::DayPostToHours:
         return ActionFamily::Attendance;
     case ActionKind::StaleOverviewEdit:
     case ActionKind::SaveDuringMove:
@@ -741,6 +743,7 @@ Month monthOf(const OrderCompany& c)
     for (const std::vector<int>& posts : c.people) {
         PersonSpec p;
         p.posts = posts;
+        p.byHours = c.keptByHours.count(int(m.people.size())) > 0;
         m.people.push_back(p);
     }
     m.pay.on = c.paid;
@@ -828,7 +831,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                 [this](const std::string& s) { failAfter(s); },
                 [this](qint64 id, const QString& number, bool agree) {
                     return decide(id, number, agree, label);
-                }};
+                },
+                [this](int p, int holding) { return postOf(p, holding); }};
     }
 
     bool checkedHere(OrderInvariant i) const
@@ -1249,7 +1253,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                 if (!holds && !got.count(p))
                     continue;
                 const std::string who = "K" + std::to_string(t + 1) + "'s lines of " + text(staffNo(p));
-                const Decimal wantDays = holds ? m.attended(t, p) : Decimal();
+                // A line kept by hours attends hours: eight a day.
+                const Decimal wantDays =
+                    holds ? m.attended(t, p) * Decimal::whole(m.company.keptByHours.count(p) ? 8 : 1)
+                          : Decimal();
                 const Decimal wantLeave = Decimal::whole(holds ? m.leaveHours(t, p) : 0);
                 if (checkedHere(OrderInvariant::LineAttended) && got[p].first != wantDays)
                     failAfter(who + " attend " + text(got[p].first.toString()) + " days, expected " +

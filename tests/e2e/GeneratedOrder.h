@@ -45,6 +45,8 @@ struct OrderCompany
     // Each person's part-time posts kept by hours, by department (GeneratedOrderAttendance.h);
     // a person without day posts enters his first as his main post.
     std::vector<std::vector<int>> hourPosts;
+    // The people whose day memberships are kept by hours (综合工时) (GeneratedOrderAttendance.h).
+    std::set<int> keptByHours;
 };
 
 struct OrderModel;
@@ -110,6 +112,13 @@ enum class ActionKind {
     // saves the category, the hour type's clerk ends the membership with June, the day type's
     // clerk adds the post's new membership from 1 July.
     HourPostToDays,
+    // 2 hours of 加班 entered on a day of the hour sheet whose register entry the sheet took:
+    // the clerk's item replaces what the register gave the day.
+    HourEntryOverRegister,
+    // From the day, the holding's day post is of the hour posts' category (kept by hours): its
+    // editor saves the category, the day type's clerk ends the membership the day before, the
+    // hour type's clerk adds the post's new membership from the day.
+    DayPostToHours,
     // ---- the pay clerks (GeneratedOrderPay)
     // Two clerks open June's pay overview of the holding's structure on two connections; the
     // second raises 基本工资 by `amount` hundreds (type 0: with history from June, 1: June's

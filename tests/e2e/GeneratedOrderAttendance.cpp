@@ -69,6 +69,8 @@ void describeAttendance(const OrderCompany& c, std::ostream& os)
                 os << " D" << d + 1;
             os << "\n";
         }
+    for (const int p : c.keptByHours)
+        os << "  " << staffText(p) << "'s day memberships kept by hours\n";
 }
 
 // ---- the model
@@ -125,6 +127,25 @@ bool holdsHourPost(const OrderModel& m, int person)
            !m.company.hourPosts[size_t(person)].empty();
 }
 
+// Whether one of the person's day posts stands on the hour type since a day of June.
+bool postTurnedToHours(const OrderModel& m, int person)
+{
+    const auto& turned = m.attendanceOrder.toHours;
+    return std::any_of(turned.begin(), turned.end(), [&](const auto& k) { return k.first.first == person; });
+}
+
+// Whether the person has a line on the hour sheet: an hour post, or a day post turned to hours.
+bool onHourType(const OrderModel& m, int person)
+{
+    return holdsHourPost(m, person) || postTurnedToHours(m, person);
+}
+
+// The entry the action gives the day: 加班 or 事假.
+bool overtimeEntry(const Action& a)
+{
+    return a.kind == ActionKind::HourEntryOverRegister || a.amount == kOvertimeEntry;
+}
+
 bool hourMade(const OrderModel& m)
 {
     const HourState s = m.attendanceOrder.hour.state;
@@ -161,6 +182,12 @@ std::set<std::pair<int, QDate>> hourHeldNow(const OrderModel& m)
                     break;
                 out.insert({p, d});
             }
+    // A day post turned to hours: its hour membership from its first day on the hour type.
+    for (const auto& [key, from] : m.attendanceOrder.toHours) {
+        const QDate left = m.people[size_t(key.first)].left;
+        for (QDate d = from; d <= QDate(2024, 6, 30) && (!left.isValid() || d <= left); d = d.addDays(1))
+            out.insert({key.first, d});
+    }
     return out;
 }
 
@@ -204,9 +231,15 @@ bool hourEndRefused(const OrderModel& m, int person, const QDate& last)
 
 bool hourLeavingRefused(const OrderModel& m, int person, const QDate& day)
 {
-    if (!holdsHourPost(m, person))
+    if (!onHourType(m, person))
         return false;
     const AttendanceOrderState& s = m.attendanceOrder;
+    // A leaving before a day post's first day on the hour type removes that membership: refused
+    // while it holds a day of a submitted or approved hour sheet.
+    for (const auto& [key, from] : s.toHours)
+        if (key.first == person && from > day &&
+            (s.hour.state == HourState::Submitted || s.hour.state == HourState::Approved))
+            return true;
     const auto end = s.hourEnd.find(person);
     const QDate last = end != s.hourEnd.end() ? end->second : QDate(2024, 6, 30);
     for (QDate d = day.addDays(1); d <= last; d = d.addDays(1))
@@ -319,6 +352,34 @@ bool attendanceAllowed(const OrderModel& m, const Action& a)
     case ActionKind::HourEntry:
         return personOk && s.hour.state == HourState::Saved && s.hour.held.count({a.person, day}) &&
                !s.hourEntries.count({a.person, day});
+    case ActionKind::HourEntryOverRegister:
+        return personOk && s.hour.state == HourState::Saved && s.hour.held.count({a.person, day}) &&
+               !s.hourEntries.count({a.person, day}) && s.hourTaken.count({a.person, day});
+    case ActionKind::DayPostToHours: {
+        // Between the clerks' work on June: no sheet open, neither the day type's nor the hour
+        // type's sheet submitted or approved; one post of a person without hour posts, taking
+        // no day on which his type holds an entry or a booking.
+        if (!hasHourType(m.company) || !personOk || holdsHourPost(m, a.person) ||
+            postTurnedToHours(m, a.person) || m.people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+            a.holding >= int(m.people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 30 ||
+            (s.hour.state != HourState::None && s.hour.state != HourState::Rejected))
+            return false;
+        const OrderModel::Holding& h = m.people[size_t(a.person)].holdings[size_t(a.holding)];
+        const int type = m.typeOfDept(h.dept);
+        if (h.end.isValid() || h.moves > 0 || day <= h.start)
+            return false;
+        for (const OrderModel::Sheet& sheet : m.sheets)
+            if (sheet.state == OrderModel::State::Saved)
+                return false;
+        const OrderModel::State st = m.sheets[size_t(type)].state;
+        if (st == OrderModel::State::Submitted || st == OrderModel::State::Approved)
+            return false;
+        for (const auto& entries : {m.booked, m.registered})
+            for (const auto& [key, hours] : entries)
+                if (std::get<0>(key) == type && std::get<1>(key) == a.person && std::get<2>(key) >= day)
+                    return false;
+        return true;
+    }
     case ActionKind::HourApprove:
     case ActionKind::HourReject:
         return s.hour.state == HourState::Submitted;
@@ -387,11 +448,16 @@ void applyAttendance(OrderModel& m, const Action& a)
         s.hour.matched = true;
         return;
     case ActionKind::HourEntry:
+    case ActionKind::HourEntryOverRegister:
         // Refused on a day his memberships no longer hold (he left since the sheet was made), and
         // on a day of his roster a submitted day sheet of his other post locked.
         m.refusedLast = !hourHeldNow(m).count({a.person, day}) || rosterLocked(m, a.person, day);
         if (!m.refusedLast)
-            s.hourEntries[{a.person, day}] = a.amount == kOvertimeEntry ? kOvertimeEntry : kLeaveEntry;
+            s.hourEntries[{a.person, day}] = overtimeEntry(a) ? kOvertimeEntry : kLeaveEntry;
+        return;
+    case ActionKind::DayPostToHours:
+        s.toHours[{a.person, a.holding}] = day;
+        m.people[size_t(a.person)].holdings[size_t(a.holding)].end = day.addDays(-1);
         return;
     case ActionKind::HourSubmit:
         s.hour.state = HourState::Submitted;
@@ -444,6 +510,10 @@ const char* attendanceKindName(ActionKind k)
         return "hour membership ended";
     case ActionKind::HourPostToDays:
         return "hour post kept by days from July";
+    case ActionKind::HourEntryOverRegister:
+        return "hour day entry of 加班 over the register's";
+    case ActionKind::DayPostToHours:
+        return "day post kept by hours";
     default:
         return "?";
     }
@@ -461,6 +531,12 @@ void showAttendance(const Action& a, std::ostream& os)
     case ActionKind::HourEntry:
         os << " " << staffText(a.person) << " June " << a.day
            << (a.amount == kOvertimeEntry ? " 加班" : " 事假");
+        return;
+    case ActionKind::HourEntryOverRegister:
+        os << " " << staffText(a.person) << " June " << a.day;
+        return;
+    case ActionKind::DayPostToHours:
+        os << " " << staffText(a.person) << " holding " << a.holding << " from June " << a.day;
         return;
     case ActionKind::HourEndMembership:
         os << " " << staffText(a.person) << " June " << a.day;
@@ -619,6 +695,55 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool overtime,
         run.fail("the hour day entry refused: " + text(refusal));
 }
 
+// The holding's post given the hour posts' category from the day, as its editor saves it; the day
+// type's clerk ends the post's membership the day before, and the hour type's clerk adds the
+// post's new membership from the day.
+void dayPostToHours(AttendanceRun& run, const Action& a, const OrderModel& m)
+{
+    const QDate day = kJune.addDays(a.day - 1);
+    const QString staffNo = run.staffNo(a.person);
+    const QString postCode = run.postOf(a.person, a.holding);
+    const std::optional<organisation::posts::PostRecord> post =
+        organisation::posts::readPost(postCode, run.db);
+    const int type = m.typeOfDept(m.people[size_t(a.person)].holdings[size_t(a.holding)].dept);
+    std::optional<attendance::MemberRow> member;
+    for (const attendance::MemberRow& r : attendance::loadMembers(run.db, run.types[size_t(type)]))
+        if (r.staffNo == staffNo && r.postCode == postCode)
+            member = r;
+    if (!post || !member) {
+        run.fail("no post or day membership of " + text(staffNo) + " on " + text(postCode));
+        return;
+    }
+    organisation::posts::PostInput in;
+    in.code = post->code;
+    in.categoryCode = QStringLiteral("02");
+    in.name = post->name;
+    in.duties = post->duties;
+    in.notes = post->notes;
+    in.setupDate = post->setupDate;
+    in.level = post->level;
+    in.head = post->head;
+    if (const QString r = organisation::posts::savePost(run.db, post->code, member->deptCode, in, kOp,
+                                                        organisation::posts::stampPost(run.db, post->code));
+        !r.isEmpty()) {
+        run.fail("the post's save refused: " + text(r));
+        return;
+    }
+    if (const QString r = attendance::endMemberships(run.db, {member->id}, day.addDays(-1)); !r.isEmpty()) {
+        run.fail("the day membership's end refused: " + text(r));
+        return;
+    }
+    std::vector<attendance::NewMemberRow> rows;
+    for (const attendance::NewMemberRow& r : attendance::loadNewMembers(run.db, run.hours.type))
+        if (r.staffNo == staffNo && r.postCode == postCode)
+            rows.push_back(r);
+    if (rows.empty()) {
+        run.fail("the hour type does not list " + text(staffNo) + " on " + text(postCode) + " as new");
+        return;
+    }
+    attendance::addMemberships(run.db, run.hours.type, rows, day);
+}
+
 } // namespace
 
 void performAttendance(AttendanceRun run, const Action& a, const OrderModel& model)
@@ -683,7 +808,11 @@ void performAttendance(AttendanceRun run, const Action& a, const OrderModel& mod
         return;
     }
     case ActionKind::HourEntry:
-        enterHours(run, a.person, day, a.amount == kOvertimeEntry, model.refusedLast);
+    case ActionKind::HourEntryOverRegister:
+        enterHours(run, a.person, day, overtimeEntry(a), model.refusedLast);
+        return;
+    case ActionKind::DayPostToHours:
+        dayPostToHours(run, a, model);
         return;
     case ActionKind::HourSubmit: {
         const QString refusal = attendance::submitHourSheet(run.db, run.hours.sheet.sheetId,
@@ -783,6 +912,7 @@ void checkAttendance(AttendanceRun run, const Action& a, const OrderModel& m)
     case ActionKind::Submit:
     case ActionKind::HourEntry:
     case ActionKind::HourRegister:
+    case ActionKind::HourEntryOverRegister:
         break;
     default:
         return;
@@ -885,7 +1015,7 @@ void checkHourDrillDown(AttendanceRun run, const OrderModel& m)
         return;
     }
     for (int p = 0; p < int(m.people.size()); ++p) {
-        if (!holdsHourPost(m, p))
+        if (!onHourType(m, p))
             continue;
         // Each day once: an entry's item lies on its result row, listed once.
         std::multiset<QDate> want, drilled;

@@ -81,6 +81,9 @@ struct AttendanceOrderState
     std::map<int, QDate> hourEnd;               // per person: the last day of his hour membership, when ended
     std::set<int> toDays;                       // the people whose hour post is kept by days from July
     std::map<std::pair<int, int>, QDate> moved; // (person, holding): the day of its last post move
+    // (person, holding): the first day its post stands on the hour type (DayPostToHours); its day
+    // membership ends the day before.
+    std::map<std::pair<int, int>, QDate> toHours;
 };
 
 // Whether the company keeps an hour type (somebody holds an hour post).
@@ -139,6 +142,8 @@ struct AttendanceRun
     std::function<void(const std::string&)> fail;
     // The approver's decision on a sheet (its id and number): agreed or not; false when refused.
     std::function<bool(qint64, const QString&, bool)> decide;
+    // The post the person's holding stands on.
+    std::function<QString(int, int)> postOf;
 };
 
 void performAttendance(AttendanceRun run, const Action& a, const OrderModel& m);

@@ -1010,6 +1010,69 @@ TEST(GeneratedOrderCases, ARegisterEntryTypedForADayTypeStaysOffTheHourLineAfter
                                          {K::HourMake}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+
+// ---- the attendance clerk's days: what he entered, a day post turned to hours, lines kept by hours
+
+// What the hour clerk entered over a register day is his when the sheet is made again: 事假
+// registered for E01 on 4 June and taken by the hour sheet, replaced by 2 hours of 加班, then
+// the sheet rebuilt, or rejected and made again, shows the 加班 alone. E01's D1 post given the
+// hour posts' category from 22 June holds his hour line from the 22nd only, the days before on
+// K1's sheet. E01, kept by hours on his day post, leaves on 6 June after June's approval: the
+// approved month still pays the days it was approved with.
+TEST(GeneratedOrderCases, WhatTheClerkEnteredAndADaysTypeOutliveALaterChange)
+{
+    struct Case
+    {
+        const char* name;
+        OrderCompany c;
+        std::vector<Action> actions;
+    };
+    OrderCompany hours;
+    hours.people = {{}};
+    hours.hourPosts = {{1}};
+    OrderCompany turned;
+    turned.people = {{0}, {0}};
+    turned.hourPosts = {{}, {0}};
+    OrderCompany keptByHours;
+    keptByHours.people = {{0}, {0}};
+    keptByHours.paid = true;
+    keptByHours.keptByHours = {0};
+    const std::vector<Action> overRegister = {
+        {K::HourRegister, 0, 0, 0, 4}, {K::HourMake}, {K::HourEntryOverRegister, 0, 0, 0, 4}};
+    const auto then = [](std::vector<Action> first, const std::vector<Action>& rest) {
+        first.insert(first.end(), rest.begin(), rest.end());
+        return first;
+    };
+    const std::vector<Case> cases = {
+        {"加班 over the register's 事假, the hour sheet rebuilt", hours,
+         then(overRegister, {{K::HourRebuild}})},
+        {"加班 over the register's 事假, rejected and made again", hours,
+         then(overRegister, {{K::HourSubmit}, {K::HourReject}, {K::HourMake}})},
+        {"a day post kept by hours from 22 June",
+         turned,
+         {{K::DayPostToHours, 0, 0, 0, 22},
+          {K::Make, 0},
+          {K::HourMake},
+          {K::Match, 0},
+          {K::HourMatch},
+          {K::Submit, 0},
+          {K::Approve, 0},
+          {K::HourSubmit},
+          {K::HourApprove}}},
+        {"a line kept by hours approved, then a leaving",
+         keptByHours,
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Book, 0, 0, 0, 3},
+          {K::Submit, 0},
+          {K::Approve, 0},
+          {K::Leave, 0, 0, 0, 6},
+          {K::PayBuild, 0}}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(passedOver(k.c, k.actions), "") << k.name;
+        EXPECT_EQ(failuresOf(k.c, k.actions), "") << k.name << "\n" << shown(k.c, k.actions);
+    }
 }
 
 } // namespace qt_test::generated

@@ -46,6 +46,11 @@ rc::Gen<OrderCompany> anyCompany()
                 if (!c.hourPosts.back().empty() && *rc::gen::weightedElement<bool>({{3, false}, {1, true}}))
                     c.people[size_t(p)].clear();
             }
+        // In a paid month, people whose day memberships are kept by hours: one in three.
+        if (c.paid)
+            for (int p = 0; p < people; ++p)
+                if (*rc::gen::weightedElement<bool>({{2, false}, {1, true}}))
+                    c.keptByHours.insert(p);
         return c;
     });
 }
@@ -77,7 +82,17 @@ int weightOf(ActionKind k)
     case ActionKind::HourSubmit:
     case ActionKind::HourApprove:
         return 5;
+    // The hour register, typed only before the hour sheet is made, as often as the making, so
+    // that the sheet takes entries the clerk then replaces.
     case ActionKind::HourRegister:
+        return 5;
+    // The attendance clerk's days (GeneratedOrderAttendance.cpp).
+    case ActionKind::HourEntryOverRegister:
+        return 5;
+    case ActionKind::DayPostToHours:
+    // The hour sheet made again, so that what the clerk entered meets the register once more.
+    case ActionKind::HourRebuild:
+    case ActionKind::HourReject:
         return 2;
     case ActionKind::Import:
         return 2;
@@ -146,6 +161,13 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                             offer({k, 0, p, h, 1, amount});
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
+        }
+    // The attendance clerk's days (GeneratedOrderAttendance.cpp).
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int day = 1; day <= 30; ++day) {
+            offer({ActionKind::HourEntryOverRegister, 0, p, 0, day});
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                offer({ActionKind::DayPostToHours, 0, p, h, day});
         }
     offerPeopleActions(m, offer);
     offerPayOrders(m, offer);
