@@ -49,6 +49,12 @@ struct PayOrders
     std::map<int, std::vector<int>> costShares;
     std::set<int> confirmed;
     std::map<std::pair<int, int>, q::Money> posted;
+    // What each holding's bank frame was saved with: 划账金额 and 入卡金额 (none: no card).
+    struct Payout
+    {
+        q::Money transfer, toCard;
+    };
+    std::map<std::pair<int, int>, Payout> payouts;
 };
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);
@@ -79,6 +85,8 @@ public:
     // The pay type's first sheet of June, and the post a holding stands on.
     virtual QString paySheetNumber(int type) = 0;
     virtual QString postOf(int person, int holding) = 0;
+    // The holding that stood on a post, (-1, -1) for none.
+    virtual std::pair<int, int> holdingAt(const QString& post) = 0;
 };
 
 const char* payOrderKindName(ActionKind k);
