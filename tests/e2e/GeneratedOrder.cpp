@@ -1454,6 +1454,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                         failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " paid " +
                                   text(keptGross[r.rowId].toString(2)) + " when approved, now " +
                                   text(r.gross.toString(2)));
+        if (a.kind == ActionKind::PayTax && checkedHere(OrderInvariant::PaidOnce))
+            checkPaymentLists(*this, m, payNumbers[size_t(a.type)]);
         const bool allTaxed =
             std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; }) &&
             secondSheetsTaxed(m);

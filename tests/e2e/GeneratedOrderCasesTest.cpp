@@ -937,4 +937,23 @@ TEST(GeneratedOrderCases, ALeavingIsRefusedExactlyWhereTheModelSays)
     }
 }
 
+// ---- the pay clerks
+
+// The pay clerk types a transfer on one of E01's two rows and a transfer with a card part on the
+// other: the cashier's lists of the taxed sheet pay each row's transfer, then its card part, and
+// only the rest in cash; each row's 津贴 reads its own membership's 去年平均工资.
+TEST(GeneratedOrderCases, TheCashiersListsPayEachRowsTransferAndCardPartBeforeCash)
+{
+    OrderCompany c;
+    c.people = {{0, 0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::PayoutSplit, 0, 0, 0, 1, 2}, {K::PayoutSplit, 1, 0, 1, 1, 3}, {K::Make, 0},
+        {K::Match, 0},                   {K::Submit, 0},                  {K::Approve, 0},
+        {K::PayBuild, 0},                {K::PayApprove, 0},              {K::PayTax, 0},
+        {K::PayConfirm, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -572,8 +572,6 @@ void costSplit(PayActionHost& host, const Action& a, const OrderModel& after)
         host.failAfter("the cost split refused: " + text(r));
 }
 
-void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number);
-
 // The pay type's first sheet confirmed paid; the personnel cost report of the month then shows, for
 // each employed person who never moved, on each of his posts what the model posted there.
 void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
@@ -662,6 +660,8 @@ void payoutSplit(PayActionHost& host, const Action& a, const OrderModel& after)
         host.failAfter("the bank settings refused: " + text(r));
 }
 
+} // namespace
+
 // The cashier's payment lists of the sheet: each row pays its transfer first, then its card part,
 // the rest in cash, to the accounts the clerks typed.
 void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number)
@@ -698,6 +698,8 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& 
                            text(wantCard[staff].toString(2)) + ", " + text(want.toString(2)) + ", " +
                            text(wantTransfer[staff].toString(2)));
 }
+
+namespace {
 
 // 基本工资 in force in May, and whether June's is a standard of its own dated from June (else the
 // one in force in May goes on in June, and a correction of June's in place corrects May's too).
@@ -1058,6 +1060,9 @@ int payOrderWeight(ActionKind k)
     switch (k) {
     case ActionKind::SaveDuringMove:
         return 12;
+    // Allowed only until the pay sheet is built, and what the cashier's lists are checked on.
+    case ActionKind::PayoutSplit:
+        return 4;
     case ActionKind::SecondPayBuild:
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:

@@ -97,6 +97,9 @@ void applyPayOrder(OrderModel& m, const Action& a);
 void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& after);
 // Every pay clerks' action of the state, each handed to `offer` (which keeps those allowed).
 void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)>& offer);
+// The cashier's payment lists of a taxed pay sheet checked against the splits the clerks typed:
+// each row pays its transfer, then its card part, the rest in cash.
+void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number);
 // How often a kind is drawn among those the state allows.
 int payOrderWeight(ActionKind k);
 // The 基本工资 a holding's June row pays before any kept correction: the structure's, or what a
