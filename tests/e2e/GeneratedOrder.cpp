@@ -31,6 +31,7 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
+    Awaiting::LeavingAfterAnEndedMembershipsEntry,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -190,6 +191,12 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         return peopleAwaitingMend(m, a);
     switch (a.kind) {
     case ActionKind::Leave:
+        if (waits(Awaiting::LeavingAfterAnEndedMembershipsEntry))
+            for (const auto& [key, hours] : m.registered)
+                for (const OrderModel::Holding& h : m.people[size_t(a.person)].holdings)
+                    if (std::get<1>(key) == a.person && h.end.isValid() && std::get<2>(key) > h.end &&
+                        m.typeOfDept(h.dept) == std::get<0>(key))
+                        return true;
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:

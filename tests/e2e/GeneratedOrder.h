@@ -200,6 +200,10 @@ enum class Awaiting {
     // A second post move of one holding in June dated before the day its last move took it to the
     // post it stands on (the move is taken, though the holding did not stand on that post yet).
     SecondMoveOfOneHolding,
+    // The pay clerks' longer months (GeneratedOrderPay.cpp):
+    // A leaving recorded after a membership ended while the person kept its post, when a register
+    // entry typed for its type lies after the end (another type's sheet then books the entry).
+    LeavingAfterAnEndedMembershipsEntry,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

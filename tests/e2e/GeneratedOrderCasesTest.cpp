@@ -956,4 +956,18 @@ TEST(GeneratedOrderCases, TheCashiersListsPayEachRowsTransferAndCardPartBeforeCa
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// E01's K1 membership ends on 7 June while he keeps the post, a 事假 entry typed for K1 on 15 June
+// stays K1's; once he leaves on 20 June, K2's sheet books it (the import asks whether he still
+// stands on the post today, not whether he stood on it that day). Waits for its mend.
+TEST(GeneratedOrderCases, DISABLED_AnEntryOfAnEndedMembershipStaysItsTypesAfterALeaving)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 15}, {K::EndMembership, 0, 0, 0, 7},
+                                         {K::Leave, 0, 0, 0, 20}, {K::Import, 1}, {K::Make, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

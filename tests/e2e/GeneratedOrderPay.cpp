@@ -1052,6 +1052,24 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
         }
 }
 
+int payPathWeight(const OrderModel& m, ActionKind k)
+{
+    if (m.pay.empty())
+        return 0;
+    switch (k) {
+    case ActionKind::Make:
+    case ActionKind::Match:
+    case ActionKind::Submit:
+    case ActionKind::Approve:
+    case ActionKind::PayBuild:
+    case ActionKind::PayApprove:
+    case ActionKind::PayTax:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
 int payOrderWeight(ActionKind k)
 {
     // The clerks' changes of pay settings are allowed from the start and are drawn seldom, so
@@ -1060,9 +1078,6 @@ int payOrderWeight(ActionKind k)
     switch (k) {
     case ActionKind::SaveDuringMove:
         return 12;
-    // Allowed only until the pay sheet is built, and what the cashier's lists are checked on.
-    case ActionKind::PayoutSplit:
-        return 4;
     case ActionKind::SecondPayBuild:
     case ActionKind::SecondPayApprove:
     case ActionKind::SecondPayTax:

@@ -102,6 +102,10 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
 void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number);
 // How often a kind is drawn among those the state allows.
 int payOrderWeight(ActionKind k);
+// What a paid month adds to the weight of the kinds on the way to its pay sheets (the type's
+// sheet made, matched, submitted and approved; the pay sheets built, approved and taxed), so that
+// most paid months reach their pay sheets and their final tax within the actions drawn.
+int payPathWeight(const OrderModel& m, ActionKind k);
 // The 基本工资 a holding's June row pays before any kept correction: the structure's, or what a
 // clerk's save set it to.
 q::Money standardBase(const OrderModel& m, int person, int holding);
