@@ -970,4 +970,36 @@ TEST(GeneratedOrderCases, DISABLED_AnEntryOfAnEndedMembershipStaysItsTypesAfterA
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// E01 holds a post paid on each pay type, taxed on T1's. Whichever type is approved and taxed
+// first, what the two final taxes withhold and leave waiting is the tax on his income of both.
+TEST(GeneratedOrderCases, TheMonthsTaxOverTwoPayTypesHoldsInEveryOrderOfApprovalAndFinalTax)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> attendance = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
+                                            {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1},
+                                            {K::PayBuild, 0}, {K::PayBuild, 1}};
+    const struct
+    {
+        const char* name;
+        std::vector<Action> pay;
+    } orders[] = {
+        {"T1 taxed before T2 is approved",
+         {{K::PayApprove, 0}, {K::PayTax, 0}, {K::PayApprove, 1}, {K::PayTax, 1}}},
+        {"T2 taxed before T1 is approved",
+         {{K::PayApprove, 1}, {K::PayTax, 1}, {K::PayApprove, 0}, {K::PayTax, 0}}},
+        {"both approved, T2 taxed first", {{K::PayApprove, 0}, {K::PayApprove, 1}, {K::PayTax, 1}, {K::PayTax, 0}}},
+    };
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.name);
+        std::vector<Action> actions = attendance;
+        actions.insert(actions.end(), o.pay.begin(), o.pay.end());
+        EXPECT_EQ(passedOver(c, actions), "");
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace qt_test::generated
