@@ -1036,9 +1036,13 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
             for (const int inPlace : {0, 1})
                 offer({ActionKind::StaleOverviewEdit, inPlace, p, h, 1, 2});
-            for (const int keep : {0, 1})
-                for (int month = 0; month <= 2; ++month)
-                    offer({ActionKind::AdoptStructure, keep, p, h, 1, month});
+            // A move's copy is offered its adoptions thrice over: begun within June, it is where an
+            // adoption from an earlier month finds none of its own standards in force.
+            const int offers = m.people[size_t(p)].holdings[size_t(h)].moves > 0 ? 3 : 1;
+            for (int k = 0; k < offers; ++k)
+                for (const int keep : {0, 1})
+                    for (int month = 0; month <= 2; ++month)
+                        offer({ActionKind::AdoptStructure, keep, p, h, 1, month});
             for (int amount = 1; amount <= 2; ++amount)
                 offer({ActionKind::SubtotalInPlace, 0, p, h, 1, amount});
             for (const int card : {0, 1})
@@ -1065,6 +1069,13 @@ int payPathWeight(const OrderModel& m, ActionKind k)
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
         return 8;
+    case ActionKind::AdoptStructure:
+        // A move's copy whose standards begin within June, while it may still adopt a structure.
+        for (int p = 0; p < int(m.people.size()); ++p)
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                if (movedAndAdoptable(m, {ActionKind::AdoptStructure, 0, p, h}))
+                    return 8;
+        return 0;
     default:
         return 0;
     }
