@@ -160,6 +160,7 @@ ActionFamily familyOf(ActionKind k)
     case ActionKind::SubtotalInPlace:
     case ActionKind::CostSplit:
     case ActionKind::PayConfirm:
+    case ActionKind::PayoutSplit:
         return ActionFamily::Pay;
     default:
         return ActionFamily::Month;
@@ -191,6 +192,12 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         return peopleAwaitingMend(m, a);
     switch (a.kind) {
     case ActionKind::Leave:
+        if (waits(Awaiting::LeavingAfterAnEndedMembershipsEntry))
+            for (const auto& [key, hours] : m.registered)
+                for (const OrderModel::Holding& h : m.people[size_t(a.person)].holdings)
+                    if (std::get<1>(key) == a.person && h.end.isValid() && std::get<2>(key) > h.end &&
+                        m.typeOfDept(h.dept) == std::get<0>(key))
+                        return true;
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
@@ -794,6 +801,11 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     std::map<QString, Money>& waitingTax() { return waiting; }
     QString paySheetNumber(int type) { return payNumbers[size_t(type)]; }
     QString postOf(int person, int holding) { return people_[size_t(person)].slots[size_t(holding)].post; }
+    std::pair<int, int> holdingAt(const QString& post)
+    {
+        const auto it = holdingOfPost.find(post);
+        return it == holdingOfPost.end() ? std::pair(-1, -1) : it->second;
+    }
 
     Impl(const OrderCompany& c, bool leaveOutAwaiting)
         : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
@@ -1405,6 +1417,15 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                                       ", its membership's is " + text(m.base(p, h).toString(2)));
                 }
             }
+        if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayStandards))
+            // 津贴 reads the 去年平均工资 of its row's own membership, each set up with its own.
+            for (const payroll::disbursement::PayRecord& r : rows[a.type])
+                if (const std::optional<Money> want = pay_.allowanceOf(r.membershipId))
+                    for (const payroll::disbursement::PayItemLine& i : r.items)
+                        if (i.code == QStringLiteral("A02") && i.amount != *want)
+                            failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " pays 津贴 " +
+                                      text(i.amount.toString(2)) + ", its own membership's parameters make " +
+                                      text(want->toString(2)));
         const bool allBuilt =
             std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
         if (allBuilt && a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayRows)) {
@@ -1446,6 +1467,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                         failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " paid " +
                                   text(keptGross[r.rowId].toString(2)) + " when approved, now " +
                                   text(r.gross.toString(2)));
+        if (a.kind == ActionKind::PayTax && checkedHere(OrderInvariant::PaidOnce))
+            checkPaymentLists(*this, m, payNumbers[size_t(a.type)]);
         const bool allTaxed =
             std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; }) &&
             secondSheetsTaxed(m);

@@ -145,6 +145,9 @@ enum class ActionKind {
     CostSplit,
     // The pay type's first sheet of June, taxed, confirmed paid: its personnel cost is posted.
     PayConfirm,
+    // In the holding's pay detail the bank frame saved with 划账金额 100 × `amount` to an agency's
+    // account, and (type 1) a card taking 入卡金额 1000 of the rest.
+    PayoutSplit,
 };
 
 // The families of actions beside the month's own, each modelled and performed in a file of its
@@ -206,6 +209,10 @@ enum class Awaiting {
     // A second post move of one holding in June dated before the day its last move took it to the
     // post it stands on (the move is taken, though the holding did not stand on that post yet).
     SecondMoveOfOneHolding,
+    // The pay clerks' longer months (GeneratedOrderPay.cpp):
+    // A leaving recorded after a membership ended while the person kept its post, when a register
+    // entry typed for its type lies after the end (another type's sheet then books the entry).
+    LeavingAfterAnEndedMembershipsEntry,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -230,6 +237,8 @@ enum class OrderInvariant {
     WaitingDays,   // a sheet shows waiting for its clerk exactly the abnormal days the model says
     HourLines,     // the hour sheet's lines attend each person's held days less the leave entered or typed
     HourDrillDown, // the approver's 事假 drill-down of the hour sheet lists the days its lines hold it on
+    // The pay clerks (GeneratedOrderPay.cpp):
+    PaidOnce, // the payment lists pay each row's net once: its transfer, its card part, the rest in cash
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 

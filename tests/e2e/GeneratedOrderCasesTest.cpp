@@ -974,6 +974,22 @@ TEST(GeneratedOrderCases, AnothersFormalNumberIsRefusedAsANumberOrACardHoweverIt
                                          {K::CardIssue, 0, 0, 2, 4, kCards},
                                          {K::HireAgreed, 0, 0, 0, 1, 1, blanks},
                                          {K::IdentityHire, 0, 0, 0, 1, 1}};
+
+// ---- the pay clerks
+
+// The pay clerk types a transfer on one of E01's two rows and a transfer with a card part on the
+// other: the cashier's lists of the taxed sheet pay each row's transfer, then its card part, and
+// only the rest in cash; each row's 津贴 reads its own membership's 去年平均工资.
+TEST(GeneratedOrderCases, TheCashiersListsPayEachRowsTransferAndCardPartBeforeCash)
+{
+    OrderCompany c;
+    c.people = {{0, 0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::PayoutSplit, 0, 0, 0, 1, 2}, {K::PayoutSplit, 1, 0, 1, 1, 3}, {K::Make, 0},
+        {K::Match, 0},                   {K::Submit, 0},                  {K::Approve, 0},
+        {K::PayBuild, 0},                {K::PayApprove, 0},              {K::PayTax, 0},
+        {K::PayConfirm, 0}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
@@ -1072,6 +1088,36 @@ TEST(GeneratedOrderCases, WhatTheClerkEnteredAndADaysTypeOutliveALaterChange)
     for (const Case& k : cases) {
         EXPECT_EQ(passedOver(k.c, k.actions), "") << k.name;
         EXPECT_EQ(failuresOf(k.c, k.actions), "") << k.name << "\n" << shown(k.c, k.actions);
+
+// E01 holds a post paid on each pay type, taxed on T1's. Whichever type is approved and taxed
+// first, what the two final taxes withhold and leave waiting is the tax on his income of both.
+TEST(GeneratedOrderCases, TheMonthsTaxOverTwoPayTypesHoldsInEveryOrderOfApprovalAndFinalTax)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> attendance = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
+                                            {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1},
+                                            {K::PayBuild, 0}, {K::PayBuild, 1}};
+    const struct
+    {
+        const char* name;
+        std::vector<Action> pay;
+    } orders[] = {
+        {"T1 taxed before T2 is approved",
+         {{K::PayApprove, 0}, {K::PayTax, 0}, {K::PayApprove, 1}, {K::PayTax, 1}}},
+        {"T2 taxed before T1 is approved",
+         {{K::PayApprove, 1}, {K::PayTax, 1}, {K::PayApprove, 0}, {K::PayTax, 0}}},
+        {"both approved, T2 taxed first", {{K::PayApprove, 0}, {K::PayApprove, 1}, {K::PayTax, 1}, {K::PayTax, 0}}},
+    };
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.name);
+        std::vector<Action> actions = attendance;
+        actions.insert(actions.end(), o.pay.begin(), o.pay.end());
+        EXPECT_EQ(passedOver(c, actions), "");
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
     }
 }
 

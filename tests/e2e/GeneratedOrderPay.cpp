@@ -6,6 +6,7 @@
 
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/finance/PaymentRules.h"
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
@@ -576,6 +577,8 @@ void costSplit(PayActionHost& host, const Action& a, const OrderModel& after)
 void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
+    if (host.checkedHere(OrderInvariant::PaidOnce))
+        checkPaymentLists(host, after, host.paySheetNumber(a.type));
     const payroll::disbursement::PaymentConfirmation done = payroll::disbursement::confirmPayment(
         db, host.paySheetNumber(a.type), QDateTime(kToday, QTime(16, 0)));
     if (!done.refusal.isEmpty()) {
@@ -621,6 +624,82 @@ void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
         }
     }
 }
+
+// The agency account a holding's transfer goes to, and the card its type-1 split pays to.
+QString transferAccount(PayActionHost& host, const Action& a)
+{
+    return QStringLiteral("9558%1%2").arg(host.staffNo(a.person)).arg(a.holding);
+}
+const QString kTransferUnit = QStringLiteral("劳务公司");
+const Money kToCard = Money::whole(1000);
+
+// The pay detail's bank frame: what it shows of the membership, with 划账金额 and its account typed
+// (and a card with 入卡金额), saved as its 保存 saves it.
+void payoutSplit(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    Db& db = host.firstClerk();
+    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    if (id == 0)
+        return;
+    const std::optional<payroll::MembershipBank> shown = payroll::readMembershipBank(db, id);
+    if (!shown) {
+        host.failAfter("the pay detail shows no bank settings of membership " + std::to_string(id));
+        return;
+    }
+    const PayOrders::Payout& want = after.payOrders.payouts.at({a.person, a.holding});
+    payroll::BankInput in;
+    in.card = a.type == 1 ? QStringLiteral("6222%1%2").arg(host.staffNo(a.person)).arg(a.holding) : shown->card;
+    in.toCard = a.type == 1 ? want.toCard.toString(2) : shown->toCard.toString(2);
+    in.lastYearAverage = shown->lastYearAverage.toString(2);
+    in.transfer = want.transfer.toString(2);
+    in.account = transferAccount(host, a);
+    in.unit = kTransferUnit;
+    in.tax = shown->tax;
+    in.allToCard = shown->allToCard;
+    if (const QString r = payroll::saveMembershipBank(db, kPayClerk, id, in, false); !r.isEmpty())
+        host.failAfter("the bank settings refused: " + text(r));
+}
+
+} // namespace
+
+// The cashier's payment lists of the sheet: each row pays its transfer first, then its card part,
+// the rest in cash, to the accounts the clerks typed.
+void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number)
+{
+    Db& db = host.firstClerk();
+    const payroll::PaymentLists lists = payroll::buildPaymentLists(db, {number});
+    std::map<QString, Money> card, cash, transfer, wantCard, wantCash, wantTransfer;
+    for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records) {
+        const auto holding = host.holdingAt(r.postCode);
+        const auto typed = m.payOrders.payouts.find(holding);
+        const PayOrders::Payout split = typed == m.payOrders.payouts.end() ? PayOrders::Payout{} : typed->second;
+        const Money pays = r.net.isNegative() ? Money() : r.net;
+        const Money toAgency = std::min(split.transfer, pays);
+        const Money toCard = std::min(split.toCard, pays - toAgency);
+        wantTransfer[r.staffNo] += toAgency;
+        wantCard[r.staffNo] += toCard;
+        wantCash[r.staffNo] += pays - toAgency - toCard;
+    }
+    for (const payroll::CardRow& c : lists.cards)
+        card[c.staffNo] += c.amount;
+    for (const payroll::CashRow& c : lists.cash)
+        cash[c.staffNo] += c.amount;
+    for (const payroll::TransferRow& t : lists.transfers) {
+        transfer[t.staffNo] += t.amount;
+        if (t.unit != kTransferUnit || !t.account.startsWith(QStringLiteral("9558") + t.staffNo))
+            host.failAfter("the transfer of " + text(t.staffNo) + " goes to " + text(t.unit) + " " +
+                           text(t.account) + ", not the account typed for him");
+    }
+    for (const auto& [staff, want] : wantCash)
+        if (card[staff] != wantCard[staff] || cash[staff] != want || transfer[staff] != wantTransfer[staff])
+            host.failAfter("the payment lists of " + text(number) + " pay " + text(staff) + " card " +
+                           text(card[staff].toString(2)) + ", cash " + text(cash[staff].toString(2)) +
+                           ", transfer " + text(transfer[staff].toString(2)) + "; his rows' nets and splits make " +
+                           text(wantCard[staff].toString(2)) + ", " + text(want.toString(2)) + ", " +
+                           text(wantTransfer[staff].toString(2)));
+}
+
+namespace {
 
 // 基本工资 in force in May, and whether June's is a standard of its own dated from June (else the
 // one in force in May goes on in June, and a correction of June's in place corrects May's too).
@@ -688,6 +767,8 @@ const char* payOrderKindName(ActionKind k)
         return "personnel cost split";
     case ActionKind::PayConfirm:
         return "payment confirmed";
+    case ActionKind::PayoutSplit:
+        return "transfer typed in the bank frame";
     default:
         return "?";
     }
@@ -725,6 +806,10 @@ void showPayOrder(const Action& a, std::ostream& os)
     case ActionKind::PayConfirm:
         os << " T" << a.type + 1;
         return;
+    case ActionKind::PayoutSplit:
+        os << " of " << staffText(a.person) << " holding " << a.holding << ": " << 100 * a.amount
+           << (a.type == 1 ? ", 1000 to a card" : "");
+        return;
     default:
         return;
     }
@@ -752,6 +837,8 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
     case ActionKind::PayConfirm:
         return a.type >= 0 && a.type < int(m.pay.size()) && m.pay[size_t(a.type)].taxed &&
                !m.payOrders.confirmed.count(a.type);
+    case ActionKind::PayoutSplit:
+        return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a);
     case ActionKind::SecondPayBuild: {
         if (a.type < 0 || a.type >= int(m.pay.size()) || !m.pay[size_t(a.type)].built ||
             (m.payOrders.second.count(a.type) && m.payOrders.second.at(a.type).built))
@@ -814,6 +901,14 @@ void applyPayOrder(OrderModel& m, const Action& a)
         m.refusedLast = false;
         m.payOrders.subtotalled.insert({a.person, a.holding});
         return;
+    case ActionKind::PayoutSplit: {
+        m.refusedLast = false;
+        PayOrders::Payout& split = m.payOrders.payouts[{a.person, a.holding}];
+        split.transfer = Money::whole(100 * a.amount);
+        if (a.type == 1)
+            split.toCard = kToCard;
+        return;
+    }
     case ActionKind::CostSplit:
         m.refusedLast = false;
         m.payOrders.costShares[a.person] = sharesOf(a.type, m.people[size_t(a.person)].holdings.size());
@@ -918,6 +1013,9 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
     case ActionKind::PayConfirm:
         payConfirm(host, a, after);
         return;
+    case ActionKind::PayoutSplit:
+        payoutSplit(host, a, after);
+        return;
     default:
         return;
     }
@@ -938,17 +1036,49 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
             for (const int inPlace : {0, 1})
                 offer({ActionKind::StaleOverviewEdit, inPlace, p, h, 1, 2});
-            for (const int keep : {0, 1})
-                for (int month = 0; month <= 2; ++month)
-                    offer({ActionKind::AdoptStructure, keep, p, h, 1, month});
+            // A move's copy is offered its adoptions thrice over: begun within June, it is where an
+            // adoption from an earlier month finds none of its own standards in force.
+            const int offers = m.people[size_t(p)].holdings[size_t(h)].moves > 0 ? 3 : 1;
+            for (int k = 0; k < offers; ++k)
+                for (const int keep : {0, 1})
+                    for (int month = 0; month <= 2; ++month)
+                        offer({ActionKind::AdoptStructure, keep, p, h, 1, month});
             for (int amount = 1; amount <= 2; ++amount)
                 offer({ActionKind::SubtotalInPlace, 0, p, h, 1, amount});
+            for (const int card : {0, 1})
+                for (int amount = 1; amount <= 3; ++amount)
+                    offer({ActionKind::PayoutSplit, card, p, h, 1, amount});
             for (int window = 0; window <= 2; ++window)
                 for (int day = 2; day <= 30; day += 7)
                     for (const int dept : {0, 1})
                         for (const bool paidOnOld : {true, false})
                             offer({ActionKind::SaveDuringMove, window, p, h, day, 3, dept, paidOnOld});
         }
+}
+
+int payPathWeight(const OrderModel& m, ActionKind k)
+{
+    if (m.pay.empty())
+        return 0;
+    switch (k) {
+    case ActionKind::Make:
+    case ActionKind::Match:
+    case ActionKind::Submit:
+    case ActionKind::Approve:
+    case ActionKind::PayBuild:
+    case ActionKind::PayApprove:
+    case ActionKind::PayTax:
+        return 8;
+    case ActionKind::AdoptStructure:
+        // A move's copy whose standards begin within June, while it may still adopt a structure.
+        for (int p = 0; p < int(m.people.size()); ++p)
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                if (movedAndAdoptable(m, {ActionKind::AdoptStructure, 0, p, h}))
+                    return 8;
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 int payOrderWeight(ActionKind k)

@@ -49,6 +49,12 @@ struct PayOrders
     std::map<int, std::vector<int>> costShares;
     std::set<int> confirmed;
     std::map<std::pair<int, int>, q::Money> posted;
+    // What each holding's bank frame was saved with: 划账金额 and 入卡金额 (none: no card).
+    struct Payout
+    {
+        q::Money transfer, toCard;
+    };
+    std::map<std::pair<int, int>, Payout> payouts;
 };
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);
@@ -79,6 +85,8 @@ public:
     // The pay type's first sheet of June, and the post a holding stands on.
     virtual QString paySheetNumber(int type) = 0;
     virtual QString postOf(int person, int holding) = 0;
+    // The holding that stood on a post, (-1, -1) for none.
+    virtual std::pair<int, int> holdingAt(const QString& post) = 0;
 };
 
 const char* payOrderKindName(ActionKind k);
@@ -89,8 +97,15 @@ void applyPayOrder(OrderModel& m, const Action& a);
 void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& after);
 // Every pay clerks' action of the state, each handed to `offer` (which keeps those allowed).
 void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)>& offer);
+// The cashier's payment lists of a taxed pay sheet checked against the splits the clerks typed:
+// each row pays its transfer, then its card part, the rest in cash.
+void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number);
 // How often a kind is drawn among those the state allows.
 int payOrderWeight(ActionKind k);
+// What a paid month adds to the weight of the kinds on the way to its pay sheets (the type's
+// sheet made, matched, submitted and approved; the pay sheets built, approved and taxed), so that
+// most paid months reach their pay sheets and their final tax within the actions drawn.
+int payPathWeight(const OrderModel& m, ActionKind k);
 // The 基本工资 a holding's June row pays before any kept correction: the structure's, or what a
 // clerk's save set it to.
 q::Money standardBase(const OrderModel& m, int person, int holding);

@@ -31,6 +31,10 @@ rc::Gen<OrderCompany> anyCompany()
         // statement of the pay sheets' path costs a round trip.
         c.paid = *rc::gen::weightedElement<bool>({{usingPostgres() ? 2 : 1, false}, {1, true}});
         c.payTypes = *rc::gen::inRange(1, 3);
+        // With two pay types, in about one month of two the first person holds a post paid on each,
+        // so that his month's tax is worked out over both in whichever order they are taxed.
+        if (c.paid && c.payTypes == 2 && *rc::gen::arbitrary<bool>())
+            c.people.front() = {0, 1};
         // Days somebody punched otherwise than the roster asks: none in about three months of five.
         const int odd = *rc::gen::weightedElement<int>({{3, 0}, {1, 1}, {1, 2}});
         for (int i = 0; i < odd; ++i)
@@ -188,7 +192,7 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
                 for (int w = peopleKindWeight(m, k); w > 0; --w)
                     people.push_back(k);
             else
-                for (int w = weightOf(k); w > 0; --w)
+                for (int w = weightOf(k) + payPathWeight(m, k); w > 0; --w)
                     kinds.push_back(k);
         // People, numbers and cards are drawn together as often as one kind of weight 1 (2 once
         // they began something to finish), so that their many kinds do not crowd the month's own
@@ -228,9 +232,11 @@ TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
                        const OrderCompany c = *anyCompany();
                        RC_TAG(c.paid ? "paid" : "unpaid");
                        const OrderModel initial(c);
-                       // Up to about thirty actions at the largest size.
+                       // Up to about thirty actions at the largest size, fifty in a paid month (whose
+                       // way runs on through its pay sheets).
                        const auto steps = *rc::gen::scale(
-                           0.3, rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
+                           c.paid ? 0.5 : 0.3,
+                           rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
                        OrderRun sut(c, leaveOutAwaiting());
                        const std::vector<std::string> made = sut.madeCompany();
                        if (!made.empty())

@@ -1124,6 +1124,14 @@ void PayRun::finish(const std::map<QString, q::Decimal>& daysHeld)
         s_->finish(daysHeld);
 }
 
+std::optional<q::Money> PayRun::allowanceOf(qint64 membershipId) const
+{
+    const auto found = s_->model.find(membershipId);
+    if (found == s_->model.end())
+        return std::nullopt;
+    return Money::whole(found->second.lastYearAverage > Money::whole(1500) ? 200 : 100);
+}
+
 void showValue(const PayEvent& e, std::ostream& os)
 {
     os << "June " << e.day << ": " << kindName(e.kind) << " of " << staffText(e.person) << " row " << e.row << " " << (e.item == 0 ? "A01" : "A05") << " from "

@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -132,6 +133,9 @@ public:
     // After every attendance sheet is approved: the June pay sheets, from building to payment,
     // and the checks. `daysAttended`: the days each person attended on the lines of his approved June sheets.
     void finish(const std::map<QString, q::Decimal>& daysAttended);
+    // What the row of a membership the handler set up pays of 津贴: 200 when its own 去年平均工资 is
+    // above 1500, else 100 (a move's copy carries it); none for a membership the run never made.
+    std::optional<q::Money> allowanceOf(qint64 membershipId) const;
 
 private:
     struct State;
