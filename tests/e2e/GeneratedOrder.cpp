@@ -410,11 +410,7 @@ bool OrderModel::allowed(const Action& a) const
             if (sheets[size_t(t)].state != State::Approved &&
                 !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
                 return false;
-        for (const Person& p : people)
-            for (const Holding& h : p.holdings)
-                if (payTypeOfDept(h.dept) == a.type || payTypeOfDept(h.deptNow) == a.type)
-                    return true;
-        return false;
+        return typePaysAHolding(a.type);
     }
     case ActionKind::PayApprove:
         return a.type >= 0 && a.type < int(pay.size()) && pay[size_t(a.type)].built &&
@@ -497,6 +493,19 @@ QDate OrderModel::moveFirstDay(const Action& a) const
     // A new membership never begins before the one it follows: after a second move in a period
     // the days stay where the first move put them.
     return std::max(oldLast.addDays(1), h.copies.empty() ? h.start : h.copies.back().first);
+}
+
+bool OrderModel::typePaysAHolding(int type) const
+{
+    for (const Person& p : people)
+        for (const Holding& h : p.holdings) {
+            if (payTypeOfDept(h.dept) == type)
+                return true;
+            for (const auto& [from, dept] : h.copies)
+                if (payTypeOfDept(dept) == type)
+                    return true;
+        }
+    return false;
 }
 
 bool OrderModel::moveRefused(const Action& a) const

@@ -317,6 +317,10 @@ struct OrderModel
     // days go to the new post's type from the day after the old type's period of the move day,
     // refused when that day lies on a submitted or approved sheet of the new type.
     bool moveRefused(const Action& a) const;
+    // Whether the pay type may pay a holding in June: one stood on a post of its departments in
+    // June, first or after a move. A holding moved twice in June (the month paid on the new post,
+    // then on the old) is paid it by the post between, neither the first nor the one it stands on.
+    bool typePaysAHolding(int type) const;
     // The first day of the membership a post move opens on the new post's type: the day after
     // the period of the old type that holds the move day.
     QDate moveFirstDay(const Action& a) const;

@@ -1119,6 +1119,37 @@ TEST(GeneratedOrderCases, TheMonthsTaxOverTwoPayTypesHoldsInEveryOrderOfApproval
         EXPECT_EQ(passedOver(c, actions), "");
         EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
     }
+
+// The second pay sheet of a month, found by the drawn months.
+// June approved; a raise saved in the single-item adjustment while the other clerk moves E01's post
+// to D2 on 9 June (June paid on the new post), then a second move back to D1 on 22 June (June paid
+// on the old post): June is paid on the post between alone. The first move ends the D1 membership
+// in May and its copy on D2 pays from 9 June; the second ends that copy on 22 June, and its own
+// copy on D1 begins in July. T1's sheets of June, first and second, have no row of his; T2's both
+// have one, the second paying his structure's 夜班补贴. The model once asked only the pay types of
+// the post he began on and the one he stands on, so it took T1's second sheet, built before T2's
+// first, for all of June's second sheets: it now waits for T2's sheets and checks them.
+TEST(GeneratedOrderCases, TheSecondPaySheetOfJunePaysAHoldingMovedTwiceAfterARaiseDuringItsMove)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> found = {{K::Make, 0},
+                                       {K::Match, 0},
+                                       {K::Submit, 0},
+                                       {K::Approve, 0},
+                                       {K::SaveDuringMove, 1, 0, 0, 9, 3, 1, false},
+                                       {K::Move, 0, 0, 0, 22, 1, 0, true},
+                                       {K::PayBuild, 0},
+                                       {K::SecondPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, found), "build the second pay sheet T1\n");
+    std::vector<Action> actions = found;
+    actions.insert(actions.end() - 1, {K::PayBuild, 1});
+    actions.push_back({K::SecondPayBuild, 1});
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
 } // namespace qt_test::generated

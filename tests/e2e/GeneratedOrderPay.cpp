@@ -268,11 +268,7 @@ void saveDuringMove(PayActionHost& host, const Action& a, const OrderModel& afte
 // Whether the pay type has a holding to pay (the pay sheet of a type without one is never built).
 bool typePays(const OrderModel& m, int type)
 {
-    for (const OrderModel::Person& p : m.people)
-        for (const OrderModel::Holding& h : p.holdings)
-            if (m.payTypeOfDept(h.dept) == type || m.payTypeOfDept(h.deptNow) == type)
-                return true;
-    return false;
+    return m.typePaysAHolding(type);
 }
 
 QString secondKeyType(int type)
