@@ -22,6 +22,12 @@ QString nameOf(const QString& display); // the text after the first blank
 QString codeAndName(const QString& code, const QString& name);
 // Codes sort naturally: shorter first, then by text.
 bool codeLess(const QString& a, const QString& b);
+// Stored texts in the order the embedded database and a server of the C collation sort them,
+// for rows read unsorted and put in order by the program: by Unicode code point, so that a
+// character beyond U+FFFF (two UTF-16 units) follows U+FFFF as it does there. The second
+// counts length first, in characters as SQL's length() does: "ORDER BY length(x), x".
+bool storedTextLess(QStringView a, QStringView b);
+bool shorterStoredTextLess(QStringView a, QStringView b);
 // Rows read ordered by (group, code, ...) put in the order (group, length of code, code, ...),
 // as row numbers: a stable sort by the code's length (in characters, as SQL's length() counts)
 // within each run of rows of equal `group` (one run without it). A server orders by a column

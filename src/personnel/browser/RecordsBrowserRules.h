@@ -93,9 +93,12 @@ struct EmployeeList
     QString sql;
     std::vector<QVariant> params;
     std::optional<QString> deptName, postName;
+    // The statement reads the rows unordered with the department's code after their columns,
+    // and readEmployees puts them in order by department, then staff number.
+    bool byDepartmentHere = false;
 };
-// Hands the list's rows to `each` in order, as they are read: a list of the whole company is
-// tens of thousands of rows, which are not held twice on their way to the grid.
+// Hands the list's rows to `each` in order: a list of the whole company is tens of thousands of
+// rows, which are not held twice on their way to the grid.
 void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each);
 std::vector<EmployeeListRow> employeeRows(Db& db, const EmployeeList& list);
 
