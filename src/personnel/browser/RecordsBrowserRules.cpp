@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <deque>
 
 namespace q::personnel {
 
@@ -238,7 +239,7 @@ void readEmployees(Db& db, const EmployeeList& list, const std::function<void(Em
     // every row to sort them: two short keys a row, by department code, then staff number, each
     // shorter first, as "ORDER BY length(code), code" gives them; a person's posts in one
     // department stay in the order read.
-    std::vector<EmployeeListRow> rows;
+    std::deque<EmployeeListRow> rows; // grows without moving the rows read
     QStringList depts;
     readRows(db, list.sql, list.params, 1, [&](EmployeeListRow&& r, ReadRow& q) {
         named(r);
@@ -265,7 +266,7 @@ void readEmployees(Db& db, const EmployeeList& list, const std::function<void(Em
     for (size_t k = 0; k < rows.size(); ++k) {
         const QString& no = rows[k].staffNo;
         order.push_back(
-            {place.value(depts[static_cast<qsizetype>(k)]),
+            {place.value(std::as_const(depts)[static_cast<qsizetype>(k)]),
              no.size() - std::count_if(no.begin(), no.end(), [](QChar c) { return c.isLowSurrogate(); }), k});
     }
     std::sort(order.begin(), order.end(), [&rows](const Key& a, const Key& b) {
@@ -274,9 +275,7 @@ void readEmployees(Db& db, const EmployeeList& list, const std::function<void(Em
         if (a.characters != b.characters)
             return a.characters < b.characters;
         const QString &x = rows[a.row].staffNo, &y = rows[b.row].staffNo;
-        if (x != y)
-            return storedTextLess(x, y);
-        return a.row < b.row;
+        return x == y ? a.row < b.row : storedTextLess(x, y);
     });
     for (const Key& k : order)
         each(std::move(rows[k.row]));

@@ -264,16 +264,17 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     std::vector<std::pair<int, qsizetype>> order; // department's place, row
     order.reserve(cells.size());
     for (qsizetype k = 0; k < depts.size(); ++k)
-        order.emplace_back(place.value(depts[k]), k);
+        order.emplace_back(place.value(std::as_const(depts)[k]), k);
+    const auto less = [](const QString& x, const QString& y, const auto& tie) {
+        return x.size() == y.size() && x == y ? tie() : storedTextLess(x, y);
+    };
     std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;
-        for (const QStringList* key : {&staffNos, &posts}) {
-            const QString &x = (*key)[a.second], &y = (*key)[b.second];
-            if (x != y)
-                return storedTextLess(x, y);
-        }
-        return a.second < b.second;
+        return less(std::as_const(staffNos)[a.second], std::as_const(staffNos)[b.second], [&] {
+            return less(std::as_const(posts)[a.second], std::as_const(posts)[b.second],
+                        [&] { return a.second < b.second; });
+        });
     });
     out.rows.rows.reserve(order.size());
     out.rows.staffNos.reserve(static_cast<qsizetype>(order.size()));
