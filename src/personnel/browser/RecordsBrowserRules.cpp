@@ -54,7 +54,8 @@ QString text(const Query& q, int i)
 // The rows of a list query (selectList's shape), each handed on as it is read: a list of the
 // whole company is hundreds of thousands of values, which a value object each, or a second copy
 // of them all, made cost more than the reading. A person's own numbers, name, address and
-// contacts are his alone; categories, posts and departments repeat.
+// contacts are his alone, and so is the post a row names (each post has one holder); categories,
+// post names and departments repeat.
 // `extra` columns after them are the caller's, read from the row it is handed with.
 void readRows(Db& db, const QString& sql, const std::vector<QVariant>& params, int extra,
               const std::function<void(EmployeeListRow&&, ReadRow&)>& each)
@@ -79,7 +80,7 @@ void readRows(Db& db, const QString& sql, const std::vector<QVariant>& params, i
         r.contractType = q.text(14);
         r.workType = q.text(15);
         if (!q.isNull(16))
-            r.postCode = q.text(16);
+            r.postCode = q.ownText(16);
         r.postName = q.text(17);
         r.deptName = q.text(18);
         r.contract.number = q.ownText(19);
@@ -248,8 +249,9 @@ void readEmployees(Db& db, const EmployeeList& list, const std::function<void(Em
     });
     // Each department's place among those read, then each row's key.
     QHash<QString, int> place;
-    for (const QString& d : std::as_const(depts))
-        place.insert(d, 0);
+    for (qsizetype k = 0; k < depts.size(); ++k)
+        if (k == 0 || depts.at(k).constData() != depts.at(k - 1).constData()) // the same text read again
+            place.insert(depts.at(k), 0);
     QStringList codes = place.keys();
     std::sort(codes.begin(), codes.end(),
               [](const QString& a, const QString& b) { return shorterStoredTextLess(a, b); });

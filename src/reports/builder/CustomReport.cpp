@@ -254,8 +254,9 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     });
     // Each department's place among those read, then each row's key.
     QHash<QString, int> place;
-    for (const QString& d : std::as_const(depts))
-        place.insert(d, 0);
+    for (qsizetype k = 0; k < depts.size(); ++k)
+        if (k == 0 || depts.at(k).constData() != depts.at(k - 1).constData()) // the same text read again
+            place.insert(depts.at(k), 0);
     QStringList codes = place.keys();
     std::sort(codes.begin(), codes.end(),
               [](const QString& a, const QString& b) { return storedTextLess(a, b); });
