@@ -48,6 +48,22 @@ bool storedTextLess(QStringView a, QStringView b)
     return a.size() < b.size();
 }
 
+StoredTextHead storedTextHead(QStringView s)
+{
+    StoredTextHead h;
+    for (qsizetype i = 0; i < StoredTextHead::kUnits; ++i) {
+        quint64 u = 0; // past the end: before any character, as a shorter text sorts first
+        if (i < s.size()) {
+            u = s[i].unicode();
+            if (u >= 0xD800) // in code point order, as storedTextLess
+                u = u >= 0xE000 ? u - 0x800 : u + 0x2000;
+        }
+        quint64& part = i < 4 ? h.first : h.second;
+        part = part << 16 | u;
+    }
+    return h;
+}
+
 bool shorterStoredTextLess(QStringView a, QStringView b)
 {
     const auto characters = [](QStringView s) {

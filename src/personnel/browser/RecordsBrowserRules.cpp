@@ -261,6 +261,7 @@ void readEmployees(Db& db, const EmployeeList& list, const std::function<void(Em
     {
         int dept;
         qsizetype characters; // of the staff number
+        StoredTextHead head;  // of the staff number
         size_t row;
     };
     std::vector<Key> order;
@@ -269,15 +270,20 @@ void readEmployees(Db& db, const EmployeeList& list, const std::function<void(Em
         const QString& no = rows[k].staffNo;
         order.push_back(
             {place.value(std::as_const(depts)[static_cast<qsizetype>(k)]),
-             no.size() - std::count_if(no.begin(), no.end(), [](QChar c) { return c.isLowSurrogate(); }), k});
+             no.size() - std::count_if(no.begin(), no.end(), [](QChar c) { return c.isLowSurrogate(); }),
+             storedTextHead(no), k});
     }
     std::sort(order.begin(), order.end(), [&rows](const Key& a, const Key& b) {
         if (a.dept != b.dept)
             return a.dept < b.dept;
         if (a.characters != b.characters)
             return a.characters < b.characters;
+        if (a.head != b.head)
+            return a.head < b.head;
         const QString &x = rows[a.row].staffNo, &y = rows[b.row].staffNo;
-        return x == y ? a.row < b.row : storedTextLess(x, y);
+        if (std::max(x.size(), y.size()) > StoredTextHead::kUnits && x != y)
+            return storedTextLess(x, y);
+        return a.row < b.row;
     });
     for (const Key& k : order)
         each(std::move(rows[k.row]));

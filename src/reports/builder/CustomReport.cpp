@@ -262,26 +262,38 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
               [](const QString& a, const QString& b) { return storedTextLess(a, b); });
     for (int i = 0; i < codes.size(); ++i)
         place[codes[i]] = i;
-    std::vector<std::pair<int, qsizetype>> order; // department's place, row
+    struct Key
+    {
+        int dept;
+        StoredTextHead no, post;
+        qsizetype row;
+    };
+    std::vector<Key> order;
     order.reserve(cells.size());
     for (qsizetype k = 0; k < depts.size(); ++k)
-        order.emplace_back(place.value(std::as_const(depts)[k]), k);
-    const auto less = [](const QString& x, const QString& y, const auto& tie) {
-        return x.size() == y.size() && x == y ? tie() : storedTextLess(x, y);
+        order.push_back(
+            {place.value(depts.at(k)), storedTextHead(staffNos.at(k)), storedTextHead(posts.at(k)), k});
+    // Heads decide unless they are equal and a text is longer than they are.
+    const auto less = [](const StoredTextHead& hx, const StoredTextHead& hy, const QString& x,
+                         const QString& y, const auto& tie) {
+        if (hx != hy)
+            return hx < hy;
+        if (std::max(x.size(), y.size()) > StoredTextHead::kUnits && x != y)
+            return storedTextLess(x, y);
+        return tie();
     };
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return less(std::as_const(staffNos)[a.second], std::as_const(staffNos)[b.second], [&] {
-            return less(std::as_const(posts)[a.second], std::as_const(posts)[b.second],
-                        [&] { return a.second < b.second; });
+    std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
+        if (a.dept != b.dept)
+            return a.dept < b.dept;
+        return less(a.no, b.no, staffNos.at(a.row), staffNos.at(b.row), [&] {
+            return less(a.post, b.post, posts.at(a.row), posts.at(b.row), [&] { return a.row < b.row; });
         });
     });
     out.rows.rows.reserve(order.size());
     out.rows.staffNos.reserve(static_cast<qsizetype>(order.size()));
-    for (const auto& [dept, k] : order) {
-        out.rows.rows.push_back(std::move(cells[static_cast<size_t>(k)]));
-        out.rows.staffNos << staffNos[k];
+    for (const Key& k : order) {
+        out.rows.rows.push_back(std::move(cells[static_cast<size_t>(k.row)]));
+        out.rows.staffNos << staffNos.at(k.row);
     }
     return out;
 }
