@@ -221,7 +221,8 @@ EmployeeList companyEmployees(Db&)
             true};
 }
 
-void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each)
+void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each,
+                   const std::function<void(size_t)>& count)
 {
     const auto named = [&list](EmployeeListRow& r) {
         if (list.deptName)
@@ -285,6 +286,8 @@ void readEmployees(Db& db, const EmployeeList& list, const std::function<void(Em
             return storedTextLess(x, y);
         return a.row < b.row;
     });
+    if (count)
+        count(order.size());
     for (const Key& k : order)
         each(std::move(rows[k.row]));
 }
