@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 
 namespace q::reports {
 
@@ -240,23 +241,26 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     // amounts exactly, yes/no columns as flags.
     select += QStringLiteral(", 职能部门new.职能部门编号, 岗位信息new.岗位代号");
     const int n = static_cast<int>(shown.size());
-    std::vector<QStringList> cells;
-    QStringList staffNos, depts, posts;
+    struct Read
+    {
+        QStringList cells;
+        QString staffNo, dept, post;
+    };
+    std::deque<Read> read; // grows without moving the rows read
     db.readEach(select + reportSource(dialect.boolLiteral(true)) + where, params, n + 3, [&](ReadRow& r) {
-        QStringList row;
-        row.reserve(n);
+        Read& row = read.emplace_back();
+        row.cells.reserve(n);
         for (int i = 0; i < n; ++i)
-            row << cellText(r, i, shown[static_cast<size_t>(i)]->kind);
-        cells.push_back(std::move(row));
-        staffNos << r.ownText(n);
-        depts << r.text(n + 1);
-        posts << r.ownText(n + 2);
+            row.cells << cellText(r, i, shown[static_cast<size_t>(i)]->kind);
+        row.staffNo = r.ownText(n);
+        row.dept = r.text(n + 1);
+        row.post = r.ownText(n + 2);
     });
     // Each department's place among those read, then each row's key.
     QHash<QString, int> place;
-    for (qsizetype k = 0; k < depts.size(); ++k)
-        if (k == 0 || depts.at(k).constData() != depts.at(k - 1).constData()) // the same text read again
-            place.insert(depts.at(k), 0);
+    for (size_t k = 0; k < read.size(); ++k)
+        if (k == 0 || read[k].dept.constData() != read[k - 1].dept.constData()) // the same text read again
+            place.insert(read[k].dept, 0);
     QStringList codes = place.keys();
     std::sort(codes.begin(), codes.end(),
               [](const QString& a, const QString& b) { return storedTextLess(a, b); });
@@ -266,13 +270,13 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     {
         int dept;
         StoredTextHead no, post;
-        qsizetype row;
+        size_t row;
     };
     std::vector<Key> order;
-    order.reserve(cells.size());
-    for (qsizetype k = 0; k < depts.size(); ++k)
+    order.reserve(read.size());
+    for (size_t k = 0; k < read.size(); ++k)
         order.push_back(
-            {place.value(depts.at(k)), storedTextHead(staffNos.at(k)), storedTextHead(posts.at(k)), k});
+            {place.value(read[k].dept), storedTextHead(read[k].staffNo), storedTextHead(read[k].post), k});
     // Heads decide unless they are equal and a text is longer than they are.
     const auto less = [](const StoredTextHead& hx, const StoredTextHead& hy, const QString& x,
                          const QString& y, const auto& tie) {
@@ -285,15 +289,15 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
         if (a.dept != b.dept)
             return a.dept < b.dept;
-        return less(a.no, b.no, staffNos.at(a.row), staffNos.at(b.row), [&] {
-            return less(a.post, b.post, posts.at(a.row), posts.at(b.row), [&] { return a.row < b.row; });
+        return less(a.no, b.no, read[a.row].staffNo, read[b.row].staffNo, [&] {
+            return less(a.post, b.post, read[a.row].post, read[b.row].post, [&] { return a.row < b.row; });
         });
     });
     out.rows.rows.reserve(order.size());
     out.rows.staffNos.reserve(static_cast<qsizetype>(order.size()));
     for (const Key& k : order) {
-        out.rows.rows.push_back(std::move(cells[static_cast<size_t>(k.row)]));
-        out.rows.staffNos << staffNos.at(k.row);
+        out.rows.rows.push_back(std::move(read[k.row].cells));
+        out.rows.staffNos << std::move(read[k.row].staffNo);
     }
     return out;
 }
