@@ -85,6 +85,13 @@ TEST_F(CustomReportRulesTest, RowsRunByDepartmentCodeThenStaffNumberThenPostAsTe
     EXPECT_EQ(rows, (QStringList{"总部 岗位P0 E001", "总部 岗位P1 E001", "仓储部 岗位P6 E0005",
                                  "生产部 岗位P4 E001", "生产部 岗位P2 E002", "生产部 岗位P3 E003",
                                  "销售部 岗位P5 E004"}));
+    // With the staff number among the columns, each row still names its employee.
+    r.columns = QStringList{"岗位名称", "工号"};
+    const ReportOutcome shown = runCustomReport(db(), r, everyDepartment());
+    EXPECT_EQ(shown.rows.staffNos, o.rows.staffNos);
+    ASSERT_EQ(shown.rows.rows.size(), o.rows.rows.size());
+    for (size_t k = 0; k < shown.rows.rows.size(); ++k)
+        EXPECT_EQ(shown.rows.rows[k].at(1), o.rows.staffNos.at(static_cast<qsizetype>(k)));
 }
 
 TEST_F(CustomReportRulesTest, QuotesAndWildcardsInAFilterValueAreTakenLiterally)

@@ -241,6 +241,12 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     // amounts exactly, yes/no columns as flags.
     select += QStringLiteral(", 职能部门new.职能部门编号, 岗位信息new.岗位代号");
     const int n = static_cast<int>(shown.size());
+    // A shown staff number is the row's own: its text is taken rather than read twice.
+    const auto staffNoShown = std::find_if(shown.begin(), shown.end(), [](const CatalogueColumn* c) {
+        return c->expression == QStringLiteral("员工档案.工号");
+    });
+    const int staffNoColumn =
+        staffNoShown == shown.end() ? n : static_cast<int>(staffNoShown - shown.begin());
     struct Read
     {
         QStringList cells;
@@ -252,7 +258,7 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
         row.cells.reserve(n);
         for (int i = 0; i < n; ++i)
             row.cells << cellText(r, i, shown[static_cast<size_t>(i)]->kind);
-        row.staffNo = r.ownText(n);
+        row.staffNo = staffNoColumn < n ? row.cells.at(staffNoColumn) : r.ownText(n);
         row.dept = r.text(n + 1);
         row.post = r.ownText(n + 2);
     });
