@@ -30,6 +30,51 @@ bool codeLess(const QString& a, const QString& b)
     return a < b;
 }
 
+bool storedTextLess(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        // UTF-16 puts a surrogate (U+D800..U+DFFF) before U+E000..U+FFFF; in code points the
+        // character it starts comes after them.
+        if (x >= 0xD800 && y >= 0xD800) {
+            x = char16_t(x >= 0xE000 ? x - 0x800 : x + 0x2000);
+            y = char16_t(y >= 0xE000 ? y - 0x800 : y + 0x2000);
+        }
+        return x < y;
+    }
+    return a.size() < b.size();
+}
+
+StoredTextHead storedTextHead(QStringView s)
+{
+    StoredTextHead h;
+    for (qsizetype i = 0; i < StoredTextHead::kUnits; ++i) {
+        quint64 u = 0; // past the end: before any character, as a shorter text sorts first
+        if (i < s.size()) {
+            u = s[i].unicode();
+            if (u >= 0xD800) // in code point order, as storedTextLess
+                u = u >= 0xE000 ? u - 0x800 : u + 0x2000;
+        }
+        quint64& part = i < 4 ? h.first : h.second;
+        part = part << 16 | u;
+    }
+    return h;
+}
+
+bool shorterStoredTextLess(QStringView a, QStringView b)
+{
+    const auto characters = [](QStringView s) {
+        return s.size() - std::count_if(s.begin(), s.end(), [](QChar c) { return c.isLowSurrogate(); });
+    };
+    if (a.size() == b.size() && a == b)
+        return false;
+    const qsizetype ca = characters(a), cb = characters(b);
+    return ca != cb ? ca < cb : storedTextLess(a, b);
+}
+
 std::vector<size_t> shorterCodesFirst(size_t rows, const std::function<QString(size_t)>& code,
                                       const std::function<QString(size_t)>& group)
 {

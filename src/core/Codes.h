@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <compare>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,23 @@ QString nameOf(const QString& display); // the text after the first blank
 QString codeAndName(const QString& code, const QString& name);
 // Codes sort naturally: shorter first, then by text.
 bool codeLess(const QString& a, const QString& b);
+// Stored texts in the order the embedded database and a server of the C collation sort them,
+// for rows read unsorted and put in order by the program: by Unicode code point, so that a
+// character beyond U+FFFF (two UTF-16 units) follows U+FFFF as it does there. The second
+// counts length first, in characters as SQL's length() does: "ORDER BY length(x), x".
+bool storedTextLess(QStringView a, QStringView b);
+bool shorterStoredTextLess(QStringView a, QStringView b);
+// The first eight UTF-16 units of a stored text as two numbers ordered as storedTextLess orders
+// the texts, for sorting thousands of rows by a text without reaching each text on every
+// comparison: two texts whose heads are equal are equal unless one is longer than eight units,
+// when storedTextLess decides.
+struct StoredTextHead
+{
+    quint64 first = 0, second = 0;
+    auto operator<=>(const StoredTextHead&) const = default;
+    static constexpr qsizetype kUnits = 8;
+};
+StoredTextHead storedTextHead(QStringView s);
 // Rows read ordered by (group, code, ...) put in the order (group, length of code, code, ...),
 // as row numbers: a stable sort by the code's length (in characters, as SQL's length() counts)
 // within each run of rows of equal `group` (one run without it). A server orders by a column

@@ -163,6 +163,38 @@ TEST(Codes, CodeNameSplitAndNaturalOrder)
     EXPECT_FALSE(q::codeLess("11", "9"));
 }
 
+TEST(Codes, StoredTextsSortByCodePointAndTheSecondOrderCountsCharactersFirst)
+{
+    const QString beyond = QString::fromUcs4(U"\U00020000"); // one character, two UTF-16 units
+    const struct
+    {
+        QString a, b;
+        bool less, shorterLess;
+    } cases[] = {
+        {"E2", "E10", false, true},
+        {"E10", "E2", true, false},
+        {"D1", "D1", false, false},
+        {"A", "AB", true, true},
+        {"\uFF21", beyond, true, true}, // U+FF21 comes before U+20000, not
+                                        // after as in UTF-16
+        {beyond, "\uFF21", false, false},
+        {beyond, "AB", false, true}, // one character before two
+        {"\uD7FF", beyond, true, true},
+        {"E000000002", "E000000010", true, true}, // alike in their first eight units
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(q::storedTextLess(c.a, c.b), c.less) << c.a.toStdString() << " < " << c.b.toStdString();
+        EXPECT_EQ(q::shorterStoredTextLess(c.a, c.b), c.shorterLess)
+            << c.a.toStdString() << " < " << c.b.toStdString();
+        // The heads order the texts alike, or are equal where the texts are alike that far.
+        const q::StoredTextHead ha = q::storedTextHead(c.a), hb = q::storedTextHead(c.b);
+        if (c.a.left(8) == c.b.left(8) && std::max(c.a.size(), c.b.size()) > 8)
+            EXPECT_EQ(ha, hb) << c.a.toStdString();
+        else
+            EXPECT_EQ(ha < hb, c.less) << c.a.toStdString() << " < " << c.b.toStdString();
+    }
+}
+
 TEST(Codes, ATypedCodeIsTrimmedAndRefusedWithBlanksInvisiblesOrTooManyCharacters)
 {
     const QString wide = QString::fromUcs4(U"\U00020000"); // one character, two UTF-16 units

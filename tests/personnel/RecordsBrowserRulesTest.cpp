@@ -61,6 +61,28 @@ TEST_F(BrowserRules, ADepartmentListsTheHoldersOfItsOwnPostsOncePerPost)
     EXPECT_EQ(staffNumbers(companyEmployees(db())), (QStringList{"E1", "E1", "E2", "E10"}));
 }
 
+TEST_F(BrowserRules, TheCompanyListRunsByDepartmentCodeThenStaffNumberEachShorterFirst)
+{
+    // Entered against the list's order: D10 before D9, E100 before E10 before E9.
+    department("D10", "仓储部", "");
+    department("D9", "质量部", "");
+    post("P10", "仓管员", "D10", "K1");
+    post("P9", "质检员", "D9", "K1");
+    post("P11", "巡检员", "D9", "K1");
+    for (const auto& [no, at] :
+         std::vector<std::pair<QString, QString>>{{"E100", "P10"}, {"E10", "P9"}, {"E9", "P11"}}) {
+        person(no, "员工" + no, "男", at);
+        holding(no, at, true);
+    }
+    std::vector<std::pair<QString, QString>> rows; // department, staff number
+    for (const EmployeeListRow& r : employeeRows(db(), companyEmployees(db())))
+        rows.emplace_back(r.deptName, r.staffNo);
+    const std::vector<std::pair<QString, QString>> expected = {{"生产部", "E1"},   {"生产部", "E1"},
+                                                               {"质量部", "E9"},   {"质量部", "E10"},
+                                                               {"仓储部", "E100"}, {"装配车间", "E2"}};
+    EXPECT_EQ(rows, expected) << "D1, D9, D10, D11";
+}
+
 TEST_F(BrowserRules, RowsShowTheDepartmentPostNumberAndContractOfThePerson)
 {
     qt_test::giveFormal(db(), db().scalar("SELECT ID FROM 员工档案 WHERE 工号 = 'E1'").toLongLong(), "F001");

@@ -65,6 +65,35 @@ TEST_F(CustomReportRulesTest, EveryPostAssignmentIsARowAndTheSwitchesKeepCurrent
     EXPECT_EQ(names(r, everyDepartment()), (QStringList{"张三", "O'Neil", "100%李"}));
 }
 
+TEST_F(CustomReportRulesTest, RowsRunByDepartmentCodeThenStaffNumberThenPostAsTexts)
+{
+    // Entered against the report's order: D10 sorts between D1 and D2 and E0005 before E001 as
+    // texts; 张三's second post in D1, P0, before his P1.
+    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D10', '仓储部')");
+    for (const auto& [post, dept] : std::vector<std::pair<QString, QString>>{{"P6", "D10"}, {"P0", "D1"}})
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, 'C1')",
+            {post, QStringLiteral("岗位") + post, dept});
+    person("E0005", "孙七", "男", QDate(1991, 1, 1), "P6");
+    assign("P6", "E0005", true, QDate());
+    assign("P0", "E001", false, QDate());
+    ReportRequest r;
+    r.columns = QStringList{"职能部门名称", "岗位名称"};
+    const ReportOutcome o = runCustomReport(db(), r, everyDepartment());
+    QStringList rows;
+    for (size_t k = 0; k < o.rows.rows.size(); ++k)
+        rows << o.rows.rows[k].join(' ') + ' ' + o.rows.staffNos[static_cast<qsizetype>(k)];
+    EXPECT_EQ(rows, (QStringList{"总部 岗位P0 E001", "总部 岗位P1 E001", "仓储部 岗位P6 E0005",
+                                 "生产部 岗位P4 E001", "生产部 岗位P2 E002", "生产部 岗位P3 E003",
+                                 "销售部 岗位P5 E004"}));
+    // With the staff number among the columns, each row still names its employee.
+    r.columns = QStringList{"岗位名称", "工号"};
+    const ReportOutcome shown = runCustomReport(db(), r, everyDepartment());
+    EXPECT_EQ(shown.rows.staffNos, o.rows.staffNos);
+    ASSERT_EQ(shown.rows.rows.size(), o.rows.rows.size());
+    for (size_t k = 0; k < shown.rows.rows.size(); ++k)
+        EXPECT_EQ(shown.rows.rows[k].at(1), o.rows.staffNos.at(static_cast<qsizetype>(k)));
+}
+
 TEST_F(CustomReportRulesTest, QuotesAndWildcardsInAFilterValueAreTakenLiterally)
 {
     struct Case

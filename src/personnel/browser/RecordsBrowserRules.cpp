@@ -1,5 +1,6 @@
 #include "personnel/browser/RecordsBrowserRules.h"
 
+#include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
@@ -10,6 +11,11 @@
 #include "personnel/record/CardHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/SideRecords.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <deque>
 
 namespace q::personnel {
 
@@ -48,11 +54,13 @@ QString text(const Query& q, int i)
 // The rows of a list query (selectList's shape), each handed on as it is read: a list of the
 // whole company is hundreds of thousands of values, which a value object each, or a second copy
 // of them all, made cost more than the reading. A person's own numbers, name, address and
-// contacts are his alone; categories, posts and departments repeat.
-void readRows(Db& db, const QString& sql, const std::vector<QVariant>& params,
-              const std::function<void(EmployeeListRow&&)>& each)
+// contacts are his alone, and so is the post a row names (each post has one holder); categories,
+// post names and departments repeat.
+// `extra` columns after them are the caller's, read from the row it is handed with.
+void readRows(Db& db, const QString& sql, const std::vector<QVariant>& params, int extra,
+              const std::function<void(EmployeeListRow&&, ReadRow&)>& each)
 {
-    db.readEach(sql, params, 24, [&each](ReadRow& q) {
+    db.readEach(sql, params, 24 + extra, [&each](ReadRow& q) {
         EmployeeListRow r;
         r.id = q.integer(0);
         r.staffNo = q.ownText(1);
@@ -72,7 +80,7 @@ void readRows(Db& db, const QString& sql, const std::vector<QVariant>& params,
         r.contractType = q.text(14);
         r.workType = q.text(15);
         if (!q.isNull(16))
-            r.postCode = q.text(16);
+            r.postCode = q.ownText(16);
         r.postName = q.text(17);
         r.deptName = q.text(18);
         r.contract.number = q.ownText(19);
@@ -80,7 +88,7 @@ void readRows(Db& db, const QString& sql, const std::vector<QVariant>& params,
         r.contract.submitted = !q.isNull(21);
         r.contract.approved = q.flag(22);
         r.contract.circulationEnded = !q.isNull(23);
-        each(std::move(r));
+        each(std::move(r), q);
     });
 }
 
@@ -198,28 +206,90 @@ EmployeeList departedEmployees(Db& db)
     return withoutPost(db, true, QStringLiteral("已离职"));
 }
 
-EmployeeList companyEmployees(Db& db)
+EmployeeList companyEmployees(Db&)
 {
-    const Dialect d = db.dialect();
-    return {selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("D.职能部门名称")) +
-                QStringLiteral(" FROM 岗位信息new P") + kHeldBy +
+    // Unordered, with the department's code after the row's columns: readEmployees puts the
+    // rows in order.
+    return {selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
+                       QStringLiteral("D.职能部门名称")) +
+                QStringLiteral(", D.职能部门编号 FROM 岗位信息new P") + kHeldBy +
                 QStringLiteral(" INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
-                kContractJoin + QStringLiteral(" ORDER BY ") + d.length(QStringLiteral("D.职能部门编号")) +
-                QStringLiteral(", D.职能部门编号, ") + d.length(QStringLiteral("A.工号")) + QStringLiteral(", A.工号"),
+                kContractJoin,
             {true},
             std::nullopt,
-            std::nullopt};
+            std::nullopt,
+            true};
 }
 
-void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each)
+void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each,
+                   const std::function<void(size_t)>& count)
 {
-    readRows(db, list.sql, list.params, [&](EmployeeListRow&& r) {
+    const auto named = [&list](EmployeeListRow& r) {
         if (list.deptName)
             r.deptName = *list.deptName;
         if (list.postName)
             r.postName = *list.postName;
-        each(std::move(r));
+    };
+    if (!list.byDepartmentHere) {
+        readRows(db, list.sql, list.params, 0, [&](EmployeeListRow&& r, ReadRow&) {
+            named(r);
+            each(std::move(r));
+        });
+        return;
+    }
+    // The whole company is sorted here rather than by the database, which copies every value of
+    // every row to sort them: two short keys a row, by department code, then staff number, each
+    // shorter first, as "ORDER BY length(code), code" gives them; a person's posts in one
+    // department stay in the order read.
+    std::deque<EmployeeListRow> rows; // grows without moving the rows read
+    QStringList depts;
+    readRows(db, list.sql, list.params, 1, [&](EmployeeListRow&& r, ReadRow& q) {
+        named(r);
+        rows.push_back(std::move(r));
+        depts << q.text(24);
     });
+    // Each department's place among those read, then each row's key.
+    QHash<QString, int> place;
+    for (qsizetype k = 0; k < depts.size(); ++k)
+        if (k == 0 || depts.at(k).constData() != depts.at(k - 1).constData()) // the same text read again
+            place.insert(depts.at(k), 0);
+    QStringList codes = place.keys();
+    std::sort(codes.begin(), codes.end(),
+              [](const QString& a, const QString& b) { return shorterStoredTextLess(a, b); });
+    for (int i = 0; i < codes.size(); ++i)
+        place[codes[i]] = i;
+    struct Key
+    {
+        int dept;
+        qsizetype characters; // of the staff number
+        StoredTextHead head;  // of the staff number
+        size_t row;
+    };
+    std::vector<Key> order;
+    order.reserve(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const QString& no = rows[k].staffNo;
+        order.push_back(
+            {place.value(std::as_const(depts)[static_cast<qsizetype>(k)]),
+             no.size() - std::count_if(no.begin(), no.end(), [](QChar c) { return c.isLowSurrogate(); }),
+             storedTextHead(no), k});
+    }
+    std::sort(order.begin(), order.end(), [&rows](const Key& a, const Key& b) {
+        if (a.dept != b.dept)
+            return a.dept < b.dept;
+        if (a.characters != b.characters)
+            return a.characters < b.characters;
+        if (a.head != b.head)
+            return a.head < b.head;
+        const QString &x = rows[a.row].staffNo, &y = rows[b.row].staffNo;
+        if (std::max(x.size(), y.size()) > StoredTextHead::kUnits && x != y)
+            return storedTextLess(x, y);
+        return a.row < b.row;
+    });
+    if (count)
+        count(order.size());
+    for (const Key& k : order)
+        each(std::move(rows[k.row]));
 }
 
 std::vector<EmployeeListRow> employeeRows(Db& db, const EmployeeList& list)

@@ -93,10 +93,16 @@ struct EmployeeList
     QString sql;
     std::vector<QVariant> params;
     std::optional<QString> deptName, postName;
+    // The statement reads the rows unordered with the department's code after their columns,
+    // and readEmployees puts them in order by department, then staff number.
+    bool byDepartmentHere = false;
 };
-// Hands the list's rows to `each` in order, as they are read: a list of the whole company is
-// tens of thousands of rows, which are not held twice on their way to the grid.
-void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each);
+// Hands the list's rows to `each` in order: a list of the whole company is tens of thousands of
+// rows, which are not held twice on their way to the grid. `count`, when given, is told how many
+// rows follow before the first of them where that is known (a list put in order here), so that
+// a grid takes them at once instead of growing.
+void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each,
+                   const std::function<void(size_t)>& count = {});
 std::vector<EmployeeListRow> employeeRows(Db& db, const EmployeeList& list);
 
 // The holders of the department's own posts (not those of its sub-departments), one row per

@@ -265,21 +265,24 @@ void frm员工档案::FillEmployeeGrid(const EmployeeList& list)
         }
         return px;
     };
-    // Each row goes into the grid as it is read; the grid grows by doubling and is cut to the
-    // rows read at the end.
+    // Each row goes into the grid as it is read; the grid takes as many rows as the list tells,
+    // or grows by doubling, and is cut to the rows read at the end.
     int r = 0;
     try {
-        readEmployees(Db::shared(), list, [&](EmployeeListRow&& row) {
-            if (++r >= g->rows())
-                g->setRows(std::max(2 * g->rows(), 1024));
-            EmployeeRowTexts cells = employeeRowTexts(std::move(row), today);
-            for (int c = colDept; c <= kLastShownCol; ++c)
-                maxWidthPx_[static_cast<size_t>(c)] =
-                    std::max(maxWidthPx_[static_cast<size_t>(c)], widthOf(cells[static_cast<size_t>(c - 1)]));
-            g->takeRowTexts(r, colDept, cells);
-            g->setTextMatrix(r, colNo, QString::number(r));
-            bandRow(r, true);
-        });
+        readEmployees(
+            Db::shared(), list,
+            [&](EmployeeListRow&& row) {
+                if (++r >= g->rows())
+                    g->setRows(std::max(2 * g->rows(), 1024));
+                EmployeeRowTexts cells = employeeRowTexts(std::move(row), today);
+                for (int c = colDept; c <= kLastShownCol; ++c)
+                    maxWidthPx_[static_cast<size_t>(c)] = std::max(
+                        maxWidthPx_[static_cast<size_t>(c)], widthOf(cells[static_cast<size_t>(c - 1)]));
+                g->takeRowTexts(r, colDept, cells);
+                g->setTextMatrix(r, colNo, QString::number(r));
+                bandRow(r, true);
+            },
+            [g](size_t rows) { g->setRows(1 + static_cast<int>(rows)); });
     } catch (...) {
         g->setRows(1);
         g->setRedraw(true);

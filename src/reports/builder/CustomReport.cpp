@@ -1,13 +1,17 @@
 #include "reports/builder/CustomReport.h"
 
-#include "core/ColumnBatch.h"
+#include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "reports/builder/ReportCatalogue.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSet>
+
+#include <algorithm>
+#include <deque>
 
 namespace q::reports {
 
@@ -141,29 +145,29 @@ QDate isoDay(const QString& t)
     return QDate(parts[0], parts[1], parts[2]);
 }
 
-QString cellText(const ColumnBatch& rows, size_t row, int i, ColumnKind kind)
+QString cellText(ReadRow& r, int i, ColumnKind kind)
 {
-    if (rows.isNull(i, row))
+    if (r.isNull(i))
         return {};
     switch (kind) {
     case ColumnKind::Date: {
         // Dates are stored as "yyyy-MM-dd" (with a time after it for a few columns): such a text
         // is shown by its first ten characters, without parsing and formatting every cell.
-        const QString& stored = rows.text(i, row);
+        const QString& stored = r.ownText(i);
         if (const QDate d = isoDay(stored); d.isValid())
             return stored.size() == 10 ? stored : stored.left(10);
         return stored;
     }
     case ColumnKind::Money:
-        return Money::fromUnits(rows.number(i, row)).toString();
+        return Money::fromUnits(r.units(i)).toString();
     case ColumnKind::Flag:
     case ColumnKind::Bool:
-        return rows.number(i, row) ? QStringLiteral("是") : QStringLiteral("否");
+        return r.flag(i) ? QStringLiteral("是") : QStringLiteral("否");
     case ColumnKind::Text:
     case ColumnKind::Number:
         break;
     }
-    return rows.text(i, row);
+    return r.ownText(i);
 }
 
 // The operator a typed condition starts with, and the rest.
@@ -229,33 +233,77 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
             out.refusal = refusal;
             return out;
         }
-    // Thousands of rows of up to dozens of columns: read typed, column by column, without a
-    // QVariant per value. Dates come as their stored text and are shown as "yyyy-MM-dd" when
-    // they read as one; amounts exactly; yes/no columns as flags.
-    std::vector<ColumnBatch::Column> types;
-    for (const CatalogueColumn* c : shown) {
-        ColumnBatch::Type t = ColumnBatch::Text;
-        if (c->kind == ColumnKind::Money)
-            t = ColumnBatch::Amount;
-        else if (c->kind == ColumnKind::Flag || c->kind == ColumnKind::Bool)
-            t = ColumnBatch::Flag;
-        types.push_back({c->name, t});
-    }
-    types.push_back({QStringLiteral("工号"), ColumnBatch::Text});
-    ColumnBatch rows(types);
-    db.readBatch(
-        select + reportSource(dialect.boolLiteral(true)) + where +
-            QStringLiteral(" ORDER BY 职能部门new.职能部门编号, 员工档案.工号, 岗位信息new.岗位代号"),
-        params, rows);
+    // The rows are read in the database's order and put in the report's here, by department,
+    // staff number and post: to sort them itself the database copies every shown value of
+    // every row, which cost a report of thousands of rows more than reading them; three short
+    // keys are sorted in a fraction of that. Each value is read as the cell shows it, typed,
+    // without a QVariant: dates as their stored text ("yyyy-MM-dd" when they read as one),
+    // amounts exactly, yes/no columns as flags.
+    select += QStringLiteral(", 职能部门new.职能部门编号, 岗位信息new.岗位代号");
     const int n = static_cast<int>(shown.size());
-    out.rows.rows.reserve(rows.rows());
-    for (size_t row = 0; row < rows.rows(); ++row) {
+    // A shown staff number is the row's own: its text is taken rather than read twice.
+    const auto staffNoShown = std::find_if(shown.begin(), shown.end(), [](const CatalogueColumn* c) {
+        return c->expression == QStringLiteral("员工档案.工号");
+    });
+    const int staffNoColumn =
+        staffNoShown == shown.end() ? n : static_cast<int>(staffNoShown - shown.begin());
+    struct Read
+    {
         QStringList cells;
-        cells.reserve(n);
+        QString staffNo, dept, post;
+    };
+    std::deque<Read> read; // grows without moving the rows read
+    db.readEach(select + reportSource(dialect.boolLiteral(true)) + where, params, n + 3, [&](ReadRow& r) {
+        Read& row = read.emplace_back();
+        row.cells.reserve(n);
         for (int i = 0; i < n; ++i)
-            cells << cellText(rows, row, i, shown[static_cast<size_t>(i)]->kind);
-        out.rows.rows.push_back(std::move(cells));
-        out.rows.staffNos << rows.text(n, row);
+            row.cells << cellText(r, i, shown[static_cast<size_t>(i)]->kind);
+        row.staffNo = staffNoColumn < n ? row.cells.at(staffNoColumn) : r.ownText(n);
+        row.dept = r.text(n + 1);
+        row.post = r.ownText(n + 2);
+    });
+    // Each department's place among those read, then each row's key.
+    QHash<QString, int> place;
+    for (size_t k = 0; k < read.size(); ++k)
+        if (k == 0 || read[k].dept.constData() != read[k - 1].dept.constData()) // the same text read again
+            place.insert(read[k].dept, 0);
+    QStringList codes = place.keys();
+    std::sort(codes.begin(), codes.end(),
+              [](const QString& a, const QString& b) { return storedTextLess(a, b); });
+    for (int i = 0; i < codes.size(); ++i)
+        place[codes[i]] = i;
+    struct Key
+    {
+        int dept;
+        StoredTextHead no, post;
+        size_t row;
+    };
+    std::vector<Key> order;
+    order.reserve(read.size());
+    for (size_t k = 0; k < read.size(); ++k)
+        order.push_back(
+            {place.value(read[k].dept), storedTextHead(read[k].staffNo), storedTextHead(read[k].post), k});
+    // Heads decide unless they are equal and a text is longer than they are.
+    const auto less = [](const StoredTextHead& hx, const StoredTextHead& hy, const QString& x,
+                         const QString& y, const auto& tie) {
+        if (hx != hy)
+            return hx < hy;
+        if (std::max(x.size(), y.size()) > StoredTextHead::kUnits && x != y)
+            return storedTextLess(x, y);
+        return tie();
+    };
+    std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
+        if (a.dept != b.dept)
+            return a.dept < b.dept;
+        return less(a.no, b.no, read[a.row].staffNo, read[b.row].staffNo, [&] {
+            return less(a.post, b.post, read[a.row].post, read[b.row].post, [&] { return a.row < b.row; });
+        });
+    });
+    out.rows.rows.reserve(order.size());
+    out.rows.staffNos.reserve(static_cast<qsizetype>(order.size()));
+    for (const Key& k : order) {
+        out.rows.rows.push_back(std::move(read[k.row].cells));
+        out.rows.staffNos << std::move(read[k.row].staffNo);
     }
     return out;
 }
