@@ -10,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace q::payroll {
 
 namespace {
@@ -229,6 +231,9 @@ BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vecto
     // The batches hold views of the lines' texts; both are written and gone before `lines` is.
     ColumnBatch updates(columns(QStringLiteral("ID"), ColumnBatch::Integer));
     ColumnBatch inserts(columns(QStringLiteral("奖金单编号"), ColumnBatch::Text));
+    const size_t updated = static_cast<size_t>(std::count(updating.begin(), updating.end(), true));
+    updates.reserve(updated);
+    inserts.reserve(lines.size() - updated);
     for (size_t i = 0; i < lines.size(); ++i) {
         const BonusLine& l = lines[i];
         ColumnBatch::Row row = updating[i] ? updates.add().integer(l.id) : inserts.add().text(sheetNumber);
