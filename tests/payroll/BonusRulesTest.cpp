@@ -269,6 +269,33 @@ TEST_F(BonusRulesTest, SavingAListReplacesTheStoredLinesAndKeepsTheTotalsWithThe
     EXPECT_EQ(readBonusHeader(db(), idOf(number), "D1")->total, money("300"));
 }
 
+TEST_F(BonusRulesTest, ALineThatNamesAnotherSheetsLineIsSavedAsNewAndLeavesThatSheetAsItWas)
+{
+    const QString mine = sheet();
+    const QString theirs = sheet();
+    line(mine, "E1", "张三", "K1", "1", "100");
+    line(theirs, "E2", "李四", "K2", "1", "100");
+    const std::vector<BonusLine> read = readBonusLines(db(), mine);
+    std::vector<BonusLine> list = read;
+    BonusLine carried = readBonusLines(db(), theirs).at(0);
+    carried.amount = money("250");
+    list.push_back(carried);
+    const BonusListSave saved = saveBonusList(db(), mine, list, stampBonusLines(read));
+    ASSERT_EQ(saved.refusal, QString());
+
+    const std::vector<BonusLine> other = readBonusLines(db(), theirs);
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].amount, money("100"));
+    const std::vector<BonusLine> stored = readBonusLines(db(), mine);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_NE(stored[1].id, carried.id);
+    EXPECT_EQ(stored[1].amount, money("250"));
+    EXPECT_EQ(saved.totals.people, 2);
+    EXPECT_EQ(saved.totals.paid, money("350"));
+    EXPECT_EQ(readBonusHeader(db(), idOf(mine), "D1")->total, money("350"));
+    EXPECT_EQ(readBonusHeader(db(), idOf(theirs), "D1")->total, money("0"));
+}
+
 TEST_F(BonusRulesTest, TheListOfASubmittedSheetStaysAsItWas)
 {
     const QString number = sheet();

@@ -10,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace q::payroll {
 
 namespace {
@@ -28,14 +30,35 @@ BonusListTotals storedTotals(Db& db, const QString& sheetNumber)
     return {r.money(0), r.money(1), r.integer(2)};
 }
 
-// After the lines are written: the sheet's totals set to those of the stored lines.
-BonusListSave linesWritten(Db& db, const QString& sheetNumber)
+// The sheet's totals set to `totals`, those of its stored lines.
+BonusListSave totalsWritten(Db& db, const QString& sheetNumber, const BonusListTotals& totals)
 {
     BonusListSave done;
-    done.totals = storedTotals(db, sheetNumber);
+    done.totals = totals;
     db.exec(QStringLiteral("UPDATE 奖金单 SET 总金额 = ?, 总人数 = ? WHERE 编号 = ?"),
             {QVariant::fromValue(done.totals.paid), done.totals.people, sheetNumber});
     return done;
+}
+
+// After some lines are taken away: the sheet's totals set to those of the lines that remain.
+BonusListSave linesWritten(Db& db, const QString& sheetNumber)
+{
+    return totalsWritten(db, sheetNumber, storedTotals(db, sheetNumber));
+}
+
+// The code and the name of a "code name" text, as codeOf and nameOf give them, but as views of
+// the text itself: a list of thousands of people would otherwise make and free six texts a line
+// only to write them. A view is good while the text it reads lives.
+QString codeView(const QString& display)
+{
+    const qsizetype i = display.indexOf(QLatin1Char(' '));
+    return i < 0 ? display : QString::fromRawData(display.constData(), i);
+}
+
+QString nameView(const QString& display)
+{
+    const qsizetype i = display.indexOf(QLatin1Char(' '));
+    return i < 0 ? QString() : QString::fromRawData(display.constData() + i + 1, display.size() - i - 1);
 }
 
 QString lockEditable(Db& db, const QString& sheetNumber)
@@ -159,17 +182,24 @@ BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vecto
         return {kRowChangedByOtherUser};
     if (QString r = checkBonusList(lines, bonusSheetQuota(db, sheetNumber)); !r.isEmpty())
         return {r};
-    QSet<qint64> kept;
-    for (const BonusLine& l : lines)
-        if (l.id != 0)
-            kept.insert(l.id);
+    // A line updates the stored line it was read from; a line without one (a person added, or
+    // an id this sheet does not hold, or holds for a line before it) is written as new, so that
+    // the stored lines are the list and nothing else: the sheet's totals are the list's own.
+    QSet<qint64> unclaimed;
+    unclaimed.reserve(static_cast<qsizetype>(stored.size()));
+    for (const BonusLine& l : stored)
+        unclaimed.insert(l.id);
+    std::vector<bool> updating(lines.size(), false);
+    for (size_t i = 0; i < lines.size(); ++i)
+        updating[i] = lines[i].id != 0 && unclaimed.remove(lines[i].id);
+    const bool anyKept = unclaimed.size() < static_cast<qsizetype>(stored.size());
     // Stored lines that left the list go first, so that a person removed and picked again
     // does not meet his old line.
     std::vector<qint64> gone;
     for (const BonusLine& l : stored)
-        if (!kept.contains(l.id))
+        if (unclaimed.contains(l.id))
             gone.push_back(l.id);
-    if (kept.isEmpty()) {
+    if (!anyKept) {
         db.exec(QStringLiteral("DELETE FROM 奖金单详细 WHERE 奖金单编号 = ?"), {sheetNumber});
     } else {
         // A few hundred ids per statement: one round trip each, not one per line.
@@ -198,16 +228,21 @@ BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vecto
         c.push_back({QStringLiteral("金额"), ColumnBatch::Amount});
         return c;
     };
+    // The batches hold views of the lines' texts; both are written and gone before `lines` is.
     ColumnBatch updates(columns(QStringLiteral("ID"), ColumnBatch::Integer));
     ColumnBatch inserts(columns(QStringLiteral("奖金单编号"), ColumnBatch::Text));
-    for (const BonusLine& l : lines) {
-        ColumnBatch::Row row = l.id != 0 ? updates.add().integer(l.id) : inserts.add().text(sheetNumber);
-        row.text(codeOf(l.deptText))
-            .text(nameOf(l.deptText))
-            .text(codeOf(l.postText))
-            .text(nameOf(l.postText))
-            .text(codeOf(l.categoryText))
-            .text(nameOf(l.categoryText))
+    const size_t updated = static_cast<size_t>(std::count(updating.begin(), updating.end(), true));
+    updates.reserve(updated);
+    inserts.reserve(lines.size() - updated);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const BonusLine& l = lines[i];
+        ColumnBatch::Row row = updating[i] ? updates.add().integer(l.id) : inserts.add().text(sheetNumber);
+        row.text(codeView(l.deptText))
+            .text(nameView(l.deptText))
+            .text(codeView(l.postText))
+            .text(nameView(l.postText))
+            .text(codeView(l.categoryText))
+            .text(nameView(l.categoryText))
             .text(l.employeeCategory)
             .text(l.staffNo)
             .text(l.name)
@@ -218,7 +253,9 @@ BonusListSave saveBonusList(Db& db, const QString& sheetNumber, const std::vecto
         db.updateBatch(QStringLiteral("奖金单详细"), QStringLiteral("ID"), updates);
     if (inserts.rows() > 0)
         db.insertBatch(QStringLiteral("奖金单详细"), inserts);
-    const BonusListSave done = linesWritten(db, sheetNumber);
+    // Every line written as it is: the sums of the list are those of the stored lines (an amount
+    // or a base left empty is stored as 0 and counts as 0).
+    const BonusListSave done = totalsWritten(db, sheetNumber, bonusListTotals(lines));
     t.commit();
     return done;
 }

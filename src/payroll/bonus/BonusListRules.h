@@ -4,7 +4,8 @@
 // department's picker lists.
 //
 // The save makes the stored lines equal to the list: lines no longer in it (removed, or replaced
-// by a template) are deleted, the others updated or inserted, and the sheet's 总金额 and 总人数
+// by a template) are deleted, the others updated or inserted (a line whose id the sheet does not
+// hold is inserted, never written over another sheet's line), and the sheet's 总金额 and 总人数
 // are the sums of the lines written, all in one transaction under the sheet's lock and only while
 // the sheet is 未提交 or 退回. A refused save writes nothing, so the stored totals always agree
 // with the stored lines.
