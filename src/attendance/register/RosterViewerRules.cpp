@@ -17,6 +17,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace q::attendance {
 
@@ -210,11 +212,14 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         // the database would cost as much as reading them.
         std::vector<bool> seen(rows.size(), false);
         std::vector<qint64> holder(rows.size() * size_t(days), -1);
-        // A department mostly works one shift on a day: the cell's text of a day's last times is
-        // kept and shared by every row that has them, instead of being composed for each.
+        // A department mostly works one shift on a day: the times of a day's last row are kept
+        // as read, with their cell's text and shade, and shared by every row that has them,
+        // instead of being decoded and composed for each.
         struct DayTimes
         {
-            QString on, off, text;
+            std::string on, off;
+            QString text;
+            RosterShade shade = RosterShade::Day;
         };
         std::vector<DayTimes> shown(static_cast<size_t>(days));
         QString last;
@@ -232,19 +237,23 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
                                           RosterShade::Rest);
                             }
                         const bool working = !row.isNull(5) && row.integer(5) == 0;
-                        if (!working || row.bytes(2).empty() || row.bytes(3).empty())
+                        const std::string_view onBytes = row.bytes(2);
+                        const std::string_view offBytes = row.bytes(3);
+                        if (!working || onBytes.empty() || offBytes.empty())
                             return;
                         const int day = dayOfKey(row);
                         if (day < 1 || day > days)
                             return;
                         const qint64 id = row.integer(0);
-                        const QString& on = row.text(2);
-                        const QString& off = row.text(3);
-                        const RosterShade shade =
-                            isNightRoster(on, off) ? RosterShade::Night : RosterShade::Day;
                         DayTimes& times = shown[size_t(day - 1)];
-                        if (times.text.isNull() || times.on != on || times.off != off)
-                            times = {on, off, on + kCrLf + off};
+                        if (times.text.isNull() || times.on != onBytes || times.off != offBytes) {
+                            const QString on = QString::fromUtf8(onBytes.data(), qsizetype(onBytes.size()));
+                            const QString off =
+                                QString::fromUtf8(offBytes.data(), qsizetype(offBytes.size()));
+                            times = {std::string(onBytes), std::string(offBytes), on + kCrLf + off,
+                                     isNightRoster(on, off) ? RosterShade::Night : RosterShade::Day};
+                        }
+                        const RosterShade shade = times.shade;
                         for (int r : *targets) {
                             qint64& held = holder[size_t(r) * size_t(days) + size_t(day - 1)];
                             if (id < held)
