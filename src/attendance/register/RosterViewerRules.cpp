@@ -269,9 +269,9 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         // code and date through the index that tells clock punches from typed items; the day of
         // each is taken here, so that the database neither formats nor groups a row. The
         // terminals file punches under a card or a 正式工号 too: the codes the listed people
-        // punched under in the month besides their 工号 (the cards they held, in the spellings a
-        // clock writes, and their 正式工号) are asked for by a list of their own, each a search
-        // of the same index, never by a condition over every card and number of the company,
+        // punched under in the month besides their 工号 (their 正式工号, and the cards they held
+        // in any case of their letters) are asked for by lists of their own, each a search of an
+        // index of the codes, never by a condition over every card and number of the company,
         // which had the database merge and visit the rows of both. Whose each punch is (the
         // card's holder on its day) is asked below.
         const QDate first(m.yearText.toInt(), m.monthText.toInt(), 1);
@@ -279,10 +279,15 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         QSet<QString> listedStaff;
         for (auto it = allRowsOf.cbegin(); it != allRowsOf.cend(); ++it)
             listedStaff.insert(it.key());
-        QJsonArray otherCodes;
-        for (const QString& code : owners.codesOf(listedStaff))
-            if (!listedStaff.contains(code))
-                otherCodes.append(QJsonArray{code});
+        const auto listOf = [](const QStringList& codes) {
+            QJsonArray list;
+            for (const QString& code : codes)
+                list.append(QJsonArray{code});
+            return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        };
+        QStringList otherNumbers = owners.numbersOf(listedStaff);
+        otherNumbers.removeIf([&](const QString& n) { return listedStaff.contains(n); });
+        const QStringList cards = owners.cardKeysOf(listedStaff);
         const std::vector<QVariant> period{QDateTime(first, QTime(0, 0)),
                                            QDateTime(first.addDays(days), QTime(0, 0))};
         std::vector<QVariant> p = period;
@@ -290,15 +295,23 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         const QString punchesOfMonth =
             QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND ") +
             clockPunchCondition() + QStringLiteral(" AND ");
+        const QString list = d.jsonListRows({{QStringLiteral("c"), JsonValue::Text}});
         QString sql = punchesOfMonth + monthMemberCondition(d, QStringLiteral("CodeNo"), month);
-        if (!otherCodes.isEmpty()) {
-            // A row under one of these codes that is also a listed 工号 comes twice: a punch
-            // day is marked once all the same.
+        // A row found by two of the statements comes twice: a punch day is marked once all the
+        // same.
+        if (!otherNumbers.isEmpty()) {
             sql += QStringLiteral(" UNION ALL ") + punchesOfMonth +
-                   QStringLiteral("CodeNo IN (SELECT c FROM (") +
-                   d.jsonListRows({{QStringLiteral("c"), JsonValue::Text}}) + QStringLiteral(") codes)");
+                   QStringLiteral("CodeNo IN (SELECT c FROM (%1) n)").arg(list);
             p.insert(p.end(), period.begin(), period.end());
-            p.push_back(QString::fromUtf8(QJsonDocument(otherCodes).toJson(QJsonDocument::Compact)));
+            p.push_back(listOf(otherNumbers));
+        }
+        if (!cards.isEmpty()) {
+            // The cards in whatever case a clock wrote them.
+            sql += QStringLiteral(" UNION ALL ") + punchesOfMonth +
+                   QStringLiteral("%1 IN (SELECT c FROM (%2) k)")
+                       .arg(personnel::cardCodeSqlKey(QStringLiteral("CodeNo")), list);
+            p.insert(p.end(), period.begin(), period.end());
+            p.push_back(listOf(cards));
         }
         const qint64 firstDay = first.toJulianDay();
         // Whether a code is a card, and the rows of a number's holder, are asked once per run of
