@@ -1,6 +1,5 @@
 #include "attendance/punches/PunchOwners.h"
 
-#include "core/IdSlices.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QJsonArray>
@@ -111,20 +110,11 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
         runs.append(QJsonArray{code, a.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                b.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     };
-    for (const QString& number : owners.numbersOf(staffNos))
-        if (!owners.isCard(number))
-            release(numberRuns, number, from, until);
-    // A number that is also a card (kept so by an older database) is the card holder's on his
-    // days and the number's on the others.
-    QStringList cards = owners.cardKeysOf(staffNos);
-    for (const QString& number : owners.numbersOf(staffNos))
-        if (owners.isCard(number))
-            cards << number.toLower();
-    cards.removeDuplicates();
-    for (const QString& card : std::as_const(cards)) {
+    // The stretches of days on which the rows under a code are the staff's.
+    const auto releaseDays = [&](QJsonArray& runs, const QString& code) {
         std::vector<std::pair<QDate, QDate>> days;
         for (QDate d = first; d <= last; d = d.addDays(1)) {
-            if (!staffNos.contains(owners.ownerOf(card, d)))
+            if (!staffNos.contains(owners.ownerOf(code, d)))
                 continue;
             if (!days.empty() && days.back().second.addDays(1) == d)
                 days.back().second = d;
@@ -132,9 +122,19 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
                 days.emplace_back(d, d);
         }
         for (const auto& [a, b] : days)
-            release(cardRuns, card, std::max(from, QDateTime(a, QTime(0, 0))),
+            release(runs, code, std::max(from, QDateTime(a, QTime(0, 0))),
                     std::min(until, QDateTime(b.addDays(1), QTime(0, 0))));
+    };
+    // A number that is also a card (kept so by an older database) is the card holder's on the
+    // days someone holds it and the number's on the others.
+    for (const QString& number : owners.numbersOf(staffNos)) {
+        if (owners.isCard(number))
+            releaseDays(numberRuns, number);
+        else
+            release(numberRuns, number, from, until);
     }
+    for (const QString& card : owners.cardKeysOf(staffNos))
+        releaseDays(cardRuns, card);
     // A sheet releases tens of thousands of rows under thousands of codes: one statement, the
     // runs bound as one value (a JSON list), which the database joins to the rows through their
     // index of codes and times. The server plans it the same whatever the list holds; a long
