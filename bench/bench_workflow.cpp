@@ -1,11 +1,12 @@
 // The roster viewer's month grid for a department of 500 members: June 2024 with a roster row
 // per member and day and two punches per working day, beside the punches of other months and
 // of other departments. The goal is at most 500 ms for the grid's rows: one statement for the
-// members, one for their roster and one for their punches of the month, found by date and
-// grouped into days by the program.
+// members, one for their roster and one for their clock punches of the month (under their 工号,
+// and under the cards and 正式工号 they punched with, asked of the codes' owners), grouped into
+// days by the program.
 // BM_RosterViewerMonthFloor reads the rows of the same figures by the best bare statements of the
-// database's own client library, every value taken as text. Goals: within 3 times the floor on
-// SQLite, 2 times on PostgreSQL.
+// database's own client library, every value taken as text. Goal: within 2 times the floor on
+// both SQLite and PostgreSQL.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 

@@ -58,6 +58,13 @@ protected:
         uploadPunches(db(), mdf, 7, readPendingPunches(mdf), QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
         mdf.close();
     }
+    // The clerk issued the card in capitals; the terminal writes it in mixed case.
+    void mixedCasePunches()
+    {
+        issue("E1", "CAFE0001", QDate(2024, 5, 20));
+        terminalPunches({{"Cafe0001", {QDate(2024, 6, 3), QTime(7, 58)}},
+                         {"Cafe0001", {QDate(2024, 6, 3), QTime(17, 2)}}});
+    }
 };
 
 } // namespace
@@ -86,6 +93,39 @@ TEST_F(CardPunchCase, PunchesUnderTheCardInAnotherCaseAreItsHolders)
             EXPECT_TRUE(r.punched.at(2)) << "the roster viewer marks the day punched";
         }
     EXPECT_TRUE(viewed);
+}
+
+// Readers that find a person's punches by his codes in SQL find the card's in any case of its
+// letters, not only as issued, all capitals or all small letters.
+TEST_F(CardPunchCase, TheDaysPunchListHasTheCardsPunchesInMixedCase)
+{
+    mixedCasePunches();
+    EXPECT_EQ(punchesOfDay(db(), "E1", QDate(2024, 6, 3)),
+              (QStringList{"2024-06-03 07:58:00", "2024-06-03 17:02:00"}));
+}
+
+TEST_F(CardPunchCase, TheRosterViewerMarksADayPunchedWithTheCardInMixedCase)
+{
+    mixedCasePunches();
+    postCategory("C1", "工人");
+    holds("P1", "E1", true);
+    const std::vector<int> nonWorking = nonWorkingDays(db(), "2024", "06", 30);
+    const std::vector<RosterViewerRow> rows =
+        loadRosterMonth(db(), {"D1", "2024", "06", false}, readDayShiftTimes(db()), nonWorking);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].punched.at(2));
+    EXPECT_EQ(std::count(rows[0].punched.begin(), rows[0].punched.end(), true), 1);
+}
+
+TEST_F(CardPunchCase, ARejectionReleasesTheCardsPunchesInMixedCase)
+{
+    mixedCasePunches();
+    sql("UPDATE 考勤机数据 SET 读取 = 1"); // taken by a sheet
+    releaseRowsOf(db(), {"E1"}, QDateTime(QDate(2024, 6, 1), QTime(0, 0)),
+                  QDateTime(QDate(2024, 7, 1), QTime(0, 0)));
+    Query q(db(), "SELECT COUNT(*) FROM 考勤机数据 WHERE 读取 = 0 AND CodeNo = 'Cafe0001'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(0), 2);
 }
 
 } // namespace qt_test

@@ -1,6 +1,5 @@
 #include "attendance/punches/PunchOwners.h"
 
-#include "core/IdSlices.h"
 #include "personnel/settings/StaffNumber.h"
 
 #include <QJsonArray>
@@ -40,11 +39,9 @@ QString PunchOwners::numberOwnerOf(const QString& code) const
     return formal_.value(code, code);
 }
 
-QStringList PunchOwners::codesOf(const QSet<QString>& staffNos) const
+QStringList PunchOwners::numbersOf(const QSet<QString>& staffNos) const
 {
     QSet<QString> codes = staffNos;
-    for (const QString& card : holders_.cardsOf(staffNos))
-        codes.insert(card);
     for (auto it = formal_.cbegin(); it != formal_.cend(); ++it)
         if (staffNos.contains(it.value()))
             codes.insert(it.key());
@@ -55,10 +52,13 @@ QStringList PunchOwners::codesOf(const QSet<QString>& staffNos) const
 
 namespace {
 
-// "?, ?, ..." for n values.
-QString marks(qsizetype n)
+// Codes bound as one value, for Dialect::jsonListRows of one text column "c".
+QString codeList(const QStringList& codes)
 {
-    return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "));
+    QJsonArray list;
+    for (const QString& c : codes)
+        list.append(QJsonArray{c});
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -70,23 +70,26 @@ std::vector<QDateTime> clockPunchesOf(Db& db, const QString& staffNo, const QDat
     if (!from.isValid() || !until.isValid() || until <= from)
         return out;
     const PunchOwners owners = PunchOwners::read(db, from.date(), until.addSecs(-1).date());
-    const QStringList codes = owners.codesOf({staffNo});
-    for (qsizetype at = 0; at < codes.size(); at += kIdSlice) {
-        const QStringList part = codes.mid(at, kIdSlice);
-        std::vector<QVariant> params(part.begin(), part.end());
-        params.push_back(from);
-        params.push_back(until);
-        Query q(db,
-                QStringLiteral(
-                    "SELECT CodeNo, 时间 FROM 考勤机数据 WHERE CodeNo IN (%1) AND 时间 >= ? AND 时间 < ? "
-                    "AND %2")
-                    .arg(marks(part.size()), clockPunchCondition()),
-                params);
-        while (q.next()) {
-            const QDateTime t = q.dateTime(1);
-            if (t.isValid() && owners.ownerOf(q.str(0), t.date()) == staffNo)
-                out.push_back(t);
-        }
+    // His numbers as stored, and the cards he held in any case of their letters.
+    const Dialect d = db.dialect();
+    const QString list = d.jsonListRows({{QStringLiteral("c"), JsonValue::Text}});
+    QString codes = QStringLiteral("CodeNo IN (SELECT c FROM (%1) n)").arg(list);
+    std::vector<QVariant> params{codeList(owners.numbersOf({staffNo}))};
+    if (const QStringList cards = owners.cardKeysOf({staffNo}); !cards.isEmpty()) {
+        codes = QStringLiteral("(%1 OR %2 IN (SELECT c FROM (%3) k))")
+                    .arg(codes, personnel::cardCodeSqlKey(QStringLiteral("CodeNo")), list);
+        params.push_back(codeList(cards));
+    }
+    params.push_back(from);
+    params.push_back(until);
+    Query q(db,
+            QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE %1 AND 时间 >= ? AND 时间 < ? AND %2")
+                .arg(codes, clockPunchCondition()),
+            params);
+    while (q.next()) {
+        const QDateTime t = q.dateTime(1);
+        if (t.isValid() && owners.ownerOf(q.str(0), t.date()) == staffNo)
+            out.push_back(t);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -101,16 +104,14 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
     // The rows to release, as runs of a code and the moments from and until which its rows are
     // the staff's: a code that is theirs on every day is one run of the whole period, a card
     // that changed hands within it one run per stretch of days on which one of them held it.
-    QJsonArray runs;
-    const auto release = [&](const QString& code, const QDateTime& a, const QDateTime& b) {
+    // Numbers as stored, and cards as compared in any case of their letters.
+    QJsonArray numberRuns, cardRuns;
+    const auto release = [](QJsonArray& runs, const QString& code, const QDateTime& a, const QDateTime& b) {
         runs.append(QJsonArray{code, a.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                b.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     };
-    for (const QString& code : owners.codesOf(staffNos)) {
-        if (!owners.isCard(code)) {
-            release(code, from, until);
-            continue;
-        }
+    // The stretches of days on which the rows under a code are the staff's.
+    const auto releaseDays = [&](QJsonArray& runs, const QString& code) {
         std::vector<std::pair<QDate, QDate>> days;
         for (QDate d = first; d <= last; d = d.addDays(1)) {
             if (!staffNos.contains(owners.ownerOf(code, d)))
@@ -121,22 +122,36 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
                 days.emplace_back(d, d);
         }
         for (const auto& [a, b] : days)
-            release(code, std::max(from, QDateTime(a, QTime(0, 0))),
+            release(runs, code, std::max(from, QDateTime(a, QTime(0, 0))),
                     std::min(until, QDateTime(b.addDays(1), QTime(0, 0))));
+    };
+    // A number that is also a card (kept so by an older database) is the card holder's on the
+    // days someone holds it and the number's on the others.
+    for (const QString& number : owners.numbersOf(staffNos)) {
+        if (owners.isCard(number))
+            releaseDays(numberRuns, number);
+        else
+            release(numberRuns, number, from, until);
     }
-    if (runs.isEmpty())
-        return;
+    for (const QString& card : owners.cardKeysOf(staffNos))
+        releaseDays(cardRuns, card);
     // A sheet releases tens of thousands of rows under thousands of codes: one statement, the
     // runs bound as one value (a JSON list), which the database joins to the rows through their
     // index of codes and times. The server plans it the same whatever the list holds; a long
     // list of bound codes in slices had it plan each slice blind, at seconds a slice.
-    const QString runRows = db.dialect().jsonListRows(
-        {{QStringLiteral("c"), JsonValue::Text}, {QStringLiteral("a"), JsonValue::Moment},
-         {QStringLiteral("b"), JsonValue::Moment}});
-    db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 FROM (%1) AS runs WHERE 考勤机数据.CodeNo = runs.c "
-                           "AND 考勤机数据.时间 >= runs.a AND 考勤机数据.时间 < runs.b AND 考勤机数据.读取 <> 0")
-                .arg(runRows),
-            {QString::fromUtf8(QJsonDocument(runs).toJson(QJsonDocument::Compact))});
+    const QString runRows = db.dialect().jsonListRows({{QStringLiteral("c"), JsonValue::Text},
+                                                       {QStringLiteral("a"), JsonValue::Moment},
+                                                       {QStringLiteral("b"), JsonValue::Moment}});
+    const auto releaseRuns = [&](const QJsonArray& runs, const QString& code) {
+        if (!runs.isEmpty())
+            db.exec(QStringLiteral(
+                        "UPDATE 考勤机数据 SET 读取 = 0 FROM (%1) AS runs WHERE %2 = runs.c "
+                        "AND 考勤机数据.时间 >= runs.a AND 考勤机数据.时间 < runs.b AND 考勤机数据.读取 <> 0")
+                        .arg(runRows, code),
+                    {QString::fromUtf8(QJsonDocument(runs).toJson(QJsonDocument::Compact))});
+    };
+    releaseRuns(numberRuns, QStringLiteral("考勤机数据.CodeNo"));
+    releaseRuns(cardRuns, personnel::cardCodeSqlKey(QStringLiteral("考勤机数据.CodeNo")));
 }
 
 } // namespace q::attendance

@@ -50,9 +50,12 @@ public:
     QString numberOwnerOf(const QString& code) const;
     // Whether `code` is a card held by someone on some day of the range read.
     bool isCard(const QString& code) const { return holders_.isCard(code); }
-    // The codes under which rows of these employees may stand in the range read: their 工号,
-    // their 正式工号 and the cards they held.
-    QStringList codesOf(const QSet<QString>& staffNos) const;
+    // The numbers under which rows of these employees may stand: their 工号 and their 正式工号,
+    // compared as stored.
+    QStringList numbersOf(const QSet<QString>& staffNos) const;
+    // The cards they held on some day of the range read, as a statement compares a code with
+    // personnel::cardCodeSqlKey: a clock writes a card in whatever case of its letters.
+    QStringList cardKeysOf(const QSet<QString>& staffNos) const { return holders_.cardKeysOf(staffNos); }
 
 private:
     PunchOwners(personnel::CardHolders holders, QHash<QString, QString> formal)

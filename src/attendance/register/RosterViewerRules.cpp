@@ -12,9 +12,13 @@
 #include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace q::attendance {
 
@@ -55,6 +59,30 @@ int dayOfKey(const QString& key)
         if (c < u'0' || c > u'9')
             break;
         day = day * 10 + (c.unicode() - u'0');
+    }
+    return day;
+}
+
+// dayOfKey of the roster row's day key (its column 4), read from its bytes where they are plain
+// ASCII, as a clerk's keys are.
+int dayOfKey(ReadRow& row)
+{
+    const std::string_view key = row.bytes(4);
+    if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return dayOfKey(row.text(4));
+    std::string_view t = key.substr(key.size() >= 2 ? key.size() - 2 : 0);
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!t.empty() && blank(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && blank(t.back()))
+        t.remove_suffix(1);
+    if (!t.empty() && t.front() == '+')
+        t.remove_prefix(1);
+    int day = 0;
+    for (const char c : t) {
+        if (c < '0' || c > '9')
+            break;
+        day = day * 10 + (c - '0');
     }
     return day;
 }
@@ -163,110 +191,160 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         return rows;
 
     // The rows read by the members' condition (a superset of the rows: the record and the post's
-    // category are not asked) are kept by the staff numbers above. Consecutive rows of one staff
-    // number share one text (Db::readBatch): its rows are looked up once per run of them.
-    const auto rowsOf = [](const QHash<QString, std::vector<int>>& of, const QString& staffNo,
-                           const QString*& last, const std::vector<int>*& found) {
-        if (!last || !staffNo.isSharedWith(*last)) {
-            const auto it = of.constFind(staffNo);
+    // category are not asked) are kept by the staff numbers above. A month is tens of thousands
+    // of roster and punch rows: each is put into the grid as it is read (Db::readEach), without
+    // a copy of the rows in between. Consecutive rows of one code share one text, so a code's
+    // rows are looked up once per run of them: `last` keeps the text last looked up.
+    const auto rowsOf = [](const QHash<QString, std::vector<int>>& of, const QString& code, QString& last,
+                           const std::vector<int>*& found) {
+        if (last.isNull() || !code.isSharedWith(last)) {
+            const auto it = of.constFind(code);
             found = it == of.cend() ? nullptr : &*it;
-            last = &staffNo;
+            last = code;
         }
         return found;
     };
     {
         std::vector<QVariant> p{monthKey + QStringLiteral("01"), monthKey + QStringLiteral("31")};
         p.insert(p.end(), memberValues.begin(), memberValues.end());
-        ColumnBatch roster({{QStringLiteral("ID"), ColumnBatch::Integer},
-                            {QStringLiteral("工号"), ColumnBatch::Text},
-                            {QStringLiteral("上班时间"), ColumnBatch::Text},
-                            {QStringLiteral("下班时间"), ColumnBatch::Text},
-                            {QStringLiteral("日期"), ColumnBatch::Text},
-                            {QStringLiteral("休假"), ColumnBatch::Integer}});
-        db.readBatch(QStringLiteral("SELECT ID, 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 "
-                                    "WHERE 日期 >= ? AND 日期 <= ? AND ") +
-                         monthMemberCondition(d, QStringLiteral("工号"), month),
-                     p, roster);
         // A member with roster rows rests on every day none of them plans; of two rows of one
         // day the later one (the higher ID) holds. The rows come in no order: sorting them on
         // the database would cost as much as reading them.
         std::vector<bool> seen(rows.size(), false);
         std::vector<qint64> holder(rows.size() * size_t(days), -1);
-        const QString* last = nullptr;
+        // A department mostly works one shift on a day: the times of a day's last row are kept
+        // as read, with their cell's text and shade, and shared by every row that has them,
+        // instead of being decoded and composed for each.
+        struct DayTimes
+        {
+            std::string on, off;
+            QString text;
+            RosterShade shade = RosterShade::Day;
+        };
+        std::vector<DayTimes> shown(static_cast<size_t>(days));
+        QString last;
         const std::vector<int>* targets = nullptr;
-        for (size_t i = 0; i < roster.rows(); ++i) {
-            if (!rowsOf(rosterRowsOf, roster.text(1, i), last, targets))
-                continue;
-            for (int r : *targets)
-                if (!seen[size_t(r)]) {
-                    seen[size_t(r)] = true;
-                    std::fill(rows[size_t(r)].shade.begin(), rows[size_t(r)].shade.end(), RosterShade::Rest);
-                }
-            const QString& on = roster.text(2, i);
-            const QString& off = roster.text(3, i);
-            const bool working = !roster.isNull(5, i) && roster.number(5, i) == 0;
-            if (!working || on.isEmpty() || off.isEmpty())
-                continue;
-            const int day = dayOfKey(roster.text(4, i));
-            if (day < 1 || day > days)
-                continue;
-            const qint64 id = roster.number(0, i);
-            const RosterShade shade = isNightRoster(on, off) ? RosterShade::Night : RosterShade::Day;
-            for (int r : *targets) {
-                qint64& held = holder[size_t(r) * size_t(days) + size_t(day - 1)];
-                if (id < held)
-                    continue;
-                held = id;
-                rows[size_t(r)].shade[size_t(day - 1)] = shade;
-                rows[size_t(r)].rosterText[size_t(day - 1)] = on + kCrLf + off;
-            }
-        }
+        db.readEach(QStringLiteral("SELECT ID, 工号, 上班时间, 下班时间, 日期, 休假 FROM 员工工作时间表 "
+                                   "WHERE 日期 >= ? AND 日期 <= ? AND ") +
+                        monthMemberCondition(d, QStringLiteral("工号"), month),
+                    p, 6, [&](ReadRow& row) {
+                        if (!rowsOf(rosterRowsOf, row.ownText(1), last, targets))
+                            return;
+                        for (int r : *targets)
+                            if (!seen[size_t(r)]) {
+                                seen[size_t(r)] = true;
+                                std::fill(rows[size_t(r)].shade.begin(), rows[size_t(r)].shade.end(),
+                                          RosterShade::Rest);
+                            }
+                        const bool working = !row.isNull(5) && row.integer(5) == 0;
+                        const std::string_view onBytes = row.bytes(2);
+                        const std::string_view offBytes = row.bytes(3);
+                        if (!working || onBytes.empty() || offBytes.empty())
+                            return;
+                        const int day = dayOfKey(row);
+                        if (day < 1 || day > days)
+                            return;
+                        const qint64 id = row.integer(0);
+                        DayTimes& times = shown[size_t(day - 1)];
+                        if (times.text.isNull() || times.on != onBytes || times.off != offBytes) {
+                            const QString on = QString::fromUtf8(onBytes.data(), qsizetype(onBytes.size()));
+                            const QString off =
+                                QString::fromUtf8(offBytes.data(), qsizetype(offBytes.size()));
+                            times = {std::string(onBytes), std::string(offBytes), on + kCrLf + off,
+                                     isNightRoster(on, off) ? RosterShade::Night : RosterShade::Day};
+                        }
+                        const RosterShade shade = times.shade;
+                        for (int r : *targets) {
+                            qint64& held = holder[size_t(r) * size_t(days) + size_t(day - 1)];
+                            if (id < held)
+                                continue;
+                            held = id;
+                            rows[size_t(r)].shade[size_t(day - 1)] = shade;
+                            rows[size_t(r)].rosterText[size_t(day - 1)] = times.text;
+                        }
+                    });
     }
     {
-        // Punch days: the month's punches of the listed staff numbers as stored, found by date
-        // first; the day of each is taken here, so that the database neither formats nor groups
-        // a row.
+        // Punch days: the month's clock punches of the listed staff numbers as stored, found by
+        // code and date through the index that tells clock punches from typed items; the day of
+        // each is taken here, so that the database neither formats nor groups a row. The
+        // terminals file punches under a card or a 正式工号 too: the codes the listed people
+        // punched under in the month besides their 工号 (their 正式工号, and the cards they held
+        // in any case of their letters) are asked for by lists of their own, each a search of an
+        // index of the codes, never by a condition over every card and number of the company,
+        // which had the database merge and visit the rows of both. Whose each punch is (the
+        // card's holder on its day) is asked below.
         const QDate first(m.yearText.toInt(), m.monthText.toInt(), 1);
-        std::vector<QVariant> p{QDateTime(first, QTime(0, 0)), QDateTime(first.addDays(days), QTime(0, 0))};
-        p.insert(p.end(), memberValues.begin(), memberValues.end());
-        ColumnBatch punches(
-            {{QStringLiteral("CodeNo"), ColumnBatch::Text}, d.storedMomentColumn(QStringLiteral("时间"))});
-        // Clock punches only: the members' own, and the terminals' under any card or 正式工号,
-        // whose holder (on the day, for a card) is asked below.
-        db.readBatch(QStringLiteral("SELECT CodeNo, ") + d.storedMoment(QStringLiteral("时间")) +
-                         QStringLiteral(" FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND ") +
-                         clockPunchCondition() + QStringLiteral(" AND (") +
-                         monthMemberCondition(d, QStringLiteral("CodeNo"), month) + QStringLiteral(" OR ") +
-                         personnel::cardCodeCondition(QStringLiteral("CodeNo")) + QStringLiteral(" OR ") +
-                         personnel::formalNumberCondition(QStringLiteral("CodeNo")) + QStringLiteral(")"),
-                     p, punches);
         const PunchOwners owners = PunchOwners::read(db, first, first.addDays(days - 1));
+        QSet<QString> listedStaff;
+        for (auto it = allRowsOf.cbegin(); it != allRowsOf.cend(); ++it)
+            listedStaff.insert(it.key());
+        const auto listOf = [](const QStringList& codes) {
+            QJsonArray list;
+            for (const QString& code : codes)
+                list.append(QJsonArray{code});
+            return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        };
+        QStringList otherNumbers = owners.numbersOf(listedStaff);
+        otherNumbers.removeIf([&](const QString& n) { return listedStaff.contains(n); });
+        const QStringList cards = owners.cardKeysOf(listedStaff);
+        const std::vector<QVariant> period{QDateTime(first, QTime(0, 0)),
+                                           QDateTime(first.addDays(days), QTime(0, 0))};
+        std::vector<QVariant> p = period;
+        p.insert(p.end(), memberValues.begin(), memberValues.end());
+        const QString punchesOfMonth =
+            QStringLiteral("SELECT CodeNo, 时间 FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ? AND ") +
+            clockPunchCondition() + QStringLiteral(" AND ");
+        const QString list = d.jsonListRows({{QStringLiteral("c"), JsonValue::Text}});
+        QString sql = punchesOfMonth + monthMemberCondition(d, QStringLiteral("CodeNo"), month);
+        // A row found by two of the statements comes twice: a punch day is marked once all the
+        // same.
+        if (!otherNumbers.isEmpty()) {
+            sql += QStringLiteral(" UNION ALL ") + punchesOfMonth +
+                   QStringLiteral("CodeNo IN (SELECT c FROM (%1) n)").arg(list);
+            p.insert(p.end(), period.begin(), period.end());
+            p.push_back(listOf(otherNumbers));
+        }
+        if (!cards.isEmpty()) {
+            // The cards in whatever case a clock wrote them.
+            sql += QStringLiteral(" UNION ALL ") + punchesOfMonth +
+                   QStringLiteral("%1 IN (SELECT c FROM (%2) k)")
+                       .arg(personnel::cardCodeSqlKey(QStringLiteral("CodeNo")), list);
+            p.insert(p.end(), period.begin(), period.end());
+            p.push_back(listOf(cards));
+        }
         const qint64 firstDay = first.toJulianDay();
-        const QString* last = nullptr;
-        const std::vector<int>* targets = nullptr;
-        for (size_t i = 0; i < punches.rows(); ++i) {
-            const qint64 moment = d.storedMomentAt(punches, 1, i);
-            if (moment < 0)
-                continue;
-            const qint64 day = moment / 86400 - firstDay + 1;
+        // Whether a code is a card, and the rows of a number's holder, are asked once per run of
+        // its rows; a card's holder per day.
+        QString last;
+        bool lastIsCard = false;
+        const std::vector<int>* numberTargets = nullptr;
+        db.readEach(sql, p, 2, [&](ReadRow& row) {
+            if (row.isNull(1))
+                return;
+            const qint64 julianDay = ColumnBatch::momentDay(row.moment(1));
+            const qint64 day = julianDay - firstDay + 1;
             if (day < 1 || day > days)
-                continue;
-            const QString& code = punches.text(0, i);
-            if (const QString owner = owners.isCard(code)
-                                          ? owners.ownerOf(code, QDate::fromJulianDay(moment / 86400))
-                                          : owners.numberOwnerOf(code);
-                owner != code) {
-                const auto it = allRowsOf.constFind(owner);
-                if (it == allRowsOf.cend())
-                    continue;
-                targets = &*it;
-                last = nullptr;
-            } else if (!rowsOf(allRowsOf, code, last, targets)) {
-                continue;
+                return;
+            const QString& code = row.ownText(0);
+            if (last.isNull() || !code.isSharedWith(last)) {
+                last = code;
+                lastIsCard = owners.isCard(code);
+                if (!lastIsCard) {
+                    const auto it = allRowsOf.constFind(owners.numberOwnerOf(code));
+                    numberTargets = it == allRowsOf.cend() ? nullptr : &*it;
+                }
             }
+            const std::vector<int>* targets = numberTargets;
+            if (lastIsCard) {
+                const auto it = allRowsOf.constFind(owners.ownerOf(code, QDate::fromJulianDay(julianDay)));
+                targets = it == allRowsOf.cend() ? nullptr : &*it;
+            }
+            if (!targets)
+                return;
             for (int r : *targets)
                 rows[size_t(r)].punched[size_t(day - 1)] = true;
-        }
+        });
     }
     return rows;
 }

@@ -219,17 +219,22 @@ QString CardHolders::holderOn(const QString& card, const QDate& day) const
     return holder ? holder->staffNo : QString();
 }
 
-QStringList CardHolders::cardsOf(const QSet<QString>& staffNos) const
+QStringList CardHolders::cardKeysOf(const QSet<QString>& staffNos) const
 {
+    // Each spelling kept, in small letters as either database folds it: the server every
+    // letter, the embedded file those of ASCII alone.
+    const auto asciiLower = [](QString t) {
+        for (QChar& c : t)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        return t;
+    };
     QStringList out;
     for (auto it = cards_.cbegin(); it != cards_.cend(); ++it)
         for (const Holding& h : it.value())
             if (staffNos.contains(h.staffNo)) {
-                // A reader that finds punches by their code finds them so under the spellings
-                // kept and under the card written all in capitals or all in small letters, as
-                // clocks and clerks write it.
                 for (const QString& card : spellings_.value(it.key()))
-                    out << card << card.toUpper() << card.toLower();
+                    out << asciiLower(card) << card.toLower() << asciiLower(card.toUpper());
                 break;
             }
     out.removeDuplicates();
@@ -369,15 +374,9 @@ void lockRecordsThenCards(Db& db)
 
 // ---------------------------------------------------------------- codes that are cards
 
-QString cardCodeCondition(const QString& codeColumn)
+QString cardCodeSqlKey(const QString& codeColumn)
 {
-    // The punch rows are compared plainly, so that their index still serves: the few cards are
-    // spelled out as kept, all in capitals and all in small letters, as cardsOf spells them.
-    return QStringLiteral(
-               "(%1 IN (SELECT c.CodeNo FROM 员工考勤卡信息 c UNION SELECT UPPER(c.CodeNo) FROM 员工考勤卡信息 c "
-               "UNION SELECT LOWER(c.CodeNo) FROM 员工考勤卡信息 c) OR %1 IN (SELECT e.员工卡号 FROM 员工档案 e "
-               "UNION SELECT UPPER(e.员工卡号) FROM 员工档案 e UNION SELECT LOWER(e.员工卡号) FROM 员工档案 e))")
-        .arg(codeColumn);
+    return QStringLiteral("LOWER(%1)").arg(codeColumn);
 }
 
 } // namespace q::personnel

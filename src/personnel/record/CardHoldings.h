@@ -72,10 +72,11 @@ public:
     QString holderOn(const QString& card, const QDate& day) const;
     // Whether `code` is a card held by someone on some day of the range read.
     bool isCard(const QString& code) const;
-    // The cards these employees (by 工号) held on some day of the range read, in every spelling
-    // the history and the records keep of them, and each all in capitals and all in small letters
-    // (the codes a reader of punches looks them up by; ownerOf tells whose each row is).
-    QStringList cardsOf(const QSet<QString>& staffNos) const;
+    // The cards these employees (by 工号) held on some day of the range read, in the form a
+    // statement compares a code in by cardCodeSqlKey: a reader of punches finds a card's rows by
+    // them in whatever case a clock wrote the card ("Cafe0001" for "CAFE0001"), and asks
+    // holderOn whose each row is.
+    QStringList cardKeysOf(const QSet<QString>& staffNos) const;
 
 private:
     struct Holding
@@ -130,10 +131,10 @@ void removeCardHoldingsOf(Db& db, const QString& staffNo);
 
 // ---- Codes that are cards, for readers of many punches
 
-// The condition that the code in `codeColumn` is a card: one the history saw, held at any time,
-// or one a record carries, as kept or written all in capitals or all in small letters (it binds
-// nothing). A reader of the punches of many people takes the
-// rows under cards by it and asks CardHolders whose each is on its day.
-QString cardCodeCondition(const QString& codeColumn);
+// The expression a statement compares the card code in `codeColumn` by: its letters in small
+// letters, as far as the database folds them (every letter on the server, the letters of ASCII,
+// which cards are written in, on the embedded file). Compared with CardHolders::cardKeysOf, it
+// finds a card's punches in any case of its letters; the punch table keeps an index of it.
+QString cardCodeSqlKey(const QString& codeColumn);
 
 } // namespace q::personnel
