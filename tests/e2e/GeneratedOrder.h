@@ -80,6 +80,13 @@ enum class ActionKind {
     // The pay handler stops the person's memberships June's departed list of the pay type shows,
     // with the last day of June (amount 0) or of July (1).
     DepartedStop,
+    // Post moves beside Move, each as Move with the same fields (attendOnOldPost included):
+    // the holding moves onto the post another person's holding (person `type`, holding `amount`)
+    // left with its last move, which that person holds until his move's day;
+    MoveOnto,
+    // a holding moves while another post of the person, of the same department, moved already
+    // this month.
+    MoveOtherPost,
 
     // People, numbers and cards (GeneratedOrderPeople.h).
     CardIssue,            // the card window issues the card, typed in the spelling, on the July day
@@ -156,6 +163,9 @@ struct Action
     int amount = 1;           // StaleRaise: the second clerk's raise, in hundreds
     int dept = 0;             // Move: the new post's department
     bool payOnOldPost = true; // Move: 当月工资原岗位发放
+    // Move: 当月仍在原岗位的考勤表中; unticked the new post's sheet takes the whole period of its
+    // type holding the move day.
+    bool attendOnOldPost = true;
 };
 
 // Actions the property run leaves out while the fault they trip waits for its mend: each kind in
@@ -272,6 +282,14 @@ struct OrderModel
     PeopleModel cards;                                 // the cards, their holders and punches
     AttendanceOrderState attendanceOrder;
     PayOrders payOrders; // the pay clerks' actions (GeneratedOrderPay)
+    // The post each holding left with its last move, by (person, holding): the day it left it,
+    // and whether another holding moved onto it since.
+    struct LeftPost
+    {
+        QDate day;
+        bool retaken = false;
+    };
+    std::map<std::pair<int, int>, LeftPost> leftPosts;
 
     explicit OrderModel(const OrderCompany& c);
 
@@ -299,6 +317,10 @@ struct OrderModel
     // days go to the new post's type from the day after the old type's period of the move day,
     // refused when that day lies on a submitted or approved sheet of the new type.
     bool moveRefused(const Action& a) const;
+    // The department of the post a MoveOnto moves onto, -1 when there is none to move onto.
+    int ontoDept(const Action& a) const;
+    // The type whose sheet holds the holding on the day by its memberships today, -1 for none.
+    int holdingTypeOn(const Holding& h, const QDate& d) const;
     // The first day of the membership a post move opens on the new post's type: the day after
     // the period of the old type that holds the move day.
     QDate moveFirstDay(const Action& a) const;

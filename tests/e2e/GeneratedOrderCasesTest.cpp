@@ -937,4 +937,26 @@ TEST(GeneratedOrderCases, ALeavingIsRefusedExactlyWhereTheModelSays)
     }
 }
 
+// ---- Post moves and memberships
+
+// A register entry typed for K1 on E02's D1 post, then his post moved with June attended on the
+// new D1 post: the entry stays K1's, and the hour sheet made first does not take it from K1's
+// line of the new post.
+TEST(GeneratedOrderCases, AnEntryHandedOnByAMoveStaysWithItsTypeBesideAnHourPost)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1, 1}, {1, 0}};
+    c.hourPosts = {{0}, {0}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 1, 1, 6},
+        {K::Move, 0, 1, 1, 2, 1, 0, false, false},
+        {K::HourMake},
+        {K::Make, 0},
+        {K::Import, 0},
+    };
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -576,6 +576,8 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
         // the type that holds his day takes it (his leave is his, on whichever of its lines), no
         // other type's sheet does.
         // An entry typed for a type alone is that type's while a membership of it holds the day.
+        // Handed on by a move, an entry stays with its type while the type holds his day on the
+        // post he moved to: another type's sheet made first would take his leave from its own.
         const qint64 typedFor = q.isNull(4) ? 0 : q.value(4).toLongLong();
         const QString typedPost = q.str(5);
         if (typedFor != 0 && !typedPost.isEmpty()) {
@@ -583,7 +585,8 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
                                  holdsDay(held.value(q::attendance::sheetLineKey(q.str(0), typedPost)), day);
             if (!ownLine &&
                 (!q::attendance::daysLineHolds(db, typedFor, q.str(0), typedPost, {day, day}).empty() ||
-                 (typedFor != groupId && standsOnPostSince(db, q.str(0), typedPost, day))))
+                 (typedFor != groupId && (standsOnPostSince(db, q.str(0), typedPost, day) ||
+                                          q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)))))
                 continue;
         } else if (typedFor != 0 && typedFor != groupId &&
                    q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)) {
