@@ -398,8 +398,17 @@ bool OrderModel::allowed(const Action& a) const
         }
         // With the month on the new post the move hands days between the types' sheets: it is
         // made while no sheet is open, and refused where a sheet or a booking holds those days.
-        if (!a.attendOnOldPost)
+        if (!a.attendOnOldPost) {
+            // A register entry not read yet goes with the days to the new post's type, which the
+            // model follows within one type only.
+            const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+            if (typeOfDept(h.deptNow) != typeOfDept(a.dept))
+                for (const auto& [key, hours] : registered)
+                    if (std::get<0>(key) == typeOfDept(h.deptNow) && std::get<1>(key) == a.person &&
+                        std::get<2>(key) >= moveFirstDay(a) && !attendanceOrder.taken.count(key))
+                        return false;
             return !anySaved && std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
+        }
         for (int t = 0; t < int(sheets.size()); ++t)
             if (sheets[size_t(t)].state != State::Approved &&
                 !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
@@ -1098,7 +1107,16 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         slot.dept = a.dept;
         st.postsEver.insert(target);
         holdingOfPost[{st.staffNo, target}] = {a.person, a.holding};
-        addMembers(a.person, from);
+        // Only the moved holding's new post: a post whose membership the clerk ended while its
+        // holder stays on it is not a member the move left new.
+        for (const qint64 type : types_) {
+            std::vector<attendance::NewMemberRow> rows;
+            for (const attendance::NewMemberRow& row : attendance::loadNewMembers(db(), type))
+                if (row.staffNo == st.staffNo && row.postCode == target)
+                    rows.push_back(row);
+            if (!rows.empty())
+                attendance::addMemberships(db(), type, rows, from);
+        }
         pay_.newMembers(day);
     }
 
