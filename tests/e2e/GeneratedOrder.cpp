@@ -31,6 +31,8 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
+    // GeneratedOrderCases.DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps
+    Awaiting::TotalsAfterAMembershipChangeWhileOpen,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -193,9 +195,12 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         return peopleAwaitingMend(m, a);
     switch (a.kind) {
     case ActionKind::Leave:
-        return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
+        if (waits(Awaiting::TotalsAfterAMembershipChangeWhileOpen) &&
+            std::any_of(m.sheets.begin(), m.sheets.end(),
+                        [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Saved; }))
+            return true;
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
@@ -440,11 +445,12 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::Reject:
         return typeOk && sheets[size_t(a.type)].state == State::Submitted;
     case ActionKind::Leave:
-        return personOk && !people[size_t(a.person)].left.isValid() && !anySaved && a.day >= 2 &&
-               a.day <= 30 && attendanceOrder.hour.state != HourState::Saved;
+        // While a sheet is open too: its lines then hold the days his memberships keep.
+        return personOk && !people[size_t(a.person)].left.isValid() && a.day >= 2 && a.day <= 30 &&
+               attendanceOrder.hour.state != HourState::Saved;
     case ActionKind::MoveStart:
     case ActionKind::EndMembership: {
-        if (!personOk || anySaved || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+        if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
             a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 28)
             return false;
         const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
@@ -479,6 +485,17 @@ bool OrderModel::allowed(const Action& a) const
         break;
     }
     return false;
+}
+
+void OrderModel::keepOpenSheetsToMemberships()
+{
+    // A saved sheet's lines hold what their memberships hold now (only a submission stores its
+    // days): a day a change took is on no line of it any more.
+    for (int t = 0; t < int(sheets.size()); ++t)
+        if (sheets[size_t(t)].state == State::Saved) {
+            const std::set<std::pair<int, QDate>> now = heldNow(t);
+            std::erase_if(sheets[size_t(t)].held, [&](const auto& k) { return !now.count(k); });
+        }
 }
 
 bool OrderModel::bookedOn(int type, int person, const QDate& d) const
@@ -719,6 +736,7 @@ void OrderModel::apply(const Action& a)
         refusedLast = leavingRefused(a);
         if (!refusedLast)
             people[size_t(a.person)].left = day;
+        keepOpenSheetsToMemberships();
         return;
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
@@ -729,6 +747,7 @@ void OrderModel::apply(const Action& a)
             people[size_t(a.person)].holdings[size_t(a.holding)].start = day;
         else
             people[size_t(a.person)].holdings[size_t(a.holding)].end = day;
+        keepOpenSheetsToMemberships();
         return;
     case ActionKind::PayBuild:
         pay[size_t(a.type)].built = true;
@@ -1120,6 +1139,19 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         pay_.newMembers(day);
     }
 
+    // After a change of memberships the clerk opens each saved sheet again: its lines show the
+    // days the memberships hold now.
+    void reopenSaved(const OrderModel& m)
+    {
+        for (int t = 0; t < int(m.sheets.size()); ++t)
+            if (m.sheets[size_t(t)].state == OrderModel::State::Saved) {
+                if (auto read = attendance::readSheet(db(), open[size_t(t)].sheetId))
+                    open[size_t(t)] = read->model;
+                else
+                    failAfter("K" + std::to_string(t + 1) + "'s saved sheet cannot be opened again");
+            }
+    }
+
     void departedStop(const Action& a)
     {
         const QString code = QStringLiteral("T%1").arg(a.type + 1);
@@ -1278,15 +1310,18 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             expectRefusal(
                 personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}),
                 m.refusedLast, "the leaving");
+            reopenSaved(m);
             return;
         case ActionKind::MoveStart:
             if (const qint64 id = membershipOf(a.person, a.holding))
                 expectRefusal(attendance::setMembershipStart(db(), id, day), m.refusedLast,
                               "membership start");
+            reopenSaved(m);
             return;
         case ActionKind::EndMembership:
             if (const qint64 id = membershipOf(a.person, a.holding))
                 expectRefusal(attendance::endMemberships(db(), {id}, day), m.refusedLast, "membership end");
+            reopenSaved(m);
             return;
         case ActionKind::PayBuild: {
             namespace paysheet = payroll::paysheet;

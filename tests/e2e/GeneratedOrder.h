@@ -207,6 +207,11 @@ enum class Awaiting {
     // A second post move of one holding in June dated before the day its last move took it to the
     // post it stands on (the move is taken, though the holding did not stand on that post yet).
     SecondMoveOfOneHolding,
+    // A leaving or a membership's dates changed while a sheet holding the days is open (saved):
+    // its lines hold the days kept, but the line totals stored at its last save (what the window
+    // shows, and what the submission and approval carry on) still count the days taken, and
+    // refreshing them keeps the days scheduled when it was made.
+    TotalsAfterAMembershipChangeWhileOpen,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -329,6 +334,8 @@ struct OrderModel
     // leaving (which it takes) carries an item its type's sheet booked for him.
     bool leavingRefused(const Action& a) const;
     bool refusedLast = false; // the last action applied was refused, and changed nothing
+    // After a change of memberships: the open (saved) sheets' lines keep the days they hold now.
+    void keepOpenSheetsToMemberships();
 
     bool allowed(const Action& a) const;
     void apply(const Action& a);
