@@ -1109,7 +1109,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                       text(isoDate(m.leftPosts.at({a.type, a.amount}).day)));
         else
             expectRefusal(refusal, m.refusedLast, "the move");
-        if (!refusal.isEmpty())
+        // A move the model refused that was made is told above; the rest follows the model.
+        if (!refusal.isEmpty() || m.refusedLast)
             return;
         leftPost[{a.person, a.holding}] = slot.post;
         pay_.moved(st.staffNo, slot.post, target);
