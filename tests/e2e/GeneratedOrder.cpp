@@ -555,9 +555,11 @@ QDate OrderModel::moveFirstDay(const Action& a) const
         const Sheet& s = sheets[size_t(newType)];
         const int c = cutOff[size_t(newType)];
         QDate periodFirst;
-        if (s.made > 0 && day >= s.from && day <= s.to)
+        // A rejected sheet is no longer its month's sheet: the period follows the cut-off.
+        const bool stands = s.made > 0 && s.state != State::Rejected;
+        if (stands && day >= s.from && day <= s.to)
             periodFirst = s.from;
-        else if (s.made > 0 && day > s.to)
+        else if (stands && day > s.to)
             periodFirst = s.to.addDays(1);
         else if (c == 0)
             periodFirst = QDate(day.year(), day.month(), 1);
