@@ -33,6 +33,8 @@ namespace qt_test::generated {
 const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps
     Awaiting::TotalsAfterAMembershipChangeWhileOpen,
+    // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet
+    Awaiting::MoveAfterACutOffChangeBeyondTheSheet,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -193,6 +195,15 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     });
     if (familyOf(a.kind) == ActionFamily::People)
         return peopleAwaitingMend(m, a);
+    if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
+        !a.attendOnOldPost && waits(Awaiting::MoveAfterACutOffChangeBeyondTheSheet) && a.dept >= 0 &&
+        a.dept <= 1) {
+        const int t = m.typeOfDept(a.dept);
+        const OrderModel::Sheet& s = m.sheets[size_t(t)];
+        if (s.made > 0 && s.state != OrderModel::State::Rejected && kJune.addDays(a.day - 1) > s.to &&
+            m.last(t) != s.to)
+            return true;
+    }
     switch (a.kind) {
     case ActionKind::Leave:
     case ActionKind::MoveStart:

@@ -212,6 +212,10 @@ enum class Awaiting {
     // shows, and what the submission and approval carry on) still count the days taken, and
     // refreshing them keeps the days scheduled when it was made.
     TotalsAfterAMembershipChangeWhileOpen,
+    // A move handing the month to the new post, dated after the end of the new type's sheet once
+    // the type's cut-off changed: the period holding the day is worked out from today's cut-off,
+    // overlaps the sheet made, and the move is refused naming it.
+    MoveAfterACutOffChangeBeyondTheSheet,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

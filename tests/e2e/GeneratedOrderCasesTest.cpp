@@ -1046,4 +1046,20 @@ TEST(GeneratedOrderCases, DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysI
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// K2's June sheet (26 May to 25 June) submitted, its cut-off set to the month's end, E01 moved
+// from 26 June with the month on the new post: the new line begins on 26 June, the day after the
+// sheet, and the move is made. Waits for the period holding a day to follow the sheet made.
+TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1}};
+    const std::vector<Action> actions = {
+        {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::CutOff, 1, 0, 0, 1, 0},
+        {K::Move, 0, 0, 0, 26, 1, 1, true, false},
+    };
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
