@@ -31,6 +31,10 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
+    // GeneratedOrderCases.DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps
+    Awaiting::TotalsAfterAMembershipChangeWhileOpen,
+    // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet
+    Awaiting::MoveAfterACutOffChangeBeyondTheSheet,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -76,6 +80,10 @@ const char* kindName(ActionKind k)
         return "post move";
     case ActionKind::DepartedStop:
         return "stop in the departed list";
+    case ActionKind::MoveOnto:
+        return "post move onto a post left";
+    case ActionKind::MoveOtherPost:
+        return "post move of another post";
     case ActionKind::CutOff:
         return "cut-off day set";
     case ActionKind::KeptCorrection:
@@ -190,17 +198,23 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     });
     if (familyOf(a.kind) == ActionFamily::People)
         return peopleAwaitingMend(m, a);
+    if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
+        !a.attendOnOldPost && waits(Awaiting::MoveAfterACutOffChangeBeyondTheSheet) && a.dept >= 0 &&
+        a.dept <= 1) {
+        const int t = m.typeOfDept(a.dept);
+        const OrderModel::Sheet& s = m.sheets[size_t(t)];
+        if (s.made > 0 && s.state != OrderModel::State::Rejected && kJune.addDays(a.day - 1) > s.to &&
+            m.last(t) != s.to)
+            return true;
+    }
     switch (a.kind) {
     case ActionKind::Leave:
-        if (waits(Awaiting::LeavingAfterAnEndedMembershipsEntry))
-            for (const auto& [key, hours] : m.registered)
-                for (const OrderModel::Holding& h : m.people[size_t(a.person)].holdings)
-                    if (std::get<1>(key) == a.person && h.end.isValid() && std::get<2>(key) > h.end &&
-                        m.typeOfDept(h.dept) == std::get<0>(key))
-                        return true;
-        return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
+        if (waits(Awaiting::TotalsAfterAMembershipChangeWhileOpen) &&
+            std::any_of(m.sheets.begin(), m.sheets.end(),
+                        [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Saved; }))
+            return true;
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::DepartedStop:
         return a.amount != 0 && waits(Awaiting::StopAfterAMovesEnd);
@@ -283,10 +297,31 @@ std::set<std::pair<int, QDate>> OrderModel::heldNow(int type) const
             if (people[size_t(p)].left.isValid() && d > people[size_t(p)].left)
                 break;
             for (const Holding& h : people[size_t(p)].holdings)
-                if (typeOfDept(h.dept) == type && d >= h.start && (!h.end.isValid() || d <= h.end))
+                if (holdingTypeOn(h, d) == type)
                     out.insert({p, d});
         }
     return out;
+}
+
+int OrderModel::holdingTypeOn(const Holding& h, const QDate& d) const
+{
+    if (d < h.start || (h.end.isValid() && d > h.end))
+        return -1;
+    // Each membership a move opened holds the days from its first until the next one begins.
+    int dept = h.dept;
+    for (const auto& [from, to] : h.copies)
+        if (from <= d)
+            dept = to;
+    return typeOfDept(dept);
+}
+
+int OrderModel::ontoDept(const Action& a) const
+{
+    const auto left = leftPosts.find({a.type, a.amount});
+    if (left == leftPosts.end() || left->second.retaken || a.type == a.person)
+        return -1;
+    const Holding& h = people[size_t(a.type)].holdings[size_t(a.amount)];
+    return h.copies.size() >= 2 ? h.copies[h.copies.size() - 2].second : h.dept;
 }
 
 int OrderModel::leaveHours(int type, int person) const
@@ -338,6 +373,8 @@ bool OrderModel::allowed(const Action& a) const
         const Person& p = people[size_t(a.person)];
         const Holding& h = p.holdings[size_t(a.holding)];
         const int t = typeOfDept(h.dept);
+        if (h.moves > 0) // the register of a moved holding is typed where its days lie now
+            return false;
         return sheets[size_t(t)].made == 0 && !imported[size_t(t)] && a.type == t && day >= first(t) &&
                day <= last(t) && (!p.left.isValid() || day <= p.left) && day >= h.start &&
                (!h.end.isValid() || day <= h.end) && !registered.count({t, a.person, day});
@@ -357,11 +394,40 @@ bool OrderModel::allowed(const Action& a) const
                a.holding < int(people[size_t(a.person)].holdings.size()) &&
                people[size_t(a.person)].holdings[size_t(a.holding)].moves == 0 && !pay.empty() &&
                !pay[size_t(payTypeOfDept(people[size_t(a.person)].holdings[size_t(a.holding)].dept))].built;
-    case ActionKind::Move: {
+    case ActionKind::Move:
+    case ActionKind::MoveOnto:
+    case ActionKind::MoveOtherPost: {
         if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
             a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 30 ||
             a.dept < 0 || a.dept > 1 || people[size_t(a.person)].holdings[size_t(a.holding)].end.isValid())
             return false;
+        if (a.kind == ActionKind::MoveOnto &&
+            (a.type < 0 || a.type >= int(people.size()) || a.amount < 0 ||
+             a.amount >= int(people[size_t(a.type)].holdings.size()) || ontoDept(a) != a.dept))
+            return false;
+        if (a.kind == ActionKind::MoveOtherPost) {
+            const std::vector<Holding>& hs = people[size_t(a.person)].holdings;
+            bool sameDeptMoved = false;
+            for (int k = 0; k < int(hs.size()); ++k)
+                sameDeptMoved =
+                    sameDeptMoved || (k != a.holding && hs[size_t(k)].moves > 0 &&
+                                      hs[size_t(k)].dept == hs[size_t(a.holding)].dept);
+            if (!sameDeptMoved)
+                return false;
+        }
+        // With the month on the new post the move hands days between the types' sheets: it is
+        // made while no sheet is open, and refused where a sheet or a booking holds those days.
+        if (!a.attendOnOldPost) {
+            // A register entry not read yet goes with the days to the new post's type, which the
+            // model follows within one type only.
+            const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+            if (typeOfDept(h.deptNow) != typeOfDept(a.dept))
+                for (const auto& [key, hours] : registered)
+                    if (std::get<0>(key) == typeOfDept(h.deptNow) && std::get<1>(key) == a.person &&
+                        std::get<2>(key) >= moveFirstDay(a) && !attendanceOrder.taken.count(key))
+                        return false;
+            return !anySaved && std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
+        }
         for (int t = 0; t < int(sheets.size()); ++t)
             if (sheets[size_t(t)].state != State::Approved &&
                 !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
@@ -393,11 +459,12 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::Reject:
         return typeOk && sheets[size_t(a.type)].state == State::Submitted;
     case ActionKind::Leave:
-        return personOk && !people[size_t(a.person)].left.isValid() && !anySaved && a.day >= 2 &&
-               a.day <= 30 && attendanceOrder.hour.state != HourState::Saved;
+        // While a sheet is open too: its lines then hold the days his memberships keep.
+        return personOk && !people[size_t(a.person)].left.isValid() && a.day >= 2 && a.day <= 30 &&
+               attendanceOrder.hour.state != HourState::Saved;
     case ActionKind::MoveStart:
     case ActionKind::EndMembership: {
-        if (!personOk || anySaved || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+        if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
             a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 28)
             return false;
         const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
@@ -428,6 +495,17 @@ bool OrderModel::allowed(const Action& a) const
         break;
     }
     return false;
+}
+
+void OrderModel::keepOpenSheetsToMemberships()
+{
+    // A saved sheet's lines hold what their memberships hold now (only a submission stores its
+    // days): a day a change took is on no line of it any more.
+    for (int t = 0; t < int(sheets.size()); ++t)
+        if (sheets[size_t(t)].state == State::Saved) {
+            const std::set<std::pair<int, QDate>> now = heldNow(t);
+            std::erase_if(sheets[size_t(t)].held, [&](const auto& k) { return !now.count(k); });
+        }
 }
 
 bool OrderModel::bookedOn(int type, int person, const QDate& d) const
@@ -479,6 +557,27 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
 QDate OrderModel::moveFirstDay(const Action& a) const
 {
     const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+    if (!a.attendOnOldPost) {
+        // The first day of the new type's period that holds the move day: the period of its
+        // sheet made, or the one after it, or by the cut-off.
+        const int newType = typeOfDept(a.dept);
+        const QDate day = kJune.addDays(a.day - 1);
+        const Sheet& s = sheets[size_t(newType)];
+        const int c = cutOff[size_t(newType)];
+        QDate periodFirst;
+        // A rejected sheet is no longer its month's sheet: the period follows the cut-off.
+        const bool stands = s.made > 0 && s.state != State::Rejected;
+        if (stands && day >= s.from && day <= s.to)
+            periodFirst = s.from;
+        else if (stands && day > s.to)
+            periodFirst = s.to.addDays(1);
+        else if (c == 0)
+            periodFirst = QDate(day.year(), day.month(), 1);
+        else
+            periodFirst = day.day() <= c ? QDate(day.year(), day.month(), 1).addMonths(-1).addDays(c)
+                                         : QDate(day.year(), day.month(), c + 1);
+        return std::max(periodFirst, h.copies.empty() ? h.start : h.copies.back().first);
+    }
     const int oldType = typeOfDept(h.deptNow);
     const QDate day = kJune.addDays(a.day - 1);
     const Sheet& old = sheets[size_t(oldType)];
@@ -515,11 +614,35 @@ bool OrderModel::moveRefused(const Action& a) const
     const auto last = attendanceOrder.moved.find({a.person, a.holding});
     if (last != attendanceOrder.moved.end() && kJune.addDays(a.day - 1) < last->second)
         return true;
+    // Onto a post its last holder keeps until his move's day.
+    if (a.kind == ActionKind::MoveOnto && kJune.addDays(a.day - 1) < leftPosts.at({a.type, a.amount}).day)
+        return true;
     const int newType = typeOfDept(a.dept);
     const QDate newFirst = moveFirstDay(a);
     const Sheet& s = sheets[size_t(newType)];
-    return (s.state == State::Submitted || s.state == State::Approved) && newFirst >= s.from &&
-           newFirst <= s.to;
+    const auto holds = [](const Sheet& sh) { return sh.state == State::Submitted || sh.state == State::Approved; };
+    if (a.attendOnOldPost)
+        return holds(s) && newFirst >= s.from && newFirst <= s.to;
+    // The month on the new post: the old membership ends the day before the new one begins,
+    // losing every day from it on.
+    const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+    const int oldType = typeOfDept(h.deptNow);
+    const Sheet& old = sheets[size_t(oldType)];
+    if ((holds(old) && newFirst <= old.to) || (holds(s) && newFirst <= s.to))
+        return true;
+    // A day it loses on which its type's sheet booked an item, held by none of his other
+    // memberships of the type.
+    for (QDate d = newFirst; d <= QDate(2024, 6, 30); d = d.addDays(1)) {
+        if (!bookedOn(oldType, a.person, d))
+            continue;
+        bool heldElsewhere = false;
+        for (int k = 0; k < int(people[size_t(a.person)].holdings.size()); ++k)
+            heldElsewhere = heldElsewhere ||
+                            (k != a.holding && holdingTypeOn(people[size_t(a.person)].holdings[size_t(k)], d) == oldType);
+        if (!heldElsewhere)
+            return true;
+    }
+    return false;
 }
 
 bool OrderModel::leavingRefused(const Action& a) const
@@ -574,9 +697,16 @@ void OrderModel::apply(const Action& a)
             standardBase(*this, a.person, a.holding) + Money::whole(100 * a.amount);
         return;
     case ActionKind::Move:
+    case ActionKind::MoveOnto:
+    case ActionKind::MoveOtherPost:
         refusedLast = moveRefused(a);
         if (refusedLast)
             return;
+        if (a.kind != ActionKind::Move) // the attendance clerk's record of the move (GeneratedOrderAttendance)
+            attendanceOrder.moved[{a.person, a.holding}] = day;
+        if (a.kind == ActionKind::MoveOnto)
+            leftPosts[{a.type, a.amount}].retaken = true;
+        leftPosts[{a.person, a.holding}] = {day, false};
         people[size_t(a.person)].holdings[size_t(a.holding)].copies.push_back({moveFirstDay(a), a.dept});
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
@@ -631,6 +761,7 @@ void OrderModel::apply(const Action& a)
         refusedLast = leavingRefused(a);
         if (!refusedLast)
             people[size_t(a.person)].left = day;
+        keepOpenSheetsToMemberships();
         return;
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
@@ -641,6 +772,7 @@ void OrderModel::apply(const Action& a)
             people[size_t(a.person)].holdings[size_t(a.holding)].start = day;
         else
             people[size_t(a.person)].holdings[size_t(a.holding)].end = day;
+        keepOpenSheetsToMemberships();
         return;
     case ActionKind::PayBuild:
         pay[size_t(a.type)].built = true;
@@ -697,9 +829,14 @@ void showValue(const Action& a, std::ostream& os)
         os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " by " << 100 * a.amount;
         break;
     case ActionKind::Move:
-        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to D" << a.dept + 1
-           << " June " << a.day
-           << (a.payOnOldPost ? " (June paid on the old post)" : " (June paid on the new post)");
+    case ActionKind::MoveOnto:
+    case ActionKind::MoveOtherPost:
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to D" << a.dept + 1;
+        if (a.kind == ActionKind::MoveOnto)
+            os << " onto the post " << text(staffNoOf(a.type)) << "'s holding " << a.amount << " left";
+        os << " June " << a.day
+           << (a.payOnOldPost ? " (June paid on the old post" : " (June paid on the new post")
+           << (a.attendOnOldPost ? ")" : ", attended on the new post)");
         break;
     case ActionKind::CutOff:
         os << " of K" << a.type + 1 << " to " << a.amount;
@@ -783,7 +920,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     std::map<qint64, Money> keptGross; // an approved pay sheet's rows: what they pay before tax
     std::map<QString, Money> withheld, waiting;
     std::string label;
-    std::map<QString, std::pair<int, int>> holdingOfPost; // every post a holding stood on
+    // Every post a holding stood on, by its holder's staff number and the post: a post left may
+    // be taken by another person's holding.
+    std::map<std::pair<QString, QString>, std::pair<int, int>> holdingOfPost;
+    std::map<std::pair<int, int>, QString> leftPost;       // the post each holding left with its last move
     // The second clerk's connection, opened when first used.
     Db second{QStringLiteral("generated_order_second_clerk")};
     Db* moveOn = nullptr; // the connection a post move is saved on; none: the first clerk's
@@ -835,7 +975,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             }
             for (int p = 0; p < int(people_.size()); ++p)
                 for (int h = 0; h < int(people_[size_t(p)].slots.size()); ++h)
-                    holdingOfPost[people_[size_t(p)].slots[size_t(h)].post] = {p, h};
+                    holdingOfPost[{people_[size_t(p)].staffNo, people_[size_t(p)].slots[size_t(h)].post}] = {p, h};
         } catch (const DbError& e) {
             fail("database failure: " + text(e.description()) + " / " + text(e.detail()));
         }
@@ -985,7 +1125,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     {
         PersonState& st = people_[size_t(a.person)];
         SlotState& slot = st.slots[size_t(a.holding)];
-        const QString target = post(a.dept);
+        const QString target = a.kind == ActionKind::MoveOnto ? leftPost[{a.type, a.amount}] : post(a.dept);
         workflow::PostMove mv;
         mv.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
         mv.staffNo = st.staffNo;
@@ -993,25 +1133,56 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         mv.targetPost = target;
         mv.holdings = workflow::seen(workflow::openHoldings(db(), st.staffNo));
         mv.date = day;
-        mv.attendOnOldPost = true;
+        mv.attendOnOldPost = a.attendOnOldPost;
         mv.payOnOldPost = a.payOnOldPost;
         const QString refusal = workflow::makePostMove(moveOn ? *moveOn : db(), mv, kOp).refusal;
-        expectRefusal(refusal, m.refusedLast, "the move");
-        if (!refusal.isEmpty())
+        if (a.kind == ActionKind::MoveOnto && m.refusedLast && refusal.isEmpty())
+            failAfter("the move onto " + text(target) + " made, though its last holder holds it until " +
+                      text(isoDate(m.leftPosts.at({a.type, a.amount}).day)));
+        else
+            expectRefusal(refusal, m.refusedLast, "the move");
+        // A move the model refused that was made is told above; the rest follows the model.
+        if (!refusal.isEmpty() || m.refusedLast)
             return;
+        leftPost[{a.person, a.holding}] = slot.post;
         pay_.moved(st.staffNo, slot.post, target);
         const int oldType = slot.types.back().type, newType = typeOfDept(a.dept, day);
         // Never before the membership it follows: a second move in a period leaves the days where
         // the first one put them.
-        const QDate from = std::max(attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1),
-                                    slot.types.back().from);
+        const QDate from =
+            a.attendOnOldPost
+                ? std::max(attendance::periodHolding(day, cutOffs_[size_t(oldType)]).last.addDays(1),
+                           slot.types.back().from)
+                : m.people[size_t(a.person)].holdings[size_t(a.holding)].copies.back().first;
         slot.types.push_back({from, newType, target, a.dept});
         slot.post = target;
         slot.dept = a.dept;
         st.postsEver.insert(target);
-        holdingOfPost[target] = {a.person, a.holding};
-        addMembers(a.person, from);
+        holdingOfPost[{st.staffNo, target}] = {a.person, a.holding};
+        // Only the moved holding's new post: a post whose membership the clerk ended while its
+        // holder stays on it is not a member the move left new.
+        for (const qint64 type : types_) {
+            std::vector<attendance::NewMemberRow> rows;
+            for (const attendance::NewMemberRow& row : attendance::loadNewMembers(db(), type))
+                if (row.staffNo == st.staffNo && row.postCode == target)
+                    rows.push_back(row);
+            if (!rows.empty())
+                attendance::addMemberships(db(), type, rows, from);
+        }
         pay_.newMembers(day);
+    }
+
+    // After a change of memberships the clerk opens each saved sheet again: its lines show the
+    // days the memberships hold now.
+    void reopenSaved(const OrderModel& m)
+    {
+        for (int t = 0; t < int(m.sheets.size()); ++t)
+            if (m.sheets[size_t(t)].state == OrderModel::State::Saved) {
+                if (auto read = attendance::readSheet(db(), open[size_t(t)].sheetId))
+                    open[size_t(t)] = read->model;
+                else
+                    failAfter("K" + std::to_string(t + 1) + "'s saved sheet cannot be opened again");
+            }
     }
 
     void departedStop(const Action& a)
@@ -1040,8 +1211,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                                       &july);
             for (const auto& list : {july.members, july.departed})
                 for (const payroll::MemberRow& r : list)
-                    if (r.staffNo == staffNo(a.person) && holdingOfPost.count(r.postCode))
-                        ++inJuly[holdingOfPost[r.postCode].second];
+                    if (r.staffNo == staffNo(a.person) && holdingOfPost.count({r.staffNo, r.postCode}))
+                        ++inJuly[holdingOfPost[{r.staffNo, r.postCode}].second];
         }
         for (const auto& [h, n] : inJuly)
             if (n > 1)
@@ -1069,6 +1240,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             staleRaise(a, m);
             return;
         case ActionKind::Move:
+        case ActionKind::MoveOnto:
+        case ActionKind::MoveOtherPost:
             move(a, day, m);
             return;
         case ActionKind::DepartedStop:
@@ -1170,15 +1343,18 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             expectRefusal(
                 personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}),
                 m.refusedLast, "the leaving");
+            reopenSaved(m);
             return;
         case ActionKind::MoveStart:
             if (const qint64 id = membershipOf(a.person, a.holding))
                 expectRefusal(attendance::setMembershipStart(db(), id, day), m.refusedLast,
                               "membership start");
+            reopenSaved(m);
             return;
         case ActionKind::EndMembership:
             if (const qint64 id = membershipOf(a.person, a.holding))
                 expectRefusal(attendance::endMemberships(db(), {id}, day), m.refusedLast, "membership end");
+            reopenSaved(m);
             return;
         case ActionKind::PayBuild: {
             namespace paysheet = payroll::paysheet;
@@ -1414,7 +1590,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         }
         if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayStandards))
             for (const payroll::disbursement::PayRecord& r : rows[a.type]) {
-                const auto held = holdingOfPost.find(r.postCode);
+                const auto held = holdingOfPost.find({r.staffNo, r.postCode});
                 if (held == holdingOfPost.end())
                     continue;
                 {
@@ -1442,7 +1618,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             std::map<std::pair<int, int>, int> got;
             for (const auto& [t, records] : rows)
                 for (const payroll::disbursement::PayRecord& r : records) {
-                    const auto it = holdingOfPost.find(r.postCode);
+                    const auto it = holdingOfPost.find({r.staffNo, r.postCode});
                     ++got[it == holdingOfPost.end() ? std::pair(-1, -1) : it->second];
                 }
             for (int p = 0; p < int(m.people.size()); ++p)

@@ -82,6 +82,13 @@ enum class ActionKind {
     // The pay handler stops the person's memberships June's departed list of the pay type shows,
     // with the last day of June (amount 0) or of July (1).
     DepartedStop,
+    // Post moves beside Move, each as Move with the same fields (attendOnOldPost included):
+    // the holding moves onto the post another person's holding (person `type`, holding `amount`)
+    // left with its last move, which that person holds until his move's day;
+    MoveOnto,
+    // a holding moves while another post of the person, of the same department, moved already
+    // this month.
+    MoveOtherPost,
 
     // People, numbers and cards (GeneratedOrderPeople.h).
     CardIssue,            // the card window issues the card, typed in the spelling, on the July day
@@ -168,6 +175,9 @@ struct Action
     int amount = 1;           // StaleRaise: the second clerk's raise, in hundreds
     int dept = 0;             // Move: the new post's department
     bool payOnOldPost = true; // Move: 当月工资原岗位发放
+    // Move: 当月仍在原岗位的考勤表中; unticked the new post's sheet takes the whole period of its
+    // type holding the move day.
+    bool attendOnOldPost = true;
 };
 
 // Actions the property run leaves out while the fault they trip waits for its mend: each kind in
@@ -209,10 +219,16 @@ enum class Awaiting {
     // A second post move of one holding in June dated before the day its last move took it to the
     // post it stands on (the move is taken, though the holding did not stand on that post yet).
     SecondMoveOfOneHolding,
-    // The pay clerks' longer months (GeneratedOrderPay.cpp):
-    // A leaving recorded after a membership ended while the person kept its post, when a register
-    // entry typed for its type lies after the end (another type's sheet then books the entry).
-    LeavingAfterAnEndedMembershipsEntry,
+
+    // A leaving or a membership's dates changed while a sheet holding the days is open (saved):
+    // its lines hold the days kept, but the line totals stored at its last save (what the window
+    // shows, and what the submission and approval carry on) still count the days taken, and
+    // refreshing them keeps the days scheduled when it was made.
+    TotalsAfterAMembershipChangeWhileOpen,
+    // A move handing the month to the new post, dated after the end of the new type's sheet once
+    // the type's cut-off changed: the period holding the day is worked out from today's cut-off,
+    // overlaps the sheet made, and the move is refused naming it.
+    MoveAfterACutOffChangeBeyondTheSheet,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -290,6 +306,14 @@ struct OrderModel
     PeopleModel cards;                                 // the cards, their holders and punches
     AttendanceOrderState attendanceOrder;
     PayOrders payOrders; // the pay clerks' actions (GeneratedOrderPay)
+    // The post each holding left with its last move, by (person, holding): the day it left it,
+    // and whether another holding moved onto it since.
+    struct LeftPost
+    {
+        QDate day;
+        bool retaken = false;
+    };
+    std::map<std::pair<int, int>, LeftPost> leftPosts;
 
     explicit OrderModel(const OrderCompany& c);
 
@@ -321,6 +345,11 @@ struct OrderModel
     // June, first or after a move. A holding moved twice in June (the month paid on the new post,
     // then on the old) is paid it by the post between, neither the first nor the one it stands on.
     bool typePaysAHolding(int type) const;
+
+    // The department of the post a MoveOnto moves onto, -1 when there is none to move onto.
+    int ontoDept(const Action& a) const;
+    // The type whose sheet holds the holding on the day by its memberships today, -1 for none.
+    int holdingTypeOn(const Holding& h, const QDate& d) const;
     // The first day of the membership a post move opens on the new post's type: the day after
     // the period of the old type that holds the move day.
     QDate moveFirstDay(const Action& a) const;
@@ -329,6 +358,8 @@ struct OrderModel
     // leaving (which it takes) carries an item its type's sheet booked for him.
     bool leavingRefused(const Action& a) const;
     bool refusedLast = false; // the last action applied was refused, and changed nothing
+    // After a change of memberships: the open (saved) sheets' lines keep the days they hold now.
+    void keepOpenSheetsToMemberships();
 
     bool allowed(const Action& a) const;
     void apply(const Action& a);

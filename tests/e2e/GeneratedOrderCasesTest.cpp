@@ -1152,4 +1152,129 @@ TEST(GeneratedOrderCases, TheSecondPaySheetOfJunePaysAHoldingMovedTwiceAfterARai
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// ---- Post moves and memberships
+
+// A register entry typed for K1 on E02's D1 post, then his post moved with June attended on the
+// new D1 post: the entry stays K1's, and the hour sheet made first does not take it from K1's
+// line of the new post.
+TEST(GeneratedOrderCases, AnEntryHandedOnByAMoveStaysWithItsTypeBesideAnHourPost)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1, 1}, {1, 0}};
+    c.hourPosts = {{0}, {0}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 1, 1, 6},
+        {K::Move, 0, 1, 1, 2, 1, 0, false, false},
+        {K::HourMake},
+        {K::Make, 0},
+        {K::Import, 0},
+    };
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Post moves the model refuses and makes, each worked through: with June attended on the new
+// post a move gives up the old line's June days, refused where leave was booked on one of them
+// (a rejected sheet keeps its bookings) or the register's entry was taken, or an approved sheet
+// holds them; onto a post another person leaves on a later day, refused before that day and made
+// from it.
+TEST(GeneratedOrderCases, PostMovesAreRefusedOrMadeAsTheModelSays)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Action> actions; // the last one the move
+        bool refused;
+    };
+    const Action leaveOn20{K::Book, 0, 0, 0, 20};
+    const std::vector<Case> cases = {
+        {"事假 booked on 20 June, sheet rejected, moved from 15 June attended on the new post",
+         {{K::Make, 0}, {K::Match, 0}, leaveOn20, {K::Submit, 0}, {K::Reject, 0},
+          {K::Move, 0, 0, 0, 15, 1, 1, true, false}},
+         true},
+        {"事假 booked on 20 June, sheet approved, moved from 15 June attended on the old post",
+         {{K::Make, 0}, {K::Match, 0}, leaveOn20, {K::Submit, 0}, {K::Approve, 0},
+          {K::Move, 0, 0, 0, 15, 1, 1, true, true}},
+         false},
+        {"sheet approved, moved from 15 June attended on the new post",
+         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0}, {K::Move, 0, 0, 0, 15, 1, 1, true, false}},
+         true},
+        {"entry registered for 6 June and imported, moved from 2 June attended on the new post",
+         {{K::Register, 0, 0, 0, 6}, {K::Import, 0}, {K::Move, 0, 0, 0, 2, 1, 1, false, false}},
+         true},
+        {"no booking, moved from 2 June attended on the new post",
+         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Reject, 0}, {K::Move, 0, 0, 0, 2, 1, 1, false, false}},
+         false},
+        {"E01 moved off on 20 June, E02 moved onto his post from 19 June",
+         {{K::Move, 0, 0, 0, 20, 1, 1, true, false}, {K::MoveOnto, 0, 1, 0, 19, 0, 0, true, false}},
+         true},
+        {"E01 moved off on 20 June, E02 moved onto his post from 20 June",
+         {{K::Move, 0, 0, 0, 20, 1, 1, true, false}, {K::MoveOnto, 0, 1, 0, 20, 0, 0, false, false}},
+         false},
+    };
+    OrderCompany c;
+    c.people = {{0}, {0}};
+    c.paid = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OrderModel m(c);
+        for (const Action& a : k.actions) {
+            ASSERT_TRUE(m.allowed(a));
+            m.apply(a);
+        }
+        EXPECT_EQ(m.refusedLast, k.refused);
+        EXPECT_EQ(failuresOf(c, k.actions), "") << shown(c, k.actions);
+    }
+}
+
+// Two posts of E01 in D1 both moved in June before the pay sheet: the first keeps June on the old
+// post (ticked), the second pays June on the new one. Each post has its one June row.
+TEST(GeneratedOrderCases, TwoPostsOfOneDepartmentMovedInJuneEachKeepTheirOwnMonth)
+{
+    OrderCompany c;
+    c.people = {{0, 0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::Make, 0},
+        {K::Match, 0},
+        {K::Submit, 0},
+        {K::Approve, 0},
+        {K::Move, 0, 0, 1, 25, 1, 1, true},
+        {K::MoveOtherPost, 0, 0, 0, 26, 1, 1, false},
+        {K::PayBuild, 0},
+    };
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01 leaves on 11 June while K1's sheet is open: its line holds 1–11 June, and shows, submits
+// and is approved with 11 days attended, not the 30 its totals counted when it was saved.
+// Waits for the open sheet's totals to follow a change of its lines' days.
+TEST(GeneratedOrderCases, DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps)
+{
+    OrderCompany c;
+    const std::vector<Action> actions = {
+        {K::Make, 0}, {K::Leave, 0, 0, 0, 11}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
+    };
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// K2's June sheet (26 May to 25 June) submitted, its cut-off set to the month's end, E01 moved
+// from 26 June with the month on the new post: the new line begins on 26 June, the day after the
+// sheet, and the move is made. Waits for the period holding a day to follow the sheet made.
+TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1}};
+    const std::vector<Action> actions = {
+        {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::CutOff, 1, 0, 0, 1, 0},
+        {K::Move, 0, 0, 0, 26, 1, 1, true, false},
+    };
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

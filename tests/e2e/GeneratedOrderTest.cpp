@@ -76,6 +76,8 @@ int weightOf(ActionKind k)
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
     case ActionKind::Move:
+    case ActionKind::MoveOnto:
+    case ActionKind::MoveOtherPost:
     case ActionKind::Confirm:
     case ActionKind::HourMatch:
     case ActionKind::HourEntry:
@@ -158,7 +160,16 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 offer({ActionKind::MoveStart, 0, p, h, day});
                 for (const int dept : {0, 1})
                     for (const bool paidOnOld : {true, false})
-                        offer({ActionKind::Move, 0, p, h, day, 1, dept, paidOnOld});
+                        for (const bool attendOnOld : {true, false})
+                            for (const ActionKind k : {ActionKind::Move, ActionKind::MoveOtherPost})
+                                offer({k, 0, p, h, day, 1, dept, paidOnOld, attendOnOld});
+                // Onto a post another person's holding left with its last move.
+                for (const auto& [left, post] : m.leftPosts)
+                    for (const bool paidOnOld : {true, false})
+                        for (const bool attendOnOld : {true, false})
+                            offer({ActionKind::MoveOnto, left.first, p, h, day, left.second,
+                                   m.ontoDept({ActionKind::MoveOnto, left.first, p, h, day, left.second}),
+                                   paidOnOld, attendOnOld});
                 if (day == 1)
                     for (int amount = 1; amount <= 3; ++amount)
                         for (const ActionKind k : {ActionKind::StaleRaise, ActionKind::KeptCorrection})

@@ -560,6 +560,8 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
         // leaving the company, keeps the entry with its type: the line of the type that holds his
         // day takes it (his leave is his, on whichever of its lines), no other type's sheet does.
         // An entry typed for a type alone goes the same way, over the posts the type keeps of his.
+        // Handed on by a move, an entry stays with its type while the type holds his day on the
+        // post he moved to: another type's sheet made first would take his leave from its own.
         const qint64 typedFor = q.isNull(4) ? 0 : q.value(4).toLongLong();
         const QString typedPost = q.str(5);
         if (typedFor != 0 && !typedPost.isEmpty()) {
@@ -568,7 +570,8 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
             if (!ownLine &&
                 (!q::attendance::daysLineHolds(db, typedFor, q.str(0), typedPost, {day, day}).empty() ||
                  (typedFor != groupId &&
-                  q::attendance::keptOnTypesPost(db, typedFor, q.str(0), day, typedPost))))
+                  (q::attendance::keptOnTypesPost(db, typedFor, q.str(0), day, typedPost) ||
+                   q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)))))
                 continue;
         } else if (typedFor != 0 && typedFor != groupId &&
                    (q::attendance::typeHoldsDay(db, typedFor, q.str(0), day) ||
