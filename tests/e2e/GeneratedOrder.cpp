@@ -950,9 +950,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     std::map<QString, Money>& waitingTax() { return waiting; }
     QString paySheetNumber(int type) { return payNumbers[size_t(type)]; }
     QString postOf(int person, int holding) { return people_[size_t(person)].slots[size_t(holding)].post; }
-    std::pair<int, int> holdingAt(const QString& post)
+    std::pair<int, int> holdingAt(const QString& staffNo, const QString& post)
     {
-        const auto it = holdingOfPost.find(post);
+        const auto it = holdingOfPost.find({staffNo, post});
         return it == holdingOfPost.end() ? std::pair(-1, -1) : it->second;
     }
 

@@ -974,22 +974,6 @@ TEST(GeneratedOrderCases, AnothersFormalNumberIsRefusedAsANumberOrACardHoweverIt
                                          {K::CardIssue, 0, 0, 2, 4, kCards},
                                          {K::HireAgreed, 0, 0, 0, 1, 1, blanks},
                                          {K::IdentityHire, 0, 0, 0, 1, 1}};
-
-// ---- the pay clerks
-
-// The pay clerk types a transfer on one of E01's two rows and a transfer with a card part on the
-// other: the cashier's lists of the taxed sheet pay each row's transfer, then its card part, and
-// only the rest in cash; each row's 津贴 reads its own membership's 去年平均工资.
-TEST(GeneratedOrderCases, TheCashiersListsPayEachRowsTransferAndCardPartBeforeCash)
-{
-    OrderCompany c;
-    c.people = {{0, 0}};
-    c.paid = true;
-    const std::vector<Action> actions = {
-        {K::PayoutSplit, 0, 0, 0, 1, 2}, {K::PayoutSplit, 1, 0, 1, 1, 3}, {K::Make, 0},
-        {K::Match, 0},                   {K::Submit, 0},                  {K::Approve, 0},
-        {K::PayBuild, 0},                {K::PayApprove, 0},              {K::PayTax, 0},
-        {K::PayConfirm, 0}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
@@ -1026,6 +1010,7 @@ TEST(GeneratedOrderCases, ARegisterEntryTypedForADayTypeStaysOffTheHourLineAfter
                                          {K::HourMake}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
 
 // ---- the attendance clerk's days: what he entered, a day post turned to hours, lines kept by hours
 
@@ -1088,6 +1073,27 @@ TEST(GeneratedOrderCases, WhatTheClerkEnteredAndADaysTypeOutliveALaterChange)
     for (const Case& k : cases) {
         EXPECT_EQ(passedOver(k.c, k.actions), "") << k.name;
         EXPECT_EQ(failuresOf(k.c, k.actions), "") << k.name << "\n" << shown(k.c, k.actions);
+    }
+}
+
+// ---- the pay clerks
+
+// The pay clerk types a transfer on one of E01's two rows and a transfer with a card part on the
+// other: the cashier's lists of the taxed sheet pay each row's transfer, then its card part, and
+// only the rest in cash; each row's 津贴 reads its own membership's 去年平均工资.
+TEST(GeneratedOrderCases, TheCashiersListsPayEachRowsTransferAndCardPartBeforeCash)
+{
+    OrderCompany c;
+    c.people = {{0, 0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::PayoutSplit, 0, 0, 0, 1, 2}, {K::PayoutSplit, 1, 0, 1, 1, 3}, {K::Make, 0},
+        {K::Match, 0},                   {K::Submit, 0},                  {K::Approve, 0},
+        {K::PayBuild, 0},                {K::PayApprove, 0},              {K::PayTax, 0},
+        {K::PayConfirm, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
 
 // E01 holds a post paid on each pay type, taxed on T1's. Whichever type is approved and taxed
 // first, what the two final taxes withhold and leave waiting is the tax on his income of both.
@@ -1119,6 +1125,7 @@ TEST(GeneratedOrderCases, TheMonthsTaxOverTwoPayTypesHoldsInEveryOrderOfApproval
         EXPECT_EQ(passedOver(c, actions), "");
         EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
     }
+}
 
 // The second pay sheet of a month, found by the drawn months.
 // June approved; a raise saved in the single-item adjustment while the other clerk moves E01's post

@@ -666,7 +666,7 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& 
     const payroll::PaymentLists lists = payroll::buildPaymentLists(db, {number});
     std::map<QString, Money> card, cash, transfer, wantCard, wantCash, wantTransfer;
     for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records) {
-        const auto holding = host.holdingAt(r.postCode);
+        const auto holding = host.holdingAt(r.staffNo, r.postCode);
         const auto typed = m.payOrders.payouts.find(holding);
         const PayOrders::Payout split = typed == m.payOrders.payouts.end() ? PayOrders::Payout{} : typed->second;
         const Money pays = r.net.isNegative() ? Money() : r.net;

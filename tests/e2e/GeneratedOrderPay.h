@@ -85,8 +85,8 @@ public:
     // The pay type's first sheet of June, and the post a holding stands on.
     virtual QString paySheetNumber(int type) = 0;
     virtual QString postOf(int person, int holding) = 0;
-    // The holding that stood on a post, (-1, -1) for none.
-    virtual std::pair<int, int> holdingAt(const QString& post) = 0;
+    // The holding of the staff number that stood on the post, (-1, -1) for none.
+    virtual std::pair<int, int> holdingAt(const QString& staffNo, const QString& post) = 0;
 };
 
 const char* payOrderKindName(ActionKind k);
