@@ -695,6 +695,24 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool overtime,
         run.fail("the hour day entry refused: " + text(refusal));
 }
 
+// The post's editor saves the post as it reads, in the category given (as its window saves
+// it, from the stamp it read); the refusal, empty when saved.
+QString savePostInCategory(Db& db, const organisation::posts::PostRecord& post, const QString& deptCode,
+                           const QString& category)
+{
+    organisation::posts::PostInput in;
+    in.code = post.code;
+    in.categoryCode = category;
+    in.name = post.name;
+    in.duties = post.duties;
+    in.notes = post.notes;
+    in.setupDate = post.setupDate;
+    in.level = post.level;
+    in.head = post.head;
+    return organisation::posts::savePost(db, post.code, deptCode, in, kOp,
+                                         organisation::posts::stampPost(db, post.code));
+}
+
 // The holding's post given the hour posts' category from the day, as its editor saves it; the day
 // type's clerk ends the post's membership the day before, and the hour type's clerk adds the
 // post's new membership from the day.
@@ -714,17 +732,7 @@ void dayPostToHours(AttendanceRun& run, const Action& a, const OrderModel& m)
         run.fail("no post or day membership of " + text(staffNo) + " on " + text(postCode));
         return;
     }
-    organisation::posts::PostInput in;
-    in.code = post->code;
-    in.categoryCode = QStringLiteral("02");
-    in.name = post->name;
-    in.duties = post->duties;
-    in.notes = post->notes;
-    in.setupDate = post->setupDate;
-    in.level = post->level;
-    in.head = post->head;
-    if (const QString r = organisation::posts::savePost(run.db, post->code, member->deptCode, in, kOp,
-                                                        organisation::posts::stampPost(run.db, post->code));
+    if (const QString r = savePostInCategory(run.db, *post, member->deptCode, QStringLiteral("02"));
         !r.isEmpty()) {
         run.fail("the post's save refused: " + text(r));
         return;
@@ -837,18 +845,7 @@ void performAttendance(AttendanceRun run, const Action& a, const OrderModel& mod
             run.fail("no hour membership or post of " + text(run.staffNo(a.person)));
             return;
         }
-        organisation::posts::PostInput in;
-        in.code = post->code;
-        in.categoryCode = QStringLiteral("01");
-        in.name = post->name;
-        in.duties = post->duties;
-        in.notes = post->notes;
-        in.setupDate = post->setupDate;
-        in.level = post->level;
-        in.head = post->head;
-        if (const QString r =
-                organisation::posts::savePost(run.db, post->code, member->deptCode, in, kOp,
-                                              organisation::posts::stampPost(run.db, post->code));
+        if (const QString r = savePostInCategory(run.db, *post, member->deptCode, QStringLiteral("01"));
             !r.isEmpty()) {
             run.fail("the post's save refused: " + text(r));
             return;

@@ -47,9 +47,10 @@ QString fullWidth(const QString& ascii)
     return wide;
 }
 
-QString typedCard(int card, int spelling)
+// The code typed in the spelling; the zero-width character goes after the code's first
+// `zeroWidthAt` characters.
+QString spelled(const QString& code, int spelling, int zeroWidthAt)
 {
-    const QString code = cardCode(card);
     switch (Spelling(spelling)) {
     case Spelling::AsIs:
         return code;
@@ -60,9 +61,14 @@ QString typedCard(int card, int spelling)
     case Spelling::Blanks:
         return QStringLiteral(" ") + code + QStringLiteral("\u3000");
     case Spelling::ZeroWidth:
-        return code.left(2) + QChar(0x200B) + code.mid(2);
+        return code.left(zeroWidthAt) + QChar(0x200B) + code.mid(zeroWidthAt);
     }
     return code;
+}
+
+QString typedCard(int card, int spelling)
+{
+    return spelled(cardCode(card), spelling, 2);
 }
 
 QString identityNumber(int id)
@@ -194,20 +200,7 @@ QString typedCardCode(const PeopleModel& c, int card, int spelling)
 {
     if (card < kCards)
         return typedCard(card, spelling);
-    const QString number = c.firstFormal();
-    switch (Spelling(spelling)) {
-    case Spelling::AsIs:
-        return number;
-    case Spelling::FullWidth:
-        return fullWidth(number);
-    case Spelling::LowerCase:
-        return number.toLower();
-    case Spelling::Blanks:
-        return QStringLiteral(" ") + number + QStringLiteral("\u3000");
-    case Spelling::ZeroWidth:
-        return number.left(1) + QChar(0x200B) + number.mid(1);
-    }
-    return number;
+    return spelled(c.firstFormal(), spelling, 1);
 }
 
 // Whether the staff number cannot be his: another's 工号 or 正式工号 however typed, a card's code
