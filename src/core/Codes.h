@@ -1,5 +1,8 @@
 #pragma once
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <compare>
 #include <functional>
 #include <vector>
@@ -40,6 +43,26 @@ struct StoredTextHead
     static constexpr qsizetype kUnits = 8;
 };
 StoredTextHead storedTextHead(QStringView s);
+// Each distinct text of the rows (`text` reads a row's) and its place among them in the order
+// `less` gives, 0 first: a key that sorts many rows by a few texts cheaply. A row whose text is
+// the very text the row before it read (the same string data) is not looked up again.
+template <class Rows, class Text, class Less>
+QHash<QString, int> textPlaces(const Rows& rows, Text text, Less less)
+{
+    QHash<QString, int> place;
+    const QChar* last = nullptr;
+    for (const auto& row : rows) {
+        const QString& t = text(row);
+        if (t.constData() != last)
+            place.insert(t, 0);
+        last = t.constData();
+    }
+    QStringList texts = place.keys();
+    std::sort(texts.begin(), texts.end(), less);
+    for (int i = 0; i < texts.size(); ++i)
+        place[texts[i]] = i;
+    return place;
+}
 // Rows read ordered by (group, code, ...) put in the order (group, length of code, code, ...),
 // as row numbers: a stable sort by the code's length (in characters, as SQL's length() counts)
 // within each run of rows of equal `group` (one run without it). A server orders by a column

@@ -187,8 +187,8 @@ EmployeeList withoutPost(Db& db, bool departed, const QString& postName)
     return {selectList(QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")) +
                 QStringLiteral(" FROM 员工档案 A") + kContractJoin +
                 QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS ") +
-                (departed ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) + QStringLiteral(" ORDER BY ") +
-                len + QStringLiteral(", A.工号"),
+                (departed ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) +
+                QStringLiteral(" ORDER BY ") + len + QStringLiteral(", A.工号"),
             {true},
             std::nullopt,
             postName};
@@ -249,15 +249,9 @@ void readEmployees(Db& db, const EmployeeList& list, const std::function<void(Em
         depts << q.text(24);
     });
     // Each department's place among those read, then each row's key.
-    QHash<QString, int> place;
-    for (qsizetype k = 0; k < depts.size(); ++k)
-        if (k == 0 || depts.at(k).constData() != depts.at(k - 1).constData()) // the same text read again
-            place.insert(depts.at(k), 0);
-    QStringList codes = place.keys();
-    std::sort(codes.begin(), codes.end(),
-              [](const QString& a, const QString& b) { return shorterStoredTextLess(a, b); });
-    for (int i = 0; i < codes.size(); ++i)
-        place[codes[i]] = i;
+    const QHash<QString, int> place = textPlaces(
+        std::as_const(depts), [](const QString& d) -> const QString& { return d; },
+        [](const QString& a, const QString& b) { return shorterStoredTextLess(a, b); });
     struct Key
     {
         int dept;
@@ -301,15 +295,15 @@ std::vector<EmployeeListRow> employeeRows(Db& db, const EmployeeList& list)
 
 std::optional<EmployeeListRow> employeeById(Db& db, qint64 id)
 {
-    std::vector<EmployeeListRow> rows =
-        employeeRows(db, {selectList(QStringLiteral("A.岗位编号"), QStringLiteral("P.岗位名称"),
-                                     QStringLiteral("D.职能部门名称")) +
-                              QStringLiteral(" FROM 员工档案 A LEFT JOIN 岗位信息new P ON A.岗位编号 = P.岗位代号"
-                                             " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
-                              kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
-                          {true, id},
-                          std::nullopt,
-                          std::nullopt});
+    std::vector<EmployeeListRow> rows = employeeRows(
+        db, {selectList(QStringLiteral("A.岗位编号"), QStringLiteral("P.岗位名称"),
+                        QStringLiteral("D.职能部门名称")) +
+                 QStringLiteral(" FROM 员工档案 A LEFT JOIN 岗位信息new P ON A.岗位编号 = P.岗位代号"
+                                " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
+                 kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
+             {true, id},
+             std::nullopt,
+             std::nullopt});
     if (rows.empty())
         return std::nullopt;
     EmployeeListRow r = std::move(rows.front());
@@ -505,12 +499,10 @@ QStringList headcountLines(Db& db, const HeadcountScope& scope)
     QStringList lines;
     qint64 total = 0;
     {
-        Query q(
-            db,
-            QStringLiteral(
-                "SELECT A.性别, COUNT(A.工号) FROM 岗位信息new P") +
-                kHeldBy + where + QStringLiteral(" GROUP BY A.性别 ORDER BY A.性别"),
-            params);
+        Query q(db,
+                QStringLiteral("SELECT A.性别, COUNT(A.工号) FROM 岗位信息new P") + kHeldBy + where +
+                    QStringLiteral(" GROUP BY A.性别 ORDER BY A.性别"),
+                params);
         while (q.next()) {
             const qint64 n = q.value(1).toLongLong();
             lines << text(q, 0) + QStringLiteral("：") + QString::number(n);
@@ -518,13 +510,11 @@ QStringList headcountLines(Db& db, const HeadcountScope& scope)
         }
     }
     lines << QStringLiteral("总人数：") + QString::number(total) << QString();
-    Query q(
-        db,
-        QStringLiteral(
-            "SELECT K.岗位类别名称, COUNT(A.工号) FROM 岗位信息new P") +
-            kHeldBy + QStringLiteral(" INNER JOIN 岗位类别 K ON P.岗位类别代号 = K.岗位类别编号") +
-            where + QStringLiteral(" GROUP BY K.岗位类别名称 ORDER BY K.岗位类别名称"),
-        params);
+    Query q(db,
+            QStringLiteral("SELECT K.岗位类别名称, COUNT(A.工号) FROM 岗位信息new P") + kHeldBy +
+                QStringLiteral(" INNER JOIN 岗位类别 K ON P.岗位类别代号 = K.岗位类别编号") + where +
+                QStringLiteral(" GROUP BY K.岗位类别名称 ORDER BY K.岗位类别名称"),
+            params);
     while (q.next())
         lines << text(q, 0) + QStringLiteral("：") + QString::number(q.value(1).toLongLong());
     return lines;

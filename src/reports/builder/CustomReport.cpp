@@ -263,15 +263,9 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
         row.post = r.ownText(n + 2);
     });
     // Each department's place among those read, then each row's key.
-    QHash<QString, int> place;
-    for (size_t k = 0; k < read.size(); ++k)
-        if (k == 0 || read[k].dept.constData() != read[k - 1].dept.constData()) // the same text read again
-            place.insert(read[k].dept, 0);
-    QStringList codes = place.keys();
-    std::sort(codes.begin(), codes.end(),
-              [](const QString& a, const QString& b) { return storedTextLess(a, b); });
-    for (int i = 0; i < codes.size(); ++i)
-        place[codes[i]] = i;
+    const QHash<QString, int> place = textPlaces(
+        read, [](const Read& r) -> const QString& { return r.dept; },
+        [](const QString& a, const QString& b) { return storedTextLess(a, b); });
     struct Key
     {
         int dept;
