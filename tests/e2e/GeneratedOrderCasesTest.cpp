@@ -1284,19 +1284,4 @@ TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterThe
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// E01, kept by hours on his day posts, moves to another D1 post from 25 June with June attended on
-// the new post: the membership the move opens keeps his hour scheme, so K1's line of the new post
-// attends his hours as the old one did.
-TEST(GeneratedOrderCases, AMoveKeepsTheLineOfAPersonKeptByHoursByHours)
-{
-    OrderCompany c;
-    c.people = {{0, 1}, {0}};
-    c.paid = true;
-    c.payTypes = 2;
-    c.keptByHours = {0};
-    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 25, 1, 0, false, false}, {K::Make, 0}};
-    EXPECT_EQ(passedOver(c, actions), "");
-    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
-}
-
 } // namespace qt_test::generated

@@ -38,8 +38,7 @@ public:
     {
         QStringList out;
         for (const qint64 type : {1, 2})
-            for (const q::attendance::SheetRow& r :
-                 q::attendance::buildSheet(db(), {type, month, 0, 0}).model.rows)
+            for (const q::attendance::SheetRow& r : q::attendance::buildSheet(db(), {type, month, 0, 0}).model.rows)
                 if (r.staffNo == "E1")
                     out << QString::number(type) + ":" + r.postCode;
         return out;
@@ -60,11 +59,9 @@ public:
         QStringList out;
         for (const auto& [type, dept] : {std::pair{1, "D1"}, std::pair{2, "D2"}}) {
             bool byCategory = false, byTeam = false;
-            for (const q::attendance::StaffPick& p :
-                 q::attendance::registerStaffByCategory(db(), type, dept, {"01"}, day))
+            for (const q::attendance::StaffPick& p : q::attendance::registerStaffByCategory(db(), type, dept, {"01"}, day))
                 byCategory = byCategory || p.staffNo == "E1";
-            for (const q::attendance::StaffPick& p :
-                 q::attendance::registerStaffByTeam(db(), type, dept, 0, day))
+            for (const q::attendance::StaffPick& p : q::attendance::registerStaffByTeam(db(), type, dept, 0, day))
                 byTeam = byTeam || p.staffNo == "E1";
             EXPECT_EQ(byCategory, byTeam) << q::isoDate(day).toStdString() << " " << dept;
             if (byCategory)
@@ -227,8 +224,7 @@ TEST_P(HourMonthsOfAMove, EachMonthIsOnOneHourSheet)
 {
     const bool kept = GetParam();
     SCOPED_TRACE(kept ? "March kept on the old post" : "March on the new post");
-    ASSERT_EQ(q::attendance::saveHourPairs(db(), {{"D1", "01"}, {"D2", "01"}}, QDate(2026, 1, 1), kOp),
-              QString());
+    ASSERT_EQ(q::attendance::saveHourPairs(db(), {{"D1", "01"}, {"D2", "01"}}, QDate(2026, 1, 1), kOp), QString());
     holds("101", true, false);
     PostMove m = transfer("101", "202", "E1", QDate(2026, 3, 15));
     m.attendOnOldPost = kept;
@@ -399,33 +395,4 @@ TEST_F(PostMoveAttendance, ABackDatedMoveOverABookedDayIsRefusedNamingIt)
     EXPECT_EQ(
         lines("SELECT 考勤ID, 岗位编号, 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'E1' ORDER BY ID"),
         (QStringList{"1 101 2026-03-31", "2 202 -"}));
-}
-
-// The membership a move opens on the new post keeps the employee's time as the old one kept it:
-// the day shift, and the hour scheme with its standard; one kept by days stays by days.
-TEST_F(PostMoveAttendance, TheNewPostsMembershipKeepsTheHourSchemeAndItsStandard)
-{
-    holds("101", true, false);
-    holds("102", true, false, "E2");
-    for (const q::attendance::Membership& m : q::attendance::openMembershipsOnPost(db(), "101", "E1")) {
-        q::attendance::setHourScheme(db(), {m.id}, true);
-        q::attendance::setHourStandard(db(), {m.id}, 166.5);
-    }
-    ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
-    ASSERT_EQ(makePostMove(db(), transfer("102", "202", "E2"), kOp).refusal, QString());
-
-    const struct
-    {
-        const char *staff, *post;
-        bool byHours;
-        QString standard;
-    } cases[] = {{"E1", "201", true, "166.5"}, {"E2", "202", false, ""}};
-    for (const auto& c : cases) {
-        const auto now = q::attendance::openMembershipsOnPost(db(), c.post, c.staff);
-        ASSERT_EQ(now.size(), 1u) << c.staff;
-        EXPECT_TRUE(now.front().dayShift) << c.staff;
-        EXPECT_EQ(now.front().hourScheme, c.byHours) << c.staff;
-        EXPECT_EQ(now.front().hourStandard ? now.front().hourStandard->toString() : QString(), c.standard)
-            << c.staff;
-    }
 }

@@ -213,15 +213,7 @@ QString moveAttendance(Db& db, const QString& newPost, const QString& oldPost, c
     const std::vector<qint64> ids = attendance::addMemberships(db, type->first, {row}, start, &refused);
     if (!refused.isEmpty())
         return refused;
-    // The new post's membership keeps his time as the old one kept it: by day shift, and by hours
-    // against the same standard. Left by days, a person kept by hours would be paid his hours as
-    // days from the move on.
     attendance::setDayShift(db, ids, old.front().dayShift);
-    if (old.front().hourScheme) {
-        attendance::setHourScheme(db, ids, true);
-        if (old.front().hourStandard)
-            attendance::setHourStandard(db, ids, old.front().hourStandard->toDouble());
-    }
     return {};
 }
 
