@@ -33,8 +33,6 @@ namespace qt_test::generated {
 const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps
     Awaiting::TotalsAfterAMembershipChangeWhileOpen,
-    // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet
-    Awaiting::MoveAfterACutOffChangeBeyondTheSheet,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};

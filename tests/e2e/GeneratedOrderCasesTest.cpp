@@ -1269,9 +1269,10 @@ TEST(GeneratedOrderCases, DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysI
 }
 
 // K2's June sheet (26 May to 25 June) submitted, its cut-off set to the month's end, E01 moved
-// from 26 June with the month on the new post: the new line begins on 26 June, the day after the
-// sheet, and the move is made. Waits for the period holding a day to follow the sheet made.
-TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet)
+// from 26 June with the month on the new post: the period holding 26 June follows the sheet made
+// (26 June to 31 July), so the new line begins on 26 June, the day after the sheet, and the move
+// is made, leaving the submitted sheet its days.
+TEST(GeneratedOrderCases, AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet)
 {
     OrderCompany c;
     c.types = 2;
