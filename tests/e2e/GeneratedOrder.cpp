@@ -1167,6 +1167,16 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             if (!rows.empty())
                 attendance::addMemberships(db(), type, rows, from);
         }
+        // A move opens its membership on the day (常日班 carried, the hour scheme left to the
+        // table's default); the clerk keeps a person kept by hours so on the new post too.
+        if (month_.people[size_t(a.person)].byHours) {
+            std::vector<qint64> ids;
+            for (const attendance::Membership& ms :
+                 attendance::openMembershipsOnPost(db(), target, st.staffNo))
+                ids.push_back(ms.id);
+            attendance::setHourScheme(db(), ids, true);
+            attendance::setHourStandard(db(), ids, 160);
+        }
         pay_.newMembers(day);
     }
 

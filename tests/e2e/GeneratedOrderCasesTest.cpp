@@ -1019,7 +1019,9 @@ TEST(GeneratedOrderCases, ARegisterEntryTypedForADayTypeStaysOffTheHourLineAfter
 // the sheet rebuilt, or rejected and made again, shows the 加班 alone. E01's D1 post given the
 // hour posts' category from 22 June holds his hour line from the 22nd only, the days before on
 // K1's sheet. E01, kept by hours on his day post, leaves on 6 June after June's approval: the
-// approved month still pays the days it was approved with.
+// approved month still pays the days it was approved with. E01, kept by hours, moved within D1
+// from 25 June with the month on the new post: the clerk keeps the new membership by hours, and
+// June's sheet counts his days in hours.
 TEST(GeneratedOrderCases, WhatTheClerkEnteredAndADaysTypeOutliveALaterChange)
 {
     struct Case
@@ -1069,6 +1071,9 @@ TEST(GeneratedOrderCases, WhatTheClerkEnteredAndADaysTypeOutliveALaterChange)
           {K::Approve, 0},
           {K::Leave, 0, 0, 0, 6},
           {K::PayBuild, 0}}},
+        {"a person kept by hours moved with the month on the new post",
+         keptByHours,
+         {{K::Move, 0, 0, 0, 25, 1, 0, false, false}, {K::Make, 0}}},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(passedOver(k.c, k.actions), "") << k.name;
