@@ -143,6 +143,11 @@ TEST_F(SheetKeepsItsDays, EachNewSheetBeginsWhereTheTypesLastOneEnded)
     // Where a day lies: on the stored sheet holding it, whatever the cut-off day says now.
     EXPECT_EQ(sheetHolding(db(), group, {2024, 7, 28}).month, QDate(2024, 8, 1));
     EXPECT_EQ(sheetHolding(db(), group, {2024, 12, 5}).period, (DayRange{{2024, 11, 26}, {2024, 12, 10}}));
+    // A day after the last sheet that today's cut-off day would put in that sheet's month falls
+    // to the next period, which begins the day after the sheet.
+    setCutOffDays(db(), {group}, 0);
+    EXPECT_EQ(sheetHolding(db(), group, {2024, 11, 28}).month, QDate(2024, 12, 1));
+    EXPECT_EQ(sheetHolding(db(), group, {2024, 11, 28}).period, (DayRange{{2024, 11, 26}, {2024, 12, 31}}));
 }
 
 // The hour sheets chain on their own cut-off day the same way: May's made on the calendar month,

@@ -33,8 +33,6 @@ namespace qt_test::generated {
 const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps
     Awaiting::TotalsAfterAMembershipChangeWhileOpen,
-    // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet
-    Awaiting::MoveAfterACutOffChangeBeyondTheSheet,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -1168,6 +1166,16 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                     rows.push_back(row);
             if (!rows.empty())
                 attendance::addMemberships(db(), type, rows, from);
+        }
+        // A move opens its membership on the day (常日班 carried, the hour scheme left to the
+        // table's default); the clerk keeps a person kept by hours so on the new post too.
+        if (month_.people[size_t(a.person)].byHours) {
+            std::vector<qint64> ids;
+            for (const attendance::Membership& ms :
+                 attendance::openMembershipsOnPost(db(), target, st.staffNo))
+                ids.push_back(ms.id);
+            attendance::setHourScheme(db(), ids, true);
+            attendance::setHourStandard(db(), ids, 160);
         }
         pay_.newMembers(day);
     }

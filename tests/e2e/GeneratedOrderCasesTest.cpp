@@ -1019,7 +1019,9 @@ TEST(GeneratedOrderCases, ARegisterEntryTypedForADayTypeStaysOffTheHourLineAfter
 // the sheet rebuilt, or rejected and made again, shows the 加班 alone. E01's D1 post given the
 // hour posts' category from 22 June holds his hour line from the 22nd only, the days before on
 // K1's sheet. E01, kept by hours on his day post, leaves on 6 June after June's approval: the
-// approved month still pays the days it was approved with.
+// approved month still pays the days it was approved with. E01, kept by hours, moved within D1
+// from 25 June with the month on the new post: the clerk keeps the new membership by hours, and
+// June's sheet counts his days in hours.
 TEST(GeneratedOrderCases, WhatTheClerkEnteredAndADaysTypeOutliveALaterChange)
 {
     struct Case
@@ -1069,6 +1071,9 @@ TEST(GeneratedOrderCases, WhatTheClerkEnteredAndADaysTypeOutliveALaterChange)
           {K::Approve, 0},
           {K::Leave, 0, 0, 0, 6},
           {K::PayBuild, 0}}},
+        {"a person kept by hours moved with the month on the new post",
+         keptByHours,
+         {{K::Move, 0, 0, 0, 25, 1, 0, false, false}, {K::Make, 0}}},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(passedOver(k.c, k.actions), "") << k.name;
@@ -1269,9 +1274,10 @@ TEST(GeneratedOrderCases, DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysI
 }
 
 // K2's June sheet (26 May to 25 June) submitted, its cut-off set to the month's end, E01 moved
-// from 26 June with the month on the new post: the new line begins on 26 June, the day after the
-// sheet, and the move is made. Waits for the period holding a day to follow the sheet made.
-TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet)
+// from 26 June with the month on the new post: the period holding 26 June follows the sheet made
+// (26 June to 31 July), so the new line begins on 26 June, the day after the sheet, and the move
+// is made, leaving the submitted sheet its days.
+TEST(GeneratedOrderCases, AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet)
 {
     OrderCompany c;
     c.types = 2;

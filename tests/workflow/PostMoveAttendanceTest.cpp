@@ -329,6 +329,29 @@ INSTANTIATE_TEST_SUITE_P(PostMoveAttendance, DaysOfAMove,
                          ::testing::Combine(::testing::Range<size_t>(0, cutOffCases().size()),
                                             ::testing::Bool()));
 
+// Type 2's June sheet made on the 25th (26 May to 25 June), then its cut-off set to the month's
+// end, and E1 moved onto 202 from 26 June with the month on the new post: the period holding 26
+// June is the one after the sheet made (26 June to 31 July), not June's with today's cut-off, so
+// the new line begins on 26 June and the old one ends the day before.
+TEST_F(PostMoveAttendance, AMoveAfterACutOffChangeHandsOverThePeriodAfterTheSheetMade)
+{
+    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
+    q::attendance::setCutOffDays(db(), {2}, 25);
+    holds("101", true, false);
+    holds("201", true, false, "E2");
+    q::attendance::SheetModel june = q::attendance::buildSheet(db(), {2, QDate(2026, 6, 1), 25, 0}).model;
+    ASSERT_EQ(q::attendance::saveSheet(db(), june, {"D2", "王考勤"}, {}).refusal, QString());
+    ASSERT_EQ(june.period.end, QDate(2026, 6, 25));
+    q::attendance::setCutOffDays(db(), {2}, 0);
+
+    PostMove m = transfer("101", "202", "E1", QDate(2026, 6, 26));
+    m.attendOnOldPost = false;
+    ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+    EXPECT_EQ(lines("SELECT 考勤ID, 岗位编号, 设置日期, 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'E1' "
+                    "ORDER BY ID"),
+              (QStringList{"1 101 2026-01-01 2026-06-25", "2 202 2026-06-26 -"}));
+}
+
 // The register across a move on 1 April, the month going to the new post: in the week of
 // 29 March the old department types his March days and the new one his April days, and the
 // new type's pending April sheet locks his April days in every department.

@@ -350,9 +350,12 @@ SheetSlot sheetHolding(Db& db, qint64 typeId, const QDate& day, bool byHours)
         return {s->month, s->period};
     const int cutOff = byHours ? hourSheetCutOffDay(db) : typeCutOffDay(db, typeId);
     const QDate month = sheetMonthOf(day, cutOff);
-    // A neighbour's stored period may have moved the day into the month before or after.
+    // A neighbour's stored period may have moved the day into the month before or after. A
+    // month whose sheet is stored keeps its period, which does not hold the day (asked above),
+    // though its month's period with today's cut-off would: the day falls to the new sheet that
+    // chains on to it, not to a period made again over the stored one.
     for (const QDate& m : {month, month.addMonths(1), month.addMonths(-1)})
-        if (const DayRange p = newSheetPeriod(db, typeId, m, byHours, cutOff); p.contains(day))
+        if (const DayRange p = monthSheetPeriod(db, typeId, m, byHours, cutOff); p.contains(day))
             return {m, p};
     return {month, sheetPeriod(month, cutOff)};
 }

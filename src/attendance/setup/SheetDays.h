@@ -181,7 +181,10 @@ DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours,
 // one's (newSheetPeriod).
 DayRange monthSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay);
 // The sheet of the type and kind whose period holds `day`: the stored one, else the month whose
-// new sheet's period would hold it (with the type's or the hour sheets' cut-off day of today).
+// new sheet's period (newSheetPeriod, chained on to the stored sheets around it) would hold it;
+// only with no stored sheet near, the month's period with the type's or the hour sheets' cut-off
+// day of today. A day after a stored sheet thus falls to the next period, whatever the cut-off
+// day says now. Every rule that asks which period holds a day asks here.
 struct SheetSlot
 {
     QDate month; // its first day
