@@ -31,8 +31,6 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
-    // GeneratedOrderCases.DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps
-    Awaiting::TotalsAfterAMembershipChangeWhileOpen,
     // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet
     Awaiting::MoveAfterACutOffChangeBeyondTheSheet,
 };

@@ -1256,9 +1256,10 @@ TEST(GeneratedOrderCases, TwoPostsOfOneDepartmentMovedInJuneEachKeepTheirOwnMont
 }
 
 // E01 leaves on 11 June while K1's sheet is open: its line holds 1–11 June, and shows, submits
-// and is approved with 11 days attended, not the 30 its totals counted when it was saved.
-// Waits for the open sheet's totals to follow a change of its lines' days.
-TEST(GeneratedOrderCases, DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps)
+// and is approved with 11 days attended, not the 30 its totals counted when it was saved: an open
+// sheet's totals are worked out from the days its lines hold when it is read, refreshed and
+// submitted.
+TEST(GeneratedOrderCases, ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps)
 {
     OrderCompany c;
     const std::vector<Action> actions = {
