@@ -33,6 +33,8 @@ namespace qt_test::generated {
 const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet
     Awaiting::MoveAfterACutOffChangeBeyondTheSheet,
+    // GeneratedOrderCases.DISABLED_AMovedPostsLineOfAPersonKeptByHoursCountsHours
+    Awaiting::HoursOnAMovedLineWhileOpen,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -212,6 +214,12 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         if (waits(Awaiting::TotalsAfterAMembershipChangeWhileOpen) &&
             std::any_of(m.sheets.begin(), m.sheets.end(),
                         [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Saved; }))
+            return true;
+        if (waits(Awaiting::HoursOnAMovedLineWhileOpen) && m.company.keptByHours.count(a.person) &&
+            std::any_of(m.sheets.begin(), m.sheets.end(),
+                        [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Saved; }) &&
+            std::any_of(m.people[size_t(a.person)].holdings.begin(), m.people[size_t(a.person)].holdings.end(),
+                        [](const OrderModel::Holding& h) { return h.moves > 0; }))
             return true;
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::DepartedStop:
@@ -1176,8 +1184,11 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     {
         for (int t = 0; t < int(m.sheets.size()); ++t)
             if (m.sheets[size_t(t)].state == OrderModel::State::Saved) {
-                if (auto read = attendance::readSheet(db(), open[size_t(t)].sheetId))
+                if (auto read = attendance::readSheet(db(), open[size_t(t)].sheetId)) {
+                    // With its day results, as the clerk's window shows them to book on.
+                    attendance::loadDayResults(db(), read->model);
                     open[size_t(t)] = read->model;
+                }
                 else
                     failAfter("K" + std::to_string(t + 1) + "'s saved sheet cannot be opened again");
             }

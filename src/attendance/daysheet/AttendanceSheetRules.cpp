@@ -268,12 +268,42 @@ void applyHeldTotals(Db& db, SheetModel& m, const std::vector<int>& rows)
     }
 }
 
+void countInOrder(Db& db, SheetModel& m, const Calendar& cal);
+
 // Lays the rows' days (the days each line holds now, with their schedules) and works out of them
 // alone each row's scheduled days and hours and its day-item totals: a row without roster (or of
 // the regular day shift) has the working days it holds, public holidays left out; a row with a
 // roster the roster days it holds. Counted again for a person on several rows once each of his
 // days is on one of them, whether a row has a roster standing as decided the first time.
 void countOnHeldDays(Db& db, SheetModel& m, const Calendar& cal)
+{
+    // A person's days go to the first of his rows that takes them (DayKeepers): a stored sheet's
+    // rows, shown in another order, are counted in the order their lines were made, as when built.
+    std::vector<size_t> made(m.rows.size());
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i] = i;
+    std::stable_sort(made.begin(), made.end(), [&](size_t a, size_t b) {
+        const qint64 x = m.rows[a].detailId, y = m.rows[b].detailId;
+        return x != 0 && y != 0 && x < y;
+    });
+    const bool reordered = !std::is_sorted(made.begin(), made.end());
+    std::vector<SheetRow> shown;
+    if (reordered) {
+        shown = std::move(m.rows);
+        m.rows.clear();
+        for (const size_t i : made)
+            m.rows.push_back(std::move(shown[i]));
+    }
+    countInOrder(db, m, cal);
+    if (reordered) {
+        for (size_t k = 0; k < made.size(); ++k)
+            shown[made[k]] = std::move(m.rows[k]);
+        m.rows = std::move(shown);
+    }
+}
+
+// countOnHeldDays on the rows in the order given.
+void countInOrder(Db& db, SheetModel& m, const Calendar& cal)
 {
     const Period& p = m.period;
     layDays(m, cal, readHeldDays(db, m.groupId, p));
