@@ -33,8 +33,8 @@ namespace qt_test::generated {
 const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet
     Awaiting::MoveAfterACutOffChangeBeyondTheSheet,
-    // GeneratedOrderCases.DISABLED_AMovedPostsLineOfAPersonKeptByHoursCountsHours
-    Awaiting::HoursOnAMovedLineWhileOpen,
+    // GeneratedOrderCases.DISABLED_AMovedPostOfAPersonKeptByHoursIsKeptByHours
+    Awaiting::HoursOnAMovedLine,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -199,6 +199,9 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     if (familyOf(a.kind) == ActionFamily::People)
         return peopleAwaitingMend(m, a);
     if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
+        waits(Awaiting::HoursOnAMovedLine) && m.company.keptByHours.count(a.person))
+        return true;
+    if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
         !a.attendOnOldPost && waits(Awaiting::MoveAfterACutOffChangeBeyondTheSheet) && a.dept >= 0 &&
         a.dept <= 1) {
         const int t = m.typeOfDept(a.dept);
@@ -214,12 +217,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         if (waits(Awaiting::TotalsAfterAMembershipChangeWhileOpen) &&
             std::any_of(m.sheets.begin(), m.sheets.end(),
                         [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Saved; }))
-            return true;
-        if (waits(Awaiting::HoursOnAMovedLineWhileOpen) && m.company.keptByHours.count(a.person) &&
-            std::any_of(m.sheets.begin(), m.sheets.end(),
-                        [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Saved; }) &&
-            std::any_of(m.people[size_t(a.person)].holdings.begin(), m.people[size_t(a.person)].holdings.end(),
-                        [](const OrderModel::Holding& h) { return h.moves > 0; }))
             return true;
         return submitted && waits(Awaiting::MembershipChangeWhileSubmitted);
     case ActionKind::DepartedStop:

@@ -229,10 +229,9 @@ enum class Awaiting {
     // the type's cut-off changed: the period holding the day is worked out from today's cut-off,
     // overlaps the sheet made, and the move is refused naming it.
     MoveAfterACutOffChangeBeyondTheSheet,
-    // A leaving or a membership's dates changed while a sheet is open, of a person kept by hours
-    // with a holding moved: the line of the membership the move made is kept by days, and days
-    // the change hands to it count as days, not hours.
-    HoursOnAMovedLineWhileOpen,
+    // A post move of a person whose day memberships are kept by hours: the membership the move
+    // makes is kept by days, and the days its line takes count as days, not hours.
+    HoursOnAMovedLine,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

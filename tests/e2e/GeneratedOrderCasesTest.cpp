@@ -1285,20 +1285,19 @@ TEST(GeneratedOrderCases, DISABLED_AMoveAfterACutOffChangeTakesThePeriodAfterThe
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// E01, whose day memberships are kept by hours, holds two posts of K1; one is moved on 25 June
-// with the month attended on the new post, K1's sheet is made, then the other's start is moved to
-// 12 June: the moved post's line now holds 1-11 June, and that line (a membership the move made)
-// is kept by days, so E01's lines attend 152 hours and 11 days where every day of his is counted
-// in hours. Waits for the line a move makes to keep its days as the membership it follows did.
-TEST(GeneratedOrderCases, DISABLED_AMovedPostsLineOfAPersonKeptByHoursCountsHours)
+// E01, whose day memberships are kept by hours, holds a post of D1 and one of D2; the first is
+// moved on 14 June with the month attended on the new post, and K1's sheet made: the membership
+// the move made is kept by days, and the line of the new post, which takes E01's month, attends
+// 30 days where his days are counted in hours (240). Waits for the membership a move makes to be
+// kept by hours as the one it follows was.
+TEST(GeneratedOrderCases, DISABLED_AMovedPostOfAPersonKeptByHoursIsKeptByHours)
 {
     OrderCompany c;
     c.paid = true;
-    c.people = {{0, 0}, {0}};
-    c.keptByHours = {0, 1};
-    const std::vector<Action> actions = {
-        {K::Move, 0, 0, 0, 25, 1, 0, false, false}, {K::Make, 0}, {K::MoveStart, 0, 0, 1, 12},
-    };
+    c.payTypes = 2;
+    c.people = {{0, 1}, {0}};
+    c.keptByHours = {0};
+    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 14, 1, 0, true, false}, {K::Make, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
