@@ -264,6 +264,7 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
         "7, 1)");
     sql("INSERT INTO 考勤表 (考勤表编号, 考勤ID, 考勤年月, 流水号) VALUES ('00000008', 99, '202401', 2)");
     SheetModel m = build().model;
+    const SheetRow built = m.rows[0];
     m.rows[0].items = decs({2, 0, 1});
     const SaveResult s = saveSheet(db(), m, ctx(), {});
     ASSERT_TRUE(s.refusal.isEmpty());
@@ -289,13 +290,18 @@ TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 6);
     EXPECT_EQ(quantity("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}), dec(17.5));
+    EXPECT_EQ(
+        quantity("SELECT 数量 FROM 考勤记录 WHERE 详细ID = ? AND 考勤项目编号 = '01'", {m.rows[0].detailId}),
+        dec(3));
 
-    // Read back: the grid as saved.
+    // Read back: the saved rows, whose totals, the sheet being unsubmitted, are worked out from the
+    // days their lines hold and the items booked on them (none here), not taken from the save.
     const auto read = readSheet(db(), m.sheetId);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->model.rows.size(), 2u);
-    EXPECT_EQ(read->model.rows[0].items, decs({3, 0, 0}));
-    EXPECT_EQ(read->model.rows[0].attended, dec(17.5));
+    EXPECT_EQ(read->model.rows[0].detailId, m.rows[0].detailId);
+    EXPECT_EQ(read->model.rows[0].items, built.items);
+    EXPECT_EQ(read->model.rows[0].attended, built.attended);
     EXPECT_EQ(read->model.state, kStateUnsubmitted);
 }
 

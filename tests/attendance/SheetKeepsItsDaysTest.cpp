@@ -577,4 +577,50 @@ TEST_F(SheetKeepsItsDays, ASubmissionAndALeavingAtOnceAgree)
     }
 }
 
+// A leaving, a membership's end or a moved start recorded while June's sheet is saved and not
+// submitted leaves E1's line 11 days of June: the sheet shows 11 days attended (not the 30 its
+// save counted), a refresh of the totals counts them, and they are what is submitted and approved.
+struct OpenSheetChange
+{
+    const char* name;
+    std::function<QString(Db&, qint64 membership)> change;
+};
+const OpenSheetChange kOpenSheetChanges[] = {
+    {"leaving on 11 June",
+     [](Db& db, qint64) { return personnel::departEmployee(db, {"E1", QDate(2024, 6, 11), "辞职", ""}); }},
+    {"membership ended on 11 June", [](Db& db, qint64 m) { return endMemberships(db, {m}, {2024, 6, 11}); }},
+    {"start moved to 20 June", [](Db& db, qint64 m) { return setMembershipStart(db, m, {2024, 6, 20}); }},
+};
+
+class OpenSheetTotals : public SheetKeepsItsDays, public ::testing::WithParamInterface<OpenSheetChange>
+{
+};
+
+TEST_P(OpenSheetTotals, FollowTheDaysTheLineHoldsNowThroughSubmissionAndApproval)
+{
+    SheetModel m = saved(june);
+    ASSERT_EQ(m.rowCount(), 1);
+    ASSERT_EQ(m.rows[0].attended, Decimal::whole(30));
+    ASSERT_EQ(GetParam().change(db(), e1), "");
+    const Decimal kept = Decimal::whole(11);
+
+    const auto read = readSheet(db(), m.sheetId);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->model.rows[0].attended, kept) << "the sheet as the window shows it";
+    EXPECT_EQ(read->model.rows[0].scheduled, kept);
+    refreshRowTotals(db(), m, 0);
+    EXPECT_EQ(m.rows[0].attended, kept) << "the totals refreshed on the sheet loaded before";
+
+    approve(m);
+    EXPECT_EQ(quantity("SELECT 出勤天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}), kept);
+    const std::vector<ApprovedLine> lines = approvedMonthAttendance(db(), "202406");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].days, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OpenSheetTotals, ::testing::ValuesIn(kOpenSheetChanges),
+                         [](const ::testing::TestParamInfo<OpenSheetChange>& i) {
+                             return std::to_string(i.index);
+                         });
+
 } // namespace qt_test

@@ -25,6 +25,7 @@
 #include "payroll/paysettings/UniformSetupRules.h"
 #include "payroll/structures/StructureRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 using namespace q;
 using namespace q::attendance;
@@ -47,6 +48,10 @@ protected:
     {
         SheetTest::SetUp();
         juneCalendar();
+        // The clerk's department (D1) leaves an hour's break out of a working day kept by hours:
+        // the break the day sheets are built with below, and read again under.
+        scheduling::saveThresholds(db(), {QStringLiteral("D1")}, {{QStringLiteral("休息"), QStringLiteral("1")}},
+                                   QStringLiteral("OP1"), QDateTime(june, QTime(8, 0)));
         // A sheet is approved by the holder of P2 (E2).
         approvalStep(group);
         sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')");

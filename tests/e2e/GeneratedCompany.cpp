@@ -32,6 +32,7 @@
 #include "personnel/settings/EmployeeCategories.h"
 #include "scheduling/calendar/PersonRosterRules.h"
 #include "scheduling/shifts/RosterLocks.h"
+#include "scheduling/shifts/ShiftRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <QDir>
@@ -69,6 +70,11 @@ void GeneratedCompany::company()
         if (refused(organisation::insertDepartment(db(), r, QString(), kOp), "department"))
             return;
     }
+    // The break of an hour a working day leaves out of a line kept by hours: the clerk's
+    // department's, which the sheets are built with and stored under.
+    scheduling::saveThresholds(db(), {QString::fromLatin1(kDeptCodes[0]), QString::fromLatin1(kDeptCodes[1])},
+                               {{QStringLiteral("休息"), QStringLiteral("1")}}, kOp,
+                               QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
     // The items the clerk books, as the attendance item window adds them.
     if (refused(attendance::addAttendanceCategory(
                     db(), {QStringLiteral("A"), QStringLiteral("缺勤"), {}, true, false})

@@ -31,8 +31,6 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
-    // GeneratedOrderCases.DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps
-    Awaiting::TotalsAfterAMembershipChangeWhileOpen,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -196,6 +194,9 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     });
     if (familyOf(a.kind) == ActionFamily::People)
         return peopleAwaitingMend(m, a);
+    if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
+        waits(Awaiting::HoursOnAMovedLine) && m.company.keptByHours.count(a.person))
+        return true;
     if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
         !a.attendOnOldPost && waits(Awaiting::MoveAfterACutOffChangeBeyondTheSheet) && a.dept >= 0 &&
         a.dept <= 1) {
@@ -1186,8 +1187,11 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     {
         for (int t = 0; t < int(m.sheets.size()); ++t)
             if (m.sheets[size_t(t)].state == OrderModel::State::Saved) {
-                if (auto read = attendance::readSheet(db(), open[size_t(t)].sheetId))
+                if (auto read = attendance::readSheet(db(), open[size_t(t)].sheetId)) {
+                    // With its day results, as the clerk's window shows them to book on.
+                    attendance::loadDayResults(db(), read->model);
                     open[size_t(t)] = read->model;
+                }
                 else
                     failAfter("K" + std::to_string(t + 1) + "'s saved sheet cannot be opened again");
             }

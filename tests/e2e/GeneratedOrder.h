@@ -229,6 +229,9 @@ enum class Awaiting {
     // the type's cut-off changed: the period holding the day is worked out from today's cut-off,
     // overlaps the sheet made, and the move is refused naming it.
     MoveAfterACutOffChangeBeyondTheSheet,
+    // A post move of a person whose day memberships are kept by hours: the membership the move
+    // makes is kept by days, and the days its line takes count as days, not hours.
+    HoursOnAMovedLine,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.

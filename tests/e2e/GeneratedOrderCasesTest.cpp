@@ -1261,9 +1261,10 @@ TEST(GeneratedOrderCases, TwoPostsOfOneDepartmentMovedInJuneEachKeepTheirOwnMont
 }
 
 // E01 leaves on 11 June while K1's sheet is open: its line holds 1–11 June, and shows, submits
-// and is approved with 11 days attended, not the 30 its totals counted when it was saved.
-// Waits for the open sheet's totals to follow a change of its lines' days.
-TEST(GeneratedOrderCases, DISABLED_ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps)
+// and is approved with 11 days attended, not the 30 its totals counted when it was saved: an open
+// sheet's totals are worked out from the days its lines hold when it is read, refreshed and
+// submitted.
+TEST(GeneratedOrderCases, ALeavingWhileTheSheetIsOpenCountsOnlyTheDaysItKeeps)
 {
     OrderCompany c;
     const std::vector<Action> actions = {
@@ -1287,6 +1288,21 @@ TEST(GeneratedOrderCases, AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet)
         {K::Move, 0, 0, 0, 26, 1, 1, true, false},
     };
     EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01, whose day memberships are kept by hours, holds a post of D1 and one of D2; the first is
+// moved on 14 June with the month attended on the new post, and K1's sheet made. The move opens
+// the new post's membership with the old one's 常日班 only; the clerk keeps it by hours in the
+// membership window, and the line of the new post, which takes E01's month, attends his hours.
+TEST(GeneratedOrderCases, AMovedPostOfAPersonKeptByHoursIsKeptByHoursByTheClerk)
+{
+    OrderCompany c;
+    c.paid = true;
+    c.payTypes = 2;
+    c.people = {{0, 1}, {0}};
+    c.keptByHours = {0};
+    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 14, 1, 0, true, false}, {K::Make, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 

@@ -90,6 +90,9 @@ struct SheetModel
     Period period;
     std::vector<ItemColumn> items;
     std::vector<SheetRow> rows;
+    // The break hours a working day of a row kept by hours leaves out of its scheduled hours: the
+    // department's the sheet is built (and stored) under.
+    Decimal mealBreak;
     // The stored sheet, when there is one.
     qint64 sheetId = 0;
     QString sheetNumber;

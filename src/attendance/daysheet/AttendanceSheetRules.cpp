@@ -268,6 +268,193 @@ void applyHeldTotals(Db& db, SheetModel& m, const std::vector<int>& rows)
     }
 }
 
+void countInOrder(Db& db, SheetModel& m, const Calendar& cal);
+
+// Lays the rows' days (the days each line holds now, with their schedules) and works out of them
+// alone each row's scheduled days and hours and its day-item totals: a row without roster (or of
+// the regular day shift) has the working days it holds, public holidays left out; a row with a
+// roster the roster days it holds. Counted again for a person on several rows once each of his
+// days is on one of them, whether a row has a roster standing as decided the first time.
+void countOnHeldDays(Db& db, SheetModel& m, const Calendar& cal)
+{
+    // A person's days go to the first of his rows that takes them (DayKeepers): a stored sheet's
+    // rows, shown in another order, are counted in the order their lines were made, as when built.
+    std::vector<size_t> made(m.rows.size());
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i] = i;
+    std::stable_sort(made.begin(), made.end(), [&](size_t a, size_t b) {
+        const qint64 x = m.rows[a].detailId, y = m.rows[b].detailId;
+        return x != 0 && y != 0 && x < y;
+    });
+    const bool reordered = !std::is_sorted(made.begin(), made.end());
+    std::vector<SheetRow> shown;
+    if (reordered) {
+        shown = std::move(m.rows);
+        m.rows.clear();
+        for (const size_t i : made)
+            m.rows.push_back(std::move(shown[i]));
+    }
+    countInOrder(db, m, cal);
+    if (reordered) {
+        for (size_t k = 0; k < made.size(); ++k)
+            shown[made[k]] = std::move(m.rows[k]);
+        m.rows = std::move(shown);
+    }
+}
+
+// countOnHeldDays on the rows in the order given.
+void countInOrder(Db& db, SheetModel& m, const Calendar& cal)
+{
+    const Period& p = m.period;
+    layDays(m, cal, readHeldDays(db, m.groupId, p));
+    const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
+    const Decimal mealBreak = m.mealBreak;
+    const auto schedule = [&](SheetRow& r, bool again) {
+        if (!again)
+            r.hasRoster = true;
+        // The working days the line holds.
+        qint64 workingDays = 0;
+        for (const attendance::DayRecord& d : r.days)
+            workingDays += d.held && d.holidayKind == kWorkingDay ? 1 : 0;
+        qint64 days = 0, timedDays = 0, seconds = 0;
+        if (!r.regularDayShift && r.hasRoster) {
+            const auto it = roster.constFind(r.staffNo);
+            if (it != roster.constEnd())
+                for (const RosterDay& d : *it) {
+                    const int i = rosterIndex(p, d);
+                    if (i < 0 || !r.days[size_t(i)].held)
+                        continue;
+                    // A public holiday (laid on the row's days from the calendar) is no working day.
+                    if (r.days[size_t(i)].holidayKind == kPublicHoliday)
+                        continue;
+                    days += 1;
+                    const qint64 a = d.onSeconds, b = d.offSeconds;
+                    if (a >= 0 && b >= 0) {
+                        seconds += b - a;
+                        ++timedDays;
+                    }
+                }
+        }
+        // The month's hours in one division, so that days of 7 h 50 min add up exactly.
+        Decimal hours = Decimal::whole(seconds) / Decimal::whole(3600) - mealBreak * timedDays;
+        if (r.byHours) {
+            if (r.regularDayShift || (again ? !r.hasRoster : hours.isZero())) {
+                hours = Decimal::whole(workingDays * 8) - mealBreak * workingDays;
+                r.hasRoster = false;
+            }
+            r.scheduledAmount = hours;
+            r.scheduledDays = r.hasRoster ? days : workingDays;
+        } else {
+            if (r.regularDayShift || (again ? !r.hasRoster : days == 0)) {
+                days = workingDays;
+                r.hasRoster = false;
+            }
+            r.scheduled = Decimal::whole(days);
+            r.scheduledAmount = Decimal::whole(days);
+        }
+    };
+    for (auto& r : m.rows)
+        schedule(r, false);
+    planDays(db, m, roster);
+    for (const int r : keepEachDayOnce(m))
+        schedule(m.rows[size_t(r)], true);
+    std::vector<int> all(m.rows.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int(i);
+    applyHeldTotals(db, m, all);
+}
+
+// The totals of `rows` worked out again from the days their lines hold now (countOnHeldDays), the
+// other rows of their people counted alongside so that each of a person's days is on one of his
+// rows. The rows' days as the model shows them (their loaded results) stay as they are.
+void recountRows(Db& db, SheetModel& m, const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return;
+    QSet<QString> people;
+    for (const int r : rows)
+        people.insert(m.rows[size_t(r)].staffNo);
+    SheetModel counted;
+    counted.groupId = m.groupId;
+    counted.period = m.period;
+    counted.items = m.items;
+    counted.mealBreak = m.mealBreak;
+    std::vector<int> placeOf(m.rows.size(), -1);
+    for (size_t r = 0; r < m.rows.size(); ++r) {
+        if (!people.contains(m.rows[r].staffNo))
+            continue;
+        placeOf[r] = int(counted.rows.size());
+        SheetRow copy = m.rows[r];
+        copy.days.clear();
+        counted.rows.push_back(std::move(copy));
+    }
+    countOnHeldDays(db, counted, readCalendar(db, m.period));
+    for (const int r : rows) {
+        const SheetRow& from = counted.rows[size_t(placeOf[size_t(r)])];
+        SheetRow& to = m.rows[size_t(r)];
+        to.hasRoster = from.hasRoster;
+        to.scheduled = from.scheduled;
+        to.scheduledAmount = from.scheduledAmount;
+        to.scheduledDays = from.scheduledDays;
+        to.attended = from.attended;
+        to.nightShifts = from.nightShifts;
+        to.items = from.items;
+    }
+}
+
+// Writes the rows' totals over the stored lines and their item records, within the caller's
+// transaction (the sheet row locked).
+void storeRowTotals(Db& db, const SheetModel& m)
+{
+    // The item rows of the employees shown, found by employee and item code.
+    QHash<qint64, QHash<QString, std::vector<qint64>>> itemRowsOf;
+    {
+        Query q(db,
+                QStringLiteral("SELECT r.ID, r.详细ID, r.考勤项目编号 FROM 考勤记录 r "
+                               "JOIN 考勤表详细 t ON t.详细ID = r.详细ID "
+                               "JOIN 考勤表 s ON s.考勤表编号 = t.考勤表编号 WHERE s.考勤表ID = ?"),
+                {m.sheetId});
+        while (q.next())
+            itemRowsOf[q.value(1).toLongLong()][q.str(2)].push_back(q.value(0).toLongLong());
+    }
+    std::vector<std::vector<QVariant>> details;
+    std::vector<std::vector<QVariant>> quantities;
+    QHash<qint64, size_t> quantityOf; // an item row written twice keeps the later value
+    for (const SheetRow& r : m.rows) {
+        if (r.detailId == 0)
+            continue;
+        details.push_back({r.detailId, QVariant::fromValue(r.attended), QVariant::fromValue(r.scheduled),
+                           QVariant::fromValue(r.nightShifts), r.hasRoster ? 1 : 0,
+                           QVariant::fromValue(r.scheduledAmount),
+                           r.byHours && r.scheduledDays > 0 ? QVariant::fromValue(Decimal::whole(r.scheduledDays))
+                                                            : Null()});
+        const auto rowItems = itemRowsOf.constFind(r.detailId);
+        if (rowItems == itemRowsOf.constEnd())
+            continue;
+        for (size_t c = 0; c < m.items.size(); ++c) {
+            const auto ids = rowItems->constFind(m.items[c].code);
+            if (ids == rowItems->constEnd())
+                continue;
+            const QVariant value = QVariant::fromValue(r.items.size() > c ? r.items[c] : Decimal());
+            for (qint64 id : *ids) {
+                const auto seen = quantityOf.constFind(id);
+                if (seen != quantityOf.constEnd()) {
+                    quantities[*seen][1] = value;
+                } else {
+                    quantityOf.insert(id, quantities.size());
+                    quantities.push_back({id, value});
+                }
+            }
+        }
+    }
+    updateRowsByKey(db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
+                    {QStringLiteral("出勤天数"), QStringLiteral("工作日天数"), QStringLiteral("夜班天数"),
+                     QStringLiteral("有排班"), QStringLiteral("实际出勤小时"), QStringLiteral("排班天数")},
+                    details);
+    updateRowsByKey(db, QStringLiteral("考勤记录"), QStringLiteral("ID"), {QStringLiteral("数量")},
+                    quantities);
+}
+
 QString sheetNumberOf(Db& db, qint64 sheetId)
 {
     return db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId})
@@ -354,7 +541,12 @@ std::vector<ItemColumn> readItemColumns(Db& db)
 
 void refreshRowTotals(Db& db, SheetModel& m, int row)
 {
-    applyHeldTotals(db, m, {row});
+    recountRows(db, m, {row});
+}
+
+void refreshRowsTotals(Db& db, SheetModel& m, const std::vector<int>& rows)
+{
+    recountRows(db, m, rows);
 }
 
 RegularShift readRegularShift(Db& db)
@@ -394,7 +586,6 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
 
     const Calendar cal = readCalendar(db, p);
     const int nonWorking = int(cal.kind.size());
-    const Decimal mealBreak = Decimal::fromDouble(in.mealBreakHours).value_or(Decimal());
     const bool calendarMonth = p.start == p.month && p.end == p.month.addMonths(1).addDays(-1);
     if (nonWorking == 0)
         res.holidaysMissing =
@@ -434,70 +625,8 @@ BuildResult buildSheet(Db& db, const BuildInput& in)
         m.rows.push_back(std::move(r));
     }
 
-    // The days each line holds: the scheduled days and hours below count them alone.
-    layDays(m, cal, readHeldDays(db, in.groupId, p));
-    const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
-
-    // Scheduled days and hours from the roster, public holidays left out; a row without roster
-    // (or of the regular day shift) has the working days it holds. Counted again for a person on
-    // several rows once each of his days is on one of them, whether a row has a roster standing
-    // as decided the first time.
-    const auto schedule = [&](SheetRow& r, bool again) {
-        if (!again)
-            r.hasRoster = true;
-        // The working days the line holds.
-        qint64 workingDays = 0;
-        for (const attendance::DayRecord& d : r.days)
-            workingDays += d.held && d.holidayKind == kWorkingDay ? 1 : 0;
-        qint64 days = 0, timedDays = 0, seconds = 0;
-        if (!r.regularDayShift && r.hasRoster) {
-            const auto it = roster.constFind(r.staffNo);
-            if (it != roster.constEnd())
-                for (const RosterDay& d : *it) {
-                    const int i = rosterIndex(p, d);
-                    if (i < 0 || !r.days[size_t(i)].held)
-                        continue;
-                    // A public holiday (laid on the row's days from the calendar) is no working day.
-                    if (r.days[size_t(i)].holidayKind == kPublicHoliday)
-                        continue;
-                    days += 1;
-                    const qint64 a = d.onSeconds, b = d.offSeconds;
-                    if (a >= 0 && b >= 0) {
-                        seconds += b - a;
-                        ++timedDays;
-                    }
-                }
-        }
-        // The month's hours in one division, so that days of 7 h 50 min add up exactly.
-        Decimal hours = Decimal::whole(seconds) / Decimal::whole(3600) - mealBreak * timedDays;
-        if (r.byHours) {
-            if (r.regularDayShift || (again ? !r.hasRoster : hours.isZero())) {
-                hours = Decimal::whole(workingDays * 8) - mealBreak * workingDays;
-                r.hasRoster = false;
-            }
-            r.scheduledAmount = hours;
-            r.scheduledDays = r.hasRoster ? days : workingDays;
-        } else {
-            if (r.regularDayShift || (again ? !r.hasRoster : days == 0)) {
-                days = workingDays;
-                r.hasRoster = false;
-            }
-            r.scheduled = Decimal::whole(days);
-            r.scheduledAmount = Decimal::whole(days);
-        }
-    };
-    for (auto& r : m.rows)
-        schedule(r, false);
-    // The roster and calendar read above: the rows are the same.
-    planDays(db, m, roster);
-    // A person on several rows has each of his days on one of them.
-    for (const int r : keepEachDayOnce(m))
-        schedule(m.rows[size_t(r)], true);
-
-    std::vector<int> all(m.rows.size());
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i] = int(i);
-    applyHeldTotals(db, m, all);
+    m.mealBreak = Decimal::fromDouble(in.mealBreakHours).value_or(Decimal());
+    countOnHeldDays(db, m, cal);
     return res;
 }
 
@@ -747,50 +876,7 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
         res.refusal = r;
         return res;
     }
-    // The item rows of the employees shown, found by employee and item code.
-    QHash<qint64, QHash<QString, std::vector<qint64>>> itemRowsOf;
-    {
-        Query q(db,
-                QStringLiteral("SELECT r.ID, r.详细ID, r.考勤项目编号 FROM 考勤记录 r "
-                               "JOIN 考勤表详细 t ON t.详细ID = r.详细ID "
-                               "JOIN 考勤表 s ON s.考勤表编号 = t.考勤表编号 WHERE s.考勤表ID = ?"),
-                {m.sheetId});
-        while (q.next())
-            itemRowsOf[q.value(1).toLongLong()][q.str(2)].push_back(q.value(0).toLongLong());
-    }
-    std::vector<std::vector<QVariant>> details;
-    std::vector<std::vector<QVariant>> quantities;
-    QHash<qint64, size_t> quantityOf; // an item row written twice keeps the later value
-    for (const SheetRow& r : m.rows) {
-        if (r.detailId == 0)
-            continue;
-        details.push_back({r.detailId, QVariant::fromValue(r.attended), QVariant::fromValue(r.scheduled),
-                           QVariant::fromValue(r.nightShifts), r.hasRoster ? 1 : 0});
-        const auto rowItems = itemRowsOf.constFind(r.detailId);
-        if (rowItems == itemRowsOf.constEnd())
-            continue;
-        for (size_t c = 0; c < m.items.size(); ++c) {
-            const auto ids = rowItems->constFind(m.items[c].code);
-            if (ids == rowItems->constEnd())
-                continue;
-            const QVariant value = QVariant::fromValue(r.items.size() > c ? r.items[c] : Decimal());
-            for (qint64 id : *ids) {
-                const auto seen = quantityOf.constFind(id);
-                if (seen != quantityOf.constEnd()) {
-                    quantities[*seen][1] = value;
-                } else {
-                    quantityOf.insert(id, quantities.size());
-                    quantities.push_back({id, value});
-                }
-            }
-        }
-    }
-    updateRowsByKey(db, QStringLiteral("考勤表详细"), QStringLiteral("详细ID"),
-                    {QStringLiteral("出勤天数"), QStringLiteral("工作日天数"), QStringLiteral("夜班天数"),
-                     QStringLiteral("有排班")},
-                    details);
-    updateRowsByKey(db, QStringLiteral("考勤记录"), QStringLiteral("ID"), {QStringLiteral("数量")},
-                    quantities);
+    storeRowTotals(db, m);
     db.exec(QStringLiteral("UPDATE 考勤表 SET 修改次数 = 修改次数 + 1 WHERE 考勤表ID = ?"), {m.sheetId});
     res.stamp = stampSheet(db, m.sheetId); // before the commit, as above
     t.commit();
@@ -828,8 +914,8 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId)
     {
         const auto stored = storedSheet(db, sheetId);
         Query h(db,
-                QStringLiteral("SELECT 考勤表编号, 考勤ID, 考勤年月, 提交日期, 审批日期, 审批通过 FROM "
-                               "考勤表 WHERE 考勤表ID = ?"),
+                QStringLiteral("SELECT 考勤表编号, 考勤ID, 考勤年月, 提交日期, 审批日期, 审批通过, 考勤部门编号 "
+                               "FROM 考勤表 WHERE 考勤表ID = ?"),
                 {sheetId});
         if (!stored || !h.next())
             return std::nullopt;
@@ -842,6 +928,7 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId)
         if (!h.isNull(5))
             approved = h.integer(5) != 0;
         m.state = sheetStateText(!h.isNull(3), !h.isNull(4), approved);
+        m.mealBreak = Decimal::fromDouble(readTolerances(db, h.str(6)).mealBreakHours).value_or(Decimal());
     }
     res.stamp = stampSheet(db, sheetId);
     m.items = readItemColumns(db);
@@ -889,7 +976,14 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId)
         if (c >= 0)
             m.rows.back().items[size_t(c)] = q.decimal(16);
     }
-    fillSchedules(db, m);
+    // Until it is submitted, a sheet's lines hold what their memberships hold now: a leaving or a
+    // membership's dates changed since its last save has changed the days a line counts, so its
+    // totals are worked out from them, not taken from that save. Submitted, it shows what it
+    // carried on.
+    if (m.editable())
+        countOnHeldDays(db, m, readCalendar(db, m.period));
+    else
+        fillSchedules(db, m);
     return res;
 }
 
@@ -950,6 +1044,10 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
         return kRowDeletedByOtherUser;
     if (storedDaysBlockSubmission(db, *sheet))
         return kUnprocessedDays;
+    // What is submitted (and approved, and paid) is what the lines hold now: their totals are
+    // worked out again from those days, whatever the last save counted, before the days are kept.
+    if (const auto read = readSheet(db, sheetId); read && read->model.editable())
+        storeRowTotals(db, read->model);
     approval::ApprovalFlowSpec flow = approval::monthlySheetFlow();
     // Submitted, the roster days its lines hold are locked for approval, and a rejection
     // releases exactly these (what another sheet holds stays locked). Members who had left the

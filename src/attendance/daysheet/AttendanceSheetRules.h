@@ -137,8 +137,12 @@ int importTypedItems(Db& db, qint64 groupId, const Period& period);
 int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held);
 inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
 
-// Recomputes the row's totals from the database: the day items of the days its line holds.
+// Recomputes the row's totals from the database: its scheduled days (or hours) and the day items
+// of the days its line holds now (a leaving or a membership's dates changed since the sheet was
+// made counts), not of the days it held when made. The row's days as shown stay as they are.
 void refreshRowTotals(Db& db, SheetModel& m, int row);
+// The same for several rows at once (one reading of the held days and the roster).
+void refreshRowsTotals(Db& db, SheetModel& m, const std::vector<int>& rows);
 
 // Loads the stored day results of the days every row holds (actual times, state, processed ...).
 void loadDayResults(Db& db, SheetModel& m);
@@ -174,7 +178,9 @@ void deleteSheetLines(Db& db, const QString& sheetNumber);
 QString deleteSheet(Db& db, qint64 sheetId);
 
 // Reads a stored sheet: one grid row per stored row, its days with their schedules (on the
-// days its line holds, as buildSheet), in the period the sheet was made with (storedSheet).
+// days its line holds, as buildSheet), in the period the sheet was made with (storedSheet). An
+// unsubmitted sheet's totals are worked out from the days its lines hold now (as buildSheet, with
+// the break hours of the department it is stored under); a submitted one's are as stored.
 struct ReadResult
 {
     SheetModel model;
@@ -214,8 +220,9 @@ std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QStri
 // Submits the sheet through the approval step engine: writes its first approval step,
 // addressed to the operator's department head or to the first step of the type's path, stamps
 // the submission and locks the roster days its lines hold (lockRosterDaysOfSheet), in one
-// transaction. A refusal text when it is submitted already, gone, a day its lines hold is still
-// abnormal and unprocessed (kUnprocessedDays), or there is nobody to address it to.
+// transaction; the lines' totals are stored again first, worked out from the days they hold at
+// that moment (readSheet). A refusal text when it is submitted already, gone, a day its lines
+// hold is still abnormal and unprocessed (kUnprocessedDays), or there is nobody to address it to.
 QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDateTime& now);
 
 struct TrailRow

@@ -433,10 +433,9 @@ void frm考勤表::fillSheetGrid()
 
 void frm考勤表::refreshRows(const std::vector<int>& rows)
 {
-    for (int r : rows) {
-        refreshRowTotals(Db::shared(), sheet_, r);
+    refreshRowsTotals(Db::shared(), sheet_, rows);
+    for (int r : rows)
         sheetRows_->rowChanged(r);
-    }
 }
 
 void frm考勤表::refreshAllRows()
