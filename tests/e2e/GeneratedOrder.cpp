@@ -383,8 +383,8 @@ bool OrderModel::allowed(const Action& a) const
                (sheets[size_t(a.type)].state == State::None ||
                 sheets[size_t(a.type)].state == State::Rejected) &&
                !heldNow(a.type).empty();
-    case ActionKind::Remake:
-        return typeOk && sheets[size_t(a.type)].state == State::Saved;
+    case ActionKind::Remake: // a sheet of nobody is not saved ("没有任何数据，不能保存为新的考勤表")
+        return typeOk && sheets[size_t(a.type)].state == State::Saved && !heldNow(a.type).empty();
     case ActionKind::KeptCorrection:
     case ActionKind::StaleRaise:
         if (a.kind == ActionKind::StaleRaise && personOk && changedAfterJune(*this, a.person, a.holding))

@@ -233,18 +233,11 @@ TEST(GeneratedOrderCases, ACardHandedFromALeaverCountsEachPunchForItsHolderOfThe
 {
     OrderCompany c;
     c.people = {{0}, {1}};
-    const std::vector<Action> actions = {{K::CardIssue, 0, 0, 1, 1, 0},
-                                         {K::CardIssue, 0, 1, 0, 2, 0},
-                                         {K::CardPunch, 0, 0, 0, 3, 0},
-                                         {K::Leave, 0, 0, 0, 20},
-                                         {K::CardIssue, 0, 1, 3, 5, 0},
-                                         {K::CardPunch, 0, 0, 0, 4, 0},
-                                         {K::CardPunch, 0, 0, 0, 6, 0},
-                                         {K::CardIssue, 0, 1, 4, 6, 1},
-                                         {K::CardIssue, 0, 1, 0, 7, 2},
-                                         {K::CardPunch, 0, 0, 0, 8, 2},
-                                         {K::Newcomer, 0, 0, 1, 8, 1},
-                                         {K::CardPunch, 0, 0, 0, 9, 1}};
+    const std::vector<Action> actions = {
+        {K::CardIssue, 0, 0, 1, 1, 0}, {K::CardIssue, 0, 1, 0, 2, 0}, {K::CardPunch, 0, 0, 0, 3, 0},
+        {K::Leave, 0, 0, 0, 20},       {K::CardIssue, 0, 1, 3, 5, 0}, {K::CardPunch, 0, 0, 0, 4, 0},
+        {K::CardPunch, 0, 0, 0, 6, 0}, {K::CardIssue, 0, 1, 4, 6, 1}, {K::CardIssue, 0, 1, 0, 7, 2},
+        {K::CardPunch, 0, 0, 0, 8, 2}, {K::Newcomer, 0, 0, 1, 8, 1},  {K::CardPunch, 0, 0, 0, 9, 1}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -271,17 +264,13 @@ TEST(GeneratedOrderCases, OnePersonHoldsAnIdentityAndANumberHoweverTheyAreTyped)
 {
     OrderCompany c;
     c.people = {{0}};
-    const std::vector<Action> actions = {{K::IdentityRecord, 0, 0, 0, 1, 0, 1},
-                                         {K::IdentityRecord, 0, 0, 0, 1, 0, 3},
-                                         {K::IdentityRecord, 0, 0, 3, 1, 0, 2},
-                                         {K::IdentityRecord, 0, 0, 2, 1, 0, 0},
-                                         {K::IdentityHire, 0, 0, 1, 1, 0},
-                                         {K::IdentityHire, 0, 0, 4, 1, 0},
-                                         {K::CardIssue, 0, 0, 0, 2, 0},
-                                         {K::CardPunch, 0, 0, 0, 3, 0},
-                                         {K::IdentityAtOnce, 0, 0, 2, 1, 1},
-                                         {K::IdentityHire, 0, 0, 1, 1, 1},
-                                         {K::IdentityRecord, 0, 0, 4, 1, 1, 0}};
+    const std::vector<Action> actions = {
+        {K::IdentityRecord, 0, 0, 0, 1, 0, 1}, {K::IdentityRecord, 0, 0, 0, 1, 0, 3},
+        {K::IdentityRecord, 0, 0, 3, 1, 0, 2}, {K::IdentityRecord, 0, 0, 2, 1, 0, 0},
+        {K::IdentityHire, 0, 0, 1, 1, 0},      {K::IdentityHire, 0, 0, 4, 1, 0},
+        {K::CardIssue, 0, 0, 0, 2, 0},         {K::CardPunch, 0, 0, 0, 3, 0},
+        {K::IdentityAtOnce, 0, 0, 2, 1, 1},    {K::IdentityHire, 0, 0, 1, 1, 1},
+        {K::IdentityRecord, 0, 0, 4, 1, 1, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -336,8 +325,9 @@ TEST(GeneratedOrderCases, APunchUnderAFormalNumberIsItsHolders)
 {
     OrderCompany c;
     c.people = {{0}};
-    const std::vector<Action> actions = {
-        {K::HireAgreed, 0, 0, 0, 1, 0, 0}, {K::FormalNumber, 0, 0, 0, 1, 0, 2}, {K::CardPunch, 0, 0, 0, 4, 0}};
+    const std::vector<Action> actions = {{K::HireAgreed, 0, 0, 0, 1, 0, 0},
+                                         {K::FormalNumber, 0, 0, 0, 1, 0, 2},
+                                         {K::CardPunch, 0, 0, 0, 4, 0}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -370,12 +360,9 @@ TEST(GeneratedOrderCases, LeaveRegisteredForOneTypeIsCountedOnceBesideLeaveBooke
     OrderCompany c;
     c.types = 2;
     c.people = {{0, 1}, {1, 1}, {1, 0}};
-    const std::vector<Action> actions = {{K::Make, 0},
-                                         {K::Register, 1, 2, 0, 25},
-                                         {K::Match, 0},
-                                         {K::Book, 0, 2, 0, 25},
-                                         {K::Make, 1},
-                                         {K::Import, 1}};
+    const std::vector<Action> actions = {{K::Make, 0},  {K::Register, 1, 2, 0, 25},
+                                         {K::Match, 0}, {K::Book, 0, 2, 0, 25},
+                                         {K::Make, 1},  {K::Import, 1}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
@@ -422,8 +409,9 @@ TEST(GeneratedOrderCases, AMembershipEndOverARegisterEntryNoImportTookIsMade)
     c.types = 2;
     c.people = {{0}};
     c.paid = true;
-    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 26}, {K::Make, 0},   {K::Match, 0},
-                                         {K::Submit, 0},             {K::Reject, 0}, {K::EndMembership, 0, 0, 0, 15}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 0, 0, 26},     {K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Reject, 0},
+        {K::EndMembership, 0, 0, 0, 15}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
@@ -782,22 +770,43 @@ TEST(GeneratedOrderCases, TwoSheetsOfAPayTypeInAMonthTaxTheMonthsIncomeOnceInAny
     c.people = {{0, 1}};
     c.paid = true;
     c.payTypes = 2;
-    const std::vector<Action> attendance = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
-                                            {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1},
-                                            {K::PayBuild, 0}, {K::PayBuild, 1}};
+    const std::vector<Action> attendance = {
+        {K::Make, 0},  {K::Match, 0},  {K::Submit, 0},  {K::Approve, 0},  {K::Make, 1},
+        {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}, {K::PayBuild, 0}, {K::PayBuild, 1}};
     const std::vector<std::vector<Action>> orders = {
         // each sheet taxed as soon as it is approved
-        {{K::PayApprove, 0}, {K::PayTax, 0}, {K::SecondPayBuild, 0}, {K::SecondPayApprove, 0},
-         {K::SecondPayTax, 0}, {K::PayApprove, 1}, {K::PayTax, 1}, {K::SecondPayBuild, 1},
-         {K::SecondPayApprove, 1}, {K::SecondPayTax, 1}},
+        {{K::PayApprove, 0},
+         {K::PayTax, 0},
+         {K::SecondPayBuild, 0},
+         {K::SecondPayApprove, 0},
+         {K::SecondPayTax, 0},
+         {K::PayApprove, 1},
+         {K::PayTax, 1},
+         {K::SecondPayBuild, 1},
+         {K::SecondPayApprove, 1},
+         {K::SecondPayTax, 1}},
         // the second sheets taxed first, the first sheets' final tax after every approval
-        {{K::SecondPayBuild, 1}, {K::SecondPayApprove, 1}, {K::SecondPayTax, 1}, {K::SecondPayBuild, 0},
-         {K::SecondPayApprove, 0}, {K::PayApprove, 0}, {K::PayApprove, 1}, {K::SecondPayTax, 0},
-         {K::PayTax, 1}, {K::PayTax, 0}},
+        {{K::SecondPayBuild, 1},
+         {K::SecondPayApprove, 1},
+         {K::SecondPayTax, 1},
+         {K::SecondPayBuild, 0},
+         {K::SecondPayApprove, 0},
+         {K::PayApprove, 0},
+         {K::PayApprove, 1},
+         {K::SecondPayTax, 0},
+         {K::PayTax, 1},
+         {K::PayTax, 0}},
         // T1's first sheet taxed between the approvals of T2's and T1's second sheet
-        {{K::PayApprove, 1}, {K::PayApprove, 0}, {K::SecondPayBuild, 1}, {K::SecondPayApprove, 1},
-         {K::PayTax, 0}, {K::SecondPayBuild, 0}, {K::SecondPayApprove, 0}, {K::SecondPayTax, 1},
-         {K::PayTax, 1}, {K::SecondPayTax, 0}},
+        {{K::PayApprove, 1},
+         {K::PayApprove, 0},
+         {K::SecondPayBuild, 1},
+         {K::SecondPayApprove, 1},
+         {K::PayTax, 0},
+         {K::SecondPayBuild, 0},
+         {K::SecondPayApprove, 0},
+         {K::SecondPayTax, 1},
+         {K::PayTax, 1},
+         {K::SecondPayTax, 0}},
     };
     for (const std::vector<Action>& order : orders) {
         std::vector<Action> actions = attendance;
@@ -853,11 +862,13 @@ TEST(GeneratedOrderCases, TheCostPostedSplitsOverTheSharesTheClerkGave)
     OrderCompany c;
     c.people = {{0, 1}, {1}};
     c.paid = true;
-    const std::vector<Action> month = {{K::Make, 0},     {K::Match, 0},      {K::Submit, 0},
-                                       {K::Approve, 0},  {K::PayBuild, 0},   {K::PayApprove, 0},
-                                       {K::PayTax, 0},   {K::PayConfirm, 0}, {K::CostSplit, 2, 0}};
+    const std::vector<Action> month = {{K::Make, 0},    {K::Match, 0},      {K::Submit, 0},
+                                       {K::Approve, 0}, {K::PayBuild, 0},   {K::PayApprove, 0},
+                                       {K::PayTax, 0},  {K::PayConfirm, 0}, {K::CostSplit, 2, 0}};
     for (const std::vector<Action>& before :
-         std::vector<std::vector<Action>>{{}, {{K::CostSplit, 0, 0}}, {{K::CostSplit, 3, 0}, {K::CostSplit, 0, 1}},
+         std::vector<std::vector<Action>>{{},
+                                          {{K::CostSplit, 0, 0}},
+                                          {{K::CostSplit, 3, 0}, {K::CostSplit, 0, 1}},
                                           {{K::KeptCorrection, 0, 0, 1, 1, 2}, {K::CostSplit, 0, 0}}}) {
         std::vector<Action> actions = before;
         actions.insert(actions.end(), month.begin(), month.end());
@@ -910,10 +921,20 @@ TEST(GeneratedOrderCases, ALeavingIsRefusedExactlyWhereTheModelSays)
          {{K::MoveStart, 0, 0, 0, 25}, {K::Leave, 0, 0, 0, 24}},
          false},
         {"事假 booked on 26 June, sheet approved, leaving on 15 June",
-         {{K::Make, 0}, {K::Match, 0}, {K::Book, 0, 0, 0, 26}, {K::Submit, 0}, {K::Approve, 0}, {K::Leave, 0, 0, 0, 15}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Book, 0, 0, 0, 26},
+          {K::Submit, 0},
+          {K::Approve, 0},
+          {K::Leave, 0, 0, 0, 15}},
          true},
         {"事假 booked on 26 June, sheet approved, leaving on 26 June",
-         {{K::Make, 0}, {K::Match, 0}, {K::Book, 0, 0, 0, 26}, {K::Submit, 0}, {K::Approve, 0}, {K::Leave, 0, 0, 0, 26}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Book, 0, 0, 0, 26},
+          {K::Submit, 0},
+          {K::Approve, 0},
+          {K::Leave, 0, 0, 0, 26}},
          false},
         {"entry registered for 26 June and imported, leaving on 15 June",
          {{K::Register, 0, 0, 0, 26}, {K::Import, 0}, {K::Leave, 0, 0, 0, 15}},
@@ -988,8 +1009,11 @@ TEST(GeneratedOrderCases, AnEntryOfAnEndedMembershipStaysItsTypesAfterALeaving)
     OrderCompany c;
     c.types = 2;
     c.people = {{0, 1}};
-    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 15}, {K::EndMembership, 0, 0, 0, 7},
-                                         {K::Leave, 0, 0, 0, 20}, {K::Import, 1}, {K::Make, 1}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 15},
+                                         {K::EndMembership, 0, 0, 0, 7},
+                                         {K::Leave, 0, 0, 0, 20},
+                                         {K::Import, 1},
+                                         {K::Make, 1}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
@@ -1004,10 +1028,8 @@ TEST(GeneratedOrderCases, ARegisterEntryTypedForADayTypeStaysOffTheHourLineAfter
     OrderCompany c;
     c.people = {{0, 0}};
     c.hourPosts = {{0}};
-    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 1},
-                                         {K::MoveStart, 0, 0, 0, 28},
-                                         {K::MoveStart, 0, 0, 1, 25},
-                                         {K::HourMake}};
+    const std::vector<Action> actions = {
+        {K::Register, 0, 0, 0, 1}, {K::MoveStart, 0, 0, 0, 28}, {K::MoveStart, 0, 0, 1, 25}, {K::HourMake}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
@@ -1091,11 +1113,16 @@ TEST(GeneratedOrderCases, TheCashiersListsPayEachRowsTransferAndCardPartBeforeCa
     OrderCompany c;
     c.people = {{0, 0}};
     c.paid = true;
-    const std::vector<Action> actions = {
-        {K::PayoutSplit, 0, 0, 0, 1, 2}, {K::PayoutSplit, 1, 0, 1, 1, 3}, {K::Make, 0},
-        {K::Match, 0},                   {K::Submit, 0},                  {K::Approve, 0},
-        {K::PayBuild, 0},                {K::PayApprove, 0},              {K::PayTax, 0},
-        {K::PayConfirm, 0}};
+    const std::vector<Action> actions = {{K::PayoutSplit, 0, 0, 0, 1, 2},
+                                         {K::PayoutSplit, 1, 0, 1, 1, 3},
+                                         {K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::Submit, 0},
+                                         {K::Approve, 0},
+                                         {K::PayBuild, 0},
+                                         {K::PayApprove, 0},
+                                         {K::PayTax, 0},
+                                         {K::PayConfirm, 0}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
@@ -1109,9 +1136,9 @@ TEST(GeneratedOrderCases, TheMonthsTaxOverTwoPayTypesHoldsInEveryOrderOfApproval
     c.people = {{0, 1}};
     c.paid = true;
     c.payTypes = 2;
-    const std::vector<Action> attendance = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
-                                            {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1},
-                                            {K::PayBuild, 0}, {K::PayBuild, 1}};
+    const std::vector<Action> attendance = {
+        {K::Make, 0},  {K::Match, 0},  {K::Submit, 0},  {K::Approve, 0},  {K::Make, 1},
+        {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}, {K::PayBuild, 0}, {K::PayBuild, 1}};
     const struct
     {
         const char* name;
@@ -1121,7 +1148,8 @@ TEST(GeneratedOrderCases, TheMonthsTaxOverTwoPayTypesHoldsInEveryOrderOfApproval
          {{K::PayApprove, 0}, {K::PayTax, 0}, {K::PayApprove, 1}, {K::PayTax, 1}}},
         {"T2 taxed before T1 is approved",
          {{K::PayApprove, 1}, {K::PayTax, 1}, {K::PayApprove, 0}, {K::PayTax, 0}}},
-        {"both approved, T2 taxed first", {{K::PayApprove, 0}, {K::PayApprove, 1}, {K::PayTax, 1}, {K::PayTax, 0}}},
+        {"both approved, T2 taxed first",
+         {{K::PayApprove, 0}, {K::PayApprove, 1}, {K::PayTax, 1}, {K::PayTax, 0}}},
     };
     for (const auto& o : orders) {
         SCOPED_TRACE(o.name);
@@ -1202,21 +1230,37 @@ TEST(GeneratedOrderCases, PostMovesAreRefusedOrMadeAsTheModelSays)
     const Action leaveOn20{K::Book, 0, 0, 0, 20};
     const std::vector<Case> cases = {
         {"事假 booked on 20 June, sheet rejected, moved from 15 June attended on the new post",
-         {{K::Make, 0}, {K::Match, 0}, leaveOn20, {K::Submit, 0}, {K::Reject, 0},
+         {{K::Make, 0},
+          {K::Match, 0},
+          leaveOn20,
+          {K::Submit, 0},
+          {K::Reject, 0},
           {K::Move, 0, 0, 0, 15, 1, 1, true, false}},
          true},
         {"事假 booked on 20 June, sheet approved, moved from 15 June attended on the old post",
-         {{K::Make, 0}, {K::Match, 0}, leaveOn20, {K::Submit, 0}, {K::Approve, 0},
+         {{K::Make, 0},
+          {K::Match, 0},
+          leaveOn20,
+          {K::Submit, 0},
+          {K::Approve, 0},
           {K::Move, 0, 0, 0, 15, 1, 1, true, true}},
          false},
         {"sheet approved, moved from 15 June attended on the new post",
-         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0}, {K::Move, 0, 0, 0, 15, 1, 1, true, false}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Submit, 0},
+          {K::Approve, 0},
+          {K::Move, 0, 0, 0, 15, 1, 1, true, false}},
          true},
         {"entry registered for 6 June and imported, moved from 2 June attended on the new post",
          {{K::Register, 0, 0, 0, 6}, {K::Import, 0}, {K::Move, 0, 0, 0, 2, 1, 1, false, false}},
          true},
         {"no booking, moved from 2 June attended on the new post",
-         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Reject, 0}, {K::Move, 0, 0, 0, 2, 1, 1, false, false}},
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Submit, 0},
+          {K::Reject, 0},
+          {K::Move, 0, 0, 0, 2, 1, 1, false, false}},
          false},
         {"E01 moved off on 20 June, E02 moved onto his post from 19 June",
          {{K::Move, 0, 0, 0, 20, 1, 1, true, false}, {K::MoveOnto, 0, 1, 0, 19, 0, 0, true, false}},
@@ -1284,7 +1328,10 @@ TEST(GeneratedOrderCases, AMoveAfterACutOffChangeTakesThePeriodAfterTheSheet)
     c.types = 2;
     c.people = {{1}};
     const std::vector<Action> actions = {
-        {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::CutOff, 1, 0, 0, 1, 0},
+        {K::Make, 1},
+        {K::Match, 1},
+        {K::Submit, 1},
+        {K::CutOff, 1, 0, 0, 1, 0},
         {K::Move, 0, 0, 0, 26, 1, 1, true, false},
     };
     EXPECT_EQ(passedOver(c, actions), "");
@@ -1303,6 +1350,21 @@ TEST(GeneratedOrderCases, AMovedPostOfAPersonKeptByHoursIsKeptByHoursByTheClerk)
     c.people = {{0, 1}, {0}};
     c.keptByHours = {0};
     const std::vector<Action> actions = {{K::Move, 0, 0, 0, 14, 1, 0, true, false}, {K::Make, 0}};
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01's only K2 membership is moved to begin on 16 June and his leaving on 8 June removes it while
+// K2's sheet is open: the sheet holds nobody now, so the clerk does not make it again (the window
+// would refuse to save a sheet without a line), and the run passes the remake over.
+TEST(GeneratedOrderCases, ASheetWhoseLinesAllWentIsNotMadeAgain)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1, 0}};
+    c.hourPosts = {{1}};
+    const std::vector<Action> actions = {{K::HourMake},          {K::Make, 1},
+                                         {K::HourSubmit},        {K::MoveStart, 0, 0, 0, 16},
+                                         {K::Leave, 0, 0, 0, 8}, {K::Remake, 1}};
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
