@@ -121,6 +121,20 @@ bool leaveElsewhere(const OrderModel& m, int type, int person, const QDate& d)
     return type >= 0 && hourLeaveOn(m, person, d);
 }
 
+// The hour sheet made (again) takes the register's entries of the days its lines hold, each
+// unless leave from elsewhere lies on its day by now: a day another sheet booked leave on since
+// it was first taken is processed with that sheet's note, and the entry is not taken again.
+void takeHourRegister(const OrderModel& m, AttendanceOrderState& s)
+{
+    for (const auto& k : s.hourRegistered) {
+        if (!s.hour.held.count(k) || s.hourEntries.count(k))
+            continue;
+        s.hourTaken.erase(k);
+        if (!leaveElsewhere(m, -1, k.first, k.second))
+            s.hourTaken.insert(k);
+    }
+}
+
 bool holdsHourPost(const OrderModel& m, int person)
 {
     return person >= 0 && person < int(m.company.hourPosts.size()) &&
@@ -435,14 +449,12 @@ void applyAttendance(OrderModel& m, const Action& a)
         ++s.hour.made;
         s.hour.matched = false;
         s.hour.held = hourHeldNow(m);
-        // The register's entries of the days its lines hold are taken first.
-        for (const auto& k : s.hourRegistered)
-            if (s.hour.held.count(k) && !leaveElsewhere(m, -1, k.first, k.second))
-                s.hourTaken.insert(k);
+        takeHourRegister(m, s);
         return;
     case ActionKind::HourRebuild:
         s.hour.matched = false;
         s.hour.held = hourHeldNow(m);
+        takeHourRegister(m, s);
         return;
     case ActionKind::HourMatch:
         s.hour.matched = true;

@@ -1368,4 +1368,25 @@ TEST(GeneratedOrderCases, ASheetWhoseLinesAllWentIsNotMadeAgain)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// 4 hours of 事假 on the hour type's register for E01 on 4 June, taken by the hour sheet, which is
+// submitted; K1's clerk books 事假 on E01's day post for the 4th while the hour sheet is rejected;
+// the hour sheet made again finds the day processed with K1's note and does not take the entry
+// again: his leave of the day is counted once, on K1's sheet.
+TEST(GeneratedOrderCases, AnHourSheetMadeAgainLeavesTheRegisterDayAnotherSheetBookedSince)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.hourPosts = {{1}};
+    const std::vector<Action> actions = {{K::HourRegister, 0, 0, 0, 4},
+                                         {K::HourMake},
+                                         {K::HourSubmit},
+                                         {K::Make, 0},
+                                         {K::HourReject},
+                                         {K::Match, 0},
+                                         {K::Book, 0, 0, 0, 4},
+                                         {K::HourMake}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
