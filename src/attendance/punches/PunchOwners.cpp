@@ -50,18 +50,13 @@ QStringList PunchOwners::numbersOf(const QSet<QString>& staffNos) const
     return out;
 }
 
-namespace {
-
-// Codes bound as one value, for Dialect::jsonListRows of one text column "c".
-QString codeList(const QStringList& codes)
+QString codeListValue(const QStringList& codes)
 {
     QJsonArray list;
     for (const QString& c : codes)
         list.append(QJsonArray{c});
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
-
-} // namespace
 
 std::vector<QDateTime> clockPunchesOf(Db& db, const QString& staffNo, const QDateTime& from,
                                       const QDateTime& until)
@@ -74,11 +69,11 @@ std::vector<QDateTime> clockPunchesOf(Db& db, const QString& staffNo, const QDat
     const Dialect d = db.dialect();
     const QString list = d.jsonListRows({{QStringLiteral("c"), JsonValue::Text}});
     QString codes = QStringLiteral("CodeNo IN (SELECT c FROM (%1) n)").arg(list);
-    std::vector<QVariant> params{codeList(owners.numbersOf({staffNo}))};
+    std::vector<QVariant> params{codeListValue(owners.numbersOf({staffNo}))};
     if (const QStringList cards = owners.cardKeysOf({staffNo}); !cards.isEmpty()) {
         codes = QStringLiteral("(%1 OR %2 IN (SELECT c FROM (%3) k))")
                     .arg(codes, personnel::cardCodeSqlKey(QStringLiteral("CodeNo")), list);
-        params.push_back(codeList(cards));
+        params.push_back(codeListValue(cards));
     }
     params.push_back(from);
     params.push_back(until);

@@ -74,4 +74,8 @@ std::vector<QDateTime> clockPunchesOf(Db& db, const QString& staffNo, const QDat
 // attendance sheet took gets 读取 = 0 again.
 void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from, const QDateTime& until);
 
+// Codes bound as one value, read in a statement as the rows of Dialect::jsonListRows with one
+// text column "c".
+QString codeListValue(const QStringList& codes);
+
 } // namespace q::attendance

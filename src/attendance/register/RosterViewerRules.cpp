@@ -12,8 +12,6 @@
 #include "personnel/settings/StaffNumber.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -279,12 +277,6 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
         QSet<QString> listedStaff;
         for (auto it = allRowsOf.cbegin(); it != allRowsOf.cend(); ++it)
             listedStaff.insert(it.key());
-        const auto listOf = [](const QStringList& codes) {
-            QJsonArray list;
-            for (const QString& code : codes)
-                list.append(QJsonArray{code});
-            return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-        };
         QStringList otherNumbers = owners.numbersOf(listedStaff);
         otherNumbers.removeIf([&](const QString& n) { return listedStaff.contains(n); });
         const QStringList cards = owners.cardKeysOf(listedStaff);
@@ -303,7 +295,7 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
             sql += QStringLiteral(" UNION ALL ") + punchesOfMonth +
                    QStringLiteral("CodeNo IN (SELECT c FROM (%1) n)").arg(list);
             p.insert(p.end(), period.begin(), period.end());
-            p.push_back(listOf(otherNumbers));
+            p.push_back(codeListValue(otherNumbers));
         }
         if (!cards.isEmpty()) {
             // The cards in whatever case a clock wrote them.
@@ -311,7 +303,7 @@ std::vector<RosterViewerRow> loadRosterMonth(Db& db, const RosterMonthQuery& m, 
                    QStringLiteral("%1 IN (SELECT c FROM (%2) k)")
                        .arg(personnel::cardCodeSqlKey(QStringLiteral("CodeNo")), list);
             p.insert(p.end(), period.begin(), period.end());
-            p.push_back(listOf(cards));
+            p.push_back(codeListValue(cards));
         }
         const qint64 firstDay = first.toJulianDay();
         // Whether a code is a card, and the rows of a number's holder, are asked once per run of
@@ -382,7 +374,8 @@ DayMatch readDayMatch(Db& db, const QString& staffNo, const QDate& day, const st
     m.actualOff = shown(r->actualOff);
     m.text = r->matchText;
     for (const q::attendance::BookedItem& i : q::attendance::itemsOfResult(db, r->id))
-        m.items.push_back({itemNameOf(names, i.code), i.quantity ? i.quantity->toString() : QString(), i.remark});
+        m.items.push_back(
+            {itemNameOf(names, i.code), i.quantity ? i.quantity->toString() : QString(), i.remark});
     return m;
 }
 
