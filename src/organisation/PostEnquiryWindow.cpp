@@ -30,6 +30,8 @@ const QString kHistoryFormat =
     QStringLiteral("^序  |<部门名称|<岗位名称|<工号  |<员工姓名|<入岗日期|<主要岗位|<离岗日期|<离岗说明");
 const QString kShowHistory = QStringLiteral("显示历史员工");
 const QColor kHistoryBandColor{208, 218, 255};
+// Room beside a heading the sort marker lengthened.
+constexpr int kHeadingMarginTwips = 300;
 
 } // namespace
 
@@ -261,6 +263,7 @@ void frm部门员工岗位::MSFlexGrid1_MouseDown(int xTwips)
         g->setTextMatrix(0, col,
                          (descending ? enquiry::kSortedDescending : enquiry::kSortedAscending) +
                              g->textMatrix(0, col));
+        g->widenToText(0, col, kHeadingMarginTwips);
     }
     for (int r = 1; r < g->rows(); ++r)
         g->setTextMatrix(r, 0, QString::number(r));
@@ -289,10 +292,10 @@ void frm部门员工岗位::cmdExcel_Click()
         // The sheet name is also the title; no subtitle.
         if (Check2->isChecked())
             output::ExportGridToExcel(MSFlexGrid3, QStringLiteral("全公司未入岗部门岗位列表"),
-                              QStringLiteral("全公司未入岗部门岗位列表"));
+                                      QStringLiteral("全公司未入岗部门岗位列表"));
         else
             output::ExportGridToExcel(MSFlexGrid1, QStringLiteral("部门员工岗位表"),
-                              QStringLiteral("部门员工岗位表"));
+                                      QStringLiteral("部门员工岗位表"));
     }
 }
 

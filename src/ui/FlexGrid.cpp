@@ -227,7 +227,7 @@ class FlexDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int kTextMargin = 2; // pixels on each side
+    static constexpr int kTextMargin = FlexGrid::kTextMarginPx;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -699,6 +699,14 @@ void FlexGrid::applyColWidth(int c)
         if (t != 0 && mine)
             v->setColumnWidth(c, px);
     }
+}
+
+void FlexGrid::widenToText(int r, int c, int marginTwips)
+{
+    const int textPx = QFontMetrics(font()).horizontalAdvance(textMatrix(r, c)) + 2 * kTextMarginPx;
+    const int want = pxToTwips(textPx) + marginTwips;
+    if (want > colWidth(c))
+        setColWidth(c, want);
 }
 
 int FlexGrid::rowHeight(int r) const

@@ -154,7 +154,12 @@ public:
     // Widths and heights in twips. A width or height of 0 hides the column or row; a negative
     // value gives back the default size.
     int colWidth(int c) const;
+    // Pixels a cell keeps clear on each side of its text.
+    static constexpr int kTextMarginPx = 2;
     void setColWidth(int c, int twips);
+    // Widens column c, never narrowing it, so that the text of cell (r, c) shows whole with
+    // marginTwips to spare.
+    void widenToText(int r, int c, int marginTwips);
     int rowHeight(int r) const;
     void setRowHeight(int r, int twips);
     void setDefaultRowHeight(int twips);

@@ -161,6 +161,7 @@ TEST_F(PostEnquiryWindowTest, HeadingPressSortsAscendingThenDescending)
     // A press inside the heading of column 5 (员工姓名).
     pressHeading(5);
     EXPECT_EQ(g->textMatrix(0, 5), "▼员工姓名");
+    EXPECT_TRUE(qt_test::showsWhole(g, 0, 5)) << "the marked heading shows whole";
     EXPECT_EQ(column(g, 5), QStringList({"张三", "无入岗员工", "李四"}));
     EXPECT_EQ(column(g, 0), QStringList({"1", "2", "3"}));
     pressHeading(5);

@@ -228,6 +228,7 @@ TEST_F(BrowserWindow, AHeadingPressSortsAscendingThenDescending)
     pressHeading(colName);
     EXPECT_FALSE(grid()->textMatrix(0, colStaffNo).startsWith("▲"));
     EXPECT_TRUE(grid()->textMatrix(0, colName).startsWith("▼"));
+    EXPECT_TRUE(showsWhole(grid(), 0, colName)) << "the marked heading shows whole";
 }
 
 TEST_F(BrowserWindow, SearchRunsOnEnterAndTakesThePercentSignLiterally)

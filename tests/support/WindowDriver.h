@@ -5,10 +5,12 @@
 #include "Answers.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
+#include "ui/Twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -139,6 +141,14 @@ inline QStringList column(const q::FlexGrid* g, int col)
     for (int r = 1; r < g->rows(); ++r)
         out << g->textMatrix(r, col);
     return out;
+}
+
+// Whether a cell's text fits its column's width as the user sees it.
+inline bool showsWhole(const q::FlexGrid* g, int row, int col)
+{
+    return QFontMetrics(g->font()).horizontalAdvance(g->textMatrix(row, col)) +
+               2 * q::FlexGrid::kTextMarginPx <=
+           q::twipsToPx(g->colWidth(col));
 }
 
 // Types text into a box where its cursor is (through its key filters): keys for plain

@@ -340,7 +340,8 @@ void frm员工档案::TreeView1_NodeClick(const QString& key)
         return;
     TreeView1->setCurrentItem(node);
     const int level = RecordsAccessLevel();
-    if (level <= 0 && !organisation::enquiry::inOwnBranch(key, login().OperatorDeptCode,
+    if (level <= 0 &&
+        !organisation::enquiry::inOwnBranch(key, login().OperatorDeptCode,
                                             [this](const QString& k) { return TreeView1->parentKey(k); })) {
         Messages::plain(QStringLiteral("不属于您的部门，无法显示相关人员信息"));
         MSFlexGrid1->setRows(1);
@@ -354,8 +355,8 @@ void frm员工档案::TreeView1_NodeClick(const QString& key)
     switch (kind) {
     case NodeKind::Department: {
         const int blank = static_cast<int>(text.indexOf(QLatin1Char(' ')));
-        list =
-            departmentEmployees(db, organisation::departmentCodeFromKey(key), blank < 0 ? QString() : text.mid(blank + 1));
+        list = departmentEmployees(db, organisation::departmentCodeFromKey(key),
+                                   blank < 0 ? QString() : text.mid(blank + 1));
         break;
     }
     case NodeKind::Unplaced:
@@ -445,8 +446,10 @@ void frm员工档案::headingPressed(int col)
         chosenRow_ = 0;
         g->selectionModel()->clear();
         g->setTextMatrix(0, col,
-                         (descending ? organisation::enquiry::kSortedDescending : organisation::enquiry::kSortedAscending) +
+                         (descending ? organisation::enquiry::kSortedDescending
+                                     : organisation::enquiry::kSortedAscending) +
                              g->textMatrix(0, col));
+        g->widenToText(0, col, kListColumnMarginTwips);
     } else {
         renumber(1);
     }
@@ -651,7 +654,7 @@ void frm员工档案::Command1_Click()
 void frm员工档案::Command8_Click()
 {
     output::ExportGridToExcel(MSFlexGrid1, QStringLiteral("员工名册"),
-                      QStringLiteral("员工名册 ") + selectedNodeText());
+                              QStringLiteral("员工名册 ") + selectedNodeText());
 }
 
 // ---------------------------------------------------------------- departure
