@@ -170,7 +170,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonPress || (e->type() == QEvent::KeyPress && opensPopup(*static_cast<QKeyEvent*>(e))))
+        if (e->type() == QEvent::MouseButtonPress ||
+            (e->type() == QEvent::KeyPress && opensPopup(*static_cast<QKeyEvent*>(e))))
             guard(box_->window(), [this] { refill(); });
         return false;
     }
@@ -444,8 +445,7 @@ void appendBandedRows(FlexGrid* grid, const std::vector<QStringList>& rows, cons
         if (static_cast<size_t>(i) < ids.size())
             grid->setRowData(r, ids[static_cast<size_t>(i)]);
         if (i % 2 == 0)
-            for (int c = 1; c < grid->cols(); ++c)
-                grid->setCellBackColor(r, c, band);
+            grid->setRowBackColor(r, 1, grid->cols() - 1, band);
     }
 }
 

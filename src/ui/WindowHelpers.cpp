@@ -125,10 +125,10 @@ private:
         for (const QChar ch : text) {
             if (ch.isSurrogate() || ch.isMark() || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
                 return -1;
-            auto it = advances_.constFind(ch.unicode());
-            if (it == advances_.constEnd())
-                it = advances_.insert(ch.unicode(), fm_.horizontalAdvance(ch));
-            sum += *it;
+            int& a = advances_[ch.unicode()];
+            if (a < 0)
+                a = fm_.horizontalAdvance(ch);
+            sum += a;
         }
         return sum;
     }
@@ -150,7 +150,7 @@ private:
     const QFontMetrics& fm_;
     QFontMetricsF fmF_;
     std::array<qreal, 128> numberAdvances_;
-    QHash<char16_t, int> advances_;
+    std::vector<int> advances_ = std::vector<int>(0x10000, -1); // per UTF-16 unit, measured when first met
 };
 
 int fittedWidth(const FlexGrid* grid, int col, ColumnMeasurer& m)
