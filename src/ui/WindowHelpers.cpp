@@ -73,10 +73,13 @@ public:
         // A text met again in the column is no wider than when it was first met: a list of
         // thousands of rows repeats its names and categories on most of them.
         QSet<QString> met;
+        QString previous;
         for (int r = 0; r < rows; ++r) {
-            const QString text = grid->textMatrix(r, col);
-            if (text.isEmpty())
+            QString text = grid->textMatrix(r, col);
+            // Sorted lists repeat a text on the rows that follow: no need to look it up again.
+            if (text.isEmpty() || text == previous)
                 continue;
+            previous = text;
             if (isNumberText(text)) {
                 best = std::max(best, numberWidth(text));
                 continue;
