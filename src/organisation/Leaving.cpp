@@ -47,4 +47,45 @@ QString recordLeaving(Db& db, const Leaving& l)
     return {};
 }
 
+QString employedOnCondition(const QString& alias)
+{
+    return employedInCondition(alias);
+}
+
+std::vector<QVariant> employedOnValues(const QDate& day)
+{
+    return employedInValues(day, day);
+}
+
+QString employedInCondition(const QString& alias)
+{
+    return QStringLiteral("(%1.入职日期 IS NULL OR %1.入职日期 <= ?) AND (%1.离职日期 IS NULL OR %1.离职日期 >= ?)")
+        .arg(alias);
+}
+
+std::vector<QVariant> employedInValues(const QDate& first, const QDate& last)
+{
+    return {last, first};
+}
+
+QString goneByCondition(const QString& alias)
+{
+    return QStringLiteral("(%1.离职日期 IS NOT NULL AND %1.离职日期 < ?)").arg(alias);
+}
+
+std::vector<QVariant> goneByValues(const QDate& day)
+{
+    return {day};
+}
+
+bool employedOn(Db& db, const QString& staffNo, const QDate& day)
+{
+    std::vector<QVariant> values{staffNo};
+    for (QVariant& v : employedOnValues(day))
+        values.push_back(std::move(v));
+    return db.exists(
+        QStringLiteral("SELECT 1 FROM 员工档案 e WHERE e.工号 = ? AND %1").arg(employedOnCondition(QStringLiteral("e"))),
+        values);
+}
+
 } // namespace q::organisation

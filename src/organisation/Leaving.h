@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace q::organisation {
 
@@ -32,6 +33,26 @@ struct Leaving
 // attendance memberships refuse what it does to their days (setLeavingDaysCheck): the refusal
 // text, empty when done; the caller then commits nothing. Throws DbError.
 QString recordLeaving(Db& db, const Leaving& l);
+
+// ---- who is employed on a day
+//
+// The one answer to "is he employed on D", for every reader: joined by then (入职日期 none, or
+// on or before D) and not gone before it (离职日期 none, or on or after D: the leaving day is the
+// leaver's last day, on which he still works, holds his posts, his card and his memberships). A
+// leaving, or a hire, dated ahead holds until its day: a reader asks about the day it is about,
+// never whether 离职日期 is empty.
+//
+// As SQL over the 员工档案 row under `alias`; binds employedOnValues(day), in order.
+QString employedOnCondition(const QString& alias);
+std::vector<QVariant> employedOnValues(const QDate& day);
+// Employed on at least one day from `first` to `last`; binds employedInValues(first, last).
+QString employedInCondition(const QString& alias);
+std::vector<QVariant> employedInValues(const QDate& first, const QDate& last);
+// Gone by the day: his leaving day is before it. Binds goneByValues(day).
+QString goneByCondition(const QString& alias);
+std::vector<QVariant> goneByValues(const QDate& day);
+// Whether the person of `staffNo` is employed on `day`.
+bool employedOn(Db& db, const QString& staffNo, const QDate& day);
 
 // What the attendance memberships say to a leaving on `day`, inside its transaction and before
 // it writes: as a change of a membership's dates, a leaving neither removes a membership whose
