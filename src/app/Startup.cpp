@@ -51,6 +51,7 @@ void registerAllWindows()
 void connectAreas()
 {
     organisation::offerPostChoicesToLogin();
+    organisation::offerPostHoldersToApproval();
     payroll::offerPayMembershipsToOtherAreas();
     // The approval engine writes a contract's circulation through the contracts' owner.
     workflow::contracts::offerContractsToApproval();

@@ -43,6 +43,21 @@ QString TrailRow::shownOpinion() const
     return opinion.isEmpty() ? reason : opinion + QLatin1Char(' ') + reason;
 }
 
+namespace {
+
+PostHoldersOn& postHoldersReader()
+{
+    static PostHoldersOn reader;
+    return reader;
+}
+
+} // namespace
+
+void setPostHoldersReader(PostHoldersOn reader)
+{
+    postHoldersReader() = std::move(reader);
+}
+
 std::vector<TrailRow> ShowApprovalTrail(Db& db, const ApprovalFlowSpec& f, const QVariant& stepKey,
                                         bool outerJoins)
 {
@@ -50,16 +65,29 @@ std::vector<TrailRow> ShowApprovalTrail(Db& db, const ApprovalFlowSpec& f, const
     const QString returned = f.stepReturnedSql(QStringLiteral("s."));
     const QString reason =
         f.stepReturnReason.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("s.") + f.stepReturnReason;
+    // The holder of each step's post today, where the post holdings' reader was given.
+    std::vector<QVariant> values;
+    QString holder = QStringLiteral("NULL");
+    QString holderJoin;
+    if (const PostHoldersOn& reader = postHoldersReader()) {
+        PostHolderTable holders = reader(QDate::currentDate());
+        holder = QStringLiteral("e.姓名");
+        holderJoin =
+            QStringLiteral(" LEFT JOIN %1 ph ON ph.岗位代号 = s.%2 LEFT JOIN 员工档案 e ON ph.工号 = e.工号")
+                .arg(holders.sql, f.stepPost);
+        values = std::move(holders.values);
+    }
+    values.push_back(stepKey);
     Query q(
         db,
-        QStringLiteral("SELECT s.ID, s.%1, s.%2, d.职能部门名称, s.%3, p.岗位名称, s.%4, e.姓名, s.%5, s.%6, "
+        QStringLiteral("SELECT s.ID, s.%1, s.%2, d.职能部门名称, s.%3, p.岗位名称, s.%4, %13, s.%5, s.%6, "
                        "s.%7, %8, %9 FROM %10 s %11 职能部门new d ON s.%2 = d.职能部门编号 "
-                       "%11 岗位信息new p ON s.%3 = p.岗位代号 LEFT JOIN 员工档案 e ON p.工号 = e.工号 "
+                       "%11 岗位信息new p ON s.%3 = p.岗位代号%14 "
                        "WHERE s.%12 = ? ORDER BY s.%1, s.ID")
             .arg(f.stepNumber, f.stepDept, f.stepPost, f.stepApprover, f.stepDate, f.stepResult,
                  f.stepOpinion, returned, reason)
-            .arg(f.stepTable, join, f.stepKey),
-        {stepKey});
+            .arg(f.stepTable, join, f.stepKey, holder, holderJoin),
+        values);
     const bool withTime = f.stepStamp == Stamp::Now || f.stepStamp == Stamp::NowText;
     std::vector<TrailRow> out;
     while (q.next()) {

@@ -6,7 +6,9 @@
 
 #include "approval/ApprovalStepEngine.h"
 
+#include <QDate>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace q::approval {
@@ -42,9 +44,22 @@ struct TrailRow
     QString shownOpinion() const;
 };
 // Every step of the request in step order. Steps whose department or post has no row are left
-// out unless `outerJoins` (the pay-sheet trail shows every step).
+// out unless `outerJoins` (the pay-sheet trail shows every step). An open step names the holder of
+// its post today, as the post holdings' reader given at start says (none without one).
 std::vector<TrailRow> ShowApprovalTrail(Db& db, const ApprovalFlowSpec& flow, const QVariant& stepKey,
                                         bool outerJoins = false);
+
+// Who holds each post on a day, as a derived table with the columns 岗位代号 and 工号, and the
+// values it binds. The post holdings' owner lies in organisation, built after the engine: the
+// program gives the engine its reader at start (connectAreas of app/Startup.h), as do the
+// fixtures of tests that read a trail.
+struct PostHolderTable
+{
+    QString sql;
+    std::vector<QVariant> values;
+};
+using PostHoldersOn = std::function<PostHolderTable(const QDate& day)>;
+void setPostHoldersReader(PostHoldersOn reader);
 
 // ---- batch approval
 

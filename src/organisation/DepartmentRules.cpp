@@ -5,6 +5,7 @@
 #include "organisation/DepartmentTreeList.h"
 #include "organisation/Leaving.h"
 #include "organisation/NumberChecks.h"
+#include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
 
 #include <QHash>
@@ -470,12 +471,19 @@ QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, con
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 终止日期 = ?, 终止原因 = ? "
                            "WHERE 终止日期 IS NULL AND 职能部门代号 = ?"),
             {date, kDepartmentRevokedNote, code});
-    const QString staffOfDepartment =
-        QStringLiteral(" WHERE 岗位编号 IN (SELECT 岗位代号 FROM 岗位信息new WHERE 职能部门代号 = ?)");
     if (markDeparted) {
-        // They leave as anyone leaves: their posts freed, their post rows closed, their contracts ended.
+        // They leave as anyone leaves: their posts freed, their post rows closed, their contracts
+        // ended. Its staff are those whose main post on the day is one of its posts.
+        std::vector<QVariant> values = mainPostsOnValues(day);
+        values.push_back(code);
         QStringList leavers;
-        for (Query q(db, QStringLiteral("SELECT 工号 FROM 员工档案") + staffOfDepartment, {code}); q.next();)
+        for (Query q(
+                 db,
+                 QStringLiteral("SELECT m.员工代号 FROM %1 m JOIN 岗位信息new p ON p.岗位代号 = m.岗位代号 "
+                                "WHERE p.职能部门代号 = ? ORDER BY m.员工代号")
+                     .arg(mainPostsOn()),
+                 values);
+             q.next();)
             leavers << q.str(0);
         for (const QString& staffNo : leavers)
             if (QString refusal = recordLeaving(db, {staffNo, day, std::nullopt, QStringLiteral("部门撤销")});
@@ -490,7 +498,6 @@ QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, con
          q.next();)
         postCodes << q.str(0);
     posts::endPostHoldings(db, postCodes, day, kDepartmentRevokedNote);
-    db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL") + staffOfDepartment, {code});
     t.commit();
     return {};
 }

@@ -168,14 +168,14 @@ inline const QString kDepartmentRevokedNote = QStringLiteral("因职能部门被
 inline const QString kReservedPostInDepartment =
     QStringLiteral("有岗位已被拟录用员工预留,不能撤消该部门!");
 // Ends the department and its open posts, and the staff leave those posts: whoever holds one
-// (main or part-time) has his holder row closed on the revocation day, and the staff whose
-// record names one of them lose it from their record; when markDeparted, those staff leave the
-// company as recordLeaving says. All in one transaction. Refused (nothing changed) while the
-// department has active sub-departments or a waiting hire has reserved one of its posts, or
-// when one of the staff marked departed may not leave on the day (recordLeaving's refusal),
-// checked inside the transaction with the department's row and its posts locked and the links
-// kept from other writers; a department already gone is refused as deleted by another user.
-// Throws DbError; then nothing is changed.
+// (main or part-time) has his holder row closed on the revocation day, and a record naming one
+// of them as its main post names none; when markDeparted, its staff (those whose main post on
+// the revocation day is one of its posts) leave the company as recordLeaving says. All in one
+// transaction. Refused (nothing changed) while the department has active sub-departments or a
+// waiting hire has reserved one of its posts, or when one of the staff marked departed may not
+// leave on the day (recordLeaving's refusal), checked inside the transaction with the
+// department's row and its posts locked and the links kept from other writers; a department
+// already gone is refused as deleted by another user. Throws DbError; then nothing is changed.
 QString revokeDepartment(Db& db, const QString& code, const QDateTime& date, const QString& reason,
                       bool markDeparted);
 

@@ -1,6 +1,7 @@
 #include "organisation/Leaving.h"
 
 #include "organisation/Contracts.h"
+#include "organisation/PostHoldings.h"
 
 namespace q::organisation {
 
@@ -12,6 +13,12 @@ LeavingDaysCheck& installedCheck()
     return check;
 }
 
+LeavingPayWriter& installedPayWriter()
+{
+    static LeavingPayWriter writer;
+    return writer;
+}
+
 } // namespace
 
 void setLeavingDaysCheck(LeavingDaysCheck check)
@@ -19,30 +26,33 @@ void setLeavingDaysCheck(LeavingDaysCheck check)
     installedCheck() = std::move(check);
 }
 
+void setLeavingPayWriter(LeavingPayWriter writer)
+{
+    installedPayWriter() = std::move(writer);
+}
+
 QString recordLeaving(Db& db, const Leaving& l)
 {
     if (const LeavingDaysCheck& check = installedCheck())
         if (QString refusal = check(db, l.staffNo, l.date); !refusal.isEmpty())
             return refusal;
-    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 工号 = ?"),
-            {l.staffNo});
-    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ? WHERE 员工代号 = ? AND 离岗日期 IS NULL"),
-            {l.date, l.staffNo});
+    endHoldingsOnLeaving(db, l.staffNo, l.date);
     // A kind typed empty is recorded as such, not as a kind never asked for.
     const QVariant kind = l.kind ? QVariant(l.kind->isNull() ? QStringLiteral("") : *l.kind) : QVariant();
     if (l.kind)
-        db.exec(
-            QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL, 离职日期 = ?, 离职类别 = ?, 离职原因 = ? "
-                           "WHERE 工号 = ?"),
-            {l.date, kind, nullIfEmpty(l.reason), l.staffNo});
+        db.exec(QStringLiteral("UPDATE 员工档案 SET 离职日期 = ?, 离职类别 = ?, 离职原因 = ? WHERE 工号 = ?"),
+                {l.date, kind, nullIfEmpty(l.reason), l.staffNo});
     else
-        db.exec(
-            QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL, 离职日期 = ?, 离职原因 = ? WHERE 工号 = ?"),
-            {l.date, nullIfEmpty(l.reason), l.staffNo});
+        db.exec(QStringLiteral("UPDATE 员工档案 SET 离职日期 = ?, 离职原因 = ? WHERE 工号 = ?"),
+                {l.date, nullIfEmpty(l.reason), l.staffNo});
+    recordMainPost(db, l.staffNo, QVariant());
     // A membership that begins after the leaving day was opened ahead, by a post move that kept
     // him on his old type's sheet to its end (or by a clerk): he leaves before it begins, so it
     // holds none of his days. One left would hold him again from its start, as if he came back.
     db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE 员工编号 = ? AND 设置日期 > ?"), {l.staffNo, l.date});
+    if (const LeavingPayWriter& pay = installedPayWriter())
+        if (QString refusal = pay(db, l.staffNo, l.date); !refusal.isEmpty())
+            return refusal;
     stopCurrentContracts(db, l.staffNo, l.date, l.kind ? kind : nullIfEmpty(l.reason));
     return {};
 }
@@ -59,7 +69,8 @@ std::vector<QVariant> employedOnValues(const QDate& day)
 
 QString employedInCondition(const QString& alias)
 {
-    return QStringLiteral("(%1.入职日期 IS NULL OR %1.入职日期 <= ?) AND (%1.离职日期 IS NULL OR %1.离职日期 >= ?)")
+    return QStringLiteral(
+               "((%1.入职日期 IS NULL OR %1.入职日期 <= ?) AND (%1.离职日期 IS NULL OR %1.离职日期 >= ?))")
         .arg(alias);
 }
 

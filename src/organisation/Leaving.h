@@ -2,9 +2,9 @@
 // An employee leaving the company, whichever window records it (the records browser's
 // departure, a department's revocation with its staff marked as departed): the one place that
 // says what a leaver's rows become, so that the headcount, the pay settings and the post
-// register all see him gone alike. His attendance memberships begun by the leaving day stay as
-// they are (the membership window lists him among the leavers); one that begins after it is
-// removed. No sheet holds him after his leaving day.
+// register all see him gone alike, from the day after his leaving day. His attendance memberships
+// begun by the leaving day stay as they are (the membership window lists him among the leavers);
+// one that begins after it is removed. No sheet holds him after his leaving day.
 
 #include "core/Db.h"
 
@@ -25,13 +25,18 @@ struct Leaving
     std::optional<QString> kind;
     QString reason; // 离职原因; empty = Null
 };
-// Inside the caller's transaction: frees every post the person holds or is reserved for as
-// holder, closes his open post rows on the day, marks his record as departed without a post,
-// removes his attendance memberships that begin after the day, and terminates his current
-// (approved, fully routed) contracts, giving the kind as their reason (empty text for an empty
-// one); without a kind, the leaving reason. Refused, before anything is written, where the
-// attendance memberships refuse what it does to their days (setLeavingDaysCheck): the refusal
-// text, empty when done; the caller then commits nothing. Throws DbError.
+// Inside the caller's transaction. The leaving day is the leaver's last day: every holding of his
+// that holds it or a later day (open, or ended after it by a move dated ahead) ends on it and
+// keeps it (PostHoldings.h: its leaving day is held), and a holding that begins after it (a move
+// dated ahead of the leaving) is removed, as are his attendance memberships and pay memberships
+// that begin after it (the pay ones through the writer payroll gives at start,
+// setLeavingPayWriter). His record is marked as departed on the day, the holder columns no longer
+// name him (they name the latest events recorded, PostHoldings.h), and his current (approved,
+// fully routed) contracts are terminated, giving the kind as their reason (empty text for an
+// empty one); without a kind, the leaving reason. Refused, before anything is written, where the
+// attendance memberships refuse what it does to their days (setLeavingDaysCheck), and where the
+// pay memberships refuse what it removes: the refusal text, empty when done; the caller then
+// commits nothing. Throws DbError.
 QString recordLeaving(Db& db, const Leaving& l);
 
 // ---- who is employed on a day
@@ -64,5 +69,14 @@ bool employedOn(Db& db, const QString& staffNo, const QDate& day);
 // sheet to keep and installs none.
 using LeavingDaysCheck = std::function<QString(Db& db, const QString& staffNo, const QDate& day)>;
 void setLeavingDaysCheck(LeavingDaysCheck check);
+
+// What the pay memberships do on a leaving on `day`, inside its transaction, after the holdings
+// are ended: a membership that begins after the leaving day holds no month of his and goes, with
+// its standards, and one a move ended to carry it on a holding the leaving removed is open again,
+// so that the pay settings offer it for a stop as any leaver's. The refusal (empty when done)
+// where a pay sheet holds a membership that would go. Payroll is built after this area: the
+// program installs it at start (connectAreas), as do the tests that link payroll.
+using LeavingPayWriter = std::function<QString(Db& db, const QString& staffNo, const QDate& day)>;
+void setLeavingPayWriter(LeavingPayWriter writer);
 
 } // namespace q::organisation

@@ -1,5 +1,7 @@
 #include "organisation/PostHoldings.h"
 
+#include "approval/ApprovalInbox.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostRules.h"
 
 namespace q::organisation {
@@ -10,7 +12,8 @@ namespace {
 // made of these tables before this file's constants would be.
 QString columns()
 {
-    return QStringLiteral("ID, 岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期, 入岗说明, 离岗说明, 备注");
+    return QStringLiteral(
+        "ID, 岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期, 入岗说明, 离岗说明, 备注, 离岗日在岗");
 }
 
 PostHolding holdingAt(const Query& r)
@@ -38,29 +41,76 @@ QString postHoldings()
     return QStringLiteral("(SELECT %1 FROM 岗位员工new)").arg(columns());
 }
 
+QString postHoldingsOn()
+{
+    return QStringLiteral("(SELECT %1 FROM 岗位员工new h WHERE %2)")
+        .arg(columns(), heldOnCondition(QStringLiteral("h")));
+}
+
 QString openPostHoldings()
 {
     return QStringLiteral("(SELECT %1 FROM 岗位员工new WHERE 离岗日期 IS NULL)").arg(columns());
 }
 
-QString postHolders()
+QString mainPostsOn()
 {
     return QStringLiteral(
-        "(SELECT 岗位代号, 员工代号 AS 工号 FROM 岗位员工new WHERE 离岗日期 IS NULL "
-        "UNION ALL SELECT r.岗位代号, r.拟入岗员工编号 FROM 岗位信息new r WHERE COALESCE(r.拟入岗员工编号, "
-        "'') <> '' "
-        "AND NOT EXISTS (SELECT 1 FROM 岗位员工new o WHERE o.岗位代号 = r.岗位代号 AND o.离岗日期 IS NULL))");
+               "(SELECT h.员工代号, h.岗位代号, h.ID FROM 岗位员工new h WHERE h.主要岗位 = ? AND %1)")
+        .arg(heldOnCondition(QStringLiteral("h")));
 }
 
-std::vector<DepartmentPostHolder> departmentPostHolders(Db& db, const QString& deptCode)
+std::vector<QVariant> mainPostsOnValues(const QDate& day)
 {
+    std::vector<QVariant> values{true};
+    for (QVariant& v : heldOnValues(day))
+        values.push_back(std::move(v));
+    return values;
+}
+
+namespace {
+
+// Each post's holder among the holdings of `holdings` (a derived table), and the reservation of a
+// post none of them holds.
+QString holdersAmong(const QString& holdings)
+{
+    return QStringLiteral("(SELECT 岗位代号, 员工代号 AS 工号 FROM %1 hh "
+                          "UNION ALL SELECT r.岗位代号, r.拟入岗员工编号 FROM 岗位信息new r WHERE "
+                          "COALESCE(r.拟入岗员工编号, "
+                          "'') <> '' AND NOT EXISTS (SELECT 1 FROM %1 o WHERE o.岗位代号 = r.岗位代号))")
+        .arg(holdings);
+}
+
+} // namespace
+
+QString postHoldersOn()
+{
+    return holdersAmong(postHoldingsOn());
+}
+
+std::vector<QVariant> postHoldersOnValues(const QDate& day)
+{
+    std::vector<QVariant> values = heldOnValues(day);
+    const std::vector<QVariant> again = heldOnValues(day);
+    values.insert(values.end(), again.begin(), again.end());
+    return values;
+}
+
+QString postHolders()
+{
+    return holdersAmong(openPostHoldings());
+}
+
+std::vector<DepartmentPostHolder> departmentPostHolders(Db& db, const QString& deptCode, const QDate& day)
+{
+    std::vector<QVariant> values = postHoldersOnValues(day.isValid() ? day : QDate::currentDate());
+    values.push_back(deptCode);
     std::vector<DepartmentPostHolder> out;
     Query q(db,
             QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.姓名 FROM 岗位信息new p LEFT JOIN %1 ph ON "
                            "ph.岗位代号 = p.岗位代号 LEFT JOIN 员工档案 e ON ph.工号 = e.工号 "
                            "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号")
-                .arg(postHolders()),
-            {deptCode});
+                .arg(postHoldersOn()),
+            values);
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.str(2)});
     return out;
@@ -68,12 +118,61 @@ std::vector<DepartmentPostHolder> departmentPostHolders(Db& db, const QString& d
 
 QString heldInCondition(const QString& alias)
 {
-    return QStringLiteral("%1.入岗日期 <= ? AND (%1.离岗日期 IS NULL OR %1.离岗日期 > ?)").arg(alias);
+    // Its leaving day is held only where the holder's leaving closed it (离岗日在岗). A holding
+    // without an entry day (as an older database keeps some) holds from whenever its holder came,
+    // as holdingFrom and freePostCondition take it.
+    return QStringLiteral(
+               "((%1.入岗日期 IS NULL OR %1.入岗日期 <= ?) AND (%1.离岗日期 IS NULL OR %1.离岗日期 > ? OR "
+               "(%1.离岗日期 = ? AND %1.离岗日在岗 = ?)))")
+        .arg(alias);
 }
 
 std::vector<QVariant> heldInValues(const QDate& first, const QDate& last)
 {
-    return {last, first};
+    return {last, first, first, true};
+}
+
+QString heldOnCondition(const QString& alias)
+{
+    return heldInCondition(alias);
+}
+
+std::vector<QVariant> heldOnValues(const QDate& day)
+{
+    return heldInValues(day, day);
+}
+
+QString heldFromCondition(const QString& alias)
+{
+    return QStringLiteral(
+               "(%1.离岗日期 IS NULL OR %1.离岗日期 > ? OR (%1.离岗日期 = ? AND %1.离岗日在岗 = ?))")
+        .arg(alias);
+}
+
+std::vector<QVariant> heldFromValues(const QDate& day)
+{
+    return {day, day, true};
+}
+
+QString holdsAPostOnCondition(const QString& staffNo)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM 岗位员工new hp WHERE hp.员工代号 = %1 AND %2)")
+        .arg(staffNo, heldOnCondition(QStringLiteral("hp")));
+}
+
+QString withoutPostCondition(const QString& alias, bool departed)
+{
+    return QStringLiteral("(NOT %1 AND %2 %3)")
+        .arg(holdsAPostOnCondition(alias + QStringLiteral(".工号")),
+             departed ? QString() : QStringLiteral("NOT"), goneByCondition(alias));
+}
+
+std::vector<QVariant> withoutPostValues(const QDate& day)
+{
+    std::vector<QVariant> values = heldOnValues(day);
+    for (QVariant& v : goneByValues(day))
+        values.push_back(std::move(v));
+    return values;
 }
 
 std::optional<PostHolding> holdingById(Db& db, qint64 id)
@@ -110,14 +209,18 @@ bool everHeldAPost(Db& db, const QString& staffNo)
 std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QDate& day,
                                        const QString& staffNo)
 {
-    Query r(db,
-            QStringLiteral("SELECT %1 FROM 岗位员工new WHERE 岗位代号 = ? AND 员工代号 <> ? "
-                           "AND (离岗日期 IS NULL OR 离岗日期 > ?) ORDER BY %2, ID")
-                    .arg(holdingColumns(), db.dialect().orderNullsFirst(QStringLiteral("离岗日期"), false)) +
-                db.dialect().limit(1),
-            // Without a person every holder is somebody else: a null text would compare as unknown.
-            {postCode, staffNo.isNull() ? QStringLiteral("") : staffNo,
-             day.isValid() ? day : QDate::currentDate()});
+    // Without a person every holder is somebody else: a null text would compare as unknown.
+    std::vector<QVariant> values{postCode, staffNo.isNull() ? QStringLiteral("") : staffNo};
+    for (QVariant& v : heldFromValues(day.isValid() ? day : QDate::currentDate()))
+        values.push_back(std::move(v));
+    Query r(
+        db,
+        QStringLiteral(
+            "SELECT %1 FROM 岗位员工new h WHERE h.岗位代号 = ? AND h.员工代号 <> ? AND %3 ORDER BY %2, h.ID")
+                .arg(holdingColumns(), db.dialect().orderNullsFirst(QStringLiteral("h.离岗日期"), false),
+                     heldFromCondition(QStringLiteral("h"))) +
+            db.dialect().limit(1),
+        values);
     if (!r.next())
         return std::nullopt;
     return holdingAt(r);
@@ -134,6 +237,25 @@ QString heldUntilText(const PostHolding& other, const QDate& day)
 bool namedAsHolder(Db& db, const QString& staffNo)
 {
     return db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 工号 = ?"), {staffNo});
+}
+
+bool everPlaced(Db& db, const QString& staffNo)
+{
+    return everHeldAPost(db, staffNo) || namedAsHolder(db, staffNo) ||
+           db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ? AND 岗位编号 IS NOT NULL"),
+                     {staffNo});
+}
+
+QString mainPostOn(Db& db, const QString& staffNo, const QDate& day)
+{
+    std::vector<QVariant> values = mainPostsOnValues(day);
+    values.push_back(staffNo);
+    return db
+        .scalar(QStringLiteral("SELECT m.岗位代号 FROM %1 m WHERE m.员工代号 = ? ORDER BY m.ID")
+                        .arg(mainPostsOn()) +
+                    db.dialect().limit(1),
+                values)
+        .toString();
 }
 
 qint64 enterPost(Db& db, const HoldingEntry& e)
@@ -155,11 +277,32 @@ qint64 enterPost(Db& db, const HoldingEntry& e)
 
 void endHolding(Db& db, qint64 id, const QDate& day, const QString& note)
 {
-    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE ID = ?"),
-            {day, note, id});
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ?, 离岗日在岗 = ? WHERE ID = ?"),
+            {day, note, false, id});
     db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL "
                            "WHERE 岗位代号 = (SELECT 岗位代号 FROM 岗位员工new WHERE ID = ?)"),
             {id});
+}
+
+void endHoldingsOnLeaving(Db& db, const QString& staffNo, const QDate& day)
+{
+    db.exec(QStringLiteral("DELETE FROM 岗位员工new WHERE 员工代号 = ? AND 入岗日期 > ?"), {staffNo, day});
+    // A holding a move ended after the day is his until the leaving now, and the move's note no
+    // longer says why it ended.
+    std::vector<QVariant> values{day, true, staffNo};
+    for (QVariant& v : heldFromValues(day))
+        values.push_back(std::move(v));
+    db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗日在岗 = ?, 离岗说明 = NULL "
+                           "WHERE 员工代号 = ? AND %1")
+                .arg(heldFromCondition(QStringLiteral("岗位员工new"))),
+            values);
+    db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL, 拟入岗员工编号 = NULL WHERE 工号 = ?"),
+            {staffNo});
+}
+
+void recordMainPost(Db& db, const QString& staffNo, const QVariant& post)
+{
+    db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = ? WHERE 工号 = ?"), {post, staffNo});
 }
 
 void setMainHolding(Db& db, qint64 id, bool main)
@@ -207,6 +350,10 @@ void releaseReservations(Db& db, const QString& tempNo)
 
 std::vector<shell::PostEntry> openPostChoices(Db& db, const QString& staffNo)
 {
+    const QDate today = QDate::currentDate();
+    std::vector<QVariant> values{staffNo};
+    for (const std::vector<QVariant>& part : {employedOnValues(today), heldOnValues(today)})
+        values.insert(values.end(), part.begin(), part.end());
     Query r(
         db,
         QStringLiteral(
@@ -220,10 +367,12 @@ std::vector<shell::PostEntry> openPostChoices(Db& db, const QString& staffNo)
             "INNER JOIN 岗位类别 ON 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 "
             "INNER JOIN 职能部门类别 ON 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号 "
             "INNER JOIN 员工档案 ON 岗位员工new.员工代号 = 员工档案.工号 "
-            "WHERE 岗位员工new.员工代号 = ? AND 员工档案.离职日期 IS NULL AND 岗位员工new.离岗日期 IS NULL "
+            "WHERE 岗位员工new.员工代号 = ? AND %1 AND %2 "
             "AND 岗位信息new.终止日期 IS NULL AND 职能部门new.终止日期 IS NULL "
-            "ORDER BY 岗位员工new.ID"),
-        {staffNo});
+            "ORDER BY 岗位员工new.ID")
+            .arg(employedOnCondition(QStringLiteral("员工档案")),
+                 heldOnCondition(QStringLiteral("岗位员工new"))),
+        values);
     std::vector<shell::PostEntry> out;
     while (r.next()) {
         shell::PostEntry e;
@@ -238,6 +387,13 @@ std::vector<shell::PostEntry> openPostChoices(Db& db, const QString& staffNo)
 void offerPostChoicesToLogin()
 {
     shell::setPostChoiceReader(openPostChoices);
+}
+
+void offerPostHoldersToApproval()
+{
+    approval::setPostHoldersReader([](const QDate& day) {
+        return approval::PostHolderTable{postHoldersOn(), postHoldersOnValues(day)};
+    });
 }
 
 } // namespace q::organisation

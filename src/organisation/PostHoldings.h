@@ -16,20 +16,39 @@ namespace q::organisation {
 
 // ---- readers
 //
-// As SQL, derived tables of holdings (to be given an alias), without bound values, one row a
-// holding, with the columns
-//   ID, 岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期 (Null while open), 入岗说明, 离岗说明, 备注.
+// Held on a day: a holding is held from its entry day (入岗日期) up to the day before its leaving
+// day (离岗日期), and on that leaving day too when its holder's leaving closed it, his leaving day
+// being his last day with the company; a post move or a post exit dated D hands day D on. A move,
+// an exit or a leaving dated ahead holds until its day, so a reader asks who holds a post on the
+// day it is about (usually today, or the month it shows), never whether a holding is open.
+//
+// As SQL, derived tables of holdings (to be given an alias), one row a holding, with the columns
+//   ID, 岗位代号, 员工代号, 主要岗位, 入岗日期, 离岗日期 (Null while open), 入岗说明, 离岗说明, 备注,
+//   离岗日在岗 (whether its leaving day is held: heldInCondition reads it).
 // Readers that list many people join them in their own statement, so that one query answers
-// for all of them.
+// for all of them. A table or condition "bound to a day" binds the values its comment names, in
+// order, where it stands in the statement.
 
 // Every holding, open and ended: a person's or a post's history.
 QString postHoldings();
-// The holdings open now (no leaving day).
+// The holdings held on a day; binds heldOnValues(day).
+QString postHoldingsOn();
+// The holdings not ended, whatever day it is: what a writer changes (a move leaves an open
+// holding). A reader of who holds a post asks postHoldingsOn for its day.
 QString openPostHoldings();
-// Each post's holder: one row a post with an open holding, with the columns 岗位代号 and 工号 (the
-// holder's staff number), and one a post reserved by a waiting hire, his temporary number as
-// 工号 (a number no employee has yet). Readers that name a post's holder (an approver, the staff
-// of a department's posts) join it beside 岗位信息new on 岗位代号.
+// Each person's main holding on a day (the one marked main among those held that day), with the
+// columns 员工代号, 岗位代号 and ID. Readers that show or group a person
+// by his post join it on 员工代号. Binds mainPostsOnValues(day).
+QString mainPostsOn();
+std::vector<QVariant> mainPostsOnValues(const QDate& day);
+// Each post's holder on a day: one row a post held that day, with the columns 岗位代号 and 工号 (the
+// holder's staff number), and one a post held by nobody that day and reserved by a waiting hire,
+// his temporary number as 工号 (a number no employee has yet). Readers that name a post's holder
+// (an approver, the staff of a department's posts) join it beside 岗位信息new on 岗位代号. Binds
+// postHoldersOnValues(day).
+QString postHoldersOn();
+std::vector<QVariant> postHoldersOnValues(const QDate& day);
+// As postHoldersOn, of the holdings not ended (openPostHoldings), binding nothing.
 QString postHolders();
 
 // A current post of a department (one not ended) with its holder's name (empty when vacant).
@@ -37,15 +56,30 @@ struct DepartmentPostHolder
 {
     QString code, name, holder;
 };
-// The current posts of exactly that department, by post code, each with its holder, for the
-// lists that pick a post by who holds it. The name is as stored.
-std::vector<DepartmentPostHolder> departmentPostHolders(Db& db, const QString& deptCode);
+// The current posts of exactly that department, by post code, each with its holder on `day`
+// (today when not given), for the lists that pick a post by who holds it. The name is as stored.
+std::vector<DepartmentPostHolder> departmentPostHolders(Db& db, const QString& deptCode,
+                                                        const QDate& day = {});
 
 // The condition that the holding under `alias` is held on at least one day from `first` to
-// `last` (one day: both the same): entered on or before `last` and not left on or before `first`
-// (the leaving day is the first day no longer held). It binds heldInValues(first, last), in order.
+// `last` (one day: both the same). It binds heldInValues(first, last), in order.
 QString heldInCondition(const QString& alias);
 std::vector<QVariant> heldInValues(const QDate& first, const QDate& last);
+// The condition that the holding under `alias` is held on a day; binds heldOnValues(day).
+QString heldOnCondition(const QString& alias);
+std::vector<QVariant> heldOnValues(const QDate& day);
+// The condition that the holding under `alias` holds a day from `day` on: it is not ended, or it
+// holds `day` or a later day (entered ahead, or left after `day`); binds heldFromValues(day).
+QString heldFromCondition(const QString& alias);
+std::vector<QVariant> heldFromValues(const QDate& day);
+// The condition that the person whose staff number is the SQL expression `staffNo` (a column,
+// "e.工号") holds a post on a day; binds heldOnValues(day).
+QString holdsAPostOnCondition(const QString& staffNo);
+// The condition that the person of the record (员工档案) under `alias` holds no post on a day and
+// is gone by it (`departed`: his leaving day is before it), or is not (not placed yet, or placed
+// no more); binds withoutPostValues(day). A leaving or a post dated ahead holds until its day.
+QString withoutPostCondition(const QString& alias, bool departed);
+std::vector<QVariant> withoutPostValues(const QDate& day);
 
 // One holding.
 struct PostHolding
@@ -66,6 +100,11 @@ bool everHeldAPost(Db& db, const QString& staffNo);
 // Whether a post names the person (or a waiting hire's number) as its holder, with or without a
 // holding behind it (an older database may name one without).
 bool namedAsHolder(Db& db, const QString& staffNo);
+// Whether the person was ever placed on a post: he held one (everHeldAPost), a post names him as
+// its holder, or his record names a main post (an older database may keep either alone).
+bool everPlaced(Db& db, const QString& staffNo);
+// The post the person holds on `day` as his main one (mainPostsOn); empty when none.
+QString mainPostOn(Db& db, const QString& staffNo, const QDate& day);
 // The holding of somebody other than `staffNo` that holds the post on `day` or a later day: an
 // open one, one entered ahead, or one whose leaving is dated after `day`. A move or exit dated
 // ahead frees the holder column at once, but its holder keeps the post's days up to his leaving
@@ -95,12 +134,27 @@ struct HoldingEntry
 // their own words.
 qint64 enterPost(Db& db, const HoldingEntry& e);
 
-// Ends the open holding `id` on `day` with `note` as its 离岗说明 and frees its post (holder
-// and reservation).
+// Ends the open holding `id` on `day` (a post move or exit: `day` is the first day it no longer
+// holds) with `note` as its 离岗说明 and frees its post (holder and reservation).
 void endHolding(Db& db, qint64 id, const QDate& day, const QString& note);
+
+// A person leaving the company on `day`, his last day: each holding of his that holds the day or a
+// later one (open, or ended after it by a move dated ahead) ends on it and keeps it, one that
+// begins after it (a move dated ahead of the leaving) is removed, as it never held a day, and no
+// post names him as its holder any more.
+void endHoldingsOnLeaving(Db& db, const QString& staffNo, const QDate& day);
 
 // Makes the holding the person's main one, or no longer.
 void setMainHolding(Db& db, qint64 id, bool main);
+
+// The holder columns (岗位信息new.工号, and the main post on the record, 员工档案.岗位编号) name the
+// holder and the main post as the latest events recorded leave them: a move, an exit or a leaving
+// dated ahead changes them when it is recorded, not on its day. They decide nothing: every reader
+// asks who holds a post, or which is a person's main post, on the day it is about (postHoldingsOn,
+// postHoldersOn, mainPostsOn), and the build refuses them read elsewhere.
+//
+// Names `post` (none: Null) as the person's main post on his record.
+void recordMainPost(Db& db, const QString& staffNo, const QVariant& post);
 
 // Gives a newcomer's number the post while it is free from `from` on, the day he enters it
 // (freePostCondition; today when `from` is not given), decided on the post's row as the update
@@ -123,11 +177,16 @@ void releaseReservations(Db& db, const QString& tempNo);
 
 // ---- the login's choice of post
 
-// The person's open posts as the login offers them (shell::PostEntry, staff number as given):
-// his open holdings of posts and departments that have not ended, while he is employed, in the
-// order they were entered; a post or department without its category is not offered.
+// The person's posts as the login offers them today (shell::PostEntry, staff number as given):
+// the holdings he holds today, of posts and departments that have not ended, while he is employed
+// today, in the order they were entered; a post or department without its category is not offered.
+// A leaving or a move dated ahead leaves him his posts until its day; a post entered ahead is
+// offered from its first day.
 std::vector<shell::PostEntry> openPostChoices(Db& db, const QString& staffNo);
 // Gives the login (shell/LoginRules.h) openPostChoices as its reader of a person's posts.
 void offerPostChoicesToLogin();
+// Gives the approval engine (approval/ApprovalInbox.h) postHoldersOn as its reader of who holds a
+// step's post.
+void offerPostHoldersToApproval();
 
 } // namespace q::organisation

@@ -4,6 +4,7 @@
 #include "core/RowCheck.h"
 #include "organisation/DepartmentRules.h"
 #include "organisation/NumberChecks.h"
+#include "organisation/PostHoldings.h"
 
 #include <cmath>
 
@@ -319,8 +320,8 @@ QString freePostCondition(bool ownNumber)
 {
     const QString open =
         QStringLiteral("岗位信息new.终止日期 IS NULL AND NOT EXISTS (SELECT 1 FROM 岗位员工new WHERE "
-                       "岗位员工new.岗位代号 = 岗位信息new.岗位代号 AND "
-                       "(岗位员工new.离岗日期 IS NULL OR 岗位员工new.离岗日期 > ?))");
+                       "岗位员工new.岗位代号 = 岗位信息new.岗位代号 AND %1)")
+            .arg(q::organisation::heldFromCondition(QStringLiteral("岗位员工new")));
     if (!ownNumber)
         return open + QStringLiteral(" AND COALESCE(岗位信息new.工号, '') = '' "
                                      "AND COALESCE(岗位信息new.拟入岗员工编号, '') = ''");
@@ -331,7 +332,7 @@ QString freePostCondition(bool ownNumber)
 
 std::vector<QVariant> freePostValues(const QDate& from, const QString& ownNumber)
 {
-    std::vector<QVariant> out{from.isValid() ? from : QDate::currentDate()};
+    std::vector<QVariant> out = q::organisation::heldFromValues(from.isValid() ? from : QDate::currentDate());
     if (!ownNumber.isEmpty())
         out.insert(out.end(), {ownNumber, ownNumber});
     return out;
@@ -404,6 +405,7 @@ void endPostHoldings(Db& db, const QStringList& postCodes, const QDate& day, con
         db.exec(QStringLiteral("UPDATE 岗位员工new SET 离岗日期 = ?, 离岗说明 = ? WHERE 离岗日期 IS NULL AND 岗位代号 = ?"),
                 {day, note, post});
         db.exec(QStringLiteral("UPDATE 岗位信息new SET 工号 = NULL WHERE 岗位代号 = ? AND 工号 IS NOT NULL"), {post});
+        db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = NULL WHERE 岗位编号 = ?"), {post});
     }
 }
 

@@ -186,11 +186,11 @@ QString deletionRefusal(const QString& postCode, Db& db = Db::shared(), const QS
 // screen is never left with a post that is gone. The refusal (empty = deleted).
 QString deletePost(const QString& postCode, Db& db = Db::shared(), const QString& shown = {});
 
-// Who holds a post: its open holding (岗位员工new, 离岗日期 empty) is the one source; the post's
-// holder column 岗位信息new.工号 is written in step with every holding change (PostHoldings.h keeps
-// the other readers and writers of holdings). Inside the caller's transaction: every open holding
-// of these posts ends on `day` with `note` as its 离岗说明, and their holder column is emptied (a
-// reservation, 拟入岗员工编号, stays).
+// Who holds a post: its holdings (岗位员工new) are the one source (PostHoldings.h keeps the other
+// readers and writers of holdings and of the holder columns). Inside the caller's transaction:
+// every open holding of these posts ends on `day` with `note` as its 离岗说明, their holder column
+// is emptied (a reservation, 拟入岗员工编号, stays), and no record names one of them as its main
+// post.
 void endPostHoldings(Db& db, const QStringList& postCodes, const QDate& day, const QString& note);
 
 // The checks of a revocation; an empty text when it may go on.

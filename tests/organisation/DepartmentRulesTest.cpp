@@ -440,10 +440,12 @@ void RevocationTest::revokesWithStaff(bool departed)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 岗位编号 IS NULL")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E9' AND 岗位编号 = 'Q1'")),
               1);
+    // Its staff are those whose main post on the day is one of its posts: E0, whose record names
+    // a post ended before and who holds none, is no staff of it that day.
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 离职原因 = '部门撤销' AND 离职日期 = ?"),
               {when.date()}),
-        departed ? 2 : 0);
+        departed ? 1 : 0);
     // His row of the ended post is closed on the day, whether he leaves the company or stays.
     // The department's open link is left alone.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 岗位员工new WHERE 离岗日期 = ?"), {when.date()}), 1);

@@ -260,6 +260,7 @@ TEST_F(DepartmentWindowTest, RevocationAsksEverythingBeforeWriting)
 {
     post(QStringLiteral("P1"), QStringLiteral("A1"));
     employee(QStringLiteral("E1"), QStringLiteral("P1"));
+    period(QStringLiteral("P1"), QStringLiteral("E1"), true, QDate(2020, 1, 1));
     open();
     click(QStringLiteral("$A"));
     press(button("cmdCancel"));

@@ -14,6 +14,13 @@ namespace qt_test {
 class OrgTest : public DbTest
 {
 protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        // An approval trail names a step's holder through the post holdings, as the program's
+        // start connects them.
+        q::organisation::offerPostHoldersToApproval();
+    }
     // An active department (or a revoked one when ended is valid).
     void dept(const QString& code, const QString& name, int position = 0, const QDate& ended = {},
               const QDate& start = QDate(2020, 1, 1), int level = 0)

@@ -129,7 +129,8 @@ QStringList postChoices(Db& db, const QString& labelTag, const QString& browserN
     std::vector<QVariant> values{dept};
     if (labelTag.isEmpty()) {
         sql += QStringLiteral(" AND ") + organisation::posts::freePostCondition();
-        values.push_back(QDate::currentDate());
+        for (QVariant& v : organisation::posts::freePostValues(QDate::currentDate()))
+            values.push_back(std::move(v));
     }
     sql += QStringLiteral(" ORDER BY 岗位信息new.岗位代号");
     Query r(db, sql, values);

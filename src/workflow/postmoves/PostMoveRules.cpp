@@ -70,7 +70,7 @@ qint64 addHolding(Db& db, const PostMove& m, bool main, const QString& operatorN
 
 void setMainPost(Db& db, const QString& staffNo, const QVariant& post)
 {
-    db.exec(QStringLiteral("UPDATE 员工档案 SET 岗位编号 = ? WHERE 工号 = ?"), {post, staffNo});
+    q::organisation::recordMainPost(db, staffNo, post);
 }
 
 void log(Db& db, const QString& staffNo, const QString& kind, const QString& oldPost, const QString& newPost,

@@ -125,6 +125,16 @@ void carryPeriods(Db& db, const QString& staffNo)
     }
 }
 
+// A code (a post's, a department's), then the values of freePostCondition for a post free from
+// `day` on.
+std::vector<QVariant> postFreeFrom(const QString& code, const QDate& day)
+{
+    std::vector<QVariant> values{code};
+    for (QVariant& v : organisation::posts::freePostValues(day))
+        values.push_back(std::move(v));
+    return values;
+}
+
 } // namespace
 
 RecruitPeriod recruitPeriod(const QString& text)
@@ -378,7 +388,7 @@ std::vector<OfferedPost> offeredPosts(Db& db, const QString& departmentCode)
             QStringLiteral(
                 " AND 岗位代号 NOT IN (SELECT 岗位代号 FROM 招聘岗位员工new WHERE 离职日期 IS NULL) "
                 "ORDER BY 岗位ID"),
-        {departmentCode, QDate::currentDate()});
+        postFreeFrom(departmentCode, QDate::currentDate()));
     std::vector<OfferedPost> posts;
     while (q.next())
         posts.push_back({q.str(0), q.str(1) + QStringLiteral("(") +
@@ -409,7 +419,7 @@ QString addTargetPost(Db& db, const TargetPost& t, const QString& operatorNo)
                   {t.post}) ||
         !db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") +
                        organisation::posts::freePostCondition(),
-                   {t.post, t.entry.isValid() ? t.entry : QDate::currentDate()}))
+                   postFreeFrom(t.post, t.entry.isValid() ? t.entry : QDate::currentDate())))
         return kTargetPostTaken;
     auto orNull = [](const QString& s) {
         return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
@@ -556,7 +566,7 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
             return kReviewPostEnded;
         if (!db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new WHERE 岗位代号 = ? AND ") +
                            organisation::posts::freePostCondition(),
-                       {o.postCode, o.day.isValid() ? o.day : now.date()}))
+                       postFreeFrom(o.postCode, o.day.isValid() ? o.day : now.date())))
             return kReviewPostTaken;
     }
     const QString postCode = postCodes.front().toString();
