@@ -3,7 +3,8 @@
 # place under src. The test SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild builds
 # them (also the inline functions defined twice, the room reaching above through its area's top
 # header, SQL naming an owned fact's tables outside its owner's files, also through a constant or
-# a statement built in pieces, or reading a guarded column, a header's using-directive
+# a statement built in pieces, or reading a guarded column or testing one for emptiness, a
+# transitional line outliving its file's conversion, a header's using-directive
 # and an area's code in a namespace not named after its folder) and expects each to
 # stop with its message, and the one that only does what is allowed to
 # build. A probe is <name>|<file>=<path under src>[,<file>=<path>]|<message> (no message: must
@@ -30,6 +31,10 @@ set(source_probes
   "HoldingsTableInABuiltStatement|OwnedTableBuiltStatement.cpp=reports/summaries/ProbeBuilt.cpp|an SQL statement names 岗位员工new, which keeps post holdings"
   "HoldingsTableJoinedByPlus|OwnedTableJoinedByPlus.cpp=reports/summaries/ProbeJoined.cpp|an SQL statement names 岗位员工new, which keeps post holdings"
   "HolderColumnRead|HolderColumnRead.cpp=workflow/approval_paths/ProbeHolder.cpp|an SQL statement reads 岗位信息new.工号, which keeps post holder column"
+  "EmploymentTestedForEmptiness|EmploymentTestedForEmptiness.cpp=reports/summaries/ProbeEmployed.cpp|an SQL statement tests 员工档案.离职日期 for emptiness (IS NULL, IS NOT NULL), which keeps employment on a day"
+  "DepartedInAPiece|DepartedInAPiece.cpp=reports/statistics/ProbeDeparted.cpp|an SQL statement tests 员工档案.离职日期 for emptiness (IS NULL, IS NOT NULL), which keeps employment on a day"
+  "HeldAsAnOpenHolding|HeldAsAnOpenHolding.cpp=reports/statistics/ProbeHeld.cpp|an SQL statement tests 离岗日期 for emptiness (IS NULL, IS NOT NULL), which keeps post holdings"
+  "MainPostColumnRead|MainPostColumnRead.cpp=workflow/contracts/ProbeMainPost.cpp|an SQL statement reads 员工档案.岗位编号, which keeps post holder columns"
   "ContractWrittenByTheEngine|OwnedContractWrite.cpp=approval/ProbeContract.cpp|an SQL statement names 员工合同信息, which keeps contracts"
   "ContractReadByTheRegister|OwnedContractRead.cpp=workflow/contracts/ProbeContract.cpp|an SQL statement names 员工合同信息, which keeps contracts"
   "UsingInHeader|UsingInHeader.h=reports/summaries/ProbeUsing.h|a header opens namespace q::personnel to every file that includes it"
@@ -42,7 +47,13 @@ set(test_probes
   "TestWritesOwnedColumn|TestWritesOwnedColumn.cpp=tests/personnel/ProbeCard.cpp|tests/personnel/ProbeCard.cpp:9: an SQL statement writes 员工档案.员工卡号, which keeps card holdings"
   "TestWritesFoundByCard|TestWritesFoundByCard.cpp=tests/personnel/ProbeFound.cpp|an SQL statement writes 员工档案 found by 员工卡号, which keeps card holdings"
   "TestStandsNamesNothing|TestStandsNamesNothing.cpp=tests/payroll/ProbeStale.cpp|TestStands.txt:12: the stands line for AMembershipSetUpThroughItsOwner in tests/payroll/ProbeStale.cpp names no write of an owned fact"
-  "TestStandsAndReads|TestStandsAndReads.cpp=tests/payroll/ProbeStands.cpp|")
+  "TestStandsAndReads|TestStandsAndReads.cpp=tests/payroll/ProbeStands.cpp|"
+  "TestStandsElsewhere|TestStandsElsewhere.cpp=tests/payroll/ProbeElsewhere.cpp|tests/payroll/ProbeElsewhere.cpp:12: an SQL statement writes 工资单类型对应员工, which keeps pay memberships")
+# The transitional lines (until): the same form, the probe's own owners lines first among its
+# files, read beside the owners file.
+set(until_probes
+  "UntilAllows|UntilAllows.txt,EmploymentTestedForEmptiness.cpp=reports/summaries/ProbeUntil.cpp|"
+  "UntilOutlived|UntilOutlived.txt|UntilOutlived.txt:3: the until line for src/organisation/DepartmentRules.cpp names a file that reads post holder columns through its owner now")
 set(probes "")
 foreach(probe IN LISTS source_probes)
   string(REPLACE "|" ";" parts "${probe}")
@@ -64,6 +75,19 @@ foreach(probe IN LISTS test_probes)
   add_custom_target(source_probe_${name}
     COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS}
             --owners=${probe_dir}/TestStands.txt ${files}
+    VERBATIM)
+  list(APPEND probes "${probe}")
+endforeach()
+foreach(probe IN LISTS until_probes)
+  string(REPLACE "|" ";" parts "${probe}")
+  list(GET parts 0 name)
+  list(GET parts 1 files)
+  string(REPLACE "," ";" files "${files}")
+  list(POP_FRONT files owners)
+  list(TRANSFORM files PREPEND ${probe_dir}/)
+  add_custom_target(source_probe_${name}
+    COMMAND quillon_source_check ${PROJECT_SOURCE_DIR}/src ${QUILLON_SOURCE_ORDER} ${QUILLON_SOURCE_OWNERS}
+            --owners=${probe_dir}/${owners} ${files}
     VERBATIM)
   list(APPEND probes "${probe}")
 endforeach()

@@ -497,7 +497,16 @@ private:
 //                                  guarded column: the function refuses them at run time
 //   lookup <table> <column>        a statement on the table that finds its rows by the column
 //                                  (the column compared with =, IN or LIKE after WHERE or ON)
+//   empty  <table> <column>        a statement that tests the column for emptiness (IS NULL or
+//                                  IS NOT NULL, in any case) through the table or an alias of it,
+//                                  or bare where the statement names the table; `*` for the table:
+//                                  under any name, the column being the fact's alone (also where
+//                                  an owner's derived table gives it to a reader under an alias)
 //   owner  <path under src>        a file allowed to write such statements
+//   until  <path under src>        a file not yet converted to ask the owner, allowed such
+//                                  statements meanwhile (a transitional list): an until line
+//                                  whose file has no such statement any more is a fault itself,
+//                                  so that the list shrinks as the files are converted
 //   stands <path> <name>           in a checked folder's file (tests/...), the writes of owned
 //                                  facts in the test of that name (TEST, TEST_F, TEST_P) or the
 //                                  function of that name (a fixture's helper) pass: they stand
@@ -518,9 +527,17 @@ struct OwnedFact
 {
     std::string name;
     std::vector<std::string> tables;
-    std::vector<Column> writes, lookups, reads;
+    std::vector<Column> writes, lookups, reads, empties;
     std::vector<Column> lists; // table, and the function that makes its column lists
     std::set<std::string> owners;
+};
+
+// A file allowed an owned fact's statements until it is converted (see `until` above).
+struct Until
+{
+    size_t fact = 0; // its index among the facts
+    std::string path, place;
+    bool matched = false;
 };
 
 // A test write named in the owners file (see `stands` above).
@@ -532,7 +549,7 @@ struct Stand
 };
 
 bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::vector<Stand>& stands,
-                std::string& fault)
+                std::vector<Until>& untils, std::string& fault)
 {
     std::ifstream in(file);
     if (!in) {
@@ -541,6 +558,7 @@ bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::vec
     }
     std::string line;
     int number = 0;
+    size_t current = facts.size(); // the fact the lines are about
     while (std::getline(in, line)) {
         ++number;
         if (const size_t hash = line.find('#'); hash != std::string::npos)
@@ -554,7 +572,12 @@ bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::vec
         while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
             rest.pop_back();
         if (key == "fact") {
-            facts.push_back({rest, {}, {}, {}, {}, {}});
+            // A fact named again is taken up again (its transitional lines stand apart).
+            const auto named =
+                std::find_if(facts.begin(), facts.end(), [&](const OwnedFact& f) { return f.name == rest; });
+            current = static_cast<size_t>(named - facts.begin());
+            if (named == facts.end())
+                facts.push_back({rest, {}, {}, {}, {}, {}, {}, {}});
             continue;
         }
         if (key == "stands") {
@@ -570,24 +593,30 @@ bool readOwners(const std::string& file, std::vector<OwnedFact>& facts, std::vec
                  "cmake/check/" + fs::path(file).filename().string() + ":" + std::to_string(number)});
             continue;
         }
-        if (facts.empty()) {
+        if (current >= facts.size()) {
             fault = file + ":" + std::to_string(number) + ": a " + key + " line before the first fact";
             return false;
         }
-        OwnedFact& f = facts.back();
+        OwnedFact& f = facts[current];
         std::istringstream parts(rest);
         std::string a, b;
         parts >> a >> b;
         if (key == "table" && !a.empty())
             f.tables.push_back(a);
-        else if ((key == "write" || key == "lookup" || key == "read" || key == "list") && !b.empty())
+        else if ((key == "write" || key == "lookup" || key == "read" || key == "list" || key == "empty") &&
+                 !b.empty())
             (key == "write"    ? f.writes
              : key == "lookup" ? f.lookups
              : key == "read"   ? f.reads
+             : key == "empty"  ? f.empties
                                : f.lists)
                 .push_back({a, b});
         else if (key == "owner" && !a.empty())
             f.owners.insert(a);
+        else if (key == "until" && !a.empty())
+            untils.push_back(
+                {current, a,
+                 "cmake/check/" + fs::path(file).filename().string() + ":" + std::to_string(number)});
         else {
             fault = file + ":" + std::to_string(number) + ": cannot read \"" + line + "\"";
             return false;
@@ -637,6 +666,23 @@ public:
     }
 
     bool names(const std::string& table) const { return findName(text_, table) != std::string::npos; }
+
+    // Whether the text tests something for emptiness (IS NULL, IS NOT NULL): a piece of a
+    // condition that a statement built elsewhere takes in, checked for the `empty` lines even
+    // where it names no table.
+    bool testsSomeEmpty() const
+    {
+        for (size_t at = findName(upper_, "IS"); at != std::string::npos;
+             at = findName(upper_, "IS", at + 1)) {
+            size_t p = at + 2;
+            std::string next = upperOf(wordAt(p));
+            if (next == "NOT")
+                next = upperOf(wordAt(p));
+            if (next == "NULL")
+                return true;
+        }
+        return false;
+    }
 
     // Whether the statement writes `c` (see the owners file's `write`); `lists` are the functions
     // whose column lists hold no guarded column.
@@ -729,16 +775,7 @@ public:
     {
         if (!names(c.table))
             return false;
-        std::set<std::string> qualifiers{c.table};
-        for (size_t at = findName(text_, c.table); at != std::string::npos;
-             at = findName(text_, c.table, at + 1)) {
-            size_t p = at + c.table.size();
-            std::string alias = wordAt(p);
-            if (upperOf(alias) == "AS")
-                alias = wordAt(p);
-            if (!alias.empty() && !keyword(upperOf(alias)))
-                qualifiers.insert(alias);
-        }
+        const std::set<std::string> qualifiers = qualifiersOf(c.table);
         int tables = 0;
         for (const char* from : {"FROM", "JOIN", "UPDATE", "INTO"})
             for (size_t at = findName(upper_, from); at != std::string::npos;
@@ -760,7 +797,63 @@ public:
         return false;
     }
 
+    // Whether the statement tests `c` for emptiness (see the owners file's `empty`): the column,
+    // followed by IS NULL or IS NOT NULL, named through the table or one of its aliases, or bare
+    // where the statement names the table; under any name where the table is "*".
+    bool testsEmpty(const Column& c) const
+    {
+        const bool anyTable = c.table == "*";
+        // A piece of a condition names no table of its own: the column counts in it under any name.
+        const bool piece = !isSql();
+        if (!anyTable && !piece && !names(c.table))
+            return false;
+        const std::set<std::string> qualifiers =
+            anyTable || piece ? std::set<std::string>() : qualifiersOf(c.table);
+        for (size_t at = findName(text_, c.column); at != std::string::npos;
+             at = findName(text_, c.column, at + 1)) {
+            size_t p = at + c.column.size();
+            const std::string is = upperOf(wordAt(p));
+            std::string next = upperOf(wordAt(p));
+            if (next == "NOT")
+                next = upperOf(wordAt(p));
+            if (is != "IS" || next != "NULL")
+                continue;
+            if (anyTable || piece)
+                return true;
+            size_t begin = at;
+            if (begin > 0 && text_[begin - 1] == '"')
+                --begin;
+            if (begin == 0 || text_[begin - 1] != '.')
+                return true; // bare, in a statement that names the table
+            size_t from = begin - 1;
+            if (from > 0 && text_[from - 1] == '"')
+                --from;
+            size_t word = from;
+            while (word > 0 && wordChar(static_cast<unsigned char>(text_[word - 1])))
+                --word;
+            if (qualifiers.count(text_.substr(word, from - word)))
+                return true;
+        }
+        return false;
+    }
+
 private:
+    // The names the statement gives `table`: itself and the aliases that follow it.
+    std::set<std::string> qualifiersOf(const std::string& table) const
+    {
+        std::set<std::string> out{table};
+        for (size_t at = findName(text_, table); at != std::string::npos;
+             at = findName(text_, table, at + 1)) {
+            size_t p = at + table.size();
+            std::string alias = wordAt(p);
+            if (upperOf(alias) == "AS")
+                alias = wordAt(p);
+            if (!alias.empty() && !keyword(upperOf(alias)))
+                out.insert(alias);
+        }
+        return out;
+    }
+
     static std::string upperOf(std::string w)
     {
         for (char& ch : w)
@@ -1052,7 +1145,7 @@ std::vector<Statement> sqlStatements(const std::vector<Token>& tokens, Texts tex
             if (!grows.empty())
                 texts.add(grows, text, end);
             Statement s(std::move(text), line, argCalls(tokens, begin, end), first);
-            if (s.isSql())
+            if (s.isSql() || s.testsSomeEmpty())
                 out.push_back(std::move(s));
         }
         text.clear();
@@ -1208,18 +1301,26 @@ struct TestWrites
 
 // The faults of a file's SQL against the owned facts. In a checked folder (`tests` given) only
 // the statements that write an owned fact count, and those of a body a stands line names pass.
+// A file of src that an until line names passes for that fact, and the line is marked as used.
 void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, const Texts& texts,
                      const std::vector<OwnedFact>& facts, const std::string& ownersFile,
-                     std::vector<std::string>& faults, const TestWrites* tests = nullptr)
+                     std::vector<std::string>& faults, std::vector<Until>& untils,
+                     const TestWrites* tests = nullptr)
 {
     const std::string shown = (tests ? tests->folder : std::string("src/")) + path;
     std::vector<Statement> statements;
     std::vector<std::string> bodies;
     bool read = false;
     std::set<size_t> reported; // a test's statement is named once, whichever facts it writes
-    for (const OwnedFact& f : facts) {
+    for (size_t n = 0; n < facts.size(); ++n) {
+        const OwnedFact& f = facts[n];
         if (!tests && f.owners.count(path))
             continue;
+        Until* until = nullptr;
+        if (!tests)
+            for (Until& u : untils)
+                if (u.fact == n && u.path == path)
+                    until = &u;
         if (!read) {
             statements = sqlStatements(tokens, texts);
             if (tests)
@@ -1239,6 +1340,11 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
                 for (const Column& c : f.lookups)
                     if (what.empty() && s.writesTable(c.table) && s.looksUp(c))
                         what = "writes " + c.table + " found by " + c.column;
+            } else if (!s.isSql()) {
+                for (const Column& c : f.empties)
+                    if (what.empty() && s.testsEmpty(c))
+                        what = "tests " + (c.table == "*" ? std::string() : c.table + ".") + c.column +
+                               " for emptiness (IS NULL, IS NOT NULL)";
             } else {
                 for (const std::string& t : f.tables)
                     if (what.empty() && s.names(t))
@@ -1252,9 +1358,17 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
                 for (const Column& c : f.reads)
                     if (what.empty() && s.reads(c))
                         what = "reads " + c.table + "." + c.column;
+                for (const Column& c : f.empties)
+                    if (what.empty() && s.testsEmpty(c))
+                        what = "tests " + (c.table == "*" ? std::string() : c.table + ".") + c.column +
+                               " for emptiness (IS NULL, IS NOT NULL)";
             }
             if (what.empty())
                 continue;
+            if (until) {
+                until->matched = true;
+                continue;
+            }
             if (tests) {
                 if (!reported.insert(s.token()).second)
                     continue;
@@ -1526,7 +1640,8 @@ int main(int argc, char** argv)
     }
     std::vector<OwnedFact> facts;
     std::vector<Stand> stands;
-    if (std::string fault; !readOwners(argv[3], facts, stands, fault)) {
+    std::vector<Until> untils;
+    if (std::string fault; !readOwners(argv[3], facts, stands, untils, fault)) {
         std::cerr << fault << "\n";
         return 2;
     }
@@ -1546,7 +1661,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (const std::string flag = "--owners="; arg.rfind(flag, 0) == 0) {
-            if (std::string fault; !readOwners(arg.substr(flag.size()), facts, stands, fault)) {
+            if (std::string fault; !readOwners(arg.substr(flag.size()), facts, stands, untils, fault)) {
                 std::cerr << fault << "\n";
                 return 2;
             }
@@ -1616,7 +1731,7 @@ int main(int argc, char** argv)
             defined[d.qualified].push_back(std::move(d));
         for (Definition& d : inlines)
             functions[d.qualified].push_back(std::move(d));
-        checkOwnedFacts(f.path, tokens, textsOf(f.path, includes, paths), facts, ownersFile, faults);
+        checkOwnedFacts(f.path, tokens, textsOf(f.path, includes, paths), facts, ownersFile, faults, untils);
         checkNamespaces(f.path, tokens, order.areas(), faults);
     }
     // A room reaches no room above it through its area's top headers either.
@@ -1698,7 +1813,7 @@ int main(int argc, char** argv)
         std::vector<Include> includes;
         Lexer(text).run(tokens, includes);
         checkOwnedFacts(shown.substr(slash + 1), tokens, Texts(constantsOf(tokens), {}), facts, ownersFile,
-                        faults, &tests);
+                        faults, untils, &tests);
         checked.insert(shown);
     };
     for (const fs::path& folder : ownedFactsIn) {
@@ -1722,6 +1837,11 @@ int main(int argc, char** argv)
                              " names no write of an owned fact: no test or function of that name in that "
                              "file writes one any more. Remove the line.");
     }
+    // An until line whose file asks the owner now has done its work.
+    for (const Until& u : untils)
+        if (!u.matched)
+            faults.push_back(u.place + ": the until line for src/" + u.path + " names a file that reads " +
+                             facts[u.fact].name + " through its owner now (or is gone): remove the line.");
     for (const std::string& f : faults)
         std::cerr << f << "\n";
     return faults.empty() ? 0 : 1;

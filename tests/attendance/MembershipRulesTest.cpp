@@ -1,6 +1,7 @@
 #include "AttendanceFixture.h"
 
 #include "attendance/setup/MembershipRules.h"
+#include "organisation/PostHoldings.h"
 
 using namespace q;
 using namespace q::attendance;
@@ -133,7 +134,7 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
          [&] {
              staff("M4", "D1");
              member(typeId, "D1", "M4a", "M4", true);
-             sql("UPDATE 员工档案 SET 岗位编号 = NULL WHERE 工号 = 'M4'");
+             q::organisation::recordMainPost(db(), "M4", QVariant());
          },
          {"M4/M4a"},
          {},

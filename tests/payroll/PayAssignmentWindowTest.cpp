@@ -4,6 +4,7 @@
 #include "PayAssignmentWindowFixture.h"
 
 #include "core/Dates.h"
+#include "organisation/PostHoldings.h"
 #include "payroll/Windows.h"
 #include "personnel/Windows.h"
 #include "personnel/browser/RecordsBrowserRules.h"
@@ -188,7 +189,7 @@ protected:
             {QDate(2020, 1, 1)});
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('PC', '管理岗')");
         newRecord(db(), "E2", {"姓名", "员工类别", "岗位编号"}, {"李四", "正式工", "P2"});
-        sql("UPDATE 员工档案 SET 岗位编号 = 'P1' WHERE 工号 = 'E1'");
+        q::organisation::recordMainPost(db(), "E1", "P1");
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '会计', "
             "'D1', 'PC')");
         holdPost(db(), "P2", "E2", true, {});

@@ -7,6 +7,7 @@
 
 #include "LayoutCheck.h"
 #include "app/Startup.h"
+#include "organisation/PostHoldings.h"
 #include "payroll/items/TaxSettingsRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysettings/PaySettingsWindow.h"
@@ -323,7 +324,7 @@ TEST_F(PaySettingsWindowTest, AnOperatorWhoHandlesNoTypeIsToldAndAMissingTaxItem
 
 TEST_F(PaySettingsWindowTest, TheSearchListsNamesBeginningWithTheTextTakenLiterally)
 {
-    sql("UPDATE 员工档案 SET 岗位编号 = 'P11' WHERE 工号 = 'A'");
+    q::organisation::recordMainPost(db(), "A", "P11");
     window();
     listT1();
     click("Command35");

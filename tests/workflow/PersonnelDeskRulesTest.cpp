@@ -178,7 +178,8 @@ TEST_F(DeskRules, TheConfirmationViewShowsTheProbation)
     ASSERT_EQ(v.rows.size(), 7u);
     EXPECT_EQ(v.rows[2].newValue, "岗位K1");
     EXPECT_EQ(v.rows[6].newValue, "良好");
-    sql("UPDATE 员工档案 SET 岗位编号 = NULL WHERE ID = ?", {id});
+    q::organisation::recordMainPost(db(), value("SELECT 工号 FROM 员工档案 WHERE ID = ?", {id}).toString(),
+                                    QVariant());
     v = confirmationView(db(), id, "操作员");
     EXPECT_EQ(v.dept, kNoPostDept);
     EXPECT_EQ(v.postCode, "");

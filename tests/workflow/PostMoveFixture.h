@@ -7,6 +7,7 @@
 
 #include "attendance/setup/MembershipRules.h"
 #include "core/Dates.h"
+#include "organisation/PostHoldings.h"
 #include "payroll/items/PayMemberships.h"
 #include "payroll/items/PayStandards.h"
 #include "workflow/postmoves/PostMoveRules.h"
@@ -44,7 +45,7 @@ protected:
     {
         const qint64 id = period(post, staff, main, QDate(2026, 1, 1));
         if (main)
-            sql("UPDATE 员工档案 SET 岗位编号 = ? WHERE 工号 = ?", {post, staff});
+            q::organisation::recordMainPost(db(), staff, post);
         const QString dept =
             value("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?", {post}).toString();
         const QString kind = main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding;

@@ -3,6 +3,7 @@
 #include "VacancyFixture.h"
 
 #include "../output/XlsxRead.h"
+#include "organisation/PostHoldings.h"
 #include "output/XlsxPackage.h"
 #include "workflow/approval_paths/VacancyRules.h"
 #include "workflow/approval_paths/VacancyWorkbook.h"
@@ -187,7 +188,7 @@ TEST_F(VacancyRulesTest, CandidatesAreTheHoldersOfADepartmentsPostsTheUnplacedAn
         "F10");
     person("E2", "王五");
     newRecord(db(), "E3", {"姓名", "离职日期"}, {QStringLiteral("赵六"), QDate(2024, 3, 1)});
-    sql("UPDATE 员工档案 SET 岗位编号 = '1' WHERE 工号 = 'E1'");
+    q::organisation::recordMainPost(db(), "E1", "1");
     auto show = [](const std::vector<Candidate>& rows) {
         QStringList out;
         for (const Candidate& c : rows)

@@ -4,8 +4,8 @@
 // class, inside a function, in another namespace, as a template parameter and as a declaration.
 // It includes a header at its area's top that reaches no room. Its SQL reads and writes what no
 // owner guards (other columns of 员工档案, by name or listed by the numbers' owner, a staged
-// record's number, a number as a row's key, a post's other columns, also in a statement built
-// in pieces),
+// record's number, a number as a row's key, a post's other columns, another table's post beside
+// a record, a leaving day compared with a day, also in a statement built in pieces),
 // and its messages name tables inside other words. Its inline functions are its own: static,
 // in an anonymous namespace, or of parameters no other file's has. Its code is in attendance's
 // namespace, and, being a .cpp, it opens another area's; its header declares types of other
@@ -62,10 +62,13 @@ inline QString probeAllowedStatements(int n)
     const QString listed = QStringLiteral("UPDATE 员工档案 SET %1 WHERE ID = ?")
                                .arg(q::personnel::recordColumnList(columns, QStringLiteral("%1 = ?")));
     const QString message = QStringLiteral("请先设置员工工资福利待遇，再打开员工考勤卡信息管理");
-    // A post's other columns, beside another table's 工号; a statement built in pieces of texts
+    // A post's other columns, beside another table's 工号, found by another table's 岗位编号 beside
+    // the record, and a leaving day compared with a day; a statement built in pieces of texts
     // that name no owned table.
-    const QString post = QStringLiteral("SELECT e.工号, p.岗位名称 FROM 员工档案 e JOIN 岗位信息new p "
-                                        "ON p.岗位代号 = e.岗位编号 WHERE e.工号 = ?");
+    const QString post = QStringLiteral("SELECT e.工号, p.岗位名称 FROM 员工档案 e JOIN 人事费用分摊表 s ON "
+                                        "s.员工编号 = e.工号 JOIN 人事费用分摊明细表 l ON l.分摊ID = s.ID "
+                                        "JOIN 岗位信息new p ON p.岗位代号 = l.岗位编号 WHERE e.工号 = ? "
+                                        "AND l.岗位编号 IS NOT NULL AND e.离职日期 >= ?");
     static const QString posts = QStringLiteral("岗位信息new");
     QString built = QStringLiteral("SELECT 岗位名称 FROM ") + posts;
     built += QStringLiteral(" WHERE 岗位代号 = ?");
