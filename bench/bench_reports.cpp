@@ -19,6 +19,7 @@
 #include "DbFixture.h"
 #include "core/ColumnBatch.h"
 #include "core/LoginContext.h"
+#include "organisation/PostHoldings.h"
 #include "reports/builder/CustomReport.h"
 #include "reports/builder/CustomReportWindow.h"
 #include "reports/builder/ReportCatalogue.h"
@@ -127,8 +128,8 @@ BENCHMARK(BM_CustomReportWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The floor: one statement over the report's source, the shape a careful engineer writes for
 // these columns: the employees kept by the filters (category and name) hash- or index-joined to
-// their current main posts, the posts' departments and categories and the current contracts (a
-// left join), sorted by department, staff number and post; the values bound.
+// their main posts held today, the posts' departments and categories and the current contracts
+// (a left join), sorted by department, staff number and post; the values bound.
 void BM_CustomReportFloor(benchmark::State& state)
 {
     QString select = QStringLiteral("SELECT ");
@@ -138,15 +139,19 @@ void BM_CustomReportFloor(benchmark::State& state)
     const QString yes = q::Db::shared().dialect().boolLiteral(true);
     const std::string sql =
         (select + QStringLiteral("员工档案.工号") + q::reports::reportSource(yes) +
-         QStringLiteral(" WHERE H.主要岗位 = %1 AND H.离岗日期 IS NULL"
+         QStringLiteral(" WHERE H.主要岗位 = %1 AND %2"
                         " AND 员工档案.员工类别 = ? AND 员工档案.姓名 LIKE ? ESCAPE '\\'"
                         " ORDER BY 职能部门new.职能部门编号, 员工档案.工号, 岗位信息new.岗位代号")
-             .arg(yes))
+             .arg(yes, q::organisation::heldOnCondition(QStringLiteral("H"))))
             .toStdString();
+    // The contracts' day, then the day the posts are held on, as text.
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
     sqlite3* lite = pg ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = pg ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     for (auto _ : state) {
-        if (bench_floor::readAllRows(lite, conn, sql, {"正式工", "%员工%"}).rows != size_t(kEmployees)) {
+        if (bench_floor::readAllRows(lite, conn, sql,
+                                     {today, today, today, today, pg ? "true" : "1", "正式工", "%员工%"})
+                .rows != size_t(kEmployees)) {
             state.SkipWithError("the statement does not list every employee");
             break;
         }

@@ -183,8 +183,8 @@ QString currentContractJoin(const QString& alias, const QString& staffColumn, co
     const QString as = alias.isEmpty() ? QStringLiteral("员工合同信息") : alias;
     return QStringLiteral(" LEFT JOIN (SELECT 合同编号, 员工编号, 合同起始日期, 合同终止日期, "
                           "合同终止日期 AS 合同到期日期, 提交日期, 通过, 流转结束日期 FROM 员工合同信息 "
-                          "WHERE 合同中止日期 IS NULL AND 通过 = %1 AND 流转结束日期 IS NOT NULL) %2 ON %3 = "
-                          "%2.员工编号")
+                          "WHERE 通过 = %1 AND (合同中止日期 IS NULL OR 合同中止日期 >= ?) "
+                          "AND 流转结束日期 IS NOT NULL) %2 ON %3 = %2.员工编号")
         .arg(trueValue, as, staffColumn);
 }
 

@@ -92,12 +92,13 @@ struct ContractAwaiting
 };
 std::vector<ContractAwaiting> contractsAwaitingStep(Db& db, const QString& deptCode, const QString& postCode);
 
-// A LEFT JOIN of each person's current contract (passed at the end of its circulation, not
-// stopped) for a reader's own statement, as `alias` (the table's own name when empty, as the
-// report builder's columns name it) on `staffColumn` = its 员工编号. It offers 合同编号,
-// 员工编号, 合同起始日期, 合同终止日期 (also as 合同到期日期), 提交日期, 通过 and 流转结束日期.
-// `trueValue` is what 通过 is compared with: "?" where the statement binds true there, or the
-// dialect's literal of true.
+// A LEFT JOIN of each person's current contract on a day (passed at the end of its circulation,
+// not stopped before that day: a contract a leaving dated ahead stops runs to his leaving day)
+// for a reader's own statement, as `alias` (the table's own name when empty, as the report
+// builder's columns name it) on `staffColumn` = its 员工编号. It offers 合同编号, 员工编号,
+// 合同起始日期, 合同终止日期 (also as 合同到期日期), 提交日期, 通过 and 流转结束日期. `trueValue` is
+// what 通过 is compared with: "?" where the statement binds true there, or the dialect's literal
+// of true; then it binds the day.
 QString currentContractJoin(const QString& alias, const QString& staffColumn, const QString& trueValue);
 
 } // namespace q::organisation

@@ -13,9 +13,12 @@ namespace q::organisation::enquiry {
 
 namespace {
 
-// Every active post with a post category in a department with a department category,
-// joined to the post periods of the post and of the staff number the post names as its
-// holder, and to that person's record.
+// Every active post with a post category in a department with a department category, joined
+// to its holding held on the day (the one of the holder the post names where an older database
+// left two open) and to its holder's record; binds listingValues(day) where it stands. A post
+// held by nobody that day shows the holder its column names only where he never held it from
+// a known day (a holder named without a period, as an older database keeps him): a holder the
+// column names for a move or a leaving dated ahead is not shown before its day, nor after it.
 QString listing()
 {
     return QStringLiteral(
@@ -29,9 +32,20 @@ QString listing()
                " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
                " INNER JOIN 职能部门类别 ON 职能部门类别.部门类别代号 = 职能部门new.职能部门类别代号"
                " LEFT JOIN %1 H ON H.岗位代号 = 岗位信息new.岗位代号"
-               " AND H.员工代号 = 岗位信息new.工号"
-               " LEFT JOIN 员工档案 ON 岗位信息new.工号 = 员工档案.工号")
-        .arg(q::organisation::postHoldings());
+               " AND (H.员工代号 = 岗位信息new.工号 OR NOT EXISTS (SELECT 1 FROM %1 N WHERE"
+               " N.岗位代号 = 岗位信息new.岗位代号 AND N.员工代号 = 岗位信息new.工号))"
+               " LEFT JOIN 员工档案 ON 员工档案.工号 = COALESCE(H.员工代号, CASE WHEN NOT EXISTS (SELECT 1"
+               " FROM %2 K WHERE K.岗位代号 = 岗位信息new.岗位代号 AND K.员工代号 = 岗位信息new.工号"
+               " AND K.入岗日期 IS NOT NULL) THEN 岗位信息new.工号 END)")
+        .arg(q::organisation::postHoldingsOn(), q::organisation::postHoldings());
+}
+
+std::vector<QVariant> listingValues(const QDate& day)
+{
+    std::vector<QVariant> values = q::organisation::heldOnValues(day);
+    const std::vector<QVariant> again = q::organisation::heldOnValues(day);
+    values.insert(values.end(), again.begin(), again.end());
+    return values;
 }
 
 QStringList listingRow(const Query& r)
@@ -111,15 +125,17 @@ QString plainDate(const QDate& d)
 std::vector<QStringList> departmentListing(const QString& deptCode, Db& db)
 {
     const Dialect d = db.dialect();
+    std::vector<QVariant> values = listingValues(QDate::currentDate());
+    values.push_back(deptCode);
     Query r(db,
             listing() +
-                QStringLiteral(" WHERE H.离岗日期 IS NULL AND 岗位信息new.终止日期 IS NULL"
+                QStringLiteral(" WHERE 岗位信息new.终止日期 IS NULL"
                                " AND 职能部门new.职能部门编号 = ? ORDER BY ") +
                 d.length(QStringLiteral("岗位类别.岗位类别编号")) +
                 QStringLiteral(", 岗位类别.岗位类别编号, ") +
                 d.orderNullsFirst(QStringLiteral("岗位信息new.岗位名称")) + QStringLiteral(", ") +
                 d.length(QStringLiteral("岗位信息new.岗位代号")) + QStringLiteral(", 岗位信息new.岗位代号"),
-            {deptCode});
+            values);
     return readListing(r);
 }
 
@@ -128,22 +144,26 @@ std::vector<QStringList> companyVacancies(Db& db)
     // The rows are put in order here rather than by the server: sorting every vacant post of
     // the company on nine keys cost PostgreSQL more than finding them (it compares texts
     // through the locale), while both backends return them unsorted at the same speed.
-    // A vacant post is one without a period of its named holder, or one whose such periods lack
-    // an entry date. Asked as one condition on the outer join, PostgreSQL took the share of
-    // missing entry dates among the periods (none) for the share of vacant posts and joined the
-    // thousands of rows one by one; asked in two parts both backends plan each part well (the
-    // second is found from the few periods without an entry date).
+    // A vacant post is one nobody holds today, or one whose holding lacks an entry date (as an
+    // older database keeps some). Asked as one condition on the outer join, PostgreSQL took the
+    // share of missing entry dates among the periods (none) for the share of vacant posts and
+    // joined the thousands of rows one by one; asked in two parts both backends plan each part
+    // well (the second is found from the few periods without an entry date).
+    std::vector<QVariant> values = listingValues(QDate::currentDate());
+    const std::vector<QVariant> again = values;
+    values.insert(values.end(), again.begin(), again.end());
     ColumnBatch b = listingBatch();
     db.readBatch(
         listing() +
             QStringLiteral(" WHERE 岗位信息new.终止日期 IS NULL AND H.岗位代号 IS NULL"
                            " UNION ALL ") +
             listing() +
-            QStringLiteral(" WHERE 岗位信息new.岗位代号 IN (SELECT U.岗位代号 FROM %1 U WHERE U.入岗日期 IS NULL)"
-                           " AND 岗位信息new.终止日期 IS NULL AND H.ID IS NOT NULL"
-                           " AND H.入岗日期 IS NULL")
+            QStringLiteral(
+                " WHERE 岗位信息new.岗位代号 IN (SELECT U.岗位代号 FROM %1 U WHERE U.入岗日期 IS NULL)"
+                " AND 岗位信息new.终止日期 IS NULL AND H.ID IS NOT NULL"
+                " AND H.入岗日期 IS NULL")
                 .arg(q::organisation::postHoldings()),
-        {}, b);
+        values, b);
     struct Keyed
     {
         QString deptCategory, dept, postCategory;

@@ -1,6 +1,6 @@
 #pragma once
 // The enquiry of posts and their holders: the listing of a department's active posts
-// with their current holder, the vacancy lists, the holder history of a post, the
+// with their holder today, the vacancy lists, the holder history of a post, the
 // operator's scope and the heading sort. No widgets here; nothing is written.
 
 #include "core/Db.h"
@@ -31,10 +31,12 @@ enum ListingColumn {
 
 inline const QString kNoHolder = QStringLiteral("无入岗员工");
 
-// The 11 data cells of each active post of the department (held or vacant).
+// The 11 data cells of each active post of the department (held or vacant), with its holder
+// today: a move or a leaving dated ahead leaves it its holder's until its day, a post entered
+// ahead is vacant until its first day.
 std::vector<QStringList> departmentListing(const QString& deptCode, Db& db = Db::shared());
-// The 11 data cells of every active post of the company whose named holder has no
-// post period with an entry date: the company-wide vacancies.
+// The 11 data cells of every active post of the company that nobody holds today, or whose
+// holder's period has no entry date: the company-wide vacancies.
 std::vector<QStringList> companyVacancies(Db& db = Db::shared());
 // Rows of a listing whose staff-number cell is empty (the department's vacancies).
 std::vector<QStringList> vacantRows(const std::vector<QStringList>& listing);

@@ -52,7 +52,7 @@ protected:
         periodAsWritten("0003", "E8", true, QDate(2017, 1, 1), QDate(2018, 12, 31), "调动");
         periodAsWritten("0003", "E2", false, QDate(2019, 1, 1));
         periodAsWritten("0003", "E3", QVariant(), QDate(2020, 2, 2));
-        // The named holder's only period has ended.
+        // The named holder's only period has ended: nobody holds it.
         postRow({.code = "0004", .category = "02", .name = "技师"});
         holderColumnOnly("0004", "E4");
         periodAsWritten("0004", "E4", true, QDate(2019, 1, 1), QDate(2020, 1, 1), "调动");
@@ -83,6 +83,7 @@ TEST_F(PostEnquiryTest, DepartmentListingShowsEachActivePostWithItsNamedHolder)
                                  "0002|无入岗员工||未知|",
                                  "0001|张三|2018年06月05日|主要|E1",
                                  "0003|李四|2019年01月01日|兼职|E2",
+                                 "0004|无入岗员工||未知|",
                                  "0005|无入岗员工||未知|",
                                  "0006|孙八||兼职|E6",
                              }));
@@ -95,12 +96,13 @@ TEST_F(PostEnquiryTest, DepartmentListingShowsEachActivePostWithItsNamedHolder)
 TEST_F(PostEnquiryTest, VacancyListsOfTheDepartmentAndOfTheCompany)
 {
     EXPECT_EQ(summary(vacantRows(departmentListing("D1"))),
-              QStringList({"0002|无入岗员工||未知|", "0005|无入岗员工||未知|"}));
-    // Company-wide: no period of the named holder with an entry date, in department
+              QStringList({"0002|无入岗员工||未知|", "0004|无入岗员工||未知|", "0005|无入岗员工||未知|"}));
+    // Company-wide: held by nobody today, or by a period without an entry date, in department
     // category, department, post category and post name order.
     EXPECT_EQ(summary(companyVacancies()), QStringList({
                                                "0009|周九||主要|E7",
                                                "0002|无入岗员工||未知|",
+                                               "0004|无入岗员工||未知|",
                                                "0005|无入岗员工||未知|",
                                                "0006|孙八||兼职|E6",
                                                "0100|无入岗员工||未知|",

@@ -12,7 +12,9 @@ using namespace qt_test;
 
 namespace {
 
-const QDate kToday(2018, 6, 5);
+// The day of the run, after the fixture's holdings began and its ended ones ended: the headcount
+// counts the posts held that day.
+const QDate kToday(2024, 6, 5);
 
 class HeadcountRulesTest : public ReportTest
 {
@@ -25,7 +27,7 @@ protected:
             "'岗位P6', "
             "'D2', 'C1')");
         assign("P6", "E002", false, QDate());
-        person("E005", "赵六", "男", QDate(1998, 6, 5), QString());
+        person("E005", "赵六", "男", QDate(2004, 6, 5), QString());
         person("E006", "钱七", "女", QDate(1960, 1, 1), QString());
         sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E006'", {QDate(2018, 1, 10)});
         sql("UPDATE 员工档案 SET 学历 = '本科' WHERE 工号 = 'E002'");
@@ -132,7 +134,7 @@ TEST_F(HeadcountRulesTest, UnplacedAndDepartedAreCountedCompanyWide)
 
 TEST_F(HeadcountRulesTest, BandsAndMissingChoicesFollowThePanel)
 {
-    // Born 1998-06-05: twenty on the day of the run, so in both neighbouring bands.
+    // Born 2004-06-05: twenty on the day of the run, so in both neighbouring bands.
     struct Case
     {
         int band;

@@ -21,6 +21,7 @@ protected:
     {
         FlowTest::SetUp();
         employee("E5", "K1");
+        period("K1", "E5", true, QDate(2020, 1, 1));
         sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E5'");
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C01', '正式工')");
     }

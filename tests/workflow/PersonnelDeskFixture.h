@@ -72,11 +72,17 @@ protected:
                                       "('档案信息修改', ?, '新名', 'K1', 'D1', 'D1', 'E0', ?, '农行')",
                                       {staffNo, QVariant::fromValue(q::Money::parse(u"3000.5").value())});
     }
+    // A person on probation who holds K9 of D1 from 1 January 2026 (K1 is left to the hires).
     qint64 stageConfirmation()
     {
-        return newRecord(db(), "P1", {"姓名", "岗位编号", "提交部门", "员工类别", "试用期", "试用情况"},
-                         {QStringLiteral("王五"), QStringLiteral("K1"), QStringLiteral("D1"),
-                          QStringLiteral("正式工"), 1, QStringLiteral("良好")});
+        post(QStringLiteral("K9"), QStringLiteral("D1"));
+        sql("UPDATE 岗位信息new SET 岗位类别代号 = 'C1' WHERE 岗位代号 = 'K9'");
+        const qint64 id =
+            newRecord(db(), "P1", {"姓名", "岗位编号", "提交部门", "员工类别", "试用期", "试用情况"},
+                      {QStringLiteral("王五"), QStringLiteral("K9"), QStringLiteral("D1"),
+                       QStringLiteral("正式工"), 1, QStringLiteral("良好")});
+        period(QStringLiteral("K9"), QStringLiteral("P1"), true, QDate(2026, 1, 1));
+        return id;
     }
     qint64 stage(Kind k)
     {

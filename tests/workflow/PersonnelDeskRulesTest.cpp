@@ -176,10 +176,11 @@ TEST_F(DeskRules, TheConfirmationViewShowsTheProbation)
     RequestView v = confirmationView(db(), id, "操作员");
     EXPECT_EQ(v.dept, "办公室");
     ASSERT_EQ(v.rows.size(), 7u);
-    EXPECT_EQ(v.rows[2].newValue, "岗位K1");
+    EXPECT_EQ(v.rows[2].newValue, "岗位K9");
     EXPECT_EQ(v.rows[6].newValue, "良好");
-    q::organisation::recordMainPost(db(), value("SELECT 工号 FROM 员工档案 WHERE ID = ?", {id}).toString(),
-                                    QVariant());
+    // Off his post from today: he holds none today.
+    for (const q::organisation::PostHolding& h : q::organisation::holdingsOfPost(db(), "K9"))
+        q::organisation::endHolding(db(), h.id, QDate::currentDate(), QStringLiteral("离岗"));
     v = confirmationView(db(), id, "操作员");
     EXPECT_EQ(v.dept, kNoPostDept);
     EXPECT_EQ(v.postCode, "");

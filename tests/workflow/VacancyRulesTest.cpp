@@ -3,7 +3,6 @@
 #include "VacancyFixture.h"
 
 #include "../output/XlsxRead.h"
-#include "organisation/PostHoldings.h"
 #include "output/XlsxPackage.h"
 #include "workflow/approval_paths/VacancyRules.h"
 #include "workflow/approval_paths/VacancyWorkbook.h"
@@ -188,7 +187,6 @@ TEST_F(VacancyRulesTest, CandidatesAreTheHoldersOfADepartmentsPostsTheUnplacedAn
         "F10");
     person("E2", "王五");
     newRecord(db(), "E3", {"姓名", "离职日期"}, {QStringLiteral("赵六"), QDate(2024, 3, 1)});
-    q::organisation::recordMainPost(db(), "E1", "1");
     auto show = [](const std::vector<Candidate>& rows) {
         QStringList out;
         for (const Candidate& c : rows)
@@ -204,8 +202,8 @@ TEST_F(VacancyRulesTest, CandidatesAreTheHoldersOfADepartmentsPostsTheUnplacedAn
                                                                         "财务部|司机|F10|李四|2021-03-04",
                                                                     }));
     EXPECT_EQ(lines(show(departmentHolders(db(), "D2", "人事部"))), "");
-    EXPECT_EQ(lines(show(groupMembers(db(), kUnplacedGroup))),
-              lines(QStringList{"|未入岗|E2|王五|", "|未入岗|F10|李四|2021-03-04"}));
+    // Unplaced are those holding no post today, whatever their record names as its post.
+    EXPECT_EQ(lines(show(groupMembers(db(), kUnplacedGroup))), lines(QStringList{"|未入岗|E2|王五|"}));
     EXPECT_EQ(lines(show(groupMembers(db(), kDepartedGroup))),
               lines(QStringList{"|已离职[2024-03-01]|E3|赵六|"}));
 }

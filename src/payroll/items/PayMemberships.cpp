@@ -189,4 +189,17 @@ void offerPayMembershipsToOtherAreas()
     personnel::setMembershipCategoryWriters({&renameMembershipCategory, &carryMembershipCategory});
 }
 
+QString paysFromCondition(const QString& alias)
+{
+    return QStringLiteral(
+               "((%1.终止日期 IS NULL OR %1.终止日期 >= ?) AND NOT EXISTS (SELECT 1 FROM 工资单类型对应员工 "
+               "cc WHERE cc.来源对应ID = %1.对应ID))")
+        .arg(alias);
+}
+
+std::vector<QVariant> paysFromValues(const QDate& day)
+{
+    return {day};
+}
+
 } // namespace q::payroll

@@ -54,4 +54,11 @@ qint64 addPayMembership(Db& db, const NewPayMembership& m);
 // Gives the post moves (workflow) and the employee categories (personnel) these writers.
 void offerPayMembershipsToOtherAreas();
 
+// The condition that the membership under `alias` is the one that pays its holding from `day` on:
+// not stopped before that day (a stop dated ahead, a leaver's, keeps it until then) and not
+// carried on to another by a post move (the copy pays from the move). Binds
+// paysFromValues(day).
+QString paysFromCondition(const QString& alias);
+std::vector<QVariant> paysFromValues(const QDate& day);
+
 } // namespace q::payroll

@@ -30,20 +30,35 @@ const QString kPersonColumns = QStringLiteral(
     "A.手机号码, A.紧急联系人, A.紧急联系电话, A.入职日期, A.离职日期, A.合同类型, A.工种");
 const QString kContractColumns =
     QStringLiteral("C.合同编号, C.合同终止日期, C.提交日期, C.通过, C.流转结束日期");
-// The holder of each post P as its open holding names him (the one source of who holds a post),
-// as A.
+// The holder of each post P on a day as his holding says (the one source of who holds a post), as
+// A; binds heldOnValues(day).
 const QString kHeldBy = QStringLiteral(" INNER JOIN %1 H ON H.岗位代号 = P.岗位代号"
                                        " INNER JOIN 员工档案 A ON H.员工代号 = A.工号")
-                            .arg(q::organisation::openPostHoldings());
-// The current contract: approved, its circulation ended, not terminated. Binds one value.
+                            .arg(q::organisation::postHoldingsOn());
+// The current contract: approved, its circulation ended, not terminated before the day. Binds
+// contractValues(day).
 const QString kContractJoin =
     q::organisation::currentContractJoin(QStringLiteral("C"), QStringLiteral("A.工号"), QStringLiteral("?"));
+
+std::vector<QVariant> contractValues(const QDate& day)
+{
+    return {true, day};
+}
 
 QString selectList(const QString& postCode, const QString& postName, const QString& deptName)
 {
     return QStringLiteral("SELECT ") + kPersonColumns + QStringLiteral(", ") + postCode +
            QStringLiteral(" AS 岗位编号, ") + postName + QStringLiteral(" AS 岗位名称, ") + deptName +
            QStringLiteral(" AS 职能部门名称, ") + kContractColumns;
+}
+
+// The values of a list's statement, in order.
+std::vector<QVariant> joined(std::initializer_list<std::vector<QVariant>> parts)
+{
+    std::vector<QVariant> out;
+    for (const std::vector<QVariant>& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
 }
 
 QString text(const Query& q, int i)
@@ -135,7 +150,7 @@ EmployeeRowTexts employeeRowTexts(EmployeeListRow&& r, const QDate& today)
 {
     QString dept = std::move(r.deptName);
     if (!r.postCode)
-        dept = r.left.isValid() ? QStringLiteral("离职") : QStringLiteral("未入岗");
+        dept = r.left.isValid() && r.left < today ? QStringLiteral("离职") : QStringLiteral("未入岗");
     QString post = std::move(r.postName);
     if (post == QStringLiteral("已离职"))
         post += QLatin1Char('[') + isoDate(r.left) + QLatin1Char(']');
@@ -174,24 +189,34 @@ EmployeeList departmentEmployees(Db& db, const QString& deptCode, const QString&
     return {selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"), QStringLiteral("NULL")) +
                 QStringLiteral(" FROM 岗位信息new P") + kHeldBy + kContractJoin +
                 QStringLiteral(" WHERE P.职能部门代号 = ? ORDER BY ") + len + QStringLiteral(", A.工号"),
-            {true, deptCode},
-            deptName,
-            std::nullopt};
+            joined({q::organisation::heldOnValues(QDate::currentDate()),
+                    contractValues(QDate::currentDate()),
+                    {deptCode}}),
+            deptName, std::nullopt};
 }
 
 namespace {
+
+// The people without a post today, under A: those gone by today (departed) or the others;
+// binds withoutPostValues().
+QString withoutPostCondition(bool departed)
+{
+    return q::organisation::withoutPostCondition(QStringLiteral("A"), departed);
+}
+
+std::vector<QVariant> withoutPostValues()
+{
+    return q::organisation::withoutPostValues(QDate::currentDate());
+}
 
 EmployeeList withoutPost(Db& db, bool departed, const QString& postName)
 {
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
     return {selectList(QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")) +
-                QStringLiteral(" FROM 员工档案 A") + kContractJoin +
-                QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS ") +
-                (departed ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) +
-                QStringLiteral(" ORDER BY ") + len + QStringLiteral(", A.工号"),
-            {true},
-            std::nullopt,
-            postName};
+                QStringLiteral(" FROM 员工档案 A") + kContractJoin + QStringLiteral(" WHERE ") +
+                withoutPostCondition(departed) + QStringLiteral(" ORDER BY ") + len +
+                QStringLiteral(", A.工号"),
+            joined({contractValues(QDate::currentDate()), withoutPostValues()}), std::nullopt, postName};
 }
 
 } // namespace
@@ -210,15 +235,13 @@ EmployeeList companyEmployees(Db&)
 {
     // Unordered, with the department's code after the row's columns: readEmployees puts the
     // rows in order.
-    return {selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
-                       QStringLiteral("D.职能部门名称")) +
-                QStringLiteral(", D.职能部门编号 FROM 岗位信息new P") + kHeldBy +
-                QStringLiteral(" INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
-                kContractJoin,
-            {true},
-            std::nullopt,
-            std::nullopt,
-            true};
+    return {
+        selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
+                   QStringLiteral("D.职能部门名称")) +
+            QStringLiteral(", D.职能部门编号 FROM 岗位信息new P") + kHeldBy +
+            QStringLiteral(" INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") + kContractJoin,
+        joined({q::organisation::heldOnValues(QDate::currentDate()), contractValues(QDate::currentDate())}),
+        std::nullopt, std::nullopt, true};
 }
 
 void readEmployees(Db& db, const EmployeeList& list, const std::function<void(EmployeeListRow&&)>& each,
@@ -295,20 +318,23 @@ std::vector<EmployeeListRow> employeeRows(Db& db, const EmployeeList& list)
 
 std::optional<EmployeeListRow> employeeById(Db& db, qint64 id)
 {
-    std::vector<EmployeeListRow> rows = employeeRows(
-        db, {selectList(QStringLiteral("A.岗位编号"), QStringLiteral("P.岗位名称"),
-                        QStringLiteral("D.职能部门名称")) +
-                 QStringLiteral(" FROM 员工档案 A LEFT JOIN 岗位信息new P ON A.岗位编号 = P.岗位代号"
-                                " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号") +
-                 kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
-             {true, id},
-             std::nullopt,
-             std::nullopt});
+    // His main post today, as his holdings say.
+    const QDate today = QDate::currentDate();
+    std::vector<EmployeeListRow> rows =
+        employeeRows(db, {selectList(QStringLiteral("M.岗位代号"), QStringLiteral("P.岗位名称"),
+                                     QStringLiteral("D.职能部门名称")) +
+                              QStringLiteral(" FROM 员工档案 A LEFT JOIN %1 M ON M.员工代号 = A.工号"
+                                             " LEFT JOIN 岗位信息new P ON M.岗位代号 = P.岗位代号"
+                                             " LEFT JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号")
+                                  .arg(q::organisation::mainPostsOn()) +
+                              kContractJoin + QStringLiteral(" WHERE A.ID = ?"),
+                          joined({q::organisation::mainPostsOnValues(today), contractValues(today), {id}}),
+                          std::nullopt, std::nullopt});
     if (rows.empty())
         return std::nullopt;
     EmployeeListRow r = std::move(rows.front());
     if (!r.postCode)
-        r.postName = r.left.isValid() ? QStringLiteral("已离职") : QStringLiteral("未入岗");
+        r.postName = r.left.isValid() && r.left < today ? QStringLiteral("已离职") : QStringLiteral("未入岗");
     return r;
 }
 
@@ -331,10 +357,9 @@ EmployeeList searchEmployees(SearchField field, const QString& value)
     const QString like = QStringLiteral(" AND ") + match;
     const QString noPost = selectList(QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''")) +
                            QStringLiteral(" FROM 员工档案 A") + kContractJoin;
-    const QString sql = noPost + QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS NULL") + like +
-                        QStringLiteral(" UNION ALL ") + noPost +
-                        QStringLiteral(" WHERE A.岗位编号 IS NULL AND A.离职日期 IS NOT NULL") + like +
-                        QStringLiteral(" UNION ALL ") +
+    const QString sql = noPost + QStringLiteral(" WHERE ") + withoutPostCondition(false) + like +
+                        QStringLiteral(" UNION ALL ") + noPost + QStringLiteral(" WHERE ") +
+                        withoutPostCondition(true) + like + QStringLiteral(" UNION ALL ") +
                         selectList(QStringLiteral("P.岗位代号"), QStringLiteral("P.岗位名称"),
                                    QStringLiteral("D.职能部门名称")) +
                         QStringLiteral(" FROM 员工档案 A") + kContractJoin +
@@ -342,9 +367,21 @@ EmployeeList searchEmployees(SearchField field, const QString& value)
                                        " INNER JOIN 岗位信息new P ON B.岗位代号 = P.岗位代号"
                                        " INNER JOIN 职能部门new D ON P.职能部门代号 = D.职能部门编号"
                                        " WHERE ")
-                            .arg(q::organisation::openPostHoldings()) +
+                            .arg(q::organisation::postHoldingsOn()) +
                         match;
-    return {sql, {true, pattern, true, pattern, true, pattern}, std::nullopt, std::nullopt};
+    const QDate today = QDate::currentDate();
+    const std::vector<QVariant> none = withoutPostValues(), contract = contractValues(today);
+    return {sql,
+            joined({contract,
+                    none,
+                    {pattern},
+                    contract,
+                    none,
+                    {pattern},
+                    contract,
+                    q::organisation::heldOnValues(today),
+                    {pattern}}),
+            std::nullopt, std::nullopt};
 }
 
 NodeKind nodeKindOf(const QString& nodeText)
@@ -448,9 +485,7 @@ QString deleteUnplacedEmployee(Db& db, const QString& staffNo)
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
     if (!db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ?"), {staffNo}))
         return kEmployeeGone;
-    if (q::organisation::everHeldAPost(db, staffNo) || q::organisation::namedAsHolder(db, staffNo) ||
-        db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ? AND 岗位编号 IS NOT NULL"),
-                  {staffNo}))
+    if (q::organisation::everPlaced(db, staffNo))
         return kPlacedCannotBeDeleted;
     for (SideTab tab : {SideTab::Relations, SideTab::Education, SideTab::WorkHistory, SideTab::Certificates,
                         SideTab::Rewards}) {
@@ -493,7 +528,8 @@ QStringList headcountLines(Db& db, const HeadcountScope& scope)
         return {};
     const bool dept = scope.kind == HeadcountScope::Department;
     const QString where = dept ? QStringLiteral(" WHERE P.职能部门代号 = ?") : QString();
-    std::vector<QVariant> params;
+    // The posts held today.
+    std::vector<QVariant> params = q::organisation::heldOnValues(QDate::currentDate());
     if (dept)
         params.push_back(scope.deptCode);
     QStringList lines;

@@ -105,17 +105,21 @@ void readEmployees(Db& db, const EmployeeList& list, const std::function<void(Em
                    const std::function<void(size_t)>& count = {});
 std::vector<EmployeeListRow> employeeRows(Db& db, const EmployeeList& list);
 
+// The lists are of today, as the post holdings' owner answers for a day: a leaving or a move dated
+// ahead leaves a person on his posts until its day, a post entered ahead holds him from its day,
+// and a contract a leaving dated ahead stops is his current one until then.
+//
 // The holders of the department's own posts (not those of its sub-departments), one row per
 // post held there, by staff number (length, then text).
 EmployeeList departmentEmployees(Db& db, const QString& deptCode, const QString& deptName);
-// Everybody without a post who has not left.
+// Everybody holding no post today who has not left by today (not placed yet, or placed no more).
 EmployeeList unplacedEmployees(Db& db);
-// Everybody without a post who has left.
+// Everybody who has left by today (his leaving day is before it).
 EmployeeList departedEmployees(Db& db);
 // Every post holder of the company, by department code (length, then text), then staff number.
 EmployeeList companyEmployees(Db& db);
 
-// One person with his current post (员工档案.岗位编号) and contract; none when the row is gone.
+// One person with his main post today and his current contract; none when the row is gone.
 std::optional<EmployeeListRow> employeeById(Db& db, qint64 id);
 
 // ---- search
@@ -171,11 +175,10 @@ struct Departure
     QString kind;    // 离职类别, as typed or chosen
     QString reason;  // 离职原因; empty = Null
 };
-// One transaction: frees every post the person holds or is reserved for as holder, closes his
-// open post rows, marks his record as departed and terminates his current contracts. A person
-// listed without a post may still hold a post row; leaving the company ends it too. Refuses an
-// empty staff number, a record that is not there, and a leaving the attendance memberships
-// refuse (organisation::recordLeaving).
+// One transaction: records the person's leaving as organisation::recordLeaving says (his posts
+// and current contracts end on his leaving day, his last, and what would begin after it goes).
+// Refuses an empty staff number, a record that is not there, and a leaving the attendance or pay
+// memberships refuse.
 QString departEmployee(Db& db, const Departure& d);
 
 // ---- deleting an unplaced person

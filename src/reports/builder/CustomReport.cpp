@@ -4,6 +4,7 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "organisation/PostHoldings.h"
 #include "reports/builder/ReportCatalogue.h"
 
 #include <QHash>
@@ -220,13 +221,18 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     select += QStringLiteral("员工档案.工号");
     const Dialect dialect = db.dialect();
     QString where = QStringLiteral(" WHERE 1 = 1");
-    std::vector<QVariant> params;
+    // The source's current contracts, and the posts held, are today's.
+    const QDate today = QDate::currentDate();
+    std::vector<QVariant> params{today};
     if (request.mainPostsOnly) {
         where += QStringLiteral(" AND H.主要岗位 = ?");
         params.push_back(true);
     }
-    if (request.currentPostsOnly)
-        where += QStringLiteral(" AND H.离岗日期 IS NULL");
+    if (request.currentPostsOnly) {
+        where += QStringLiteral(" AND ") + q::organisation::heldOnCondition(QStringLiteral("H"));
+        for (QVariant& v : q::organisation::heldOnValues(today))
+            params.push_back(std::move(v));
+    }
     where += scopeCondition(scope, QStringLiteral("岗位信息new.职能部门代号"), params);
     for (const ReportFilter& f : request.filters)
         if (QString refusal = addFilter(dialect, f, where, params); !refusal.isEmpty()) {

@@ -146,7 +146,8 @@ QString reportSource(const QString& trueLiteral)
                           " INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号"
                           " INNER JOIN 员工档案 ON H.员工代号 = 员工档案.工号")
                .arg(q::organisation::postHoldings()) +
-           // The current contract, under the table's own name, which the catalogue's columns name.
+           // The current contract, under the table's own name, which the catalogue's columns name;
+           // it binds the day the report is about.
            q::organisation::currentContractJoin({}, QStringLiteral("员工档案.工号"), trueLiteral);
 }
 

@@ -37,9 +37,9 @@ bool anyCatalogueColumn(const QStringList& names);
 
 // What a report reads from: one row per post assignment (past or present, main or part-time)
 // with its post, department, post category, the employee's record and, when he has one, his
-// current contract (approved, its approval ended, not terminated). The assignment is `H`, with
-// the columns of organisation's post holdings. `trueLiteral` is the backend's literal for a
-// true {BOOL}.
+// current contract on a day (approved, its approval ended, not terminated before that day). The
+// assignment is `H`, with the columns of organisation's post holdings. `trueLiteral` is the
+// backend's literal for a true {BOOL}. It binds the day of the current contract.
 QString reportSource(const QString& trueLiteral);
 
 } // namespace q::reports

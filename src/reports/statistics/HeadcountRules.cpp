@@ -121,7 +121,7 @@ RosterRow rosterRow(const Query& r, const QString& department, const QString& po
 }
 
 const QString kRosterColumns = QStringLiteral(
-    "员工档案.工号, 员工档案.正式工号, 员工档案.临时工号, 员工档案.岗位编号, 员工档案.离职日期, "
+    "员工档案.工号, 员工档案.正式工号, 员工档案.临时工号, 员工档案.离职日期, "
     "员工档案.姓名, 员工档案.身份证号码, 员工档案.性别, 员工档案.出生日期, 员工档案.民族, 员工档案.籍贯, "
     "员工档案.家庭地址, 员工档案.手机号码, 员工档案.婚姻状况, 员工档案.政治面貌, 员工档案.学历, "
     "员工档案.技能等级, 员工档案.职称, 员工档案.参加工作日期, 员工档案.入职日期, 员工档案.员工类别, "
@@ -192,18 +192,23 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
     HeadcountResult out;
     const bool yes = true;
     if (scope != HeadcountScope::InPost) {
-        const QString who =
-            scope == HeadcountScope::Unplaced
-                ? QStringLiteral(" WHERE 员工档案.岗位编号 IS NULL AND 员工档案.离职日期 IS NULL")
-                : QStringLiteral(" WHERE 员工档案.岗位编号 IS NULL AND 员工档案.离职日期 IS NOT NULL");
-        const int total = db.scalar(QStringLiteral("SELECT COUNT(员工档案.ID) FROM 员工档案") + who).toInt();
+        // Without a post today: gone by today, or not (yet, or any more) on a post; a leaving or
+        // a post dated ahead holds until its day.
+        const QString who = QStringLiteral(" WHERE ") +
+                            q::organisation::withoutPostCondition(QStringLiteral("员工档案"),
+                                                                  scope == HeadcountScope::Departed);
+        const std::vector<QVariant> whoValues = q::organisation::withoutPostValues(today);
+        const int total =
+            db.scalar(QStringLiteral("SELECT COUNT(员工档案.ID) FROM 员工档案") + who, whoValues).toInt();
         const ConditionClause clause = buildHeadcountConditionClause(conditions, scope, today);
         if (!clause.refusal.isEmpty())
             return {clause.refusal, {}, {}};
+        std::vector<QVariant> params = whoValues;
+        params.insert(params.end(), clause.params.begin(), clause.params.end());
         Query r(db,
                 QStringLiteral("SELECT ") + kRosterColumns + QStringLiteral(" FROM 员工档案") + who +
                     clause.sql + QStringLiteral(" ORDER BY 员工档案.工号"),
-                clause.params);
+                params);
         const QString label =
             scope == HeadcountScope::Unplaced ? QStringLiteral("未入岗") : QStringLiteral("离职");
         while (r.next())
@@ -219,16 +224,18 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
         marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
         deptParams.push_back(code);
     }
-    // Totals: current posts held in each department, by department code (two departments may
+    // Totals: the posts held today in each department, by department code (two departments may
     // share a name).
-    std::vector<QVariant> totalParams = deptParams;
+    const std::vector<QVariant> held = q::organisation::heldOnValues(today);
+    std::vector<QVariant> totalParams = held;
+    totalParams.insert(totalParams.end(), deptParams.begin(), deptParams.end());
     QString totals =
         QStringLiteral("SELECT COUNT(员工档案.ID), 职能部门new.职能部门编号 FROM 员工档案"
                        " INNER JOIN %2 H ON H.员工代号 = 员工档案.工号"
                        " INNER JOIN 岗位信息new ON H.岗位代号 = 岗位信息new.岗位代号"
                        " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
                        " WHERE 职能部门new.职能部门编号 IN (%1)")
-            .arg(marks, q::organisation::openPostHoldings());
+            .arg(marks, q::organisation::postHoldingsOn());
     if (mainPostsOnly) {
         totals += QStringLiteral(" AND H.主要岗位 = ?");
         totalParams.push_back(yes);
@@ -243,7 +250,8 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
     const ConditionClause clause = buildHeadcountConditionClause(conditions, scope, today);
     if (!clause.refusal.isEmpty())
         return {clause.refusal, {}, {}};
-    std::vector<QVariant> params = deptParams;
+    std::vector<QVariant> params = held;
+    params.insert(params.end(), deptParams.begin(), deptParams.end());
     QString roster =
         QStringLiteral("SELECT ") + kRosterColumns +
         QStringLiteral(", 职能部门new.职能部门编号, 职能部门new.职能部门名称, 当前岗位.岗位名称 FROM 员工档案"
@@ -255,7 +263,7 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
                        " INNER JOIN 职能部门new ON 当前岗位.职能部门代号 = 职能部门new.职能部门编号"
                        " INNER JOIN 岗位类别 ON 当前岗位.岗位类别代号 = 岗位类别.岗位类别编号"
                        " WHERE 职能部门new.职能部门编号 IN (%1)")
-            .arg(marks, q::organisation::openPostHoldings());
+            .arg(marks, q::organisation::postHoldingsOn());
     if (mainPostsOnly) {
         roster += QStringLiteral(" AND 当前岗位.主要岗位 = ?");
         params.push_back(yes);
@@ -266,12 +274,7 @@ HeadcountResult runHeadcount(Db& db, HeadcountScope scope, const QStringList& de
     while (r.next()) {
         const QString code = r.str(QStringLiteral("职能部门编号"));
         const QString name = r.str(QStringLiteral("职能部门名称"));
-        const bool unplaced = r.isNull(QStringLiteral("岗位编号"));
-        const QString department = !unplaced                              ? name.trimmed()
-                                   : r.isNull(QStringLiteral("离职日期")) ? QStringLiteral("未入岗")
-                                                                          : QStringLiteral("离职");
-        out.roster.push_back(
-            rosterRow(r, department, unplaced ? QString() : r.str(QStringLiteral("岗位名称")).trimmed()));
+        out.roster.push_back(rosterRow(r, name.trimmed(), r.str(QStringLiteral("岗位名称")).trimmed()));
         if (out.groups.empty() || out.groups.back().code != code)
             out.groups.push_back({code, name.trimmed(), totalOf.value(code), 0});
         ++out.groups.back().matched;

@@ -2,7 +2,9 @@
 // Headcounts (no widgets here): employees in post by department, unplaced employees, and
 // departed employees, each under the personal conditions of the headcount window. The totals
 // count without the conditions, the roster and its counts with them. In post, posts are
-// counted, not people: a holder of two current posts in a ticked department is two.
+// counted, not people: a holder of two posts held today in a ticked department is two. Unplaced
+// are those holding no post today who have not left by today, departed those who have (a leaving
+// or a post dated ahead holds until its day).
 // Every value is bound; database failures come back as DbError.
 
 #include <QDate>

@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "organisation/PostHoldings.h"
+#include "payroll/items/PayMemberships.h"
 #include "payroll/items/PayStandards.h"
 
 namespace q::reports {
@@ -107,14 +108,16 @@ SummaryRows newHireSummary(Db& db, const NewHireRequest& req)
         sql += kAssignments + kMembership + QStringLiteral(" INNER JOIN ") +
                q::payroll::openStandardSums(codes, params) +
                QStringLiteral(" 标准 ON 工资单类型对应员工.对应ID = 标准.对应ID") + mainPosts +
+               QStringLiteral(" AND 工资单类型对应员工.开始日期 BETWEEN ? AND ? AND ") +
+               q::payroll::paysFromCondition(QStringLiteral("工资单类型对应员工")) +
                QStringLiteral(
-                   " AND 工资单类型对应员工.开始日期 BETWEEN ? AND ?"
-                   " AND 工资单类型对应员工.终止日期 IS NULL"
                    " GROUP BY 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
                    " 员工档案.员工类别, 员工档案.入职日期, 工资单类型对应员工.开始日期, 员工档案.身份证号码"
                    " ORDER BY 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号");
         append(params, req.departments);
         params.insert(params.end(), {true, req.payFrom, req.payTo});
+        for (QVariant& v : q::payroll::paysFromValues(QDate::currentDate()))
+            params.push_back(std::move(v));
     } else {
         sql +=
             QStringLiteral("NULL, 员工档案.身份证号码") + kAssignments + mainPosts +

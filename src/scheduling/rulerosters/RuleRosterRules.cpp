@@ -191,17 +191,21 @@ std::vector<CodeNameRow> candidateEmployees(Db& db, const QString& department, c
     std::vector<CodeNameRow> out;
     if (categories.isEmpty())
         return out;
-    std::vector<QVariant> params{department, today};
+    // Holding a post of the department today or from a later day.
+    std::vector<QVariant> params{department};
+    for (QVariant& v : q::organisation::heldFromValues(today))
+        params.push_back(std::move(v));
     for (const QString& c : categories)
         params.push_back(c);
     Query q(db,
             QStringLiteral("SELECT a.工号, a.姓名 FROM 员工档案 a "
                            "JOIN %3 h ON a.工号 = h.员工代号 "
                            "JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 "
-                           "WHERE p.职能部门代号 = ? AND (h.离岗日期 IS NULL OR h.离岗日期 > ?) "
+                           "WHERE p.职能部门代号 = ? AND %4 "
                            "AND p.岗位类别代号 IN (%1) ORDER BY %2, a.工号")
                 .arg(placeholders(categories.size()), db.dialect().length(QStringLiteral("a.工号")),
-                     q::organisation::postHoldings()),
+                     q::organisation::postHoldings(),
+                     q::organisation::heldFromCondition(QStringLiteral("h"))),
             params);
     while (q.next())
         out.push_back({q.str(0), q.str(1)});
@@ -411,20 +415,22 @@ std::vector<QVariantList> departmentMonthRoster(Db& db, const QString& departmen
                                "ELSE w.班次代号 END) END), CASE WHEN e.规则 IS NOT NULL THEN '' END)");
         params.push_back(rosterDay(d));
     }
-    params.insert(params.end(), {today, department, last, first, rosterDay(first), rosterDay(last)});
+    params.insert(params.end(), {today, department});
+    for (QVariant& v : q::organisation::heldInValues(first, last))
+        params.push_back(std::move(v));
+    params.insert(params.end(), {rosterDay(first), rosterDay(last)});
     const QString sql =
         QStringLiteral(
             "SELECT e.工号, e.姓名%1, e.规则 FROM ("
             "SELECT DISTINCT a.工号, a.姓名, (SELECT r.班次规则 FROM 班次规则设置 r WHERE r.工号 = a.工号 "
             "AND (r.终止日期 IS NULL OR r.终止日期 > ?) ORDER BY r.ID DESC%2) AS 规则 "
             "FROM 员工档案 a JOIN %4 h ON h.员工代号 = a.工号 "
-            "JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 WHERE p.职能部门代号 = ? "
-            "AND (h.入岗日期 IS NULL OR h.入岗日期 <= ?) AND (h.离岗日期 IS NULL OR h.离岗日期 >= ?)) e "
+            "JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 WHERE p.职能部门代号 = ? AND %5) e "
             "LEFT JOIN 员工工作时间表 w ON w.工号 = e.工号 AND w.日期 BETWEEN ? AND ? "
             "AND w.ID = (SELECT MAX(x.ID) FROM 员工工作时间表 x WHERE x.工号 = w.工号 AND x.日期 = w.日期) "
             "GROUP BY e.工号, e.姓名, e.规则 ORDER BY %3, e.工号")
             .arg(days, db.dialect().limit(1), db.dialect().length(QStringLiteral("e.工号")),
-                 q::organisation::postHoldings());
+                 q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h")));
     std::vector<QVariantList> out;
     Query q(db, sql, params);
     const int fields = q.columnCount();

@@ -22,11 +22,21 @@ QString PostHolding::listText() const
 
 namespace {
 
+// The holdings of a department's posts, each marked as left where it holds no day from today on
+// (a move or a leaving dated ahead leaves it held until its day); binds holdingValues(department).
 const QString kHoldingColumns =
-    QStringLiteral("SELECT h.员工代号, e.姓名, h.岗位代号, p.岗位名称, h.主要岗位, h.离岗日期 FROM %1 h "
-                   "JOIN 员工档案 e ON e.工号 = h.员工代号 JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 "
-                   "WHERE p.职能部门代号 = ?")
-        .arg(q::organisation::postHoldings());
+    QStringLiteral(
+        "SELECT h.员工代号, e.姓名, h.岗位代号, p.岗位名称, h.主要岗位, CASE WHEN %2 THEN NULL ELSE 1 END "
+        "FROM %1 h JOIN 员工档案 e ON e.工号 = h.员工代号 JOIN 岗位信息new p ON p.岗位代号 = h.岗位代号 "
+        "WHERE p.职能部门代号 = ?")
+        .arg(q::organisation::postHoldings(), q::organisation::heldFromCondition(QStringLiteral("h")));
+
+std::vector<QVariant> holdingValues(const QString& department)
+{
+    std::vector<QVariant> values = q::organisation::heldFromValues(QDate::currentDate());
+    values.push_back(department);
+    return values;
+}
 
 std::vector<PostHolding> readHoldings(Db& db, const QString& sql, const std::vector<QVariant>& params)
 {
@@ -46,20 +56,28 @@ QString teamCodeOf(Db& db, int teamId)
 
 std::vector<PostHolding> membershipCandidates(Db& db, const QString& department)
 {
+    // Held today: a leaving or a move dated ahead keeps its holder a candidate until its day, and
+    // a post entered ahead makes none before it.
+    std::vector<QVariant> values = holdingValues(department);
+    for (QVariant& v : q::organisation::heldOnValues(QDate::currentDate()))
+        values.push_back(std::move(v));
+    values.push_back(department);
     return readHoldings(
         db,
         kHoldingColumns +
-            QStringLiteral(" AND h.离岗日期 IS NULL AND h.员工代号 NOT IN ("
+            QStringLiteral(" AND %1 AND h.员工代号 NOT IN ("
                            "SELECT m.工号 FROM 班组人员设置 m JOIN 班组设置 s ON s.ID = m.班组ID "
                            "JOIN 班组类别 c ON c.班组类别编号 = s.班组类别编号 "
                            "WHERE c.部门编号 = ? AND m.终止日期 IS NULL) "
-                           "ORDER BY h.员工代号, h.ID"),
-        {department, department});
+                           "ORDER BY h.员工代号, h.ID")
+                .arg(q::organisation::heldOnCondition(QStringLiteral("h"))),
+        values);
 }
 
 std::vector<PostHolding> departmentPostHolders(Db& db, const QString& department)
 {
-    return readHoldings(db, kHoldingColumns + QStringLiteral(" ORDER BY h.员工代号, h.ID"), {department});
+    return readHoldings(db, kHoldingColumns + QStringLiteral(" ORDER BY h.员工代号, h.ID"),
+                        holdingValues(department));
 }
 
 std::vector<MemberRow> teamMembers(Db& db, int teamId, bool currentOnly)

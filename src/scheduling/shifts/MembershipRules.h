@@ -22,13 +22,13 @@ struct PostHolding
 {
     QString staffNo, name, postCode, postName;
     bool mainPost = false;
-    bool left = false; // 离岗日期 set
+    bool left = false; // holds no day from today on
     // "工号 姓名<TAB> 【岗位{主职}】", with "已离岗" before "】" for a post that was left.
     QString listText() const;
 };
 
-// Current post holders of the department's posts without a current membership in any
-// team of the department's categories, one entry per post.
+// The holders today of the department's posts without a current membership in any team of the
+// department's categories, one entry per post.
 std::vector<PostHolding> membershipCandidates(Db& db, const QString& department);
 // Every post-holder row of the department's posts, current and past.
 std::vector<PostHolding> departmentPostHolders(Db& db, const QString& department);

@@ -199,6 +199,8 @@ const std::vector<KindSql>& kindSql()
     return kinds;
 }
 
+// The steps of a kind whose post is gone, ended or held by nobody today; binds
+// postHoldersOnValues(today).
 QString statementOf(const KindSql& k)
 {
     return QStringLiteral("SELECT ") + k.ownerCode + QStringLiteral(", ") + k.ownerName +
@@ -210,7 +212,7 @@ QString statementOf(const KindSql& k)
            QStringLiteral(" FROM ") + k.from + QStringLiteral(" INNER JOIN 职能部门new ON ") + k.deptColumn +
            QStringLiteral(" = 职能部门new.职能部门编号 LEFT JOIN 岗位信息new ON ") + k.postColumn +
            QStringLiteral(" = 岗位信息new.岗位代号") + k.extraJoin + QStringLiteral(" LEFT JOIN ") +
-           q::organisation::postHolders() +
+           q::organisation::postHoldersOn() +
            QStringLiteral(" ph ON ph.岗位代号 = 岗位信息new.岗位代号 WHERE ") + k.conditions +
            QStringLiteral("(岗位信息new.岗位代号 IS NULL OR 岗位信息new.终止日期 IS NOT NULL OR "
                           "ph.工号 IS NULL)");
@@ -221,8 +223,9 @@ bool tablesExist(Db& db, const QStringList& tables)
     return std::all_of(tables.begin(), tables.end(), [&](const QString& t) { return db.tableExists(t); });
 }
 
-// The ended occupancy with the latest leave date of each post code.
-void fillLastLeave(Db& db, std::vector<VacantStep>& rows)
+// The occupancy with the latest leave date of each post code among those that hold no day from
+// today on.
+void fillLastLeave(Db& db, std::vector<VacantStep>& rows, const QDate& today)
 {
     struct Leave
     {
@@ -230,16 +233,20 @@ void fillLastLeave(Db& db, std::vector<VacantStep>& rows)
         QString note;
     };
     QHash<QString, Leave> byPost;
-    const QString sql = QStringLiteral("SELECT 离岗日期, 离岗说明 FROM %1 H"
-                                       " WHERE 岗位代号 = ? AND 离岗日期 IS NOT NULL"
-                                       " ORDER BY 离岗日期 DESC, ID DESC")
-                            .arg(q::organisation::postHoldings()) +
-                        db.dialect().limit(1);
+    const QString sql =
+        QStringLiteral("SELECT H.离岗日期, H.离岗说明 FROM %1 H"
+                       " WHERE H.岗位代号 = ? AND NOT %2"
+                       " ORDER BY H.离岗日期 DESC, H.ID DESC")
+            .arg(q::organisation::postHoldings(), q::organisation::heldFromCondition(QStringLiteral("H"))) +
+        db.dialect().limit(1);
+    const std::vector<QVariant> ended = q::organisation::heldFromValues(today);
     for (VacantStep& row : rows) {
         auto it = byPost.find(row.postCode);
         if (it == byPost.end()) {
             Leave leave;
-            Query q(db, sql, {row.postCode});
+            std::vector<QVariant> values{row.postCode};
+            values.insert(values.end(), ended.begin(), ended.end());
+            Query q(db, sql, values);
             if (q.next())
                 leave = {q.date(0), q.str(1)};
             it = byPost.insert(row.postCode, leave);
@@ -275,6 +282,7 @@ QString kindListItem(const ApprovalKind& kind)
 VacancyReport runVacancyReport(Db& db, const QStringList& kindCodes)
 {
     VacancyReport report;
+    const QDate today = QDate::currentDate();
     for (const KindSql& k : kindSql()) {
         if (!kindCodes.contains(k.kind.code))
             continue;
@@ -282,7 +290,7 @@ VacancyReport runVacancyReport(Db& db, const QStringList& kindCodes)
             report.skippedKinds << k.kind.kindText;
             continue;
         }
-        Query q(db, statementOf(k));
+        Query q(db, statementOf(k), q::organisation::postHoldersOnValues(today));
         while (q.next()) {
             VacantStep s;
             s.kindText = k.kind.kindText;
@@ -306,7 +314,7 @@ VacancyReport runVacancyReport(Db& db, const QStringList& kindCodes)
             return c < 0;
         return a.step < b.step;
     });
-    fillLastLeave(db, report.rows);
+    fillLastLeave(db, report.rows, today);
     return report;
 }
 
@@ -319,20 +327,22 @@ QString skippedKindsNote(const QStringList& skippedKinds)
 
 std::vector<PayPathStep> payPathSteps(Db& db)
 {
-    Query q(db, QStringLiteral(
-                    "SELECT 工资审批路径.ID, 工资审批路径.工资单类别编号, 工资单类型.类型名称,"
-                    " 工资审批路径.审批环节序号, 工资审批路径.部门代号, 职能部门new.职能部门名称,"
-                    " 工资审批路径.岗位代号, 岗位信息new.岗位名称, ph.工号, 员工档案.姓名,"
-                    " 岗位信息new.终止日期, 岗位信息new.岗位代号"
-                    " FROM 工资审批路径"
-                    " INNER JOIN 工资单类型 ON 工资审批路径.工资单类别编号 = 工资单类型.类型编号"
-                    " INNER JOIN 职能部门new ON 工资审批路径.部门代号 = 职能部门new.职能部门编号"
-                    " LEFT JOIN 岗位信息new ON 工资审批路径.岗位代号 = 岗位信息new.岗位代号"
-                    " LEFT JOIN %1 ph ON ph.岗位代号 = 岗位信息new.岗位代号"
-                    " LEFT JOIN 员工档案 ON ph.工号 = 员工档案.工号"
-                    " WHERE 工资单类型.终止日期 IS NULL"
-                    " ORDER BY 工资审批路径.工资单类别编号, 工资审批路径.审批环节序号, 工资审批路径.ID")
-                    .arg(q::organisation::postHolders()));
+    Query q(
+        db,
+        QStringLiteral("SELECT 工资审批路径.ID, 工资审批路径.工资单类别编号, 工资单类型.类型名称,"
+                       " 工资审批路径.审批环节序号, 工资审批路径.部门代号, 职能部门new.职能部门名称,"
+                       " 工资审批路径.岗位代号, 岗位信息new.岗位名称, ph.工号, 员工档案.姓名,"
+                       " 岗位信息new.终止日期, 岗位信息new.岗位代号"
+                       " FROM 工资审批路径"
+                       " INNER JOIN 工资单类型 ON 工资审批路径.工资单类别编号 = 工资单类型.类型编号"
+                       " INNER JOIN 职能部门new ON 工资审批路径.部门代号 = 职能部门new.职能部门编号"
+                       " LEFT JOIN 岗位信息new ON 工资审批路径.岗位代号 = 岗位信息new.岗位代号"
+                       " LEFT JOIN %1 ph ON ph.岗位代号 = 岗位信息new.岗位代号"
+                       " LEFT JOIN 员工档案 ON ph.工号 = 员工档案.工号"
+                       " WHERE 工资单类型.终止日期 IS NULL"
+                       " ORDER BY 工资审批路径.工资单类别编号, 工资审批路径.审批环节序号, 工资审批路径.ID")
+            .arg(q::organisation::postHoldersOn()),
+        q::organisation::postHoldersOnValues(QDate::currentDate()));
     std::vector<PayPathStep> out;
     while (q.next()) {
         PayPathStep s;
@@ -397,15 +407,17 @@ QString byStaffNumber(Db& db)
 
 std::vector<Candidate> departmentHolders(Db& db, const QString& deptCode, const QString& deptName)
 {
+    std::vector<QVariant> values = q::organisation::postHoldersOnValues(QDate::currentDate());
+    values.push_back(deptCode);
     return readCandidates(db,
                           QStringLiteral("SELECT ") + kCandidateColumns +
                               QStringLiteral(", 岗位信息new.岗位名称 FROM 岗位信息new INNER JOIN ") +
-                              q::organisation::postHolders() +
+                              q::organisation::postHoldersOn() +
                               QStringLiteral(" ph ON ph.岗位代号 = 岗位信息new.岗位代号"
                                              " INNER JOIN 员工档案 ON ph.工号 = 员工档案.工号"
                                              " WHERE 岗位信息new.职能部门代号 = ?") +
                               byStaffNumber(db) + QStringLiteral(", 岗位信息new.岗位代号"),
-                          {deptCode}, deptName);
+                          values, deptName);
 }
 
 std::vector<Candidate> groupMembers(Db& db, const QString& group)
@@ -413,12 +425,13 @@ std::vector<Candidate> groupMembers(Db& db, const QString& group)
     const bool departed = group == kDepartedGroup;
     if (!departed && group != kUnplacedGroup)
         return {};
+    // Without a post today: gone by today, or not (yet, or any more) on a post.
     return readCandidates(
         db,
-        QStringLiteral("SELECT ") + kCandidateColumns +
-            QStringLiteral(" FROM 员工档案 WHERE 员工档案.岗位编号 IS NULL AND 员工档案.离职日期 ") +
-            (departed ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL")) + byStaffNumber(db),
-        {}, QString(), departed ? QStringLiteral("已离职") : QStringLiteral("未入岗"));
+        QStringLiteral("SELECT ") + kCandidateColumns + QStringLiteral(" FROM 员工档案 WHERE ") +
+            q::organisation::withoutPostCondition(QStringLiteral("员工档案"), departed) + byStaffNumber(db),
+        q::organisation::withoutPostValues(QDate::currentDate()), QString(),
+        departed ? QStringLiteral("已离职") : QStringLiteral("未入岗"));
 }
 
 } // namespace q::workflow::vacancy

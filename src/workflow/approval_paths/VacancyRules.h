@@ -123,11 +123,11 @@ struct Candidate
 inline const QString kUnplacedGroup = QStringLiteral("未入岗人员");
 inline const QString kDepartedGroup = QStringLiteral("离职人员");
 
-// The holders of the posts of one department (not of its sub-departments), once per post held;
-// posts without a holder, or whose holder has no employee row, are left out.
+// The holders today of the posts of one department (not of its sub-departments), once per post
+// held; posts without a holder, or whose holder has no employee row, are left out.
 std::vector<Candidate> departmentHolders(Db& db, const QString& deptCode, const QString& deptName);
-// The employees without a main post who have not left (kUnplacedGroup), or who have left
-// (kDepartedGroup).
+// The employees holding no post today who have not left by today (kUnplacedGroup), or who have
+// left by today (kDepartedGroup).
 std::vector<Candidate> groupMembers(Db& db, const QString& group);
 } // namespace q::workflow::vacancy
 

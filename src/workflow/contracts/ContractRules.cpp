@@ -4,6 +4,7 @@
 #include "core/Codes.h"
 #include "core/Dates.h"
 #include "organisation/Contracts.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/browser/ContractStatus.h"
 
 namespace q::workflow::contracts {
@@ -309,12 +310,16 @@ std::optional<ContractSheet> readContractSheet(Db& db, qint64 id)
         return std::nullopt;
     ContractSheet s;
     s.contract = recordOf(*r);
-    // The employee as his main post places him; a contract of nobody on record shows none.
+    // The employee as his main post today places him; a contract of nobody on record shows none.
+    std::vector<QVariant> values = q::organisation::mainPostsOnValues(QDate::currentDate());
+    values.push_back(r->staffNo);
     Query q(db,
             QStringLiteral("SELECT e.姓名, e.员工类别, d.职能部门名称 FROM 员工档案 e "
-                           "LEFT JOIN 岗位信息new p ON e.岗位编号 = p.岗位代号 "
-                           "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 WHERE e.工号 = ?"),
-            {r->staffNo});
+                           "LEFT JOIN %1 m ON m.员工代号 = e.工号 "
+                           "LEFT JOIN 岗位信息new p ON m.岗位代号 = p.岗位代号 "
+                           "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 WHERE e.工号 = ?")
+                .arg(q::organisation::mainPostsOn()),
+            values);
     if (q.next()) {
         s.employeeName = q.str(0);
         s.category = q.str(1);

@@ -379,13 +379,18 @@ RequestView changeView(Db& db, qint64 requestId, const QString& operatorName)
 RequestView confirmationView(Db& db, qint64 requestId, const QString& operatorName)
 {
     RequestView v;
+    // The person as his main post today places him.
+    std::vector<QVariant> values = q::organisation::mainPostsOnValues(QDate::currentDate());
+    values.push_back(requestId);
     Query r(db,
             QStringLiteral(
-                "SELECT d.职能部门名称, r.姓名, r.提交时间, r.岗位编号, r.工号, p.岗位名称, r.入职日期, "
+                "SELECT d.职能部门名称, r.姓名, r.提交时间, m.岗位代号, r.工号, p.岗位名称, r.入职日期, "
                 "r.试用期截止日期, r.转正日期, r.试用情况 FROM 员工档案 r "
-                "LEFT JOIN 岗位信息new p ON r.岗位编号 = p.岗位代号 "
-                "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 WHERE r.ID = ?"),
-            {requestId});
+                "LEFT JOIN %1 m ON m.员工代号 = r.工号 "
+                "LEFT JOIN 岗位信息new p ON m.岗位代号 = p.岗位代号 "
+                "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 WHERE r.ID = ?")
+                .arg(q::organisation::mainPostsOn()),
+            values);
     if (!r.next())
         return v;
     v.found = true;
