@@ -53,6 +53,8 @@ void connectAreas()
     organisation::offerPostChoicesToLogin();
     organisation::offerPostHoldersToApproval();
     payroll::offerPayMembershipsToOtherAreas();
+    // A leaving removes the pay memberships that would begin after it.
+    payroll::offerPayMembershipsToLeaving();
     // The approval engine writes a contract's circulation through the contracts' owner.
     workflow::contracts::offerContractsToApproval();
     // A leaving asks the attendance memberships whether the days it takes may go.

@@ -2,6 +2,8 @@
 
 #include "PostMoveFixture.h"
 
+#include "organisation/Leaving.h"
+
 using namespace q::workflow;
 
 namespace {
@@ -70,4 +72,30 @@ TEST_F(PostMoveDates, AnExitOrAMainPostChangeDatedBeforeThePostsFirstDayIsRefuse
     EXPECT_EQ(snapshot(), beforeExit);
     EXPECT_EQ(leavePost(db(), {"E1", "201", seenNow(), QDate(2026, 3, 10), "调走", true}, kDatesClerk),
               QString());
+}
+
+// E1 holds 101 from 1 January and is moved to 201 on 1 July, his July paid on 101 and his pay on
+// 201 from August; then his leaving is dated 20 June. He leaves from 101: its holding ends on his
+// leaving day and holds it, the 201 holding the move would have begun after it is gone with its
+// attendance and pay memberships and standards, and the 101 membership the move ended is open
+// again, for the pay settings to stop among the departed as any leaver's.
+TEST_F(PostMoveDates, ALeavingBeforeAMoveEnteredAheadEndsTheOldPostAndRemovesWhatTheMoveBegan)
+{
+    q::payroll::offerPayMembershipsToLeaving(); // as the program does at start
+    holds("101", true);
+    ASSERT_EQ(transfer("101", "201", QDate(2026, 7, 1)).refusal, QString());
+    {
+        q::Transaction t(db());
+        ASSERT_EQ(q::organisation::recordLeaving(db(), {QStringLiteral("E1"), QDate(2026, 6, 20), {}, {}}),
+                  QString());
+        t.commit();
+    }
+    EXPECT_EQ(holdingRows(), QStringList{"101 E1 主 2026-01-01 2026-06-20 -"});
+    EXPECT_FALSE(q::organisation::holdingFrom(db(), "101", QDate(2026, 6, 21), "E2"));
+    EXPECT_EQ(q::organisation::holdingFrom(db(), "101", QDate(2026, 6, 20), "E2")->staffNo, "E1");
+    EXPECT_FALSE(q::organisation::holdingFrom(db(), "201", QDate(2026, 6, 1), "E2"));
+    EXPECT_EQ(payRows(), QStringList{"T1 D1 101 101 主要岗位 2026-01-01 - ''"});
+    EXPECT_EQ(standardRows(),
+              (QStringList{"101 P1 202601 2026-01-01 -", "101 P0 202501 2025-01-01 2025-12-31"}));
+    EXPECT_EQ(attendanceRows().size(), 1);
 }

@@ -1,5 +1,6 @@
 #include "payroll/items/PayMemberships.h"
 
+#include "organisation/Leaving.h"
 #include "payroll/items/PayStandards.h"
 #include "personnel/settings/EmployeeCategories.h"
 
@@ -187,6 +188,49 @@ void offerPayMembershipsToOtherAreas()
 {
     workflow::setPayMembershipWriters({&carryHoldingPay, &endHoldingPay});
     personnel::setMembershipCategoryWriters({&renameMembershipCategory, &carryMembershipCategory});
+}
+
+QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day)
+{
+    struct Going
+    {
+        qint64 id = 0;
+        QVariant source;
+        QDate start;
+    };
+    std::vector<Going> going;
+    for (Query q(db,
+                 QStringLiteral(
+                     "SELECT 对应ID, 来源对应ID, 开始日期 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND "
+                     "开始日期 > ? ORDER BY 对应ID") +
+                     db.dialect().forUpdate(),
+                 {staffNo, day});
+         q.next();)
+        going.push_back({q.value(0).toLongLong(), q.value(1), q.date(2)});
+    for (const Going& g : going) {
+        Query sheet(db,
+                    QStringLiteral("SELECT 工资单编号 FROM 工资单明细 WHERE 对应ID = ? ORDER BY 工资单编号") +
+                        db.dialect().limit(1),
+                    {g.id});
+        if (sheet.next())
+            return leavingBeforePaidMembershipText(sheet.str(0), staffNo, g.start);
+    }
+    for (const Going& g : going) {
+        removeStandardsOf(db, g.id);
+        db.exec(QStringLiteral("DELETE FROM 工资单类型对应员工 WHERE 对应ID = ?"), {g.id});
+    }
+    // The memberships the removed ones were carried from, where they stay.
+    for (const Going& g : going)
+        if (!g.source.isNull())
+            db.exec(QStringLiteral(
+                        "UPDATE 工资单类型对应员工 SET 终止日期 = NULL WHERE 对应ID = ? AND 员工编号 = ?"),
+                    {g.source, staffNo});
+    return {};
+}
+
+void offerPayMembershipsToLeaving()
+{
+    organisation::setLeavingPayWriter(&payOnLeaving);
 }
 
 QString paysFromCondition(const QString& alias)

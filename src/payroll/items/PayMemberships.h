@@ -61,4 +61,20 @@ void offerPayMembershipsToOtherAreas();
 QString paysFromCondition(const QString& alias);
 std::vector<QVariant> paysFromValues(const QDate& day);
 
+// A person leaving the company on `day`, inside the leaving's transaction (organisation/Leaving.h,
+// setLeavingPayWriter): each membership of his that begins after his leaving day holds no month
+// he works and goes, with its standards and structures; one a post move carried it from (a move
+// dated after the leaving, which the leaving undoes) is open again, so that the pay settings
+// offer it among the departed for a stop, as any leaver's. Refused, naming the sheet, where a pay
+// sheet holds a membership that would go; the refusal text, empty when done.
+QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day);
+inline QString leavingBeforePaidMembershipText(const QString& sheet, const QString& staffNo,
+                                               const QDate& start)
+{
+    return QStringLiteral("工资单%1已包含员工%2自%3起的工资，离职日期不能早于该日期！")
+        .arg(sheet, staffNo, start.toString(QStringLiteral("yyyy-MM-dd")));
+}
+// Gives the leaving (organisation) payOnLeaving.
+void offerPayMembershipsToLeaving();
+
 } // namespace q::payroll

@@ -330,4 +330,10 @@ void carryStandards(Db& db, qint64 fromMembership, qint64 toMembership, const QD
     carryStructures(db, fromMembership, toMembership);
 }
 
+void removeStandardsOf(Db& db, qint64 membershipId)
+{
+    db.exec(QStringLiteral("DELETE FROM 工资福利待遇 WHERE 对应ID = ?"), {membershipId});
+    removeStructuresOf(db, membershipId);
+}
+
 } // namespace q::payroll

@@ -113,5 +113,8 @@ RowStamp stampStandard(Db& db, qint64 id);
 // the move day and those dated after it, each with its own month and end; and the structure of
 // each month with them (carryStructures).
 void carryStandards(Db& db, qint64 fromMembership, qint64 toMembership, const QDate& day);
+// Removes every standard of a membership that goes without having been in force (its holder left
+// before it began), with the structure of each of its months (removeStructuresOf).
+void removeStandardsOf(Db& db, qint64 membershipId);
 
 } // namespace q::payroll

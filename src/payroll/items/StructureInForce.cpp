@@ -131,4 +131,9 @@ void renameStructureText(Db& db, const QString& oldText, const QString& newText)
     db.exec(QStringLiteral("UPDATE 工资结构变更 SET 原工资结构 = ? WHERE 原工资结构 = ?"), {newText, oldText});
 }
 
+void removeStructuresOf(Db& db, qint64 membershipId)
+{
+    db.exec(QStringLiteral("DELETE FROM 工资结构变更 WHERE 对应ID = ?"), {membershipId});
+}
+
 } // namespace q::payroll

@@ -42,6 +42,8 @@ void setStructureFrom(Db& db, qint64 membershipId, const QString& structureText,
 
 // The membership a post move makes from another keeps the other's structures month by month.
 void carryStructures(Db& db, qint64 fromMembership, qint64 toMembership);
+// The structure changes of a membership that goes without having been in force.
+void removeStructuresOf(Db& db, qint64 membershipId);
 
 // Every structure text any membership is or was paid under whose code, the part before the first
 // blank, is `code`.
