@@ -44,11 +44,20 @@ protected:
 // second T1 post of his holds the day: T1's sheet books it there, his leave being his on any line
 // of the type; a move off the post on 9 June onto a T2 post hands the day and its entry on to T2's
 // sheet. He stood on the post on 20 June whatever came later: a leaving on 25 June hands T2
-// nothing. With two T1 posts the entry is typed for T1 alone; both memberships begun on 25 June
-// while he stays on the posts keep it T1's too.
+// nothing, nor does a leaving on 20 June itself, his last day on the post. With two T1 posts the
+// entry is typed for T1 alone; both memberships begun on 25 June while he stays on the posts keep
+// it T1's too.
 TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedItsDay)
 {
-    enum class Change { None, EndOnly, EndBesideASecondPost, MoveOff, EndThenLeave, TypeAloneBegunLater };
+    enum class Change {
+        None,
+        EndOnly,
+        EndBesideASecondPost,
+        MoveOff,
+        EndThenLeave,
+        EndThenLeaveOnTheDay,
+        TypeAloneBegunLater
+    };
     struct Case
     {
         const char* name;
@@ -60,6 +69,7 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         {"the membership ended, a second T1 post holds the day", Change::EndBesideASecondPost, 1, 0},
         {"moved off the post onto a T2 post", Change::MoveOff, 0, 1},
         {"the membership ended, he left after the day", Change::EndThenLeave, 0, 0},
+        {"the membership ended, he left on the day", Change::EndThenLeaveOnTheDay, 0, 0},
         {"typed for T1 alone, both T1 memberships begun after the day", Change::TypeAloneBegunLater, 0, 0},
     };
     const QDate from(2024, 1, 1), ninth(2024, 6, 9), twentieth(2024, 6, 20), later(2024, 6, 25);
@@ -85,9 +95,11 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         } else if (cases[i].change != Change::None) {
             ASSERT_EQ(endMemberships(db(), {own}, ninth.addDays(-1)), QString());
         }
-        if (cases[i].change == Change::EndThenLeave) {
+        if (cases[i].change == Change::EndThenLeave || cases[i].change == Change::EndThenLeaveOnTheDay) {
             Transaction t(db());
-            ASSERT_EQ(org::recordLeaving(db(), {staff, later, {}, {}}), QString());
+            ASSERT_EQ(org::recordLeaving(
+                          db(), {staff, cases[i].change == Change::EndThenLeave ? later : twentieth, {}, {}}),
+                      QString());
             t.commit();
         }
         if (cases[i].change == Change::MoveOff) {
