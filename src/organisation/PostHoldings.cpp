@@ -118,18 +118,19 @@ std::vector<DepartmentPostHolder> departmentPostHolders(Db& db, const QString& d
 
 QString heldInCondition(const QString& alias)
 {
-    // Its leaving day is held only where the holder's leaving closed it (离岗日在岗). A holding
-    // without an entry day (as an older database keeps some) holds from whenever its holder came,
-    // as holdingFrom and freePostCondition take it.
-    return QStringLiteral(
-               "((%1.入岗日期 IS NULL OR %1.入岗日期 <= ?) AND (%1.离岗日期 IS NULL OR %1.离岗日期 > ? OR "
-               "(%1.离岗日期 = ? AND %1.离岗日在岗 = ?)))")
-        .arg(alias);
+    // Entered by the last day, and holding the first or a later one. A holding without an entry
+    // day (as an older database keeps some) holds from whenever its holder came, as holdingFrom
+    // and freePostCondition take it.
+    return QStringLiteral("((%1.入岗日期 IS NULL OR %1.入岗日期 <= ?) AND %2)")
+        .arg(alias, heldFromCondition(alias));
 }
 
 std::vector<QVariant> heldInValues(const QDate& first, const QDate& last)
 {
-    return {last, first, first, true};
+    std::vector<QVariant> values{last};
+    for (QVariant& v : heldFromValues(first))
+        values.push_back(std::move(v));
+    return values;
 }
 
 QString heldOnCondition(const QString& alias)
@@ -144,6 +145,8 @@ std::vector<QVariant> heldOnValues(const QDate& day)
 
 QString heldFromCondition(const QString& alias)
 {
+    // Its leaving day is held only where the holder's leaving closed it (离岗日在岗): a move or a
+    // post exit hands that day on.
     return QStringLiteral(
                "(%1.离岗日期 IS NULL OR %1.离岗日期 > ? OR (%1.离岗日期 = ? AND %1.离岗日在岗 = ?))")
         .arg(alias);

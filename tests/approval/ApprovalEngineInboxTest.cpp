@@ -80,6 +80,39 @@ TEST_F(ApprovalInbox, TheTrailNamesDeciderOrHolderAndShowsAReturnWithItsReason)
     EXPECT_EQ(again[1].reason, "补学历");
 }
 
+// A step waiting on a post names its holder today: one whose leaving is dated ahead until his
+// day, not one who left before today nor one who enters the post ahead.
+TEST_F(ApprovalInbox, AnOpenStepNamesThePostsHolderToday)
+{
+    const QDate today = QDate::currentDate();
+    const struct
+    {
+        const char* post;
+        const char* staff;
+        QDate entered, leaving;
+        const char* named;
+    } cases[] = {
+        {"B1", "E7", QDate(2020, 1, 1), today.addDays(30), "员工E7"},
+        {"B2", "E8", QDate(2020, 1, 1), today.addDays(-1), ""},
+        {"B3", "E9", today.addDays(7), {}, ""},
+    };
+    const auto f = flowOf(hire);
+    for (const auto& c : cases) {
+        post(c.post, "D2");
+        employee(c.staff, c.post);
+        period(c.post, c.staff, true, c.entered);
+        if (c.leaving.isValid())
+            q::organisation::endHoldingsOnLeaving(db(), c.staff, c.leaving);
+        sql(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 2").arg(f.pathTable, f.pathPost, f.pathNumber),
+            {c.post});
+        const QVariant key = submitted();
+        engine(hire, "A1").decide(stepOf(hire, key, "A1"), true, {});
+        const auto rows = q::approval::ShowApprovalTrail(db(), hiring, key);
+        ASSERT_EQ(rows.size(), 2u) << c.post;
+        EXPECT_EQ(rows[1].approver, c.named) << c.post;
+    }
+}
+
 TEST_F(ApprovalInbox, AStepOfAnUnknownDepartmentIsShownOnlyWithOuterJoins)
 {
     const QVariant key = submitted();

@@ -3,6 +3,7 @@
 #include "PostMoveFixture.h"
 
 #include "organisation/Leaving.h"
+#include "payroll/paysheet/PaySheetRules.h"
 
 using namespace q::workflow;
 
@@ -98,4 +99,26 @@ TEST_F(PostMoveDates, ALeavingBeforeAMoveEnteredAheadEndsTheOldPostAndRemovesWha
     EXPECT_EQ(standardRows(),
               (QStringList{"101 P1 202601 2026-01-01 -", "101 P0 202501 2025-01-01 2025-12-31"}));
     EXPECT_EQ(attendanceRows().size(), 1);
+}
+
+// A pay sheet of August already holds his pay on 201 when the leaving is dated 20 June: the
+// leaving is refused, naming the sheet, and writes nothing.
+TEST_F(PostMoveDates, ALeavingBeforeAMembershipAPaySheetHoldsIsRefused)
+{
+    q::payroll::offerPayMembershipsToLeaving(); // as the program does at start
+    standardAmount = q::Money::whole(5000);
+    holds("101", true);
+    ASSERT_EQ(transfer("101", "201", QDate(2026, 7, 1)).refusal, QString());
+    q::payroll::paysheet::PaySheet sheet =
+        q::payroll::paysheet::buildPaySheet(db(), {"T1", "202608", 1}, QDate(2026, 8, 31));
+    const q::payroll::paysheet::SaveResult saved = q::payroll::paysheet::savePaySheet(
+        db(), sheet, {q::payroll::paysheet::SaveMode::AddNew, {}, {}, {}, {}});
+    ASSERT_EQ(saved.refusal, QString());
+    const QStringList before = snapshot();
+    {
+        q::Transaction t(db());
+        EXPECT_EQ(q::organisation::recordLeaving(db(), {QStringLiteral("E1"), QDate(2026, 6, 20), {}, {}}),
+                  q::payroll::leavingBeforePaidMembershipText(saved.number, "E1", QDate(2026, 8, 1)));
+    }
+    EXPECT_EQ(snapshot(), before);
 }
