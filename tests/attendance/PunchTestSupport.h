@@ -54,8 +54,8 @@ protected:
         q::Settings::remove(q::attendance::kTerminalSection, q::attendance::kTerminalSimulatorKey);
     }
     // An employee with the numbers given (empty: none), in no post, written as the record form
-    // writes him: his numbers through the numbers' owner, a card typed on the record through the
-    // card holdings' owner (his from the record's start).
+    // writes him: his numbers and identity through the numbers' owner, a card typed on the record
+    // through the card holdings' owner (his from the record's start).
     qint64 employee(const QString& no, const QString& name, const QString& formal = {},
                     const QString& temporary = {}, const QString& card = {}, const QDate& left = {})
     {
@@ -63,11 +63,11 @@ protected:
         const auto v = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
         q::Transaction t(db());
         const qint64 id = pers::insertNumberedRecord(
-            db(), no,
-            {QStringLiteral("姓名"), QStringLiteral("临时工号"), QStringLiteral("离职日期"),
-             QStringLiteral("身份证号码")},
-            {name, v(temporary), left.isValid() ? QVariant(left) : QVariant(), QStringLiteral("3101") + no});
+            db(), no, {QStringLiteral("姓名"), QStringLiteral("临时工号"), QStringLiteral("离职日期")},
+            {name, v(temporary), left.isValid() ? QVariant(left) : QVariant()});
         EXPECT_NE(id, 0) << no.toStdString() << " is held already";
+        EXPECT_EQ(pers::holdIdentity(db(), {pers::IdentityHolder::Kind::Employed, id, QStringLiteral("3101") + no}),
+                  QString());
         if (!formal.isEmpty()) {
             EXPECT_EQ(pers::giveFormalNumber(db(), id, formal), pers::FormalNumberGiven::Given);
         }
