@@ -2,6 +2,9 @@
 
 #include "PunchTestSupport.h"
 
+#include "organisation/Leaving.h"
+#include "organisation/PostHoldings.h"
+
 #include "attendance/punches/PunchCardRules.h"
 #include "core/Codes.h"
 #include "core/LoginContext.h"
@@ -206,6 +209,42 @@ TEST_F(PunchCardTest, EmployeesAreFoundByDepartmentOrBySearchingTheirMainPost)
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::FormalStaffNo, "900").size(), 1u);
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::IdentityCard, "3101000003").size(), 1u);
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::StaffNo, "'").size(), 0u);
+}
+
+// The card window lists the people holding a post today: one leaving or moving on a day ahead is
+// still found in his department and by a search of his main post, the post he enters ahead not yet.
+TEST_F(PunchCardTest, APostsHolderIsListedUntilAMoveOrLeavingDatedAhead)
+{
+    const QDate today = QDate::currentDate();
+    topDept("D1", "生产部");
+    topDept("D2", "销售部");
+    postCategory("01", "操作");
+    employee("000001", "张三");
+    employee("000002", "张四");
+    catPost("P1", "D1", "01");
+    catPost("P2", "D1", "01");
+    catPost("P3", "D2", "01");
+    holds("P1", "000001", true);
+    holds("P2", "000002", true, today.addDays(20));
+    {
+        Transaction t(db());
+        organisation::enterPost(db(), {QStringLiteral("P3"), QStringLiteral("000002"), true, today.addDays(20)});
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("000001"), today.addDays(30), {}, {}}), QString());
+        t.commit();
+    }
+    const auto names = [](const std::vector<CardEmployee>& rows) {
+        QStringList got;
+        for (const CardEmployee& e : rows)
+            got << e.staffNo + ' ' + e.post;
+        return got;
+    };
+    EXPECT_EQ(names(cardEmployeesOfDepartment(db(), "D1", "生产部")),
+              QStringList({"000001 P1 岗位P1", "000002 P2 岗位P2"}));
+    EXPECT_TRUE(cardEmployeesOfDepartment(db(), "D2", "销售部").empty());
+    EXPECT_EQ(names(searchCardEmployees(db(), CardSearchField::Name, "张")),
+              QStringList({"000001 P1 岗位P1", "000002 P2 岗位P2"}));
+    EXPECT_EQ(names(searchCardEmployees(db(), CardSearchField::Name, "张", today.addDays(20))),
+              QStringList({"000001 P1 岗位P1", "000002 P3 岗位P3"}));
 }
 
 // The search value is a pattern of LIKE, as the clerk types it: "%" and "_" stand for any run and

@@ -2,6 +2,9 @@
 
 #include "PunchTestSupport.h"
 
+#include "organisation/Leaving.h"
+#include "organisation/PostHoldings.h"
+
 #include "attendance/punches/CardListRules.h"
 #include "attendance/punches/PunchUploadRules.h"
 #include "attendance/punches/TerminalSimulator.h"
@@ -208,4 +211,36 @@ TEST_F(TerminalRulesTest, TheCardHoldersAreThoseOfTheTickedDepartmentsOwnPostsWi
     EXPECT_EQ(got,
               QStringList({"D1 生产部|P2 岗位P2|000002|乙|0000000A", "D1 生产部|P1 岗位P1|000001|甲|0000000B",
                            "D2 销售部|P5 岗位P5|000001|甲|0000000B"}));
+}
+
+// The clocks of a department list the cards of the people who hold its posts on the day: a leaving
+// or a move dated ahead leaves a card on the old department's clocks up to that day.
+TEST_F(TerminalRulesTest, TheCardListKeepsAHolderUntilAMoveOrLeavingDatedAhead)
+{
+    const QDate today = QDate::currentDate();
+    topDept("D1", "生产部");
+    topDept("D2", "销售部");
+    postCategory("01", "操作");
+    employee("000001", "甲", {}, {}, "0000000B");
+    employee("000002", "乙", {}, {}, "0000000A");
+    catPost("P1", "D1", "01");
+    catPost("P2", "D1", "01");
+    catPost("P3", "D2", "01");
+    holds("P1", "000001", true);
+    holds("P2", "000002", true, today.addDays(20));
+    {
+        Transaction t(db());
+        organisation::enterPost(db(), {QStringLiteral("P3"), QStringLiteral("000002"), true, today.addDays(20)});
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("000001"), today.addDays(30), {}, {}}), QString());
+        t.commit();
+    }
+    const auto list = [&](const QDate& day) {
+        QStringList got;
+        for (const CardListRow& r : readCardHolders(db(), {"D1", "D2"}, day))
+            got << QStringList{r.post, r.staffNo, r.card}.join('|');
+        return got;
+    };
+    EXPECT_EQ(list({}), QStringList({"P2 岗位P2|000002|0000000A", "P1 岗位P1|000001|0000000B"}));
+    EXPECT_EQ(list(today.addDays(20)), QStringList({"P3 岗位P3|000002|0000000A", "P1 岗位P1|000001|0000000B"}));
+    EXPECT_EQ(list(today.addDays(31)), QStringList({"P3 岗位P3|000002|0000000A"}));
 }

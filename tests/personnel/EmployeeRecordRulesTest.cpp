@@ -640,6 +640,24 @@ TEST_F(EmployeeRecordRules, ThePostHistoryListsCurrentStaysOrAll)
     EXPECT_EQ(stays[2].left, "2023-12-31");
 }
 
+// A leaving dated ahead leaves the person his post up to that day: the record form, its current
+// stays and the detail view still show it.
+TEST_F(EmployeeRecordRules, ALeaverAheadStillHoldsHisPostInTheFormAndTheDetail)
+{
+    const qint64 id = saved("E001");
+    {
+        Transaction t(db());
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E001"), QDate::currentDate().addDays(30), {}, {}}),
+                  QString());
+        t.commit();
+    }
+    EXPECT_EQ(loadRecord(db(), id, "D1 生产部").postCode, "P1");
+    const auto stays = postHistory(db(), "E001", false);
+    ASSERT_EQ(stays.size(), 1u);
+    EXPECT_EQ(stays[0].postCode, "P1");
+    EXPECT_EQ(loadEmployeeDetail(db(), "E001").postName, "装配工");
+}
+
 // A database made before the record's amounts became exact, on a connection of its own.
 class OlderRecordAmounts : public DbTest
 {
