@@ -31,10 +31,11 @@ inline qint64 newRecord(q::Db& db, const QString& no, QStringList columns = {}, 
     q::Transaction t(db);
     const qint64 id = q::personnel::insertNumberedRecord(db, no, columns, values);
     EXPECT_NE(id, 0) << qPrintable(no) << " is held by another";
-    if (identity && id != 0)
+    if (identity && id != 0) {
         EXPECT_EQ(q::personnel::holdIdentity(db, {q::personnel::IdentityHolder::Kind::Employed, id, *identity}),
                   QString())
             << qPrintable(no);
+    }
     t.commit();
     return id;
 }
