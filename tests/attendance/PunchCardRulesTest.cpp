@@ -2,9 +2,6 @@
 
 #include "PunchTestSupport.h"
 
-#include "organisation/Leaving.h"
-#include "organisation/PostHoldings.h"
-
 #include "attendance/punches/PunchCardRules.h"
 #include "core/Codes.h"
 #include "core/LoginContext.h"
@@ -216,22 +213,9 @@ TEST_F(PunchCardTest, EmployeesAreFoundByDepartmentOrBySearchingTheirMainPost)
 TEST_F(PunchCardTest, APostsHolderIsListedUntilAMoveOrLeavingDatedAhead)
 {
     const QDate today = QDate::currentDate();
-    topDept("D1", "生产部");
-    topDept("D2", "销售部");
-    postCategory("01", "操作");
     employee("000001", "张三");
     employee("000002", "张四");
-    catPost("P1", "D1", "01");
-    catPost("P2", "D1", "01");
-    catPost("P3", "D2", "01");
-    holds("P1", "000001", true);
-    holds("P2", "000002", true, today.addDays(20));
-    {
-        Transaction t(db());
-        organisation::enterPost(db(), {QStringLiteral("P3"), QStringLiteral("000002"), true, today.addDays(20)});
-        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("000001"), today.addDays(30), {}, {}}), QString());
-        t.commit();
-    }
+    ASSERT_NO_FATAL_FAILURE(leavingAndMovingAhead(today));
     const auto names = [](const std::vector<CardEmployee>& rows) {
         QStringList got;
         for (const CardEmployee& e : rows)

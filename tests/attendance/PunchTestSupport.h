@@ -5,6 +5,8 @@
 
 #include "AttendanceFixture.h"
 
+#include "organisation/Leaving.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/record/CardHoldings.h"
 #include "personnel/settings/StaffNumber.h"
 
@@ -77,6 +79,24 @@ protected:
         }
         t.commit();
         return id;
+    }
+    // 000001 on P1 of D1 leaving on today+30, and 000002 on P2 of D1 moving to P3 of D2 on
+    // today+20, both recorded today (the employees are the caller's).
+    void leavingAndMovingAhead(const QDate& today)
+    {
+        topDept("D1", "生产部");
+        topDept("D2", "销售部");
+        postCategory("01", "操作");
+        catPost("P1", "D1", "01");
+        catPost("P2", "D1", "01");
+        catPost("P3", "D2", "01");
+        holds("P1", "000001", true);
+        holds("P2", "000002", true, today.addDays(20));
+        q::Transaction t(db());
+        q::organisation::enterPost(db(), {QStringLiteral("P3"), QStringLiteral("000002"), true, today.addDays(20)});
+        ASSERT_EQ(q::organisation::recordLeaving(db(), {QStringLiteral("000001"), today.addDays(30), {}, {}}),
+                  QString());
+        t.commit();
     }
     // An employee record as an older program or a writer around the owners left it: its numbers
     // and card written on the record alone, none held, no card history. Only for the records a

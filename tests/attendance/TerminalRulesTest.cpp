@@ -2,9 +2,6 @@
 
 #include "PunchTestSupport.h"
 
-#include "organisation/Leaving.h"
-#include "organisation/PostHoldings.h"
-
 #include "attendance/punches/CardListRules.h"
 #include "attendance/punches/PunchUploadRules.h"
 #include "attendance/punches/TerminalSimulator.h"
@@ -218,22 +215,9 @@ TEST_F(TerminalRulesTest, TheCardHoldersAreThoseOfTheTickedDepartmentsOwnPostsWi
 TEST_F(TerminalRulesTest, TheCardListKeepsAHolderUntilAMoveOrLeavingDatedAhead)
 {
     const QDate today = QDate::currentDate();
-    topDept("D1", "生产部");
-    topDept("D2", "销售部");
-    postCategory("01", "操作");
     employee("000001", "甲", {}, {}, "0000000B");
     employee("000002", "乙", {}, {}, "0000000A");
-    catPost("P1", "D1", "01");
-    catPost("P2", "D1", "01");
-    catPost("P3", "D2", "01");
-    holds("P1", "000001", true);
-    holds("P2", "000002", true, today.addDays(20));
-    {
-        Transaction t(db());
-        organisation::enterPost(db(), {QStringLiteral("P3"), QStringLiteral("000002"), true, today.addDays(20)});
-        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("000001"), today.addDays(30), {}, {}}), QString());
-        t.commit();
-    }
+    ASSERT_NO_FATAL_FAILURE(leavingAndMovingAhead(today));
     const auto list = [&](const QDate& day) {
         QStringList got;
         for (const CardListRow& r : readCardHolders(db(), {"D1", "D2"}, day))
