@@ -115,17 +115,26 @@ BENCHMARK(BM_CompanyVacancyListFill)->Unit(benchmark::kMillisecond);
 
 // The list's figures by the least a careful program does for them: one statement read by the
 // database's own client library, every value taken as text, and the rows put in the list's
-// order by their codes (shorter first) and post names (none first). A vacant post is one its
-// named holder has no period with an entry date for; asked in two parts (no such period at
-// all, or only periods without an entry date), which PostgreSQL plans well, where one
-// condition on the outer join had it join the posts one by one.
+// order by their codes (shorter first) and post names (none first). A vacant post is one no
+// period holds today, or whose period held today has no entry date; asked in two parts (no such
+// period at all, or only periods without an entry date), which PostgreSQL plans well, where one
+// condition on the outer join had it join the posts one by one. Each part binds the day four
+// times (vacancyValues).
 const std::string kVacancyColumnsSql =
     "SELECT dc.部门类别名称, d.职能部门名称, c.岗位类别名称, p.岗位名称, e.姓名, h.入岗日期, p.主要职责, "
     "h.主要岗位, d.职能部门编号, p.岗位代号, e.工号, dc.部门类别代号, c.岗位类别编号 FROM 岗位信息new p "
     "JOIN 岗位类别 c ON c.岗位类别编号 = p.岗位类别代号 JOIN 职能部门new d ON d.职能部门编号 = "
     "p.职能部门代号 "
     "JOIN 职能部门类别 dc ON dc.部门类别代号 = d.职能部门类别代号 LEFT JOIN 岗位员工new h ON h.岗位代号 = "
-    "p.岗位代号 AND h.员工代号 = p.工号 LEFT JOIN 员工档案 e ON e.工号 = p.工号 WHERE p.终止日期 IS NULL ";
+    "p.岗位代号 AND (h.入岗日期 IS NULL OR h.入岗日期 <= ?) AND (h.离岗日期 IS NULL OR h.离岗日期 > ? OR "
+    "(h.离岗日期 = ? AND h.离岗日在岗 = ?)) LEFT JOIN 员工档案 e ON e.工号 = h.员工代号 "
+    "WHERE p.终止日期 IS NULL ";
+std::vector<std::string> vacancyValues()
+{
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const std::string yes = qt_test::usingPostgres() ? "true" : "1";
+    return {today, today, today, yes, today, today, today, yes};
+}
 const std::string kVacanciesSql =
     kVacancyColumnsSql + "AND h.岗位代号 IS NULL UNION ALL " + kVacancyColumnsSql +
     "AND h.ID IS NOT NULL AND h.入岗日期 IS NULL AND p.岗位代号 IN (SELECT 岗位代号 "
@@ -142,8 +151,8 @@ std::vector<VacancyRow> floorVacancies()
 {
     std::vector<VacancyRow> rows;
     if (qt_test::usingPostgres()) {
-        PGresult* r =
-            bench_floor::serverRun(nativeHandle<PGconn*>("pg_conn*"), kVacanciesSql, {}, PGRES_TUPLES_OK);
+        PGresult* r = bench_floor::serverRun(nativeHandle<PGconn*>("pg_conn*"), kVacanciesSql,
+                                             vacancyValues(), PGRES_TUPLES_OK);
         rows.resize(size_t(PQntuples(r)));
         for (int i = 0; i < PQntuples(r); ++i) {
             for (int c = 0; c < kVacancyColumns; ++c)
@@ -156,6 +165,9 @@ std::vector<VacancyRow> floorVacancies()
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, kVacanciesSql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db));
+        const std::vector<std::string> values = vacancyValues();
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(st, int(i) + 1, values[i].data(), int(values[i].size()), SQLITE_STATIC);
         while (sqlite3_step(st) == SQLITE_ROW) {
             VacancyRow& row = rows.emplace_back();
             for (int c = 0; c < kVacancyColumns; ++c)

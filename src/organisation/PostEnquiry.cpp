@@ -14,11 +14,13 @@ namespace q::organisation::enquiry {
 namespace {
 
 // Every active post with a post category in a department with a department category, joined
-// to its holding held on the day (the one of the holder the post names where an older database
-// left two open) and to its holder's record; binds listingValues(day) where it stands. A post
-// held by nobody that day shows the holder its column names only where he never held it from
-// a known day (a holder named without a period, as an older database keeps him): a holder the
-// column names for a move or a leaving dated ahead is not shown before its day, nor after it.
+// to its holdings held on the day and to their holders' records, with the holder the post's
+// column names last (departmentListing keeps his row where an older database left two holdings
+// open); binds listingValues(day) where it stands. A post held by nobody that day shows the
+// holder its column names only where he never held it from a known day (a holder named without
+// a period, as an older database keeps him): a holder the column names for a move or a leaving
+// dated ahead is not shown before its day, nor after it. The holdings are joined by the post
+// alone, so that both backends find the posts nobody holds by one pass over each table.
 QString listing()
 {
     return QStringLiteral(
@@ -26,26 +28,21 @@ QString listing()
                "岗位信息new.岗位名称,"
                " 职能部门类别.部门类别代号, 职能部门类别.部门类别名称, 岗位类别.岗位类别名称, 员工档案.工号, "
                "员工档案.姓名,"
-               " H.主要岗位, H.入岗日期, 岗位信息new.主要职责, 岗位类别.岗位类别编号"
+               " H.主要岗位, H.入岗日期, 岗位信息new.主要职责, 岗位类别.岗位类别编号, 岗位信息new.工号"
                " FROM 岗位信息new"
                " INNER JOIN 岗位类别 ON 岗位类别.岗位类别编号 = 岗位信息new.岗位类别代号"
                " INNER JOIN 职能部门new ON 岗位信息new.职能部门代号 = 职能部门new.职能部门编号"
                " INNER JOIN 职能部门类别 ON 职能部门类别.部门类别代号 = 职能部门new.职能部门类别代号"
                " LEFT JOIN %1 H ON H.岗位代号 = 岗位信息new.岗位代号"
-               " AND (H.员工代号 = 岗位信息new.工号 OR NOT EXISTS (SELECT 1 FROM %1 N WHERE"
-               " N.岗位代号 = 岗位信息new.岗位代号 AND N.员工代号 = 岗位信息new.工号))"
-               " LEFT JOIN 员工档案 ON 员工档案.工号 = COALESCE(H.员工代号, CASE WHEN NOT EXISTS (SELECT 1"
-               " FROM %2 K WHERE K.岗位代号 = 岗位信息new.岗位代号 AND K.员工代号 = 岗位信息new.工号"
-               " AND K.入岗日期 IS NOT NULL) THEN 岗位信息new.工号 END)")
+               " LEFT JOIN 员工档案 ON 员工档案.工号 = COALESCE(H.员工代号, CASE WHEN 岗位信息new.工号 IS NOT"
+               " NULL AND NOT EXISTS (SELECT 1 FROM %2 K WHERE K.岗位代号 = 岗位信息new.岗位代号 AND"
+               " K.员工代号 = 岗位信息new.工号 AND K.入岗日期 IS NOT NULL) THEN 岗位信息new.工号 END)")
         .arg(q::organisation::postHoldingsOn(), q::organisation::postHoldings());
 }
 
 std::vector<QVariant> listingValues(const QDate& day)
 {
-    std::vector<QVariant> values = q::organisation::heldOnValues(day);
-    const std::vector<QVariant> again = q::organisation::heldOnValues(day);
-    values.insert(values.end(), again.begin(), again.end());
-    return values;
+    return q::organisation::heldOnValues(day);
 }
 
 QStringList listingRow(const Query& r)
@@ -84,7 +81,8 @@ ColumnBatch listingBatch()
               {QStringLiteral("主要岗位"), C::Flag},
               {QStringLiteral("入岗日期"), C::Day},
               text("主要职责"),
-              text("岗位类别编号")});
+              text("岗位类别编号"),
+              text("工号")});
 }
 
 // listingRow of a batch's row.
@@ -107,11 +105,26 @@ QStringList listingRow(const ColumnBatch& b, size_t i)
             b.text(7, i)};
 }
 
+// The rows of a listing in order, one a post: of two holdings an older database left open on one
+// post, the row of the holder its column names, or both where it names neither.
 std::vector<QStringList> readListing(Query& r)
 {
-    std::vector<QStringList> out;
+    struct Read
+    {
+        QStringList row;
+        QString post;
+        bool named;
+    };
+    std::vector<Read> read;
     while (r.next())
-        out.push_back(listingRow(r));
+        read.push_back({listingRow(r), r.str(2), !r.isNull(7) && r.str(7) == r.str(13)});
+    std::vector<QStringList> out;
+    for (size_t i = 0; i < read.size(); ++i) {
+        const bool namedBeside = std::any_of(
+            read.begin(), read.end(), [&](const Read& x) { return x.post == read[i].post && x.named; });
+        if (read[i].named || !namedBeside)
+            out.push_back(std::move(read[i].row));
+    }
     return out;
 }
 
