@@ -191,8 +191,8 @@ void BM_CompanyWideList(benchmark::State& state)
 BENCHMARK(BM_CompanyWideList)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The list's figures by the least a careful program reads for them: one statement of the post
-// holders with their records, departments and current contracts, in the list's order
-// (department codes, then staff numbers, shorter first), read by the database's own client
+// holders of today with their records, departments and contracts current today, in the list's
+// order (department codes, then staff numbers, shorter first), read by the database's own client
 // library with every value taken as text.
 void BM_CompanyWideListFloor(benchmark::State& state)
 {
@@ -203,14 +203,18 @@ void BM_CompanyWideListFloor(benchmark::State& state)
         "SELECT A.ID, A.工号, A.正式工号, A.姓名, A.员工类别, A.身份证号码, A.性别, A.出生日期, A.家庭地址, "
         "A.手机号码, A.紧急联系人, A.紧急联系电话, A.入职日期, A.离职日期, A.合同类型, A.工种, P.岗位代号, "
         "P.岗位名称, D.职能部门名称, C.合同编号, C.合同终止日期, C.提交日期, C.通过, C.流转结束日期 "
-        "FROM 岗位信息new P JOIN 员工档案 A ON A.工号 = P.工号 JOIN 职能部门new D ON D.职能部门编号 = "
-        "P.职能部门代号 LEFT JOIN 员工合同信息 C ON C.员工编号 = A.工号 AND C.合同中止日期 IS NULL AND "
-        "C.通过 = "
-        "? AND C.流转结束日期 IS NOT NULL ORDER BY length(D.职能部门编号), D.职能部门编号, length(A.工号), "
-        "A.工号";
-    bench_floor::readAllRows(lite, conn, sql, {"1"});
+        "FROM 岗位信息new P JOIN 岗位员工new H ON H.岗位代号 = P.岗位代号 AND (H.入岗日期 IS NULL OR "
+        "H.入岗日期 <= ?) AND (H.离岗日期 IS NULL OR H.离岗日期 > ? OR (H.离岗日期 = ? AND H.离岗日在岗 = "
+        "?)) "
+        "JOIN 员工档案 A ON A.工号 = H.员工代号 JOIN 职能部门new D ON D.职能部门编号 = "
+        "P.职能部门代号 LEFT JOIN 员工合同信息 C ON C.员工编号 = A.工号 AND (C.合同中止日期 IS NULL OR "
+        "C.合同中止日期 >= ?) AND C.通过 = ? AND C.流转结束日期 IS NOT NULL ORDER BY length(D.职能部门编号), "
+        "D.职能部门编号, length(A.工号), A.工号";
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const std::vector<std::string> values{today, today, today, server ? "true" : "1", today, "1"};
+    bench_floor::readAllRows(lite, conn, sql, values);
     for (auto _ : state)
-        if (bench_floor::readAllRows(lite, conn, sql, {"1"}).rows != size_t(kRecords))
+        if (bench_floor::readAllRows(lite, conn, sql, values).rows != size_t(kRecords))
             state.SkipWithError("the statement does not read every post holder");
 }
 BENCHMARK(BM_CompanyWideListFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
