@@ -166,7 +166,7 @@ TEST_F(SheetTest, AMembershipHoldsItsFirstAndLastDaysOnTheSheetsOfTheirPeriods)
         for (const qint64 id : ids)
             ASSERT_EQ(deleteMembership(db(), id), QString());
         sql("UPDATE 员工档案 SET 离职日期 = NULL WHERE 工号 = 'E1'");
-        setCutOffDays(db(), {group}, c.cutOff);
+        setCutOffDays(db(), {group}, c.cutOff, QDate(2024, 1, 1));
         ids = addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, c.start);
         if (c.end.isValid())
             endMemberships(db(), ids, c.end);
@@ -590,7 +590,7 @@ TEST_F(SheetTest, ANewSheetIsRefusedWhenTheMonthsSheetOfItsKindWasSavedMeanwhile
         SheetModel built = build().model;
         {
             Transaction t(db());
-            const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "李考勤", c.byHours).first;
+            const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "李考勤", c.byHours).id;
             if (c.state)
                 sql(QStringLiteral("UPDATE 考勤表 SET %1 WHERE 考勤表ID = ?").arg(QString::fromUtf8(c.state)),
                     {id});
@@ -609,7 +609,7 @@ TEST_F(SheetTest, ANewSheetIsRefusedWhenTheMonthsSheetOfItsKindWasSavedMeanwhile
     sql("DELETE FROM 考勤表");
     const auto header = [this](bool byHours) {
         Transaction t(db());
-        const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "王考勤", byHours).first;
+        const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "王考勤", byHours).id;
         t.commit();
         return id;
     };

@@ -209,14 +209,23 @@ struct SubmitContext
     Period period; // as the window shows it; the submission takes the period stored on the sheet
 };
 // Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
-// under the table's lock; its id and number. The sheet keeps its period (`period`; when not
-// given, a new sheet's with the cut-off day: newSheetPeriod) and the cut-off day it was taken
-// with (cutOffDay; when not given, the type's for a day sheet, the hour sheets' setting for an
-// hour sheet), so that a setting changed later moves no sheet already made.
-std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
-                                             const QString& monthKey, const QString& clerk, bool byHours,
-                                             std::optional<int> cutOffDay = std::nullopt,
-                                             std::optional<DayRange> period = std::nullopt);
+// under the table's lock; its id and number. The sheet keeps the period its lines were counted on
+// (`period`; when not given, a new sheet's with the cut-off day: newSheetPeriod) and the cut-off
+// day its month has (monthCutOffDay, from cutOffDay; when not given, the type's for a day sheet,
+// the hour sheets' setting for an hour sheet), so that a setting changed later moves no sheet
+// already made. Refused with kPeriodMoved, nothing written, when `period` is no longer the new
+// sheet's: a neighbouring month's sheet stored since the lines were counted has moved it, and
+// they were counted on days it no longer holds. The one period rule of day and hour sheets.
+struct NewSheetHeader
+{
+    QString refusal;
+    qint64 id = 0;
+    QString number;
+};
+NewSheetHeader insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode, const QString& monthKey,
+                                 const QString& clerk, bool byHours,
+                                 std::optional<int> cutOffDay = std::nullopt,
+                                 std::optional<DayRange> period = std::nullopt);
 // Submits the sheet through the approval step engine: writes its first approval step,
 // addressed to the operator's department head or to the first step of the type's path, stamps
 // the submission and locks the roster days its lines hold (lockRosterDaysOfSheet), in one
