@@ -10,6 +10,7 @@
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/items/AttendanceItemRules.h"
 #include "attendance/items/HourBasedRules.h"
+#include "attendance/register/RegisterRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "attendance/setup/SheetDays.h"
@@ -459,6 +460,40 @@ TEST_F(SheetKeepsItsDays, AnApprovedLineKeptByHoursIsPaidTheDaysItWasApprovedWit
     ASSERT_EQ(personnel::departEmployee(db(), {"E1", QDate(2024, 6, 20), "辞职", ""}), "");
     EXPECT_EQ(paid().days, Decimal::whole(19));
     EXPECT_EQ(paid().heldDays, (std::vector<DayRange>{{june, {2024, 6, 30}}}));
+}
+
+// 4 hours of 事假 registered for E1 on 20 June; June made without taking the register's entries,
+// saved and submitted: the import run then for June's period books nothing on the days the
+// submitted sheet keeps.
+TEST_F(SheetKeepsItsDays, TheImportBooksNothingOnTheDaysASubmittedSheetKeeps)
+{
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", {2024, 6, 20}, {{"E1", "01|事假|4|"}}, "0001", june), "");
+    ASSERT_EQ(submit(saved(june)), "");
+    EXPECT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'").toInt(), 0);
+}
+
+// 8 hours of 事假 registered for E1 on 20 June, taken by June's sheet, which is approved with them.
+// The register then saves 4 hours for that day: it is kept, and the clerk is told that it counts
+// on no sheet; the import run again for June leaves the approved sheet's day as it was approved.
+TEST_F(SheetKeepsItsDays, ARegisterEntryForADayOfAnApprovedMonthIsKeptAndCountsOnNoSheet)
+{
+    const QDate day(2024, 6, 20);
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", "01|事假|8|"}}, "0001", june), "");
+    ASSERT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 1);
+    approve(saved(june));
+
+    QString notice;
+    EXPECT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", "01|事假|4|"}}, "0001", today, &notice), "");
+    EXPECT_EQ(notice, kRegisterDayApproved);
+    EXPECT_EQ(loadRegisterDay(db(), "E1", day).front().quantity, "4");
+    EXPECT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 0);
+    EXPECT_EQ(quantity("SELECT 数量 FROM 考勤机数据匹配信息 WHERE 工号 = 'E1' AND 考勤日期 = ?", {day}),
+              dec(8));
+    const std::vector<ApprovedLine> lines = approvedMonthAttendance(db(), "202406");
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].items.front().itemCode, "01");
+    EXPECT_EQ(lines[0].items.front().quantity, dec(8));
 }
 
 // The day sheet and the hour sheet, for the rules both keep alike.

@@ -721,11 +721,10 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
     }
 
     Transaction t(db);
-    // A day the sheet's clerk entered something of his own on is his: what the register says of
-    // it was taken before, and he replaced or added to it.
-    const auto entered =
-        q::attendance::daysEnteredOnSheet(db, groupId, period, {kTypedItemRemark, kAutoProcessingRemark});
-    std::erase_if(typed, [&](const Typed& x) { return entered.count({x.staffNo, x.day}) > 0; });
+    // A day a submitted or approved sheet of the type keeps stays as it was submitted: the
+    // register's entries of it are booked by none of the type's sheets any more.
+    const HeldDays kept = q::attendance::daysSubmittedSheetsKeep(db, groupId, period);
+    std::erase_if(typed, [&](const Typed& x) { return holdsDay(kept.value(x.staffNo), x.day); });
     // What an earlier run of this type wrote for these employee-days goes first, items and all.
     q::attendance::removeTypedItems(db, groupId, typed, kTypedItemRemark);
     int taken = 0;

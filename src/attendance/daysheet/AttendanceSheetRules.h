@@ -130,12 +130,14 @@ int importTypedItems(Db& db, qint64 groupId, const Period& period);
 // hands the entry to no other type, nor does his leaving after the day (keptOnTypesPost). One
 // typed for a type alone goes the same way over the posts the type keeps of his: another type's
 // sheet takes it only when no membership of the type holds the day and no post of the type kept
-// him that day. One typed for none is taken by the sheet of any line holding it. A day a clerk of
-// the sheet entered an item of his own on (daysEnteredOnSheet) is his: the import neither takes
-// the register's entries of it again nor removes what it took before. The hour sheet takes them
-// for the days its lines hold (newHourSheet).
+// him that day. One typed for none is taken by the sheet of any line holding it. An entry of an
+// employee-day that already holds its item code (what the clerk entered, or another sheet booked)
+// is left, and so is one the clerk's own entry replaced (bookRowItem); the register's other
+// entries of a day the clerk entered something on are taken. A day a submitted or approved sheet
+// of the type keeps (daysSubmittedSheetsKeep) is never touched: the register's entries of it
+// change nothing of what that sheet was submitted with. The hour sheet takes them for the days its
+// lines hold (newHourSheet).
 int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held);
-inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
 
 // Recomputes the row's totals from the database: its scheduled days (or hours) and the day items
 // of the days its line holds now (a leaving or a membership's dates changed since the sheet was

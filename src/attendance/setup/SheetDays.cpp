@@ -968,6 +968,17 @@ qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& r
         {b.typeId, b.staffNo, b.day.toString(QStringLiteral("yyyyMM")), b.day, b.code,
          QVariant::fromValue(b.quantity), b.unit, nullIfEmpty(b.remark)});
     for (qint64 old : replaced) {
+        Query typed(
+            db,
+            QStringLiteral("SELECT 工号, 考勤项目代号 FROM 考勤机数据匹配信息 WHERE ID = ? AND 情况说明 = ? "
+                           "AND 考勤项目代号 IS NOT NULL"),
+            {old, kTypedItemRemark});
+        if (typed.next())
+            db.exec(QStringLiteral(
+                        "UPDATE 考勤机数据 SET 读取 = 1 WHERE CodeNo = ? AND 考勤项目编号 = ? AND 时间 >= ? "
+                        "AND 时间 < ? AND 读取 = 0 AND (考勤ID IS NULL OR 考勤ID = ?)"),
+                    {typed.str(0), typed.str(1), QDateTime(b.day, QTime(0, 0)),
+                     QDateTime(b.day.addDays(1), QTime(0, 0)), b.typeId});
         db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息附件 SET 匹配ID = ? WHERE 匹配ID = ?"), {id, old});
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {old});
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE ID = ?"), {old});
@@ -1101,33 +1112,34 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
                {staffNo, day, itemCode});
 }
 
-std::set<std::pair<QString, QDate>> daysEnteredOnSheet(Db& db, qint64 typeId, const DayRange& days,
-                                                       const QStringList& machineRemarks)
+HeldDays daysSubmittedSheetsKeep(Db& db, qint64 typeId, const DayRange& days)
 {
-    std::set<std::pair<QString, QDate>> out;
+    HeldDays out;
     if (days.isEmpty())
         return out;
-    // A remark stored empty is no machine's: both writers above mark what they write.
-    QString rowNotMachine, itemNotMachine;
-    std::vector<QVariant> values{typeId, days.first, days.last};
-    for (const QString& remark : machineRemarks) {
-        rowNotMachine += QStringLiteral(" AND (r.情况说明 IS NULL OR r.情况说明 <> ?)");
-        itemNotMachine += QStringLiteral(" AND (d.情况说明 IS NULL OR d.情况说明 <> ?)");
-        values.push_back(remark);
+    // Every current sheet on the days, submitted or not: one being submitted right now is waited
+    // for and read as its submission left it.
+    std::vector<qint64> ids;
+    {
+        Query q(db,
+                QStringLiteral("SELECT t.考勤表ID FROM 考勤表 t WHERE t.考勤ID = ? AND t.开始日期 <= ? AND "
+                               "t.结束日期 >= ? AND %1 ORDER BY t.考勤表ID")
+                        .arg(kCurrentSheet) +
+                    db.dialect().forUpdate(),
+                {typeId, days.last, days.first});
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
     }
-    std::vector<QVariant> both = values;
-    both.insert(both.end(), values.begin(), values.end());
-    Query q(db,
-            QStringLiteral("SELECT r.工号, r.考勤日期 FROM 考勤机数据匹配信息 r WHERE r.考勤ID = ? "
-                           "AND r.考勤日期 BETWEEN ? AND ? AND r.考勤项目代号 IS NOT NULL") +
-                rowNotMachine +
-                QStringLiteral(" UNION SELECT r.工号, r.考勤日期 FROM 考勤机数据匹配信息详细 d JOIN "
-                               "考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE r.考勤ID = ? "
-                               "AND r.考勤日期 BETWEEN ? AND ?") +
-                itemNotMachine,
-            both);
-    while (q.next())
-        out.insert({q.str(0), q.date(1)});
+    for (const qint64 id : ids) {
+        const auto sheet = storedSheet(db, id);
+        if (!sheet || !sheet->submitted)
+            continue;
+        const HeldDays kept = daysStoredLinesHold(db, *sheet);
+        for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
+            for (const DayRange& r : *it)
+                if (const DayRange d = r.meet(days); !d.isEmpty())
+                    out[it.key()].push_back(d);
+    }
     return out;
 }
 

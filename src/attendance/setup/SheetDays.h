@@ -336,12 +336,12 @@ std::vector<ResultAttachment> attachmentsOfDays(Db& db, const QString& staffNo, 
 // Whether any type's sheet booked item `itemCode` for the employee on the day: an item booked
 // once is counted once over all his lines, so an import of typed items takes it for one sheet.
 bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, const QString& itemCode);
-// The employee-days of `days` on which a clerk of the type's sheet entered an item of his own: an
-// item held on a result row the type's sheet booked (the hour sheet's day entry), or booked on one
-// of its day results, whose remark is none of `machineRemarks` (what the import of typed items
-// and the automatic processing write). Such a day is the clerk's: an import leaves it as it is.
-std::set<std::pair<QString, QDate>> daysEnteredOnSheet(Db& db, qint64 typeId, const DayRange& days,
-                                                       const QStringList& machineRemarks);
+// Inside a write transaction: the days the type's submitted or approved sheets (day and hour
+// sheets) whose periods meet `days` keep for their employees (daysStoredLinesHold), by staff
+// number. What such a sheet holds is what it was submitted with: nothing is booked on those days
+// for the type any more. The type's current sheets on those days are locked until the transaction
+// ends, so that a submission at the same moment waits for the writer, or is seen here.
+HeldDays daysSubmittedSheetsKeep(Db& db, qint64 typeId, const DayRange& days);
 
 // A deducting item (leave, absence: its category deducts, 考勤类别.扣减) that another type's
 // sheet booked for an employee on a day: his other post's line on that sheet was absent then.
@@ -421,9 +421,14 @@ struct RowItem
 std::optional<RowItem> firstRowItemOfDay(Db& db, const QString& staffNo, const QDate& day, qint64 typeId = 0);
 // The results of the employee's day that the type's sheet booked, or that no type did, by ID.
 std::vector<qint64> resultsOfDayForType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// The remark of the day results the import of typed items (the register's entries) books.
+inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
 // Books the item on a new result row of the type's sheet for the employee's day, moves the
 // attachments of the `replaced` results to it and removes those with their items; returns the
-// new row's ID. Runs in the caller's transaction.
+// new row's ID. Runs in the caller's transaction. A replaced row the import booked from the
+// register (kTypedItemRemark) leaves the register's entries of its item that day read (读取 = 1):
+// the clerk's entry took their place, and no sheet books them again; an entry the register types
+// later is new, and is booked.
 struct RowItemBooking
 {
     qint64 typeId = 0;
