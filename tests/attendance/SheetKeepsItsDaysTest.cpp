@@ -462,6 +462,57 @@ TEST_F(SheetKeepsItsDays, AnApprovedLineKeptByHoursIsPaidTheDaysItWasApprovedWit
     EXPECT_EQ(paid().heldDays, (std::vector<DayRange>{{june, {2024, 6, 30}}}));
 }
 
+// E1 kept by hours on 7-hour days, 19 rostered days matched and a Saturday punched with no roster;
+// June submitted, its line then standing without its scheduled days (排班天数), as a sheet made
+// before they were stored does. Its approval gives the line the 19 days planned among the days it
+// kept, not the punched rest day, and June is paid 19 days.
+TEST_F(SheetKeepsItsDays, AnApprovedLineWithoutItsScheduledDaysTakesThePlannedDaysOnly)
+{
+    setDayShift(db(), {e1}, false);
+    setHourScheme(db(), {e1}, true);
+    setHourStandard(db(), {e1}, 7);
+    int rostered = 0;
+    for (QDate d = june; rostered < 19; d = d.addDays(1))
+        if (d.dayOfWeek() < 6) {
+            rosterOf("E1", d, d, "08:00", "15:00");
+            ++rostered;
+        }
+    for (const QTime& at : {QTime(8, 0), QTime(15, 0)})
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 8), at)});
+    SheetModel m = build(june, 0, 0).model;
+    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
+    runMatching(db(), m, MatchScope::All, {}, today);
+    ASSERT_TRUE(resultOfDay(db(), group, "E1", {2024, 6, 8})) << "the punched rest day";
+    const DayRange period{june, {2024, 6, 30}};
+    for (const BookedResult& r : resultsBooked(db(), group, {{"E1", {period}}}, period))
+        markProcessed(r.id); // the clerk dealt with the absent days and the rest day's overtime
+    ASSERT_EQ(submit(m), "");
+    sql("UPDATE 考勤表详细 SET 排班天数 = NULL WHERE 详细ID = ?", {m.rows[0].detailId});
+    ASSERT_EQ(agreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Approved);
+    EXPECT_EQ(quantity("SELECT 排班天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}),
+              Decimal::whole(19));
+    const std::vector<ApprovedLine> lines = approvedMonthAttendance(db(), "202406");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].days, Decimal::whole(19));
+}
+
+// E1 on P1 of the hour type until 10 June and on it again from 20 June, two memberships of one post:
+// the hour sheet has a line for each, and its submission keeps the post's days once, on the first.
+TEST_F(SheetKeepsItsDays, AnHourSheetsTwoLinesOfOnePostKeepItsDaysOnce)
+{
+    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    ASSERT_EQ(endMemberships(db(), {e1}, {2024, 6, 10}), "");
+    memberFrom("E1", "P1", {2024, 6, 20}, {}, true);
+    HourSheet s = newHourSheet(db(), group, june, 0);
+    ASSERT_EQ(s.lines.size(), 2u);
+    ASSERT_EQ(saveHourSheet(db(), s, {QStringLiteral("D1"), QStringLiteral("王考勤")}, {}).refusal, "");
+    ASSERT_EQ(submitHourSheet(db(), s.sheetId, {group, false, "D1"}, QDateTime(today, QTime(9, 0))), "");
+    const QHash<qint64, std::vector<DayRange>> kept = daysKeptByLines(db(), s.number);
+    EXPECT_EQ(kept.value(s.lines[0].detailId),
+              (std::vector<DayRange>{{june, {2024, 6, 10}}, {{2024, 6, 20}, {2024, 6, 30}}}));
+    EXPECT_FALSE(kept.contains(s.lines[1].detailId));
+}
+
 // 4 hours of 事假 registered for E1 on 20 June; June made without taking the register's entries,
 // saved and submitted: the import run then for June's period books nothing on the days the
 // submitted sheet keeps.
