@@ -98,6 +98,19 @@ protected:
             roster(staff, k, k + " " + on, k + " " + off);
         }
     }
+    // E1 kept by hours on 7-hour days, rostered on the first 19 weekdays of June (133 hours).
+    void keptByHoursOnSevenHourDays()
+    {
+        setDayShift(db(), {e1}, false);
+        setHourScheme(db(), {e1}, true);
+        setHourStandard(db(), {e1}, 7);
+        int rostered = 0;
+        for (QDate d = june; rostered < 19; d = d.addDays(1))
+            if (d.dayOfWeek() < 6) {
+                rosterOf("E1", d, d, "08:00", "15:00");
+                ++rostered;
+            }
+    }
     QList<QDate> lockedDays(const QString& staff)
     {
         QList<QDate> out;
@@ -436,15 +449,7 @@ TEST_F(SheetKeepsItsDays, AChangeTakingABookedDayFromAMembershipIsRefusedNamingT
 // run pays 19 days, and still 19 after a leaving dated 20 June is recorded.
 TEST_F(SheetKeepsItsDays, AnApprovedLineKeptByHoursIsPaidTheDaysItWasApprovedWith)
 {
-    setDayShift(db(), {e1}, false);
-    setHourScheme(db(), {e1}, true);
-    setHourStandard(db(), {e1}, 7);
-    int rostered = 0;
-    for (QDate d = june; rostered < 19; d = d.addDays(1))
-        if (d.dayOfWeek() < 6) {
-            rosterOf("E1", d, d, "08:00", "15:00");
-            ++rostered;
-        }
+    keptByHoursOnSevenHourDays();
     SheetModel m = build(june, 0, 0).model;
     ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
     approve(m);
@@ -468,15 +473,7 @@ TEST_F(SheetKeepsItsDays, AnApprovedLineKeptByHoursIsPaidTheDaysItWasApprovedWit
 // kept, not the punched rest day, and June is paid 19 days.
 TEST_F(SheetKeepsItsDays, AnApprovedLineWithoutItsScheduledDaysTakesThePlannedDaysOnly)
 {
-    setDayShift(db(), {e1}, false);
-    setHourScheme(db(), {e1}, true);
-    setHourStandard(db(), {e1}, 7);
-    int rostered = 0;
-    for (QDate d = june; rostered < 19; d = d.addDays(1))
-        if (d.dayOfWeek() < 6) {
-            rosterOf("E1", d, d, "08:00", "15:00");
-            ++rostered;
-        }
+    keptByHoursOnSevenHourDays();
     for (const QTime& at : {QTime(8, 0), QTime(15, 0)})
         sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 8), at)});
     SheetModel m = build(june, 0, 0).model;

@@ -299,8 +299,8 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
             return kRegisterNotHeld.arg(r.staff, isoDate(day));
     const auto held = [&](const QString& staffNo) { return members.contains(staffNo); };
     const QDateTime midnight(day, QTime(0, 0));
-    // The entries a sheet read (读取: the clerk's own entry replaced them), so that one saved as it
-    // stood stays read.
+    // The entries a sheet read, or the clerk's own entry replaced (读取), so that one saved as it
+    // stood stays so.
     QHash<QString, std::vector<std::pair<RegisterEntry, int>>> read;
     for (const RegisterCell& c : cells) {
         if (!held(c.staffNo))

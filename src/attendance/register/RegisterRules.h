@@ -118,7 +118,8 @@ struct RegisterCell
 // row the register writes names its item, so no reader takes it for a punch). Refuses with
 // kRegisterMonthLocked when the day became locked since the column was chosen, and with a
 // message when a cell's text cannot be read or an entry names no item (nothing is written then).
-// An entry saved as it stood keeps whether a sheet read it (读取: the clerk's entry replaced it).
+// An entry saved as it stood keeps whether a sheet read it, or the clerk's own entry replaced it
+// (读取).
 // Saved for a day an approved sheet of the type holds, it is kept, and `notice` (when given) is
 // kRegisterDayApproved: no sheet books it (importTypedItemsOnDays), and the approved month stays
 // as it was approved.

@@ -533,6 +533,32 @@ QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& shee
 
 namespace {
 
+// Inside a write transaction: the type's submitted or approved sheets (either kind) whose periods
+// meet `days`, in the order made. Every current sheet on the days is locked until the transaction
+// ends, submitted or not: one being submitted right now is waited for and read as its submission
+// left it.
+std::vector<StoredSheet> submittedSheetsOnDays(Db& db, qint64 typeId, const DayRange& days)
+{
+    std::vector<StoredSheet> out;
+    if (days.isEmpty())
+        return out;
+    std::vector<qint64> ids;
+    {
+        Query q(db,
+                QStringLiteral("SELECT t.考勤表ID FROM 考勤表 t WHERE t.考勤ID = ? AND t.开始日期 <= ? AND "
+                               "t.结束日期 >= ? AND %1 ORDER BY t.考勤表ID")
+                        .arg(kCurrentSheet) +
+                    db.dialect().forUpdate(),
+                {typeId, days.last, days.first});
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+    }
+    for (const qint64 id : ids)
+        if (auto s = storedSheet(db, id); s && s->submitted)
+            out.push_back(std::move(*s));
+    return out;
+}
+
 // Stores the days each stored line of the sheet holds now, in place of any stored before.
 void keepLineDays(Db& db, const StoredSheet& sheet)
 {
@@ -975,9 +1001,9 @@ qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& r
             {old, kTypedItemRemark});
         if (typed.next())
             db.exec(QStringLiteral(
-                        "UPDATE 考勤机数据 SET 读取 = 1 WHERE CodeNo = ? AND 考勤项目编号 = ? AND 时间 >= ? "
+                        "UPDATE 考勤机数据 SET 读取 = ? WHERE CodeNo = ? AND 考勤项目编号 = ? AND 时间 >= ? "
                         "AND 时间 < ? AND 读取 = 0 AND (考勤ID IS NULL OR 考勤ID = ?)"),
-                    {typed.str(0), typed.str(1), QDateTime(b.day, QTime(0, 0)),
+                    {kEntryReplacedByClerk, typed.str(0), typed.str(1), QDateTime(b.day, QTime(0, 0)),
                      QDateTime(b.day.addDays(1), QTime(0, 0)), b.typeId});
         db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息附件 SET 匹配ID = ? WHERE 匹配ID = ?"), {id, old});
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {old});
@@ -1115,26 +1141,8 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
 HeldDays daysSubmittedSheetsKeep(Db& db, qint64 typeId, const DayRange& days)
 {
     HeldDays out;
-    if (days.isEmpty())
-        return out;
-    // Every current sheet on the days, submitted or not: one being submitted right now is waited
-    // for and read as its submission left it.
-    std::vector<qint64> ids;
-    {
-        Query q(db,
-                QStringLiteral("SELECT t.考勤表ID FROM 考勤表 t WHERE t.考勤ID = ? AND t.开始日期 <= ? AND "
-                               "t.结束日期 >= ? AND %1 ORDER BY t.考勤表ID")
-                        .arg(kCurrentSheet) +
-                    db.dialect().forUpdate(),
-                {typeId, days.last, days.first});
-        while (q.next())
-            ids.push_back(q.value(0).toLongLong());
-    }
-    for (const qint64 id : ids) {
-        const auto sheet = storedSheet(db, id);
-        if (!sheet || !sheet->submitted)
-            continue;
-        const HeldDays kept = daysStoredLinesHold(db, *sheet);
+    for (const StoredSheet& sheet : submittedSheetsOnDays(db, typeId, days)) {
+        const HeldDays kept = daysStoredLinesHold(db, sheet);
         for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
             for (const DayRange& r : *it)
                 if (const DayRange d = r.meet(days); !d.isEmpty())

@@ -423,12 +423,15 @@ std::optional<RowItem> firstRowItemOfDay(Db& db, const QString& staffNo, const Q
 std::vector<qint64> resultsOfDayForType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
 // The remark of the day results the import of typed items (the register's entries) books.
 inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
+// 考勤机数据.读取 of a register entry whose booking the clerk's own entry replaced: no sheet books
+// it again, and a rejection, which gives back what a sheet read (读取 = 1), leaves it so.
+inline constexpr int kEntryReplacedByClerk = 2;
 // Books the item on a new result row of the type's sheet for the employee's day, moves the
 // attachments of the `replaced` results to it and removes those with their items; returns the
 // new row's ID. Runs in the caller's transaction. A replaced row the import booked from the
-// register (kTypedItemRemark) leaves the register's entries of its item that day read (读取 = 1):
-// the clerk's entry took their place, and no sheet books them again; an entry the register types
-// later is new, and is booked.
+// register (kTypedItemRemark) leaves the register's entries of its item that day replaced
+// (kEntryReplacedByClerk): the clerk's entry took their place; an entry the register types later
+// is new, and is booked.
 struct RowItemBooking
 {
     qint64 typeId = 0;
