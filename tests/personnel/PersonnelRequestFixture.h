@@ -63,12 +63,28 @@ protected:
     static QString temporaryNo(qint64 id) { return QStringLiteral("LS-%1").arg(id, 6, 10, QLatin1Char('0')); }
 
     // An employee on probation until `end`, with his main post; 提交部门 as given.
+    // `no` on probation until `end`, submitted by `by`, holding as his main post one of his own
+    // like `post` (its department and category: "P1-N1"), through the post holdings' owner, since
+    // 2024; without a post when `post` is empty.
     qint64 onProbation(const QString& no, const QString& name, const QString& post, const QString& by = "D1",
                        const QDate& end = QDate(2026, 6, 30))
     {
-        return newRecord(db(), no, {"姓名", "员工类别", "岗位编号", "试用期", "试用期截止日期", "提交部门"},
-                         {name, QStringLiteral("正式工"), q::nullIfEmpty(post), 1,
-                          end.isValid() ? QVariant(end) : QVariant(), q::nullIfEmpty(by)});
+        const QString own = post.isEmpty() ? QString() : ownPostLike(post, no);
+        const qint64 id = newRecord(db(), no, {"姓名", "员工类别", "岗位编号", "试用期", "试用期截止日期", "提交部门"},
+                                    {name, QStringLiteral("正式工"), q::nullIfEmpty(own), 1,
+                                     end.isValid() ? QVariant(end) : QVariant(), q::nullIfEmpty(by)});
+        if (!own.isEmpty())
+            holding(no, own, true);
+        return id;
+    }
+    // A new post of `no`'s own, of `post`'s department and category.
+    QString ownPostLike(const QString& post, const QString& no)
+    {
+        const QString own = post + QLatin1Char('-') + no;
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) SELECT ?, 岗位名称, "
+            "职能部门代号, 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?",
+            {own, post});
+        return own;
     }
 
     QVariant value(const QString& sqlText, const std::vector<QVariant>& params = {})

@@ -166,17 +166,30 @@ TEST_F(RequestRules, TheProbationListHoldsTheDepartmentsEmployeesOnProbation)
     // Leaving on a later day: employed up to it, and listed.
     const qint64 leaving = onProbation("N9", "将离职", "P1");
     sql("UPDATE 员工档案 SET 离职日期 = ? WHERE ID = ?", {QDate(2026, 6, 20), leaving});
+    // Moved to another department on a later day: in this one up to it, though his record
+    // already names the post he moves to.
+    onProbation("N10", "将调出", "P1", "D2");
+    {
+        q::Transaction t(db());
+        q::organisation::endHolding(db(), value("SELECT ID FROM 岗位员工new WHERE 员工代号 = 'N10'").toLongLong(),
+                                    QDate(2026, 6, 20), QStringLiteral("调换岗位"));
+        const QString next = ownPostLike("P4", "N10");
+        q::organisation::enterPost(db(), {next, "N10", true, QDate(2026, 6, 20)});
+        q::organisation::recordMainPost(db(), "N10", next);
+        t.commit();
+    }
 
     const std::vector<ProbationRequest> rows = probationRequests(db(), "D1", QDate(2026, 6, 10));
     QStringList names;
     for (const ProbationRequest& p : rows)
         names << p.name;
-    EXPECT_EQ(names, (QStringList{"在本部门", "外部门本部门提交", "将离职", "退回的"}));
+    EXPECT_EQ(names, (QStringList{"在本部门", "外部门本部门提交", "将离职", "将调出", "退回的"}));
     EXPECT_EQ(rows[0].cells.size(), kProbationListColumns);
     EXPECT_EQ(rows[0].cells.mid(2, 6), (QStringList{"生产部", "N1", "在本部门", "2026-06-30", "未提交", ""}));
     EXPECT_EQ(rows[1].cells[2], "销售部"); // the department of his post
-    EXPECT_EQ(rows[3].cells.mid(6, 2), (QStringList{"提交", "退回修改"}));
-    EXPECT_TRUE(rows[3].tickable());
+    EXPECT_EQ(rows[3].postCode, "P1-N10");
+    EXPECT_EQ(rows[4].cells.mid(6, 2), (QStringList{"提交", "退回修改"}));
+    EXPECT_TRUE(rows[4].tickable());
 }
 
 TEST_F(RequestRules, TheTrailShowsDecisionsTheOpenStepsHolderAndReturns)

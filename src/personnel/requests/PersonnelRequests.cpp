@@ -144,7 +144,11 @@ std::optional<PendingRequest> pendingRequest(Db& db, qint64 id)
 
 std::vector<ProbationRequest> probationRequests(Db& db, const QString& deptCode, const QDate& today)
 {
-    std::vector<QVariant> params{deptCode, deptCode};
+    // His main post today, through which his department is reached: a move dated ahead keeps him
+    // in his present department until its day.
+    std::vector<QVariant> params = q::organisation::mainPostsOnValues(today);
+    params.push_back(deptCode);
+    params.push_back(deptCode);
     // Employed today: a leaving dated ahead keeps him on the list up to his last day.
     for (QVariant& v : q::organisation::employedOnValues(today))
         params.push_back(std::move(v));
@@ -155,12 +159,14 @@ std::vector<ProbationRequest> probationRequests(Db& db, const QString& deptCode,
             QStringLiteral(
                 "SELECT r.ID, d.职能部门名称, r.工号, r.姓名, r.试用期截止日期, r.提交时间, r.审批日期, "
                 "r.退回管理处, r.审批结果, r.身份证号码, r.性别, r.出生日期, r.入职日期, r.合同类型, "
-                "r.试用情况, r.岗位编号 FROM 员工档案 r LEFT JOIN 岗位信息new p ON r.岗位编号 = "
-                "p.岗位代号 JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 "
+                "r.试用情况, m.岗位代号 FROM 员工档案 r LEFT JOIN %4 m ON m.员工代号 = r.工号 "
+                "LEFT JOIN 岗位信息new p ON m.岗位代号 = p.岗位代号 JOIN 职能部门new d "
+                "ON p.职能部门代号 = d.职能部门编号 "
                 "WHERE (r.提交部门 = ? OR p.职能部门代号 = ?) AND r.试用期 = 1 AND r.试用期截止日期 "
                 "IS NOT NULL AND %3 AND %1 ORDER BY %2, r.ID")
                 .arg(kMonthFilter, db.dialect().orderNullsFirst(QStringLiteral("r.提交时间")),
-                     q::organisation::employedOnCondition(QStringLiteral("r"))),
+                     q::organisation::employedOnCondition(QStringLiteral("r")),
+                     q::organisation::mainPostsOn()),
             params);
     std::vector<ProbationRequest> out;
     while (r.next()) {
