@@ -10,6 +10,7 @@
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "core/Money.h"
+#include "organisation/PostHoldings.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
+        q::organisation::offerPostHoldersToApproval(); // as the program does at start
         const QDate today = QDate::currentDate();
         period = today.toString(QStringLiteral("yyyyMM"));
         this->sql(
