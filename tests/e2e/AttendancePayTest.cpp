@@ -219,7 +219,7 @@ protected:
     // back as stored.
     payroll::paysheet::PaySheet paySheet(const QString& payType = "T1")
     {
-        payroll::paysheet::PaySheet s = payroll::paysheet::buildPaySheet(db(), {payType, "202406", kPayDay}, kToday);
+        payroll::paysheet::PaySheet s = payroll::paysheet::buildPaySheet(db(), {payType, "202406", kPayDay});
         payroll::paysheet::computeSheet(s);
         const payroll::paysheet::SaveResult saved =
             payroll::paysheet::savePaySheet(db(), s, {payroll::paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});

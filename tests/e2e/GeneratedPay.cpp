@@ -773,7 +773,7 @@ struct PayRun::State
         std::vector<Paid> paid;
         for (const QString& type : types) {
             const payroll::paysheet::PaySheetKey key{type, kJuneKey, kPayDay};
-            payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db, key, kToday);
+            payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db, key);
             if (sheet.members.empty())
                 continue;
             const payroll::paysheet::KeptCorrections kept = payroll::paysheet::readKeptCorrections(db, type, key.batchDate());

@@ -354,7 +354,7 @@ protected:
     QString paySheet()
     {
         payroll::paysheet::PaySheet s =
-            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), kPeriod, kPayDay}, kToday);
+            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), kPeriod, kPayDay});
         EXPECT_EQ(s.size(), kStaff);
         payroll::paysheet::computeSheet(s);
         const payroll::paysheet::SaveResult saved = payroll::paysheet::savePaySheet(

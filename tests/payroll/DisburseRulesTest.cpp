@@ -143,7 +143,7 @@ protected:
     QString approvedSheet(int rows)
     {
         payroll::paysheet::PaySheet built =
-            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1}, kToday);
+            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1});
         EXPECT_EQ(built.size(), rows);
         payroll::paysheet::computeSheet(built);
         const payroll::paysheet::SaveResult saved =

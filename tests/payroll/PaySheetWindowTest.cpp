@@ -529,7 +529,7 @@ TEST_F(PaySheetWindowTest, AnotherHandlersSaveSinceLoadingIsNotOverwrittenAndThe
     click("Command2");
     const QString number = storedNumber();
     // Another handler corrects 002's base pay in his window and saves.
-    auto theirs = loadPaySheet(otherUser(), number, QDate::currentDate());
+    auto theirs = loadPaySheet(otherUser(), number);
     ASSERT_TRUE(theirs);
     ASSERT_EQ(correctItem(theirs->sheet, 1, 0, "7000"), QString());
     ASSERT_EQ(

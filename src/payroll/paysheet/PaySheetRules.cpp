@@ -368,13 +368,15 @@ QString newSheetRefusal(Db& db, const PaySheetKey& key)
     return {};
 }
 
-void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
+void loadParamsAndAttendance(Db& db, PaySheet& sheet)
 {
     using payroll::formula::PersonParams;
     sheet.context.payMonth = PaySheet::monthOf(sheet.period);
     payroll::formula::setLastPayMonth(sheet.context.payMonth); // {月份} of the pay overview from now on
-    // 司龄 counts month boundaries up to the pay date; days do not count, so the month's first
-    // day stands for it (a pay day beyond the month's end makes no date).
+    // 工龄 and 年龄 count calendar years, 司龄 month boundaries, each up to the month the sheet
+    // pays, so that a sheet built or fetched again later pays what it paid; days do not count, so
+    // the month's first day stands for it (a pay day beyond the month's end makes no date). A
+    // date the record lacks counts 0.
     const QDate payMonthStart = fromMonthKey(sheet.period.left(6));
 
     // 最低工资 of a structure with items on the sheet's pay day (Null reads as 0); a member of a
@@ -408,10 +410,10 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         const auto wage = minimumWage.constFind(structureCodeOf(q.str(3)));
         if (wage != minimumWage.constEnd())
             p.minimumWage = plainText(*wage);
-        p.workYears = Decimal::whole(payroll::formula::calendarYears(q.isNull(4) ? today : q.date(4), today));
-        p.age = Decimal::whole(payroll::formula::calendarYears(q.isNull(5) ? today : q.date(5), today));
-        p.seniorityMonths =
-            Decimal::whole(payroll::formula::calendarMonths(q.isNull(6) ? today : q.date(6), payMonthStart));
+        const auto since = [&](int column) { return q.isNull(column) ? payMonthStart : q.date(column); };
+        p.workYears = Decimal::whole(payroll::formula::calendarYears(since(4), payMonthStart));
+        p.age = Decimal::whole(payroll::formula::calendarYears(since(5), payMonthStart));
+        p.seniorityMonths = Decimal::whole(payroll::formula::calendarMonths(since(6), payMonthStart));
         p.title = q.str(7);
         p.education = q.str(8);
         p.householdType = q.str(9);
@@ -476,7 +478,7 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
     placeAttendance(sheet, payRowsElsewhere(db, sheet));
 }
 
-PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
+PaySheet buildPaySheet(Db& db, const PaySheetKey& key)
 {
     PaySheet sheet;
     sheet.typeCode = key.typeCode;
@@ -592,7 +594,7 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
              read.size(), [&](size_t i) { return read[i].first.deptCode; },
              [&](size_t i) { return read[i].first.structure; }))
         sheet.addMember(std::move(read[r].first), std::move(read[r].second));
-    loadParamsAndAttendance(db, sheet, today);
+    loadParamsAndAttendance(db, sheet);
     return sheet;
 }
 
@@ -786,11 +788,11 @@ void keepCardCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, Card
     t.commit();
 }
 
-std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const QDate& today)
+std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number)
 {
     std::optional<StoredPaySheet> out = readStoredPaySheet(db, number);
     if (out)
-        loadParamsAndAttendance(db, out->sheet, today);
+        loadParamsAndAttendance(db, out->sheet);
     return out;
 }
 

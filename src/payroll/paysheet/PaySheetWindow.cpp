@@ -499,7 +499,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     if (key.startsWith(QLatin1Char('N')))
         return;
     // A stored sheet: loaded as it was saved, its state read with it.
-    const std::optional<StoredPaySheet> stored = loadPaySheet(Db::shared(), key.mid(1), QDate::currentDate());
+    const std::optional<StoredPaySheet> stored = loadPaySheet(Db::shared(), key.mid(1));
     if (!stored) {
         TreeView1->removeNode(key);
         return;
@@ -558,7 +558,7 @@ void frm工资单::Command1_Click()
     mode_ = refetch ? SaveMode::Refresh : SaveMode::AddNew;
     Command3->setEnabled(false);
     Command4->setEnabled(false);
-    sheet_ = buildPaySheet(db, key(), QDate::currentDate());
+    sheet_ = buildPaySheet(db, key());
     const KeptCorrections kept = readKeptCorrections(db, chosenType(), key().batchDate());
     std::vector<ItemCorrection> lostItems;
     std::vector<CardCorrection> lostCards;
