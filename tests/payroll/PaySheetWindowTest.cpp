@@ -7,6 +7,7 @@
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/paysheet/PaySheetWindow.h"
 
@@ -595,6 +596,35 @@ TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
     EXPECT_FALSE(enabled("Command2"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单审批 WHERE 工资单编号 = ? AND 审批环节 = 1", {number}), 1);
     EXPECT_FALSE(value("SELECT 提交审批日期 FROM 工资单").isNull());
+}
+
+// Handler B saves 003's K01 as 3500 (a stored net of -500.00) while handler A's grid still shows
+// the figures A saved: A's submission checks the sheet as stored and is refused naming the row,
+// and the sheet stays unsubmitted.
+TEST_F(PaySheetWindowTest, TheSubmissionChecksTheSheetAsStoredNotAsTheGridShowsIt)
+{
+    using namespace q::payroll::paysheet;
+    standard(c, "K01", 0, "d", 2);
+    sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T1', 1, 'D1', 'P1')");
+    window();
+    build();
+    click("Command2");
+    const QString number = storedNumber();
+    auto theirs = loadPaySheet(otherUser(), number);
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(theirs->sheet.members[2].staffNo, "003");
+    ASSERT_EQ(correctItem(theirs->sheet, 2, 1, "3500"), QString()); // K01, his second item
+    ASSERT_EQ(
+        savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
+        QString());
+
+    q::Messages::clearLog();
+    click("Command3");
+    EXPECT_FALSE(shown("Picture10")) << "the grid shows no negative net";
+    EXPECT_EQ(messageTexts(), QStringList{kNegativeNets + QStringLiteral("\n003 员工003 -500.00")});
+    EXPECT_TRUE(value("SELECT 提交审批日期 FROM 工资单").isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单审批"), 0);
+    EXPECT_EQ(caption("Command3"), "提交审批");
 }
 
 TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKeepsItsNumber)

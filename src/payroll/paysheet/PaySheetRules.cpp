@@ -314,6 +314,19 @@ QString updateScript(const PaySheet& sheet, const QString& number, const QString
     return out;
 }
 
+// The approved attendance sheets the sheet under `number` was built from, as the sheet in hand
+// holds them (PaySheet::attendanceSheets).
+void keepAttendanceRead(Db& db, const PaySheet& sheet, const QString& number)
+{
+    db.exec(QStringLiteral("DELETE FROM 工资单考勤表 WHERE 工资单编号 = ?"), {number});
+    std::vector<std::vector<QVariant>> rows;
+    for (const QString& read : sheet.attendanceSheets)
+        rows.push_back({number, read});
+    if (!rows.empty())
+        db.insertRows(QStringLiteral("工资单考勤表"), {QStringLiteral("工资单编号"), QStringLiteral("考勤表编号")},
+                      rows);
+}
+
 // The file holds pay and bank data: written as every user file is, its owner's alone from its
 // creation on (also where it replaces a file others could read); a failure leaves the file that
 // was there whole.
@@ -437,6 +450,10 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet)
         members.insert(m.str(0));
     std::vector<attendance::ApprovedLine> lines = attendance::approvedMonthAttendance(db, sheet.period);
     std::erase_if(lines, [&](const attendance::ApprovedLine& l) { return !members.count(l.staffNo); });
+    sheet.attendanceSheets.clear();
+    for (const attendance::ApprovedLine& l : lines)
+        if (!sheet.attendanceSheets.contains(l.sheetNumber))
+            sheet.attendanceSheets << l.sheetNumber;
     // How each attendance item, and the two quantities below, are paid: every mapping row in
     // turn, or once unmapped.
     struct Mapping
@@ -962,6 +979,10 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
         updateRows(db, sheet);
         break;
     }
+    // A sheet edited in place keeps the attendance it was built from: rows computed again in a
+    // window from the attendance of today are not all of its rows.
+    if (request.mode != SaveMode::Update)
+        keepAttendanceRead(db, sheet, result.number);
     // Read before the commit: nobody's save can come between this save and its stamp.
     result.stamp = stampPaySheet(db, result.number);
     t.commit();
@@ -980,6 +1001,7 @@ QString deletePaySheet(Db& db, const QString& number)
         return kSheetSubmitted;
     db.exec(QStringLiteral("DELETE FROM 工资单项目明细 WHERE 工资单编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
+    db.exec(QStringLiteral("DELETE FROM 工资单考勤表 WHERE 工资单编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 工资单 WHERE 工资单编号 = ?"), {number});
     t.commit();
     return {};

@@ -148,7 +148,9 @@ struct SaveResult
     QString taxMessage; // kNoTaxItem when the estimate could not run; the sheet is saved anyway
     RowStamp stamp;     // the saved sheet's stamp, for its next save
 };
-// Runs the income-tax estimate on the sheet, then stores it in one transaction. A re-fetched or
+// Runs the income-tax estimate on the sheet, then stores it in one transaction; a new or re-fetched
+// sheet keeps the approved attendance sheets it was built from (PaySheet::attendanceSheets), an
+// edited one those it had. A re-fetched or
 // in-place save of a sheet that another handler saved, re-fetched or changed since it was loaded
 // is refused with kRowChangedByOtherUser and writes nothing: another handler's corrections are
 // never overwritten unseen. Afterwards every member holds his stored row's key, so the next save

@@ -1,11 +1,11 @@
 #include "payroll/paysheet/PaySheetWindow.h"
 
-#include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "output/ToExcelWindow.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysheet/PayApprovalParts.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetWindowRules.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -638,7 +638,7 @@ void frm工资单::submitForApproval()
     const LoginContext& l = login();
     MessagesAsker asker;
     approval::ApprovalStepEngine engine(
-        Db::shared(), approval::paySheetFlow(),
+        Db::shared(), paySheetApprovalFlow(),
         {l.OperatorName, l.OperatorDeptCode, l.OperatorDeptName, l.OperatorPostCode}, asker);
     approval::SubmitInput in;
     in.requestKey = number;
@@ -655,7 +655,7 @@ void frm工资单::showTrail(const QString& number)
     // Every step of the sheet, also one whose department or post is gone.
     trail_->reset(number.isEmpty()
                       ? std::vector<approval::TrailRow>{}
-                      : approval::ShowApprovalTrail(Db::shared(), approval::paySheetFlow(), number, true));
+                      : approval::ShowApprovalTrail(Db::shared(), paySheetApprovalFlow(), number, true));
     // A long opinion makes its row as high as its lines, each line wrapped at the column.
     static const QRegularExpression kLineBreak(QStringLiteral("\\r?\\n"));
     const QFontMetrics fm(MSFlexGrid2->font());
