@@ -166,6 +166,17 @@ protected:
     int fromRight(int n) { return grid("MSFlexGrid1")->cols() - n; }
     QString cell(const char* g, int r, int c) { return grid(g)->textMatrix(r, c); }
     QString storedNumber() { return value("SELECT 工资单编号 FROM 工资单").toString(); }
+    // Another handler loads the stored sheet in his window, corrects a member's item and saves it.
+    void otherHandlerCorrects(const QString& number, int member, int slot, const QString& typed)
+    {
+        using namespace q::payroll::paysheet;
+        auto theirs = loadPaySheet(otherUser(), number);
+        ASSERT_TRUE(theirs);
+        ASSERT_EQ(correctItem(theirs->sheet, member, slot, typed), QString());
+        ASSERT_EQ(
+            savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
+            QString());
+    }
 
     QString period;
     qint64 a = 0, b = 0, c = 0;
@@ -530,12 +541,7 @@ TEST_F(PaySheetWindowTest, AnotherHandlersSaveSinceLoadingIsNotOverwrittenAndThe
     click("Command2");
     const QString number = storedNumber();
     // Another handler corrects 002's base pay in his window and saves.
-    auto theirs = loadPaySheet(otherUser(), number);
-    ASSERT_TRUE(theirs);
-    ASSERT_EQ(correctItem(theirs->sheet, 1, 0, "7000"), QString());
-    ASSERT_EQ(
-        savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
-        QString());
+    otherHandlerCorrects(number, 1, 0, "7000");
     const auto stored = [this](const char* staffNo) {
         q::Query r(db(), "SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = ? AND 工资项目编号 = 'A01'",
                    {staffNo});
@@ -610,13 +616,7 @@ TEST_F(PaySheetWindowTest, TheSubmissionChecksTheSheetAsStoredNotAsTheGridShowsI
     build();
     click("Command2");
     const QString number = storedNumber();
-    auto theirs = loadPaySheet(otherUser(), number);
-    ASSERT_TRUE(theirs);
-    ASSERT_EQ(theirs->sheet.members[2].staffNo, "003");
-    ASSERT_EQ(correctItem(theirs->sheet, 2, 1, "3500"), QString()); // K01, his second item
-    ASSERT_EQ(
-        savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
-        QString());
+    otherHandlerCorrects(number, 2, 1, "3500"); // 003's K01, his second item
 
     q::Messages::clearLog();
     click("Command3");
