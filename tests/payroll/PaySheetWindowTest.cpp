@@ -606,13 +606,14 @@ TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
 
 // Handler B saves 003's K01 as 3500 (a stored net of -500.00) while handler A's grid still shows
 // the figures A saved: A's submission checks the sheet as stored and is refused naming the row,
-// and the sheet stays unsubmitted.
+// and the sheet stays unsubmitted. Once B has saved it right, A's submission is refused as a save
+// would be, until A has read the sheet again.
 TEST_F(PaySheetWindowTest, TheSubmissionChecksTheSheetAsStoredNotAsTheGridShowsIt)
 {
     using namespace q::payroll::paysheet;
     standard(c, "K01", 0, "d", 2);
     sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T1', 1, 'D1', 'P1')");
-    window();
+    const q::payroll::frm工资单* shownSheet = window();
     build();
     click("Command2");
     const QString number = storedNumber();
@@ -625,6 +626,17 @@ TEST_F(PaySheetWindowTest, TheSubmissionChecksTheSheetAsStoredNotAsTheGridShowsI
     EXPECT_TRUE(value("SELECT 提交审批日期 FROM 工资单").isNull());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单审批"), 0);
     EXPECT_EQ(caption("Command3"), "提交审批");
+
+    otherHandlerCorrects(number, 2, 1, "300");
+    q::Messages::clearLog();
+    answerNext(MsgAnswer::Yes); // read it again
+    click("Command3");
+    EXPECT_EQ(messageTexts(), (QStringList{q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_TRUE(value("SELECT 提交审批日期 FROM 工资单").isNull());
+    EXPECT_EQ(shownSheet->sheet().members[2].net, q::Money::whole(2700)) << "B's sheet is shown";
+    click("Command3");
+    EXPECT_FALSE(value("SELECT 提交审批日期 FROM 工资单").isNull());
+    EXPECT_EQ(caption("Command3"), "审批情况");
 }
 
 TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKeepsItsNumber)

@@ -8,12 +8,14 @@
 
 namespace q::payroll::paysheet {
 
-approval::ApprovalFlowSpec paySheetApprovalFlow()
+approval::ApprovalFlowSpec paySheetApprovalFlow(const RowStamp& loaded)
 {
     approval::ApprovalFlowSpec f = approval::paySheetFlow();
-    f.checkBeforeSubmit = [](Db& db, const approval::RequestRef& ref) {
+    f.checkBeforeSubmit = [loaded](Db& db, const approval::RequestRef& ref) {
         const QString number = ref.key.toString();
         if (QString refusal = negativeNetRefusal(db, number); !refusal.isEmpty())
+            return refusal;
+        if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
             return refusal;
         return monthAttendanceRefusal(db, number, kActionSubmit);
     };

@@ -9,6 +9,7 @@
 
 #include "approval/ApprovalFlowSpec.h"
 #include "core/Db.h"
+#include "core/RowCheck.h"
 
 #include <QString>
 #include <vector>
@@ -20,13 +21,15 @@ namespace q::payroll::paysheet {
 // The pay-sheet flow every submission and decision goes through: the approval engine's
 // paySheetFlow with the pay sheet's own checks, each run inside the engine's transaction with the
 // sheet's row locked, on the sheet as it is stored (never as a window shows it):
-// - its submission: no member row nets below 0 (kNegativeNets, naming the rows), and its month's
-//   attendance is final (monthAttendanceRefusal);
+// - its submission: no member row nets below 0 (kNegativeNets, naming the rows); with `loaded`
+//   (the handler's stamp of the sheet he shows, stampPaySheet), nobody saved it since
+//   (kRowChangedByOtherUser, as a save would be refused); and its month's attendance is final
+//   (monthAttendanceRefusal);
 // - the agreement of its last step, which approves it: its month's attendance is final.
 // So an attendance month is paid once, whichever is decided first: a pay sheet whose members'
 // days of the month stand on an attendance sheet not approved yet (or on none yet) waits for it,
 // and one built before such a sheet was approved is fetched again before it goes on.
-approval::ApprovalFlowSpec paySheetApprovalFlow();
+approval::ApprovalFlowSpec paySheetApprovalFlow(const RowStamp& loaded = {});
 
 // The stored sheet's member rows that net below 0, one line each ("工号 姓名 实发金额"), under
 // kNegativeNets; empty when there are none.

@@ -637,12 +637,18 @@ void frm工资单::submitForApproval()
     const QString number = selectedSheet();
     const LoginContext& l = login();
     MessagesAsker asker;
+    // The sheet goes as it is stored, and only as this window shows it.
     approval::ApprovalStepEngine engine(
-        Db::shared(), paySheetApprovalFlow(),
+        Db::shared(), paySheetApprovalFlow(loaded_),
         {l.OperatorName, l.OperatorDeptCode, l.OperatorDeptName, l.OperatorPostCode}, asker);
     approval::SubmitInput in;
     in.requestKey = number;
-    if (!engine.submitFirstStep(in).done())
+    const approval::EngineResult r = engine.submitFirstStep(in);
+    if (r.message == kRowChangedByOtherUser && Messages::ask(kReloadQuestion)) {
+        TreeView1->selectKey(QStringLiteral("G") + number);
+        TreeView1_NodeClick(QStringLiteral("G") + number);
+    }
+    if (!r.done())
         return;
     if (QTreeWidgetItem* node = TreeView1->node(QStringLiteral("G") + number))
         node->setText(0, number + QStringLiteral(" (") + kInApproval + QLatin1Char(')'));
