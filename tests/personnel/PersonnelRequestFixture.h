@@ -70,9 +70,10 @@ protected:
                        const QDate& end = QDate(2026, 6, 30))
     {
         const QString own = post.isEmpty() ? QString() : ownPostLike(post, no);
-        const qint64 id = newRecord(db(), no, {"姓名", "员工类别", "岗位编号", "试用期", "试用期截止日期", "提交部门"},
-                                    {name, QStringLiteral("正式工"), q::nullIfEmpty(own), 1,
-                                     end.isValid() ? QVariant(end) : QVariant(), q::nullIfEmpty(by)});
+        const qint64 id =
+            newRecord(db(), no, {"姓名", "员工类别", "岗位编号", "试用期", "试用期截止日期", "提交部门"},
+                      {name, QStringLiteral("正式工"), q::nullIfEmpty(own), 1,
+                       end.isValid() ? QVariant(end) : QVariant(), q::nullIfEmpty(by)});
         if (!own.isEmpty())
             holding(no, own, true);
         return id;

@@ -171,7 +171,8 @@ TEST_F(RequestRules, TheProbationListHoldsTheDepartmentsEmployeesOnProbation)
     onProbation("N10", "将调出", "P1", "D2");
     {
         q::Transaction t(db());
-        q::organisation::endHolding(db(), value("SELECT ID FROM 岗位员工new WHERE 员工代号 = 'N10'").toLongLong(),
+        q::organisation::endHolding(db(),
+                                    value("SELECT ID FROM 岗位员工new WHERE 员工代号 = 'N10'").toLongLong(),
                                     QDate(2026, 6, 20), QStringLiteral("调换岗位"));
         const QString next = ownPostLike("P4", "N10");
         q::organisation::enterPost(db(), {next, "N10", true, QDate(2026, 6, 20)});

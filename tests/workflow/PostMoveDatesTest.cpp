@@ -109,8 +109,7 @@ TEST_F(PostMoveDates, ALeavingBeforeAMembershipAPaySheetHoldsIsRefused)
     standardAmount = q::Money::whole(5000);
     holds("101", true);
     ASSERT_EQ(transfer("101", "201", QDate(2026, 7, 1)).refusal, QString());
-    q::payroll::paysheet::PaySheet sheet =
-        q::payroll::paysheet::buildPaySheet(db(), {"T1", "202608", 1}, QDate(2026, 8, 31));
+    q::payroll::paysheet::PaySheet sheet = q::payroll::paysheet::buildPaySheet(db(), {"T1", "202608", 1});
     const q::payroll::paysheet::SaveResult saved = q::payroll::paysheet::savePaySheet(
         db(), sheet, {q::payroll::paysheet::SaveMode::AddNew, {}, {}, {}, {}});
     ASSERT_EQ(saved.refusal, QString());
