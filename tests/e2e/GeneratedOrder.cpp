@@ -274,8 +274,14 @@ OrderModel::OrderModel(const OrderCompany& c) : company(c)
     imported.assign(size_t(c.types), false);
     for (int t = 0; t < c.types; ++t)
         cutOff.push_back(cutOffOf(t));
-    if (c.paid)
+    if (c.paid) {
         pay.resize(size_t(c.payTypes));
+        for (int p = 0; p < int(people.size()); ++p)
+            for (int h = 0; h < int(people[size_t(p)].holdings.size()); ++h) {
+                const int dept = people[size_t(p)].holdings[size_t(h)].dept;
+                payOrders.standings[{p, h}] = {firstStanding(dept, payTypeOfDept(dept))};
+            }
+    }
 }
 
 QDate OrderModel::first(int type) const
@@ -343,11 +349,7 @@ Money OrderModel::base(int person, int holding) const
 {
     if (const auto kept = corrected.find({person, holding}); kept != corrected.end())
         return kept->second;
-    const auto it = raised.find({person, holding});
-    if (it != raised.end())
-        return it->second;
-    // GeneratedPay's structures: S01 (D1) 3000, S02 (D2) 2000.
-    return Money::whole(people[size_t(person)].holdings[size_t(holding)].dept == 0 ? 3000 : 2000);
+    return standardBase(*this, person, holding);
 }
 
 Decimal OrderModel::attended(int type, int person) const
@@ -542,9 +544,8 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
             continue;
         bool heldElsewhere = false;
         for (int k = 0; k < int(people[size_t(a.person)].holdings.size()); ++k) {
-            const Holding& o = people[size_t(a.person)].holdings[size_t(k)];
-            if (k != a.holding && typeOfDept(o.dept) == type && d >= o.start &&
-                (!o.end.isValid() || d <= o.end))
+            // The other holding's type on the day, after its moves.
+            if (k != a.holding && holdingTypeOn(people[size_t(a.person)].holdings[size_t(k)], d) == type)
                 heldElsewhere = true;
         }
         if (!heldElsewhere)
@@ -692,8 +693,9 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::StaleRaise:
         // The clerk raises the standard he reads, whatever correction was kept for June's row.
-        raised[{a.person, a.holding}] =
-            standardBase(*this, a.person, a.holding) + Money::whole(100 * a.amount);
+        payOrders.standings[{a.person, a.holding}].back().setFrom(
+            QStringLiteral("A01"), QStringLiteral("202406"),
+            standardBase(*this, a.person, a.holding) + Money::whole(100 * a.amount));
         return;
     case ActionKind::Move:
     case ActionKind::MoveOnto:
@@ -706,6 +708,7 @@ void OrderModel::apply(const Action& a)
         if (a.kind == ActionKind::MoveOnto)
             leftPosts[{a.type, a.amount}].retaken = true;
         leftPosts[{a.person, a.holding}] = {day, false};
+        movePay(*this, a.person, a.holding, day, a.payOnOldPost, payTypeOfDept(a.dept));
         people[size_t(a.person)].holdings[size_t(a.holding)].copies.push_back({moveFirstDay(a), a.dept});
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
@@ -1099,7 +1102,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             c.entry = {amount.toString(), QStringLiteral("202406"), QString::number(kPayDay), {}};
             return c;
         };
-        const Money wanted = m.raised.at({a.person, a.holding});
+        const Money wanted = standardBase(m, a.person, a.holding);
         std::vector<payroll::WrittenStandard> written;
         if (refusedAfter(payroll::savePayStandard(second, op, change(*readBySecond, wanted), &written),
                          "the second clerk's raise"))

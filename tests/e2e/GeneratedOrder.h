@@ -304,7 +304,6 @@ struct OrderModel
     std::vector<bool> imported;                            // per type: the register taken in
     std::vector<int> cutOff;                               // per type: its cut-off day today
     std::vector<Pay> pay;
-    std::map<std::pair<int, int>, q::Money> raised;    // (person, holding): 基本工资 from June
     std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
     PeopleModel cards;                                 // the cards, their holders and punches
     AttendanceOrderState attendanceOrder;

@@ -1389,4 +1389,75 @@ TEST(GeneratedOrderCases, AnHourSheetMadeAgainLeavesTheRegisterDayAnotherSheetBo
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A post moved within June with June paid on the new post: the move's copy carries the open
+// standards with their own months (基本工资 from January). S03 adopted on the copy from June with its
+// own amounts, then from May keeping the same items: May finds the carried January standards in
+// force, so June pays the structure's 基本工资 and 夜班补贴 again, not S03's 3600 and 500. The raise
+// read before the move, in any of the three pay windows, is refused.
+TEST(GeneratedOrderCases, AnAdoptionKeepingTheItemsOnAMovesCopyKeepsTheCarriedStandardsOfTheirMonths)
+{
+    struct Case
+    {
+        OrderCompany company;
+        Action move;
+    };
+    OrderCompany oneType, twoTypes;
+    oneType.people = {{0}, {0}};
+    oneType.paid = true;
+    twoTypes.types = 2;
+    twoTypes.people = {{0, 1}, {0}};
+    twoTypes.paid = true;
+    twoTypes.payTypes = 2;
+    twoTypes.keptByHours = {0};
+    std::vector<Case> cases;
+    for (int window = 0; window <= 2; ++window)
+        cases.push_back({oneType, {K::SaveDuringMove, window, 1, 0, 30, 3, 0, false}});
+    cases.push_back({twoTypes, {K::SaveDuringMove, 0, 0, 1, 9, 3, 1, false}});
+    for (const Case& k : cases) {
+        std::vector<Action> actions;
+        for (int t = 0; t < k.company.types; ++t)
+            actions.insert(actions.end(), {{K::Make, t}, {K::Match, t}, {K::Submit, t}, {K::Approve, t}});
+        actions.insert(actions.end(), {k.move,
+                                       {K::AdoptStructure, 0, k.move.person, k.move.holding, 1, 1},
+                                       {K::AdoptStructure, 1, k.move.person, k.move.holding, 1, 0}});
+        EXPECT_EQ(passedOver(k.company, actions), "");
+        EXPECT_EQ(failuresOf(k.company, actions), "") << shown(k.company, actions);
+    }
+}
+
+// A change of one post's attendance membership asks the type E01's other post stands on after
+// its move: refused when a day it gives up carries an item booked on its type that no other
+// membership of his holds on that type any more.
+TEST(GeneratedOrderCases, AMembershipChangeAsksTheOtherPostsTypeAfterItsMove)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 0}, {1}};
+    const std::vector<std::vector<Action>> cases = {
+        // His second post moves to D2 on 6 June with the month on the new post (K2 from 26 May);
+        // 事假 booked on K1 for 12 June, which his first post alone holds now; the first moved to
+        // begin on 14 June.
+        {{K::Move, 0, 0, 1, 6, 1, 1, true, false},
+         {K::Make, 0},
+         {K::Match, 0},
+         {K::Book, 0, 0, 0, 12},
+         {K::MoveStart, 0, 0, 0, 14}},
+        // His first post moves to D2 on 29 June with the month on the new post (K2 from 26 June);
+        // K1's register entry of 29 June imported for his second post, which then ends on 22 June.
+        {{K::Move, 0, 0, 0, 29, 1, 1, true, false},
+         {K::Register, 0, 0, 1, 29},
+         {K::Import, 0},
+         {K::EndMembership, 0, 0, 1, 22}},
+    };
+    for (const std::vector<Action>& actions : cases) {
+        OrderModel m(c);
+        for (const Action& a : actions) {
+            ASSERT_TRUE(m.allowed(a)) << shown(c, actions);
+            m.apply(a);
+        }
+        EXPECT_TRUE(m.refusedLast) << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace qt_test::generated

@@ -28,6 +28,8 @@ namespace {
 using namespace q;
 
 const QString kBaseItem = QStringLiteral("A01");
+const QString kPostPayItem = QStringLiteral("A05");
+const Money kAdoptedPostPay = Money::whole(600);
 const QString kJuneMonth = QStringLiteral("202406");
 constexpr int kPayDay = 10;
 const payroll::PayOperator kPayClerk{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
@@ -213,7 +215,7 @@ void staleOverviewEdit(PayActionHost& host, const Action& a, const OrderModel& a
     PayWindowRead first(host, host.firstClerk(), 0, id, code), second(host, host.secondClerk(), 0, id, code);
     if (!first.read() || !second.read())
         return;
-    const Money wanted = after.raised.at({a.person, a.holding});
+    const Money wanted = standardBase(after, a.person, a.holding);
     const bool inPlace = a.type == 1;
     if (const QString r = second.save(wanted, inPlace); !r.isEmpty()) {
         host.failAfter("the second clerk's overview edit refused: " + text(r));
@@ -249,7 +251,7 @@ void saveDuringMove(PayActionHost& host, const Action& a, const OrderModel& afte
     host.postMove(host.secondClerk(), asMove(a), after);
     const bool moved = !after.refusedLast;
     const Money typed = moved ? standardBase(after, a.person, a.holding) + Money::whole(100 * a.amount)
-                              : after.raised.at({a.person, a.holding});
+                              : standardBase(after, a.person, a.holding);
     const QString r = first.save(typed, false);
     const std::string what = std::string("the raise saved in ") + windowName(a.type);
     if (!moved) {
@@ -425,15 +427,16 @@ void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& afte
                        " memberships, asked for one");
         return;
     }
-    // A copy begun in July pays nothing of June: what June pays is checked on its pay sheet.
-    if (!host.checkedHere(OrderInvariant::PayStandards) || (isCopy && moved->second))
+    if (!host.checkedHere(OrderInvariant::PayStandards))
         return;
+    // What the adopting membership has in force in June, a copy begun in July too (the standards
+    // it carried keep their months).
     const QDate june(2024, 6, 1);
-    const std::pair<QString, Money> wanted[] = {{kBaseItem, standardBase(after, a.person, a.holding)},
-                                                {kSecondDayItem, nightPay(after, a.person, a.holding)}};
-    for (const auto& [item, want] : wanted) {
+    const PayStanding& model = standingsOf(after, a.person, a.holding).back();
+    for (const QString& item : {kBaseItem, kPostPayItem, kSecondDayItem}) {
         const std::optional<payroll::PayStandard> got = payroll::standardInForce(db, id, item, june);
         const Money amount = got && got->amount ? *got->amount : Money();
+        const Money want = model.inForce(item, kJuneMonth);
         if (amount != want)
             host.failAfter(text(item) + " of membership " + std::to_string(id) + " in force in June is " +
                            text(amount.toString(2)) + ", expected " + text(want.toString(2)));
@@ -695,35 +698,134 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& 
                            text(wantTransfer[staff].toString(2)));
 }
 
+Money PayStanding::inForce(const QString& item, const QString& month) const
+{
+    const auto it = items.find(item);
+    Money found;
+    if (it != items.end())
+        for (const auto& [from, amount] : it->second)
+            if (from <= month)
+                found = amount;
+    return found;
+}
+
+void PayStanding::setFrom(const QString& item, const QString& month, const Money& amount)
+{
+    std::vector<std::pair<QString, Money>>& s = items[item];
+    std::erase_if(s, [&](const auto& x) { return x.first >= month; });
+    s.push_back({month, amount});
+}
+
+void PayStanding::correctInForce(const QString& item, const QString& month, const Money& amount)
+{
+    std::vector<std::pair<QString, Money>>& s = items[item];
+    std::pair<QString, Money>* found = nullptr;
+    for (auto& x : s)
+        if (x.first <= month)
+            found = &x;
+    if (found)
+        found->second = amount;
+}
+
+bool PayStanding::changedAfter(const QString& item, const QString& month) const
+{
+    const auto it = items.find(item);
+    return it != items.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [&](const auto& x) { return x.first > month; });
+}
+
 namespace {
 
-// 基本工资 in force in May, and whether June's is a standard of its own dated from June (else the
-// one in force in May goes on in June, and a correction of June's in place corrects May's too).
-Money mayAmount(const OrderModel& m, const std::pair<int, int>& key)
+QString monthBefore(const QString& month)
 {
-    if (const auto it = m.payOrders.mayBase.find(key); it != m.payOrders.mayBase.end())
-        return it->second;
-    return Money::whole(m.people[size_t(key.first)].holdings[size_t(key.second)].dept == 0 ? 3000 : 2000);
+    return QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"))
+        .addMonths(-1)
+        .toString(QStringLiteral("yyyyMM"));
 }
-bool juneDated(const OrderModel& m, const std::pair<int, int>& key)
+
+QString monthAfter(const QString& month)
 {
-    const auto raised = m.raised.find(key);
-    return m.payOrders.juneDated.count(key) > 0 ||
-           (raised != m.raised.end() && raised->second != mayAmount(m, key));
+    return QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"))
+        .addMonths(1)
+        .toString(QStringLiteral("yyyyMM"));
 }
 
 } // namespace
 
+PayStanding PayStanding::carried(const QString& moveMonth) const
+{
+    // A standard goes with the copy when it is open or ends after the move's month (and after its
+    // own first month): it ends the month before the next one begins.
+    PayStanding copy = *this;
+    for (auto& [item, segments] : copy.items) {
+        std::vector<std::pair<QString, Money>> kept;
+        for (size_t k = 0; k < segments.size(); ++k) {
+            if (k + 1 == segments.size()) {
+                kept.push_back(segments[k]);
+                continue;
+            }
+            const QString endMonth = monthBefore(segments[k + 1].first);
+            if (endMonth > moveMonth && endMonth > segments[k].first)
+                kept.push_back(segments[k]);
+        }
+        segments = kept;
+    }
+    return copy;
+}
+
+PayStanding firstStanding(int dept, int payType)
+{
+    PayStanding s;
+    s.payType = payType;
+    const QString from = QStringLiteral("202401");
+    // GeneratedPay's structures: S01 (D1) and S02 (D2).
+    s.items[kBaseItem] = {{from, Money::whole(dept == 0 ? 3000 : 2000)}};
+    s.items[kPostPayItem] = {{from, Money::whole(dept == 0 ? 500 : 300)}};
+    s.items[kSecondDayItem] = {{from, secondDayAmount(dept)}};
+    return s;
+}
+
+const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding)
+{
+    static const std::vector<PayStanding> none;
+    const auto it = m.payOrders.standings.find({person, holding});
+    return it == m.payOrders.standings.end() ? none : it->second;
+}
+
+const PayStanding* payingIn(const OrderModel& m, int person, int holding, const QString& month)
+{
+    for (const PayStanding& s : standingsOf(m, person, holding))
+        if (s.pays(month))
+            return &s;
+    return nullptr;
+}
+
+void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType)
+{
+    std::vector<PayStanding>& all = m.payOrders.standings[{person, holding}];
+    if (all.empty())
+        return;
+    const QString month = day.toString(QStringLiteral("yyyyMM"));
+    PayStanding& from = all.back();
+    const bool paidElsewhere = from.first > month;
+    PayStanding copy = from.carried(month);
+    from.last = paidElsewhere || !payOnOldPost ? monthBefore(month) : month;
+    copy.payType = newPayType;
+    copy.first = paidElsewhere || payOnOldPost ? monthAfter(month) : month;
+    copy.last.clear();
+    all.push_back(copy);
+}
+
 bool changedAfterJune(const OrderModel& m, int person, int holding)
 {
-    return m.payOrders.adoptedLater.count({person, holding}) > 0;
+    const std::vector<PayStanding>& all = standingsOf(m, person, holding);
+    return !all.empty() && all.back().changedAfter(kBaseItem, kJuneMonth);
 }
 
 Money nightPay(const OrderModel& m, int person, int holding)
 {
-    if (const auto it = m.payOrders.nightPay.find({person, holding}); it != m.payOrders.nightPay.end())
-        return it->second;
-    return secondDayAmount(m.people[size_t(person)].holdings[size_t(holding)].dept);
+    const PayStanding* s = payingIn(m, person, holding, kJuneMonth);
+    return s ? s->inForce(kSecondDayItem, kJuneMonth) : Money();
 }
 
 bool secondSheetsTaxed(const OrderModel& m)
@@ -736,10 +838,8 @@ bool secondSheetsTaxed(const OrderModel& m)
 
 Money standardBase(const OrderModel& m, int person, int holding)
 {
-    if (const auto it = m.raised.find({person, holding}); it != m.raised.end())
-        return it->second;
-    // GeneratedPay's structures: S01 (D1) 3000, S02 (D2) 2000.
-    return Money::whole(m.people[size_t(person)].holdings[size_t(holding)].dept == 0 ? 3000 : 2000);
+    const PayStanding* s = payingIn(m, person, holding, kJuneMonth);
+    return s ? s->inForce(kBaseItem, kJuneMonth) : Money();
 }
 
 const char* payOrderKindName(ActionKind k)
@@ -861,14 +961,15 @@ void applyPayOrder(OrderModel& m, const Action& a)
 {
     switch (a.kind) {
     case ActionKind::StaleOverviewEdit: {
-        const std::pair<int, int> key{a.person, a.holding};
-        const bool onMaysStandard = !juneDated(m, key);
+        // The second clerk's save stands: with history from June, or June's standard corrected
+        // in place (a standard begun before June then pays the amount in May too).
         m.refusedLast = false;
-        m.raised[key] = standardBase(m, a.person, a.holding) + Money::whole(100 * a.amount);
-        if (a.type == 1 && onMaysStandard)
-            m.payOrders.mayBase[key] = m.raised[key];
-        else if (a.type == 0)
-            m.payOrders.juneDated.insert(key);
+        const Money typed = standardBase(m, a.person, a.holding) + Money::whole(100 * a.amount);
+        PayStanding& s = m.payOrders.standings[{a.person, a.holding}].back();
+        if (a.type == 1)
+            s.correctInForce(kBaseItem, kJuneMonth, typed);
+        else
+            s.setFrom(kBaseItem, kJuneMonth, typed);
         return;
     }
     case ActionKind::SaveDuringMove: {
@@ -876,12 +977,10 @@ void applyPayOrder(OrderModel& m, const Action& a)
         m.apply(asMove(a));
         // The move carried the holding's standards to its copy, and the raise read before it is
         // refused; a refused move leaves the membership as read, and the raise goes in.
-        if (m.refusedLast) {
-            m.raised[{a.person, a.holding}] = typed;
-            m.payOrders.juneDated.insert({a.person, a.holding});
-        } else {
+        if (m.refusedLast)
+            m.payOrders.standings[{a.person, a.holding}].back().setFrom(kBaseItem, kJuneMonth, typed);
+        else
             m.payOrders.movedBySave[{a.person, a.holding}] = a.payOnOldPost;
-        }
         return;
     }
     case ActionKind::SecondPayBuild:
@@ -933,45 +1032,29 @@ void applyPayOrder(OrderModel& m, const Action& a)
         }
         return;
     case ActionKind::AdoptStructure: {
-        // Every standard in force in the adoption's month or later ends; keeping the same items,
-        // each new one keeps the amount in force in that month, else it takes S03's.
-        const std::pair<int, int> key{a.person, a.holding};
-        const bool keep = a.type == 1;
+        // Every standard in force in the adoption's month or later ends. Keeping the same items,
+        // each new one keeps the amount in force in that month (for an item with none from then or
+        // before, its first one dated after it, as a copy's first standards of a later month),
+        // else it takes S03's. A move's copy carried its standards with their own months, so an
+        // adoption from a month before the move finds them in force there.
         m.refusedLast = false;
-        if (m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0) {
-            // The move's copy: its standards begin with it, so keeping the same items keeps what
-            // it carried from whatever month; S03's own amounts pay June only when the copy does.
-            if (!keep && a.amount < 2 && !m.payOrders.movedBySave.at(key)) {
-                m.raised[key] = kAdoptedBase;
-                m.payOrders.nightPay[key] = kAdoptedNightPay;
+        const bool keep = a.type == 1;
+        const QString month = QString::fromLatin1(kAdoptionMonths[a.amount]);
+        PayStanding& s = m.payOrders.standings[{a.person, a.holding}].back();
+        for (const auto& [item, own] : {std::pair(kBaseItem, kAdoptedBase), std::pair(kPostPayItem, kAdoptedPostPay),
+                                        std::pair(kSecondDayItem, kAdoptedNightPay)}) {
+            Money amount = own;
+            if (keep) {
+                const std::vector<std::pair<QString, Money>>& segments = s.items[item];
+                const auto inForce = std::find_if(segments.rbegin(), segments.rend(),
+                                                  [&](const auto& x) { return x.first <= month; });
+                if (inForce != segments.rend())
+                    amount = inForce->second;
+                else if (!segments.empty())
+                    amount = segments.front().second;
             }
-            return;
+            s.setFrom(item, month, amount);
         }
-        m.payOrders.adoptedLater.erase(key);
-        if (a.amount == 2) {
-            m.payOrders.adoptedLater.insert(key);
-            return;
-        }
-        const Money may = mayAmount(m, key);
-        const Money june = a.amount == 0 ? may : standardBase(m, a.person, a.holding);
-        const Money base = keep ? june : kAdoptedBase;
-        m.raised[key] = base;
-        if (a.amount == 0) {
-            m.payOrders.mayBase[key] = base;
-            m.payOrders.juneDated.erase(key);
-        } else {
-            m.payOrders.juneDated.insert(key);
-        }
-        const int dept = m.people[size_t(a.person)].holdings[size_t(a.holding)].dept;
-        const auto mayNight = m.payOrders.mayNightPay.find(key);
-        const Money night =
-            keep ? (a.amount == 0 ? (mayNight != m.payOrders.mayNightPay.end() ? mayNight->second
-                                                                               : secondDayAmount(dept))
-                                  : nightPay(m, a.person, a.holding))
-                 : kAdoptedNightPay;
-        m.payOrders.nightPay[key] = night;
-        if (a.amount == 0)
-            m.payOrders.mayNightPay[key] = night;
         return;
     }
     default:

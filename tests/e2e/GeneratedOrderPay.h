@@ -8,6 +8,7 @@
 #include "core/Db.h"
 #include "core/Money.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qt_test::generated {
 
@@ -23,22 +25,39 @@ struct OrderModel;
 enum class ActionKind;
 enum class OrderInvariant;
 
+// One pay membership of a holding as the model has it: its first, then the copy each post move
+// made of the one it moved from. Its standards of 基本工资, 岗位津贴 and 夜班补贴 are the amounts from
+// each month on, oldest first, each in force until the month before the next begins; a copy
+// carries those of the membership it moved from that are in force after the move's month, with
+// their own months, as the move writes them.
+struct PayStanding
+{
+    int payType = 0;
+    QString first = QStringLiteral("202401"), last; // the months it pays; last empty: open
+    std::map<QString, std::vector<std::pair<QString, q::Money>>> items;
+    bool pays(const QString& month) const { return first <= month && (last.isEmpty() || month <= last); }
+    // The amount in force in the month; Money() when none is.
+    q::Money inForce(const QString& item, const QString& month) const;
+    // With history: every standard from the month on gives way to the amount.
+    void setFrom(const QString& item, const QString& month, const q::Money& amount);
+    // In place: the standard in force in the month takes the amount, keeping its own month.
+    void correctInForce(const QString& item, const QString& month, const q::Money& amount);
+    // Whether a standard of the item is dated after the month.
+    bool changedAfter(const QString& item, const QString& month) const;
+    // The copy a post move of the month makes: the standards in force after that month.
+    PayStanding carried(const QString& moveMonth) const;
+};
+
 // The model's own state of the pay clerks' actions (one member of OrderModel).
 struct PayOrders
 {
-    // A raise saved goes into OrderModel::raised, as the pay detail's does.
+    // Each holding's pay memberships, oldest first (the last is the one its clerk changes).
+    std::map<std::pair<int, int>, std::vector<PayStanding>> standings;
     struct Sheet
     {
         bool built = false, approved = false, taxed = false;
     };
     std::map<int, Sheet> second; // by pay type: June's sheet of the second pay day
-    // By (person, holding), what adoptions of S03 made of his standards: 基本工资 in force in May
-    // (an adoption from May), 夜班补贴 in force in June and in May, and whether one is dated after June.
-    std::map<std::pair<int, int>, q::Money> mayBase, nightPay, mayNightPay;
-    std::set<std::pair<int, int>> adoptedLater;
-    // Holdings whose 基本工资 in force in June was set from June by an adoption (a raise from June
-    // shows as a June amount other than May's).
-    std::set<std::pair<int, int>> juneDated;
     // Holdings whose 小计工资 was corrected in place with its related items.
     std::set<std::pair<int, int>> subtotalled;
     // Personnel cost: each person's split as the clerk gave it (a share in percent per holding),
@@ -56,6 +75,14 @@ struct PayOrders
     };
     std::map<std::pair<int, int>, Payout> payouts;
 };
+// The pay memberships of a holding, and the one paying the month (none when none does).
+const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding);
+const PayStanding* payingIn(const OrderModel& m, int person, int holding, const QString& month);
+// What a post move does to the holding's pay memberships: the one it moves from ends with the
+// move's month (June paid on the old post) or the month before, and its copy pays from the next
+// month or from the move's month; one that begins after the move's month (a copy whose month
+// another post pays) ends before it and its copy begins after it.
+void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType);
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);
 
@@ -114,5 +141,7 @@ q::Money nightPay(const OrderModel& m, int person, int holding);
 // Whether a save of the holding's 基本工资 from June would meet a change dated after it (an
 // adoption from August), which the clerks of the drawn months do not draw.
 bool changedAfterJune(const OrderModel& m, int person, int holding);
+// The pay memberships a company's holding is set up with: its structure's amounts from January.
+PayStanding firstStanding(int dept, int payType);
 
 } // namespace qt_test::generated
