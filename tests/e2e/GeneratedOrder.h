@@ -47,9 +47,15 @@ struct OrderCompany
     std::vector<std::vector<int>> hourPosts;
     // The people whose day memberships are kept by hours (综合工时) (GeneratedOrderAttendance.h).
     std::set<int> keptByHours;
+    // Each person's roster by index (rosterWorks): 1 Sundays off, 2 part-time; absent: every day.
+    // A person on an hour post works every day.
+    std::map<int, int> rosters;
 };
 
 struct OrderModel;
+
+// Whether the person's roster makes the day a working day (an hour post's holder works every day).
+bool companyWorks(const OrderCompany& c, int person, const QDate& d);
 
 enum class ActionKind {
     Register,  // the register of the holding's type takes 4 hours of 事假 for the person on the day
@@ -155,6 +161,22 @@ enum class ActionKind {
     // In the holding's pay detail the bank frame saved with 划账金额 100 × `amount` to an agency's
     // account, and (type 1) a card taking 入卡金额 1000 of the rest.
     PayoutSplit,
+    // July's pay sheet of the pay type, once June's sheets are taxed and July's attendance is
+    // approved: the handler stops the memberships July's departed list shows with the last day of
+    // June, then the sheet is built, computed and saved; approved; its final tax.
+    JulyPayBuild,
+    JulyPayApprove,
+    JulyPayTax,
+    // 扣款 kept for the holding's June row: `amount` 0 its pay but 0.01 (nothing left to tax), 1 its
+    // pay and 100 more (a net below nothing, which no submission lets through).
+    DeductionKept,
+    // ---- July (GeneratedOrder.cpp): the type's July sheet built and saved, in the period that
+    // follows June's sheet (or June's period by the cut-off it had, when June has no sheet);
+    // submitted; approved; rejected.
+    JulyMake,
+    JulySubmit,
+    JulyApprove,
+    JulyReject,
 };
 
 // The families of actions beside the month's own, each modelled and performed in a file of its
@@ -232,6 +254,12 @@ enum class Awaiting {
     // A post move of a person whose day memberships are kept by hours: the membership the move
     // makes is kept by days, and the days its line takes count as days, not hours.
     HoursOnAMovedLine,
+    // A line that holds only rest days of its person's roster (a membership cut to a day or two)
+    // is taken for a line without roster, and its days counted as working days.
+    LineOfRestDaysOnly,
+    // July's sheet of a type whose cut-off changed while it had no June sheet: its period begins
+    // by today's cut-off, not the day after June's period, and a day lies in two periods.
+    JulyAfterACutOffChangeWithoutAJuneSheet,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -258,6 +286,10 @@ enum class OrderInvariant {
     HourDrillDown, // the approver's 事假 drill-down of the hour sheet lists the days its lines hold it on
     // The pay clerks (GeneratedOrderPay.cpp):
     PaidOnce, // the payment lists pay each row's net once: its transfer, its card part, the rest in cash
+    Periods,  // each sheet keeps the period the chain of its type's sheets gives it, June's and July's
+    // The approved month hands pay the leave each person's approved lines counted and the days
+    // they held.
+    ApprovedLeave,
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 
@@ -299,10 +331,14 @@ struct OrderModel
     OrderCompany company;
     std::vector<Person> people;
     std::vector<Sheet> sheets;                             // per attendance type, June's
+    std::vector<Sheet> july;                               // per attendance type, July's
     std::map<std::tuple<int, int, QDate>, int> booked;     // (type, person, day): hours of 事假
     std::map<std::tuple<int, int, QDate>, int> registered; // (type, person, day): hours of 事假
     std::vector<bool> imported;                            // per type: the register taken in
     std::vector<int> cutOff;                               // per type: its cut-off day today
+    // Per type: its cut-off changed while June had no sheet, nobody being on it (June's period
+    // then stays the one of the cut-off it had, and no June sheet is made after).
+    std::vector<bool> cutOffBeforeJune;
     std::vector<Pay> pay;
     std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
     PeopleModel cards;                                 // the cards, their holders and punches
@@ -324,13 +360,25 @@ struct OrderModel
     // The 基本工资 the holding's membership pays in June: its structure's, or its raise, or what
     // was kept for its June row.
     q::Money base(int person, int holding) const;
-    QDate first(int type) const; // the June sheet's period
+    QDate first(int type) const; // the June sheet's period: by the cut-off, up to July's sheet
     QDate last(int type) const;
-    // The person-days the type's June sheet holds by today's memberships and leavings.
+    // July's period: from the day after June's sheet (or June's period), to the cut-off.
+    QDate julyFirst(int type) const;
+    QDate julyLast(int type) const;
+    // Whether the person's roster makes the day a working day.
+    bool works(int person, const QDate& d) const;
+    // The person-days the type's sheets hold by today's memberships and leavings: June's, or those
+    // of a period.
     std::set<std::pair<int, QDate>> heldNow(int type) const;
-    // The leave of the person on the type's sheet, in hours, and its days attended there.
+    std::set<std::pair<int, QDate>> heldIn(int type, const QDate& from, const QDate& to) const;
+    // The leave of the person on the type's sheet, in hours, and its days attended there: the
+    // days his roster schedules among those its lines hold (all of them where it schedules none),
+    // less the leave.
     int leaveHours(int type, int person) const;
     q::Decimal attended(int type, int person) const;
+    q::Decimal julyAttended(int type, int person) const;
+    // Whether any July sheet is made (the clerks' June changes of posts and memberships are done).
+    bool julyBegun() const;
 
     // Whether the type's sheet booked an item for the person on the day: leave booked on it, or a
     // register entry an import took.

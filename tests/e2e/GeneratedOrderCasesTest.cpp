@@ -1460,4 +1460,37 @@ TEST(GeneratedOrderCases, AMembershipChangeAsksTheOtherPostsTypeAfterItsMove)
     }
 }
 
+// Waits for a line that holds only rest days of its person's roster to schedule none of them: the
+// standard month stands in for a roster only for a person the roster gives no day in the period.
+// E01 works Mondays, Wednesdays, Fridays and Saturdays on two posts of D1; his first post's K1
+// membership moved to begin on 25 June (a Tuesday) and the post moved to D2 on 29 June with the
+// month on the new post (K2 from 26 June): K1's line of that post holds 25 June alone, and counts
+// it as a working day besides his 17 roster days of June on his other post.
+TEST(GeneratedOrderCases, DISABLED_ALineHoldingOnlyRestDaysSchedulesNoneOfThem)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 0}};
+    c.rosters = {{0, 2}};
+    const std::vector<Action> actions = {
+        {K::MoveStart, 0, 0, 0, 25}, {K::Move, 0, 0, 0, 29, 1, 1, true, false}, {K::Make, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for July's period to begin the day after June's when the type had no June sheet and its
+// cut-off changed since: a day belongs to one period however the sheets and cut-offs fall. E01
+// holds only an hour post of D2, kept by days from July on K1's calendar month (nobody is on K1 in
+// June, so no June sheet is made); K1's cut-off is set to the 25th, and July's sheet is made: it
+// begins on 26 June by today's cut-off, within June's period of the calendar month it had.
+TEST(GeneratedOrderCases, DISABLED_JulyFollowsJunesPeriodAfterACutOffChangeWithoutAJuneSheet)
+{
+    OrderCompany c;
+    c.people = {{}};
+    c.hourPosts = {{1}};
+    const std::vector<Action> actions = {{K::HourPostToDays, 0, 0}, {K::CutOff, 0, 0, 0, 1, 25}, {K::JulyMake, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -28,6 +28,9 @@ namespace {
 using namespace q;
 
 const QString kBaseItem = QStringLiteral("A01");
+const QString kAllowanceItem = QStringLiteral("A02");
+const QString kDaysItem = QStringLiteral("A03");
+const QString kTaxItem = QStringLiteral("T01");
 const QString kPostPayItem = QStringLiteral("A05");
 const Money kAdoptedPostPay = Money::whole(600);
 const QString kJuneMonth = QStringLiteral("202406");
@@ -63,6 +66,48 @@ bool payOpenForChange(const OrderModel& m, const Action& a)
         return false;
     const OrderModel::Holding& h = p.holdings[size_t(a.holding)];
     return h.moves == 0 && !m.pay[size_t(m.payTypeOfDept(h.dept))].built;
+}
+
+
+QString monthKeyOf(int month)
+{
+    return month == 7 ? QStringLiteral("202407") : kJuneMonth;
+}
+
+// The days the month's approved sheets pay the person, at the day rate.
+Money daysPaid(const OrderModel& m, int person, int month)
+{
+    Decimal days;
+    for (const OrderModel::Sheet& s : month == 7 ? m.july : m.sheets)
+        if (const auto it = s.approvedDays.find(person); it != s.approvedDays.end())
+            days += it->second;
+    return Money::whole(100) * days;
+}
+
+
+// Whether June's row of the holding is known to the model in full before the pay sheet is built:
+// all the person's days on it, and its type's June attendance approved.
+bool juneNetKnown(const OrderModel& m, int person, int holding)
+{
+    if (!daysOnOneRow(m, person) || m.people[size_t(person)].left.isValid())
+        return false;
+    const int t = m.typeOfDept(m.people[size_t(person)].holdings[size_t(holding)].dept);
+    return m.sheets[size_t(t)].state == OrderModel::State::Approved;
+}
+
+// What June's row of the holding pays before tax, less its 扣款; and its taxable pay.
+Money juneRowTaxable(const OrderModel& m, int person, int holding)
+{
+    const PayStanding* s = payingIn(m, person, holding, kJuneMonth);
+    if (!s)
+        return Money();
+    return m.base(person, holding) + allowanceOf(person, holding) + s->inForce(kPostPayItem, kJuneMonth);
+}
+Money juneRowPays(const OrderModel& m, int person, int holding)
+{
+    const auto d = m.payOrders.deductions.find({person, holding});
+    return juneRowTaxable(m, person, holding) + daysPaid(m, person, 6) -
+           (d == m.payOrders.deductions.end() ? Money() : d->second);
 }
 
 Action asMove(const Action& a)
@@ -273,94 +318,51 @@ bool typePays(const OrderModel& m, int type)
     return m.typePaysAHolding(type);
 }
 
-QString secondKeyType(int type)
+// Whether a membership of the pay type pays July, its holder employed (a leaver's are stopped).
+bool typePaysInJuly(const OrderModel& m, int type)
 {
-    return QStringLiteral("T%1").arg(type + 1);
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+            if (const PayStanding* st = payingIn(m, p, h, QStringLiteral("202407"));
+                st && st->payType == type && !m.people[size_t(p)].left.isValid())
+                return true;
+    return false;
 }
 
-// The second sheet of June built as the pay-sheet window builds it on the second pay day: kept
-// corrections applied, computed and saved as a new sheet.
-void secondPayBuild(PayActionHost& host, const Action& a, const OrderModel& after)
+// The 扣款 kept for the holding's June row, as the pay-sheet window keeps a corrected amount.
+void deductionKept(PayActionHost& host, const Action& a, const OrderModel& after)
 {
-    namespace paysheet = payroll::paysheet;
+    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    if (id == 0)
+        return;
+    const QString code = payTypeCode(after, a.person, a.holding);
+    payroll::paysheet::keepItemCorrection(host.firstClerk(), {code, kJuneMonth, kPayDay},
+                                          {id, host.staffNo(a.person)}, kDeductionItem,
+                                          after.payOrders.deductions.at({a.person, a.holding}), QStringLiteral("OP1"),
+                                          QDateTime(kToday, QTime(9, 0)));
+}
+
+// July's pay sheet: the handler first stops the memberships July's departed list shows (the
+// leavers') with the last day of June, then builds it.
+void julyPayBuild(PayActionHost& host, const OrderModel& after, const Action& a)
+{
     Db& db = host.firstClerk();
-    const QString code = secondKeyType(a.type);
-    const paysheet::PaySheetKey key{code, kJuneMonth, kSecondPayDay};
-    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key, kToday);
-    const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, code, key.batchDate());
-    paysheet::applyItemCorrections(sheet, kept.items);
-    paysheet::applyCardCorrections(sheet, kept.cards);
-    paysheet::computeSheet(sheet);
-    const paysheet::SaveResult saved = paysheet::savePaySheet(
-        db, sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月夜班补贴"), {}});
-    if (!saved.refusal.isEmpty()) {
-        host.failAfter("the second pay sheet refused: " + text(saved.refusal));
+    const QString code = QStringLiteral("T%1").arg(a.type + 1);
+    payroll::MemberTables tables;
+    if (const QString r = payroll::loadMemberTables(db, code, QStringLiteral("202407"), &tables); !r.isEmpty()) {
+        host.failAfter("July's member lists refused: " + text(r));
         return;
     }
-    host.secondPaySheets()[a.type] = saved.number;
-    // Once every type's second sheet is built: each holding has one row of it over all types,
-    // paying the 夜班补贴 of the structure it was set up with.
-    for (int t = 0; t < int(after.pay.size()); ++t)
-        if (typePays(after, t) && !(after.payOrders.second.count(t) && after.payOrders.second.at(t).built))
+    std::vector<qint64> departed;
+    for (const payroll::MemberRow& r : tables.departed)
+        departed.push_back(r.membershipId);
+    if (!departed.empty())
+        if (const QString r = payroll::endMemberships(db, kPayClerk, code, departed, QDate(2024, 6, 30), false);
+            !r.isEmpty()) {
+            host.failAfter("the stop of July's departed refused: " + text(r));
             return;
-    if (!host.checkedHere(OrderInvariant::PayRows))
-        return;
-    std::map<int, int> rows;
-    std::map<int, Money> paid;
-    for (const auto& [t, number] : host.secondPaySheets())
-        for (const payroll::disbursement::PayRecord& r :
-             payroll::disbursement::loadSheetRecords(db, number).records) {
-            int person = -1;
-            for (int p = 0; p < int(after.people.size()); ++p)
-                if (host.staffNo(p) == r.staffNo)
-                    person = p;
-            ++rows[person];
-            for (const payroll::disbursement::PayItemLine& i : r.items)
-                if (i.code == kSecondDayItem)
-                    paid[person] += i.amount;
         }
-    for (int p = -1; p < int(after.people.size()); ++p) {
-        const int holdings = p < 0 ? 0 : int(after.people[size_t(p)].holdings.size());
-        Money want;
-        for (int h = 0; h < holdings; ++h)
-            want += nightPay(after, p, h);
-        const std::string who = p < 0 ? std::string("nobody") : staffText(p);
-        if (rows[p] != holdings)
-            host.failAfter(who + " has " + std::to_string(rows[p]) +
-                           " rows on June's second sheets, holdings " + std::to_string(holdings));
-        else if (paid[p] != want)
-            host.failAfter(who + "'s rows on June's second sheets pay 夜班补贴 " + text(paid[p].toString(2)) +
-                           ", his structures " + text(want.toString(2)));
-    }
-}
-
-void secondPayApprove(PayActionHost& host, const Action& a)
-{
-    const QString number = host.secondPaySheets()[a.type];
-    if (const QString r = host.approvePay(number); !r.isEmpty()) {
-        host.failAfter("the second pay sheet's approval refused: " + text(r));
-        return;
-    }
-    for (const payroll::disbursement::PayRecord& r :
-         payroll::disbursement::loadSheetRecords(host.firstClerk(), number).records)
-        host.approvedGross()[r.rowId] = r.gross;
-}
-
-void secondPayTax(PayActionHost& host, const Action& a)
-{
-    const payroll::disbursement::FinalTax tax =
-        payroll::disbursement::saveFinalTax(host.firstClerk(), host.secondPaySheets()[a.type], kToday);
-    if (!tax.refusal.isEmpty()) {
-        host.failAfter("the second pay sheet's final tax refused: " + text(tax.refusal));
-        return;
-    }
-    std::map<QString, Money> waitingNow;
-    for (const payroll::disbursement::FinalTaxLine& l : tax.lines) {
-        host.withheldTax()[l.staffNo] += l.tax;
-        waitingNow[l.staffNo] += l.waiting;
-    }
-    for (const auto& [staff, w] : waitingNow)
-        host.waitingTax()[staff] = w;
+    buildPaySheet(host, after, 7, a.type, false);
 }
 
 const char* const kAdoptionMonths[] = {"202405", "202406", "202408"};
@@ -577,9 +579,9 @@ void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
     if (host.checkedHere(OrderInvariant::PaidOnce))
-        checkPaymentLists(host, after, host.paySheetNumber(a.type));
+        checkPaymentLists(host, after, 6, a.type, false);
     const payroll::disbursement::PaymentConfirmation done = payroll::disbursement::confirmPayment(
-        db, host.paySheetNumber(a.type), QDateTime(kToday, QTime(16, 0)));
+        db, host.paySheet(6, a.type, false), QDateTime(kToday, QTime(16, 0)));
     if (!done.refusal.isEmpty()) {
         host.failAfter("the payment confirmation refused: " + text(done.refusal));
         return;
@@ -661,18 +663,65 @@ void payoutSplit(PayActionHost& host, const Action& a, const OrderModel& after)
 
 } // namespace
 
+namespace {
+
+std::string sheetName(int month, int type, bool second)
+{
+    return "T" + std::to_string(type + 1) + (month == 7 ? "'s July sheet" : second ? "'s second June sheet" : "'s June sheet");
+}
+
+Money itemAmount(const payroll::disbursement::PayRecord& r, const QString& code)
+{
+    Money sum;
+    for (const payroll::disbursement::PayItemLine& i : r.items)
+        if (i.code == code)
+            sum += i.amount;
+    return sum;
+}
+
+// The model's row of the sheet that the stored row pays: the holding that stood on its post.
+const PayOrders::Row* modelRowOf(PayActionHost& host, const OrderModel& m, int month, int type, bool second,
+                                 const payroll::disbursement::PayRecord& r)
+{
+    const auto it = m.payOrders.rows.find({month, type, second ? 1 : 0});
+    if (it == m.payOrders.rows.end())
+        return nullptr;
+    const auto [p, h] = host.holdingAt(r.staffNo, r.postCode);
+    for (const PayOrders::Row& row : it->second)
+        if (row.person == p && row.holding == h)
+            return &row;
+    return nullptr;
+}
+
+// What the row pays before tax and 扣款, as the model has it: its 出勤 the stored row's where the
+// model does not know it row by row (its sum over the person's rows is checked as PayDays).
+Money modelGross(const PayOrders::Row& row, const payroll::disbursement::PayRecord& r)
+{
+    return row.taxable() + (row.days ? *row.days : itemAmount(r, kDaysItem));
+}
+
+} // namespace
+
 // The cashier's payment lists of the sheet: each row pays its transfer first, then its card part,
-// the rest in cash, to the accounts the clerks typed.
-void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number)
+// the rest in cash, of the net the model makes (never below nothing), to the accounts the clerks
+// typed.
+void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
 {
     Db& db = host.firstClerk();
+    const QString number = host.paySheet(month, type, second);
     const payroll::PaymentLists lists = payroll::buildPaymentLists(db, {number});
     std::map<QString, Money> card, cash, transfer, wantCard, wantCash, wantTransfer;
     for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records) {
-        const auto holding = host.holdingAt(r.staffNo, r.postCode);
-        const auto typed = m.payOrders.payouts.find(holding);
+        const PayOrders::Row* row = modelRowOf(host, m, month, type, second, r);
+        if (!row) {
+            host.failAfter(sheetName(month, type, second) + " pays " + text(r.staffNo) + " on " + text(r.postCode) +
+                           ", no row the model built");
+            continue;
+        }
+        const auto typed = m.payOrders.payouts.find({row->person, row->holding});
         const PayOrders::Payout split = typed == m.payOrders.payouts.end() ? PayOrders::Payout{} : typed->second;
-        const Money pays = r.net.isNegative() ? Money() : r.net;
+        const Money net = modelGross(*row, r) - row->deduction - row->tax;
+        const Money pays = net.isNegative() ? Money() : net;
         const Money toAgency = std::min(split.transfer, pays);
         const Money toCard = std::min(split.toCard, pays - toAgency);
         wantTransfer[r.staffNo] += toAgency;
@@ -693,9 +742,181 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& 
         if (card[staff] != wantCard[staff] || cash[staff] != want || transfer[staff] != wantTransfer[staff])
             host.failAfter("the payment lists of " + text(number) + " pay " + text(staff) + " card " +
                            text(card[staff].toString(2)) + ", cash " + text(cash[staff].toString(2)) +
-                           ", transfer " + text(transfer[staff].toString(2)) + "; his rows' nets and splits make " +
+                           ", transfer " + text(transfer[staff].toString(2)) + "; the model's nets and splits make " +
                            text(wantCard[staff].toString(2)) + ", " + text(want.toString(2)) + ", " +
                            text(wantTransfer[staff].toString(2)));
+}
+
+void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
+{
+    namespace paysheet = payroll::paysheet;
+    Db& db = host.firstClerk();
+    const QString code = QStringLiteral("T%1").arg(type + 1);
+    const paysheet::PaySheetKey key{code, monthKeyOf(month), second ? kSecondPayDay : kPayDay};
+    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key, kToday);
+    const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, code, key.batchDate());
+    paysheet::applyItemCorrections(sheet, kept.items);
+    paysheet::applyCardCorrections(sheet, kept.cards);
+    paysheet::computeSheet(sheet);
+    const QString remark = month == 7 ? QStringLiteral("七月工资") : second ? QStringLiteral("六月夜班补贴")
+                                                                            : QStringLiteral("六月工资");
+    const paysheet::SaveResult saved = paysheet::savePaySheet(db, sheet, {paysheet::SaveMode::AddNew, {}, remark, {}});
+    if (!saved.refusal.isEmpty()) {
+        host.failAfter(sheetName(month, type, second) + " refused: " + text(saved.refusal));
+        return;
+    }
+    host.paySheet(month, type, second) = saved.number;
+    // Each holding the model pays on the sheet has one row of it, paying what its membership's
+    // standards in force in the month, its kept corrections and its approved days make.
+    const std::string name = sheetName(month, type, second);
+    std::map<std::pair<int, int>, int> got;
+    for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, saved.number).records) {
+        const auto holding = host.holdingAt(r.staffNo, r.postCode);
+        ++got[holding];
+        const PayOrders::Row* row = modelRowOf(host, m, month, type, second, r);
+        if (!row || !host.checkedHere(OrderInvariant::PayStandards))
+            continue;
+        const std::pair<QString, Money> items[] = {{kBaseItem, row->base},         {kAllowanceItem, row->allowance},
+                                                   {kPostPayItem, row->postPay},   {kSecondDayItem, row->nightPay},
+                                                   {kDeductionItem, row->deduction}};
+        for (const auto& [item, want] : items)
+            if (itemAmount(r, item) != want)
+                host.failAfter("the row of " + text(r.staffNo) + " " + text(r.postCode) + " on " + name + " pays " +
+                               text(item) + " " + text(itemAmount(r, item).toString(2)) + ", the model " +
+                               text(want.toString(2)));
+        if (row->days && itemAmount(r, kDaysItem) != *row->days && host.checkedHere(OrderInvariant::PayDays))
+            host.failAfter("the row of " + text(r.staffNo) + " " + text(r.postCode) + " on " + name + " pays 出勤 " +
+                           text(itemAmount(r, kDaysItem).toString(2)) + ", his approved days make " +
+                           text(row->days->toString(2)));
+    }
+    if (!host.checkedHere(OrderInvariant::PayRows))
+        return;
+    std::map<std::pair<int, int>, int> want;
+    for (const PayOrders::Row& row : m.payOrders.rows.at({month, type, second ? 1 : 0}))
+        ++want[{row.person, row.holding}];
+    for (const auto& [holding, n] : got)
+        if (want[holding] != n)
+            host.failAfter(name + " has " + std::to_string(n) + " rows of " +
+                           (holding.first < 0 ? std::string("a post no holding stood on")
+                                              : host.staffNo(holding.first).toStdString() + "'s holding " +
+                                                    std::to_string(holding.second)) +
+                           ", the model " + std::to_string(want[holding]));
+    for (const auto& [holding, n] : want)
+        if (!got.count(holding))
+            host.failAfter(name + " has no row of " + host.staffNo(holding.first).toStdString() + "'s holding " +
+                           std::to_string(holding.second) + ", the model pays it there");
+}
+
+void approvePaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
+{
+    const QString number = host.paySheet(month, type, second);
+    const QString r = host.approvePay(number);
+    const std::string name = sheetName(month, type, second);
+    if (m.refusedLast) {
+        if (r.isEmpty())
+            host.failAfter(name + " approved, though a row of it pays less than nothing");
+        return;
+    }
+    if (!r.isEmpty()) {
+        host.failAfter(name + "'s approval refused: " + text(r));
+        return;
+    }
+    // What each row pays before tax, as the model makes it: what no later change may alter.
+    for (const payroll::disbursement::PayRecord& rec :
+         payroll::disbursement::loadSheetRecords(host.firstClerk(), number).records)
+        if (const PayOrders::Row* row = modelRowOf(host, m, month, type, second, rec))
+            host.approvedGross()[rec.rowId] = modelGross(*row, rec);
+}
+
+void taxPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
+{
+    const QString number = host.paySheet(month, type, second);
+    const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(host.firstClerk(), number, kToday);
+    const std::string name = sheetName(month, type, second);
+    if (!tax.refusal.isEmpty()) {
+        host.failAfter(name + "'s final tax refused: " + text(tax.refusal));
+        return;
+    }
+    std::map<QString, Money> waitingNow;
+    for (const payroll::disbursement::FinalTaxLine& l : tax.lines) {
+        host.withheldTax()[{l.staffNo, month}] += l.tax;
+        waitingNow[l.staffNo] += l.waiting;
+    }
+    for (const auto& [staff, w] : waitingNow)
+        host.waitingTax()[{staff, month}] = w;
+    if (host.checkedHere(OrderInvariant::PayTax)) {
+        // Each row withholds what the model's final tax does, and each person's month what it
+        // withheld in all and left waiting.
+        for (const payroll::disbursement::PayRecord& r :
+             payroll::disbursement::loadSheetRecords(host.firstClerk(), number).records)
+            if (const PayOrders::Row* row = modelRowOf(host, m, month, type, second, r);
+                row && itemAmount(r, kTaxItem) != row->tax)
+                host.failAfter("the row of " + text(r.staffNo) + " " + text(r.postCode) + " on " + name +
+                               " withholds " + text(itemAmount(r, kTaxItem).toString(2)) + ", the model " +
+                               text(row->tax.toString(2)));
+        for (int p = 0; p < int(m.people.size()); ++p) {
+            const auto withheld = m.payOrders.withheld.find({p, month});
+            const auto waiting = m.payOrders.waiting.find({p, month});
+            const Money want = withheld == m.payOrders.withheld.end() ? Money() : withheld->second;
+            const Money wantWaiting = waiting == m.payOrders.waiting.end() ? Money() : waiting->second;
+            const QString staff = host.staffNo(p);
+            if (host.withheldTax()[{staff, month}] != want || host.waitingTax()[{staff, month}] != wantWaiting)
+                host.failAfter(text(staff) + "'s month " + std::to_string(month) + " withheld " +
+                               text(host.withheldTax()[{staff, month}].toString(2)) + " and left " +
+                               text(host.waitingTax()[{staff, month}].toString(2)) + " waiting; the model " +
+                               text(want.toString(2)) + " and " + text(wantWaiting.toString(2)));
+        }
+    }
+    if (host.checkedHere(OrderInvariant::PaidOnce))
+        checkPaymentLists(host, m, month, type, second);
+}
+
+void checkPaySheets(PayActionHost& host, const OrderModel& m)
+{
+    Db& db = host.firstClerk();
+    std::map<std::pair<int, int>, Money> daysPaidOn; // (person, month)
+    std::map<int, bool> monthBuilt{{6, true}, {7, true}};
+    for (int month : {6, 7})
+        for (int t = 0; t < int(m.pay.size()); ++t)
+            for (const bool second : {false, true}) {
+                if (month == 7 && second)
+                    continue;
+                const bool built = m.payOrders.rows.count({month, t, second ? 1 : 0}) > 0;
+                if (!second && !built && (month == 6 ? typePays(m, t) : typePaysInJuly(m, t)))
+                    monthBuilt[month] = false;
+                if (!built)
+                    continue;
+                const QString number = host.paySheet(month, t, second);
+                for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records) {
+                    daysPaidOn[{host.holdingAt(r.staffNo, r.postCode).first, month}] += itemAmount(r, kDaysItem);
+                    const auto kept = host.approvedGross().find(r.rowId);
+                    if (kept != host.approvedGross().end() && kept->second != r.gross &&
+                        host.checkedHere(OrderInvariant::PayKept))
+                        host.failAfter("the row of " + text(r.staffNo) + " " + text(r.postCode) + " on " +
+                                       sheetName(month, t, second) + " pays " + text(r.gross.toString(2)) +
+                                       ", approved to pay " + text(kept->second.toString(2)));
+                }
+            }
+    // Once the month's sheets are built: every approved day of the month is paid once.
+    if (!host.checkedHere(OrderInvariant::PayDays))
+        return;
+    for (const int month : {6, 7}) {
+        if (!monthBuilt[month] || (month == 7 && m.payOrders.july.empty()))
+            continue;
+        // Those with a row of the month: a leaver's memberships were stopped before July's sheet.
+        std::set<int> paid;
+        for (const auto& [key, rows] : m.payOrders.rows)
+            if (std::get<0>(key) == month)
+                for (const PayOrders::Row& r : rows)
+                    paid.insert(r.person);
+        for (int p = -1; p < int(m.people.size()); ++p) {
+            const Money wanted = paid.count(p) ? daysPaid(m, p, month) : Money();
+            if (daysPaidOn[{p, month}] != wanted)
+                host.failAfter((p < 0 ? std::string("nobody") : text(host.staffNo(p))) + "'s rows of month " +
+                               std::to_string(month) + " pay " + text(daysPaidOn[{p, month}].toString(2)) +
+                               " for attendance, his approved days make " + text(wanted.toString(2)));
+        }
+    }
 }
 
 Money PayStanding::inForce(const QString& item, const QString& month) const
@@ -816,6 +1037,148 @@ void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payO
     all.push_back(copy);
 }
 
+Money averageOf(int person, int holding)
+{
+    return Money::whole((person + holding) % 2 == 0 ? 2000 : 1000);
+}
+
+Money allowanceOf(int person, int holding)
+{
+    // 津贴's formula: 200 above 1500, else 100.
+    return Money::whole(averageOf(person, holding) > Money::whole(1500) ? 200 : 100);
+}
+
+int taxedHolding(const OrderModel& m, int person)
+{
+    const std::vector<OrderModel::Holding>& hs = m.people[size_t(person)].holdings;
+    for (int h = 0; h < int(hs.size()); ++h)
+        if (m.payTypeOfDept(hs[size_t(h)].dept) == 0)
+            return h;
+    return 0;
+}
+
+bool daysOnOneRow(const OrderModel& m, int person)
+{
+    const std::vector<OrderModel::Holding>& hs = m.people[size_t(person)].holdings;
+    return hs.size() == 1 && hs.front().moves == 0;
+}
+
+bool paySheetApproved(const OrderModel& m, int month, int type, bool second)
+{
+    if (month == 7) {
+        const auto it = m.payOrders.july.find(type);
+        return it != m.payOrders.july.end() && it->second.approved;
+    }
+    if (second) {
+        const auto it = m.payOrders.second.find(type);
+        return it != m.payOrders.second.end() && it->second.approved;
+    }
+    return type < int(m.pay.size()) && m.pay[size_t(type)].approved;
+}
+
+bool negativeNet(const OrderModel& m, int month, int type, bool second)
+{
+    const auto it = m.payOrders.rows.find({month, type, second ? 1 : 0});
+    if (it == m.payOrders.rows.end())
+        return false;
+    return std::any_of(it->second.begin(), it->second.end(), [](const PayOrders::Row& r) {
+        return r.days && r.taxable() + *r.days < r.deduction;
+    });
+}
+
+
+void buildPayRows(OrderModel& m, int month, int type, bool second)
+{
+    const QString key = monthKeyOf(month);
+    std::vector<PayOrders::Row>& rows = m.payOrders.rows[{month, type, second ? 1 : 0}];
+    rows.clear();
+    for (int p = 0; p < int(m.people.size()); ++p) {
+        // A leaver's memberships are stopped with his last month before July's sheet is built.
+        if (month == 7 && m.people[size_t(p)].left.isValid())
+            continue;
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
+            const PayStanding* s = payingIn(m, p, h, key);
+            if (!s || s->payType != type)
+                continue;
+            PayOrders::Row r;
+            r.person = p;
+            r.holding = h;
+            r.taxed = h == taxedHolding(m, p);
+            if (second) {
+                r.nightPay = s->inForce(kSecondDayItem, key);
+                r.days = Money();
+            } else {
+                const auto kept = m.corrected.find({p, h});
+                r.base = month == 6 && kept != m.corrected.end() ? kept->second : s->inForce(kBaseItem, key);
+                r.allowance = allowanceOf(p, h);
+                r.postPay = s->inForce(kPostPayItem, key);
+                if (month == 6)
+                    if (const auto d = m.payOrders.deductions.find({p, h}); d != m.payOrders.deductions.end())
+                        r.deduction = d->second;
+                if (daysOnOneRow(m, p))
+                    r.days = daysPaid(m, p, month);
+            }
+            rows.push_back(r);
+        }
+    }
+}
+
+void taxPayRows(OrderModel& m, int month, int type, bool second)
+{
+    std::vector<PayOrders::Row>& here = m.payOrders.rows[{month, type, second ? 1 : 0}];
+    std::set<int> people;
+    for (const PayOrders::Row& r : here)
+        people.insert(r.person);
+    for (const int p : people) {
+        // Taxed when a row of his taxed holding is on this sheet or another approved one of the
+        // month.
+        bool taxedHere = false;
+        for (const auto& [key, rows] : m.payOrders.rows) {
+            const auto [month2, type2, second2] = key;
+            const bool mine = type2 == type && second2 == (second ? 1 : 0) && month2 == month;
+            if (month2 == month && (mine || paySheetApproved(m, month2, type2, second2 == 1)))
+                for (const PayOrders::Row& r : rows)
+                    taxedHere = taxedHere || (r.person == p && r.taxed);
+        }
+        if (!taxedHere)
+            continue;
+        // What no final tax counted yet of the approved sheets of this month or before (this one's
+        // too) is counted in this month.
+        for (auto& [key, rows] : m.payOrders.rows) {
+            const auto [month2, type2, second2] = key;
+            const bool mine = type2 == type && second2 == (second ? 1 : 0) && month2 == month;
+            if (month2 > month || !(mine || paySheetApproved(m, month2, type2, second2 == 1)))
+                continue;
+            for (PayOrders::Row& r : rows)
+                if (r.person == p && r.taxedIn == 0) {
+                    r.taxedIn = month;
+                    m.payOrders.income[{p, month}] += r.taxable();
+                }
+        }
+        Money& withheld = m.payOrders.withheld[{p, month}];
+        const Money due = monthTax(m.payOrders.income[{p, month}]);
+        Money rest = due > withheld ? due - withheld : Money();
+        // His taxed holding's row first, then the others in the order of his holdings; each at
+        // most what it pays (a row whose 出勤 is not known on its own pays more than any tax).
+        std::vector<PayOrders::Row*> order;
+        for (PayOrders::Row& r : here)
+            if (r.person == p && r.taxed)
+                order.push_back(&r);
+        for (PayOrders::Row& r : here)
+            if (r.person == p && !r.taxed)
+                order.push_back(&r);
+        for (PayOrders::Row* r : order) {
+            // The tax item is paid on the 10th: a second sheet's rows hold none, and withhold nothing.
+            const Money pays = second ? Money() : r->days ? r->taxable() + *r->days - r->deduction : rest;
+            const Money take = std::min(rest, std::max(Money(), pays));
+            r->tax = take;
+            rest -= take;
+            withheld += take;
+        }
+        m.payOrders.waiting[{p, month}] = rest;
+    }
+}
+
 bool changedAfterJune(const OrderModel& m, int person, int holding)
 {
     const std::vector<PayStanding>& all = standingsOf(m, person, holding);
@@ -865,6 +1228,14 @@ const char* payOrderKindName(ActionKind k)
         return "payment confirmed";
     case ActionKind::PayoutSplit:
         return "transfer typed in the bank frame";
+    case ActionKind::JulyPayBuild:
+        return "build July's pay sheet";
+    case ActionKind::JulyPayApprove:
+        return "approve July's pay sheet";
+    case ActionKind::JulyPayTax:
+        return "final tax of July's pay sheet";
+    case ActionKind::DeductionKept:
+        return "扣款 kept for June's row";
     default:
         return "?";
     }
@@ -903,8 +1274,21 @@ void showPayOrder(const Action& a, std::ostream& os)
         os << " T" << a.type + 1;
         return;
     case ActionKind::PayoutSplit:
-        os << " of " << staffText(a.person) << " holding " << a.holding << ": " << 100 * a.amount
-           << (a.type == 1 ? ", 1000 to a card" : "");
+        os << " of " << staffText(a.person) << " holding " << a.holding << ": ";
+        if (a.amount <= 3)
+            os << 100 * a.amount;
+        else
+            os << (a.amount == 4 ? "his June net but 0.01" : a.amount == 5 ? "his June net" : "his June net and 100");
+        os << (a.type == 1 ? ", 1000 to a card" : "");
+        return;
+    case ActionKind::JulyPayBuild:
+    case ActionKind::JulyPayApprove:
+    case ActionKind::JulyPayTax:
+        os << " T" << a.type + 1;
+        return;
+    case ActionKind::DeductionKept:
+        os << " of " << staffText(a.person) << " holding " << a.holding
+           << (a.amount == 0 ? ": all it pays but 0.01" : ": all it pays and 100");
         return;
     default:
         return;
@@ -934,7 +1318,32 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         return a.type >= 0 && a.type < int(m.pay.size()) && m.pay[size_t(a.type)].taxed &&
                !m.payOrders.confirmed.count(a.type);
     case ActionKind::PayoutSplit:
-        return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a);
+        // Near the net and above it once the month's days, and so its net, are known.
+        return (a.type == 0 || a.type == 1) && a.amount >= 1 && a.amount <= 6 && payOpenForChange(m, a) &&
+               (a.amount <= 3 || juneNetKnown(m, a.person, a.holding));
+    case ActionKind::DeductionKept:
+        return (a.amount == 0 || a.amount == 1) && payOpenForChange(m, a) &&
+               juneNetKnown(m, a.person, a.holding) && !m.payOrders.deductions.count({a.person, a.holding});
+    case ActionKind::JulyPayBuild: {
+        // Once every June sheet is taxed and July's attendance approved.
+        if (a.type < 0 || a.type >= int(m.pay.size()) || m.payOrders.july.count(a.type) ||
+            std::any_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return !p.taxed; }) ||
+            !secondSheetsTaxed(m))
+            return false;
+        for (int t = 0; t < int(m.july.size()); ++t)
+            if (m.july[size_t(t)].state != OrderModel::State::Approved &&
+                !m.heldIn(t, m.julyFirst(t), m.julyLast(t)).empty())
+                return false;
+        return typePaysInJuly(m, a.type);
+    }
+    case ActionKind::JulyPayApprove:
+    case ActionKind::JulyPayTax: {
+        const auto it = m.payOrders.july.find(a.type);
+        if (it == m.payOrders.july.end())
+            return false;
+        return a.kind == ActionKind::JulyPayApprove ? it->second.built && !it->second.approved
+                                                    : it->second.approved && !it->second.taxed;
+    }
     case ActionKind::SecondPayBuild: {
         if (a.type < 0 || a.type >= int(m.pay.size()) || !m.pay[size_t(a.type)].built ||
             (m.payOrders.second.count(a.type) && m.payOrders.second.at(a.type).built))
@@ -985,13 +1394,36 @@ void applyPayOrder(OrderModel& m, const Action& a)
     }
     case ActionKind::SecondPayBuild:
         m.payOrders.second[a.type].built = true;
+        buildPayRows(m, 6, a.type, true);
         return;
     case ActionKind::SecondPayApprove:
         m.payOrders.second[a.type].approved = true;
         return;
     case ActionKind::SecondPayTax:
         m.payOrders.second[a.type].taxed = true;
+        taxPayRows(m, 6, a.type, true);
         return;
+    case ActionKind::JulyPayBuild:
+        m.refusedLast = false;
+        m.payOrders.july[a.type].built = true;
+        buildPayRows(m, 7, a.type, false);
+        return;
+    case ActionKind::JulyPayApprove:
+        m.refusedLast = false;
+        m.payOrders.july[a.type].approved = true;
+        return;
+    case ActionKind::JulyPayTax:
+        m.refusedLast = false;
+        m.payOrders.july[a.type].taxed = true;
+        taxPayRows(m, 7, a.type, false);
+        return;
+    case ActionKind::DeductionKept: {
+        m.refusedLast = false;
+        const Money pays = juneRowPays(m, a.person, a.holding);
+        m.payOrders.deductions[{a.person, a.holding}] =
+            a.amount == 0 ? pays - Money::fromUnits(100) : pays + Money::whole(100);
+        return;
+    }
     case ActionKind::SubtotalInPlace:
         m.refusedLast = false;
         m.payOrders.subtotalled.insert({a.person, a.holding});
@@ -999,7 +1431,15 @@ void applyPayOrder(OrderModel& m, const Action& a)
     case ActionKind::PayoutSplit: {
         m.refusedLast = false;
         PayOrders::Payout& split = m.payOrders.payouts[{a.person, a.holding}];
-        split.transfer = Money::whole(100 * a.amount);
+        if (a.amount <= 3) {
+            split.transfer = Money::whole(100 * a.amount);
+        } else {
+            // What June's row will pay, as far as its first sheet alone tells.
+            const Money pays = juneRowPays(m, a.person, a.holding);
+            const Money net = pays - monthTax(juneRowTaxable(m, a.person, a.holding));
+            split.transfer = a.amount == 4 ? net - Money::fromUnits(100)
+                                           : a.amount == 5 ? net : net + Money::whole(100);
+        }
         if (a.type == 1)
             split.toCard = kToCard;
         return;
@@ -1072,13 +1512,13 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
         saveDuringMove(host, a, after);
         return;
     case ActionKind::SecondPayBuild:
-        secondPayBuild(host, a, after);
+        buildPaySheet(host, after, 6, a.type, true);
         return;
     case ActionKind::SecondPayApprove:
-        secondPayApprove(host, a);
+        approvePaySheet(host, after, 6, a.type, true);
         return;
     case ActionKind::SecondPayTax:
-        secondPayTax(host, a);
+        taxPaySheet(host, after, 6, a.type, true);
         return;
     case ActionKind::AdoptStructure:
         adoptStructure(host, a, after);
@@ -1095,6 +1535,18 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
     case ActionKind::PayoutSplit:
         payoutSplit(host, a, after);
         return;
+    case ActionKind::JulyPayBuild:
+        julyPayBuild(host, after, a);
+        return;
+    case ActionKind::JulyPayApprove:
+        approvePaySheet(host, after, 7, a.type, false);
+        return;
+    case ActionKind::JulyPayTax:
+        taxPaySheet(host, after, 7, a.type, false);
+        return;
+    case ActionKind::DeductionKept:
+        deductionKept(host, a, after);
+        return;
     default:
         return;
     }
@@ -1106,7 +1558,8 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
         return;
     for (int t = 0; t < int(m.pay.size()); ++t)
         for (const ActionKind k : {ActionKind::SecondPayBuild, ActionKind::SecondPayApprove,
-                                   ActionKind::SecondPayTax, ActionKind::PayConfirm})
+                                   ActionKind::SecondPayTax, ActionKind::PayConfirm, ActionKind::JulyPayBuild,
+                                   ActionKind::JulyPayApprove, ActionKind::JulyPayTax})
             offer({k, t});
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int variant = 0; variant < 5; ++variant)
@@ -1125,8 +1578,10 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
             for (int amount = 1; amount <= 2; ++amount)
                 offer({ActionKind::SubtotalInPlace, 0, p, h, 1, amount});
             for (const int card : {0, 1})
-                for (int amount = 1; amount <= 3; ++amount)
+                for (int amount = 1; amount <= 6; ++amount)
                     offer({ActionKind::PayoutSplit, card, p, h, 1, amount});
+            for (const int beyond : {0, 1})
+                offer({ActionKind::DeductionKept, 0, p, h, 1, beyond});
             for (int window = 0; window <= 2; ++window)
                 for (int day = 2; day <= 30; day += 7)
                     for (const int dept : {0, 1})
@@ -1147,6 +1602,12 @@ int payPathWeight(const OrderModel& m, ActionKind k)
     case ActionKind::PayBuild:
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
+    case ActionKind::JulyMake:
+    case ActionKind::JulySubmit:
+    case ActionKind::JulyApprove:
+    case ActionKind::JulyPayBuild:
+    case ActionKind::JulyPayApprove:
+    case ActionKind::JulyPayTax:
         return 8;
     case ActionKind::AdoptStructure:
         // A move's copy whose standards begin within June, while it may still adopt a structure.

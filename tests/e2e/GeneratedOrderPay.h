@@ -12,9 +12,11 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,7 +76,49 @@ struct PayOrders
         q::Money transfer, toCard;
     };
     std::map<std::pair<int, int>, Payout> payouts;
+    // July's first sheets, by pay type (July has no second sheet).
+    std::map<int, Sheet> july;
+    // 扣款 kept for a holding's June row, by (person, holding).
+    std::map<std::pair<int, int>, q::Money> deductions;
+    // A row of a pay sheet as the model builds it: what the holding's membership pays in the
+    // sheet's month on the sheet's pay day, and what its final tax withholds.
+    struct Row
+    {
+        int person = 0, holding = 0;
+        q::Money base, allowance, postPay, nightPay, deduction;
+        // 出勤: known where all the person's approved days of the month are this row's (one post,
+        // never moved); otherwise only his rows' sum is (PayDays).
+        std::optional<q::Money> days;
+        q::Money tax;
+        bool taxed = false; // his income tax is computed on this holding's membership
+        int taxedIn = 0;    // the month of the final tax that counted its pay (0: none yet)
+        q::Money taxable() const { return base + allowance + postPay + nightPay; }
+    };
+    // By (month 6 or 7, pay type, 1 for June's second sheet): the rows of each sheet built.
+    std::map<std::tuple<int, int, int>, std::vector<Row>> rows;
+    // By (person, month): the taxable pay the month's final taxes counted, the tax they withheld,
+    // and what the last one left waiting.
+    std::map<std::pair<int, int>, q::Money> income, withheld, waiting;
 };
+// The 去年平均工资 the handler types for a holding's membership (a copy carries it), and the 津贴 it
+// makes its rows pay.
+q::Money averageOf(int person, int holding);
+q::Money allowanceOf(int person, int holding);
+// The holding the person's income tax is computed on: his first post of the first pay type.
+int taxedHolding(const OrderModel& m, int person);
+// Whether all of the person's approved days are paid on one row (one post, never moved).
+bool daysOnOneRow(const OrderModel& m, int person);
+// The rows a pay sheet is built with (month 6 or 7, the second sheet of June), and what its
+// final tax withholds on them: the taxable pay of every approved sheet of the month or before
+// that no final tax counted yet is counted in the sheet's month; the month's tax on what the
+// month counted, less what it withheld before, is withheld on his taxed holding's row first, each
+// row at most what it pays (none on a sheet without the tax item); the rest waits.
+void buildPayRows(OrderModel& m, int month, int type, bool second);
+void taxPayRows(OrderModel& m, int month, int type, bool second);
+// Whether the sheet is approved, in the model.
+bool paySheetApproved(const OrderModel& m, int month, int type, bool second);
+// Whether a row of the sheet pays less than nothing (its 扣款 above its pay).
+bool negativeNet(const OrderModel& m, int month, int type, bool second);
 // The pay memberships of a holding, and the one paying the month (none when none does).
 const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding);
 const PayStanding* payingIn(const OrderModel& m, int person, int holding, const QString& month);
@@ -103,14 +147,14 @@ public:
     virtual bool checkedHere(OrderInvariant i) const = 0;
     // The pay sheets' approval as the pay path runs it; empty when approved.
     virtual QString approvePay(const QString& number) = 0;
-    // What the run keeps of the pay sheets for its checks: June's second sheets by pay type, the
-    // approved rows' gross by row, and by staff number the tax withheld and left waiting.
-    virtual std::map<int, QString>& secondPaySheets() = 0;
+    // What the run keeps of the pay sheets for its checks: each sheet's number (empty: not built),
+    // by month (6, 7), pay type and June's second sheet; what the model says each approved row
+    // pays before tax, by row; and by staff number and month the tax withheld and left waiting.
+    virtual QString& paySheet(int month, int type, bool second) = 0;
     virtual std::map<qint64, q::Money>& approvedGross() = 0;
-    virtual std::map<QString, q::Money>& withheldTax() = 0;
-    virtual std::map<QString, q::Money>& waitingTax() = 0;
-    // The pay type's first sheet of June, and the post a holding stands on.
-    virtual QString paySheetNumber(int type) = 0;
+    virtual std::map<std::pair<QString, int>, q::Money>& withheldTax() = 0;
+    virtual std::map<std::pair<QString, int>, q::Money>& waitingTax() = 0;
+    // The post a holding stands on.
     virtual QString postOf(int person, int holding) = 0;
     // The holding of the staff number that stood on the post, (-1, -1) for none.
     virtual std::pair<int, int> holdingAt(const QString& staffNo, const QString& post) = 0;
@@ -125,8 +169,19 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
 // Every pay clerks' action of the state, each handed to `offer` (which keeps those allowed).
 void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)>& offer);
 // The cashier's payment lists of a taxed pay sheet checked against the splits the clerks typed:
-// each row pays its transfer, then its card part, the rest in cash.
-void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number);
+// each row pays its transfer, then its card part, the rest in cash, of the net the model makes.
+void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+// A pay sheet as the pay-sheet window builds it (kept corrections applied, computed, saved as a
+// new sheet), its rows then read against the model's; approved through the pay sheets' flow
+// (refused where the model says so), its rows' gross kept as the model makes it; its final tax,
+// each row's tax and each person's month against the model's.
+void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+void approvePaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+void taxPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+// After every action of a paid month: each approved row still pays what it was approved with
+// (PayKept), the month's rows pay its approved days (PayDays) and withhold its tax (PayTax) once
+// its sheets are built or taxed.
+void checkPaySheets(PayActionHost& host, const OrderModel& m);
 // How often a kind is drawn among those the state allows.
 int payOrderWeight(ActionKind k);
 // What a paid month adds to the weight of the kinds on the way to its pay sheets (the type's
