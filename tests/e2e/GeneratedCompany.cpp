@@ -24,6 +24,7 @@
 #include "attendance/setup/SheetDays.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
+#include "organisation/DepartmentCategoryRules.h"
 #include "organisation/DepartmentRules.h"
 #include "organisation/PostCategoryRules.h"
 #include "organisation/PostRules.h"
@@ -61,11 +62,15 @@ void GeneratedCompany::company()
                                                {employeeCategoryCode_, QStringLiteral("正式工"), {}, false}),
                 "employee category"))
         return;
+    // The departments' category, without which the login offers none of their posts.
+    if (refused(organisation::addDepartmentCategory(db(), {QStringLiteral("01"), QStringLiteral("生产"), QDate(2020, 1, 1), {}}, kOp),
+                "department category"))
+        return;
     for (int d = 0; d < 2; ++d) {
         organisation::DepartmentRecord r;
         r.code = QString::fromLatin1(kDeptCodes[d]);
         r.name = QString::fromUtf8(kDeptNames[d]);
-        r.category = QStringLiteral("");
+        r.category = QStringLiteral("01");
         r.start = QDate(2020, 1, 1);
         if (refused(organisation::insertDepartment(db(), r, QString(), kOp), "department"))
             return;

@@ -1,6 +1,7 @@
 #include "GeneratedOrder.h"
 
 #include "GeneratedCompany.h"
+#include "GeneratedOrderReaders.h"
 
 #include "DbFixture.h"
 
@@ -35,6 +36,8 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::LineOfRestDaysOnly,
     // GeneratedOrderCases.JulyFollowsJunesPeriodAfterACutOffChangeWithoutAJuneSheet
     Awaiting::JulyAfterACutOffChangeWithoutAJuneSheet,
+    // GeneratedOrderCases.APaySheetPayingLessThanNothingIsNotSubmitted
+    Awaiting::NegativeNetSubmitted,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -232,6 +235,13 @@ bool restDaysOnlyLine(const OrderModel& m)
 
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
+    if (kOrdersAwaitingMends.count(Awaiting::NegativeNetSubmitted) &&
+        (a.kind == ActionKind::PayApprove || a.kind == ActionKind::DeductionKept) && !m.pay.empty()) {
+        if (a.kind == ActionKind::DeductionKept && a.amount == 1)
+            return true; // (the one way a row comes to pay less than nothing)
+        if (a.kind == ActionKind::PayApprove && negativeNet(m, 6, a.type, false))
+            return true;
+    }
     if (kOrdersAwaitingMends.count(Awaiting::JulyAfterACutOffChangeWithoutAJuneSheet) &&
         a.kind == ActionKind::JulyMake && a.type >= 0 && a.type < int(m.sheets.size()) &&
         m.cutOffBeforeJune[size_t(a.type)])
@@ -830,6 +840,10 @@ bool OrderModel::leavingRefused(const Action& a) const
         }
         spans.push_back({typeOfDept(dept), first, h.copies.empty() && h.end.isValid() ? h.end : open});
     }
+    // An hour post kept by days from July: its day membership begins on 1 July.
+    if (attendanceOrder.toDays.count(a.person))
+        for (const int dept : company.hourPosts[size_t(a.person)])
+            spans.push_back({typeOfDept(dept), QDate(2024, 7, 1), open});
     for (const Span& m : spans) {
         if (m.first > m.last)
             continue;
@@ -872,12 +886,16 @@ void OrderModel::apply(const Action& a)
         if (a.kind == ActionKind::MoveOnto)
             leftPosts[{a.type, a.amount}].retaken = true;
         leftPosts[{a.person, a.holding}] = {day, false};
-        movePay(*this, a.person, a.holding, day, a.payOnOldPost, payTypeOfDept(a.dept));
+        movePay(*this, a.person, a.holding, day, a.payOnOldPost, payTypeOfDept(a.dept), a.dept);
         people[size_t(a.person)].holdings[size_t(a.holding)].copies.push_back({moveFirstDay(a), a.dept});
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
         return;
     case ActionKind::DepartedStop:
+        // The memberships June's departed list shows end with June or July; an earlier end stays.
+        stopDeparted(*this, a.type, QStringLiteral("202406"), a.amount == 0 ? QStringLiteral("202406")
+                                                                             : QStringLiteral("202407"),
+                     a.person);
         return;
     case ActionKind::CutOff:
         if (sheets[size_t(a.type)].state == State::None)
@@ -1908,6 +1926,24 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             checkPaySheets(*this, m);
         PeopleRun people = peopleRun();
         checkPeople(people, a, m);
+        checkReaders(readerRun(), a, m);
+    }
+
+    ReaderRun readerRun()
+    {
+        return {db(),
+                types_,
+                [this](int p) { return staffNo(p); },
+                [this](const QString& s) { return personOf(s.trimmed()); },
+                [this](int p, int h) { return postOf(p, h); },
+                [this](int p, int h, int k) {
+                    const std::vector<SlotState::Segment>& all = people_[size_t(p)].slots[size_t(h)].types;
+                    return all[size_t(std::min(k, int(all.size()) - 1))].post;
+                },
+                [this](const QString& s, const QString& post) { return holdingAt(s.trimmed(), post.trimmed()); },
+                [this](int month, int type, bool second) { return paySheet(month, type, second); },
+                [this](const std::string& f) { failAfter(f); },
+                [this](OrderInvariant i) { return checkedHere(i); }};
     }
 
     std::vector<std::string> run(const Action& a, const OrderModel& after)

@@ -260,6 +260,9 @@ enum class Awaiting {
     // July's sheet of a type whose cut-off changed while it had no June sheet: its period begins
     // by today's cut-off, not the day after June's period, and a day lies in two periods.
     JulyAfterACutOffChangeWithoutAJuneSheet,
+    // A pay sheet whose stored row pays less than nothing is submitted: the submission checks the
+    // sheet the window shows, not the one stored.
+    NegativeNetSubmitted,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -290,6 +293,14 @@ enum class OrderInvariant {
     // The approved month hands pay the leave each person's approved lines counted and the days
     // they held.
     ApprovedLeave,
+    // The readers of GeneratedOrderReaders.h:
+    PaySettingsLists, // the pay settings' member, departed and new lists of June and July
+    AttendanceLists,  // the attendance types' member, leaver and new lists
+    CardList,         // the card list sent to the clocks
+    LoginPosts,       // the login's list of a person's posts
+    PayComparison,    // July's pay sheet compared with June's
+    PayReports,       // the pay report by employee and month, the agency transfer list
+    Summaries,        // the leavers' summary
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 

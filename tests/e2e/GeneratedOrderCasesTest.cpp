@@ -1493,4 +1493,24 @@ TEST(GeneratedOrderCases, DISABLED_JulyFollowsJunesPeriodAfterACutOffChangeWitho
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Waits for a pay sheet to be submitted only as it is stored: a row paying less than nothing is
+// refused at the submission, whatever the window showed. E01's 扣款 for June kept at what his
+// row pays and 100 more, the sheet built and saved, then submitted and approved.
+TEST(GeneratedOrderCases, DISABLED_APaySheetPayingLessThanNothingIsNotSubmitted)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Make, 0},           {K::Match, 0},    {K::Submit, 0},
+                                         {K::Approve, 0},        {K::DeductionKept, 0, 0, 0, 1, 1},
+                                         {K::PayBuild, 0},       {K::PayApprove, 0}};
+    OrderModel m(c);
+    for (const Action& a : actions) {
+        ASSERT_TRUE(m.allowed(a)) << shown(c, actions);
+        m.apply(a);
+    }
+    EXPECT_TRUE(m.refusedLast);
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -998,6 +998,7 @@ PayStanding firstStanding(int dept, int payType)
 {
     PayStanding s;
     s.payType = payType;
+    s.dept = dept;
     const QString from = QStringLiteral("202401");
     // GeneratedPay's structures: S01 (D1) and S02 (D2).
     s.items[kBaseItem] = {{from, Money::whole(dept == 0 ? 3000 : 2000)}};
@@ -1021,7 +1022,28 @@ const PayStanding* payingIn(const OrderModel& m, int person, int holding, const 
     return nullptr;
 }
 
-void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType)
+std::vector<std::tuple<int, int, int>> departedOf(const OrderModel& m, int type, const QString& month)
+{
+    std::vector<std::tuple<int, int, int>> out;
+    for (const auto& [key, all] : m.payOrders.standings)
+        for (int k = 0; k < int(all.size()); ++k) {
+            const PayStanding& s = all[size_t(k)];
+            const bool holdingEnded = k + 1 < int(all.size()) || m.people[size_t(key.first)].left.isValid();
+            if (s.payType == type && holdingEnded && (s.last.isEmpty() || s.last >= month))
+                out.push_back({key.first, key.second, k});
+        }
+    return out;
+}
+
+void stopDeparted(OrderModel& m, int type, const QString& listMonth, const QString& stopMonth, int person)
+{
+    for (const auto& [p, h, k] : departedOf(m, type, listMonth))
+        if (person < 0 || p == person)
+            m.payOrders.standings[{p, h}][size_t(k)].stopWith(stopMonth);
+}
+
+void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType,
+             int newDept)
 {
     std::vector<PayStanding>& all = m.payOrders.standings[{person, holding}];
     if (all.empty())
@@ -1032,6 +1054,7 @@ void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payO
     PayStanding copy = from.carried(month);
     from.last = paidElsewhere || !payOnOldPost ? monthBefore(month) : month;
     copy.payType = newPayType;
+    copy.dept = newDept;
     copy.first = paidElsewhere || payOnOldPost ? monthAfter(month) : month;
     copy.last.clear();
     all.push_back(copy);
@@ -1103,6 +1126,7 @@ void buildPayRows(OrderModel& m, int month, int type, bool second)
             PayOrders::Row r;
             r.person = p;
             r.holding = h;
+            r.standing = int(s - standingsOf(m, p, h).data());
             r.taxed = h == taxedHolding(m, p);
             if (second) {
                 r.nightPay = s->inForce(kSecondDayItem, key);
@@ -1404,7 +1428,9 @@ void applyPayOrder(OrderModel& m, const Action& a)
         taxPayRows(m, 6, a.type, true);
         return;
     case ActionKind::JulyPayBuild:
+        // The handler stops the memberships July's departed list shows with the last day of June.
         m.refusedLast = false;
+        stopDeparted(m, a.type, QStringLiteral("202407"), kJuneMonth);
         m.payOrders.july[a.type].built = true;
         buildPayRows(m, 7, a.type, false);
         return;

@@ -9,6 +9,7 @@
 #include "core/Money.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QString>
 #include <functional>
 #include <map>
@@ -35,9 +36,12 @@ enum class OrderInvariant;
 struct PayStanding
 {
     int payType = 0;
+    int dept = 0; // the department of the post it pays
     QString first = QStringLiteral("202401"), last; // the months it pays; last empty: open
     std::map<QString, std::vector<std::pair<QString, q::Money>>> items;
     bool pays(const QString& month) const { return first <= month && (last.isEmpty() || month <= last); }
+    // Ended by a stop with the month: an end already earlier stays.
+    void stopWith(const QString& month) { last = last.isEmpty() ? month : std::min(last, month); }
     // The amount in force in the month; Money() when none is.
     q::Money inForce(const QString& item, const QString& month) const;
     // With history: every standard from the month on gives way to the amount.
@@ -91,6 +95,7 @@ struct PayOrders
         std::optional<q::Money> days;
         q::Money tax;
         bool taxed = false; // his income tax is computed on this holding's membership
+        int standing = 0;   // which of the holding's memberships pays it
         int taxedIn = 0;    // the month of the final tax that counted its pay (0: none yet)
         q::Money taxable() const { return base + allowance + postPay + nightPay; }
     };
@@ -126,7 +131,13 @@ const PayStanding* payingIn(const OrderModel& m, int person, int holding, const 
 // move's month (June paid on the old post) or the month before, and its copy pays from the next
 // month or from the move's month; one that begins after the move's month (a copy whose month
 // another post pays) ends before it and its copy begins after it.
-void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType);
+void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType,
+             int newDept);
+// The memberships of the pay type a month's departed list shows, by (person, holding, index of
+// the holding's memberships): those taking part in the month or after it whose holding ended (a
+// move's old post, a leaver's) — and the stop the handler makes of them with a month's end.
+std::vector<std::tuple<int, int, int>> departedOf(const OrderModel& m, int type, const QString& month);
+void stopDeparted(OrderModel& m, int type, const QString& listMonth, const QString& stopMonth, int person = -1);
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);
 

@@ -205,6 +205,8 @@ struct PayRun::State
             item.name = QString::fromUtf8(i.name);
             item.editable = i.editable;
             item.personnelCost = i.cost;
+            // 基本工资 is the item the pay comparison reminds of.
+            item.changeReminder = i.code == kBase;
             if (refused(payroll::addPayItem(db, item), "item " + text(i.code)))
                 return;
         }
