@@ -1146,23 +1146,19 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     // be taken by another person's holding.
     std::map<std::pair<QString, QString>, std::pair<int, int>> holdingOfPost;
     std::map<std::pair<int, int>, QString> leftPost;       // the post each holding left with its last move
-    // The second clerk's connection, opened when first used.
-    Db second{QStringLiteral("generated_order_second_clerk")};
     Db* moveOn = nullptr; // the connection a post move is saved on; none: the first clerk's
 
     // What the pay clerks' actions are lent (GeneratedOrderPay).
     Db& firstClerk() { return db(); }
-    Db& secondClerk()
-    {
-        if (!second.isOpen())
-            second.open(login().MainTarget);
-        return second;
-    }
     void postMove(Db& on, const Action& a, const OrderModel& after)
     {
         moveOn = &on;
         move(a, kJune.addDays(a.day - 1), after);
         moveOn = nullptr;
+    }
+    QString twoClerks(const std::function<void(Db&)>& holder, const std::function<void(Db&)>& waiter)
+    {
+        return twoClerksAtOnce(db(), holder, waiter);
     }
     QString approvePay(const QString& number) { return generated::approvePaySheet(number, clerkPost_, approverPost_); }
     QString& paySheet(int month, int type, bool second) { return payNumbers[{month, type, second ? 1 : 0}]; }
@@ -1315,13 +1311,13 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
 
     void staleRaise(const Action& a, const OrderModel& m)
     {
-        if (!second.isOpen())
-            second.open(login().MainTarget);
         const qint64 id = payMembershipOf(a.person, a.holding);
         if (id == 0)
             return;
+        // Both clerks open the pay detail; the second saves while the first saves from what he
+        // read, at once on two connections.
         const std::optional<payroll::PayStandardRow> readByFirst = openBase(db(), id);
-        const std::optional<payroll::PayStandardRow> readBySecond = openBase(second, id);
+        const std::optional<payroll::PayStandardRow> readBySecond = openBase(db(), id);
         if (!readByFirst || !readBySecond) {
             failAfter("no open 基本工资 of membership " + std::to_string(id));
             return;
@@ -1336,13 +1332,22 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             return c;
         };
         const Money wanted = standardBase(m, a.person, a.holding);
-        std::vector<payroll::WrittenStandard> written;
-        if (refusedAfter(payroll::savePayStandard(second, op, change(*readBySecond, wanted), &written),
-                         "the second clerk's raise"))
+        QString taken, stale;
+        const QString failed = twoClerksAtOnce(
+            db(),
+            [&](Db& on) {
+                std::vector<payroll::WrittenStandard> written;
+                taken = payroll::savePayStandard(on, op, change(*readBySecond, wanted), &written);
+            },
+            [&](Db& on) {
+                std::vector<payroll::WrittenStandard> written;
+                stale = payroll::savePayStandard(on, op, change(*readByFirst, wanted + Money::whole(50)), &written);
+            });
+        if (!failed.isEmpty()) {
+            failAfter("the first clerk's save failed: " + text(failed));
             return;
-        const QString stale =
-            payroll::savePayStandard(db(), op, change(*readByFirst, wanted + Money::whole(50)), &written);
-        if (!checkedHere(OrderInvariant::StaleSaves))
+        }
+        if (refusedAfter(taken, "the second clerk's raise") || !checkedHere(OrderInvariant::StaleSaves))
             return;
         if (stale.isEmpty())
             failAfter("the first clerk's save from what he read before the second clerk's was taken");
@@ -1649,10 +1654,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     PeopleRun peopleRun()
     {
         return {db(),
-                [this]() -> Db& {
-                    if (!second.isOpen())
-                        second.open(login().MainTarget);
-                    return second;
+                [this](const std::function<void(Db&)>& holder, const std::function<void(Db&)>& waiter) {
+                    return twoClerks(holder, waiter);
                 },
                 [this](int p) { return staffNo(p); },
                 [this](const std::string& s) { failAfter(s); },
@@ -1968,11 +1971,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
 
     std::vector<std::string> setUpFailures() const { return failures_; }
 
-    ~Impl()
-    {
-        if (second.isOpen())
-            second.close();
-    }
+    ~Impl() = default;
 };
 
 OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
@@ -2000,6 +1999,19 @@ std::vector<std::string> OrderRun::madeCompany() const
 std::vector<std::string> OrderRun::perform(const Action& a, const OrderModel&, const OrderModel& after)
 {
     return impl_->run(a, after);
+}
+
+QString twoClerksAtOnce(Db& db, const std::function<void(Db&)>& holder, const std::function<void(Db&)>& waiter)
+{
+    // Declared first, so that a failure of the holder rolls its transaction back before the
+    // waiter is waited for.
+    std::optional<SecondUser> other;
+    Transaction held(db);
+    holder(db);
+    other.emplace(waiter, QStringLiteral("generated_order_waiting_clerk"));
+    other->waitUntilItWaits(db);
+    held.commit();
+    return other->finish();
 }
 
 std::vector<std::string> runOrder(const OrderCompany& c, const std::vector<Action>& actions,

@@ -21,6 +21,7 @@
 #include "core/Money.h"
 
 #include <QDate>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -429,6 +430,13 @@ struct OrderModel
 void showValue(const Action& a, std::ostream& os);
 std::string describe(const OrderCompany& c);
 void showValue(const OrderCompany& c, std::ostream& os);
+
+// Two clerks at once: `holder` saves on `db` inside a transaction that stays open, its locks held,
+// until `waiter`, started meanwhile on a connection of its own in a thread of its own, is seen
+// waiting for them (or has ended without waiting); then it commits and the waiter goes on. The
+// waiter's database failure, empty when it ran through.
+QString twoClerksAtOnce(q::Db& db, const std::function<void(q::Db&)>& holder,
+                        const std::function<void(q::Db&)>& waiter);
 
 // Works the actions through in order on a fresh database of the run's backend (an action the
 // state reached does not allow is passed over), checking after each; the failures found, each

@@ -159,8 +159,9 @@ public:
         return true;
     }
 
-    // Saves the amount from June on, with history or (`inPlace`) correcting June's standard.
-    QString save(const Money& amount, bool inPlace)
+    // Saves the amount from June on, with history or (`inPlace`) correcting June's standard, on
+    // the clerk's connection (his read carried in).
+    QString save(Db& on, const Money& amount, bool inPlace)
     {
         switch (window_) {
         case 0: {
@@ -175,7 +176,7 @@ public:
             cell.month = kJuneMonth;
             cell.read = cellRead_;
             cell.membership = overviewSeen_;
-            return payroll::saveOverviewCell(on_, cell);
+            return payroll::saveOverviewCell(on, cell);
         }
         case 1: {
             payroll::SingleItemInput in;
@@ -189,7 +190,7 @@ public:
             in.today = kToday;
             in.seen = {seen_};
             int changed = 0;
-            const QString r = payroll::adjustSingleItem(on_, in, &changed);
+            const QString r = payroll::adjustSingleItem(on, in, &changed);
             if (r.isEmpty() && changed != 1)
                 host_.failAfter("the single-item adjustment changed " + std::to_string(changed) +
                                 " standards of one membership");
@@ -204,7 +205,7 @@ public:
             change.entry = {
                 amount.toString(), inPlace ? detail_->month : kJuneMonth, QString::number(kPayDay), {}};
             std::vector<payroll::WrittenStandard> written;
-            return payroll::savePayStandard(on_, kPayClerk, change, &written);
+            return payroll::savePayStandard(on, kPayClerk, change, &written);
         }
         }
     }
@@ -249,24 +250,30 @@ private:
     std::optional<payroll::PayStandardRow> detail_;
 };
 
-// Two clerks read the overview on two connections; the second saves, then the first saves from
-// his stale read: refused, and the second's amount stands.
+// Two clerks read the overview; the second saves while the first saves from his stale read, at
+// once on two connections: refused, and the second's amount stands.
 void staleOverviewEdit(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     const qint64 id = host.payMembershipOf(a.person, a.holding);
     if (id == 0)
         return;
     const QString code = payTypeCode(after, a.person, a.holding);
-    PayWindowRead first(host, host.firstClerk(), 0, id, code), second(host, host.secondClerk(), 0, id, code);
+    PayWindowRead first(host, host.firstClerk(), 0, id, code), second(host, host.firstClerk(), 0, id, code);
     if (!first.read() || !second.read())
         return;
     const Money wanted = standardBase(after, a.person, a.holding);
     const bool inPlace = a.type == 1;
-    if (const QString r = second.save(wanted, inPlace); !r.isEmpty()) {
-        host.failAfter("the second clerk's overview edit refused: " + text(r));
+    QString taken, stale;
+    const QString failed = host.twoClerks([&](Db& on) { taken = second.save(on, wanted, inPlace); },
+                                          [&](Db& on) { stale = first.save(on, wanted + Money::whole(50), inPlace); });
+    if (!failed.isEmpty()) {
+        host.failAfter("the first clerk's overview edit failed: " + text(failed));
         return;
     }
-    const QString stale = first.save(wanted + Money::whole(50), inPlace);
+    if (!taken.isEmpty()) {
+        host.failAfter("the second clerk's overview edit refused: " + text(taken));
+        return;
+    }
     if (!host.checkedHere(OrderInvariant::StaleSaves))
         return;
     if (stale.isEmpty())
@@ -283,8 +290,8 @@ void staleOverviewEdit(PayActionHost& host, const Action& a, const OrderModel& a
                        text(wanted.toString(2)));
 }
 
-// The first clerk reads, the second moves the holding, the first saves a raise: refused naming
-// the move when the move went in, taken when it was refused.
+// The first clerk reads, the second moves the holding while the first saves a raise, at once on
+// two connections: refused naming the move when the move went in, taken when it was refused.
 void saveDuringMove(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     const qint64 id = host.payMembershipOf(a.person, a.holding);
@@ -293,12 +300,17 @@ void saveDuringMove(PayActionHost& host, const Action& a, const OrderModel& afte
     PayWindowRead first(host, host.firstClerk(), a.type, id, payTypeCode(after, a.person, a.holding));
     if (!first.read())
         return;
-    host.postMove(host.secondClerk(), asMove(a), after);
     const bool moved = !after.refusedLast;
     const Money typed = moved ? standardBase(after, a.person, a.holding) + Money::whole(100 * a.amount)
                               : standardBase(after, a.person, a.holding);
-    const QString r = first.save(typed, false);
+    QString r;
+    const QString failed = host.twoClerks([&](Db& on) { host.postMove(on, asMove(a), after); },
+                                          [&](Db& on) { r = first.save(on, typed, false); });
     const std::string what = std::string("the raise saved in ") + windowName(a.type);
+    if (!failed.isEmpty()) {
+        host.failAfter(what + " failed: " + text(failed));
+        return;
+    }
     if (!moved) {
         if (!r.isEmpty())
             host.failAfter(what + ", no move having been made, refused: " + text(r));

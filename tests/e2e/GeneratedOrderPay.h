@@ -148,7 +148,10 @@ class PayActionHost
 public:
     virtual ~PayActionHost() = default;
     virtual q::Db& firstClerk() = 0;
-    virtual q::Db& secondClerk() = 0;
+    // Two clerks at once (twoClerksAtOnce): the holder saves on the first clerk's connection and
+    // keeps its locks until the waiter, on a connection of its own, waits for them; the waiter's
+    // database failure.
+    virtual QString twoClerks(const std::function<void(q::Db&)>& holder, const std::function<void(q::Db&)>& waiter) = 0;
     virtual QString staffNo(int person) const = 0;
     virtual qint64 payMembershipOf(int person, int holding) = 0;
     // The holding moved as a Move action with the same fields, saved on `on`; `after` is the

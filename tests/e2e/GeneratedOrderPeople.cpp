@@ -777,14 +777,14 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
         run.fail("the card window does not list " + text(run.staffNo(a.person)));
         return;
     }
-    // The first clerk opens the record; the second issues the card on his own connection.
+    // The first clerk opens the record.
     const personnel::LoadedRecord read = personnel::loadRecord(run.db, e->id, {});
     if (!read.found) {
         run.fail("the record of " + text(run.staffNo(a.person)) + " cannot be opened");
         return;
     }
-    expectRefusal(run, issue(run, run.second(), a, m), m.refusedLast, "the second clerk's card");
-    // Then the first saves the name he typed, from what he read.
+    // The second clerk issues the card while the first saves the name he typed, from what he read,
+    // at once on two connections.
     personnel::RecordChange change;
     change.id = e->id;
     change.values = read.values;
@@ -792,7 +792,14 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
         read.values.value(QStringLiteral("txtName")) + QStringLiteral("改");
     change.stamp = read.stamp;
     change.operatorNo = QStringLiteral("OP1");
-    const QString saved = personnel::saveRecordChange(run.db, change).refusal;
+    QString card, saved;
+    const QString failed = run.twoClerks([&](Db& on) { card = issue(run, on, a, m); },
+                                         [&](Db& on) { saved = personnel::saveRecordChange(on, change).refusal; });
+    if (!failed.isEmpty()) {
+        run.fail("the first clerk's record save failed: " + text(failed));
+        return;
+    }
+    expectRefusal(run, card, m.refusedLast, "the second clerk's card");
     if (!run.checked(OrderInvariant::StaleSaves))
         return;
     // A card given again to the one who carries it leaves his record as it was read.

@@ -132,7 +132,9 @@ int peopleKindWeight(const OrderModel& m, ActionKind k);
 struct PeopleRun
 {
     q::Db& db;                                    // the first clerk's connection
-    std::function<q::Db&()> second;               // the second clerk's, opened when asked
+    // Two clerks at once (twoClerksAtOnce): the holder on the first clerk's connection keeps its
+    // locks until the waiter, on a connection of its own, waits for them; the waiter's failure.
+    std::function<QString(const std::function<void(q::Db&)>&, const std::function<void(q::Db&)>&)> twoClerks;
     std::function<QString(int)> staffNo;          // of a person of the company
     std::function<void(const std::string&)> fail; // a failure found after the action
     std::function<bool(OrderInvariant)> checked;  // whether the invariant is checked here
