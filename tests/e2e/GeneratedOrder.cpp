@@ -15,6 +15,7 @@
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "organisation/Leaving.h"
+#include "organisation/PostRules.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/items/PayMemberships.h"
 #include "payroll/paysettings/MemberTableRules.h"
@@ -32,6 +33,24 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
+    // GeneratedOrderCases.AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove
+    Awaiting::EntryOfAMovedDayPostOnTheHourSheet,
+    // GeneratedOrderCases.ACorrectedFirstDayCarriesTheCardTypedOnTheRecord
+    Awaiting::EntryDayCarriesTheCard,
+    // GeneratedOrderCases.AnIdentityChangedThroughTheDeskIsRefusedWhileAnotherHoldsIt
+    Awaiting::IdentityThroughAChange,
+    // GeneratedOrderCases.AnEventDatedAheadChangesNothingBeforeItsDay
+    Awaiting::EventDatedAhead,
+    // GeneratedOrderCases.APostsCategoryChangeCountsFromTheNextSheet
+    Awaiting::PostCategoryFromTheNextSheet,
+    // GeneratedOrderCases.TheKeptCardOfAMovedHoldingFollowsItsCopy
+    Awaiting::KeptCardOfAMovedMembership,
+    // GeneratedOrderCases.TheTaxFlagMovedLeavesABuiltMonthTaxedAsItWasBuilt
+    Awaiting::TaxFlagOfAHeldMonth,
+    // GeneratedOrderCases.ARaiseReadBeforeAPostMoveIsRefusedInEveryPayWindowAndTakenWhenTheMoveIsRefused
+    Awaiting::StaleReadInTheOtherPayWindows,
+    // GeneratedOrderCases.AMoveIntoAPaidMonthTakesEffectForPayFromTheNext
+    Awaiting::ChangeIntoAHeldPayMonth,
     // GeneratedOrderCases.ALineHoldingOnlyRestDaysSchedulesNoneOfThem
     Awaiting::LineOfRestDaysOnly,
     // GeneratedOrderCases.JulyFollowsJunesPeriodAfterACutOffChangeWithoutAJuneSheet
@@ -115,6 +134,12 @@ const char* kindName(ActionKind k)
         return "approve pay sheet";
     case ActionKind::PayTax:
         return "final tax";
+    case ActionKind::LeaveAhead:
+        return "leaving dated ahead";
+    case ActionKind::MoveAhead:
+        return "post move dated ahead";
+    case ActionKind::PostCategoryChange:
+        return "post given a category no type covers";
     case ActionKind::JulyMake:
         return "make July's sheet";
     case ActionKind::JulySubmit:
@@ -142,6 +167,11 @@ QString staffNoOf(int p)
 
 } // namespace
 
+bool juneHeldForPay(const OrderModel& m)
+{
+    return std::any_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
+}
+
 ActionFamily familyOf(ActionKind k)
 {
     switch (k) {
@@ -155,6 +185,8 @@ ActionFamily familyOf(ActionKind k)
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
     case ActionKind::FormalNumber:
+    case ActionKind::IdentityChanged:
+    case ActionKind::EntryDayCorrected:
         return ActionFamily::People;
     case ActionKind::Confirm:
     case ActionKind::HourRegister:
@@ -184,6 +216,8 @@ ActionFamily familyOf(ActionKind k)
     case ActionKind::JulyPayApprove:
     case ActionKind::JulyPayTax:
     case ActionKind::DeductionKept:
+    case ActionKind::KeptCard:
+    case ActionKind::TaxFlagMoved:
         return ActionFamily::Pay;
     default:
         return ActionFamily::Month;
@@ -235,6 +269,41 @@ bool restDaysOnlyLine(const OrderModel& m)
 
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
+    const auto waiting = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
+    if ((a.kind == ActionKind::LeaveAhead || a.kind == ActionKind::MoveAhead) && waiting(Awaiting::EventDatedAhead))
+        return true;
+    if (a.kind == ActionKind::PostCategoryChange && waiting(Awaiting::PostCategoryFromTheNextSheet))
+        return true;
+    if ((a.kind == ActionKind::HourMake || a.kind == ActionKind::HourRebuild) &&
+        waiting(Awaiting::EntryOfAMovedDayPostOnTheHourSheet))
+        // A register entry of a day type not taken, of a person with a holding moved.
+        for (const auto& [key, hours] : m.registered) {
+            const auto [t, p, d] = key;
+            const auto& hs = m.people[size_t(p)].holdings;
+            if (!m.attendanceOrder.taken.count(key) &&
+                std::any_of(hs.begin(), hs.end(), [](const OrderModel::Holding& h) { return h.moves > 0; }))
+                return true;
+        }
+    if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
+        juneHeldForPay(m) && waiting(Awaiting::ChangeIntoAHeldPayMonth))
+        return true;
+    if (a.kind == ActionKind::SaveDuringMove && a.type >= 3 && waiting(Awaiting::StaleReadInTheOtherPayWindows))
+        return true;
+    if (a.kind == ActionKind::KeptCard && a.person >= 0 && a.person < int(m.people.size()) && a.holding >= 0 &&
+        a.holding < int(m.people[size_t(a.person)].holdings.size()) &&
+        m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0 &&
+        waiting(Awaiting::KeptCardOfAMovedMembership))
+        return true;
+    if (a.kind == ActionKind::TaxFlagMoved && waiting(Awaiting::TaxFlagOfAHeldMonth))
+        // A sheet of a month built and not yet taxed, with a row of his.
+        for (const auto& [key, rows] : m.payOrders.rows) {
+            const auto [month, type, second] = key;
+            const bool taxed = month == 7 ? m.payOrders.july.at(type).taxed
+                               : second   ? m.payOrders.second.at(type).taxed
+                                          : m.pay[size_t(type)].taxed;
+            if (!taxed && std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.person == a.person; }))
+                return true;
+        }
     if (kOrdersAwaitingMends.count(Awaiting::NegativeNetSubmitted) &&
         (a.kind == ActionKind::PayApprove || a.kind == ActionKind::DeductionKept) && !m.pay.empty()) {
         if (a.kind == ActionKind::DeductionKept && a.amount == 1)
@@ -435,7 +504,7 @@ std::set<std::pair<int, QDate>> OrderModel::heldIn(int type, const QDate& from, 
 
 int OrderModel::holdingTypeOn(const Holding& h, const QDate& d) const
 {
-    if (d < h.start || (h.end.isValid() && d > h.end))
+    if (d < h.start || (h.end.isValid() && d > h.end) || (h.categoryFrom.isValid() && d >= h.categoryFrom))
         return -1;
     // Each membership a move opened holds the days from its first until the next one begins.
     int dept = h.dept;
@@ -560,7 +629,8 @@ bool OrderModel::allowed(const Action& a) const
         if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
             a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 30 ||
             a.dept < 0 || a.dept > 1 || people[size_t(a.person)].holdings[size_t(a.holding)].end.isValid() ||
-            julyBegun())
+            people[size_t(a.person)].holdings[size_t(a.holding)].moveAhead ||
+            people[size_t(a.person)].holdings[size_t(a.holding)].categoryFrom.isValid() || julyBegun())
             return false;
         // Nobody arrives on a type whose cut-off changed while it had no June sheet: the days of
         // those already there keep the periods they were given.
@@ -593,11 +663,13 @@ bool OrderModel::allowed(const Action& a) const
                         return false;
             return !anySaved && std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
         }
+        // Once June is approved; also after its pay sheets are built (June stays paid on the
+        // old post, the move taking effect for pay from July).
         for (int t = 0; t < int(sheets.size()); ++t)
             if (sheets[size_t(t)].state != State::Approved &&
                 !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
                 return false;
-        return std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
+        return true;
     }
     case ActionKind::CutOff:
         // Between June and July: once June's sheet is submitted, or while nobody is on the type in
@@ -629,8 +701,30 @@ bool OrderModel::allowed(const Action& a) const
         return typeOk && sheets[size_t(a.type)].state == State::Submitted;
     case ActionKind::Leave:
         // While a sheet is open too: its lines then hold the days his memberships keep.
-        return personOk && !people[size_t(a.person)].left.isValid() && a.day >= 2 && a.day <= 30 &&
-               attendanceOrder.hour.state != HourState::Saved;
+        return personOk && !people[size_t(a.person)].left.isValid() && !people[size_t(a.person)].leavesAhead &&
+               a.day >= 2 && a.day <= 30 && attendanceOrder.hour.state != HourState::Saved;
+    case ActionKind::LeaveAhead:
+        return personOk && !people[size_t(a.person)].left.isValid() && !people[size_t(a.person)].leavesAhead &&
+               a.day >= 1 && a.day <= 40;
+    case ActionKind::MoveAhead: {
+        if (!personOk || people[size_t(a.person)].left.isValid() || people[size_t(a.person)].leavesAhead ||
+            a.holding < 0 || a.holding >= int(people[size_t(a.person)].holdings.size()) || a.dept < 0 ||
+            a.dept > 1 || a.day < 1 || a.day > 40)
+            return false;
+        const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+        return !h.moveAhead && !h.end.isValid();
+    }
+    case ActionKind::PostCategoryChange: {
+        // In a month of day types alone, unpaid: once the type's June sheet is made, before July's.
+        if (company.paid || hasHourType(company) || !personOk || people[size_t(a.person)].left.isValid() ||
+            a.holding < 0 || a.holding >= int(people[size_t(a.person)].holdings.size()))
+            return false;
+        const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+        const int t = typeOfDept(h.deptNow);
+        return !h.categoryFrom.isValid() && !h.end.isValid() && h.moves == 0 && !h.moveAhead &&
+               sheets[size_t(t)].state != State::None && sheets[size_t(t)].state != State::Rejected &&
+               july[size_t(t)].made == 0;
+    }
     case ActionKind::MoveStart:
     case ActionKind::EndMembership: {
         if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
@@ -886,7 +980,9 @@ void OrderModel::apply(const Action& a)
         if (a.kind == ActionKind::MoveOnto)
             leftPosts[{a.type, a.amount}].retaken = true;
         leftPosts[{a.person, a.holding}] = {day, false};
-        movePay(*this, a.person, a.holding, day, a.payOnOldPost, payTypeOfDept(a.dept), a.dept);
+        // Into a month a pay sheet holds, the move takes effect for pay from the next month.
+        movePay(*this, a.person, a.holding, day, a.payOnOldPost || juneHeldForPay(*this), payTypeOfDept(a.dept),
+                a.dept);
         people[size_t(a.person)].holdings[size_t(a.holding)].copies.push_back({moveFirstDay(a), a.dept});
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
@@ -973,6 +1069,18 @@ void OrderModel::apply(const Action& a)
             people[size_t(a.person)].left = day;
         keepOpenSheetsToMemberships();
         return;
+    case ActionKind::LeaveAhead:
+        people[size_t(a.person)].leavesAhead = true;
+        return;
+    case ActionKind::MoveAhead:
+        people[size_t(a.person)].holdings[size_t(a.holding)].moveAhead = true;
+        return;
+    case ActionKind::PostCategoryChange: {
+        // From the sheet after the last one made.
+        Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+        h.categoryFrom = julyFirst(typeOfDept(h.deptNow));
+        return;
+    }
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
         refusedLast = membershipChangeRefused(a);
@@ -1039,6 +1147,16 @@ void showValue(const Action& a, std::ostream& os)
         break;
     case ActionKind::Leave:
         os << " " << text(staffNoOf(a.person)) << " June " << a.day;
+        break;
+    case ActionKind::LeaveAhead:
+        os << " " << text(staffNoOf(a.person)) << ", " << a.day << " days after today";
+        break;
+    case ActionKind::MoveAhead:
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to D" << a.dept + 1 << ", "
+           << a.day << " days after today";
+        break;
+    case ActionKind::PostCategoryChange:
+        os << " " << text(staffNoOf(a.person)) << " holding " << a.holding;
         break;
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
@@ -1611,6 +1729,36 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             decide(open[size_t(a.type)].sheetId, open[size_t(a.type)].sheetNumber,
                    a.kind == ActionKind::Approve, label);
             return;
+        case ActionKind::LeaveAhead:
+            refusedAfter(personnel::departEmployee(
+                             db(), {staffNo(a.person), QDate::currentDate().addDays(a.day), QStringLiteral("辞职"), {}}),
+                         "the leaving dated ahead");
+            return;
+        case ActionKind::MoveAhead: {
+            // Entered today for its day: the clerks add nothing until then.
+            const SlotState& slot = people_[size_t(a.person)].slots[size_t(a.holding)];
+            workflow::PostMove mv;
+            mv.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
+            mv.staffNo = staffNo(a.person);
+            mv.currentPost = slot.post;
+            mv.targetPost = post(a.dept);
+            mv.holdings = workflow::seen(workflow::openHoldings(db(), staffNo(a.person)));
+            mv.date = QDate::currentDate().addDays(a.day);
+            refusedAfter(workflow::makePostMove(db(), mv, kOp).refusal, "the move dated ahead");
+            return;
+        }
+        case ActionKind::PostCategoryChange: {
+            const SlotState& slot = people_[size_t(a.person)].slots[size_t(a.holding)];
+            const std::optional<organisation::posts::PostRecord> read = organisation::posts::readPost(slot.post, db());
+            if (!read) {
+                failAfter("the post " + text(slot.post) + " cannot be read");
+                return;
+            }
+            refusedAfter(savePostInCategory(db(), *read, QString::fromLatin1(kDeptCodes[slot.dept]), QStringLiteral("09")),
+                         "the post's category");
+            reopenSaved(m);
+            return;
+        }
         case ActionKind::Leave:
             expectRefusal(
                 personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}),

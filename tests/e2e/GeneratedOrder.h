@@ -110,6 +110,12 @@ enum class ActionKind {
     HireAgreed, // a hire staged with the identity number, submitted, agreed at the desk with the staff number
                 // typed
     FormalNumber, // a hire's confirmation submitted and agreed at the desk, his 正式工号 typed
+    // The newcomer's (`person`) 入职日期 corrected in his record to the July `day` before it: the
+    // card typed on his record is his from the corrected day.
+    EntryDayCorrected,
+    // The person's identity number typed (as IdentityRecord) in a change of his record staged for
+    // approval, submitted and agreed at the personnel desk; once a person.
+    IdentityChanged,
     // ---- the attendance clerk's days (GeneratedOrderAttendance.cpp)
     // The person's abnormal day of the type's open sheet confirmed as it is, without an item.
     Confirm,
@@ -171,6 +177,24 @@ enum class ActionKind {
     // 扣款 kept for the holding's June row: `amount` 0 its pay but 0.01 (nothing left to tax), 1 its
     // pay and 100 more (a net below nothing, which no submission lets through).
     DeductionKept,
+    // The disbursement's card and transfer data of the holding's June row typed and kept for the
+    // sheets after it, once the sheet is taxed (`type` the variant: a small transfer and card
+    // part, the transfer its whole net or 0.01 above, the card part the rest of the net or 0.01
+    // above; above the net is refused).
+    KeptCard,
+    // The pay detail's 计税 ticked on the holding's membership: the person's income tax is
+    // computed on it from then on.
+    TaxFlagMoved,
+    // ---- Dated ahead (GeneratedOrder.cpp): the person's leaving, the holding's post move to a new
+    // post of `dept`, `day` days after today (the computer's date, after every month the clerks
+    // work). Until that day nothing changes: he is employed on his posts, and every reader of the
+    // months worked and of today shows him so.
+    LeaveAhead,
+    MoveAhead,
+    // The holding's post given a category no attendance type covers (管理) by its editor alone,
+    // once its type's June sheet is made: its membership keeps June's days and holds none from the
+    // next sheet on.
+    PostCategoryChange,
     // ---- July (GeneratedOrder.cpp): the type's July sheet built and saved, in the period that
     // follows June's sheet (or June's period by the cut-off it had, when June has no sheet);
     // submitted; approved; rejected.
@@ -184,6 +208,8 @@ enum class ActionKind {
 // own (GeneratedOrderPeople, GeneratedOrderAttendance, GeneratedOrderPay).
 enum class ActionFamily { Month, People, Attendance, Pay };
 ActionFamily familyOf(ActionKind k);
+// Whether a pay sheet of June is built (a change dated into June meets a month a sheet holds).
+bool juneHeldForPay(const OrderModel& m);
 // The kind a switch handing actions on takes: for each kind of a family its family's first kind
 // (the switch hands the action itself to the family's file), the kind itself otherwise.
 ActionKind dispatchKind(ActionKind k);
@@ -264,6 +290,32 @@ enum class Awaiting {
     // A pay sheet whose stored row pays less than nothing is submitted: the submission checks the
     // sheet the window shows, not the one stored.
     NegativeNetSubmitted,
+    // Events dated ahead are written at once: the holder columns cleared or moved, and the readers
+    // of today or of the months worked show the person gone or moved.
+    EventDatedAhead,
+    // A post's category change counts for an open membership in every period, the sheets made
+    // before it too.
+    PostCategoryFromTheNextSheet,
+    // The disbursement's kept card and transfer land on the row's own membership, which a move
+    // ended, not on its copy.
+    KeptCardOfAMovedMembership,
+    // The tax flag moved to another membership while a sheet of the month is built and not taxed:
+    // its final tax reads today's flag, not the one it was built with.
+    TaxFlagOfAHeldMonth,
+    // The hour sheet made or rebuilt takes a register entry typed for a day type whose membership
+    // no longer holds its day, once a move handed the post's days on.
+    EntryOfAMovedDayPostOnTheHourSheet,
+    // A corrected 入职日期 leaves the card typed on the record held from the day first typed.
+    EntryDayCarriesTheCard,
+    // A record change staged and agreed at the desk writes an identity number without asking who
+    // holds it: one person employed twice.
+    IdentityThroughAChange,
+    // The structure adoption and the bank frame saved from a read a post move overtook land on the
+    // membership the move ended.
+    StaleReadInTheOtherPayWindows,
+    // A post move dated into a month whose pay sheet is saved, approved or paid: June pays the
+    // holding twice or never, instead of the move taking effect for pay from July.
+    ChangeIntoAHeldPayMonth,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -316,6 +368,9 @@ struct OrderModel
         QDate end;               // invalid: open
         int moves = 0;           // post moves in June
         int deptNow = 0;         // the department of the post it stands on after its moves
+        bool moveAhead = false;  // a move of it is dated ahead
+        // Its post was given a category no type covers: the membership holds no day from then on.
+        QDate categoryFrom;
         // The memberships its moves opened: each one's first day and department. Each membership
         // of the holding ends the day before the next one begins.
         std::vector<std::pair<QDate, int>> copies;
@@ -323,7 +378,8 @@ struct OrderModel
     struct Person
     {
         std::vector<Holding> holdings;
-        QDate left; // invalid: still employed
+        QDate left;               // invalid: still employed
+        bool leavesAhead = false; // his leaving is dated ahead
     };
     struct Sheet
     {

@@ -714,23 +714,6 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool overtime,
         run.fail("the hour day entry refused: " + text(refusal));
 }
 
-// The post's editor saves the post as it reads, in the category given (as its window saves
-// it, from the stamp it read); the refusal, empty when saved.
-QString savePostInCategory(Db& db, const organisation::posts::PostRecord& post, const QString& deptCode,
-                           const QString& category)
-{
-    organisation::posts::PostInput in;
-    in.code = post.code;
-    in.categoryCode = category;
-    in.name = post.name;
-    in.duties = post.duties;
-    in.notes = post.notes;
-    in.setupDate = post.setupDate;
-    in.level = post.level;
-    in.head = post.head;
-    return organisation::posts::savePost(db, post.code, deptCode, in, kOp,
-                                         organisation::posts::stampPost(db, post.code));
-}
 
 // The holding's post given the hour posts' category from the day, as its editor saves it; the day
 // type's clerk ends the post's membership the day before, and the hour type's clerk adds the
@@ -772,6 +755,24 @@ void dayPostToHours(AttendanceRun& run, const Action& a, const OrderModel& m)
 }
 
 } // namespace
+
+// The post's editor saves the post as it reads, in the category given (as its window saves
+// it, from the stamp it read); the refusal, empty when saved.
+QString savePostInCategory(Db& db, const organisation::posts::PostRecord& post, const QString& deptCode,
+                           const QString& category)
+{
+    organisation::posts::PostInput in;
+    in.code = post.code;
+    in.categoryCode = category;
+    in.name = post.name;
+    in.duties = post.duties;
+    in.notes = post.notes;
+    in.setupDate = post.setupDate;
+    in.level = post.level;
+    in.head = post.head;
+    return organisation::posts::savePost(db, post.code, deptCode, in, kOp,
+                                         organisation::posts::stampPost(db, post.code));
+}
 
 void performAttendance(AttendanceRun run, const Action& a, const OrderModel& model)
 {

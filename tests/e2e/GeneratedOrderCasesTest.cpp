@@ -1513,4 +1513,159 @@ TEST(GeneratedOrderCases, DISABLED_APaySheetPayingLessThanNothingIsNotSubmitted)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Waits for an event dated ahead to change nothing before its day: until then the person is
+// employed on his posts, and the login, the clocks' card list, the pay settings' and attendance
+// types' lists show him so. E01's leaving is dated 30 days after today and E02's post move 20
+// days after today; the month then goes through its sheets and pay as if neither was entered.
+TEST(GeneratedOrderCases, DISABLED_AnEventDatedAheadChangesNothingBeforeItsDay)
+{
+    OrderCompany c;
+    c.people = {{0}, {1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::CardIssue, 0, 0, 0, 2, 0}, {K::LeaveAhead, 0, 0, 0, 30},
+                                         {K::MoveAhead, 0, 1, 0, 20, 1, 0},
+                                         {K::Make, 0},                  {K::Match, 0},
+                                         {K::Submit, 0},                {K::Approve, 0},
+                                         {K::PayBuild, 0},              {K::PayApprove, 0},
+                                         {K::PayTax, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a post's category, changed by its editor, to count from the type's next sheet for an
+// open membership too: K1's June sheet made with E01 on it; his post given the category 管理 (no
+// type covers it); June's sheet made again keeps his line, July's has none.
+TEST(GeneratedOrderCases, DISABLED_APostsCategoryChangeCountsFromTheNextSheet)
+{
+    OrderCompany c;
+    c.people = {{0}, {0}};
+    const std::vector<Action> actions = {{K::Make, 0},   {K::PostCategoryChange, 0, 0, 0},
+                                         {K::Remake, 0}, {K::Match, 0},
+                                         {K::Submit, 0}, {K::JulyMake, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the disbursement's kept card and transfer to follow the membership's copy: E01's post
+// moved on 20 June with June paid on the old post; June's sheet taxed, its card data kept for
+// later sheets; July's row, on the copy, pays the kept transfer and card part.
+TEST(GeneratedOrderCases, DISABLED_TheKeptCardOfAMovedHoldingFollowsItsCopy)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::Make, 0},       {K::Match, 0},        {K::Submit, 0},          {K::Approve, 0},
+        {K::Move, 0, 0, 0, 20, 1, 1, true, true},  {K::PayBuild, 0},       {K::PayApprove, 0},
+        {K::PayTax, 0},     {K::KeptCard, 0, 0, 0}, {K::JulyMake, 0},       {K::JulySubmit, 0},
+        {K::JulyApprove, 0}, {K::JulyPayBuild, 0},  {K::JulyPayApprove, 0}, {K::JulyPayTax, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a month built with one membership taxed to be taxed so: E01 on T1 (taxed) and T2;
+// T1's June sheet built and approved, T2's not yet; 计税 then ticked on his T2 membership. T1's
+// final tax still withholds the month's tax on his T1 row, as the sheet was built.
+TEST(GeneratedOrderCases, DISABLED_TheTaxFlagMovedLeavesABuiltMonthTaxedAsItWasBuilt)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Make, 0},       {K::Match, 0},
+                                         {K::Submit, 0},     {K::Approve, 0},
+                                         {K::PayBuild, 0},   {K::PayApprove, 0},
+                                         {K::TaxFlagMoved, 0, 0, 1}, {K::PayTax, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for an identity number, typed in a change of a record agreed at the personnel desk, to be
+// refused while another person holds it, as the record form refuses it: ID1 held by a new record,
+// then typed (full-width) in a change of E01's record.
+TEST(GeneratedOrderCases, DISABLED_AnIdentityChangedThroughTheDeskIsRefusedWhileAnotherHoldsIt)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::IdentityRecord, 0, 0, 0, 1, 0, 0}, {K::IdentityChanged, 0, 0, 1, 1, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a post move dated into a month a pay sheet holds to take effect for pay from the next
+// month: June's sheet of T1 paid, then E01's post moved from 15 June with June on the new post; the
+// old membership keeps June (its row stands), the copy pays from July.
+TEST(GeneratedOrderCases, DISABLED_AMoveIntoAPaidMonthTakesEffectForPayFromTheNext)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::Make, 0},       {K::Match, 0},       {K::Submit, 0},         {K::Approve, 0},
+        {K::PayBuild, 0},   {K::PayApprove, 0},  {K::PayTax, 0},         {K::Move, 0, 0, 0, 15, 1, 1, false, true},
+        {K::JulyMake, 0},   {K::JulySubmit, 0},  {K::JulyApprove, 0},    {K::JulyPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the structure adoption and the bank frame to refuse a save from a read a post move
+// overtook, as the other pay windows do (the membership read has ended), and to save it where the
+// move was refused. As ARaiseReadBeforeAPostMoveIsRefusedInEveryPayWindowAndTakenWhenTheMoveIsRefused.
+TEST(GeneratedOrderCases, DISABLED_AnAdoptionOrABankFrameFromAReadBeforeAPostMoveIsRefused)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    for (const int window : {3, 4}) {
+        const std::vector<Action> actions = {{K::Make, 0},
+                                             {K::Match, 0},
+                                             {K::Submit, 0},
+                                             {K::Approve, 0},
+                                             {K::Make, 1},
+                                             {K::Match, 1},
+                                             {K::Submit, 1},
+                                             {K::Approve, 1},
+                                             {K::SaveDuringMove, window, 0, 0, 9, 3, 1, true},
+                                             {K::SaveDuringMove, window, 0, 1, 9, 2, 0, true},
+                                             {K::PayBuild, 0},
+                                             {K::PayBuild, 1}};
+        EXPECT_EQ(passedOver(c, actions), "");
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
+// Waits for a corrected 入职日期 to carry the card typed on the record: a newcomer from 22 July
+// with KA01 typed on his record, his first day corrected to 8 July; KA01's punch of 15 July is his.
+TEST(GeneratedOrderCases, DISABLED_ACorrectedFirstDayCarriesTheCardTypedOnTheRecord)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::Newcomer, 0, 0, 0, 22, 0},
+                                         {K::EntryDayCorrected, 0, 0, 0, 8},
+                                         {K::CardPunch, 0, 0, 0, 15, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a register entry typed for a day type to be booked only by a sheet of that type,
+// also once a post move handed the post's days on: E01 holds a post of D1 (K1) and an hour post of
+// D2; K1's register takes 事假 for 5 June; the hour sheet is made; his K1 membership moved to begin
+// on 26 June (the entry's day is then K1's no more), his post moved within D1 from 7 June with the
+// month on the new post; the hour sheet made again takes K1's entry onto his hour line.
+TEST(GeneratedOrderCases, DISABLED_AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.hourPosts = {{1}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 5},
+                                         {K::HourMake},
+                                         {K::MoveStart, 0, 0, 0, 26},
+                                         {K::Move, 0, 0, 0, 7, 1, 0, true, false},
+                                         {K::HourRebuild}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -32,6 +32,8 @@ const QString kAllowanceItem = QStringLiteral("A02");
 const QString kDaysItem = QStringLiteral("A03");
 const QString kTaxItem = QStringLiteral("T01");
 const QString kPostPayItem = QStringLiteral("A05");
+const QString kTransferUnit = QStringLiteral("劳务公司");
+const Money kToCard = Money::whole(1000);
 const Money kAdoptedPostPay = Money::whole(600);
 const QString kJuneMonth = QStringLiteral("202406");
 constexpr int kPayDay = 10;
@@ -44,6 +46,10 @@ const char* windowName(int window)
         return "the overview";
     case 1:
         return "the single-item adjustment";
+    case 3:
+        return "the structure adoption";
+    case 4:
+        return "the pay detail's bank frame";
     default:
         return "the pay detail";
     }
@@ -84,6 +90,21 @@ Money daysPaid(const OrderModel& m, int person, int month)
     return Money::whole(100) * days;
 }
 
+
+// The model's row of the holding on its June sheet, once built.
+const PayOrders::Row* juneRow(const OrderModel& m, int person, int holding)
+{
+    const PayStanding* s = payingIn(m, person, holding, kJuneMonth);
+    if (!s)
+        return nullptr;
+    const auto it = m.payOrders.rows.find({6, s->payType, 0});
+    if (it == m.payOrders.rows.end())
+        return nullptr;
+    for (const PayOrders::Row& r : it->second)
+        if (r.person == person && r.holding == holding)
+            return &r;
+    return nullptr;
+}
 
 // Whether June's row of the holding is known to the model in full before the pay sheet is built:
 // all the person's days on it, and its type's June attendance approved.
@@ -147,6 +168,12 @@ public:
         seen_ = {listed->membershipId, listed->end};
         if (window_ == 0)
             return readOverview(listed->structureText);
+        if (window_ == 4) {
+            bank_ = payroll::readMembershipBank(on_, membership_);
+            if (!bank_)
+                host_.failAfter("the pay detail shows no bank frame of membership " + std::to_string(membership_));
+            return bank_.has_value();
+        }
         if (window_ == 2) {
             for (const payroll::PayStandardRow& r : payroll::openStandards(on_, membership_))
                 if (r.itemCode == kBaseItem)
@@ -164,6 +191,34 @@ public:
     QString save(Db& on, const Money& amount, bool inPlace)
     {
         switch (window_) {
+        case 3: {
+            // S03 adopted from June with its own amounts, for the membership the list showed.
+            payroll::AdoptionInput in;
+            in.payTypeCode = typeCode_;
+            for (const payroll::PayStructure& st : payroll::payStructures(on, false))
+                if (st.code == kAdoptedStructureCode)
+                    in.structureId = st.id;
+            in.structureText = payroll::structureText(kAdoptedStructureCode, kAdoptedStructureName);
+            in.month = kJuneMonth;
+            in.memberships = {membership_};
+            in.today = kToday;
+            in.endLaterChanges = true;
+            std::vector<qint64> treated;
+            return payroll::adoptNewStructure(on, in, &treated);
+        }
+        case 4: {
+            // A new card number typed in the bank frame as it was read.
+            payroll::BankInput in;
+            in.card = QStringLiteral("6222NEW%1").arg(membership_);
+            in.toCard = bank_->toCard.toString(2);
+            in.lastYearAverage = bank_->lastYearAverage.toString(2);
+            in.transfer = bank_->transfer.isZero() ? QString() : bank_->transfer.toString(2);
+            in.account = bank_->account;
+            in.unit = bank_->unit;
+            in.tax = bank_->tax;
+            in.allToCard = bank_->allToCard;
+            return payroll::saveMembershipBank(on, kPayClerk, membership_, in, false);
+        }
         case 0: {
             payroll::OverviewCellSave cell;
             cell.membershipId = membership_;
@@ -248,6 +303,7 @@ private:
     std::optional<payroll::OverviewCellRead> cellRead_;
     payroll::MembershipSeen overviewSeen_;
     std::optional<payroll::PayStandardRow> detail_;
+    std::optional<payroll::MembershipBank> bank_;
 };
 
 // Two clerks read the overview; the second saves while the first saves from his stale read, at
@@ -339,6 +395,87 @@ bool typePaysInJuly(const OrderModel& m, int type)
                 st && st->payType == type && !m.people[size_t(p)].left.isValid())
                 return true;
     return false;
+}
+
+// The disbursement's card and transfer of the holding's June row, typed and kept for the sheets
+// after it: refused above the row's net, else paid as typed.
+void keptCard(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    Db& db = host.firstClerk();
+    const int t = payingIn(after, a.person, a.holding, kJuneMonth)->payType;
+    const QString number = host.paySheet(6, t, false);
+    std::optional<payroll::disbursement::PayRecord> row;
+    for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records)
+        if (host.holdingAt(r.staffNo, r.postCode) == std::pair(a.person, a.holding))
+            row = r;
+    if (!row) {
+        host.failAfter("the disbursement shows no June row of " + staffText(a.person) + "'s holding " +
+                       std::to_string(a.holding));
+        return;
+    }
+    const auto typed = after.payOrders.payouts.find({a.person, a.holding});
+    // What was typed, refused or not: the model's split when it stands, else worked out again.
+    const PayOrders::Row* model = juneRow(after, a.person, a.holding);
+    const Money net = model->days ? model->taxable() + *model->days - model->deduction - model->tax : Money();
+    const Money cent = Money::fromUnits(100);
+    payroll::disbursement::CardEntry e;
+    e.rowId = row->rowId;
+    e.membershipId = row->membershipId;
+    if (!after.refusedLast) {
+        e.transfer = typed->second.transfer;
+        e.card = typed->second.toCard;
+    } else {
+        e.transfer = a.type == 2 ? net + cent : Money::whole(100);
+        e.card = a.type == 4 ? net - Money::whole(100) + cent : Money();
+    }
+    e.cardNo = QStringLiteral("6222%1%2").arg(host.staffNo(a.person)).arg(a.holding);
+    e.payee = kTransferUnit;
+    e.account = QStringLiteral("9558%1%2").arg(host.staffNo(a.person)).arg(a.holding);
+    const QString r = payroll::disbursement::saveCardEntries(db, number, {e}, true);
+    if (after.refusedLast && r.isEmpty())
+        host.failAfter("the kept card and transfer above the row's net " + text(net.toString(2)) + " were taken");
+    else if (!after.refusedLast && !r.isEmpty())
+        host.failAfter("the kept card and transfer refused: " + text(r));
+    else if (!after.refusedLast && host.checkedHere(OrderInvariant::PaidOnce))
+        checkPaymentLists(host, after, 6, t, false);
+}
+
+// The pay detail's bank frame of the holding's membership saved with 计税 ticked.
+void taxFlagMoved(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    Db& db = host.firstClerk();
+    // The holding's membership as the member lists show it on its post: June's, else July's (a copy).
+    qint64 id = 0;
+    const QString code = QStringLiteral("T%1").arg(standingsOf(after, a.person, a.holding).back().payType + 1);
+    for (const QString& month : {kJuneMonth, QStringLiteral("202407")}) {
+        payroll::MemberTables tables;
+        payroll::loadMemberTables(db, code, month, &tables);
+        for (const payroll::MemberRow& r : tables.members)
+            if (id == 0 && r.staffNo == host.staffNo(a.person) && r.postCode == host.postOf(a.person, a.holding))
+                id = r.membershipId;
+    }
+    if (id == 0) {
+        host.failAfter("no membership of " + staffText(a.person) + "'s holding " + std::to_string(a.holding) +
+                       " on its post");
+        return;
+    }
+    const std::optional<payroll::MembershipBank> shown = payroll::readMembershipBank(db, id);
+    if (!shown) {
+        host.failAfter("the pay detail shows no bank frame of membership " + std::to_string(id));
+        return;
+    }
+    payroll::BankInput in;
+    in.card = shown->card;
+    in.toCard = shown->toCard.toString(2);
+    in.lastYearAverage = shown->lastYearAverage.toString(2);
+    in.transfer = shown->transfer.isZero() ? QString() : shown->transfer.toString(2);
+    in.account = shown->account;
+    in.unit = shown->unit;
+    in.tax = true;
+    in.allToCard = shown->allToCard;
+    // The clerk answers yes when asked whether the tax moves here from his other membership.
+    if (const QString r = payroll::saveMembershipBank(db, kPayClerk, id, in, true); !r.isEmpty())
+        host.failAfter("计税 moved refused: " + text(r));
 }
 
 // The 扣款 kept for the holding's June row, as the pay-sheet window keeps a corrected amount.
@@ -643,8 +780,6 @@ QString transferAccount(PayActionHost& host, const Action& a)
 {
     return QStringLiteral("9558%1%2").arg(host.staffNo(a.person)).arg(a.holding);
 }
-const QString kTransferUnit = QStringLiteral("劳务公司");
-const Money kToCard = Money::whole(1000);
 
 // The pay detail's bank frame: what it shows of the membership, with 划账金额 and its account typed
 // (and a card with 入卡金额), saved as its 保存 saves it.
@@ -1085,6 +1220,8 @@ Money allowanceOf(int person, int holding)
 
 int taxedHolding(const OrderModel& m, int person)
 {
+    if (const auto moved = m.payOrders.taxed.find(person); moved != m.payOrders.taxed.end())
+        return moved->second;
     const std::vector<OrderModel::Holding>& hs = m.people[size_t(person)].holdings;
     for (int h = 0; h < int(hs.size()); ++h)
         if (m.payTypeOfDept(hs[size_t(h)].dept) == 0)
@@ -1272,6 +1409,10 @@ const char* payOrderKindName(ActionKind k)
         return "final tax of July's pay sheet";
     case ActionKind::DeductionKept:
         return "扣款 kept for June's row";
+    case ActionKind::KeptCard:
+        return "card and transfer kept at the disbursement";
+    case ActionKind::TaxFlagMoved:
+        return "计税 moved";
     default:
         return "?";
     }
@@ -1326,6 +1467,17 @@ void showPayOrder(const Action& a, std::ostream& os)
         os << " of " << staffText(a.person) << " holding " << a.holding
            << (a.amount == 0 ? ": all it pays but 0.01" : ": all it pays and 100");
         return;
+    case ActionKind::KeptCard: {
+        static const char* const variants[] = {"transfer 100, card 1000", "transfer all its net",
+                                               "transfer its net and 0.01", "transfer 100, card the rest",
+                                               "transfer 100, card the rest and 0.01"};
+        os << " of " << staffText(a.person) << " holding " << a.holding << "'s June row: "
+           << variants[a.type >= 0 && a.type < 5 ? a.type : 0];
+        return;
+    }
+    case ActionKind::TaxFlagMoved:
+        os << " to " << staffText(a.person) << " holding " << a.holding;
+        return;
     default:
         return;
     }
@@ -1338,7 +1490,7 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a) &&
                !changedAfterJune(m, a.person, a.holding);
     case ActionKind::SaveDuringMove:
-        return a.type >= 0 && a.type <= 2 && a.amount >= 1 && payOpenForChange(m, a) &&
+        return a.type >= 0 && a.type <= 4 && a.amount >= 1 && payOpenForChange(m, a) &&
                m.allowed(asMove(a)) && !changedAfterJune(m, a.person, a.holding);
     case ActionKind::AdoptStructure:
         return (a.type == 0 || a.type == 1) && a.amount >= 0 && a.amount <= 2 &&
@@ -1357,6 +1509,24 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         // Near the net and above it once the month's days, and so its net, are known.
         return (a.type == 0 || a.type == 1) && a.amount >= 1 && a.amount <= 6 && payOpenForChange(m, a) &&
                (a.amount <= 3 || juneNetKnown(m, a.person, a.holding));
+    case ActionKind::KeptCard: {
+        // Once the row's sheet is taxed, before it is handed over; near the net only where the model
+        // knows the row's net.
+        const PayOrders::Row* row = juneRow(m, a.person, a.holding);
+        if (!row || a.type < 0 || a.type > 4)
+            return false;
+        const int t = payingIn(m, a.person, a.holding, kJuneMonth)->payType;
+        return m.pay[size_t(t)].taxed && !m.payOrders.confirmed.count(t) && (a.type == 0 || row->days);
+    }
+    case ActionKind::TaxFlagMoved: {
+        // To another holding's membership, or to his taxed holding's copy a move made.
+        if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()) ||
+            m.people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+            a.holding >= int(m.people[size_t(a.person)].holdings.size()))
+            return false;
+        const OrderModel::Holding& h = m.people[size_t(a.person)].holdings[size_t(a.holding)];
+        return !h.moveAhead && (a.holding != taxedHolding(m, a.person) || h.moves > 0);
+    }
     case ActionKind::DeductionKept:
         return (a.amount == 0 || a.amount == 1) && payOpenForChange(m, a) &&
                juneNetKnown(m, a.person, a.holding) && !m.payOrders.deductions.count({a.person, a.holding});
@@ -1422,10 +1592,16 @@ void applyPayOrder(OrderModel& m, const Action& a)
         m.apply(asMove(a));
         // The move carried the holding's standards to its copy, and the raise read before it is
         // refused; a refused move leaves the membership as read, and the raise goes in.
-        if (m.refusedLast)
-            m.payOrders.standings[{a.person, a.holding}].back().setFrom(kBaseItem, kJuneMonth, typed);
-        else
+        if (!m.refusedLast) {
             m.payOrders.movedBySave[{a.person, a.holding}] = a.payOnOldPost;
+            return;
+        }
+        if (a.type == 3) // S03 from June with its own amounts
+            for (const auto& [item, own] : {std::pair(kBaseItem, kAdoptedBase), std::pair(kPostPayItem, kAdoptedPostPay),
+                                            std::pair(kSecondDayItem, kAdoptedNightPay)})
+                m.payOrders.standings[{a.person, a.holding}].back().setFrom(item, kJuneMonth, own);
+        else if (a.type != 4) // (a card number pays nothing more)
+            m.payOrders.standings[{a.person, a.holding}].back().setFrom(kBaseItem, kJuneMonth, typed);
         return;
     }
     case ActionKind::SecondPayBuild:
@@ -1454,6 +1630,28 @@ void applyPayOrder(OrderModel& m, const Action& a)
         m.refusedLast = false;
         m.payOrders.july[a.type].taxed = true;
         taxPayRows(m, 7, a.type, false);
+        return;
+    case ActionKind::KeptCard: {
+        // Refused above the row's net: the transfer alone, or with the card part.
+        const PayOrders::Row* row = juneRow(m, a.person, a.holding);
+        const Money net = row->days ? row->taxable() + *row->days - row->deduction - row->tax : Money::whole(1000000);
+        const Money cent = Money::fromUnits(100);
+        const Money transfer = a.type == 0 ? Money::whole(100)
+                               : a.type == 1 ? net
+                               : a.type == 2 ? net + cent
+                                             : Money::whole(100);
+        const Money card = a.type == 0 ? Money::whole(1000)
+                           : a.type == 3 ? net - Money::whole(100)
+                           : a.type == 4 ? net - Money::whole(100) + cent
+                                         : Money();
+        m.refusedLast = transfer > net || transfer + card > net;
+        if (!m.refusedLast)
+            m.payOrders.payouts[{a.person, a.holding}] = {transfer, card};
+        return;
+    }
+    case ActionKind::TaxFlagMoved:
+        m.refusedLast = false;
+        m.payOrders.taxed[a.person] = a.holding;
         return;
     case ActionKind::DeductionKept: {
         m.refusedLast = false;
@@ -1585,6 +1783,12 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
     case ActionKind::DeductionKept:
         deductionKept(host, a, after);
         return;
+    case ActionKind::KeptCard:
+        keptCard(host, a, after);
+        return;
+    case ActionKind::TaxFlagMoved:
+        taxFlagMoved(host, a, after);
+        return;
     default:
         return;
     }
@@ -1620,7 +1824,10 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
                     offer({ActionKind::PayoutSplit, card, p, h, 1, amount});
             for (const int beyond : {0, 1})
                 offer({ActionKind::DeductionKept, 0, p, h, 1, beyond});
-            for (int window = 0; window <= 2; ++window)
+            for (int variant = 0; variant < 5; ++variant)
+                offer({ActionKind::KeptCard, variant, p, h});
+            offer({ActionKind::TaxFlagMoved, 0, p, h});
+            for (int window = 0; window <= 4; ++window)
                 for (int day = 2; day <= 30; day += 7)
                     for (const int dept : {0, 1})
                         for (const bool paidOnOld : {true, false})

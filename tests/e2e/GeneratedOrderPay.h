@@ -82,6 +82,8 @@ struct PayOrders
     std::map<std::pair<int, int>, Payout> payouts;
     // July's first sheets, by pay type (July has no second sheet).
     std::map<int, Sheet> july;
+    // The holding each person's income tax is computed on, once a clerk moved 计税 (by person).
+    std::map<int, int> taxed;
     // 扣款 kept for a holding's June row, by (person, holding).
     std::map<std::pair<int, int>, q::Money> deductions;
     // A row of a pay sheet as the model builds it: what the holding's membership pays in the

@@ -203,6 +203,17 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
         }
+    // Events dated ahead, and a post's category changed by its editor alone.
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (const int ahead : {1, 12, 30}) {
+            offer({ActionKind::LeaveAhead, 0, p, 0, ahead});
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                for (const int dept : {0, 1})
+                    offer({ActionKind::MoveAhead, 0, p, h, ahead, 1, dept});
+        }
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+            offer({ActionKind::PostCategoryChange, 0, p, h});
     // The attendance clerk's days (GeneratedOrderAttendance.cpp).
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int day = 1; day <= 30; ++day) {
