@@ -33,6 +33,8 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
+    // GeneratedOrderCases.AnAttendanceSheetApprovedAfterItsPaySheetIsPaidInJuly
+    Awaiting::AttendanceApprovedAfterItsPay,
     // GeneratedOrderCases.AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove
     Awaiting::EntryOfAMovedDayPostOnTheHourSheet,
     // GeneratedOrderCases.ACorrectedFirstDayCarriesTheCardTypedOnTheRecord
@@ -273,6 +275,10 @@ bool awaitingMend(const OrderModel& m, const Action& a)
     if ((a.kind == ActionKind::LeaveAhead || a.kind == ActionKind::MoveAhead) && waiting(Awaiting::EventDatedAhead))
         return true;
     if (a.kind == ActionKind::PostCategoryChange && waiting(Awaiting::PostCategoryFromTheNextSheet))
+        return true;
+    if (a.kind == ActionKind::PayBuild && waiting(Awaiting::AttendanceApprovedAfterItsPay) &&
+        std::any_of(m.sheets.begin(), m.sheets.end(),
+                    [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Submitted; }))
         return true;
     if ((a.kind == ActionKind::HourMake || a.kind == ActionKind::HourRebuild) &&
         waiting(Awaiting::EntryOfAMovedDayPostOnTheHourSheet))
@@ -736,8 +742,10 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::PayBuild: {
         if (a.type < 0 || a.type >= int(pay.size()) || pay[size_t(a.type)].built)
             return false;
+        // Once June's attendance is approved, or (the approver late) submitted: a sheet approved
+        // after the pay sheet carries its days into July's.
         for (int t = 0; t < int(sheets.size()); ++t)
-            if (sheets[size_t(t)].state != State::Approved &&
+            if (sheets[size_t(t)].state != State::Approved && sheets[size_t(t)].state != State::Submitted &&
                 !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
                 return false;
         return typePaysAHolding(a.type);
@@ -1057,6 +1065,10 @@ void OrderModel::apply(const Action& a)
         s.state = State::Approved;
         for (const auto& [p, d] : s.held)
             s.approvedDays[p] = attended(a.type, p);
+        // Approved after June's pay sheets were built: July's pay carries its days.
+        if (juneHeldForPay(*this))
+            for (const auto& [p, days] : s.approvedDays)
+                payOrders.lateDays[p] += days;
         return;
     }
     case ActionKind::Reject:

@@ -302,6 +302,9 @@ enum class Awaiting {
     // The tax flag moved to another membership while a sheet of the month is built and not taxed:
     // its final tax reads today's flag, not the one it was built with.
     TaxFlagOfAHeldMonth,
+    // An attendance sheet approved after its month's pay sheet was built: its days are paid in no
+    // month (the pay sheet read the approved attendance once, when it was built).
+    AttendanceApprovedAfterItsPay,
     // The hour sheet made or rebuilt takes a register entry typed for a day type whose membership
     // no longer holds its day, once a move handed the post's days on.
     EntryOfAMovedDayPostOnTheHourSheet,

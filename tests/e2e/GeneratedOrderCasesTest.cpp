@@ -1668,4 +1668,22 @@ TEST(GeneratedOrderCases, DISABLED_AnEntryTypedForADayTypeStaysOffTheHourSheetAf
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Waits for an attendance month approved after its pay month to be paid: E01 on K1 (D1) and K2
+// (D2), paid on T1; K1's June sheet approved, K2's submitted; T1's June pay sheet built, approved
+// and taxed; K2's sheet then approved: its days are paid on July's sheet.
+TEST(GeneratedOrderCases, DISABLED_AnAttendanceSheetApprovedAfterItsPaySheetIsPaidInJuly)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::Make, 0},     {K::Match, 0},      {K::Submit, 0},     {K::Approve, 0},    {K::Make, 1},
+        {K::Match, 1},    {K::Submit, 1},     {K::PayBuild, 0},   {K::PayApprove, 0}, {K::PayTax, 0},
+        {K::Approve, 1},  {K::JulyMake, 0},   {K::JulySubmit, 0}, {K::JulyApprove, 0}, {K::JulyMake, 1},
+        {K::JulySubmit, 1}, {K::JulyApprove, 1}, {K::JulyPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

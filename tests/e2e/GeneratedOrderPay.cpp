@@ -87,6 +87,9 @@ Money daysPaid(const OrderModel& m, int person, int month)
     for (const OrderModel::Sheet& s : month == 7 ? m.july : m.sheets)
         if (const auto it = s.approvedDays.find(person); it != s.approvedDays.end())
             days += it->second;
+    // June's days approved after June's pay are July's to pay.
+    if (const auto late = m.payOrders.lateDays.find(person); late != m.payOrders.lateDays.end())
+        days += month == 7 ? late->second : Decimal() - late->second;
     return Money::whole(100) * days;
 }
 

@@ -84,6 +84,9 @@ struct PayOrders
     std::map<int, Sheet> july;
     // The holding each person's income tax is computed on, once a clerk moved 计税 (by person).
     std::map<int, int> taxed;
+    // Days of June approved after June's pay sheets were built, by person: July's pay carries
+    // them (the model's one choice for such days, changed here if the rules choose otherwise).
+    std::map<int, q::Decimal> lateDays;
     // 扣款 kept for a holding's June row, by (person, holding).
     std::map<std::pair<int, int>, q::Money> deductions;
     // A row of a pay sheet as the model builds it: what the holding's membership pays in the
