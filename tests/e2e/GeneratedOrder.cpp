@@ -301,15 +301,10 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         waiting(Awaiting::KeptCardOfAMovedMembership))
         return true;
     if (a.kind == ActionKind::TaxFlagMoved && waiting(Awaiting::TaxFlagOfAHeldMonth))
-        // A sheet of a month built and not yet taxed, with a row of his.
-        for (const auto& [key, rows] : m.payOrders.rows) {
-            const auto [month, type, second] = key;
-            const bool taxed = month == 7 ? m.payOrders.july.at(type).taxed
-                               : second   ? m.payOrders.second.at(type).taxed
-                                          : m.pay[size_t(type)].taxed;
-            if (!taxed && std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.person == a.person; }))
+        // A sheet built with a row of his: its month keeps the flag it was made with.
+        for (const auto& [key, rows] : m.payOrders.rows)
+            if (std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.person == a.person; }))
                 return true;
-        }
     if (kOrdersAwaitingMends.count(Awaiting::NegativeNetSubmitted) &&
         (a.kind == ActionKind::PayApprove || a.kind == ActionKind::DeductionKept) && !m.pay.empty()) {
         if (a.kind == ActionKind::DeductionKept && a.amount == 1)

@@ -868,8 +868,7 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int 
                            ", no row the model built");
             continue;
         }
-        const auto typed = m.payOrders.payouts.find({row->person, row->holding});
-        const PayOrders::Payout split = typed == m.payOrders.payouts.end() ? PayOrders::Payout{} : typed->second;
+        const PayOrders::Payout split = row->payout;
         const Money net = modelGross(*row, r) - row->deduction - row->tax;
         const Money pays = net.isNegative() ? Money() : net;
         const Money toAgency = std::min(split.transfer, pays);
@@ -1221,8 +1220,10 @@ Money allowanceOf(int person, int holding)
     return Money::whole(averageOf(person, holding) > Money::whole(1500) ? 200 : 100);
 }
 
-int taxedHolding(const OrderModel& m, int person)
+int taxedHolding(const OrderModel& m, int person, int month)
 {
+    if (const auto held = m.payOrders.taxedInMonth.find({person, month}); held != m.payOrders.taxedInMonth.end())
+        return held->second;
     if (const auto moved = m.payOrders.taxed.find(person); moved != m.payOrders.taxed.end())
         return moved->second;
     const std::vector<OrderModel::Holding>& hs = m.people[size_t(person)].holdings;
@@ -1279,7 +1280,10 @@ void buildPayRows(OrderModel& m, int month, int type, bool second)
             r.person = p;
             r.holding = h;
             r.standing = int(s - standingsOf(m, p, h).data());
-            r.taxed = h == taxedHolding(m, p);
+            // The month keeps the flag its first sheet holding him was built with.
+            r.taxed = h == taxedHolding(m, p, month);
+            if (const auto typed = m.payOrders.payouts.find({p, h}); typed != m.payOrders.payouts.end())
+                r.payout = typed->second;
             if (second) {
                 r.nightPay = s->inForce(kSecondDayItem, key);
                 r.days = Money();
@@ -1297,6 +1301,9 @@ void buildPayRows(OrderModel& m, int month, int type, bool second)
             rows.push_back(r);
         }
     }
+    // Each person the sheet holds keeps for the month the flag he had when a sheet first held him.
+    for (const PayOrders::Row& r : rows)
+        m.payOrders.taxedInMonth.emplace(std::pair(r.person, month), taxedHolding(m, r.person, month));
 }
 
 void taxPayRows(OrderModel& m, int month, int type, bool second)
@@ -1648,8 +1655,11 @@ void applyPayOrder(OrderModel& m, const Action& a)
                            : a.type == 4 ? net - Money::whole(100) + cent
                                          : Money();
         m.refusedLast = transfer > net || transfer + card > net;
-        if (!m.refusedLast)
+        if (!m.refusedLast) {
+            // On the row typed, and on the membership for the sheets built after it.
             m.payOrders.payouts[{a.person, a.holding}] = {transfer, card};
+            const_cast<PayOrders::Row*>(row)->payout = {transfer, card};
+        }
         return;
     }
     case ActionKind::TaxFlagMoved:

@@ -82,8 +82,11 @@ struct PayOrders
     std::map<std::pair<int, int>, Payout> payouts;
     // July's first sheets, by pay type (July has no second sheet).
     std::map<int, Sheet> july;
-    // The holding each person's income tax is computed on, once a clerk moved 计税 (by person).
+    // The holding each person's income tax is computed on, once a clerk moved 计税 (by person);
+    // and in a month a pay sheet holds him, the one it held then (by person and month): a month
+    // keeps the flag it was made with.
     std::map<int, int> taxed;
+    std::map<std::pair<int, int>, int> taxedInMonth;
     // Days of June approved after June's pay sheets were built, by person: July's pay carries
     // them (the model's one choice for such days, changed here if the rules choose otherwise).
     std::map<int, q::Decimal> lateDays;
@@ -100,6 +103,8 @@ struct PayOrders
         std::optional<q::Money> days;
         q::Money tax;
         bool taxed = false; // his income tax is computed on this holding's membership
+        // The bank frame's transfer and card part the row was built with, or the disbursement kept.
+        Payout payout;
         int standing = 0;   // which of the holding's memberships pays it
         int taxedIn = 0;    // the month of the final tax that counted its pay (0: none yet)
         q::Money taxable() const { return base + allowance + postPay + nightPay; }
@@ -114,8 +119,9 @@ struct PayOrders
 // makes its rows pay.
 q::Money averageOf(int person, int holding);
 q::Money allowanceOf(int person, int holding);
-// The holding the person's income tax is computed on: his first post of the first pay type.
-int taxedHolding(const OrderModel& m, int person);
+// The holding the person's income tax is computed on: his first post of the first pay type, or
+// the one a clerk moved 计税 to; in a month a pay sheet holds him, the one it held then.
+int taxedHolding(const OrderModel& m, int person, int month = 0);
 // Whether all of the person's approved days are paid on one row (one post, never moved).
 bool daysOnOneRow(const OrderModel& m, int person);
 // The rows a pay sheet is built with (month 6 or 7, the second sheet of June), and what its
