@@ -37,10 +37,6 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::AttendanceApprovedAfterItsPay,
     // GeneratedOrderCases.AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove
     Awaiting::EntryOfAMovedDayPostOnTheHourSheet,
-    // GeneratedOrderCases.ACorrectedFirstDayCarriesTheCardTypedOnTheRecord
-    Awaiting::EntryDayCarriesTheCard,
-    // GeneratedOrderCases.AnIdentityChangedThroughTheDeskIsRefusedWhileAnotherHoldsIt
-    Awaiting::IdentityThroughAChange,
     // GeneratedOrderCases.AnEventDatedAheadChangesNothingBeforeItsDay
     Awaiting::EventDatedAhead,
     // GeneratedOrderCases.APostsCategoryChangeCountsFromTheNextSheet
@@ -1072,8 +1068,15 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::Leave:
         refusedLast = leavingRefused(a);
-        if (!refusedLast)
+        if (!refusedLast) {
             people[size_t(a.person)].left = day;
+            // His identity is his no more after his last day (long gone by today).
+            for (size_t k = 0; k < cards.idPerson.size(); ++k)
+                if (cards.idPerson[k] == a.person) {
+                    cards.identities[k] = PeopleModel::IdHolder::Nobody;
+                    cards.idPerson[k] = -1;
+                }
+        }
         keepOpenSheetsToMemberships();
         return;
     case ActionKind::LeaveAhead:

@@ -308,11 +308,6 @@ enum class Awaiting {
     // The hour sheet made or rebuilt takes a register entry typed for a day type whose membership
     // no longer holds its day, once a move handed the post's days on.
     EntryOfAMovedDayPostOnTheHourSheet,
-    // A corrected 入职日期 leaves the card typed on the record held from the day first typed.
-    EntryDayCarriesTheCard,
-    // A record change staged and agreed at the desk writes an identity number without asking who
-    // holds it: one person employed twice.
-    IdentityThroughAChange,
     // The structure adoption and the bank frame saved from a read a post move overtook land on the
     // membership the move ended.
     StaleReadInTheOtherPayWindows,

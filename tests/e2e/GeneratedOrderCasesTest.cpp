@@ -1580,10 +1580,10 @@ TEST(GeneratedOrderCases, DISABLED_TheTaxFlagMovedLeavesABuiltMonthTaxedAsItWasB
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for an identity number, typed in a change of a record agreed at the personnel desk, to be
-// refused while another person holds it, as the record form refuses it: ID1 held by a new record,
+// An identity number typed in a change of a record agreed at the personnel desk is refused while
+// another person holds it, as the record form refuses it: ID1 held by a new record,
 // then typed (full-width) in a change of E01's record.
-TEST(GeneratedOrderCases, DISABLED_AnIdentityChangedThroughTheDeskIsRefusedWhileAnotherHoldsIt)
+TEST(GeneratedOrderCases, AnIdentityChangedThroughTheDeskIsRefusedWhileAnotherHoldsIt)
 {
     OrderCompany c;
     c.people = {{0}};
@@ -1636,9 +1636,9 @@ TEST(GeneratedOrderCases, DISABLED_AnAdoptionOrABankFrameFromAReadBeforeAPostMov
     }
 }
 
-// Waits for a corrected 入职日期 to carry the card typed on the record: a newcomer from 22 July
+// A corrected 入职日期 carries the card typed on the record: a newcomer from 22 July
 // with KA01 typed on his record, his first day corrected to 8 July; KA01's punch of 15 July is his.
-TEST(GeneratedOrderCases, DISABLED_ACorrectedFirstDayCarriesTheCardTypedOnTheRecord)
+TEST(GeneratedOrderCases, ACorrectedFirstDayCarriesTheCardTypedOnTheRecord)
 {
     OrderCompany c;
     c.people = {{0}};

@@ -134,6 +134,21 @@ Money juneRowPays(const OrderModel& m, int person, int holding)
            (d == m.payOrders.deductions.end() ? Money() : d->second);
 }
 
+// The pay detail's bank frame as it shows the membership's settings, to be typed into.
+payroll::BankInput bankFrameAsShown(const payroll::MembershipBank& shown)
+{
+    payroll::BankInput in;
+    in.card = shown.card;
+    in.toCard = shown.toCard.toString(2);
+    in.lastYearAverage = shown.lastYearAverage.toString(2);
+    in.transfer = shown.transfer.isZero() ? QString() : shown.transfer.toString(2);
+    in.account = shown.account;
+    in.unit = shown.unit;
+    in.tax = shown.tax;
+    in.allToCard = shown.allToCard;
+    return in;
+}
+
 Action asMove(const Action& a)
 {
     Action mv = a;
@@ -211,15 +226,8 @@ public:
         }
         case 4: {
             // A new card number typed in the bank frame as it was read.
-            payroll::BankInput in;
+            payroll::BankInput in = bankFrameAsShown(*bank_);
             in.card = QStringLiteral("6222NEW%1").arg(membership_);
-            in.toCard = bank_->toCard.toString(2);
-            in.lastYearAverage = bank_->lastYearAverage.toString(2);
-            in.transfer = bank_->transfer.isZero() ? QString() : bank_->transfer.toString(2);
-            in.account = bank_->account;
-            in.unit = bank_->unit;
-            in.tax = bank_->tax;
-            in.allToCard = bank_->allToCard;
             return payroll::saveMembershipBank(on, kPayClerk, membership_, in, false);
         }
         case 0: {
@@ -467,15 +475,8 @@ void taxFlagMoved(PayActionHost& host, const Action& a, const OrderModel& after)
         host.failAfter("the pay detail shows no bank frame of membership " + std::to_string(id));
         return;
     }
-    payroll::BankInput in;
-    in.card = shown->card;
-    in.toCard = shown->toCard.toString(2);
-    in.lastYearAverage = shown->lastYearAverage.toString(2);
-    in.transfer = shown->transfer.isZero() ? QString() : shown->transfer.toString(2);
-    in.account = shown->account;
-    in.unit = shown->unit;
+    payroll::BankInput in = bankFrameAsShown(*shown);
     in.tax = true;
-    in.allToCard = shown->allToCard;
     // The clerk answers yes when asked whether the tax moves here from his other membership.
     if (const QString r = payroll::saveMembershipBank(db, kPayClerk, id, in, true); !r.isEmpty())
         host.failAfter("计税 moved refused: " + text(r));
@@ -798,15 +799,14 @@ void payoutSplit(PayActionHost& host, const Action& a, const OrderModel& after)
         return;
     }
     const PayOrders::Payout& want = after.payOrders.payouts.at({a.person, a.holding});
-    payroll::BankInput in;
-    in.card = a.type == 1 ? QStringLiteral("6222%1%2").arg(host.staffNo(a.person)).arg(a.holding) : shown->card;
-    in.toCard = a.type == 1 ? want.toCard.toString(2) : shown->toCard.toString(2);
-    in.lastYearAverage = shown->lastYearAverage.toString(2);
+    payroll::BankInput in = bankFrameAsShown(*shown);
+    if (a.type == 1) {
+        in.card = QStringLiteral("6222%1%2").arg(host.staffNo(a.person)).arg(a.holding);
+        in.toCard = want.toCard.toString(2);
+    }
     in.transfer = want.transfer.toString(2);
     in.account = transferAccount(host, a);
     in.unit = kTransferUnit;
-    in.tax = shown->tax;
-    in.allToCard = shown->allToCard;
     if (const QString r = payroll::saveMembershipBank(db, kPayClerk, id, in, false); !r.isEmpty())
         host.failAfter("the bank settings refused: " + text(r));
 }
@@ -820,6 +820,8 @@ std::string sheetName(int month, int type, bool second)
     return "T" + std::to_string(type + 1) + (month == 7 ? "'s July sheet" : second ? "'s second June sheet" : "'s June sheet");
 }
 
+} // namespace
+
 Money itemAmount(const payroll::disbursement::PayRecord& r, const QString& code)
 {
     Money sum;
@@ -828,6 +830,8 @@ Money itemAmount(const payroll::disbursement::PayRecord& r, const QString& code)
             sum += i.amount;
     return sum;
 }
+
+namespace {
 
 // The model's row of the sheet that the stored row pays: the holding that stood on its post.
 const PayOrders::Row* modelRowOf(PayActionHost& host, const OrderModel& m, int month, int type, bool second,

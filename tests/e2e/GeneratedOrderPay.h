@@ -21,6 +21,10 @@
 #include <utility>
 #include <vector>
 
+namespace q::payroll::disbursement {
+struct PayRecord;
+}
+
 namespace qt_test::generated {
 
 struct Action;
@@ -203,6 +207,8 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int 
 void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
 void approvePaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
 void taxPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+// What a stored pay row pays of an item, over its item lines.
+q::Money itemAmount(const q::payroll::disbursement::PayRecord& r, const QString& code);
 // After every action of a paid month: each approved row still pays what it was approved with
 // (PayKept), the month's rows pay its approved days (PayDays) and withhold its tax (PayTax) once
 // its sheets are built or taxed.

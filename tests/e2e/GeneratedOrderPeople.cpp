@@ -473,12 +473,14 @@ void peopleApply(OrderModel& m, const Action& a)
         return;
     }
     case ActionKind::IdentityChanged:
-        // Refused while another person, employed or staged, holds the number.
+        // Refused while another person, employed or staged, holds the number, and in a spelling
+        // with a character that shows as nothing.
         c.identityChanged.insert(a.person);
-        m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        m.refusedLast = identityRefused(c, a);
         if (!m.refusedLast) {
             c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Employed;
             c.idRecord[size_t(a.amount)] = -1;
+            c.idPerson[size_t(a.amount)] = a.person;
         }
         return;
     case ActionKind::IdentityHire:
@@ -702,10 +704,6 @@ int peopleKindWeight(const OrderModel& m, ActionKind k)
 
 bool peopleAwaitingMend(const OrderModel& m, const Action& a)
 {
-    if (a.kind == ActionKind::EntryDayCorrected && kOrdersAwaitingMends.count(Awaiting::EntryDayCarriesTheCard))
-        return true;
-    if (a.kind == ActionKind::IdentityChanged && kOrdersAwaitingMends.count(Awaiting::IdentityThroughAChange))
-        return true;
     const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
     if (Spelling(a.holding) == Spelling::LowerCase && a.kind != ActionKind::CardPunch &&
         waits(Awaiting::CardCodeInLowerCase))

@@ -196,15 +196,6 @@ void loginPosts(ReaderRun& run, const OrderModel& m)
 
 // ---- the pay readers
 
-Money itemOf(const payroll::disbursement::PayRecord& r, const QString& code)
-{
-    Money sum;
-    for (const payroll::disbursement::PayItemLine& i : r.items)
-        if (i.code == code)
-            sum += i.amount;
-    return sum;
-}
-
 // The model's rows of the sheet, by the post each was paid on.
 std::map<std::pair<int, QString>, const PayOrders::Row*> rowsByPost(ReaderRun& run, const OrderModel& m, int month,
                                                                     int type)
