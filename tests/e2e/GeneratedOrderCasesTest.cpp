@@ -1686,4 +1686,21 @@ TEST(GeneratedOrderCases, DISABLED_AnAttendanceSheetApprovedAfterItsPaySheetIsPa
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// The period chain of a type: K2's June sheet (26 May to 25 June) submitted, its cut-off set to
+// the month's end, July's sheet made (26 June to 31 July, after June's), June's rejected and made
+// again: it takes the new cut-off's first day and ends the day before July's, so that no day lies
+// in two periods.
+TEST(GeneratedOrderCases, AJuneSheetMadeAgainAfterJulysEndsTheDayBeforeIt)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1}, {0}};
+    const std::vector<Action> actions = {{K::Make, 1},     {K::Match, 1},  {K::Submit, 1},
+                                         {K::CutOff, 1, 0, 0, 1, 0},       {K::JulyMake, 1},
+                                         {K::Reject, 1},   {K::Make, 1},   {K::Match, 1},
+                                         {K::Submit, 1},   {K::Approve, 1}, {K::JulySubmit, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

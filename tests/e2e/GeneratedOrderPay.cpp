@@ -1538,8 +1538,11 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
             m.people[size_t(a.person)].left.isValid() || a.holding < 0 ||
             a.holding >= int(m.people[size_t(a.person)].holdings.size()))
             return false;
-        const OrderModel::Holding& h = m.people[size_t(a.person)].holdings[size_t(a.holding)];
-        return !h.moveAhead && (a.holding != taxedHolding(m, a.person) || h.moves > 0);
+        // (The flag is a membership's: moved onto a holding of a person none of whose posts moved,
+        // so that each holding is one membership in June.)
+        const std::vector<OrderModel::Holding>& hs = m.people[size_t(a.person)].holdings;
+        return a.holding != taxedHolding(m, a.person) &&
+               std::none_of(hs.begin(), hs.end(), [](const OrderModel::Holding& h) { return h.moves > 0 || h.moveAhead; });
     }
     case ActionKind::DeductionKept:
         return (a.amount == 0 || a.amount == 1) && payOpenForChange(m, a) &&

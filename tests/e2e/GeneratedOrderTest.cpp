@@ -116,6 +116,21 @@ int weightOf(ActionKind k)
     }
 }
 
+// What walks a type's period chain gains once its cut-off changed while June's sheet waits for its
+// approver: July's sheet made then, and June's rejected and made again after it.
+int chainWeight(const OrderModel& m, ActionKind k)
+{
+    if (k != ActionKind::JulyMake && k != ActionKind::Reject && k != ActionKind::CutOff)
+        return 0;
+    for (int t = 0; t < int(m.sheets.size()); ++t) {
+        const bool submitted = m.sheets[size_t(t)].state == OrderModel::State::Submitted;
+        const bool changed = m.cutOff[size_t(t)] != (t == 1 ? 25 : 0);
+        if (submitted && (k == ActionKind::CutOff || changed))
+            return 4;
+    }
+    return 0;
+}
+
 bool leaveOutAwaiting()
 {
     return std::getenv("QUILLON_ORDER_EVERYTHING") == nullptr;
@@ -240,7 +255,7 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
                 for (int w = peopleKindWeight(m, k); w > 0; --w)
                     people.push_back(k);
             else
-                for (int w = weightOf(k) + payPathWeight(m, k); w > 0; --w)
+                for (int w = weightOf(k) + payPathWeight(m, k) + chainWeight(m, k); w > 0; --w)
                     kinds.push_back(k);
         // People, numbers and cards are drawn together as often as one kind of weight 1 (2 once
         // they began something to finish), so that their many kinds do not crowd the month's own
