@@ -1,15 +1,17 @@
 #pragma once
-// Months whose order is drawn: the clerks of a small company (GeneratedCompany) work June in any
-// order the state they reach allows - register entries typed, sheets made (and made again), the
-// register imported, punches matched, leave booked, sheets submitted, approved, rejected and made
-// again, a leaving, a membership's dates or a type's cut-off changed after a submission, 基本工资
-// raised by two clerks from one read and corrected on the June row, posts moved and departed
-// memberships stopped once the month is approved, the pay sheets built, approved and taxed in any
-// order of the pay types - each action through the rules its window calls, committed as the window
-// commits it. Beside the month, the people: cards issued, handed on and punched with, new
-// records, staged hires and recruits of one identity typed in any spelling (GeneratedOrderPeople.h). After
-// every action what the users' readers return is compared with a model of what the actions should have done
-// (OrderModel), never with another reader of the system.
+// Months whose order is drawn: the clerks of a small company (GeneratedCompany), whose people work
+// every day, rest on Sundays or work part-time weeks, work June and then July in any order the
+// state they reach allows - register entries typed, sheets made (and made again), the register
+// imported, punches matched, leave booked, sheets submitted, approved, rejected and made again,
+// July's along the chain of its type's periods, a leaving, a membership's dates or a type's cut-off
+// changed, posts moved, events dated ahead, the pay of each member changed through every window
+// that writes it, June's and July's pay sheets built, approved, taxed and paid - each action
+// through the rules its window calls, committed as the window commits it, two clerks at once on
+// two threads where two act. Beside the month, the people: cards issued, handed on and punched
+// with, new records, staged hires and recruits of one identity typed in any spelling
+// (GeneratedOrderPeople.h). After every action what the users' readers return is compared with a
+// model of what the actions should have done (OrderModel), never with another reader of the
+// system (GeneratedOrderReaders.h reads the lists and reports).
 //
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
