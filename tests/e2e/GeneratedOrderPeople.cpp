@@ -899,7 +899,9 @@ void identityChanged(PeopleRun& run, const Action& a, const OrderModel& m)
         expectIdentity(run, copy.refusal, m.refusedLast, "the record change");
         return;
     }
-    const QVariant category = QStringLiteral("01");
+    // The path of his post's category (an hour post's is another), set up once.
+    const std::optional<organisation::posts::PostRecord> post = organisation::posts::readPost(read.postCode, run.db);
+    const QVariant category = post ? post->categoryCode : QStringLiteral("01");
     if (!approval::pathHasSteps(run.db, workflow::kRecordChangeSteps, category))
         if (const approval::ChainWrite w = approval::appendChainStep(run.db, workflow::kRecordChangeSteps, category,
                                                                      QStringLiteral("D1"), run.approverPost,
