@@ -221,10 +221,21 @@ void payComparison(ReaderRun& run, const OrderModel& m, int type)
     request.current = {july, kJulyKey};
     request.earlier = {june, kJuneKey};
     const reports::paycompare::ComparisonRun done = reports::paycompare::runComparison(run.db, request);
-    if (!done.refusal.isEmpty() || !done.grid) {
-        run.fail("the pay comparison refused: " + text(done.refusal));
+    // A sheet of nobody has no items to compare: the comparison says which.
+    const auto empty = [&](int month) {
+        const auto rows = m.payOrders.rows.find({month, type, 0});
+        return rows == m.payOrders.rows.end() || rows->second.empty();
+    };
+    const QString refusal = empty(7)   ? reports::paycompare::noCurrentItemsText(july)
+                            : empty(6) ? reports::paycompare::noEarlierItemsText(june)
+                                       : QString();
+    if (done.refusal != refusal) {
+        run.fail("the pay comparison of T" + std::to_string(type + 1) + " answers \"" + text(done.refusal) +
+                 "\", expected \"" + text(refusal) + "\"");
         return;
     }
+    if (!refusal.isEmpty() || !done.grid)
+        return;
     // A July row is compared with the June row of its holding: of the same post, or of the
     // membership a move carried it from.
     const auto before = rowsByPost(run, m, 6, type), now = rowsByPost(run, m, 7, type);
