@@ -1284,6 +1284,8 @@ void buildPayRows(OrderModel& m, int month, int type, bool second)
             r.person = p;
             r.holding = h;
             r.standing = int(s - standingsOf(m, p, h).data());
+            if (const auto n = m.cards.renamed.find(p); n != m.cards.renamed.end())
+                r.renamed = n->second;
             // The month keeps the flag its first sheet holding him was built with.
             r.taxed = h == taxedHolding(m, p, month);
             if (const auto typed = m.payOrders.payouts.find({p, h}); typed != m.payOrders.payouts.end())

@@ -110,6 +110,7 @@ struct PayOrders
         // The bank frame's transfer and card part the row was built with, or the disbursement kept.
         Payout payout;
         int standing = 0;   // which of the holding's memberships pays it
+        int renamed = 0;    // the person's renames when it was built (the row keeps his name as then)
         int taxedIn = 0;    // the month of the final tax that counted its pay (0: none yet)
         q::Money taxable() const { return base + allowance + postPay + nightPay; }
     };

@@ -392,6 +392,9 @@ void peopleApply(OrderModel& m, const Action& a)
             else
                 c.typedSmall.erase(a.person);
         }
+        // The record saved from what was read, where nothing changed it since, renames him.
+        if (a.kind == ActionKind::CardDuringRecordSave && !c.recordChanged)
+            ++c.renamed[a.person];
         return;
     case ActionKind::CardPunch: {
         // Each punch at its own minute and second of the noon hour, so that none is another's.

@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -101,6 +102,7 @@ struct PeopleModel
     int formalTyped = 0; // times the first 正式工号 was typed as another's number or card
     std::set<int> identityChanged; // the people whose identity a change through the desk typed
     std::vector<int> idPerson{-1, -1}; // the person of the company holding each identity, -1: none
+    std::map<int, int> renamed;        // times each person's record was saved with a new name
     QString formalOf(int who) const;
     // The first 正式工号 given at the desk that is a number of its own (not a card's code);
     // empty when none was.

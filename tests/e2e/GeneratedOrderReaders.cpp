@@ -236,12 +236,14 @@ void payComparison(ReaderRun& run, const OrderModel& m, int type)
     }
     if (!refusal.isEmpty() || !done.grid)
         return;
-    // A July row is compared with the June row of its holding: of the same post, or of the
-    // membership a move carried it from.
+    // A July row is compared with the June row of its holding (of the same post, or of the
+    // membership a move carried it from) where the person keeps the name the June row shows: the
+    // comparison takes a person by his staff number and name.
     const auto before = rowsByPost(run, m, 6, type), now = rowsByPost(run, m, 7, type);
     const auto earlierOf = [&](const PayOrders::Row& row) {
         for (auto it = before.begin(); it != before.end(); ++it)
-            if (it->second->person == row.person && it->second->holding == row.holding)
+            if (it->second->person == row.person && it->second->holding == row.holding &&
+                it->second->renamed == row.renamed)
                 return it;
         return before.end();
     };
@@ -269,7 +271,8 @@ void payComparison(ReaderRun& run, const OrderModel& m, int type)
     }
     for (const auto& [key, row] : before)
         if (std::none_of(now.begin(), now.end(), [&](const auto& n) {
-                return n.second->person == row->person && n.second->holding == row->holding;
+                return n.second->person == row->person && n.second->holding == row->holding &&
+                       n.second->renamed == row->renamed;
             }))
             wantRemoved.insert(key);
     for (const reports::paycompare::CompareRow& r : done.grid->rows) {
@@ -280,10 +283,15 @@ void payComparison(ReaderRun& run, const OrderModel& m, int type)
         if (r.kind == reports::paycompare::RowKind::Removed)
             shownRemoved.insert(key);
     }
+    const auto named = [&](const std::set<std::pair<int, QString>>& rows) {
+        std::string out;
+        for (const auto& [p, post] : rows)
+            out += " " + (p < 0 ? std::string("?") : text(run.staffNo(p))) + "/" + text(post);
+        return out.empty() ? std::string(" none") : out;
+    };
     if (shownNew != wantNew || shownRemoved != wantRemoved)
-        run.fail("the pay comparison of T" + std::to_string(type + 1) + " shows " + std::to_string(shownNew.size()) +
-                 " rows new and " + std::to_string(shownRemoved.size()) + " removed, the model " +
-                 std::to_string(wantNew.size()) + " and " + std::to_string(wantRemoved.size()));
+        run.fail("the pay comparison of T" + std::to_string(type + 1) + " shows new" + named(shownNew) + ", removed" +
+                 named(shownRemoved) + "; the model new" + named(wantNew) + ", removed" + named(wantRemoved));
 }
 
 // The pay report by employee and month, of the approved sheets: each person's 基本工资, 出勤 and
