@@ -522,8 +522,14 @@ int OrderModel::ontoDept(const Action& a) const
 
 int OrderModel::leaveHours(int type, int person) const
 {
+    return leaveHoursOn(type, person, sheets[size_t(type)]);
+}
+
+int OrderModel::leaveHoursOn(int type, int person, const Sheet& s) const
+{
+    // The leave booked on the type's days the sheet's lines hold, whichever sheet of the type booked
+    // it (one rejected before a cut-off change moved the day into the next period too).
     int hours = 0;
-    const Sheet& s = sheets[size_t(type)];
     for (const auto& [key, h] : booked)
         if (std::get<0>(key) == type && std::get<1>(key) == person &&
             s.held.count({person, std::get<2>(key)}))
@@ -567,7 +573,8 @@ Decimal OrderModel::attended(int type, int person) const
 
 Decimal OrderModel::julyAttended(int type, int person) const
 {
-    return Decimal::whole(scheduledDays(*this, july[size_t(type)], person));
+    return Decimal::whole(scheduledDays(*this, july[size_t(type)], person)) -
+           daysOfHours(leaveHoursOn(type, person, july[size_t(type)]));
 }
 
 bool OrderModel::allowed(const Action& a) const
@@ -1888,7 +1895,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                 const Decimal attended = made.june ? m.attended(t, p) : m.julyAttended(t, p);
                 const Decimal wantDays =
                     holds ? attended * Decimal::whole(m.company.keptByHours.count(p) ? 8 : 1) : Decimal();
-                const Decimal wantLeave = Decimal::whole(holds && made.june ? m.leaveHours(t, p) : 0);
+                const Decimal wantLeave = Decimal::whole(holds ? m.leaveHoursOn(t, p, s) : 0);
                 if (checkedHere(OrderInvariant::LineAttended) && got[p].first != wantDays)
                     failAfter(who + " attend " + text(got[p].first.toString()) + " days, expected " +
                               text(wantDays.toString()));
@@ -2009,9 +2016,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                     continue;
                 for (const auto& [p, d] : s.held)
                     wantHeld[p].insert(d);
-                if (june)
-                    for (const auto& [p, days] : s.approvedDays)
-                        wantLeave[p] += Decimal::whole(m.leaveHours(t, p));
+                for (const auto& [p, days] : s.approvedDays)
+                    wantLeave[p] += Decimal::whole(m.leaveHoursOn(t, p, s));
             }
             if (june)
                 addApprovedHourDays(m, want);

@@ -443,6 +443,7 @@ struct OrderModel
     // days his roster schedules among those its lines hold (all of them where it schedules none),
     // less the leave.
     int leaveHours(int type, int person) const;
+    int leaveHoursOn(int type, int person, const Sheet& s) const;
     q::Decimal attended(int type, int person) const;
     q::Decimal julyAttended(int type, int person) const;
     // Whether any July sheet is made (the clerks' June changes of posts and memberships are done).
