@@ -436,8 +436,9 @@ QDate OrderModel::first(int type) const
 
 QDate OrderModel::last(int type) const
 {
-    // Made again once July's sheet stands, June ends the day before it.
-    if (july[size_t(type)].made > 0)
+    // Made again once July's sheet stands, June ends the day before it (a rejected sheet is no
+    // longer its month's).
+    if (july[size_t(type)].made > 0 && july[size_t(type)].state != State::Rejected)
         return july[size_t(type)].from.addDays(-1);
     return cutOff[size_t(type)] == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, cutOff[size_t(type)]);
 }
