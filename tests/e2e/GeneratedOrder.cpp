@@ -51,8 +51,6 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::ChangeIntoAHeldPayMonth,
     // GeneratedOrderCases.ALineHoldingOnlyRestDaysSchedulesNoneOfThem
     Awaiting::LineOfRestDaysOnly,
-    // GeneratedOrderCases.JulyFollowsJunesPeriodAfterACutOffChangeWithoutAJuneSheet
-    Awaiting::JulyAfterACutOffChangeWithoutAJuneSheet,
     // GeneratedOrderCases.APaySheetPayingLessThanNothingIsNotSubmitted
     Awaiting::NegativeNetSubmitted,
 };
@@ -308,10 +306,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         if (a.kind == ActionKind::PayApprove && negativeNet(m, 6, a.type, false))
             return true;
     }
-    if (kOrdersAwaitingMends.count(Awaiting::JulyAfterACutOffChangeWithoutAJuneSheet) &&
-        a.kind == ActionKind::JulyMake && a.type >= 0 && a.type < int(m.sheets.size()) &&
-        m.cutOffBeforeJune[size_t(a.type)])
-        return true;
     if (kOrdersAwaitingMends.count(Awaiting::LineOfRestDaysOnly) && a.person >= 0 &&
         a.person < int(m.people.size()) && m.company.rosters.count(a.person))
         switch (a.kind) {
@@ -416,6 +410,7 @@ OrderModel::OrderModel(const OrderCompany& c) : company(c)
     sheets.resize(size_t(c.types));
     july.resize(size_t(c.types));
     cutOffBeforeJune.assign(size_t(c.types), false);
+    keptJune.resize(size_t(c.types));
     imported.assign(size_t(c.types), false);
     for (int t = 0; t < c.types; ++t)
         cutOff.push_back(cutOffOf(t));
@@ -429,9 +424,16 @@ OrderModel::OrderModel(const OrderCompany& c) : company(c)
     }
 }
 
+int OrderModel::monthCutOff(int type, int month) const
+{
+    return month == 6 ? keptJune[size_t(type)].value_or(cutOff[size_t(type)]) : cutOff[size_t(type)];
+}
+
 QDate OrderModel::first(int type) const
 {
-    return cutOff[size_t(type)] == 0 ? kJune : QDate(2024, 5, cutOff[size_t(type)] + 1);
+    // May keeps what June keeps (no change reaches only May).
+    const int c = monthCutOff(type, 6);
+    return c == 0 ? kJune : QDate(2024, 5, c + 1);
 }
 
 QDate OrderModel::last(int type) const
@@ -440,7 +442,8 @@ QDate OrderModel::last(int type) const
     // longer its month's).
     if (july[size_t(type)].made > 0 && july[size_t(type)].state != State::Rejected)
         return july[size_t(type)].from.addDays(-1);
-    return cutOff[size_t(type)] == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, cutOff[size_t(type)]);
+    const int c = monthCutOff(type, 6);
+    return c == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, c);
 }
 
 QDate OrderModel::julyFirst(int type) const
@@ -448,14 +451,15 @@ QDate OrderModel::julyFirst(int type) const
     const Sheet& june = sheets[size_t(type)];
     if (june.made > 0)
         return june.to.addDays(1);
-    // No June sheet: June's period by the cut-off it had, whatever it was changed to since.
-    const int c = cutOffBeforeJune[size_t(type)] ? cutOffOf(type) : cutOff[size_t(type)];
+    // No June sheet: June's period by the cut-off June keeps.
+    const int c = monthCutOff(type, 6);
     return c == 0 ? QDate(2024, 7, 1) : QDate(2024, 6, c + 1);
 }
 
 QDate OrderModel::julyLast(int type) const
 {
-    return cutOff[size_t(type)] == 0 ? QDate(2024, 7, 31) : QDate(2024, 7, cutOff[size_t(type)]);
+    const int c = monthCutOff(type, 7);
+    return c == 0 ? QDate(2024, 7, 31) : QDate(2024, 7, c);
 }
 
 bool companyWorks(const OrderCompany& c, int person, const QDate& d)
@@ -838,7 +842,7 @@ QDate OrderModel::moveFirstDay(const Action& a) const
         const int newType = typeOfDept(a.dept);
         const QDate day = kJune.addDays(a.day - 1);
         const Sheet& s = sheets[size_t(newType)];
-        const int c = cutOff[size_t(newType)];
+        const int c = monthCutOff(newType, 6);
         QDate periodFirst;
         // A rejected sheet is no longer its month's sheet: the period follows the cut-off.
         const bool stands = s.made > 0 && s.state != State::Rejected;
@@ -859,11 +863,12 @@ QDate OrderModel::moveFirstDay(const Action& a) const
     QDate oldLast;
     if (old.made > 0 && day >= old.from && day <= old.to)
         oldLast = old.to; // the period the sheet was made with
-    else if (cutOff[size_t(oldType)] == 0 || day.day() <= cutOff[size_t(oldType)])
-        oldLast = cutOff[size_t(oldType)] == 0 ? QDate(day.year(), day.month(), day.daysInMonth())
-                                               : QDate(day.year(), day.month(), cutOff[size_t(oldType)]);
+    else if (const int june = monthCutOff(oldType, 6); june == 0 || day.day() <= june)
+        oldLast = june == 0 ? QDate(day.year(), day.month(), day.daysInMonth()) : QDate(day.year(), day.month(), june);
+    else if (cutOff[size_t(oldType)] == 0)
+        oldLast = QDate(2024, 7, 31);
     else
-        oldLast = QDate(day.year(), day.month(), 1).addMonths(1).addDays(cutOff[size_t(oldType)] - 1);
+        oldLast = QDate(2024, 7, cutOff[size_t(oldType)]);
     // A new membership never begins before the one it follows: after a second move in a period
     // the days stay where the first move put them.
     return std::max(oldLast.addDays(1), h.copies.empty() ? h.start : h.copies.back().first);
@@ -1001,10 +1006,14 @@ void OrderModel::apply(const Action& a)
                      a.person);
         return;
     case ActionKind::CutOff:
+    {
         if (sheets[size_t(a.type)].state == State::None)
             cutOffBeforeJune[size_t(a.type)] = true;
+        if (!keptJune[size_t(a.type)])
+            keptJune[size_t(a.type)] = cutOff[size_t(a.type)];
         cutOff[size_t(a.type)] = a.amount;
         return;
+    }
     case ActionKind::JulyMake: {
         Sheet& s = july[size_t(a.type)];
         s.state = State::Saved;

@@ -286,9 +286,6 @@ enum class Awaiting {
     // A line that holds only rest days of its person's roster (a membership cut to a day or two)
     // is taken for a line without roster, and its days counted as working days.
     LineOfRestDaysOnly,
-    // July's sheet of a type whose cut-off changed while it had no June sheet: its period begins
-    // by today's cut-off, not the day after June's period, and a day lies in two periods.
-    JulyAfterACutOffChangeWithoutAJuneSheet,
     // A pay sheet whose stored row pays less than nothing is submitted: the submission checks the
     // sheet the window shows, not the one stored.
     NegativeNetSubmitted,
@@ -404,6 +401,10 @@ struct OrderModel
     std::map<std::tuple<int, int, QDate>, int> registered; // (type, person, day): hours of 事假
     std::vector<bool> imported;                            // per type: the register taken in
     std::vector<int> cutOff;                               // per type: its cut-off day today
+    // Per type: the cut-off day June keeps from before a change, none while it takes today's. The
+    // clerk changes a cut-off on 1 July, before July's sheet: the change takes effect from the
+    // period holding that day, July's by either cut-off, and June keeps the day it had.
+    std::vector<std::optional<int>> keptJune;
     // Per type: its cut-off changed while June had no sheet, nobody being on it (June's period
     // then stays the one of the cut-off it had, and no June sheet is made after).
     std::vector<bool> cutOffBeforeJune;
@@ -428,6 +429,8 @@ struct OrderModel
     // The 基本工资 the holding's membership pays in June: its structure's, or its raise, or what
     // was kept for its June row.
     q::Money base(int person, int holding) const;
+    // The cut-off day June's (month 6) or July's (month 7) period takes.
+    int monthCutOff(int type, int month) const;
     QDate first(int type) const; // the June sheet's period: by the cut-off, up to July's sheet
     QDate last(int type) const;
     // July's period: from the day after June's sheet (or June's period), to the cut-off.

@@ -1478,12 +1478,12 @@ TEST(GeneratedOrderCases, DISABLED_ALineHoldingOnlyRestDaysSchedulesNoneOfThem)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for July's period to begin the day after June's when the type had no June sheet and its
-// cut-off changed since: a day belongs to one period however the sheets and cut-offs fall. E01
-// holds only an hour post of D2, kept by days from July on K1's calendar month (nobody is on K1 in
-// June, so no June sheet is made); K1's cut-off is set to the 25th, and July's sheet is made: it
-// begins on 26 June by today's cut-off, within June's period of the calendar month it had.
-TEST(GeneratedOrderCases, DISABLED_JulyFollowsJunesPeriodAfterACutOffChangeWithoutAJuneSheet)
+// July's period begins the day after June's when the type had no June sheet and its cut-off
+// changed since: a day belongs to one period however the sheets and cut-offs fall. E01 holds only
+// an hour post of D2, kept by days from July on K1's calendar month (nobody is on K1 in June, so
+// no June sheet is made); K1's cut-off is set to the 25th late in July, and July's sheet is made:
+// it begins on 1 July, June keeping the calendar month it had, not on 26 June by the new cut-off.
+TEST(GeneratedOrderCases, JulyFollowsJunesPeriodAfterACutOffChangeWithoutAJuneSheet)
 {
     OrderCompany c;
     c.people = {{}};
