@@ -859,7 +859,7 @@ struct PayRun::State
         for (const payroll::paysheet::Member& row : sheet.members)
             onSheet.insert(row.membershipId);
         // A row's own kept correction, else one kept for a membership off the sheet that moves
-        // carried into the row's (the first copy on the sheet).
+        // carried into the row's (the first copy on the sheet), on whichever pay type the copy is.
         const auto landsOn = [&](qint64 kept, qint64 row) {
             if (kept == row)
                 return true;
@@ -875,7 +875,7 @@ struct PayRun::State
             if (own != kept.end() && own->second.first == sheet.typeCode)
                 return own->second.second;
             for (const auto& [key, value] : kept)
-                if (key.second == item && value.first == sheet.typeCode && landsOn(key.first, row))
+                if (key.second == item && landsOn(key.first, row))
                     return value.second;
             return std::nullopt;
         };
@@ -884,7 +884,7 @@ struct PayRun::State
             if (own != keptCards.end() && own->second.first == sheet.typeCode)
                 return own->second.second;
             for (const auto& [from, value] : keptCards)
-                if (value.first == sheet.typeCode && landsOn(from, row))
+                if (landsOn(from, row))
                     return value.second;
             return std::nullopt;
         };
