@@ -906,7 +906,7 @@ void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type
     Db& db = host.firstClerk();
     const QString code = QStringLiteral("T%1").arg(type + 1);
     const paysheet::PaySheetKey key{code, monthKeyOf(month), second ? kSecondPayDay : kPayDay};
-    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key, kToday);
+    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key);
     const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, code, key.batchDate());
     paysheet::applyItemCorrections(sheet, kept.items);
     paysheet::applyCardCorrections(sheet, kept.cards);
