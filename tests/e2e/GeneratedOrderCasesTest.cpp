@@ -1517,10 +1517,10 @@ TEST(GeneratedOrderCases, JulyFollowsJunesPeriodAfterACutOffChangeWithoutAJuneSh
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a pay sheet to be submitted only as it is stored: a row paying less than nothing is
-// refused at the submission, whatever the window showed. E01's 扣款 for June kept at what his
+// A pay sheet is submitted only as it is stored: a row paying less than nothing is refused at the
+// submission, whatever the window showed. E01's 扣款 for June kept at what his
 // row pays and 100 more, the sheet built and saved, then submitted and approved.
-TEST(GeneratedOrderCases, DISABLED_APaySheetPayingLessThanNothingIsNotSubmitted)
+TEST(GeneratedOrderCases, APaySheetPayingLessThanNothingIsNotSubmitted)
 {
     OrderCompany c;
     c.people = {{0}};
