@@ -16,6 +16,7 @@
 #include "reports/Windows.h"
 #include "personnel/Windows.h"
 #include "scheduling/Windows.h"
+#include "scheduling/shifts/MembershipRules.h"
 #include "shell/Login.h"
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
@@ -56,6 +57,8 @@ void connectAreas()
     workflow::contracts::offerContractsToApproval();
     // A leaving asks the attendance memberships whether the days it takes may go.
     attendance::offerMembershipsToLeaving();
+    // A leaving ends the leaver's team memberships through the teams' owner.
+    scheduling::offerTeamsToLeaving();
 }
 
 namespace {
