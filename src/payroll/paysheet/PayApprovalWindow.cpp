@@ -257,11 +257,10 @@ void frm工资单审批::TreeView2_NodeClick(const QString& key)
     if (batch_)
         return;
     WaitCursor wait;
-    if (!isSheetKey(key)) {
-        // A department node shows its key where the note goes and leaves the sheet as it is.
-        Text2->setPlainText(key);
+    // A department node leaves the sheet shown and its note as they are: its key is the tree's
+    // own, nothing to show an approver.
+    if (!isSheetKey(key))
         return;
-    }
     showSheet(key);
 }
 
