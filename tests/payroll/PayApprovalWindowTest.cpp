@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 using namespace qt_test;
@@ -89,6 +90,12 @@ TEST_F(PayApprovalWindowTest, TheListShowsTheMonthsSheetsWaitingAtTheApproversPo
     EXPECT_EQ(tree()->tagOf(node), "T1(1)");
     EXPECT_EQ(node->checkState(0), Qt::Unchecked);
     EXPECT_TRUE(tree()->contains("$D2")) << "departments without sheets are shown too";
+    // The tree is as wide as the sheet's text under its opened department, the sheet beside it.
+    node->parent()->setExpanded(true);
+    QApplication::processEvents();
+    EXPECT_LE(tree()->visualItemRect(node).right(), tree()->viewport()->width());
+    EXPECT_EQ(tree()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(grid("MSFlexGrid1")->x(), tree()->x() + tree()->width());
     EXPECT_TRUE(enabled("Command4"));
     EXPECT_FALSE(enabled("Command1"));
 
