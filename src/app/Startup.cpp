@@ -15,6 +15,7 @@
 #include "payroll/items/PayMemberships.h"
 #include "reports/Windows.h"
 #include "personnel/Windows.h"
+#include "personnel/settings/StaffNumber.h"
 #include "scheduling/Windows.h"
 #include "scheduling/shifts/MembershipRules.h"
 #include "shell/Login.h"
@@ -59,6 +60,8 @@ void connectAreas()
     attendance::offerMembershipsToLeaving();
     // A leaving ends the leaver's team memberships through the teams' owner.
     scheduling::offerTeamsToLeaving();
+    // An older database's identity numbers are compared in the rules' one form as it is upgraded.
+    personnel::offerIdentitiesToSchema();
 }
 
 namespace {
@@ -96,6 +99,7 @@ int setSuperUserCommand(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillon"));
+    connectAreas(); // the schema's upgrade steps, before the schema is applied
     // The super user lives in the database the settings name.
     Db& db = Db::shared();
     try {
