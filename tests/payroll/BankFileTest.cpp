@@ -199,9 +199,10 @@ TEST(BankFile, APictureHoldsOnlyWhatANumberPictureHas)
         BankLayout l = layout();
         l.*c.box = QString::fromUtf8(c.picture);
         EXPECT_EQ(bankPictureRefusal(l), QString::fromUtf8(c.refused)) << c.picture;
-        if (*c.refused)
+        if (*c.refused) {
             EXPECT_THROW(bankFiles(l, threeCards(), kToday, QStringLiteral("/out/pay")),
                          std::invalid_argument);
+        }
     }
 }
 

@@ -148,9 +148,11 @@ TEST_F(MembershipRulesTest, ALeavingEndsTheLeaversTeamsFromTheNextDayAndThePlans
     const auto planEveryDay = [&](const QDate& month) {
         PlanModel p = loadMonthPlan(db(), QStringLiteral("C1"), month);
         const int r = p.findRow(QStringLiteral("A"), slotId);
-        for (int d = 1; d <= p.days(); ++d)
-            if (!p.isPlanned(r, d))
+        for (int d = 1; d <= p.days(); ++d) {
+            if (!p.isPlanned(r, d)) {
                 ASSERT_EQ(p.click(r, d), QString()) << d;
+            }
+        }
         ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QString());
     };
     const auto rosterDays = [&](const QString& staff, const char* from, const char* to) {

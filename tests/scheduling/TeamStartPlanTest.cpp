@@ -62,39 +62,40 @@ TEST_F(TeamStartPlan, AClickOutsideTheTeamsDaysIsRefused)
     }
 }
 
-// A plan that holds an ended team after its end (made before the team ended) is refused whole,
-// naming the day and the team, not the members it lost with it.
-TEST_F(TeamStartPlan, ASaveWithTheTeamAfterItsEndWritesNothing)
+// A plan holding a team outside its days (made before the team's start was moved later, or
+// before it ended) is refused whole, naming the day and the team (not the members the ended team
+// lost with it); its days save.
+TEST_F(TeamStartPlan, ASaveWithTheTeamOutsideItsDaysWritesNothing)
 {
-    PlanModel p = june();
-    const int a = p.findRow(QStringLiteral("A"), day);
-    ASSERT_GE(a, 0);
-    p.setPlaced(a, 10, true);
-    p.setPlaced(a, 20, true);
-    EXPECT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QStringLiteral("在20240620A A组班组已经终止，保存终止"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 0);
+    struct Case
+    {
+        const char* team;
+        int outside, inside;
+        const char* refusal;
+        const char* member;
+    } cases[] = {
+        {"D", 10, 20, "在20240610D D组班组还未启用，保存终止", "E1"},
+        {"A", 20, 10, "在20240620A A组班组已经终止，保存终止", "E2"},
+    };
+    for (const Case& c : cases) {
+        PlanModel p = june();
+        const int r = p.findRow(QString::fromLatin1(c.team), day);
+        ASSERT_GE(r, 0) << c.team;
+        p.setPlaced(r, c.outside, true);
+        p.setPlaced(r, c.inside, true);
+        EXPECT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 0) << c.team;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表")), 0) << c.team;
 
-    p.setPlaced(a, 20, false);
-    ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QString());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E2'")), 1);
-}
-
-// A plan holding the team before its first day (made before the team's start was moved later)
-// is refused whole; the days from its start save.
-TEST_F(TeamStartPlan, ASaveWithTheTeamBeforeItsFirstDayWritesNothing)
-{
-    PlanModel p = june();
-    const int r = p.findRow(QStringLiteral("D"), day);
-    ASSERT_GE(r, 0);
-    p.setPlaced(r, 10, true);
-    p.setPlaced(r, 20, true);
-    EXPECT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QStringLiteral("在20240610D D组班组还未启用，保存终止"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表")), 0);
-
-    p.setPlaced(r, 10, false);
-    ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QString());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 日期 = '20240620'")), 1);
+        p.setPlaced(r, c.outside, false);
+        ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QString()) << c.team;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ?"),
+                        {QString::fromLatin1(c.member), QStringLiteral("202406%1").arg(c.inside)}),
+                  1)
+            << c.team;
+        sql(QStringLiteral("DELETE FROM 班组上岗设置"));
+        sql(QStringLiteral("DELETE FROM 员工工作时间表"));
+    }
 }
 
 // D and A were on duty every day of May, before D's start was moved to 15 June and A ended on

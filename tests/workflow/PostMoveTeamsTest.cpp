@@ -66,9 +66,11 @@ protected:
     {
         q::scheduling::PlanModel p = q::scheduling::loadMonthPlan(db(), "C1", month);
         const int r = p.findRow("A", slot);
-        for (int d = 1; d <= p.days(); ++d)
-            if (!p.isPlanned(r, d))
+        for (int d = 1; d <= p.days(); ++d) {
+            if (!p.isPlanned(r, d)) {
                 ASSERT_EQ(p.click(r, d), QString()) << d;
+            }
+        }
         ASSERT_EQ(q::scheduling::saveMonthPlan(db(), "C1", p), QString());
     }
     int rosterDays(const QString& staff, const char* from, const char* to)
