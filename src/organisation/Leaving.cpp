@@ -19,6 +19,12 @@ LeavingPayWriter& installedPayWriter()
     return writer;
 }
 
+LeavingTeamsEnd& installedTeamsEnd()
+{
+    static LeavingTeamsEnd end;
+    return end;
+}
+
 } // namespace
 
 void setLeavingDaysCheck(LeavingDaysCheck check)
@@ -29,6 +35,11 @@ void setLeavingDaysCheck(LeavingDaysCheck check)
 void setLeavingPayWriter(LeavingPayWriter writer)
 {
     installedPayWriter() = std::move(writer);
+}
+
+void setLeavingTeamsEnd(LeavingTeamsEnd end)
+{
+    installedTeamsEnd() = std::move(end);
 }
 
 QString recordLeaving(Db& db, const Leaving& l)
@@ -54,6 +65,8 @@ QString recordLeaving(Db& db, const Leaving& l)
         if (QString refusal = pay(db, l.staffNo, l.date); !refusal.isEmpty())
             return refusal;
     stopCurrentContracts(db, l.staffNo, l.date, l.kind ? kind : nullIfEmpty(l.reason));
+    if (const LeavingTeamsEnd& endTeams = installedTeamsEnd())
+        endTeams(db, l.staffNo, l.date);
     return {};
 }
 
@@ -97,6 +110,22 @@ bool employedOn(Db& db, const QString& staffNo, const QDate& day)
     return db.exists(
         QStringLiteral("SELECT 1 FROM 员工档案 e WHERE e.工号 = ? AND %1").arg(employedOnCondition(QStringLiteral("e"))),
         values);
+}
+
+std::optional<Leaving> recordedLeaving(Db& db, const QString& staffNo)
+{
+    Query q(db,
+            QStringLiteral("SELECT 离职日期, 离职类别, 离职原因 FROM 员工档案 WHERE 工号 = ? AND 离职日期 IS NOT NULL"),
+            {staffNo});
+    if (!q.next())
+        return std::nullopt;
+    Leaving l;
+    l.staffNo = staffNo;
+    l.date = q.date(0);
+    if (!q.isNull(1))
+        l.kind = q.value(1).toString();
+    l.reason = q.value(2).toString();
+    return l;
 }
 
 } // namespace q::organisation

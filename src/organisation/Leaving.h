@@ -31,12 +31,13 @@ struct Leaving
 // dated ahead of the leaving) is removed, as are his attendance memberships and pay memberships
 // that begin after it (the pay ones through the writer payroll gives at start,
 // setLeavingPayWriter). His record is marked as departed on the day, the holder columns no longer
-// name him (they name the latest events recorded, PostHoldings.h), and his current (approved,
-// fully routed) contracts are terminated, giving the kind as their reason (empty text for an
-// empty one); without a kind, the leaving reason. Refused, before anything is written, where the
-// attendance memberships refuse what it does to their days (setLeavingDaysCheck), and where the
-// pay memberships refuse what it removes: the refusal text, empty when done; the caller then
-// commits nothing. Throws DbError.
+// name him (they name the latest events recorded, PostHoldings.h), his current (approved, fully
+// routed) contracts are terminated, giving the kind as their reason (empty text for an empty
+// one); without a kind, the leaving reason; and his team memberships end from the day after
+// (setLeavingTeamsEnd). Refused, before anything is written, where the attendance memberships
+// refuse what it does to their days (setLeavingDaysCheck), and where the pay memberships refuse
+// what it removes: the refusal text, empty when done; the caller then commits nothing. Throws
+// DbError.
 QString recordLeaving(Db& db, const Leaving& l);
 
 // ---- who is employed on a day
@@ -58,6 +59,10 @@ QString goneByCondition(const QString& alias);
 std::vector<QVariant> goneByValues(const QDate& day);
 // Whether the person of `staffNo` is employed on `day`.
 bool employedOn(Db& db, const QString& staffNo, const QDate& day);
+// The leaving recorded for the person of `staffNo`, whatever its day (ahead or past): its day,
+// its kind (absent when none was recorded; empty when recorded empty) and reason. None while no
+// leaving is recorded.
+std::optional<Leaving> recordedLeaving(Db& db, const QString& staffNo);
 
 // What the attendance memberships say to a leaving on `day`, inside its transaction and before
 // it writes: as a change of a membership's dates, a leaving neither removes a membership whose
@@ -78,5 +83,12 @@ void setLeavingDaysCheck(LeavingDaysCheck check);
 // program installs it at start (connectAreas), as do the tests that link payroll.
 using LeavingPayWriter = std::function<QString(Db& db, const QString& staffNo, const QDate& day)>;
 void setLeavingPayWriter(LeavingPayWriter writer);
+
+// What a leaving on `day` does to the leaver's team memberships, inside its transaction once its
+// checks passed: the scheduling area, built after this one, ends them from the day after through
+// its team owner (scheduling/shifts/MembershipRules.h), and installs this at start (connectAreas
+// of app/Startup.h), as do the tests that link it; a program without that area has no teams.
+using LeavingTeamsEnd = std::function<void(Db& db, const QString& staffNo, const QDate& day)>;
+void setLeavingTeamsEnd(LeavingTeamsEnd end);
 
 } // namespace q::organisation
