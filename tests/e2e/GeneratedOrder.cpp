@@ -963,7 +963,39 @@ bool OrderModel::leavingRefused(const Action& a) const
             if (bookedOn(m.type, a.person, d))
                 return true;
     }
+    // A pay sheet already holds a membership it would undo.
+    for (const auto& [h, undone] : undonePay(a.person, day)) {
+        const std::vector<PayStanding>& all = payOrders.standings.at({a.person, h});
+        for (size_t k = all.size() - undone; k < all.size(); ++k) {
+            const int t = all[k].payType;
+            const auto july = payOrders.july.find(t);
+            const auto second = payOrders.second.find(t);
+            if ((all[k].pays(QStringLiteral("202406")) &&
+                 (pay[size_t(t)].built || (second != payOrders.second.end() && second->second.built))) ||
+                (all[k].pays(QStringLiteral("202407")) && july != payOrders.july.end() && july->second.built))
+                return true;
+        }
+    }
     return hourLeavingRefused(*this, a.person, day);
+}
+
+std::map<int, size_t> OrderModel::undonePay(int person, const QDate& day) const
+{
+    std::map<int, size_t> out;
+    const QString month = day.toString(QStringLiteral("yyyyMM"));
+    for (int h = 0; h < int(people[size_t(person)].holdings.size()); ++h) {
+        const std::vector<QDate>& moves = people[size_t(person)].holdings[size_t(h)].moveDays;
+        const auto paid = payOrders.standings.find({person, h});
+        if (paid == payOrders.standings.end())
+            continue;
+        const std::vector<PayStanding>& all = paid->second;
+        size_t n = all.size();
+        while (n > 1 && n - 1 <= moves.size() && (moves[n - 2] > day || all[n - 1].first > month))
+            --n;
+        if (n < all.size())
+            out[h] = all.size() - n;
+    }
+    return out;
 }
 
 void OrderModel::apply(const Action& a)
@@ -996,6 +1028,7 @@ void OrderModel::apply(const Action& a)
         movePay(*this, a.person, a.holding, day, a.payOnOldPost || juneHeldForPay(*this), payTypeOfDept(a.dept),
                 a.dept);
         people[size_t(a.person)].holdings[size_t(a.holding)].copies.push_back({moveFirstDay(a), a.dept});
+        people[size_t(a.person)].holdings[size_t(a.holding)].moveDays.push_back(day);
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
         return;
@@ -1087,6 +1120,14 @@ void OrderModel::apply(const Action& a)
         refusedLast = leavingRefused(a);
         if (!refusedLast) {
             people[size_t(a.person)].left = day;
+            // What a move began after his leaving day is undone by it: a pay membership it carried
+            // onto a post he never held, or that pays from a month after his leaving, goes, and the
+            // one it was carried from pays on (open again).
+            for (const auto& [h, undone] : undonePay(a.person, day)) {
+                std::vector<PayStanding>& all = payOrders.standings[{a.person, h}];
+                all.resize(all.size() - undone);
+                all.back().last.clear();
+            }
             // His identity is his no more after his last day (long gone by today).
             for (size_t k = 0; k < cards.idPerson.size(); ++k)
                 if (cards.idPerson[k] == a.person) {
@@ -2154,6 +2195,7 @@ OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
 {
     // As the program does at start.
     q::payroll::offerPayMembershipsToOtherAreas();
+    q::payroll::offerPayMembershipsToLeaving();
     q::attendance::offerMembershipsToLeaving();
     openFreshDatabase();
     impl_ = new Impl(c, leaveOutAwaiting);
@@ -2165,6 +2207,7 @@ OrderRun::~OrderRun()
     dropFreshDatabase();
     // The months made whole (GeneratedMonths) run in this program without it.
     q::organisation::setLeavingDaysCheck({});
+    q::organisation::setLeavingPayWriter({});
 }
 
 std::vector<std::string> OrderRun::madeCompany() const

@@ -371,6 +371,8 @@ struct OrderModel
         // The memberships its moves opened: each one's first day and department. Each membership
         // of the holding ends the day before the next one begins.
         std::vector<std::pair<QDate, int>> copies;
+        // The day of each of its moves, in order (the new post's first day).
+        std::vector<QDate> moveDays;
     };
     struct Person
     {
@@ -479,6 +481,10 @@ struct OrderModel
     // removes) holds a day of a submitted or approved sheet of its type, or a day after the
     // leaving (which it takes) carries an item its type's sheet booked for him.
     bool leavingRefused(const Action& a) const;
+    // The pay memberships a leaving on `day` undoes, by holding: how many of the last ones (each a
+    // move's copy) go, as they begin on a post he never holds (the move dated after the day) or
+    // pay from a month after it.
+    std::map<int, size_t> undonePay(int person, const QDate& day) const;
     bool refusedLast = false; // the last action applied was refused, and changed nothing
     // After a change of memberships: the open (saved) sheets' lines keep the days they hold now.
     void keepOpenSheetsToMemberships();

@@ -1,6 +1,7 @@
 #include "payroll/items/PayMemberships.h"
 
 #include "organisation/Leaving.h"
+#include "organisation/PostHoldings.h"
 #include "payroll/items/PayStandards.h"
 #include "personnel/settings/EmployeeCategories.h"
 
@@ -199,12 +200,15 @@ QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day)
         QDate start;
     };
     std::vector<Going> going;
-    for (Query q(db,
-                 QStringLiteral(
-                     "SELECT 对应ID, 来源对应ID, 开始日期 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND "
-                     "开始日期 > ? ORDER BY 对应ID") +
-                     db.dialect().forUpdate(),
-                 {staffNo, day});
+    for (Query q(
+             db,
+             QStringLiteral(
+                 "SELECT m.对应ID, m.来源对应ID, m.开始日期 FROM 工资单类型对应员工 m WHERE m.员工编号 = ? "
+                 "AND (m.开始日期 > ? OR (m.来源对应ID IS NOT NULL AND m.岗位员工ID IS NOT NULL AND NOT "
+                 "EXISTS (SELECT 1 FROM %1 h WHERE h.ID = m.岗位员工ID))) ORDER BY m.对应ID")
+                     .arg(organisation::postHoldings()) +
+                 db.dialect().forUpdate(),
+             {staffNo, day});
          q.next();)
         going.push_back({q.value(0).toLongLong(), q.value(1), q.date(2)});
     for (const Going& g : going) {

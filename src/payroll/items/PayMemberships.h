@@ -62,11 +62,12 @@ QString paysFromCondition(const QString& alias);
 std::vector<QVariant> paysFromValues(const QDate& day);
 
 // A person leaving the company on `day`, inside the leaving's transaction (organisation/Leaving.h,
-// setLeavingPayWriter): each membership of his that begins after his leaving day holds no month
-// he works and goes, with its standards and structures; one a post move carried it from (a move
-// dated after the leaving, which the leaving undoes) is open again, so that the pay settings
-// offer it among the departed for a stop, as any leaver's. Refused, naming the sheet, where a pay
-// sheet holds a membership that would go; the refusal text, empty when done.
+// setLeavingPayWriter): each membership of his that begins after his leaving day, and each a post
+// move carried onto a holding the leaving removed (one the move began after the leaving day),
+// holds no month he works and goes, with its standards and structures; one a post move carried it from (a
+// move dated after the leaving, which the leaving undoes) is open again, so that the pay settings offer it
+// among the departed for a stop, as any leaver's. Refused, naming the sheet, where a pay sheet holds a
+// membership that would go; the refusal text, empty when done.
 QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day);
 inline QString leavingBeforePaidMembershipText(const QString& sheet, const QString& staffNo,
                                                const QDate& start)
