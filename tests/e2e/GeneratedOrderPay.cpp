@@ -138,9 +138,8 @@ public:
             in.settings.direct = true;
             in.settings.directAmount = amount;
             in.keepHistory = !inPlace;
-            in.memberships = {membership_};
+            in.memberships = {seen_};
             in.today = kToday;
-            in.seen = {seen_};
             int changed = 0;
             const QString r = payroll::adjustSingleItem(on_, in, &changed);
             if (r.isEmpty() && changed != 1)
@@ -412,7 +411,7 @@ void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& afte
     in.structureText = payroll::structureText(kAdoptedStructureCode, kAdoptedStructureName);
     in.month = QString::fromLatin1(kAdoptionMonths[a.amount]);
     in.keepSameItems = a.type == 1;
-    in.memberships = {id};
+    in.memberships = {payroll::seeMembership(db, id)};
     in.today = kToday;
     in.endLaterChanges = true;
     std::vector<qint64> treated;
@@ -652,7 +651,7 @@ void payoutSplit(PayActionHost& host, const Action& a, const OrderModel& after)
     in.unit = kTransferUnit;
     in.tax = shown->tax;
     in.allToCard = shown->allToCard;
-    if (const QString r = payroll::saveMembershipBank(db, kPayClerk, id, in, false); !r.isEmpty())
+    if (const QString r = payroll::saveMembershipBank(db, kPayClerk, payroll::seeMembership(db, id), in, false); !r.isEmpty())
         host.failAfter("the bank settings refused: " + text(r));
 }
 

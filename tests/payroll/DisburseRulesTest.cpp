@@ -121,7 +121,7 @@ protected:
                   QString());
         const qint64 m = added.empty() ? 0 : added[0].membershipId;
         EXPECT_EQ(applyUniformSetup(db(), {QStringLiteral("T1"), structure, "S" + post + QStringLiteral(" 结构"),
-                                           QStringLiteral("202601"), {m}, QDate(2026, 1, 1)}),
+                                           QStringLiteral("202601"), qt_test::listed(db(), {m}), QDate(2026, 1, 1)}),
                   QString());
         for (const OverviewItem& item : readOverviewItems(db(), structure))
             for (const auto& [code, amount] : items)

@@ -131,7 +131,7 @@ TEST_F(PayAssignmentRules, TheAttendanceTypeCoversThePostsAndTheEmployeesCategor
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '出纳', "
         "'D1', 'PC')");
     newRecord(db(), "E2", {"姓名", "员工类别"}, {"李四", "正式工"});
-    holdPost(db(), "P2", "E2", true, {});
+    holdPost(db(), "P2", "E2", true, QDate(2020, 1, 1));
     sql("DELETE FROM 考勤岗位类别范围设置 WHERE 考勤ID = 7");
     AssignmentInput second = input();
     second.who = {"E2", "P2"};

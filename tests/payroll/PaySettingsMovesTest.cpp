@@ -69,10 +69,9 @@ protected:
     static QString raise(Db& on, Window w, qint64 membership, const Read& read)
     {
         if (w == Window::SingleItem) {
-            SingleItemInput in{"T1", "P1", "202606", {}, true, {membership}, QDate(2026, 3, 20)};
+            SingleItemInput in{"T1", "P1", "202606", {}, true, {read.seen}, QDate(2026, 3, 20)};
             in.settings.direct = true;
             in.settings.directAmount = Money::whole(6000);
-            in.seen = {read.seen};
             return adjustSingleItem(on, in);
         }
         const bool inPlace = w == Window::DetailInPlace;

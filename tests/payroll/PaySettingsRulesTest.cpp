@@ -61,7 +61,7 @@ TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
         {"B", "membership starting next month: not a member, still not new", ""},
         {"C", "membership ended on the first day of this month: end inclusive", "M"},
         {"D", "membership ended last month: the holding is new again", "N"},
-        {"E", "post left next month: any leave date makes the member departed", "D"},
+        {"E", "post left next month: his until then, a member this month", "M"},
         {"F", "holding entered this month, no membership", "N"},
         {"G", "holding entered next month", ""},
         {"H", "holding left next month, no membership", "N"},
@@ -70,15 +70,16 @@ TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
         {"K", "membership of a department outside the scope", "D"},
         {"L", "employee category outside the scope", ""},
         {"O", "posts in D1 and D2, a membership in D1 only", "MN"},
-        {"Q", "membership starting next month of a holding with a leave date", "D"},
+        {"Q", "membership starting next month of a holding left after it: not yet a member", ""},
         {"R", "membership ended last month of a holding with a leave date", ""},
+        {"S", "post left this month: departed", "D"},
     };
-    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "O", "Q", "R"})
+    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "O", "Q", "R", "S"})
         person(s, QStringLiteral("员工") + s);
     person("L", "员工L", "临时工");
     // Each person on a post of his own in D1 of category PC1 (P1A for A, …): a post-day has one
     // holder.
-    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "L", "Q", "R"})
+    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "L", "Q", "R", "S"})
         postIn(QStringLiteral("P1") + s, QStringLiteral("D1"), QStringLiteral("PC1"));
     member(hold("P1A", "A", true, m(-3)), m(0, 15));
     member(hold("P1B", "B", true, m(-3)), m(1));
@@ -96,6 +97,7 @@ TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
     hold("P21", "O", false, m(-3));
     member(hold("P1Q", "Q", true, m(-3), m(2)), m(1));
     member(hold("P1R", "R", true, m(-3), m(0, 0)), m(-3), m(0, 0));
+    member(hold("P1S", "S", true, m(-3), m(0, 10)), m(-3));
 
     const auto got = sets(month());
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // C1) and by one pay-sheet type, four posts, and readers that print every table a post move
 // writes, one line per row.
 
+#include "PayChanges.h"
 #include "PostFixture.h"
 
 #include "attendance/setup/MembershipRules.h"
@@ -58,25 +59,28 @@ protected:
                                                       .dayShift = true}),
                   QString());
         if (pay) {
-            const qint64 membership = q::payroll::addPayMembership(db(), {.typeCode = "T1",
-                                                                          .deptCode = dept,
-                                                                          .postCode = post,
-                                                                          .staffNo = staff,
-                                                                          .categoryName = "正式工",
-                                                                          .structure = "S1",
-                                                                          .holdingKind = kind,
-                                                                          .holdingId = id,
-                                                                          .start = QDate(2026, 1, 1),
-                                                                          .card = ""});
+            qint64 membership = 0;
+            EXPECT_EQ(q::payroll::addPayMembership(db(),
+                                                   {.typeCode = "T1",
+                                                    .deptCode = dept,
+                                                    .postCode = post,
+                                                    .staffNo = staff,
+                                                    .categoryName = "正式工",
+                                                    .structure = "S1",
+                                                    .holdingKind = kind,
+                                                    .holdingId = id,
+                                                    .start = QDate(2026, 1, 1)},
+                                                   &membership),
+                      QString());
             q::payroll::PayStandard now{.membershipId = membership,
                                         .staffNo = staff,
                                         .itemCode = "P1",
                                         .itemName = "岗位工资",
                                         .month = "202601",
-                                        .setDate = QDate(2026, 1, 1)};
+                                        .setDate = QDate(2026, 1, 1),
+                                        .payDay = 1};
             if (standardAmount) {
                 now.amount = standardAmount;
-                now.payDay = 1;
                 now.gross = true;
             }
             const q::payroll::PayStandard ended{.membershipId = membership,
@@ -85,8 +89,10 @@ protected:
                                                 .itemName = "旧津贴",
                                                 .month = "202501",
                                                 .setDate = QDate(2025, 1, 1),
-                                                .end = QDate(2025, 12, 31)};
-            q::payroll::addStandards(db(), {now, ended});
+                                                .end = QDate(2025, 12, 31),
+                                                .payDay = 1};
+            EXPECT_EQ(q::payroll::addStandards(db(), {payChange(db(), membership, "202501")}, {now, ended}),
+                      QString());
         }
         t.commit();
         return id;

@@ -1,6 +1,7 @@
 #include "reports/payroll/AgencyListRules.h"
 
 #include "core/Db.h"
+#include "payroll/items/PayMemberships.h"
 
 #include <QHash>
 #include <QSet>
@@ -40,7 +41,7 @@ struct Entry
 QStringList agencyUnits(Db& db)
 {
     QSet<QString> seen;
-    Query q(db, QStringLiteral("SELECT DISTINCT 单位名称 FROM 工资单类型对应员工"));
+    Query q(db, QStringLiteral("SELECT DISTINCT u.单位名称 FROM %1 u").arg(q::payroll::payMemberships()));
     while (q.next())
         seen.insert(unitKey(q.str(0)));
     QStringList out(seen.cbegin(), seen.cend());
@@ -93,8 +94,9 @@ AgencyList agencyTransferList(Db& db, const AgencyListRequest& r)
         " i.工资项目编号, SUM(i.金额)"
         " FROM 工资单项目明细 i JOIN 职能部门new f ON f.职能部门编号 = i.部门编号"
         " JOIN 工资单明细 d ON d.明细ID = i.明细ID JOIN 工资单 s ON s.工资单编号 = d.工资单编号"
-        " JOIN 员工档案 e ON e.工号 = i.员工编号 JOIN 工资单类型对应员工 u ON u.对应ID = d.对应ID"
-        " JOIN 岗位信息new p ON p.岗位代号 = d.岗位编号");
+        " JOIN 员工档案 e ON e.工号 = i.员工编号 JOIN %1 u ON u.对应ID = d.对应ID"
+        " JOIN 岗位信息new p ON p.岗位代号 = d.岗位编号")
+        .arg(q::payroll::payMemberships());
     // Only approved sheets pay: a draft or a rejected sheet beside its replacement counts nothing.
     sql += QStringLiteral(" WHERE i.部门编号 IN (%1) AND s.年月 = ? AND s.审批通过 = ?")
                .arg(agencyMarks(departments, params));
