@@ -31,14 +31,14 @@ const PayOperator kHandler{{}, {}, kOp, true};
 class PaySettingsMoves : public qt_test::PostMoveTest
 {
 protected:
-    // `staff` holds `post` (his main one) from 1 January 2026, paid P1 5000 on the 1st.
-    qint64 paidOn(const QString& post, const QString& staff)
+    // `staff` holds `post` (his main one) from `from` (1 January 2026), paid P1 5000 on the 1st.
+    qint64 paidOn(const QString& post, const QString& staff, const QDate& from = QDate(2026, 1, 1))
     {
-        holds(post, true, true, staff);
+        holds(post, true, true, staff, from);
         const qint64 membership =
             value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ?", {staff, post})
                 .toLongLong();
-        qt_test::payItemFrom(db(), membership, "P1", Money::whole(5000), 1, "202601");
+        qt_test::payItemFrom(db(), membership, "P1", Money::whole(5000), 1, monthKey(from));
         return membership;
     }
     PostMove transfer(const QString& staff, const QString& from, const QString& to, const QDate& day)
@@ -353,4 +353,56 @@ TEST_F(PaySettingsMoves, TheDisbursementsKeptCardFollowsTheMoveToThePostThatPays
     EXPECT_EQ(july.members[0].cardNo, "6222NEW");
     EXPECT_EQ(july.members[0].cardAmount.toString(2), "4000.00");
     EXPECT_EQ(payMembership(db(), old)->card, QString()); // the ended one is left as it was
+}
+
+// Hired onto 101 on 3 June and moved to 201 on 20 June: June is paid once, on the post the move
+// says (the old with the month ticked, the new without), the membership begun in the move's month
+// being nobody's copy.
+TEST_F(PaySettingsMoves, AMoveInTheMonthOfTheHirePaysThatMonthOnce)
+{
+    const struct
+    {
+        const char* staff;
+        const char* from;
+        const char* to;
+        bool payOnOldPost;
+        const char* june;
+    } cases[] = {{"E1", "101", "201", true, "101 5000.00"}, {"E2", "102", "202", false, "202 5000.00"}};
+    for (const auto& c : cases) {
+        const QString staff = QString::fromLatin1(c.staff);
+        paidOn(QString::fromLatin1(c.from), staff, QDate(2026, 6, 3));
+        PostMove move = transfer(staff, QString::fromLatin1(c.from), QString::fromLatin1(c.to), QDate(2026, 6, 20));
+        move.payOnOldPost = c.payOnOldPost;
+        ASSERT_EQ(makePostMove(db(), move, kOp).refusal, QString()) << c.staff;
+        EXPECT_EQ(paid("202606", staff), QStringList{QString::fromLatin1(c.june)}) << c.staff;
+        EXPECT_EQ(paid("202607", staff), QStringList{QString::fromLatin1(c.to) + " 5000.00"}) << c.staff;
+    }
+}
+
+// A move with 结束原岗位工资 ends the old membership by the move and carries nothing.
+TEST_F(PaySettingsMoves, AMoveThatEndsThePayLeavesNoMembershipOpen)
+{
+    const qint64 old = paidOn("101", "E1");
+    PostMove move = transfer("E1", "101", "201", QDate(2026, 3, 15));
+    move.endPay = true;
+    ASSERT_EQ(makePostMove(db(), move, kOp).refusal, QString());
+    EXPECT_EQ(payMembership(db(), old)->end, QDate(2026, 3, 15));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 终止日期 IS NULL"), 0);
+    EXPECT_EQ(paid("202603"), QStringList{"101 5000.00"});
+    EXPECT_EQ(paid("202604"), QStringList{});
+}
+
+// Two moves in June, 101 → 201 on 10 June and 201 → 202 on 20 June, June kept on 101: the first
+// copy, beginning in July, never pays and ends in the month before the second move (20 May); the
+// second copy pays from July.
+TEST_F(PaySettingsMoves, ASecondMoveInAMonthEndsTheFirstCopyInTheMonthBefore)
+{
+    const qint64 old = paidOn("101", "E1");
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "101", "201", QDate(2026, 6, 10)), kOp).refusal, QString());
+    const qint64 first = replacingMembership(db(), old);
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "201", "202", QDate(2026, 6, 20)), kOp).refusal, QString());
+    EXPECT_EQ(payMembership(db(), first)->start, QDate(2026, 7, 10));
+    EXPECT_EQ(payMembership(db(), first)->end, QDate(2026, 5, 20));
+    EXPECT_EQ(paid("202606"), QStringList{"101 5000.00"});
+    EXPECT_EQ(paid("202607"), QStringList{"202 5000.00"});
 }

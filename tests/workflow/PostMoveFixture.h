@@ -38,12 +38,13 @@ protected:
         sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1')");
     }
 
-    // E1 holds `post` from 1 January 2026, with an attendance membership (day shift) and a pay
-    // membership with one current and one ended pay standard, each through its owner. Returns
-    // the holding's ID.
-    qint64 holds(const QString& post, bool main, bool pay = true, const QString& staff = QStringLiteral("E1"))
+    // E1 holds `post` from `from` (1 January 2026), with an attendance membership (day shift) and
+    // a pay membership with one current and one ended pay standard, each through its owner.
+    // Returns the holding's ID.
+    qint64 holds(const QString& post, bool main, bool pay = true, const QString& staff = QStringLiteral("E1"),
+                 const QDate& from = QDate(2026, 1, 1))
     {
-        const qint64 id = period(post, staff, main, QDate(2026, 1, 1));
+        const qint64 id = period(post, staff, main, from);
         if (main)
             sql("UPDATE 员工档案 SET 岗位编号 = ? WHERE 工号 = ?", {post, staff});
         const QString dept =
@@ -55,7 +56,7 @@ protected:
                                                       .postCode = post,
                                                       .staffNo = staff,
                                                       .holding = kind,
-                                                      .start = QDate(2026, 1, 1),
+                                                      .start = from,
                                                       .dayShift = true}),
                   QString());
         if (pay) {
@@ -69,15 +70,15 @@ protected:
                                                     .structure = "S1",
                                                     .holdingKind = kind,
                                                     .holdingId = id,
-                                                    .start = QDate(2026, 1, 1)},
+                                                    .start = from},
                                                    &membership),
                       QString());
             q::payroll::PayStandard now{.membershipId = membership,
                                         .staffNo = staff,
                                         .itemCode = "P1",
                                         .itemName = "岗位工资",
-                                        .month = "202601",
-                                        .setDate = QDate(2026, 1, 1),
+                                        .month = q::monthKey(from),
+                                        .setDate = from,
                                         .payDay = 1};
             if (standardAmount) {
                 now.amount = standardAmount;
