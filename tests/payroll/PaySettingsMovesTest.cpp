@@ -92,7 +92,7 @@ protected:
     static QString raise(Db& on, Window w, qint64 membership, const Read& read)
     {
         if (w == Window::SingleItem) {
-            SingleItemInput in{"T1", "P1", "202606", {}, true, {read.seen}, QDate(2026, 3, 20)};
+            SingleItemInput in{"T1", "P1", "202606", {}, true, {{membership, read.seen.end}}, QDate(2026, 3, 20)};
             in.settings.direct = true;
             in.settings.directAmount = Money::whole(6000);
             return adjustSingleItem(on, in);

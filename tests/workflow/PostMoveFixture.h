@@ -62,7 +62,7 @@ protected:
         if (pay) {
             qint64 membership = 0;
             EXPECT_EQ(q::payroll::addPayMembership(db(),
-                                                   {.typeCode = "T1",
+                                                   {.typeCode = payTypeOfDepartment.value(dept, "T1"),
                                                     .deptCode = dept,
                                                     .postCode = post,
                                                     .staffNo = staff,
@@ -101,6 +101,8 @@ protected:
     // The amount of the current standard holds() gives, paid on day 1 as a gross item; none
     // when not set.
     std::optional<q::Money> standardAmount;
+    // The pay-sheet type holds() puts a department's posts in: T1 unless named here.
+    QHash<QString, QString> payTypeOfDepartment;
 
     QStringList lines(const QString& select)
     {

@@ -118,7 +118,8 @@ struct MoveResult
     QString refusal;          // empty = done
     qint64 newHolding = 0;    // the holding made by an entry or transfer
     bool alreadyHeld = false; // part-time entry onto a post he holds already: nothing written
-    QStringList notices;      // what the operator is told after the move (pay not carried)
+    QStringList notices;      // what the operator is told after the move (pay not carried, or
+                              // kept on the old post for the months a pay sheet holds)
 };
 
 MoveResult makePostMove(Db& db, const PostMove& move, const QString& operatorNo);
