@@ -477,6 +477,25 @@ TEST_F(PayAdjustRules, PerYearRuleReadsTheRecordsAndGrossComesFromOpenStandards)
     EXPECT_EQ(grossStandard(db(), m2).toString(2), "900.00"); // 1000 − 100 + 0 (津贴 stored 0)
 }
 
+// A structure line without a pay day would give a standard no sheet pays: the uniform set-up and
+// the adoption refuse it, naming the item, and write nothing (the one rule of a pay day).
+TEST_F(PayAdjustRules, ALineWithoutAPayDayIsRefusedNamingTheItem)
+{
+    const QDate today(2026, 7, 10);
+    sql("UPDATE 工资结构明细 SET 发放日期 = NULL WHERE 结构ID = ? AND 项目编号 = 'A5'", {s2});
+    qt_test::newRecord(db(), "E5", {"姓名", "员工类别"}, {"孙七", "正式工"});
+    const qint64 bare =
+        qt_test::joinPayType(db(), {.staffNo = "E5", .department = "D1", .post = "P1", .start = QDate(2025, 1, 1)});
+    const QString named = q::payroll::kPayDayMissing.arg("A5 交通");
+    EXPECT_EQ(applyUniformSetup(db(), {"T1", s2, "S2 新结构", "202608", qt_test::listed(db(), {bare}), today}), named);
+    EXPECT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, qt_test::listed(db(), {m1}), today}),
+              named);
+    EXPECT_EQ(standards(bare), 0);
+    EXPECT_TRUE(value("SELECT 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ?", {bare}).isNull());
+    EXPECT_EQ(value("SELECT 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ?", {m1}).toString(), "S1 月薪结构");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 发放日期 IS NULL OR 发放日期 = 0"), 0);
+}
+
 TEST_F(PayAdjustRules, UniformSetupTreatsOnlyMembersStillWithoutAStructure)
 {
     const QDate today(2026, 7, 10);

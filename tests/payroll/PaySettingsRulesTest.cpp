@@ -343,6 +343,23 @@ TEST_F(PaySettingsRulesTest, AStopBringsAnEndForwardAndNeverLater)
             << cases[i].staff;
 }
 
+// A departed member whose post is his up to a day ahead (a leaving dated ahead) is not stopped
+// before that day: his pay would end while he still works there. On that day or later it stands.
+TEST_F(PaySettingsRulesTest, AStopBeforeTheLastDayOfAPostLeftAheadIsRefused)
+{
+    person("A", "张三");
+    postIn("P1A", "D1", "PC1");
+    const qint64 holding = hold("P1A", "A", true, m(-3), m(0, 20));
+    const qint64 a = member(holding, m(-3));
+    const QDate last = q::payroll::holdingLastDay(db(), holding);
+    ASSERT_TRUE(last.isValid());
+    EXPECT_EQ(q::payroll::endMemberships(db(), handler(), "T1", {a}, last.addDays(-1), false),
+              q::payroll::kStopBeforeLastDay.arg("A 张三", "P1A 岗位P1A", q::isoDate(last)));
+    EXPECT_TRUE(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {a}).isNull());
+    ASSERT_EQ(q::payroll::endMemberships(db(), handler(), "T1", {a}, last, false), QString());
+    EXPECT_EQ(q::payroll::payMembership(db(), a)->end, last);
+}
+
 // What the opening of the window tells: the item chosen as the tax item must be one of the
 // income-tax category; an income-tax item beside it does not make a wrong choice right.
 TEST_F(PaySettingsRulesTest, TheTaxItemCheckLooksAtTheChosenItemAndNamesTheCategoryItLacks)

@@ -181,7 +181,7 @@ QString checkPayStandardEntry(const PayStandardEntry& e, const QString& currentM
         return refuse(EntryBox::Month, kMonthTooEarly + currentMonth);
     bool whole = false;
     const int day = e.payDay.trimmed().toInt(&whole);
-    if (!whole || day <= 0 || day > 28)
+    if (!whole || !validPayDay(day)) // the standards' one rule of a pay day
         return refuse(EntryBox::PayDay, kPayDayIllegal);
     return refuse(EntryBox::None, {});
 }
