@@ -42,11 +42,6 @@ std::optional<Money> optionalMoney(const Query& q, int i)
     return q.isNull(i) ? std::nullopt : std::optional<Money>(q.money(i));
 }
 
-QVariant moneyOrNull(const std::optional<Money>& m)
-{
-    return m ? QVariant::fromValue(*m) : QVariant();
-}
-
 QStringList codesOf(const std::vector<CodeName>& entries, bool names)
 {
     QStringList out;

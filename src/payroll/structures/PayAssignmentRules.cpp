@@ -148,12 +148,6 @@ bool optionalAmount(const QString& text)
     return text.trimmed().isEmpty() || Money::parse(text.trimmed()).has_value();
 }
 
-QVariant amountOrNull(const QString& text)
-{
-    const auto m = Money::parse(text.trimmed());
-    return m ? QVariant::fromValue(*m) : QVariant();
-}
-
 } // namespace
 
 AssignmentStart readAssignmentStart(Db& db, const EmployeePost& who, qint64 chosen)
