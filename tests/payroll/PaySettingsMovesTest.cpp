@@ -355,6 +355,45 @@ TEST_F(PaySettingsMoves, TheDisbursementsKeptCardFollowsTheMoveToThePostThatPays
     EXPECT_EQ(payMembership(db(), old)->card, QString()); // the ended one is left as it was
 }
 
+// A card saved in the pay detail and a structure adopted, each from a read taken before a move the
+// other clerk saves at the same moment: whichever lands first, a change reported saved is what the
+// new post pays in June, and one refused names the move.
+TEST_F(PaySettingsMoves, ACardOrAStructureSavedAtOnceWithAMoveIsNeverLost)
+{
+    const qint64 s2 = structureS2();
+    const struct
+    {
+        const char* staff;
+        const char* from;
+        const char* to;
+        bool card;
+    } cases[] = {{"E1", "101", "201", true}, {"E2", "102", "202", false}};
+    for (const auto& c : cases) {
+        const QString staff = QString::fromLatin1(c.staff), newPost = QString::fromLatin1(c.to);
+        const MembershipSeen before = seeMembership(db(), paidOn(QString::fromLatin1(c.from), staff));
+        const PostMove move = transfer(staff, QString::fromLatin1(c.from), newPost, QDate(2026, 3, 31));
+        QString refusal, moveRefusal;
+        const QString failure = atOnce([&](int who, Db& on) {
+            if (who == 1)
+                moveRefusal = makePostMove(on, move, kOp).refusal;
+            else if (c.card)
+                refusal = saveMembershipBank(on, kHandler, before, {"62NEW", "0", "0", "0", {}, {}, false, false}, false);
+            else
+                refusal = adoptNewStructure(on, {"T1", s2, "S2 新结构", "202606", false, {before}, QDate(2026, 3, 20)});
+        });
+        ASSERT_EQ(failure, QString()) << c.staff;
+        ASSERT_EQ(moveRefusal, QString()) << c.staff;
+        if (!refusal.isEmpty())
+            EXPECT_EQ(refusal, kMovedSinceRead.arg(staff + " 员工" + staff, "2026-03-31", newPost + " 职员")) << c.staff;
+        QStringList june;
+        for (const paysheet::Member& m : built("202606").members)
+            if (m.staffNo == staff)
+                june << m.postCode + u' ' + m.gross.toString(2) + u' ' + m.cardNo;
+        const QString kept = c.card ? " 5000.00 62NEW" : " 7000.00 ";
+        EXPECT_EQ(june, QStringList{newPost + (refusal.isEmpty() ? kept : QStringLiteral(" 5000.00 "))}) << c.staff;
+    }
+}
+
 // Hired onto 101 on 3 June and moved to 201 on 20 June: June is paid once, on the post the move
 // says (the old with the month ticked, the new without), the membership begun in the move's month
 // being nobody's copy.
