@@ -385,24 +385,29 @@ TEST_F(PaySettingsRulesTest, TheTaxItemCheckLooksAtTheChosenItemAndNamesTheCateg
     }
 }
 
-TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)
+// The search takes the typed text literally and shows each person as he stands today: the main
+// post he holds, off post, or gone. 006's leaving is dated 30 days ahead: he still holds his post.
+TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterallyAndShowsTodaysPost)
 {
+    const QDate today = QDate::currentDate();
     struct Person
     {
         const char* no;
         const char* name;
         const char* post;
-        bool left;
+        QDate left;
     };
-    for (const Person& p : {Person{"001", "王小明", "P11", false},
-                            {"002", "王_明", nullptr, false},
-                            {"003", "王%明", nullptr, true},
-                            {"004", "王'明", nullptr, false},
-                            {"005", "李!明", nullptr, false}})
-        newRecord(db(), QString::fromUtf8(p.no),
-                  {QStringLiteral("姓名"), QStringLiteral("岗位编号"), QStringLiteral("离职日期")},
-                  {QString::fromUtf8(p.name), p.post ? QVariant(QString::fromUtf8(p.post)) : QVariant(),
-                   p.left ? QVariant(QDate(2024, 1, 1)) : QVariant()});
+    for (const Person& p : {Person{"001", "王小明", "P11", {}},
+                            {"002", "王_明", nullptr, {}},
+                            {"003", "王%明", nullptr, today.addDays(-10)},
+                            {"004", "王'明", nullptr, {}},
+                            {"005", "李!明", nullptr, {}},
+                            {"006", "王大明", "P12", today.addDays(30)}}) {
+        newRecord(db(), QString::fromUtf8(p.no), {QStringLiteral("姓名"), QStringLiteral("离职日期")},
+                  {QString::fromUtf8(p.name), p.left.isValid() ? QVariant(p.left) : QVariant()});
+        if (p.post)
+            hold(QString::fromUtf8(p.post), QString::fromUtf8(p.no), true, today.addYears(-1), p.left);
+    }
     const auto found = [this](const QString& text) {
         QStringList out;
         for (const auto& f : q::payroll::searchEmployees(db(), text))
@@ -410,12 +415,12 @@ TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)
         return out;
     };
     EXPECT_EQ(found("王"), (QStringList{"001:D1 一车间:P11 岗位P11", "002:离岗员工:无", "003:离职员工:无",
-                                        "004:离岗员工:无"}));
+                                        "004:离岗员工:无", "006:D1 一车间:P12 岗位P12"}));
     EXPECT_EQ(found("王_"), QStringList{"002:离岗员工:无"});
     EXPECT_EQ(found("王%"), QStringList{"003:离职员工:无"});
     EXPECT_EQ(found("王'"), QStringList{"004:离岗员工:无"});
     EXPECT_EQ(found("李!"), QStringList{"005:离岗员工:无"});
-    EXPECT_EQ(found("").size(), 5);
+    EXPECT_EQ(found("").size(), 6);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "payroll/paysettings/MemberTableRules.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostHoldings.h"
 #include "payroll/items/PayStandards.h"
 #include "payroll/items/StructureInForce.h"
@@ -364,7 +365,7 @@ QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, c
     return {};
 }
 
-std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)
+std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart, const QDate& today)
 {
     QString pattern;
     for (const QChar c : nameStart) {
@@ -373,14 +374,25 @@ std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)
         pattern += c;
     }
     pattern += QLatin1Char('%');
+    // Gone by today, or employed and holding a main post today (the first such holding), as the
+    // owners of the leaving and the holdings answer for the day: a leaving or a move dated ahead
+    // has not come yet.
+    std::vector<QVariant> params = q::organisation::goneByValues(today);
+    const std::vector<QVariant> held = q::organisation::heldInValues(today, today);
+    params.insert(params.end(), held.begin(), held.end());
+    params.push_back(pattern);
     std::vector<FoundEmployee> out;
     for (Query q(db,
-                 QStringLiteral("SELECT E.ID, E.工号, E.姓名, E.性别, E.员工类别, E.岗位编号, P.岗位名称, "
-                                "D.职能部门编号, D.职能部门名称, E.离职日期 FROM 员工档案 E "
-                                "LEFT JOIN 岗位信息new P ON P.岗位代号 = E.岗位编号 "
+                 QStringLiteral("SELECT E.ID, E.工号, E.姓名, E.性别, E.员工类别, A.岗位代号, P.岗位名称, "
+                                "D.职能部门编号, D.职能部门名称, CASE WHEN %1 THEN 1 ELSE 0 END FROM 员工档案 E "
+                                "LEFT JOIN %2 A ON A.ID = (SELECT MIN(H.ID) FROM %2 H WHERE H.员工代号 = E.工号 "
+                                "AND H.主要岗位 = %3 AND %4) "
+                                "LEFT JOIN 岗位信息new P ON P.岗位代号 = A.岗位代号 "
                                 "LEFT JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
-                                "WHERE E.姓名 LIKE ? ESCAPE '!' ORDER BY E.工号"),
-                 {pattern});
+                                "WHERE E.姓名 LIKE ? ESCAPE '!' ORDER BY E.工号")
+                     .arg(q::organisation::goneByCondition(QStringLiteral("E")), q::organisation::postHoldings(),
+                          db.dialect().boolLiteral(true), q::organisation::heldInCondition(QStringLiteral("H"))),
+                 params);
          q.next();) {
         FoundEmployee f;
         f.id = q.value(0).toLongLong();
@@ -389,7 +401,7 @@ std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)
         f.sex = q.str(3).trimmed();
         f.categoryName = q.str(4).trimmed();
         if (q.isNull(5)) {
-            f.state = q.isNull(9) ? 1 : 2;
+            f.state = q.integer(9) == 1 ? 2 : 1;
             f.departmentText = f.state == 1 ? QStringLiteral("离岗员工") : QStringLiteral("离职员工");
             f.postText = QStringLiteral("无");
         } else {

@@ -163,7 +163,8 @@ QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, c
                        const QDate& end, bool openOnly, int* changed = nullptr);
 
 // The add-employee search: employees whose name begins with `nameStart` (taken literally,
-// "%" and "_" included), by staff number.
+// "%" and "_" included), by staff number, each with the main post he holds `today` (a leaving or
+// a move dated later has not come yet), or as off post (1) or gone by `today` (2).
 struct FoundEmployee
 {
     qint64 id = 0;
@@ -171,6 +172,7 @@ struct FoundEmployee
     QString departmentText, postText; // "code name"; for one without a post see `state`
     int state = 0;                    // 0 with a post, 1 off post (离岗员工), 2 left (离职员工)
 };
-std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart);
+std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart,
+                                           const QDate& today = QDate::currentDate());
 
 } // namespace q::payroll
