@@ -15,6 +15,7 @@
 #include "payroll/items/PayMemberships.h"
 #include "reports/Windows.h"
 #include "personnel/Windows.h"
+#include "personnel/settings/StaffNumber.h"
 #include "scheduling/Windows.h"
 #include "shell/Login.h"
 #include "shell/Windows.h"
@@ -56,6 +57,8 @@ void connectAreas()
     workflow::contracts::offerContractsToApproval();
     // A leaving asks the attendance memberships whether the days it takes may go.
     attendance::offerMembershipsToLeaving();
+    // An older database's identity numbers are compared in the rules' one form as it is upgraded.
+    personnel::offerIdentitiesToSchema();
 }
 
 namespace {
@@ -93,6 +96,7 @@ int setSuperUserCommand(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillon"));
+    connectAreas(); // the schema's upgrade steps, before the schema is applied
     // The super user lives in the database the settings name.
     Db& db = Db::shared();
     try {
