@@ -383,8 +383,9 @@ TEST_F(PaySettingsMoves, ACardOrAStructureSavedAtOnceWithAMoveIsNeverLost)
         });
         ASSERT_EQ(failure, QString()) << c.staff;
         ASSERT_EQ(moveRefusal, QString()) << c.staff;
-        if (!refusal.isEmpty())
+        if (!refusal.isEmpty()) {
             EXPECT_EQ(refusal, kMovedSinceRead.arg(staff + " 员工" + staff, "2026-03-31", newPost + " 职员")) << c.staff;
+        }
         QStringList june;
         for (const paysheet::Member& m : built("202606").members)
             if (m.staffNo == staff)
