@@ -124,10 +124,12 @@ struct PayStandardChange
     bool endLaterChanges = false;
 };
 
-// Saves the change (checked again) and, for 小计工资 with the related option, the related items
-// the membership has (with history those in force in the change's month, in place its open
-// ones); *written receives every standard written, as it now stands (the edited
-// one first; with history, under its successor's ID) together with the ID it replaced.
+// Saves the change (checked again; with history refused from a month a pay sheet holds, in place
+// when a sheet holds a month the corrected rows have been in force in, PayMemberships.h) and, for
+// 小计工资 with the related option, the related items the membership has (with history those in
+// force in the change's month, in place its open ones); *written receives every standard
+// written, as it now stands (the edited one first; with history, under its successor's ID)
+// together with the ID it replaced.
 struct WrittenStandard
 {
     qint64 replacedId = 0;
