@@ -52,7 +52,7 @@ protected:
     }
     paysheet::PaySheet built(const QString& type, const QString& month)
     {
-        paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), {type, month, 1}, QDate(2026, 12, 1));
+        paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), {type, month, 1});
         paysheet::computeSheet(sheet);
         return sheet;
     }

@@ -49,7 +49,7 @@ protected:
     paysheet::PaySheet built(const char* month)
     {
         paysheet::PaySheet sheet =
-            paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(month), 1}, QDate(2026, 12, 1));
+            paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(month), 1});
         paysheet::computeSheet(sheet);
         return sheet;
     }
