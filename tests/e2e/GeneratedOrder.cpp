@@ -41,18 +41,8 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::EventDatedAhead,
     // GeneratedOrderCases.APostsCategoryChangeCountsFromTheNextSheet
     Awaiting::PostCategoryFromTheNextSheet,
-    // GeneratedOrderCases.TheKeptCardOfAMovedHoldingFollowsItsCopy
-    Awaiting::KeptCardOfAMovedMembership,
-    // GeneratedOrderCases.TheTaxFlagMovedLeavesABuiltMonthTaxedAsItWasBuilt
-    Awaiting::TaxFlagOfAHeldMonth,
-    // GeneratedOrderCases.ARaiseReadBeforeAPostMoveIsRefusedInEveryPayWindowAndTakenWhenTheMoveIsRefused
-    Awaiting::StaleReadInTheOtherPayWindows,
-    // GeneratedOrderCases.AMoveIntoAPaidMonthTakesEffectForPayFromTheNext
-    Awaiting::ChangeIntoAHeldPayMonth,
     // GeneratedOrderCases.ALineHoldingOnlyRestDaysSchedulesNoneOfThem
     Awaiting::LineOfRestDaysOnly,
-    // GeneratedOrderCases.APaySheetPayingLessThanNothingIsNotSubmitted
-    Awaiting::NegativeNetSubmitted,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
