@@ -17,6 +17,7 @@
 #include "personnel/Windows.h"
 #include "personnel/settings/StaffNumber.h"
 #include "scheduling/Windows.h"
+#include "scheduling/shifts/MembershipRules.h"
 #include "shell/Login.h"
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
@@ -57,6 +58,8 @@ void connectAreas()
     workflow::contracts::offerContractsToApproval();
     // A leaving asks the attendance memberships whether the days it takes may go.
     attendance::offerMembershipsToLeaving();
+    // A leaving ends the leaver's team memberships through the teams' owner.
+    scheduling::offerTeamsToLeaving();
     // An older database's identity numbers are compared in the rules' one form as it is upgraded.
     personnel::offerIdentitiesToSchema();
 }
