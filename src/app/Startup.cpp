@@ -56,6 +56,8 @@ void connectAreas()
     workflow::contracts::offerContractsToApproval();
     // A leaving asks the attendance memberships whether the days it takes may go.
     attendance::offerMembershipsToLeaving();
+    // A post's new category counts for its attendance memberships from their next sheets.
+    attendance::offerMembershipsToPosts();
 }
 
 namespace {

@@ -6,7 +6,8 @@ namespace q {
 void registerAllWindows();
 // Gives the areas built first what areas built after them answer for them: the login its reader
 // of a person's posts (the organisation's holdings), the post moves and the employee categories
-// payroll's writers of the pay memberships.
+// payroll's writers of the pay memberships, the leaving and the post's editor the attendance
+// memberships' checks and writes.
 void connectAreas();
 // Starts the program: the login window, or the main window at once from a host command line.
 int runQuillon(int argc, char** argv);

@@ -101,6 +101,21 @@ QString leavingRefusal(Db& db, const QString& staffNo, const QDate& day);
 // beside sheets.
 void offerMembershipsToLeaving();
 
+// A post's category, changed in the post's editor, decides which of its memberships the hour
+// sheets keep (sheetMembers of SheetDays.h). The change counts from the next sheet: for the
+// memberships of each type on the post, from the first day of the type's first hour sheet
+// period, from the one holding `day` on, whose sheet is not stored yet; the days before keep the
+// category they had, so that no sheet made afterwards of a period before the change loses or gains
+// a line by it. In the post's save, before it writes the category. The text, one line a type,
+// tells the clerk where a stored sheet of the current period put it off (kCategoryFromNextSheet,
+// naming the sheet and the first day it counts); empty when it counts from the current period.
+QString keepPostCategoryFrom(Db& db, const QString& postCode, const QString& category, const QDate& day);
+inline const QString kCategoryFromNextSheet = QStringLiteral("%1，岗位类别的修改从%2起的考勤表生效。");
+// Gives the post's editor (organisation/PostRules.h, built before this area) the change above.
+// Called by the program at start (connectAreas of app/Startup.h) and by the tests that change a
+// post's category beside sheets.
+void offerMembershipsToPosts();
+
 // The days a membership holds, and which sheet holds it on each of them: SheetDays.h.
 
 // A membership with its working-time settings, as other areas read it.
