@@ -46,6 +46,7 @@ protected:
     {
         q::attendance::HourDayItemSave e;
         e.sheetId = sheetId;
+        e.monthKey = day.toString(QStringLiteral("yyyyMM"));
         e.staffNo = staff;
         e.typeId = group;
         e.postCode = post;
