@@ -67,7 +67,25 @@ QString oneLine(const QString& s)
     return out;
 }
 
-std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
+namespace {
+
+// Appends values to a statement's bound values.
+void bind(std::vector<QVariant>& values, std::vector<QVariant> more)
+{
+    for (QVariant& v : more)
+        values.push_back(std::move(v));
+}
+
+// The condition that the membership under `alias` runs on the day bound twice: begun by it, not
+// ended before it. Whether its employee is still employed is asked of the leaving's owner.
+QString runsOnCondition(const QString& alias)
+{
+    return QStringLiteral("%1.设置日期 <= ? AND (%1.终止日期 IS NULL OR %1.终止日期 >= ?)").arg(alias);
+}
+
+} // namespace
+
+std::vector<MemberRow> loadMembers(Db& db, qint64 typeId, const QDate& day)
 {
     const Dialect d = db.dialect();
     const QString sql =
@@ -76,27 +94,32 @@ std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
             "M.岗位情况, "
             "M.常日班, M.综合工时, M.工时标准, M.设置日期 "
             "FROM 员工考勤部门设置 M "
-            "JOIN %5 H ON H.员工代号 = M.员工编号 AND H.岗位代号 = M.岗位编号 "
+            "JOIN %5 H ON H.员工代号 = M.员工编号 AND H.岗位代号 = M.岗位编号 AND %6 "
             "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
             "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
             "JOIN 员工档案 E ON E.工号 = H.员工代号 "
-            "WHERE M.考勤ID = ? AND M.终止日期 IS NULL AND E.离职日期 IS NULL "
+            "WHERE M.考勤ID = ? AND %7 AND %8 "
             "AND D.职能部门编号 IN (%1) "
-            // The employee has a current row of the type of this holding's kind.
+            // The employee has a row of the type of this holding's kind that runs on the day.
             "AND EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = M.员工编号 AND "
-            "X.终止日期 IS NULL AND X.岗位情况 = CASE WHEN H.主要岗位 = %2 THEN ? WHEN H.主要岗位 = %3 THEN "
+            "%9 AND X.岗位情况 = CASE WHEN H.主要岗位 = %2 THEN ? WHEN H.主要岗位 = %3 THEN "
             "? END) "
             "ORDER BY %4, D.职能部门编号, H.员工代号, M.ID")
             .arg(kCoveredDepartments, d.boolLiteral(true), d.boolLiteral(false),
-                 d.length(QStringLiteral("D.职能部门编号")), q::organisation::openPostHoldings());
+                 d.length(QStringLiteral("D.职能部门编号")), q::organisation::postHoldings(),
+                 q::organisation::heldInCondition(QStringLiteral("H")), runsOnCondition(QStringLiteral("M")),
+                 q::organisation::employedOnCondition(QStringLiteral("E")), runsOnCondition(QStringLiteral("X")));
+    std::vector<QVariant> values = q::organisation::heldInValues(day, day);
+    bind(values, {typeId, day, day});
+    bind(values, q::organisation::employedOnValues(day));
+    bind(values, {typeId, typeId, day, day, kMainPost, kPartTimePost});
     std::vector<MemberRow> out;
-    Query q(db, sql, {typeId, typeId, typeId, kMainPost, kPartTimePost});
-    while (q.next())
+    for (Query q(db, sql, values); q.next();)
         out.push_back(memberRow(q));
     return out;
 }
 
-std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder order)
+std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder order, const QDate& day)
 {
     const Dialect d = db.dialect();
     QString orderBy;
@@ -118,52 +141,66 @@ std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder o
                        "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
                        "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
                        "JOIN 员工档案 E ON E.工号 = H.员工代号 "
-                       "WHERE E.离职日期 IS NULL "
+                       "WHERE %5 AND %6 "
                        "AND P.职能部门代号 IN (%1) "
                        "AND P.岗位类别代号 IN (SELECT 岗位类别编号 FROM 考勤岗位类别范围设置 WHERE 考勤ID = "
                        "? AND 终止日期 IS NULL) "
                        "AND E.员工类别 IN (SELECT C.类别名称 FROM 员工类别 C JOIN 考勤员工类别范围设置 S ON "
                        "S.员工类别编号 = "
                        "C.类别编号 WHERE S.考勤ID = ? AND S.终止日期 IS NULL) "
-                       // A holding is new while the type has no current row of that post of his: a further
-                       // post beside one the type already keeps is a line of its own.
+                       // A holding is new while the type has no row of that post of his that runs on
+                       // the day or later: a further post beside one the type already keeps is a line
+                       // of its own.
                        "AND NOT EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = "
-                       "H.员工代号 AND X.岗位编号 = H.岗位代号 AND X.终止日期 IS NULL) "
+                       "H.员工代号 AND X.岗位编号 = H.岗位代号 AND (X.终止日期 IS NULL OR X.终止日期 >= ?)) "
                        "ORDER BY %3, H.ID")
-            .arg(kCoveredDepartments, d.boolLiteral(true), orderBy, q::organisation::openPostHoldings());
+            .arg(kCoveredDepartments, d.boolLiteral(true), orderBy, q::organisation::postHoldings(),
+                 q::organisation::heldInCondition(QStringLiteral("H")),
+                 q::organisation::employedOnCondition(QStringLiteral("E")));
+    std::vector<QVariant> values{kMainPost, kPartTimePost};
+    bind(values, q::organisation::heldInValues(day, day));
+    bind(values, q::organisation::employedOnValues(day));
+    bind(values, {typeId, typeId, typeId, typeId, day});
     std::vector<NewMemberRow> out;
-    Query q(db, sql, {kMainPost, kPartTimePost, typeId, typeId, typeId, typeId});
-    while (q.next())
+    for (Query q(db, sql, values); q.next();)
         out.push_back({q.str(0), oneLine(q.str(1)), q.str(2), q.str(3), q.str(4), q.str(5), q.str(6)});
     return out;
 }
 
-std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
+std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId, const QDate& day)
 {
     const Dialect d = db.dialect();
-    // The row is listed by its own post: the employee no longer holds it, or it is no longer
-    // in a department the type covers. A post he holds elsewhere (on another type's sheet, or
-    // part-time outside the coverage) leaves this row alone.
+    // The row is listed by its own post: the employee is gone by the day, no longer holds the
+    // post on it, or it is no longer in a department the type covers. A post he holds elsewhere
+    // (on another type's sheet, or part-time outside the coverage) leaves this row alone.
     const QString sql =
         QStringLiteral(
             "SELECT M.ID, M.部门编号, D.职能部门名称, M.岗位编号, P.岗位名称, M.员工编号, E.姓名, "
             "M.岗位情况, "
-            "M.常日班, M.综合工时, M.工时标准, M.设置日期 "
+            "M.常日班, M.综合工时, M.工时标准, M.设置日期, CASE WHEN %4 THEN E.离职日期 END "
             "FROM 员工考勤部门设置 M "
             "JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
             "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
             "JOIN 员工档案 E ON E.工号 = M.员工编号 "
-            "WHERE M.考勤ID = ? AND M.终止日期 IS NULL AND (E.离职日期 IS NOT NULL OR E.岗位编号 IS NULL "
+            "WHERE M.考勤ID = ? AND %5 AND (%4 "
             "OR NOT EXISTS (SELECT 1 FROM %3 H2 JOIN 岗位信息new P2 ON P2.岗位代号 = H2.岗位代号 "
-            "WHERE H2.员工代号 = M.员工编号 AND H2.岗位代号 = M.岗位编号 "
+            "WHERE H2.员工代号 = M.员工编号 AND H2.岗位代号 = M.岗位编号 AND %6 "
             "AND P2.终止日期 IS NULL AND P2.职能部门代号 IN (%1))) "
             "ORDER BY %2, M.部门编号, M.岗位编号, M.ID")
-            .arg(kCoveredDepartments, d.length(QStringLiteral("M.部门编号")),
-                 q::organisation::openPostHoldings());
+            .arg(kCoveredDepartments, d.length(QStringLiteral("M.部门编号")), q::organisation::postHoldings(),
+                 q::organisation::goneByCondition(QStringLiteral("E")), runsOnCondition(QStringLiteral("M")),
+                 q::organisation::heldInCondition(QStringLiteral("H2")));
+    std::vector<QVariant> values = q::organisation::goneByValues(day);
+    bind(values, {typeId, day, day});
+    bind(values, q::organisation::goneByValues(day));
+    bind(values, q::organisation::heldInValues(day, day));
+    values.push_back(typeId);
     std::vector<MemberRow> out;
-    Query q(db, sql, {typeId, typeId});
-    while (q.next())
-        out.push_back(memberRow(q));
+    for (Query q(db, sql, values); q.next();) {
+        MemberRow r = memberRow(q);
+        r.leavingDay = q.date(12);
+        out.push_back(std::move(r));
+    }
     return out;
 }
 
