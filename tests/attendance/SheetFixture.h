@@ -8,11 +8,20 @@
 #include "attendance/daysheet/DayResultStore.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "core/LoginContext.h"
+#include "organisation/Leaving.h"
 
 #include <functional>
 #include <memory>
 
 namespace qt_test {
+
+// The leaving asks the attendance memberships, as the program connects it at start, while this
+// lives.
+struct LeavingAsksTheMemberships
+{
+    LeavingAsksTheMemberships() { q::attendance::offerMembershipsToLeaving(); }
+    ~LeavingAsksTheMemberships() { q::organisation::setLeavingDaysCheck({}); }
+};
 
 class SheetTest : public AttendanceTest
 {

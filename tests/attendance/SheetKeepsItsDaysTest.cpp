@@ -489,17 +489,6 @@ TEST_F(SheetDaysUpgrade, SheetsSubmittedBeforeKeepTheDaysTheyWereMadeFrom)
 
 namespace qt_test {
 
-namespace {
-
-// The leaving asks the memberships as the program connects it at start, for one test.
-struct LeavingAsksTheMemberships
-{
-    LeavingAsksTheMemberships() { offerMembershipsToLeaving(); }
-    ~LeavingAsksTheMemberships() { organisation::setLeavingDaysCheck({}); }
-};
-
-} // namespace
-
 // A leaving is a change of its leaver's memberships: one that would remove a membership whose
 // days June's submitted sheet holds (E1 moved onto a membership from 20 June, leaving on 14 June)
 // is refused naming the sheet, and made once the sheet is rejected.

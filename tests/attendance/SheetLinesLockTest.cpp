@@ -18,17 +18,6 @@ using namespace q::attendance;
 
 namespace qt_test {
 
-namespace {
-
-// The leaving asks the memberships as the program connects it at start, for one test.
-struct LeavingAsksTheMembershipOwner
-{
-    LeavingAsksTheMembershipOwner() { offerMembershipsToLeaving(); }
-    ~LeavingAsksTheMembershipOwner() { organisation::setLeavingDaysCheck({}); }
-};
-
-} // namespace
-
 // Type 一车间 of D1 keeps day posts (category C1) and hour posts (CH, kept by hours in D1): E1 on
 // day post P1 and E9 on hour post P9, members from 1 January; one approval step.
 class SheetLinesLock : public ApprovalTest
@@ -152,7 +141,7 @@ TEST_F(SheetLinesLock, ASubmittedLineRefusesDaysGivenAsDaysTakenAndKeepsItsFirst
     EXPECT_EQ(setMembershipStart(db(), e1, {2024, 6, 1}), sheet);
     EXPECT_EQ(value("SELECT 设置日期 FROM 员工考勤部门设置 WHERE ID = ?", {e1}).toDate(), QDate(2024, 6, 15));
 
-    const LeavingAsksTheMembershipOwner asks;
+    const LeavingAsksTheMemberships asks;
     EXPECT_EQ(personnel::departEmployee(db(), {"E1", QDate(2024, 6, 14), "辞职", ""}), sheet);
     EXPECT_EQ(personnel::departEmployee(db(), {"E1", QDate(2024, 6, 15), "辞职", ""}), "");
     EXPECT_EQ(openMembershipsOnPost(db(), "P1", "E1").size(), 1u);

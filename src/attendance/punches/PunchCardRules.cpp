@@ -68,21 +68,27 @@ const QString kEmployeeColumns = QStringLiteral("A.ID, A.工号, A.正式工号,
 
 } // namespace
 
-std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptCode, const QString& deptName)
+std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptCode, const QString& deptName,
+                                                    const QDate& day)
 {
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
+    std::vector<QVariant> values{deptName, deptCode};
+    for (QVariant& v : q::organisation::heldInValues(day, day))
+        values.push_back(std::move(v));
+    values.push_back(deptCode);
     Query r(db,
             QStringLiteral("SELECT ") + kEmployeeColumns +
                 QStringLiteral(", ? AS 职能部门名称, ? AS 职能部门编号, C.岗位代号, C.岗位名称"
-                               " FROM 岗位信息new C INNER JOIN %2 B ON B.岗位代号 = C.岗位代号"
+                               " FROM 岗位信息new C INNER JOIN %2 B ON B.岗位代号 = C.岗位代号 AND %3"
                                " INNER JOIN 员工档案 A ON B.员工代号 = A.工号"
                                " WHERE C.职能部门代号 = ? ORDER BY %1, A.工号, A.ID")
-                    .arg(len, q::organisation::openPostHoldings()),
-            {deptName, deptCode, deptCode});
+                    .arg(len, q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("B"))),
+            values);
     return readList(r);
 }
 
-std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, const QString& value)
+std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, const QString& value,
+                                              const QDate& day)
 {
     QString column;
     switch (field) {
@@ -100,16 +106,20 @@ std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, con
         break;
     }
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
+    std::vector<QVariant> values = q::organisation::heldInValues(day, day);
+    values.push_back(searchPattern(value));
+    values.push_back(true);
     Query r(db,
             QStringLiteral("SELECT ") + kEmployeeColumns +
                 QStringLiteral(", C.岗位代号, C.岗位名称, D.职能部门编号, D.职能部门名称 FROM 员工档案 A"
-                               " INNER JOIN %3 B ON A.工号 = B.员工代号"
+                               " INNER JOIN %3 B ON A.工号 = B.员工代号 AND %4"
                                " INNER JOIN 岗位信息new C ON B.岗位代号 = C.岗位代号"
                                " INNER JOIN 职能部门new D ON C.职能部门代号 = D.职能部门编号"
                                " WHERE %1 LIKE ? ESCAPE '\\' AND B.主要岗位 = ?"
                                " ORDER BY %2, A.工号, A.ID")
-                    .arg(column, len, q::organisation::openPostHoldings()),
-            {searchPattern(value), true});
+                    .arg(column, len, q::organisation::postHoldings(),
+                         q::organisation::heldInCondition(QStringLiteral("B"))),
+            values);
     return readList(r);
 }
 

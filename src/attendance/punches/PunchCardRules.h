@@ -36,14 +36,17 @@ struct CardEmployee
 // The staff number an employee is listed by.
 QString listedStaffNo(const QString& formalNo, const QString& temporaryNo, const QString& staffNo);
 
-// The holders of the posts of one department (not of the departments below it), once per
-// post held, by the length of 工号 and 工号.
-std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptCode, const QString& deptName);
+// The holders on `day` of the posts of one department (not of the departments below it), once per
+// post held, by the length of 工号 and 工号: a move, an entry or a leaving dated ahead holds until
+// its day.
+std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptCode, const QString& deptName,
+                                                    const QDate& day = QDate::currentDate());
 
 enum class CardSearchField { Name, IdentityCard, StaffNo, FormalStaffNo };
 // Employees whose chosen field matches `value` anywhere, its "%" and "_" taken as the pattern
-// characters of LIKE (any run, any one character), once per main post they hold now.
-std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, const QString& value);
+// characters of LIKE (any run, any one character), once per main post they hold on `day`.
+std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, const QString& value,
+                                              const QDate& day = QDate::currentDate());
 
 // The refusal when another employee still employed carries the card, else empty.
 QString cardHolderRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card);
