@@ -14,6 +14,7 @@
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "organisation/Leaving.h"
+#include "organisation/PostRules.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/items/PayMemberships.h"
 #include "payroll/paysettings/MemberTableRules.h"
@@ -1756,6 +1757,7 @@ OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
     // As the program does at start.
     q::payroll::offerPayMembershipsToOtherAreas();
     q::attendance::offerMembershipsToLeaving();
+    q::attendance::offerMembershipsToPosts();
     openFreshDatabase();
     impl_ = new Impl(c, leaveOutAwaiting);
 }
@@ -1766,6 +1768,7 @@ OrderRun::~OrderRun()
     dropFreshDatabase();
     // The months made whole (GeneratedMonths) run in this program without it.
     q::organisation::setLeavingDaysCheck({});
+    q::organisation::posts::setPostCategoryChange({});
 }
 
 std::vector<std::string> OrderRun::madeCompany() const
