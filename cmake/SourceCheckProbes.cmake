@@ -22,6 +22,8 @@ set(source_probes
   "CardWrittenOnRecord|OwnedColumnWrite.cpp=personnel/record/ProbeCardWrite.cpp|an SQL statement writes 员工档案.员工卡号, which keeps card holdings"
   "NumberWrittenByBuiltList|OwnedColumnBuiltList.cpp=workflow/hiring/ProbeNumberWrite.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
   "NumberWrittenByAnotherList|OwnedColumnListMisplaced.cpp=workflow/hiring/ProbeListMisplaced.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"
+  "IdentityCopiedOntoTheRecord|OwnedIdentityCopied.cpp=workflow/personnel_desk/ProbeIdentityCopy.cpp|an SQL statement writes 员工档案.身份证号码, which keeps identities"
+  "IdentityStagedByBuiltList|OwnedIdentityStagedList.cpp=workflow/hiring/ProbeIdentityStaged.cpp|an SQL statement writes 员工档案Temp.身份证号码, which keeps identities"
   "CardLookedUp|OwnedColumnLookup.cpp=attendance/daysheet/ProbeCardLookup.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
   "CardsLookedUpByList|OwnedColumnLookupIn.cpp=attendance/daysheet/ProbeCardsIn.cpp|an SQL statement finds 员工档案 by 员工卡号, which keeps card holdings"
   "NumberInWrittenList|OwnedColumnInsertList.cpp=workflow/hiring/ProbeNumberInsert.cpp|an SQL statement writes 员工档案.工号, which keeps numbers"

@@ -15,6 +15,7 @@
 #include "payroll/items/PayMemberships.h"
 #include "reports/Windows.h"
 #include "personnel/Windows.h"
+#include "personnel/settings/StaffNumber.h"
 #include "scheduling/Windows.h"
 #include "shell/Login.h"
 #include "shell/Windows.h"
@@ -58,6 +59,8 @@ void connectAreas()
     attendance::offerMembershipsToLeaving();
     // A post's new category counts for its attendance memberships from their next sheets.
     attendance::offerMembershipsToPosts();
+    // An older database's identity numbers are compared in the rules' one form as it is upgraded.
+    personnel::offerIdentitiesToSchema();
 }
 
 namespace {
@@ -95,6 +98,7 @@ int setSuperUserCommand(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillon"));
+    connectAreas(); // the schema's upgrade steps, before the schema is applied
     // The super user lives in the database the settings name.
     Db& db = Db::shared();
     try {

@@ -160,6 +160,57 @@ bool isMark(char32_t c)
 
 } // namespace
 
+CharacterShows howCharacterShows(char32_t point, bool first)
+{
+    // A mark with nothing before it to sit on shows as nothing of its own.
+    if (showsAsNothing(point) || isNoncharacter(point) || (first && isMark(point)))
+        return CharacterShows::AsNothing;
+    switch (QChar::category(point)) {
+    case QChar::Separator_Space:
+        return CharacterShows::AsBlank;
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    // An unassigned code point (U+0378, U+2065, U+FFF0, the tags' plane beyond its few
+    // assigned ones) and a private-use one (U+E000, plane 15) show as nothing or as a box,
+    // differently on every machine: no reader could tell such a code from another.
+    case QChar::Other_NotAssigned:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_Surrogate:
+        return CharacterShows::AsNothing;
+    default:
+        return CharacterShows::AsItself;
+    }
+}
+
+void forEachCharacter(QStringView text, const std::function<bool(char32_t point, qsizetype at, qsizetype units)>& each)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t point = text[i].unicode();
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            point = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        // Half of a pair stays itself: a surrogate code point, which shows as nothing.
+        if (!each(point, i, units))
+            return;
+        i += units - 1;
+    }
+}
+
+bool holdsInvisibleCharacter(QStringView text)
+{
+    bool invisible = false;
+    qsizetype points = 0;
+    forEachCharacter(text, [&](char32_t point, qsizetype, qsizetype) {
+        invisible = howCharacterShows(point, points++ == 0) == CharacterShows::AsNothing;
+        return !invisible;
+    });
+    return invisible;
+}
+
 TypedCode typedCode(const QString& typed, const QString& label, int maxLength, const QString& blankRefusal)
 {
     // A code is compared and stored in its compatibility form: a full-width "Ａ" or "２" is the
@@ -169,43 +220,21 @@ TypedCode typedCode(const QString& typed, const QString& label, int maxLength, c
         out.refusal = codeEmptyRefusal(label);
         return out;
     }
-    const QString& c = out.code;
     qsizetype points = 0;
-    for (qsizetype i = 0; i < c.size(); ++i, ++points) {
-        char32_t point = c[i].unicode();
-        if (c[i].isHighSurrogate() && i + 1 < c.size() && c[i + 1].isLowSurrogate()) {
-            point = QChar::surrogateToUcs4(c[i], c[i + 1]);
-            ++i;
-        } else if (c[i].isSurrogate()) { // half of a pair: nothing a user meant to type
-            out.refusal = codeInvisibleRefusal(label);
-            return out;
-        }
-        // A mark with nothing before it to sit on shows as nothing of its own.
-        if (showsAsNothing(point) || isNoncharacter(point) || (points == 0 && isMark(point))) {
-            out.refusal = codeInvisibleRefusal(label);
-            return out;
-        }
-        switch (QChar::category(point)) {
-        case QChar::Separator_Space:
+    forEachCharacter(out.code, [&](char32_t point, qsizetype, qsizetype) {
+        switch (howCharacterShows(point, points++ == 0)) {
+        case CharacterShows::AsBlank:
             out.refusal = blankRefusal.isEmpty() ? codeBlankRefusal(label) : blankRefusal;
-            return out;
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        // An unassigned code point (U+0378, U+2065, U+FFF0, the tags' plane beyond its few
-        // assigned ones) and a private-use one (U+E000, plane 15) show as nothing or as a box,
-        // differently on every machine: no reader could tell such a code from another.
-        case QChar::Other_NotAssigned:
-        case QChar::Other_PrivateUse:
-        case QChar::Other_Surrogate:
+            return false;
+        case CharacterShows::AsNothing:
             out.refusal = codeInvisibleRefusal(label);
-            return out;
-        default:
-            break;
+            return false;
+        case CharacterShows::AsItself:
+            return true;
         }
-    }
-    if (maxLength > 0 && points > maxLength)
+        return true;
+    });
+    if (out.ok() && maxLength > 0 && points > maxLength)
         out.refusal = codeTooLongRefusal(label, maxLength);
     return out;
 }

@@ -99,6 +99,19 @@ TypedCode typedCode(const QString& typed, const QString& label, int maxLength,
                     const QString& blankRefusal = {});
 // The same, bounded by the declared length of field's column (Db::textColumnLength).
 TypedCode typedCode(Db& db, const QString& typed, const CodeField& field);
+// How one character of a typed text shows to a reader: as itself, as a blank (a space of any
+// width), or as nothing he could tell from its absence or from another such character (a control,
+// a line break, a format character such as U+200B or U+FEFF, a filler or selector, a noncharacter,
+// an unassigned, private-use or lone surrogate code point, and a mark standing `first`, with
+// nothing before it to sit on). typedCode refuses the last two; identities compare without them.
+enum class CharacterShows { AsItself, AsBlank, AsNothing };
+CharacterShows howCharacterShows(char32_t point, bool first);
+// Each character of the text in order (a surrogate pair as one code point, half of one as
+// itself), with where it stands and how many UTF-16 units it takes; `each` returns false to stop.
+void forEachCharacter(QStringView text,
+                      const std::function<bool(char32_t point, qsizetype at, qsizetype units)>& each);
+// Whether the text holds a character that shows as nothing (CharacterShows::AsNothing).
+bool holdsInvisibleCharacter(QStringView text);
 // The refusals, named by their label.
 QString codeEmptyRefusal(const QString& label);
 QString codeBlankRefusal(const QString& label);

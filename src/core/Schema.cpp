@@ -1,6 +1,7 @@
 #include "core/Schema.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace q {
@@ -37,6 +38,31 @@ namespace {
 
 // Any fixed number shared by every client of one database.
 constexpr qint64 kSchemaLockKey = 7274210117;
+
+QHash<QString, SchemaStep>& installedSteps()
+{
+    static QHash<QString, SchemaStep> steps;
+    return steps;
+}
+
+const QLatin1String kStep("{STEP}");
+
+// A "{STEP} <name> <query>" statement of a schema file (see installSchemaStep).
+void runStep(Db& db, const QString& statement, const QString& file)
+{
+    const QString rest = statement.mid(kStep.size()).trimmed();
+    const qsizetype blank = rest.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    const QString name = blank < 0 ? rest : rest.left(blank);
+    const QString query = blank < 0 ? QString() : rest.mid(blank).trimmed();
+    if (!query.isEmpty() && !db.exists(query))
+        return;
+    const SchemaStep step = installedSteps().value(name);
+    if (!step)
+        throw DbError(-1, QStringLiteral("结构文件 %1 需要程序的升级步骤 %2 才能升级此数据库，本程序没有这一步骤。"
+                                         "请用完整的程序打开数据库。")
+                              .arg(file, name));
+    step(db);
+}
 
 } // namespace
 
@@ -80,9 +106,14 @@ QStringList applySchema(Db& db, const std::vector<SchemaFile>& files)
     for (const SchemaFile& f : files) {
         if (recorded.contains(f.name))
             continue;
-        for (const QString& stmt : splitSqlStatements(f.sql))
+        for (const QString& stmt : splitSqlStatements(f.sql)) {
+            if (stmt.startsWith(kStep)) {
+                runStep(db, stmt, f.name);
+                continue;
+            }
             if (const QString sql = d.schemaSql(stmt); !sql.isEmpty())
                 db.exec(sql);
+        }
         db.exec(
             QStringLiteral("INSERT INTO quillon_schema (name, hash, applied) VALUES (?, ?, ?)"),
             {f.name, f.hash, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
@@ -90,6 +121,11 @@ QStringList applySchema(Db& db, const std::vector<SchemaFile>& files)
     }
     t.commit();
     return applied;
+}
+
+void installSchemaStep(const QString& name, SchemaStep step)
+{
+    installedSteps().insert(name, std::move(step));
 }
 
 } // namespace q

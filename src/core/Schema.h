@@ -3,6 +3,7 @@
 #include "core/SchemaBundle.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace q {
 
@@ -16,5 +17,17 @@ QStringList splitSqlStatements(const QString& sql);
 // changes go into a new file) or when the database records files this program does not know
 // (it was upgraded by a newer version). Returns the names of the files applied.
 QStringList applySchema(Db& db, const std::vector<SchemaFile>& files = bundledSchemaFiles());
+
+// An upgrade SQL cannot write, because it needs a form only the rules compute (the compared form
+// of an identity number: its compatibility form without what shows as nothing): C++ over the
+// rows. A schema file asks for it with the statement
+//     {STEP} <name> <query>
+// which runs the step installed under <name> there, inside the schema's transaction, when <query>
+// finds a row (without one there is nothing to upgrade: a new database). The area that owns the
+// rows installs the step at start (connectAreas), before a connection applies the schema. A step
+// asked for with rows to treat and none installed fails the upgrade with a DbError, writing
+// nothing, so that no program records the file as applied without its step.
+using SchemaStep = std::function<void(Db& db)>;
+void installSchemaStep(const QString& name, SchemaStep step);
 
 } // namespace q

@@ -208,6 +208,29 @@ TEST_F(PunchCardTest, EmployeesAreFoundByDepartmentOrBySearchingTheirMainPost)
     EXPECT_EQ(searchCardEmployees(db(), CardSearchField::StaffNo, "'").size(), 0u);
 }
 
+// The card window lists the people holding a post today: one leaving or moving on a day ahead is
+// still found in his department and by a search of his main post, the post he enters ahead not yet.
+TEST_F(PunchCardTest, APostsHolderIsListedUntilAMoveOrLeavingDatedAhead)
+{
+    const QDate today = QDate::currentDate();
+    employee("000001", "张三");
+    employee("000002", "张四");
+    ASSERT_NO_FATAL_FAILURE(leavingAndMovingAhead(today));
+    const auto names = [](const std::vector<CardEmployee>& rows) {
+        QStringList got;
+        for (const CardEmployee& e : rows)
+            got << e.staffNo + ' ' + e.post;
+        return got;
+    };
+    EXPECT_EQ(names(cardEmployeesOfDepartment(db(), "D1", "生产部")),
+              QStringList({"000001 P1 岗位P1", "000002 P2 岗位P2"}));
+    EXPECT_TRUE(cardEmployeesOfDepartment(db(), "D2", "销售部").empty());
+    EXPECT_EQ(names(searchCardEmployees(db(), CardSearchField::Name, "张")),
+              QStringList({"000001 P1 岗位P1", "000002 P2 岗位P2"}));
+    EXPECT_EQ(names(searchCardEmployees(db(), CardSearchField::Name, "张", today.addDays(20))),
+              QStringList({"000001 P1 岗位P1", "000002 P3 岗位P3"}));
+}
+
 // The search value is a pattern of LIKE, as the clerk types it: "%" and "_" stand for any run and
 // any one character; the value is bound, so a quote or a backslash is only itself.
 TEST_F(PunchCardTest, TheSearchTakesPatternCharactersAsAPattern)

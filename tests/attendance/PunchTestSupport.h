@@ -5,6 +5,8 @@
 
 #include "AttendanceFixture.h"
 
+#include "organisation/Leaving.h"
+#include "organisation/PostHoldings.h"
 #include "personnel/record/CardHoldings.h"
 #include "personnel/settings/StaffNumber.h"
 
@@ -54,8 +56,8 @@ protected:
         q::Settings::remove(q::attendance::kTerminalSection, q::attendance::kTerminalSimulatorKey);
     }
     // An employee with the numbers given (empty: none), in no post, written as the record form
-    // writes him: his numbers through the numbers' owner, a card typed on the record through the
-    // card holdings' owner (his from the record's start).
+    // writes him: his numbers and identity through the numbers' owner, a card typed on the record
+    // through the card holdings' owner (his from the record's start).
     qint64 employee(const QString& no, const QString& name, const QString& formal = {},
                     const QString& temporary = {}, const QString& card = {}, const QDate& left = {})
     {
@@ -63,11 +65,11 @@ protected:
         const auto v = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
         q::Transaction t(db());
         const qint64 id = pers::insertNumberedRecord(
-            db(), no,
-            {QStringLiteral("姓名"), QStringLiteral("临时工号"), QStringLiteral("离职日期"),
-             QStringLiteral("身份证号码")},
-            {name, v(temporary), left.isValid() ? QVariant(left) : QVariant(), QStringLiteral("3101") + no});
+            db(), no, {QStringLiteral("姓名"), QStringLiteral("临时工号"), QStringLiteral("离职日期")},
+            {name, v(temporary), left.isValid() ? QVariant(left) : QVariant()});
         EXPECT_NE(id, 0) << no.toStdString() << " is held already";
+        EXPECT_EQ(pers::holdIdentity(db(), {pers::IdentityHolder::Kind::Employed, id, QStringLiteral("3101") + no}),
+                  QString());
         if (!formal.isEmpty()) {
             EXPECT_EQ(pers::giveFormalNumber(db(), id, formal), pers::FormalNumberGiven::Given);
         }
@@ -77,6 +79,24 @@ protected:
         }
         t.commit();
         return id;
+    }
+    // 000001 on P1 of D1 leaving on today+30, and 000002 on P2 of D1 moving to P3 of D2 on
+    // today+20, both recorded today (the employees are the caller's).
+    void leavingAndMovingAhead(const QDate& today)
+    {
+        topDept("D1", "生产部");
+        topDept("D2", "销售部");
+        postCategory("01", "操作");
+        catPost("P1", "D1", "01");
+        catPost("P2", "D1", "01");
+        catPost("P3", "D2", "01");
+        holds("P1", "000001", true);
+        holds("P2", "000002", true, today.addDays(20));
+        q::Transaction t(db());
+        q::organisation::enterPost(db(), {QStringLiteral("P3"), QStringLiteral("000002"), true, today.addDays(20)});
+        ASSERT_EQ(q::organisation::recordLeaving(db(), {QStringLiteral("000001"), today.addDays(30), {}, {}}),
+                  QString());
+        t.commit();
     }
     // An employee record as an older program or a writer around the owners left it: its numbers
     // and card written on the record alone, none held, no card history. Only for the records a

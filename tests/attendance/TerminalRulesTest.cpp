@@ -209,3 +209,22 @@ TEST_F(TerminalRulesTest, TheCardHoldersAreThoseOfTheTickedDepartmentsOwnPostsWi
               QStringList({"D1 生产部|P2 岗位P2|000002|乙|0000000A", "D1 生产部|P1 岗位P1|000001|甲|0000000B",
                            "D2 销售部|P5 岗位P5|000001|甲|0000000B"}));
 }
+
+// The clocks of a department list the cards of the people who hold its posts on the day: a leaving
+// or a move dated ahead leaves a card on the old department's clocks up to that day.
+TEST_F(TerminalRulesTest, TheCardListKeepsAHolderUntilAMoveOrLeavingDatedAhead)
+{
+    const QDate today = QDate::currentDate();
+    employee("000001", "甲", {}, {}, "0000000B");
+    employee("000002", "乙", {}, {}, "0000000A");
+    ASSERT_NO_FATAL_FAILURE(leavingAndMovingAhead(today));
+    const auto list = [&](const QDate& day) {
+        QStringList got;
+        for (const CardListRow& r : readCardHolders(db(), {"D1", "D2"}, day))
+            got << QStringList{r.post, r.staffNo, r.card}.join('|');
+        return got;
+    };
+    EXPECT_EQ(list({}), QStringList({"P2 岗位P2|000002|0000000A", "P1 岗位P1|000001|0000000B"}));
+    EXPECT_EQ(list(today.addDays(20)), QStringList({"P3 岗位P3|000002|0000000A", "P1 岗位P1|000001|0000000B"}));
+    EXPECT_EQ(list(today.addDays(31)), QStringList({"P3 岗位P3|000002|0000000A"}));
+}

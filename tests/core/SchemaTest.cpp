@@ -110,6 +110,32 @@ TEST_F(EmptyDb, ADatabaseANewerProgramUpgradedIsRefused)
     EXPECT_TRUE(q::applySchema(other_, {a, b}).isEmpty());
 }
 
+// A step of an upgrade SQL cannot write runs where its file asks for it, over the rows its query
+// finds; with no row there is nothing to upgrade, and with rows but no step installed the upgrade
+// stops, naming the file, and records nothing.
+TEST_F(EmptyDb, AnUpgradeStepRunsOverTheRowsItsFileFindsAndStopsTheUpgradeWhenItIsMissing)
+{
+    const q::SchemaFile table = file("90_a", "CREATE TABLE t_a (x INTEGER)");
+    // No row yet, as in a new database: nothing to upgrade, no step needed.
+    const q::SchemaFile onNothing = file("90_2_b", "{STEP} probe_missing SELECT 1 FROM t_a");
+    EXPECT_EQ(q::applySchema(other_, {table, onNothing}), (QStringList{"90_a", "90_2_b"}));
+    other_.exec(QStringLiteral("INSERT INTO t_a (x) VALUES (2)"));
+    const q::SchemaFile stepped = file("90_3_c", "{STEP} probe_doubled SELECT 1 FROM t_a");
+    try {
+        q::applySchema(other_, {table, onNothing, stepped});
+        FAIL() << "a file was applied without the step it asks for";
+    } catch (const q::DbError& e) {
+        EXPECT_TRUE(e.description().contains("90_3_c")) << e.description().toStdString();
+    }
+    EXPECT_FALSE(other_.exists(QStringLiteral("SELECT 1 FROM quillon_schema WHERE name = '90_3_c'")));
+
+    q::installSchemaStep(QStringLiteral("probe_doubled"),
+                         [](q::Db& d) { d.exec(QStringLiteral("UPDATE t_a SET x = x * 2")); });
+    EXPECT_EQ(q::applySchema(other_, {table, onNothing, stepped}), QStringList{"90_3_c"});
+    q::installSchemaStep(QStringLiteral("probe_doubled"), {});
+    EXPECT_EQ(other_.scalar(QStringLiteral("SELECT x FROM t_a")).toInt(), 4);
+}
+
 TEST_F(EmptyDb, LaterFilesAppliedToAnOlderDatabaseGiveTheFreshSchema)
 {
     // An older database: only each subsystem's first file (NN_name), as the first version made it.

@@ -276,6 +276,14 @@ bool punchesToCome(const PeopleModel& c)
     return !c.holdings.empty() && c.punches.size() < 2 * c.holdings.size();
 }
 
+// An identity typed for a new person is refused while someone holds it, and in a spelling with a
+// character that shows as nothing (a zero-width space) whoever holds it: no reader could tell it.
+bool identityRefused(const PeopleModel& c, const Action& a)
+{
+    return c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody ||
+           Spelling(a.holding) == Spelling::ZeroWidth;
+}
+
 bool typesAnothersFormal(const Action& a)
 {
     switch (a.kind) {
@@ -396,8 +404,7 @@ void peopleApply(OrderModel& m, const Action& a)
     case ActionKind::RecruitPassed:
     case ActionKind::IdentityRecord: {
         const int serial = ++c.serial;
-        m.refusedLast =
-            numberRefused(c, a.dept) || c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        m.refusedLast = numberRefused(c, a.dept) || identityRefused(c, a);
         if (m.refusedLast)
             return;
         c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Employed;
@@ -427,7 +434,7 @@ void peopleApply(OrderModel& m, const Action& a)
         // Staged while nobody holds the person; agreed with the number typed at the desk unless
         // the number is another's, else left staged.
         const int serial = ++c.serial;
-        m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        m.refusedLast = identityRefused(c, a);
         if (m.refusedLast)
             return;
         c.numberRefused = numberRefused(c, a.dept);
@@ -441,7 +448,7 @@ void peopleApply(OrderModel& m, const Action& a)
         return;
     }
     case ActionKind::IdentityHire:
-        m.refusedLast = c.identities[size_t(a.amount)] != PeopleModel::IdHolder::Nobody;
+        m.refusedLast = identityRefused(c, a);
         if (!m.refusedLast) {
             c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Staged;
             c.idRecord[size_t(a.amount)] = -1;

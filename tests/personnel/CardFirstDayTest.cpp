@@ -9,6 +9,7 @@
 
 #include "core/Dates.h"
 #include "core/Schema.h"
+#include "organisation/Leaving.h"
 #include "personnel/record/EmployeeRecordRules.h"
 
 using namespace q;
@@ -83,6 +84,77 @@ TEST_F(CardFirstDay, ACardPassedFromALeaverIsTheNewcomersFromTheLaterOfTheSaveAn
     EXPECT_EQ(cardHolderOn(db(), "CAFE0002", today.addDays(-1)), "E002");
     EXPECT_EQ(cardHolderOn(db(), "CAFE0002", today.addDays(2)), QString());
     EXPECT_EQ(cardHolderOn(db(), "CAFE0002", today.addDays(5)), "N02");
+}
+
+// A card stays its holder's up to his leaving day, his last, also when the leaving is dated
+// ahead: typed on a new record that begins before then, it is refused; one that begins after it
+// takes the card from its first day, the leaver keeping his days.
+TEST_F(CardFirstDay, ACardStaysALeaversUntilHisLeavingDay)
+{
+    const QDate today = QDate::currentDate();
+    ASSERT_EQ(saveWithCard("E80", "K80", QDate(2024, 3, 1)).refusal, QString());
+    {
+        Transaction t(db());
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E80"), today.addDays(29), {}, {}}), QString());
+        t.commit();
+    }
+    const NewRecordResult refused = saveWithCard("E81", "K80", today);
+    EXPECT_EQ(refused.refusal, "该卡目前由张三使用，不能发给张三使用");
+    EXPECT_EQ(refused.focus, "txtCard");
+    EXPECT_EQ(saveWithCard("E81", "K80", today.addDays(29)).refusal, refused.refusal) << "his last day is his";
+
+    ASSERT_EQ(saveWithCard("E82", "K80", today.addDays(30)).refusal, QString());
+    EXPECT_EQ(cardHolderOn(db(), "K80", today.addDays(5)), "E80");
+    EXPECT_EQ(cardHolderOn(db(), "K80", today.addDays(29)), "E80");
+    EXPECT_EQ(cardHolderOn(db(), "K80", today.addDays(30)), "E82");
+}
+
+// A card typed on the record is his from the record's start: a corrected start carries it. Moved
+// earlier it begins then, though not on a day another still held the card; moved later it
+// begins then, and a card he gave up before the new start held none of his days and goes.
+TEST_F(CardFirstDay, ACorrectedFirstDayCarriesTheCardTypedOnTheRecord)
+{
+    const QDate today = QDate::currentDate();
+    const auto correct = [&](const QString& number, const QDate& firstDay) {
+        const qint64 id = cell("SELECT ID FROM 员工档案 WHERE 工号 = ?", {number}).toLongLong();
+        LoadedRecord loaded = loadRecord(db(), id, "D1 生产部");
+        loaded.values.insert(QStringLiteral("txtRZDate"), isoDate(firstDay));
+        return saveRecordChange(db(), {id, loaded.values, loaded.stamp, "OP1"}).refusal;
+    };
+    ASSERT_EQ(saveWithCard("E70", "K70", QDate(2026, 3, 1)).refusal, QString());
+    ASSERT_EQ(correct("E70", QDate(2026, 2, 1)), QString());
+    EXPECT_EQ(cardHolderOn(db(), "K70", QDate(2026, 2, 10)), "E70");
+    ASSERT_EQ(correct("E70", QDate(2026, 4, 1)), QString());
+    EXPECT_EQ(cardHolderOn(db(), "K70", QDate(2026, 3, 10)), QString());
+    EXPECT_EQ(cardHolderOn(db(), "K70", QDate(2026, 4, 1)), "E70");
+
+    // K71 replaced by K72 on 15 March, before the start he is corrected to.
+    ASSERT_EQ(saveWithCard("E71", "K71", QDate(2026, 3, 1)).refusal, QString());
+    {
+        Transaction t(db());
+        const qint64 e71 = cell("SELECT ID FROM 员工档案 WHERE 工号 = 'E71'").toLongLong();
+        ASSERT_EQ(holdCard(db(), e71, "K72", QDate(2026, 3, 15), HoldingFrom::Day), QString());
+        t.commit();
+    }
+    ASSERT_EQ(correct("E71", QDate(2026, 4, 1)), QString());
+    EXPECT_EQ(cardHolderOn(db(), "K71", QDate(2026, 3, 10)), QString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤卡信息 WHERE CodeNo = 'K71'"), 0);
+    EXPECT_EQ(cardHolderOn(db(), "K72", QDate(2026, 4, 1)), "E71");
+
+    // K73 passes from a leaver on the newcomer's start ahead; corrected earlier, it is still the
+    // leaver's up to his last day.
+    ASSERT_EQ(saveWithCard("E74", "K73", QDate(2024, 3, 1)).refusal, QString());
+    {
+        Transaction t(db());
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E74"), today.addDays(10), {}, {}}), QString());
+        t.commit();
+    }
+    ASSERT_EQ(saveWithCard("E73", "K73", today.addDays(20)).refusal, QString());
+    EXPECT_EQ(cardHolderOn(db(), "K73", today.addDays(10)), "E74");
+    EXPECT_EQ(cardHolderOn(db(), "K73", today.addDays(15)), QString());
+    ASSERT_EQ(correct("E73", today.addDays(5)), QString());
+    EXPECT_EQ(cardHolderOn(db(), "K73", today.addDays(10)), "E74");
+    EXPECT_EQ(cardHolderOn(db(), "K73", today.addDays(11)), "E73");
 }
 
 // Rows an older version wrote: holdings without a first day, and a card carried on a record the

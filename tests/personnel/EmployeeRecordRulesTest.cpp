@@ -6,12 +6,14 @@
 #include "EmployeeRecordFixture.h"
 
 #include "FullLengthValues.h"
+#include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "core/Password.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
 #include "organisation/Contracts.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostRules.h"
 #include "personnel/browser/RecordDetailRules.h"
 #include "personnel/browser/RecordsBrowserRules.h"
@@ -638,6 +640,24 @@ TEST_F(EmployeeRecordRules, ThePostHistoryListsCurrentStaysOrAll)
     EXPECT_EQ(stays[2].left, "2023-12-31");
 }
 
+// A leaving dated ahead leaves the person his post up to that day: the record form, its current
+// stays and the detail view still show it.
+TEST_F(EmployeeRecordRules, ALeaverAheadStillHoldsHisPostInTheFormAndTheDetail)
+{
+    const qint64 id = saved("E001");
+    {
+        Transaction t(db());
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E001"), QDate::currentDate().addDays(30), {}, {}}),
+                  QString());
+        t.commit();
+    }
+    EXPECT_EQ(loadRecord(db(), id, "D1 生产部").postCode, "P1");
+    const auto stays = postHistory(db(), "E001", false);
+    ASSERT_EQ(stays.size(), 1u);
+    EXPECT_EQ(stays[0].postCode, "P1");
+    EXPECT_EQ(loadEmployeeDetail(db(), "E001").postName, "装配工");
+}
+
 // A database made before the record's amounts became exact, on a connection of its own.
 class OlderRecordAmounts : public DbTest
 {
@@ -776,27 +796,77 @@ TEST_F(OnePerson, AnIdentityNumberIsComparedInOneFormByEveryWriter)
     const qint64 other = saveAs(db(), "E002", "110101198002290029").id;
     ASSERT_NE(other, 0);
     const QString refusal = identityHeldRefusal({IdentityHolder::Kind::Employed, "E001", "张三"});
-    const QString spellings[] = {
-        QStringLiteral("11010119800229001x"),       QStringLiteral("１１０１０１１９８００２２９００１Ｘ"),
-        QStringLiteral("11010119800229001X\u200B"), QStringLiteral("110101 19800229 001x"),
-        QStringLiteral("\uFEFF11010119800229001X"),
+    // A number that holds a character showing as nothing is stored by nobody (as a code is not),
+    // whatever the document type: a passport's number is not checked for its length.
+    const QString invisible = codeInvisibleRefusal(QStringLiteral("证件号码"));
+    const struct
+    {
+        QString typed, refusal;
+    } cases[] = {
+        {QStringLiteral("11010119800229001x"), refusal},
+        {QStringLiteral("１１０１０１１９８００２２９００１Ｘ"), refusal},
+        {QStringLiteral("110101 19800229 001x"), refusal},
+        {QStringLiteral("11010119800229001X\u200B"), invisible},
+        {QStringLiteral("\uFEFF11010119800229001X"), invisible},
+        {QStringLiteral("1101011980022900\t1X"), invisible},
+        {QStringLiteral("11010119800229001X\u034F"), invisible},
+        {QStringLiteral("11010119800229001X\uFE0F"), invisible},
     };
-    for (const QString& typed : spellings) {
-        EXPECT_EQ(identityKey(typed), held) << typed.toStdString();
-        const NewRecordResult r = saveAs(db(), "E003", typed);
-        EXPECT_EQ(r.refusal, refusal) << typed.toStdString();
+    for (const auto& c : cases) {
+        EXPECT_EQ(identityKey(c.typed), held) << c.typed.toStdString();
+        const NewRecordResult r = saveAs(db(), "E003", c.typed);
+        EXPECT_EQ(r.refusal, c.refusal) << c.typed.toStdString();
         EXPECT_EQ(r.focus, "txtID");
-        EXPECT_EQ(changeId(db(), other, typed).refusal, refusal) << typed.toStdString();
-        EXPECT_EQ(identityHolder(db(), typed).staffNumber, "E001") << typed.toStdString();
+        EXPECT_EQ(changeId(db(), other, c.typed).refusal, c.refusal) << c.typed.toStdString();
+        EXPECT_EQ(identityHolder(db(), c.typed).staffNumber, "E001") << c.typed.toStdString();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E003'"), 0);
     EXPECT_EQ(identityKey("  "), QString());
+    // Stored in its compatibility form, without the blanks around it.
+    ASSERT_EQ(changeId(db(), other, QStringLiteral(" １１０１０１１９８００２２９００２９ ")).refusal, QString());
+    EXPECT_EQ(cell("SELECT 身份证号码 FROM 员工档案 WHERE ID = ?", {other}).toString(), "110101198002290029");
 
     // Once he has left, the person may be employed again, under the number as typed then.
     sql("UPDATE 员工档案 SET 离职日期 = ? WHERE 工号 = 'E001'", {QDate(2025, 6, 30)});
     EXPECT_EQ(changeId(db(), other, QStringLiteral("11010119800229001x")).refusal, QString());
     EXPECT_EQ(saveAs(db(), "E003", held).refusal,
               identityHeldRefusal({IdentityHolder::Kind::Employed, "E002", "张三"}));
+}
+
+// A leaving dated ahead leaves the person his identity up to his leaving day, his last: a record
+// of him that begins by then is refused, one that begins after it is his next employment, and
+// the two do not refuse each other's later saves.
+TEST_F(OnePerson, ALeaverStandsForHisIdentityUpToHisLeavingDay)
+{
+    const QDate today = QDate::currentDate();
+    const auto saveFrom = [&](const QString& number, const QDate& first) {
+        NewRecord n;
+        n.values = filled();
+        n.values.insert(QStringLiteral("txtID"), held);
+        n.values.insert(QStringLiteral("txtCard"), QString());
+        n.values.insert(QStringLiteral("txtRZDate"), isoDate(first));
+        n.staffNumber = number;
+        n.unplaced = true;
+        n.operatorNo = QStringLiteral("OP1");
+        return saveNewRecord(db(), n);
+    };
+    const qint64 leaver = saveFrom("E501", QDate(2024, 3, 1)).id;
+    ASSERT_NE(leaver, 0);
+    {
+        Transaction t(db());
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E501"), today.addDays(30), {}, {}}), QString());
+        t.commit();
+    }
+    const QString refusal = identityHeldRefusal({IdentityHolder::Kind::Employed, "E501", "张三"});
+    EXPECT_EQ(saveFrom("E502", today).refusal, refusal);
+    EXPECT_EQ(saveFrom("E502", today.addDays(30)).refusal, refusal);
+    EXPECT_EQ(identityHolder(db(), held).staffNumber, "E501");
+    EXPECT_EQ(identityHolder(db(), held, 0, today.addDays(31)).staffNumber, QString());
+
+    ASSERT_EQ(saveFrom("E502", today.addDays(31)).refusal, QString());
+    EXPECT_EQ(changeId(db(), leaver, held).refusal, QString()) << "his own record, up to his last day";
+    EXPECT_EQ(saveFrom("E503", today.addDays(60)).refusal,
+              identityHeldRefusal({IdentityHolder::Kind::Employed, "E502", "张三"}));
 }
 
 // Two clerks typing …001x and …001X on two records at once: one is saved, the other refused.
@@ -875,6 +945,7 @@ class OlderIdentities : public OlderDatabaseTest
 // it) are held once, the first employed; the others are named for the clerk.
 TEST_F(OlderIdentities, OnePersonEmployedTwiceIsHeldOnceAndNamed)
 {
+    offerIdentitiesToSchema(); // as the program does at start
     applySchema(older(), schemaFilesBefore(QStringLiteral("05_7_")));
     const auto employee = [&](const char* no, const char* id, const QVariant& left) {
         return older().insertReturningId(
@@ -901,6 +972,54 @@ TEST_F(OlderIdentities, OnePersonEmployedTwiceIsHeldOnceAndNamed)
         named << r.str(0) + QLatin1Char(' ') + r.str(1);
     EXPECT_EQ(named, (QStringList{"员工档案 E2", "员工档案Temp LS-2"}));
     EXPECT_EQ(identityHolder(older(), "11010119800229001x").staffNumber, "E1");
+}
+
+// Numbers the first upgrade compared only as its SQL could write them (full-width digits, a
+// full-width X, a zero-width space, a tab) are compared in the rules' one form: a person employed
+// on two records is held once and the second named, and the number stays his while either record
+// stands for it. One whose leaving is dated ahead still holds his.
+TEST_F(OlderIdentities, LookAlikeNumbersOfOnePersonAreHeldOnceAndNamedInTheRulesForm)
+{
+    offerIdentitiesToSchema(); // as the program does at start
+    applySchema(older(), schemaFilesBefore(QStringLiteral("05_7_")));
+    const QDate today = QDate::currentDate();
+    const struct
+    {
+        const char *no, *holder;
+        QString id;
+        QDate left;
+    } people[] = {
+        {"E1", "E1", QStringLiteral("11010119800229001X"), {}},
+        {"E2", "E1", QStringLiteral("１１０１０１１９８００２２９００１Ｘ"), {}},
+        {"E3", "E3", QStringLiteral("11010119800229002X"), {}},
+        {"E4", "E3", QStringLiteral("11010119800229002Ｘ"), {}},
+        {"E5", "E5", QStringLiteral("11010119800229003X"), {}},
+        {"E6", "E5", QStringLiteral("11010119800229003X\u200B"), {}},
+        {"E7", "E7", QStringLiteral("11010119800229004X"), {}},
+        {"E8", "E7", QStringLiteral("1101011980022900\t4X"), {}},
+        {"E9", "E9", QStringLiteral("110101198002290051"), today.addDays(30)},
+    };
+    for (const auto& p : people)
+        older().exec(QStringLiteral("INSERT INTO 员工档案 (工号, 姓名, 身份证号码, 离职日期) VALUES (?, '某', ?, ?)"),
+                     {QString::fromLatin1(p.no), p.id, p.left.isValid() ? QVariant(p.left) : QVariant()});
+    applySchema(older());
+
+    QStringList named;
+    for (Query r(older(), QStringLiteral("SELECT 编号 FROM 人事数据调整记录 WHERE 所在表 = '员工档案' ORDER BY 编号"));
+         r.next();)
+        named << r.str(0);
+    EXPECT_EQ(named, (QStringList{"E2", "E4", "E6", "E8"}));
+    EXPECT_EQ(older().scalar(QStringLiteral("SELECT COUNT(*) FROM 身份证号码占用")).toInt(), 5);
+    for (const auto& p : people)
+        EXPECT_EQ(identityHolder(older(), p.id).staffNumber, QString::fromLatin1(p.holder)) << p.no;
+
+    // The first gone, the number is still the second's: a new record under it is refused.
+    ASSERT_EQ(organisation::recordLeaving(older(), {QStringLiteral("E1"), today.addDays(-1), {}, {}}), QString());
+    EXPECT_EQ(identityHolder(older(), "11010119800229001x").staffNumber, "E2");
+    Transaction t(older());
+    const qint64 again = insertNumberedRecord(older(), QStringLiteral("E10"), {QStringLiteral("姓名")}, {QStringLiteral("某")});
+    EXPECT_EQ(holdIdentity(older(), {IdentityHolder::Kind::Employed, again, QStringLiteral("11010119800229001X")}),
+              identityHeldRefusal({IdentityHolder::Kind::Employed, "E2", "某"}));
 }
 
 // The detail view lists every contract of the person, whatever its state, by start date, each

@@ -665,8 +665,8 @@ TEST_F(EmployeeRecordWindow, OpensMaximisedButBecomingActiveAgainKeepsTheUsersSi
 TEST_F(EmployeeRecordWindow, TheStoredBirthDateAndSexWinOverWhatTheNumberTells)
 {
     const qint64 id = savedPerson("E001");
-    sql("UPDATE 员工档案 SET 出生日期 = ?, 性别 = '女', 身份证号码 = '110101197912311235' WHERE ID = ?",
-        {QDate(1980, 5, 1), id});
+    sql("UPDATE 员工档案 SET 出生日期 = ?, 性别 = '女' WHERE ID = ?", {QDate(1980, 5, 1), id});
+    giveIdentity(db(), id, QStringLiteral("110101197912311235"));
     openChange(id, "E001");
     EXPECT_EQ(ctl<QLineEdit>("txtBirth")->text(), "1980-05-01");
     EXPECT_TRUE(ctl<QRadioButton>("optWomen")->isChecked());

@@ -3,6 +3,8 @@
 // clerks acting on one request at once.
 
 #include "PersonnelRequestFixture.h"
+
+#include "organisation/Leaving.h"
 #include "PostHolders.h"
 
 #include "approval/ApprovalFlows.h"
@@ -161,17 +163,20 @@ TEST_F(RequestRules, TheProbationListHoldsTheDepartmentsEmployeesOnProbation)
         {QDate(2026, 3, 1), QDate(2026, 3, 5), decided});
     const qint64 returned = onProbation("N8", "退回的", "P1");
     sql("UPDATE 员工档案 SET 提交时间 = ?, 退回管理处 = 1 WHERE ID = ?", {QDate(2026, 6, 2), returned});
+    // Leaving on a later day: employed up to it, and listed.
+    const qint64 leaving = onProbation("N9", "将离职", "P1");
+    sql("UPDATE 员工档案 SET 离职日期 = ? WHERE ID = ?", {QDate(2026, 6, 20), leaving});
 
     const std::vector<ProbationRequest> rows = probationRequests(db(), "D1", QDate(2026, 6, 10));
     QStringList names;
     for (const ProbationRequest& p : rows)
         names << p.name;
-    EXPECT_EQ(names, (QStringList{"在本部门", "外部门本部门提交", "退回的"}));
+    EXPECT_EQ(names, (QStringList{"在本部门", "外部门本部门提交", "将离职", "退回的"}));
     EXPECT_EQ(rows[0].cells.size(), kProbationListColumns);
     EXPECT_EQ(rows[0].cells.mid(2, 6), (QStringList{"生产部", "N1", "在本部门", "2026-06-30", "未提交", ""}));
     EXPECT_EQ(rows[1].cells[2], "销售部"); // the department of his post
-    EXPECT_EQ(rows[2].cells.mid(6, 2), (QStringList{"提交", "退回修改"}));
-    EXPECT_TRUE(rows[2].tickable());
+    EXPECT_EQ(rows[3].cells.mid(6, 2), (QStringList{"提交", "退回修改"}));
+    EXPECT_TRUE(rows[3].tickable());
 }
 
 TEST_F(RequestRules, TheTrailShowsDecisionsTheOpenStepsHolderAndReturns)
@@ -187,6 +192,14 @@ TEST_F(RequestRules, TheTrailShowsDecisionsTheOpenStepsHolderAndReturns)
         (QStringList{"装配车间", "审批人P3", QDate::currentDate().toString("yyyy-MM-dd"), "可以", "同意"}));
     EXPECT_EQ((QStringList{t[1].dept, t[1].approver, t[1].date, t[1].result}),
               (QStringList{"销售部", "李四", "", ""}));
+    // Leaving on a later day, he holds the post, and the step is his, up to that day.
+    {
+        q::Transaction tx(db());
+        ASSERT_EQ(q::organisation::recordLeaving(db(), {QStringLiteral("E2"), QDate::currentDate().addDays(30), {}, {}}),
+                  QString());
+        tx.commit();
+    }
+    EXPECT_EQ(approvalTrail(db(), RequestKind::Hire, id)[1].approver, "李四");
 
     handBack(RequestKind::Hire, id, "D2", "P4", "补照片");
     t = approvalTrail(db(), RequestKind::Hire, id);

@@ -25,9 +25,8 @@ protected:
         partTimeEntered = QDate(2025, 1, 1);
         BrowserTest::SetUp();
         registerPersonnelWindows();
-        sql("UPDATE 员工档案 SET 公积金基数 = ?, 兵役 = 0, 军种 = '海军', 身份证号码 = "
-            "'110101198002291234' "
-            "WHERE 工号 = 'E1'",
+        giveIdentity(db(), QStringLiteral("E1"), QStringLiteral("110101198002291234"));
+        sql("UPDATE 员工档案 SET 公积金基数 = ?, 兵役 = 0, 军种 = '海军' WHERE 工号 = 'E1'",
             {QVariant::fromValue(*q::Money::parse(QStringLiteral("88.5")))});
         sql("INSERT INTO 银行卡设置 (员工编号, 银行, 卡号) VALUES ('E1', '工商银行', '6222'), ('E1', "
             "'农业银行', '9')");

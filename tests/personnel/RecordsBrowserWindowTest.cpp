@@ -276,7 +276,7 @@ TEST_F(BrowserWindow, WhatTheFormStoresShowsInTheList)
     category("01", "正式工");
     sql("UPDATE 员工档案 SET 入职日期 = ?, 岗位薪金 = ?",
         {QDate(2024, 3, 1), QVariant::fromValue(q::Money::whole(3000))});
-    sql("UPDATE 员工档案 SET 身份证号码 = '110101198002291234' WHERE 工号 = 'E1'"); // one person, one record
+    giveIdentity(db(), QStringLiteral("E1"), QStringLiteral("110101198002291234")); // one person, one record
     open(2);
     clickNode(w.get(), "TreeView1", "$D1");
     clickRow(2); // E1 in P2

@@ -310,15 +310,19 @@ TEST_F(StaffNumber, CounterOnlyMovesForward)
 
 } // namespace
 
-// A caller's columns of a record never carry a number or the card, however the column is
-// written: the list is refused before anything is written.
+// A caller's columns of a record never carry a number, the card or the identity number, however
+// the column is written, nor a staged row's identity number: the list is refused before
+// anything is written.
 TEST_F(StaffNumber, ARecordsNumberOrCardAmongACallersColumnsIsRefused)
 {
     EXPECT_EQ(q::personnel::recordColumnList({QStringLiteral("姓名"), QStringLiteral("手机号码")},
                                              QStringLiteral("%1 = ?")),
               QStringLiteral("姓名 = ?, 手机号码 = ?"));
+    EXPECT_EQ(q::personnel::stagedColumnList({QStringLiteral("工号"), QStringLiteral("姓名")}),
+              QStringLiteral("工号, 姓名"));
+    EXPECT_THROW(q::personnel::stagedColumnList({QStringLiteral("姓名"), QStringLiteral("t.身份证号码")}), q::DbError);
     for (const char* column :
-         {"工号", "正式工号", "员工卡号", "\"员工卡号\"", "员工档案.正式工号", " 工号 "}) {
+         {"工号", "正式工号", "员工卡号", "\"员工卡号\"", "员工档案.正式工号", " 工号 ", "身份证号码"}) {
         const QStringList columns{QStringLiteral("姓名"), QString::fromUtf8(column)};
         EXPECT_THROW(q::personnel::recordColumnList(columns), q::DbError) << column;
         EXPECT_THROW(q::personnel::insertNumberedRecord(db(), QStringLiteral("N1"), columns,

@@ -16,7 +16,8 @@ protected:
     void SetUp() override
     {
         PayReportTest::SetUp();
-        sql("UPDATE 员工档案 SET 身份证号码 = '110101198005010011', 员工类别 = '正式工' WHERE 工号 = 'E001'");
+        giveIdentity(db(), QStringLiteral("E001"), QStringLiteral("110101198005010011"));
+        sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E001'");
         sql("UPDATE 员工档案 SET 员工类别 = '合同工' WHERE 工号 = 'E002'");
         sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('02', '合同工'), ('01', '正式工')");
     }

@@ -18,17 +18,42 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace qt_test {
 
-// A new employee record under `no` with the caller's other columns; its ID.
-inline qint64 newRecord(q::Db& db, const QString& no, const QStringList& columns = {},
-                        const std::vector<QVariant>& values = {})
+// A new employee record under `no` with the caller's other columns; its ID. An identity number
+// among them is written by its owner, which holds it for him.
+inline qint64 newRecord(q::Db& db, const QString& no, QStringList columns = {}, std::vector<QVariant> values = {})
 {
+    const std::optional<QVariant> identity = q::personnel::takeIdentityColumn(columns, values);
+    q::Transaction t(db);
     const qint64 id = q::personnel::insertNumberedRecord(db, no, columns, values);
     EXPECT_NE(id, 0) << qPrintable(no) << " is held by another";
+    if (identity && id != 0) {
+        EXPECT_EQ(q::personnel::holdIdentity(db, {q::personnel::IdentityHolder::Kind::Employed, id, *identity}),
+                  QString())
+            << qPrintable(no);
+    }
+    t.commit();
     return id;
+}
+
+// The identity number written onto a record (员工档案.ID, or a staged hire's 员工档案Temp.ID with
+// kind Staged) by its owner, which holds it for him.
+inline void giveIdentity(q::Db& db, qint64 rowId, const QString& number,
+                         q::personnel::IdentityHolder::Kind kind = q::personnel::IdentityHolder::Kind::Employed)
+{
+    q::Transaction t(db);
+    EXPECT_EQ(q::personnel::holdIdentity(db, {kind, rowId, number}), QString()) << qPrintable(number);
+    t.commit();
+}
+// The same for the record of `staffNo`.
+inline void giveIdentity(q::Db& db, const QString& staffNo, const QString& number)
+{
+    giveIdentity(db, db.scalar(QStringLiteral("SELECT ID FROM 员工档案 WHERE 工号 = ?"), {staffNo}).toLongLong(),
+                 number);
 }
 
 // `staff` enters `post` on `entered` (and leaves it on `left` when given); the holding's ID.

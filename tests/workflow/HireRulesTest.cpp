@@ -5,6 +5,8 @@
 #include "../approval/FlowFixture.h"
 #include "../personnel/FullLengthValues.h"
 
+#include "core/Codes.h"
+#include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentRules.h"
 #include "organisation/Leaving.h"
@@ -233,16 +235,18 @@ TEST_F(HireRules, EntryChecksRefuseInTheirOrder)
 
 TEST_F(HireRules, TheRehireLookupTellsFormerFromPresentEmployees)
 {
+    using qt_test::giveIdentity;
     using qt_test::newRecord;
-    newRecord(db(), "F1", {"姓名", "身份证号码", "入职日期", "离职日期", "离职原因", "离职类别"},
-              {QStringLiteral("旧人"), QStringLiteral("111"), QDate(2020, 1, 2), QDate(2022, 5, 6),
-               QStringLiteral("家事"), QStringLiteral("辞职")});
-    newRecord(db(), "F2", {"姓名", "身份证号码"}, {QStringLiteral("现任"), QStringLiteral("222")});
-    // Two rows with one number, as an older database may keep them, one of them current: still
-    // employed.
-    newRecord(db(), "F3", {"姓名", "身份证号码"}, {QStringLiteral("在职"), QStringLiteral("333")});
-    newRecord(db(), "F4", {"姓名", "身份证号码", "离职日期"},
-              {QStringLiteral("走了"), QStringLiteral("333"), QDate(2021, 1, 1)});
+    giveIdentity(db(),
+                 newRecord(db(), "F1", {"姓名", "入职日期", "离职日期", "离职原因", "离职类别"},
+                           {QStringLiteral("旧人"), QDate(2020, 1, 2), QDate(2022, 5, 6), QStringLiteral("家事"),
+                            QStringLiteral("辞职")}),
+                 QStringLiteral("111"));
+    giveIdentity(db(), newRecord(db(), "F2", {"姓名"}, {QStringLiteral("现任")}), QStringLiteral("222"));
+    // Two rows with one number, one of them current: still employed.
+    giveIdentity(db(), newRecord(db(), "F3", {"姓名"}, {QStringLiteral("在职")}), QStringLiteral("333"));
+    giveIdentity(db(), newRecord(db(), "F4", {"姓名", "离职日期"}, {QStringLiteral("走了"), QDate(2021, 1, 1)}),
+                 QStringLiteral("333"));
     // A person staged for hiring is not hired again (his hire is still to be decided).
     staged();
     const QString stagedId = value("SELECT 身份证号码 FROM 员工档案Temp").toString();
@@ -579,11 +583,15 @@ TEST_F(HireRules, APersonIsStagedOnceHoweverHisIdentityNumberIsTyped)
         {q::personnel::IdentityHolder::Kind::Staged, first.staffNo, "张三"});
     for (const QString& typed :
          {QStringLiteral("11010119800215001x"), QStringLiteral("１１０１０１１９８００２１５００１Ｘ"),
-          QStringLiteral("11010119800215001X\u200B")}) {
+          QStringLiteral("11010119800215001 X")}) {
         HireEntry again = entry("K2 岗位K2");
         again.values["txtID"] = typed;
         EXPECT_EQ(stageHire(db(), again).refusal, refusal) << typed.toStdString();
     }
+    // One with a character that shows as nothing is stored for nobody.
+    HireEntry hidden = entry("K2 岗位K2");
+    hidden.values["txtID"] = QStringLiteral("11010119800215001X\u200B");
+    EXPECT_EQ(stageHire(db(), hidden).refusal, q::codeInvisibleRefusal(QStringLiteral("证件号码")));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案Temp"), 1);
     // Nor is he made an employee by the record form while his hire waits.
     q::personnel::NewRecord n;
@@ -594,6 +602,28 @@ TEST_F(HireRules, APersonIsStagedOnceHoweverHisIdentityNumberIsTyped)
     const q::personnel::NewRecordResult r = q::personnel::saveNewRecord(db(), n);
     EXPECT_EQ(r.refusal, refusal);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = 'E1'"), 0);
+}
+
+// A leaving dated ahead leaves the person employed up to his leaving day: his hire is not
+// staged to begin by then (the lookup says he is still employed), and is staged to begin after.
+TEST_F(HireRules, ALeaverAheadIsStagedAgainOnlyFromTheDayAfterHisLast)
+{
+    const QDate today = QDate::currentDate();
+    HireEntry e = entry();
+    qt_test::giveIdentity(db(), qt_test::newRecord(db(), "E501", {"姓名", "入职日期"}, {QStringLiteral("李四"), QDate(2024, 3, 1)}),
+                          e.values["txtID"]);
+    {
+        q::Transaction t(db());
+        ASSERT_EQ(q::organisation::recordLeaving(db(), {QStringLiteral("E501"), today.addDays(30), {}, {}}), QString());
+        t.commit();
+    }
+    e.values["txtRZDate"] = q::isoDate(today);
+    EXPECT_EQ(lookupFormerEmployee(db(), e.values["txtID"], today).verdict, FormerEmployee::Verdict::StillEmployed);
+    EXPECT_EQ(stageHire(db(), e).refusal,
+              q::personnel::identityHeldRefusal({q::personnel::IdentityHolder::Kind::Employed, "E501", "李四"}));
+    e.values["txtRZDate"] = q::isoDate(today.addDays(31));
+    EXPECT_EQ(lookupFormerEmployee(db(), e.values["txtID"], today.addDays(31)).verdict, FormerEmployee::Verdict::Former);
+    EXPECT_EQ(stageHire(db(), e).refusal, "");
 }
 
 TEST_F(HireRules, TwoClerksStagingOnePersonAtOnceStageHimOnce)

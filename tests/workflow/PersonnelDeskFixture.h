@@ -26,18 +26,20 @@ protected:
                                    : FlowKind::Confirmation;
     }
 
-    // A staged hire for post K1 with its post reserved; its ID.
-    qint64 stageHire(const QString& name = QStringLiteral("张三"), bool withSides = true)
+    // A staged hire for post K1 with its post reserved, the person of `idNumber`; its ID.
+    qint64 stageHire(const QString& name = QStringLiteral("张三"), bool withSides = true,
+                     const QString& idNumber = QStringLiteral("110101199001011234"))
     {
         const qint64 id = db().insertReturningId(
-            "INSERT INTO 员工档案Temp (类型, 姓名, 岗位编号, 提交部门, 部门, CzyDH, 员工类别, 身份证号码, "
+            "INSERT INTO 员工档案Temp (类型, 姓名, 岗位编号, 提交部门, 部门, CzyDH, 员工类别, "
             "入职日期, "
             "证件名, 外籍, 离职类别, 最低标准缴纳, 岗位薪金, 试用期) VALUES ('员工录用', ?, 'K1', 'D1', "
             "'办公室', "
-            "'E0', '正式工', '110101199001011234', ?, '护照', 1, '无', '3000', ?, 1)",
+            "'E0', '正式工', ?, '护照', 1, '无', '3000', ?, 1)",
             {name, QDate(2026, 3, 1), QVariant::fromValue(q::Money::parse(u"3000.5").value())});
         const QString temp = QStringLiteral("LS-%1").arg(id, 6, 10, QLatin1Char('0'));
         sql("UPDATE 员工档案Temp SET 工号 = ? WHERE ID = ?", {temp, id});
+        giveIdentity(db(), id, idNumber, q::personnel::IdentityHolder::Kind::Staged);
         {
             q::Transaction t(db());
             q::organisation::reservePost(db(), QStringLiteral("K1"), temp);

@@ -110,7 +110,7 @@ TEST_F(DeskRules, TheInboxSortsBySubmissionOrByName)
 {
     pathStep(FlowKind::Hire, 1, "A1");
     const qint64 late = stageHire("甲");
-    const qint64 early = stageHire("乙");
+    const qint64 early = stageHire("乙", true, "110101199001011242");
     for (qint64 id : {late, early})
         ASSERT_EQ(submit(FlowKind::Hire, id).outcome, Outcome::Submitted);
     sql("UPDATE 员工档案Temp SET 提交时间 = ? WHERE ID = ?",
@@ -586,7 +586,10 @@ TEST_F(DeskRules, TwoWritersGivingOneNumberAtOnceGiveItToOne)
 TEST_F(DeskRules, ASecondHireOfOnePersonIsRefusedWhenAgreed)
 {
     const qint64 first = submitted(Kind::Hire);
-    const qint64 second = stageHire(QStringLiteral("张三"), false);
+    // Staged again under his number as an older version staged him, before staging asked who
+    // stands for it.
+    const qint64 second = stageHire(QStringLiteral("张三"), false, "110101199001011242");
+    sql("UPDATE 员工档案Temp SET 身份证号码 = '110101199001011234' WHERE ID = ?", {second});
     ASSERT_EQ(submit(FlowKind::Hire, second).outcome, q::approval::Outcome::Submitted);
     ASSERT_EQ(agree(Kind::Hire, first, typed("N1")).refusal, "");
     const AgreeResult r = agree(Kind::Hire, second, typed("N2"));
@@ -650,6 +653,41 @@ TEST_F(DeskChanges, AnApprovedChangeWritesOnlyWhatItChangedAndASecondWaitsForIt)
     ASSERT_EQ(submit(FlowKind::RecordChange, b.copyId).outcome, q::approval::Outcome::Submitted);
     ASSERT_EQ(agree(Kind::Change, b.copyId).refusal, "");
     EXPECT_EQ(nameAndMobile(), "新名/444");
+}
+
+// An identity number changed through approval is written by its owner: one another employee
+// took meanwhile refuses the agreement (the copy itself holds nothing while it waits), and one
+// written in another spelling is the same person's for every later writer.
+TEST_F(DeskChanges, AnAgreedIdentityChangeIsHeldAsTheRecordFormHoldsIt)
+{
+    const QString taken = QStringLiteral("110101198001010016");
+    ASSERT_EQ(copy(db(), "txtID", "110101198001010016").refusal, "");
+    const qint64 copyId = value("SELECT ID FROM 员工档案Temp WHERE 类型 = '档案信息修改'").toLongLong();
+    ASSERT_EQ(submit(FlowKind::RecordChange, copyId).outcome, q::approval::Outcome::Submitted);
+    // Another employee is saved under the number while the copy waits.
+    q::personnel::NewRecord other;
+    other.values = {{"txtName", "甲"}, {"txtID", taken}, {"txtRZDate", "2025-03-01"}, {"optMan", "男"}};
+    other.unplaced = true;
+    other.staffNumber = "E61";
+    ASSERT_EQ(q::personnel::saveNewRecord(db(), other).refusal, "");
+    const QString held = q::personnel::identityHeldRefusal({q::personnel::IdentityHolder::Kind::Employed, "E61", "甲"});
+    EXPECT_EQ(agree(Kind::Change, copyId).refusal, held);
+    EXPECT_EQ(state(FlowKind::RecordChange, copyId), "pending");
+    EXPECT_TRUE(value("SELECT 身份证号码 FROM 员工档案 WHERE ID = ?", {employeeId}).isNull());
+    // Nor is a copy of it staged now.
+    ASSERT_EQ(q::workflow::desk::rejectRequest(db(), operatorIn("A1"), decision(Kind::Change, copyId), now), "");
+    EXPECT_EQ(copy(db(), "txtID", "11010119800101001６").refusal, held);
+
+    ASSERT_EQ(copy(db(), "txtID", "11010119800101002x").refusal, "");
+    const qint64 second = value("SELECT MAX(ID) FROM 员工档案Temp WHERE 类型 = '档案信息修改'").toLongLong();
+    ASSERT_EQ(submit(FlowKind::RecordChange, second).outcome, q::approval::Outcome::Submitted);
+    ASSERT_EQ(agree(Kind::Change, second).refusal, "");
+    EXPECT_EQ(q::personnel::identityHolder(db(), "11010119800101002X").staffNumber, "E1");
+    q::personnel::NewRecord again = other;
+    again.staffNumber = "E62";
+    again.values["txtID"] = "11010119800101002X";
+    EXPECT_EQ(q::personnel::saveNewRecord(db(), again).refusal,
+              q::personnel::identityHeldRefusal({q::personnel::IdentityHolder::Kind::Employed, "E1", "旧名"}));
 }
 
 TEST_F(DeskChanges, TwoClerksCopyingOneEmployeeAtOnceLeaveOneChangePending)

@@ -41,7 +41,8 @@ TEST_F(StaffMovements, CountsTakeInTheirEdgeDaysAsTheReportDefines)
     // Reversed dates: nothing entered or left, holdings still counted at their own dates.
     EXPECT_EQ(counts(end, start), (QStringList{"D1 10 1 - - 1", "D2 10 2 - - 2", "D9 - - - - -"}));
 
-    sql("UPDATE 员工档案 SET 身份证号码 = '110', 离职日期 = '2026-04-01' WHERE 工号 = 'E1'");
+    qt_test::giveIdentity(db(), QStringLiteral("E1"), QStringLiteral("110"));
+    sql("UPDATE 员工档案 SET 离职日期 = '2026-04-01' WHERE 工号 = 'E1'");
     EXPECT_EQ(newcomers(db(), "D1", start, end),
               (std::vector<QStringList>{{"E1", "员工E1", "110", "", "", "", "职员"}}));
     EXPECT_EQ(leavers(db(), "D1", start, end),

@@ -7,6 +7,7 @@
 #include "attendance/punches/Terminal.h"
 #include "core/Db.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,9 +23,9 @@ struct CardListRow
     QString name, card;
 };
 
-// One row per post of the departments (each department stands for itself only) whose holder
-// has a card number, in the order of the card number.
-std::vector<CardListRow> readCardHolders(Db& db, const QStringList& deptCodes);
+// One row per post of the departments (each department stands for itself only) held on `day`
+// (invalid: today) by someone who holds a card that day, in the order of the card number.
+std::vector<CardListRow> readCardHolders(Db& db, const QStringList& deptCodes, const QDate& day = {});
 
 inline const QString kCardListTooLong = QStringLiteral(
     "考勤卡记录数超过255条，考勤机名单最多只能容纳255条。请少选一些部门后重新读取，考勤机内的名单没有改变。");

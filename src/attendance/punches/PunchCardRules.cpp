@@ -66,29 +66,33 @@ QString searchPattern(const QString& value)
 
 const QString kEmployeeColumns = QStringLiteral("A.ID, A.工号, A.正式工号, A.临时工号, A.姓名, A.员工卡号");
 
+// The day a list is about: today unless given.
+QDate heldDay(const QDate& day)
+{
+    return day.isValid() ? day : QDate::currentDate();
+}
+
 } // namespace
 
 std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptCode, const QString& deptName,
                                                     const QDate& day)
 {
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
-    std::vector<QVariant> values{deptName, deptCode};
-    for (QVariant& v : q::organisation::heldInValues(day, day))
+    std::vector<QVariant> values{deptName, deptCode, deptCode};
+    for (QVariant& v : q::organisation::heldInValues(heldDay(day), heldDay(day)))
         values.push_back(std::move(v));
-    values.push_back(deptCode);
     Query r(db,
             QStringLiteral("SELECT ") + kEmployeeColumns +
                 QStringLiteral(", ? AS 职能部门名称, ? AS 职能部门编号, C.岗位代号, C.岗位名称"
-                               " FROM 岗位信息new C INNER JOIN %2 B ON B.岗位代号 = C.岗位代号 AND %3"
+                               " FROM 岗位信息new C INNER JOIN %2 B ON B.岗位代号 = C.岗位代号"
                                " INNER JOIN 员工档案 A ON B.员工代号 = A.工号"
-                               " WHERE C.职能部门代号 = ? ORDER BY %1, A.工号, A.ID")
+                               " WHERE C.职能部门代号 = ? AND %3 ORDER BY %1, A.工号, A.ID")
                     .arg(len, q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("B"))),
             values);
     return readList(r);
 }
 
-std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, const QString& value,
-                                              const QDate& day)
+std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, const QString& value, const QDate& day)
 {
     QString column;
     switch (field) {
@@ -106,16 +110,16 @@ std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, con
         break;
     }
     const QString len = db.dialect().length(QStringLiteral("A.工号"));
-    std::vector<QVariant> values = q::organisation::heldInValues(day, day);
-    values.push_back(searchPattern(value));
-    values.push_back(true);
+    std::vector<QVariant> values{searchPattern(value), true};
+    for (QVariant& v : q::organisation::heldInValues(heldDay(day), heldDay(day)))
+        values.push_back(std::move(v));
     Query r(db,
             QStringLiteral("SELECT ") + kEmployeeColumns +
                 QStringLiteral(", C.岗位代号, C.岗位名称, D.职能部门编号, D.职能部门名称 FROM 员工档案 A"
-                               " INNER JOIN %3 B ON A.工号 = B.员工代号 AND %4"
+                               " INNER JOIN %3 B ON A.工号 = B.员工代号"
                                " INNER JOIN 岗位信息new C ON B.岗位代号 = C.岗位代号"
                                " INNER JOIN 职能部门new D ON C.职能部门代号 = D.职能部门编号"
-                               " WHERE %1 LIKE ? ESCAPE '\\' AND B.主要岗位 = ?"
+                               " WHERE %1 LIKE ? ESCAPE '\\' AND B.主要岗位 = ? AND %4"
                                " ORDER BY %2, A.工号, A.ID")
                     .arg(column, len, q::organisation::postHoldings(),
                          q::organisation::heldInCondition(QStringLiteral("B"))),
@@ -123,9 +127,10 @@ std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, con
     return readList(r);
 }
 
-QString cardHolderRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card)
+QString cardHolderRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card,
+                          const QDate& day)
 {
-    return personnel::cardCarrierRefusal(db, employeeId, employeeName, card);
+    return personnel::cardCarrierRefusal(db, employeeId, employeeName, card, day);
 }
 
 QString issueCard(Db& db, const CardEmployee& e, const QString& shownCard, const QString& card,

@@ -36,20 +36,23 @@ struct CardEmployee
 // The staff number an employee is listed by.
 QString listedStaffNo(const QString& formalNo, const QString& temporaryNo, const QString& staffNo);
 
-// The holders on `day` of the posts of one department (not of the departments below it), once per
-// post held, by the length of 工号 and 工号: a move, an entry or a leaving dated ahead holds until
-// its day.
+// The holders of the posts of one department (not of the departments below it) on `day` (invalid:
+// today; a move or leaving dated ahead leaves the post its holder's up to that day), once per
+// post held, by the length of 工号 and 工号.
 std::vector<CardEmployee> cardEmployeesOfDepartment(Db& db, const QString& deptCode, const QString& deptName,
-                                                    const QDate& day = QDate::currentDate());
+                                                    const QDate& day = {});
 
 enum class CardSearchField { Name, IdentityCard, StaffNo, FormalStaffNo };
 // Employees whose chosen field matches `value` anywhere, its "%" and "_" taken as the pattern
-// characters of LIKE (any run, any one character), once per main post they hold on `day`.
+// characters of LIKE (any run, any one character), once per main post they hold on `day`
+// (invalid: today).
 std::vector<CardEmployee> searchCardEmployees(Db& db, CardSearchField field, const QString& value,
-                                              const QDate& day = QDate::currentDate());
+                                              const QDate& day = {});
 
-// The refusal when another employee still employed carries the card, else empty.
-QString cardHolderRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card);
+// The refusal when another employee carries the card who is employed on `day` (invalid: today)
+// or a later day (personnel::cardCarrierRefusal), else empty.
+QString cardHolderRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card,
+                          const QDate& day = {});
 
 // Gives the employee the card: 员工卡号 is set, and the card's row starts today (a first card as
 // well). A card has one holder on a day: every other open row of the card ends today, and so

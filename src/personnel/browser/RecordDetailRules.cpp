@@ -236,12 +236,16 @@ EmployeeDetail loadEmployeeDetail(Db& db, const QString& staffNo)
         }
     }
     {
+        // The post he holds today (a move or leaving dated ahead leaves it his up to that day).
+        std::vector<QVariant> values{staffNo};
+        for (QVariant& v : q::organisation::heldInValues(QDate::currentDate(), QDate::currentDate()))
+            values.push_back(std::move(v));
         Query q(db,
                 QStringLiteral("SELECT p.岗位名称 FROM 岗位信息new p JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
-                               "WHERE ph.工号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号")
-                        .arg(q::organisation::postHolders()) +
+                               "WHERE ph.员工代号 = ? AND %2 AND p.终止日期 IS NULL ORDER BY p.岗位代号")
+                        .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("ph"))) +
                     db.dialect().limit(1),
-                {staffNo});
+                values);
         if (q.next())
             d.postName = text(q, 0);
     }

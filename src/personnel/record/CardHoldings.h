@@ -70,6 +70,8 @@ public:
 
     // The 工号 of the card's holder on `day`; empty when nobody held it then (or it is no card).
     QString holderOn(const QString& card, const QDate& day) const;
+    // The card each employee (by 工号) holds on `day`, as its holding wrote it.
+    QHash<QString, QString> cardsHeldOn(const QDate& day) const;
     // Whether `code` is a card held by someone on some day of the range read.
     bool isCard(const QString& code) const;
     // The cards these employees (by 工号) held on some day of the range read, in the form a
@@ -84,8 +86,11 @@ private:
         QString staffNo;
         QDate start, end; // start invalid: on every earlier day (no record's start to place it by);
                           // end: the first day no longer held
+        QString card;     // as written
     };
-    void add(const QString& card, const Holding& h);
+    void add(const QString& card, Holding h);
+    // The holding of the card (by its compared form) that holds `day`; none when nobody held it.
+    const Holding* holdingOn(const QString& key, const QDate& day) const;
     // Keyed by the form cards are compared in (StaffNumber.h cardCodeKey): a punch under "cafe0001"
     // is one of the card "CAFE0001".
     QHash<QString, std::vector<Holding>> cards_;
@@ -95,11 +100,13 @@ private:
 // The 工号 of the card's holder on `day`; empty when nobody held it.
 QString cardHolderOn(Db& db, const QString& card, const QDate& day);
 
-// The refusal when the card cannot be his: it is no typed code (empty, an invisible character
-// inside, too long), its code is a number another person holds, or another employee still
-// employed carries it; else empty. Cards and numbers are compared as cards are (cardCodeKey of
-// StaffNumber.h: in any case of its letters).
-QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card);
+// The refusal when the card cannot be his from `firstDay` (invalid: today): it is no typed code
+// (empty, an invisible character inside, too long), its code is a number another person holds,
+// or another employee carries it who is employed on that day or a later one (a leaver keeps his
+// card up to his leaving day, his last; organisation/Leaving.h); else empty. Cards and numbers
+// are compared as cards are (cardCodeKey of StaffNumber.h: in any case of its letters).
+QString cardCarrierRefusal(Db& db, qint64 employeeId, const QString& employeeName, const QString& card,
+                           const QDate& firstDay = {});
 
 // Inside the caller's transaction, before it writes a record or a card: every writer of the
 // employee records (员工档案) and of the card history takes the records first, then the history,
@@ -119,11 +126,22 @@ enum class HoldingFrom {
 // Inside the caller's transaction: the employee (员工档案.ID) holds `card` from now on. The card is
 // a typed code: stored without the blanks around it and in its compatibility form (a full-width
 // "ＣＡＦＥ" is "CAFE"). Refused (the refusal is returned, nothing written) as cardCarrierRefusal
-// refuses, or when the record is gone; the code is held among the numbers as a card
-// (StaffNumber.h), so that no number is given equal to it. Ends the card's other open holding and the
-// employee's open holdings on `day`, takes the card off every other record, writes the holding and sets
-// 员工卡号. Holders wait for each other here, so that a card is never held twice.
+// refuses for the holding's first day, or when the record is gone; the code is held among the
+// numbers as a card (StaffNumber.h), so that no number is given equal to it. Ends the card's other
+// open holding and the employee's open holdings on the day the new one begins (`day`, or his
+// start when a card typed on a record passes to him from a later start), takes the card off every
+// other record, writes the holding and sets 员工卡号. Holders wait for each other here, so that a
+// card is never held twice.
 QString holdCard(Db& db, qint64 employeeId, const QString& card, const QDate& day, HoldingFrom from);
+
+// Inside the caller's transaction, after the record's start (入职日期) was corrected from `before`
+// to `after` (both valid): a card typed on the record is his from the record's start, so his
+// holdings that began on the old start begin on the new one. Moved to an earlier day, a holding
+// begins no earlier than the end of the card's previous holding by another (his days stay his);
+// moved to a later day, a holding that ended by then (the card handed on, or replaced, before he
+// began) held none of his days and goes, and its card is given up as a code when nobody else ever
+// held it.
+void carryCardsToRecordStart(Db& db, qint64 employeeId, const QDate& before, const QDate& after);
 
 // Inside the caller's transaction: removes every holding of the employee (工号), under whichever
 // number he was listed by, as the deletion of a person never placed removes every row of his.

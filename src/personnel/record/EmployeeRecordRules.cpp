@@ -210,11 +210,16 @@ LoadedRecord loadRecord(Db& db, qint64 id, const QString& browserNode)
               cards +
               QStringLiteral(" LEFT JOIN (SELECT H.ID AS 岗位行, H.岗位代号, H.员工代号, "
                              "H.主要岗位 FROM %1 H INNER JOIN 岗位信息new "
-                             "ON H.岗位代号 = 岗位信息new.岗位代号 WHERE 岗位信息new.职能部门代号 = ?) GW "
+                             "ON H.岗位代号 = 岗位信息new.岗位代号 WHERE 岗位信息new.职能部门代号 = ? AND %2) GW "
                              "ON 员工档案.工号 = GW.员工代号"
                              " WHERE 员工档案.ID = ? ORDER BY GW.岗位行, 银行卡设置.ID")
-                  .arg(q::organisation::openPostHoldings());
-        params = {dept, id};
+                  .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("H")));
+        // The post he holds today: a move or leaving dated ahead leaves it his up to that day.
+        const QDate today = QDate::currentDate();
+        params = {dept};
+        for (QVariant& v : q::organisation::heldInValues(today, today))
+            params.push_back(std::move(v));
+        params.push_back(id);
     }
     Query r(db, sql, params);
     if (!r.next())
@@ -297,6 +302,8 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         out.focus = w.focus;
         return out;
     }
+    // The identity number is written by its owner once the record is there.
+    const std::optional<QVariant> identity = takeIdentityColumn(w.columns, w.values);
     // Without a default password the record gets no hash, and no password opens it until
     // one is set.
     // Each record's hash has its own salt: hashed for this record alone (it takes a while, so
@@ -372,9 +379,11 @@ NewRecordResult saveNewRecord(Db& db, const NewRecord& in)
         out.focus = QStringLiteral("txtNumber");
         return out;
     }
-    // The person he is, held by the owner of who a person is: one employed or staged under the
-    // same identity number, however it was typed, refuses the record.
-    if (QString refusal = holdIdentity(db, IdentityHolder::Kind::Employed, out.id); !refusal.isEmpty()) {
+    // The person he is, written and held by the owner of who a person is: one employed on a day
+    // from his start on, or staged, under the same identity number, however it was typed, refuses
+    // the record.
+    if (QString refusal = holdIdentity(db, {IdentityHolder::Kind::Employed, out.id, identity.value_or(QVariant())});
+        !refusal.isEmpty()) {
         out = {};
         out.refusal = refusal;
         out.focus = QStringLiteral("txtID");
@@ -416,11 +425,13 @@ RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
         out.refusal = w.refusal;
         return out;
     }
+    const std::optional<QVariant> identity = takeIdentityColumn(w.columns, w.values);
     Transaction t(db);
     if (QString r = checkRowUnchanged(db, c.stamp); !r.isEmpty()) {
         out.refusal = r;
         return out;
     }
+    const QDate startBefore = recordStart(db, c.id);
     w.columns << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
     w.values.insert(w.values.end(), {c.operatorNo, rowUpdateStamp(c.updatedAt), c.id});
     if (db.exec(QStringLiteral("UPDATE 员工档案 SET %1 WHERE ID = ?")
@@ -429,14 +440,23 @@ RecordChangeResult saveRecordChange(Db& db, const RecordChange& c)
         out.refusal = kRowDeletedByOtherUser;
         return out;
     }
-    if (QString refusal = holdIdentity(db, IdentityHolder::Kind::Employed, c.id); !refusal.isEmpty()) {
-        out.refusal = refusal;
-        return out;
-    }
+    if (identity)
+        if (QString refusal = holdIdentity(db, {IdentityHolder::Kind::Employed, c.id, *identity, true});
+            !refusal.isEmpty()) {
+            out.refusal = refusal;
+            return out;
+        }
+    // A card typed on the record is his from the record's start: a corrected start carries it.
+    carryCardsToRecordStart(db, c.id, startBefore, recordStart(db, c.id));
     carryEmployeeCategory(db, c.id);
     out.stamp = stampOf(db, c.id); // read before the commit: no save comes between
     t.commit();
     return out;
+}
+
+QDate recordStart(Db& db, qint64 id)
+{
+    return Query::toDate(db.scalar(QStringLiteral("SELECT 入职日期 FROM 员工档案 WHERE ID = ?"), {id}));
 }
 
 bool categoryNeedsPersonnelRight(Db& db, const QString& categoryName, bool operatorHasPersonnelRight)
@@ -468,6 +488,8 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
         w.columns << QStringLiteral("岗位编号");
         w.values.push_back(code);
     }
+    // The identity number is written onto the copy by its owner.
+    const std::optional<QVariant> identity = takeIdentityColumn(w.columns, w.values);
     Transaction t(db);
     if (QString r = checkRowUnchanged(db, c.stamp); !r.isEmpty()) {
         out.refusal = r;
@@ -491,8 +513,17 @@ ApprovalCopyResult saveApprovalCopy(Db& db, const ApprovalCopy& c)
                                      kRecordChangeType, submitting, c.operatorNo});
     out.copyId =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
-                                 .arg(w.columns.join(QStringLiteral(", ")), placeholders(w.columns.size())),
+                                 .arg(stagedColumnList(w.columns), placeholders(w.columns.size())),
                              w.values);
+    if (identity) {
+        // Another person standing for the number is named now; the agreement asks again.
+        if (QString refusal = stageIdentityChange(db, out.copyId, c.id, *identity); !refusal.isEmpty()) {
+            out = {};
+            out.refusal = refusal;
+            return out;
+        }
+        w.columns << QStringLiteral("身份证号码");
+    }
     // Which of its columns the copy changes from the record as it stands: an approval writes those
     // alone, so that a change made meanwhile (directly or by another copy) is not undone.
     QStringList compared;

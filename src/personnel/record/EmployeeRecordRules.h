@@ -158,8 +158,12 @@ struct RecordChangeResult
     QString refusal;
     RowStamp stamp; // of the row as this change stored it (read before the commit)
 };
-// Rewrites the form's columns of the row with this ID (never 工号, 员工卡号 or 岗位编号).
+// Rewrites the form's columns of the row with this ID (never 工号, 员工卡号 or 岗位编号); the
+// identity number through its owner (holdIdentity), and a corrected start (入职日期) carries the
+// card typed on the record with it (carryCardsToRecordStart).
 RecordChangeResult saveRecordChange(Db& db, const RecordChange& c);
+// The record's start (入职日期); invalid when it has none or the record is gone.
+QDate recordStart(Db& db, qint64 id);
 
 // True when a change of a person of this category needs the personnel right the operator
 // lacks.

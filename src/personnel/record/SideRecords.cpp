@@ -212,10 +212,16 @@ std::vector<PostStay> postHistory(Db& db, const QString& staffNo, bool withEnded
                        "INNER JOIN %1 H ON 岗位信息new.岗位代号 = H.岗位代号 "
                        "WHERE H.员工代号 = ?")
             .arg(q::organisation::postHoldings());
-    if (!withEnded)
-        sql += QStringLiteral(" AND H.离岗日期 IS NULL");
+    std::vector<QVariant> values{staffNo};
+    // The current stays are those he holds today: a move or leaving dated ahead keeps a post his
+    // up to that day.
+    if (!withEnded) {
+        sql += QStringLiteral(" AND ") + q::organisation::heldInCondition(QStringLiteral("H"));
+        for (QVariant& v : q::organisation::heldInValues(QDate::currentDate(), QDate::currentDate()))
+            values.push_back(std::move(v));
+    }
     sql += QStringLiteral(" ORDER BY H.入岗日期 DESC, H.ID");
-    Query r(db, sql, {staffNo});
+    Query r(db, sql, values);
     const auto day = [](const QVariant& v) { return v.isNull() ? QString() : isoDate(Query::toDate(v)); };
     std::vector<PostStay> out;
     while (r.next()) {

@@ -86,7 +86,8 @@ struct PeriodParts
 };
 PeriodParts splitPeriod(const QString& cell);
 
-// The person's stays in posts, latest entry first: the current ones, or all with ended ones.
+// The person's stays in posts, latest entry first: the current ones (those he holds today), or all
+// with ended ones.
 struct PostStay
 {
     QString entered, left, department, category, post, level;

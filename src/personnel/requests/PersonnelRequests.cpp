@@ -2,6 +2,7 @@
 
 #include "approval/ApprovalFlows.h"
 #include "core/Dates.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostHoldings.h"
 #include "personnel/record/EmployeeRecordRules.h"
 
@@ -144,6 +145,9 @@ std::optional<PendingRequest> pendingRequest(Db& db, qint64 id)
 std::vector<ProbationRequest> probationRequests(Db& db, const QString& deptCode, const QDate& today)
 {
     std::vector<QVariant> params{deptCode, deptCode};
+    // Employed today: a leaving dated ahead keeps him on the list up to his last day.
+    for (QVariant& v : q::organisation::employedOnValues(today))
+        params.push_back(std::move(v));
     for (const QVariant& v : monthBounds(today))
         params.push_back(v);
     // The department is reached through the post: an employee without one is never listed.
@@ -154,8 +158,9 @@ std::vector<ProbationRequest> probationRequests(Db& db, const QString& deptCode,
                 "r.试用情况, r.岗位编号 FROM 员工档案 r LEFT JOIN 岗位信息new p ON r.岗位编号 = "
                 "p.岗位代号 JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 "
                 "WHERE (r.提交部门 = ? OR p.职能部门代号 = ?) AND r.试用期 = 1 AND r.试用期截止日期 "
-                "IS NOT NULL AND r.离职日期 IS NULL AND %1 ORDER BY %2, r.ID")
-                .arg(kMonthFilter, db.dialect().orderNullsFirst(QStringLiteral("r.提交时间"))),
+                "IS NOT NULL AND %3 AND %1 ORDER BY %2, r.ID")
+                .arg(kMonthFilter, db.dialect().orderNullsFirst(QStringLiteral("r.提交时间")),
+                     q::organisation::employedOnCondition(QStringLiteral("r"))),
             params);
     std::vector<ProbationRequest> out;
     while (r.next()) {
@@ -191,6 +196,19 @@ std::vector<ProbationRequest> probationRequests(Db& db, const QString& deptCode,
 
 // ---------------------------------------------------------------- the trail
 
+namespace {
+
+// An undecided step names the holder of its post today (a move or leaving dated ahead leaves
+// the post its holder's up to that day).
+std::vector<QVariant> trailValues(qint64 requestId)
+{
+    std::vector<QVariant> values = q::organisation::heldInValues(QDate::currentDate(), QDate::currentDate());
+    values.push_back(requestId);
+    return values;
+}
+
+} // namespace
+
 std::vector<TrailLine> approvalTrail(Db& db, RequestKind kind, qint64 requestId)
 {
     Query r(db,
@@ -198,10 +216,11 @@ std::vector<TrailLine> approvalTrail(Db& db, RequestKind kind, qint64 requestId)
                 "SELECT s.ID, d.职能部门名称, s.审批人, e.姓名, s.审批日期, s.审批意见, s.退回原因, "
                 "s.同意, COALESCE(s.退回, 0), s.退回日期 FROM %1 s "
                 "JOIN 岗位信息new p ON s.岗位 = p.岗位代号 JOIN 职能部门new d ON s.部门 = d.职能部门编号 "
-                "LEFT JOIN %2 ph ON ph.岗位代号 = p.岗位代号 "
-                "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 WHERE s.TempID = ? ORDER BY s.序号, s.ID")
-                .arg(stepTableOf(kind), q::organisation::postHolders()),
-            {requestId});
+                "LEFT JOIN %2 ph ON ph.岗位代号 = p.岗位代号 AND %3 "
+                "LEFT JOIN 员工档案 e ON ph.员工代号 = e.工号 WHERE s.TempID = ? ORDER BY s.序号, s.ID")
+                .arg(stepTableOf(kind), q::organisation::postHoldings(),
+                     q::organisation::heldInCondition(QStringLiteral("ph"))),
+            trailValues(requestId));
     std::vector<TrailLine> out;
     while (r.next()) {
         TrailLine t;

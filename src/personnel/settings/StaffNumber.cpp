@@ -3,6 +3,7 @@
 #include "core/Codes.h"
 #include "core/ColumnBatch.h"
 #include "core/Db.h"
+#include "core/Schema.h"
 
 #include <limits>
 #include <optional>
@@ -145,6 +146,26 @@ StaffNumberResult firstFree(Db& db, const Rule& rule, const Counter& counter)
     out.message = QStringLiteral("从“%1”起连续的工号均已被使用，不能采用自动编号，请检查工号编号规则的流水号")
                       .arg(prefix + formatSerial(counter.last + 1, rule.mask));
     return out;
+}
+
+QString columnsOf(const QStringList& columns, const QString& form, const QString& table,
+                  const std::function<bool(const QString&)>& owned)
+{
+    QStringList out;
+    for (const QString& c : columns) {
+        if (owned(c))
+            throw DbError(-1, QStringLiteral("%1的%2只能由它的管理规则写入。").arg(table, c.trimmed()), table);
+        out << form.arg(c);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// The column however it is written: quoted, or named with its table.
+QString bareColumn(const QString& column)
+{
+    QString name = column;
+    name.remove(QLatin1Char('"'));
+    return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).trimmed();
 }
 
 } // namespace
@@ -346,24 +367,14 @@ void releaseNumber(Db& db, const QString& number, const NumberHolder& holder)
 
 bool isOwnedRecordColumn(const QString& column)
 {
-    static const QStringList owned{QStringLiteral("工号"), QStringLiteral("正式工号"),
-                                   QStringLiteral("员工卡号")};
-    // The column however it is written: quoted, or named with its table.
-    QString name = column;
-    name.remove(QLatin1Char('"'));
-    return owned.contains(name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).trimmed());
+    static const QStringList owned{QStringLiteral("工号"), QStringLiteral("正式工号"), QStringLiteral("员工卡号"),
+                                   QStringLiteral("身份证号码")};
+    return owned.contains(bareColumn(column));
 }
 
 QString recordColumnList(const QStringList& columns, const QString& form)
 {
-    QStringList out;
-    for (const QString& c : columns) {
-        if (isOwnedRecordColumn(c))
-            throw DbError(-1, QStringLiteral("员工档案的%1只能由它的管理规则写入。").arg(c.trimmed()),
-                          QStringLiteral("员工档案"));
-        out << form.arg(c);
-    }
-    return out.join(QStringLiteral(", "));
+    return columnsOf(columns, form, QStringLiteral("员工档案"), isOwnedRecordColumn);
 }
 
 qint64 insertNumberedRecord(Db& db, const QString& number, const QStringList& columns,
@@ -436,23 +447,13 @@ QString identityKey(const QString& idNumber)
     const QString nfkc = idNumber.normalized(QString::NormalizationForm_KC);
     QString out;
     out.reserve(nfkc.size());
-    for (qsizetype i = 0; i < nfkc.size(); ++i) {
-        char32_t point = nfkc[i].unicode();
-        qsizetype width = 1;
-        if (nfkc[i].isHighSurrogate() && i + 1 < nfkc.size() && nfkc[i + 1].isLowSurrogate()) {
-            point = QChar::surrogateToUcs4(nfkc[i], nfkc[i + 1]);
-            width = 2;
-        }
-        // A blank, a tab, a zero-width space, a joiner, a direction mark: nothing a reader sees.
-        const QChar::Category c = QChar::category(point);
-        const bool shown = !QChar::isSpace(point) && c != QChar::Other_Control && c != QChar::Other_Format &&
-                           c != QChar::Separator_Line && c != QChar::Separator_Paragraph &&
-                           c != QChar::Separator_Space && c != QChar::Other_NotAssigned &&
-                           c != QChar::Other_Surrogate;
-        if (shown)
-            out += nfkc.mid(i, width);
-        i += width - 1;
-    }
+    // A blank, a tab, a zero-width space, a joiner, a direction mark, a variation selector, the
+    // combining grapheme joiner: nothing a reader sees (what typedCode refuses in a code).
+    forEachCharacter(nfkc, [&](char32_t point, qsizetype at, qsizetype units) {
+        if (howCharacterShows(point, out.isEmpty()) == CharacterShows::AsItself)
+            out += QStringView(nfkc).mid(at, units);
+        return true;
+    });
     if (out.endsWith(QLatin1Char('x')))
         out.back() = QLatin1Char('X');
     return out;
@@ -461,32 +462,15 @@ QString identityKey(const QString& idNumber)
 namespace {
 
 const QString kIdentities = QStringLiteral("身份证号码占用");
+const QString kIdentityColumn = QStringLiteral("身份证号码");
+const QString kIdentityLabel = QStringLiteral("证件号码");
+// How the upgrades name a second person standing for a number another holds.
+const QString kEmployedNamed = QStringLiteral("身份证号码与另一在职员工相同，未登记，请核对");
+const QString kStagedNamed = QStringLiteral("身份证号码与在职员工或另一录用申请相同，未登记，请核对");
 
 QString identityKindText(IdentityHolder::Kind k)
 {
     return k == IdentityHolder::Kind::Employed ? QStringLiteral("员工") : QStringLiteral("录用");
-}
-
-// The person of a row, as holdIdentity and identityHolder see him: his number, name and the
-// compared form of his identity number while he still stands for it (employed, or staged and not
-// yet decided); empty otherwise.
-struct IdentityRow
-{
-    QString key, staffNumber, name;
-};
-IdentityRow identityRow(Db& db, IdentityHolder::Kind kind, qint64 rowId)
-{
-    Query r(
-        db,
-        kind == IdentityHolder::Kind::Employed
-            ? QStringLiteral("SELECT 身份证号码, 工号, 姓名 FROM 员工档案 WHERE ID = ? AND 离职日期 IS NULL")
-            : QStringLiteral("SELECT 身份证号码, 工号, 姓名 FROM 员工档案Temp WHERE ID = ? AND 类型 = ? "
-                             "AND 审批日期 IS NULL"),
-        kind == IdentityHolder::Kind::Employed ? std::vector<QVariant>{rowId}
-                                               : std::vector<QVariant>{rowId, kStagedHireType});
-    if (!r.next() || r.isNull(0))
-        return {};
-    return {identityKey(r.str(0)), r.str(1), r.str(2)};
 }
 
 IdentityHolder::Kind identityKindOf(const QString& text)
@@ -495,65 +479,153 @@ IdentityHolder::Kind identityKindOf(const QString& text)
                                                                     : IdentityHolder::Kind::Staged;
 }
 
-// The holder a row of a number written before it was held (or around the holders) names: the
-// number compared as stored, blanks around it left out. `exceptEmployee` and `exceptStagedHire`
-// leave the writer's own rows out.
-IdentityHolder unheldHolder(Db& db, const QString& idNumber, const QString& key, qint64 exceptEmployee,
-                            qint64 exceptStagedHire)
+// The person of a row, as holdIdentity and identityHolder see him: his number, name, the
+// compared form of his identity number and the days he stands for it, from his start (入职日期;
+// invalid: every day before) to his leaving day (invalid: on), a staged hire from his hire date
+// for good. Empty (no key) for a row without a number, gone, or a staged hire decided.
+struct IdentityRow
 {
-    IdentityHolder out;
-    const QString trimmed = idNumber.trimmed();
+    QString key, staffNumber, name;
+    QDate first, last;
+
+    bool standsOn(const QDate& day) const { return !key.isEmpty() && (!last.isValid() || last >= day); }
+    bool meets(const IdentityRow& o) const
+    {
+        return (!first.isValid() || !o.last.isValid() || first <= o.last) &&
+               (!o.first.isValid() || !last.isValid() || o.first <= last);
+    }
+};
+IdentityRow identityRow(Db& db, IdentityHolder::Kind kind, qint64 rowId)
+{
+    const bool employed = kind == IdentityHolder::Kind::Employed;
     Query r(db,
-            QStringLiteral(
-                "SELECT 1, 工号, 姓名 FROM 员工档案 WHERE 身份证号码 IN (?, ?) AND 离职日期 IS NULL "
-                "AND ID <> ? UNION ALL SELECT 2, 工号, 姓名 FROM 员工档案Temp "
-                "WHERE 身份证号码 IN (?, ?) AND 类型 = ? AND 审批日期 IS NULL AND ID <> ? ORDER BY 1") +
-                db.dialect().limit(1),
-            {trimmed, key, exceptEmployee, trimmed, key, kStagedHireType, exceptStagedHire});
-    if (!r.next())
-        return out;
-    out.kind = r.integer(0) == 1 ? IdentityHolder::Kind::Employed : IdentityHolder::Kind::Staged;
-    out.staffNumber = r.str(1);
-    out.name = r.str(2);
+            employed ? QStringLiteral("SELECT 身份证号码, 工号, 姓名, 入职日期, 离职日期 FROM 员工档案 WHERE ID = ?")
+                     : QStringLiteral("SELECT 身份证号码, 工号, 姓名, 入职日期, NULL FROM 员工档案Temp "
+                                      "WHERE ID = ? AND 类型 = ? AND 审批日期 IS NULL"),
+            employed ? std::vector<QVariant>{rowId} : std::vector<QVariant>{rowId, kStagedHireType});
+    if (!r.next() || r.isNull(0))
+        return {};
+    const auto day = [&](int i) { return r.isNull(i) ? QDate() : r.date(i); };
+    return {identityKey(r.str(0)), r.str(1), r.str(2), day(3), day(4)};
+}
+
+// The people an upgrade named for standing for a number another held (05_7 and the step of
+// 05_9): they hold nothing, so they are compared here, in the one form, whoever holds the key.
+struct NamedPerson
+{
+    IdentityHolder::Kind kind;
+    qint64 id = 0;
+    IdentityRow row;
+};
+std::vector<NamedPerson> namedPeople(Db& db, const QString& key)
+{
+    std::vector<std::pair<IdentityHolder::Kind, qint64>> named;
+    {
+        Query r(db,
+                QStringLiteral("SELECT DISTINCT 所在表, 行ID FROM 人事数据调整记录 WHERE 处理 IN (?, ?) "
+                               "ORDER BY 所在表, 行ID"),
+                {kEmployedNamed, kStagedNamed});
+        while (r.next())
+            named.emplace_back(r.str(0) == QStringLiteral("员工档案") ? IdentityHolder::Kind::Employed
+                                                                    : IdentityHolder::Kind::Staged,
+                               r.value(1).toLongLong());
+    }
+    std::vector<NamedPerson> out;
+    for (const auto& [kind, id] : named)
+        if (IdentityRow row = identityRow(db, kind, id); row.key == key)
+            out.push_back({kind, id, std::move(row)});
     return out;
+}
+
+// The identity number as a writer stores it: in its compatibility form, without the blanks around
+// it (Null for none); refused when it holds a character that shows as nothing, which no reader
+// could tell from another number, or is longer than its column.
+struct StoredIdentity
+{
+    QVariant value;
+    QString refusal;
+};
+StoredIdentity storedIdentity(Db& db, const QVariant& typed)
+{
+    const QString text =
+        typed.isNull() ? QString() : typed.toString().normalized(QString::NormalizationForm_KC).trimmed();
+    if (text.isEmpty())
+        return {QVariant(QMetaType(QMetaType::QString)), {}};
+    if (holdsInvisibleCharacter(text))
+        return {{}, codeInvisibleRefusal(kIdentityLabel)};
+    qsizetype points = 0;
+    forEachCharacter(text, [&](char32_t, qsizetype, qsizetype) { return ++points > 0; });
+    if (const int most = db.textColumnLength(QStringLiteral("员工档案"), kIdentityColumn); most > 0 && points > most)
+        return {{}, codeTooLongRefusal(kIdentityLabel, most)};
+    return {text, {}};
 }
 
 } // namespace
 
-IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStagedHire)
+IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStagedHire, const QDate& day)
 {
     IdentityHolder out;
     const QString key = identityKey(idNumber);
     if (key.isEmpty())
         return out;
+    const QDate from = day.isValid() ? day : QDate::currentDate();
+    const auto holder = [&](IdentityHolder::Kind kind, const IdentityRow& row) {
+        out.kind = kind;
+        out.staffNumber = row.staffNumber;
+        out.name = row.name;
+        return out;
+    };
     {
         Query r(db, QStringLiteral("SELECT 持有, 持有ID FROM 身份证号码占用 WHERE 号码 = ?"), {key});
         if (r.next()) {
             const IdentityHolder::Kind kind = identityKindOf(r.str(0));
             const qint64 id = r.value(1).toLongLong();
             if (!(kind == IdentityHolder::Kind::Staged && id == exceptStagedHire))
-                if (const IdentityRow row = identityRow(db, kind, id); row.key == key) {
-                    out.kind = kind;
-                    out.staffNumber = row.staffNumber;
-                    out.name = row.name;
-                    return out;
-                }
+                if (const IdentityRow row = identityRow(db, kind, id); row.key == key && row.standsOn(from))
+                    return holder(kind, row);
         }
     }
-    return unheldHolder(db, idNumber, key, 0, exceptStagedHire);
+    for (const NamedPerson& p : namedPeople(db, key))
+        if (!(p.kind == IdentityHolder::Kind::Staged && p.id == exceptStagedHire) && p.row.standsOn(from))
+            return holder(p.kind, p.row);
+    return out;
 }
 
-QString holdIdentity(Db& db, IdentityHolder::Kind kind, qint64 rowId, qint64 passingStagedHire)
+std::optional<QVariant> takeIdentityColumn(QStringList& columns, std::vector<QVariant>& values)
 {
-    const IdentityRow mine = identityRow(db, kind, rowId);
-    if (mine.key.isEmpty())
-        return {};
-    const QString kindText = identityKindText(kind);
+    std::optional<QVariant> out;
+    for (qsizetype at = columns.size() - 1; at >= 0; --at)
+        if (bareColumn(columns[at]) == kIdentityColumn) {
+            out = size_t(at) < values.size() ? values[size_t(at)] : QVariant();
+            columns.removeAt(at);
+            if (size_t(at) < values.size())
+                values.erase(values.begin() + at);
+        }
+    return out;
+}
+
+QString holdIdentity(Db& db, const IdentityWrite& w)
+{
+    const StoredIdentity typed = storedIdentity(db, w.number);
+    if (!typed.refusal.isEmpty())
+        return typed.refusal;
+    const bool staged = w.kind == IdentityHolder::Kind::Staged;
+    db.exec(staged ? QStringLiteral("UPDATE 员工档案Temp SET 身份证号码 = ? WHERE ID = ?")
+                   : QStringLiteral("UPDATE 员工档案 SET 身份证号码 = ? WHERE ID = ?"),
+            {typed.value, w.rowId});
+    IdentityRow mine = identityRow(db, w.kind, w.rowId);
+    // The days this write is about: a new record or a hire stands for the number from its start, a
+    // change of a record from today (or its start, when later) to his leaving day.
+    const QDate today = QDate::currentDate();
+    mine.first = mine.first.isValid() && (!w.change || mine.first > today) ? mine.first : today;
+    if (mine.key.isEmpty() || !mine.standsOn(mine.first))
+        return {}; // no number, or gone by then: he holds nothing
+    const QString kindText = identityKindText(w.kind);
     // Two writers holding one number at once: the second waits for the first, inserts nothing
     // and finds the first holding it.
     if (db.exec(QStringLiteral("INSERT INTO 身份证号码占用 (号码, 持有, 持有ID) VALUES (?, ?, ?) "
                                "ON CONFLICT (号码) DO NOTHING"),
-                {mine.key, kindText, rowId}) != 1) {
+                {mine.key, kindText, w.rowId}) != 1) {
         Query r(db,
                 QStringLiteral("SELECT 持有, 持有ID FROM 身份证号码占用 WHERE 号码 = ?") +
                     db.dialect().forUpdate(),
@@ -562,25 +634,72 @@ QString holdIdentity(Db& db, IdentityHolder::Kind kind, qint64 rowId, qint64 pas
             return identityHeldRefusal({IdentityHolder::Kind::Staged, {}, {}});
         const IdentityHolder::Kind wasKind = identityKindOf(r.str(0));
         const qint64 wasId = r.value(1).toLongLong();
-        const bool himself = wasKind == kind && wasId == rowId;
+        const bool himself = wasKind == w.kind && wasId == w.rowId;
         // A hire agreed employs the person his staged hire names: another staged hire of him
         // (kept from before staging was checked) is then refused when agreed, not this one.
-        const bool passing = wasKind == IdentityHolder::Kind::Staged && passingStagedHire != 0;
+        const bool passing = wasKind == IdentityHolder::Kind::Staged && w.passingStagedHire != 0;
+        bool takeOver = true;
         if (!himself && !passing)
-            if (const IdentityRow was = identityRow(db, wasKind, wasId); was.key == mine.key)
-                return identityHeldRefusal({wasKind, was.staffNumber, was.name});
-        // Left, decided, renumbered or deleted since: the row is this writer's now.
-        db.exec(QStringLiteral("UPDATE 身份证号码占用 SET 持有 = ?, 持有ID = ? WHERE 号码 = ?"),
-                {kindText, rowId, mine.key});
+            if (const IdentityRow was = identityRow(db, wasKind, wasId); was.key == mine.key) {
+                // One person on two records on one day: refused. Apart in time (a leaver and his
+                // hire again after his leaving day), the later of the two keeps the row.
+                if (was.meets(mine))
+                    return identityHeldRefusal({wasKind, was.staffNumber, was.name});
+                takeOver = was.last.isValid() && was.last < mine.first;
+            }
+        // Left, decided, renumbered or deleted since, or holding days before this writer's: the
+        // row is this writer's now.
+        if (takeOver)
+            db.exec(QStringLiteral("UPDATE 身份证号码占用 SET 持有 = ?, 持有ID = ? WHERE 号码 = ?"),
+                    {kindText, w.rowId, mine.key});
     }
-    // A person written before numbers were held, whose number the upgrade could not read as
-    // compared here (full-width digits, an invisible character), is found as stored.
-    const IdentityHolder unheld =
-        unheldHolder(db, mine.key, mine.key, kind == IdentityHolder::Kind::Employed ? rowId : 0,
-                     kind == IdentityHolder::Kind::Staged ? rowId : passingStagedHire);
-    const bool refuses = unheld.kind == IdentityHolder::Kind::Employed ||
-                         (unheld.kind == IdentityHolder::Kind::Staged && passingStagedHire == 0);
-    return refuses ? identityHeldRefusal(unheld) : QString();
+    // A person an upgrade named for standing for a number another held holds nothing: he is
+    // compared here.
+    for (const NamedPerson& p : namedPeople(db, mine.key)) {
+        const bool own = p.kind == w.kind && p.id == w.rowId;
+        const bool passing = p.kind == IdentityHolder::Kind::Staged && w.passingStagedHire != 0;
+        if (!own && !passing && p.row.meets(mine))
+            return identityHeldRefusal({p.kind, p.row.staffNumber, p.row.name});
+    }
+    return {};
+}
+
+QString stageIdentityChange(Db& db, qint64 copyId, qint64 employeeId, const QVariant& number)
+{
+    const StoredIdentity typed = storedIdentity(db, number);
+    if (!typed.refusal.isEmpty())
+        return typed.refusal;
+    db.exec(QStringLiteral("UPDATE 员工档案Temp SET 身份证号码 = ? WHERE ID = ?"), {typed.value, copyId});
+    if (typed.value.isNull())
+        return {};
+    // The employee he is stands for it from today (or his start, when later) to his leaving day:
+    // one on another record on one of those days is named now, rather than at the agreement.
+    const QString key = identityKey(typed.value.toString());
+    IdentityRow him = identityRow(db, IdentityHolder::Kind::Employed, employeeId);
+    const QDate today = QDate::currentDate();
+    him.key = key;
+    him.first = him.first.isValid() && him.first > today ? him.first : today;
+    if (!him.standsOn(him.first))
+        return {};
+    const auto other = [&](IdentityHolder::Kind kind, qint64 id) -> QString {
+        if (kind == IdentityHolder::Kind::Employed && id == employeeId)
+            return {};
+        const IdentityRow row = identityRow(db, kind, id);
+        return row.key == key && row.meets(him) ? identityHeldRefusal({kind, row.staffNumber, row.name}) : QString();
+    };
+    if (Query r(db, QStringLiteral("SELECT 持有, 持有ID FROM 身份证号码占用 WHERE 号码 = ?"), {key}); r.next())
+        if (QString refusal = other(identityKindOf(r.str(0)), r.value(1).toLongLong()); !refusal.isEmpty())
+            return refusal;
+    for (const NamedPerson& p : namedPeople(db, key))
+        if (QString refusal = other(p.kind, p.id); !refusal.isEmpty())
+            return refusal;
+    return {};
+}
+
+QString stagedColumnList(const QStringList& columns, const QString& form)
+{
+    return columnsOf(columns, form, QStringLiteral("员工档案Temp"),
+                     [](const QString& c) { return bareColumn(c) == kIdentityColumn; });
 }
 
 QString identityHeldRefusal(const IdentityHolder& h)
@@ -592,6 +711,101 @@ QString identityHeldRefusal(const IdentityHolder& h)
         return QStringLiteral("身份证编号相同的人员已在录用中（%1 %2），请核对身份证号")
             .arg(h.staffNumber, h.name);
     return {};
+}
+
+// ---------------------------------------------------------------- the upgrade's comparison
+
+namespace {
+
+// Every person standing for a number today or later is held under the form the rules compare
+// in, the first employed (else the first staged) of each key; another whose days meet the
+// holder's is named for the clerk, once. A holding whose key is not its holder's compared form
+// (written by SQL that could not write it, or left by a holder gone or renumbered) goes.
+void compareIdentitiesAsTheRulesDo(Db& db)
+{
+    struct Person
+    {
+        IdentityHolder::Kind kind;
+        qint64 id = 0;
+        IdentityRow row;
+    };
+    QHash<QString, std::vector<Person>> byKey;
+    QStringList keys;
+    const auto add = [&](IdentityHolder::Kind kind, qint64 id) {
+        IdentityRow row = identityRow(db, kind, id);
+        if (!row.standsOn(QDate::currentDate()))
+            return;
+        if (!byKey.contains(row.key))
+            keys << row.key;
+        byKey[row.key].push_back({kind, id, std::move(row)});
+    };
+    std::vector<qint64> employees, staged;
+    for (Query r(db, QStringLiteral("SELECT ID FROM 员工档案 WHERE 身份证号码 IS NOT NULL ORDER BY ID")); r.next();)
+        employees.push_back(r.value(0).toLongLong());
+    for (Query r(db, QStringLiteral("SELECT ID FROM 员工档案Temp WHERE 身份证号码 IS NOT NULL AND 类型 = ? "
+                                    "AND 审批日期 IS NULL ORDER BY ID"),
+                 {kStagedHireType});
+         r.next();)
+        staged.push_back(r.value(0).toLongLong());
+    for (qint64 id : employees)
+        add(IdentityHolder::Kind::Employed, id);
+    for (qint64 id : staged)
+        add(IdentityHolder::Kind::Staged, id);
+
+    struct Holding
+    {
+        QString key;
+        IdentityHolder::Kind kind;
+        qint64 id = 0;
+    };
+    std::vector<Holding> holdings;
+    for (Query r(db, QStringLiteral("SELECT 号码, 持有, 持有ID FROM 身份证号码占用 ORDER BY 号码")); r.next();)
+        holdings.push_back({r.str(0), identityKindOf(r.str(1)), r.value(2).toLongLong()});
+    QHash<QString, const Person*> holder;
+    for (const Holding& h : holdings) {
+        const auto it = byKey.constFind(h.key);
+        const Person* p = nullptr;
+        if (it != byKey.cend())
+            for (const Person& candidate : *it)
+                if (candidate.kind == h.kind && candidate.id == h.id)
+                    p = &candidate;
+        if (p)
+            holder.insert(h.key, p);
+        else
+            db.exec(QStringLiteral("DELETE FROM 身份证号码占用 WHERE 号码 = ?"), {h.key});
+    }
+    for (const QString& key : std::as_const(keys)) {
+        const std::vector<Person>& people = byKey[key];
+        const Person* kept = holder.value(key);
+        // An employed person holds before a staged hire of him.
+        if (!kept || (kept->kind == IdentityHolder::Kind::Staged &&
+                      people.front().kind == IdentityHolder::Kind::Employed)) {
+            const Person& first = people.front();
+            db.exec(kept ? QStringLiteral("UPDATE 身份证号码占用 SET 持有 = ?, 持有ID = ? WHERE 号码 = ?")
+                         : QStringLiteral("INSERT INTO 身份证号码占用 (持有, 持有ID, 号码) VALUES (?, ?, ?)"),
+                    {identityKindText(first.kind), first.id, key});
+            kept = &first;
+        }
+        for (const Person& p : people) {
+            if (&p == kept || !p.row.meets(kept->row))
+                continue;
+            const bool employed = p.kind == IdentityHolder::Kind::Employed;
+            const QString table = employed ? QStringLiteral("员工档案") : QStringLiteral("员工档案Temp");
+            const QString named = employed ? kEmployedNamed : kStagedNamed;
+            if (!db.exists(QStringLiteral("SELECT 1 FROM 人事数据调整记录 WHERE 所在表 = ? AND 行ID = ? AND 处理 = ?"),
+                           {table, p.id, named}))
+                db.exec(QStringLiteral("INSERT INTO 人事数据调整记录 (所在表, 行ID, 编号, 处理, 调整时间) "
+                                       "VALUES (?, ?, ?, ?, ?)"),
+                        {table, p.id, p.row.staffNumber, named, QDateTime::currentDateTime()});
+        }
+    }
+}
+
+} // namespace
+
+void offerIdentitiesToSchema()
+{
+    installSchemaStep(QStringLiteral("identities_compared"), compareIdentitiesAsTheRulesDo);
 }
 
 bool isStaffNumberOption(int option)

@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QDate>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace q {
@@ -101,7 +103,8 @@ bool holdNumber(Db& db, const QString& number, const NumberHolder& holder);
 // number replaced). A number another holds is left alone.
 void releaseNumber(Db& db, const QString& number, const NumberHolder& holder);
 // The columns of an employee record (员工档案) that only their owners write: 工号 and 正式工号
-// (the numbers, written here) and 员工卡号 (the card, written by CardHoldings.h).
+// (the numbers, written here), 员工卡号 (the card, written by CardHoldings.h) and 身份证号码 (the
+// identity, written here by holdIdentity).
 bool isOwnedRecordColumn(const QString& column);
 // The caller's columns of an employee record, as an SQL list: each written as `form` makes it
 // ("%1" the column, "%1 = ?" an assignment, "%1 = t.%1" a copy from t), joined by ", ". Throws
@@ -138,11 +141,12 @@ QHash<QString, QString> formalNumberHolders(Db& db);
 // whose each is.
 QString formalNumberCondition(const QString& codeColumn);
 
-// Who an identity number (身份证号码) names among the people employed (a record without a
-// leaving day) and the hires staged and not yet decided. Numbers are compared in one form
-// (identityKey): "…001x", "…001X", the full-width "１１０…" and one with a blank or a
-// zero-width space inside are one person. `exceptStagedHire` leaves one staged hire out (the
-// hire being saved or applied).
+// Who an identity number (身份证号码) names among the people who stand for one: those employed
+// on `day` or any later day (one whose leaving is dated ahead stands for it up to his leaving
+// day, his last; one hired ahead from his start) and the hires staged and not yet decided.
+// Numbers are compared in one form (identityKey): "…001x", "…001X", the full-width "１１０…" and
+// one with a blank or a zero-width space inside are one person. `exceptStagedHire` leaves one
+// staged hire out (the hire being saved or applied); `day` invalid: today.
 struct IdentityHolder
 {
     enum class Kind { Nobody, Employed, Staged };
@@ -150,20 +154,58 @@ struct IdentityHolder
     QString staffNumber, name;
     bool held() const { return kind != Kind::Nobody; }
 };
-IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStagedHire = 0);
+IdentityHolder identityHolder(Db& db, const QString& idNumber, qint64 exceptStagedHire = 0, const QDate& day = {});
 QString identityHeldRefusal(const IdentityHolder& h);
-// The compared form of an identity number: its compatibility form (NFKC), without any blank,
-// control or invisible character, a last "x" written "X". Empty for a number of nothing else.
+// The compared form of an identity number: its compatibility form (NFKC), without any blank or
+// character that shows as nothing (core/Codes.h howCharacterShows: a control, a zero-width or
+// format character, a variation selector, the combining grapheme joiner, …), a last "x" written
+// "X". Empty for a number of nothing else.
 QString identityKey(const QString& idNumber);
-// Inside the writer's transaction, after its row is written: the person of the row (员工档案.ID
-// for Employed, 员工档案Temp.ID of a staged hire for Staged) holds the identity number the row
-// carries, in the table of identities held (身份证号码占用, keyed by identityKey), which every
-// writer that makes, stages or employs a person fills, so that the schema refuses one person
-// made twice, also by two clerks at once. Gives the refusal (identityHeldRefusal) when another
-// holds it, else empty; a row without a number, or a record of one who has left, holds nothing.
-// The staged hire `passingStagedHire` (the hire being agreed) passes his holding on: the person
-// is employed, and a staged hire of him is refused only when it is agreed in turn.
-QString holdIdentity(Db& db, IdentityHolder::Kind kind, qint64 rowId, qint64 passingStagedHire = 0);
+
+// The identity number is written by this owner alone: 员工档案.身份证号码 and that of the rows
+// staged in 员工档案Temp (a hire, a record change waiting for approval). A writer's column list
+// leaves it out (recordColumnList, stagedColumnList refuse it at run time, and the build refuses
+// a statement writing it elsewhere), and hands it to holdIdentity or stageIdentityChange, inside
+// its own transaction, after its row is written. The number is stored in its compatibility form
+// without the blanks around it; one holding a character that shows as nothing (a tab, U+200B,
+// U+FE0F, …) or longer than its column is refused, as a typed code is
+// (core/Codes.h codeInvisibleRefusal, codeTooLongRefusal, named "证件号码").
+//
+// The writer's identity number taken out of its columns (with its value); none when it is not
+// among them.
+std::optional<QVariant> takeIdentityColumn(QStringList& columns, std::vector<QVariant>& values);
+struct IdentityWrite
+{
+    // The row: 员工档案.ID for Employed, 员工档案Temp.ID of a staged hire for Staged.
+    IdentityHolder::Kind kind = IdentityHolder::Kind::Employed;
+    qint64 rowId = 0;
+    QVariant number; // as typed; Null or blank: none
+    // A change of a person's record stands for the number from today (or his start, when
+    // later); a new record or a hire from its start (入职日期; today without one).
+    bool change = false;
+    // The staged hire being agreed (the employee he becomes takes its holding over): a staged
+    // hire of the same person is refused when it is agreed in turn, not this one.
+    qint64 passingStagedHire = 0;
+};
+// Writes the number onto the row and holds it for the person in the table of identities held
+// (身份证号码占用, keyed by identityKey), which every writer that makes, stages or employs a person
+// fills, so that the schema refuses one person made twice, also by two clerks at once. Refused
+// (the text; empty when done, the caller rolls back otherwise) as the number is refused above, or
+// when another person stands for it on a day this one does (identityHeldRefusal): a leaver up
+// to his leaving day, so that his number is free for a record or hire that begins after it. A row
+// without a number, or a record of one gone by the day, holds nothing.
+QString holdIdentity(Db& db, const IdentityWrite& w);
+// Writes the number onto a record change staged for approval (员工档案Temp.ID `copyId`, made for
+// 员工档案.ID `employeeId`), refused as holdIdentity refuses it for his record from today on, so
+// that the clerk hears of it when he submits; the copy holds nothing, and the agreement asks
+// holdIdentity again when it writes the number onto the record.
+QString stageIdentityChange(Db& db, qint64 copyId, qint64 employeeId, const QVariant& number);
+// The caller's columns of a staged row (员工档案Temp) as an SQL list, as recordColumnList makes
+// them; throws DbError when the identity number is among them.
+QString stagedColumnList(const QStringList& columns, const QString& form = QStringLiteral("%1"));
+// Installs the upgrade step that compares the identity numbers an older database holds in the one
+// form (schema file 05_9; core/Schema.h installSchemaStep): the program does it at start.
+void offerIdentitiesToSchema();
 
 // As SQL, for the counters' search: a derived table of one column 工号 (to be given an alias)
 // listing every number held (工号 and 正式工号 alike), without bound values.

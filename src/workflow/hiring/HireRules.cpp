@@ -96,13 +96,14 @@ HireEntryRefusal checkHireEntry(const RecordValues& v, const IdRule& rule, bool 
 
 // ---------------------------------------------------------------- rehire check
 
-FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber)
+FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber, const QDate& from)
 {
     FormerEmployee out;
     // A rehired person has a record for each time he was employed: still employed under any of
-    // them, or staged for hiring already, he is no former employee; otherwise his latest record
-    // tells of his last leaving.
-    if (const IdentityHolder h = identityHolder(db, idNumber); h.held()) {
+    // them on a day from the hire's start on (his leaving day not passed by then), or staged for
+    // hiring already, he is no former employee; otherwise his latest record tells of his last
+    // leaving.
+    if (const IdentityHolder h = identityHolder(db, idNumber, 0, from); h.held()) {
         out.verdict = FormerEmployee::Verdict::StillEmployed;
         out.refusal = h.kind == IdentityHolder::Kind::Employed ? kStillEmployed : identityHeldRefusal(h);
         return out;
@@ -322,18 +323,16 @@ HireSaved stageHire(Db& db, const HireEntry& e)
     w.columns << QStringLiteral("部门") << QStringLiteral("提交部门");
     w.values.push_back(departmentName(e.browserNode));
     w.values.push_back(submitting);
+    // The identity number is written by its owner once the row is there.
+    const std::optional<QVariant> identity = takeIdentityColumn(w.columns, w.values);
     Transaction t(db);
     // Every writer of employees and their numbers takes the employee table's lock first, then
     // the post rows: staging, the record form, a recruit's review and the desk's agreement never
     // wait for each other in a circle.
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
-    if (const IdentityHolder h = identityHolder(db, e.values.value(QStringLiteral("txtID"))); h.held()) {
-        out.refusal = identityHeldRefusal(h);
-        return out;
-    }
     const qint64 id =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
-                                 .arg(w.columns.join(QStringLiteral(", ")), marks(w.columns.size())),
+                                 .arg(stagedColumnList(w.columns), marks(w.columns.size())),
                              w.values);
     const QString number = drawTemporaryStaffNumber(db, id);
     db.exec(QStringLiteral("UPDATE 员工档案Temp SET 工号 = ? WHERE ID = ?"), {number, id});
@@ -341,7 +340,10 @@ HireSaved stageHire(Db& db, const HireEntry& e)
         out.refusal = kStaffNumberTaken;
         return out;
     }
-    if (out.refusal = holdIdentity(db, IdentityHolder::Kind::Staged, id); !out.refusal.isEmpty())
+    // One person staged or employed once: another standing for the number on a day from the
+    // hire's start on refuses it.
+    if (out.refusal = holdIdentity(db, {IdentityHolder::Kind::Staged, id, identity.value_or(QVariant())});
+        !out.refusal.isEmpty())
         return out;
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
         if (QString r = reservePost(db, code, number, id); !r.isEmpty()) {
@@ -359,12 +361,13 @@ HireSaved stageHire(Db& db, const HireEntry& e)
 HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& loaded)
 {
     HireSaved out;
-    const Written w = hireColumns(e, false);
+    Written w = hireColumns(e, false);
     if (!w.refusal.isEmpty()) {
         out.refusal = w.refusal;
         out.focus = w.focus;
         return out;
     }
+    const std::optional<QVariant> identity = takeIdentityColumn(w.columns, w.values);
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
     if (out.refusal = checkRowUnchanged(db, loaded); !out.refusal.isEmpty())
@@ -372,19 +375,13 @@ HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& 
     QString number;
     if (out.refusal = lockEditableHire(db, id, &number); !out.refusal.isEmpty())
         return out;
-    if (const IdentityHolder h = identityHolder(db, e.values.value(QStringLiteral("txtID")), id); h.held()) {
-        out.refusal = identityHeldRefusal(h);
-        return out;
-    }
-    QStringList sets;
-    for (const QString& c : w.columns)
-        sets << c + QStringLiteral(" = ?");
     std::vector<QVariant> values = w.values;
     values.push_back(id);
-    db.exec(QStringLiteral("UPDATE 员工档案Temp SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))),
+    db.exec(QStringLiteral("UPDATE 员工档案Temp SET %1 WHERE ID = ?").arg(stagedColumnList(w.columns, QStringLiteral("%1 = ?"))),
             values);
-    if (out.refusal = holdIdentity(db, IdentityHolder::Kind::Staged, id); !out.refusal.isEmpty())
-        return out;
+    if (identity)
+        if (out.refusal = holdIdentity(db, {IdentityHolder::Kind::Staged, id, *identity}); !out.refusal.isEmpty())
+            return out;
     if (const QString code = postCodeOf(e.postEntry); !code.isEmpty() && !number.isEmpty()) {
         releasePosts(db, number);
         if (out.refusal = reservePost(db, code, number, id); !out.refusal.isEmpty())

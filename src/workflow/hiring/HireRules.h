@@ -86,11 +86,12 @@ struct FormerEmployee
     // Why a person still employed, or staged already for hiring, is not staged again.
     QString refusal;
 };
-// Every 员工档案 row with the trimmed number counts: one without a leaving date makes the person
-// still employed, and so does a hire of him staged and not yet decided (a refusal naming it);
-// else the latest row (by ID) is the one the captions show. Staging makes the same check again
-// inside its transaction, and agreeing to the hire once more.
-FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber);
+// Every 员工档案 row with the trimmed number counts: one employed on `from` (the hire's start;
+// invalid: today) or a later day makes the person still employed, and so does a hire of him
+// staged and not yet decided (a refusal naming it); else the latest row (by ID) is the one the
+// captions show. Staging makes the same check again inside its transaction, and agreeing to the
+// hire once more.
+FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber, const QDate& from = {});
 // The question before staging the hire of a former employee.
 QString rehireQuestion(const QStringList& captions);
 

@@ -413,7 +413,9 @@ void frm员工录用信息::Command22_Click()
         Messages::plain(QStringLiteral("请输入身份证号码"));
         return;
     }
-    const FormerEmployee f = lookupFormerEmployee(Db::shared(), number);
+    // As the hire would begin: from the start typed (today without one).
+    const FormerEmployee f = lookupFormerEmployee(
+        Db::shared(), number, q::personnel::recordDate(body_.values().value(QStringLiteral("txtRZDate"))));
     if (f.verdict == FormerEmployee::Verdict::Nobody) {
         Messages::plain(QStringLiteral("没有匹配的数据"));
         return;
@@ -463,7 +465,8 @@ bool frm员工录用信息::saveStaged(const RecordValues& v)
     e.operatorDeptCode = login().OperatorDeptCode;
     e.updatedAt = shell::GetServerDate();
     if (hireId_ == 0 && isNewMode(tag())) {
-        const FormerEmployee f = lookupFormerEmployee(db, v.value(QStringLiteral("txtID")));
+        const FormerEmployee f = lookupFormerEmployee(db, v.value(QStringLiteral("txtID")),
+                                                      q::personnel::recordDate(v.value(QStringLiteral("txtRZDate"))));
         if (f.verdict == FormerEmployee::Verdict::StillEmployed) {
             Messages::plain(f.refusal);
             return false;

@@ -7,6 +7,7 @@
 #include "core/Password.h"
 #include "core/RowCheck.h"
 #include "organisation/PostHoldings.h"
+#include "personnel/record/CardHoldings.h"
 #include "personnel/record/EmployeeRecordFields.h"
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/settings/EmployeeCategories.h"
@@ -19,6 +20,7 @@ namespace q::workflow::desk {
 namespace {
 
 const QString kHireType = QStringLiteral("员工录用");
+const QString kIdentityColumn = QStringLiteral("身份证号码");
 const QString kChangeType = QStringLiteral("档案信息修改");
 
 // A final action that cannot be done: thrown inside the engine's transaction so that nothing of
@@ -91,11 +93,11 @@ const Items& changeItems()
 }
 
 // The columns an approved hire copies from its staged row into the new employee row, besides
-// the staff number, the serial 序 and the password.
+// the staff number, the serial 序, the password and the identity number (written by its owner).
 QStringList hireCopiedColumns()
 {
     return QStringLiteral(
-               "姓名 性别 员工类别 出生日期 身份证号码 社保卡号 家庭地址 家庭电话 手机号码 民族 籍贯 "
+               "姓名 性别 员工类别 出生日期 社保卡号 家庭地址 家庭电话 手机号码 民族 籍贯 "
                "户口所在地 "
                "政治面貌 入党日期 宗教信仰 血型 视力 身高 体重 婚姻状况 专业 学历 语言能力 开户银行 银行帐号 "
                "职称 "
@@ -115,14 +117,15 @@ QStringList hireCopiedColumns()
         .split(QLatin1Char(' '));
 }
 
-// The columns an approved record change copies onto the employee's row. The post, the formal
+// The columns an approved record change copies onto the employee's row, besides the identity
+// number (written by its owner, kIdentityColumn). The post, the formal
 // number, the bank, the departure, the contribution limits and account types, the position, the
 // submitter and the password stay as they are; so do the document type and 外籍, which the copy
 // for approval does not carry.
 QStringList changeCopiedColumns()
 {
     return QStringLiteral(
-               "姓名 性别 员工类别 身份证号码 出生日期 婚姻状况 政治面貌 入党日期 学历 职称 工种 技能等级 "
+               "姓名 性别 员工类别 出生日期 婚姻状况 政治面貌 入党日期 学历 职称 工种 技能等级 "
                "参加工作日期 入职日期 入司培训 政审 劳动手册 社保卡号 公积金账户 社保缴费基数 公积金基数 "
                "转正日期 "
                "入档日期 员工登记表 存档流水号 兵役 残疾等级 残疾证 原单位 健康证 传染病 临时居住证 健康状况 "
@@ -595,6 +598,7 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
         throw Refusal{kRequestMissing};
     const QString tempNumber = r.str(0);
     const QDate hired = r.date(1);
+    const QVariant identity = r.value(3);
     // The post reserved under the temporary number passes to the new employee, who holds it
     // from the hire date on; never a post that has ended (a revocation refuses a reserved post,
     // but an older database may hold one), nor while a holder who moves on or leaves later still
@@ -606,10 +610,6 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
     if (post)
         if (const auto other = q::organisation::holdingFrom(db, post->postCode, firstDay, tempNumber))
             throw Refusal{q::organisation::heldUntilText(*other, firstDay)};
-    // The person may have been employed since he was staged (another hire of him agreed first).
-    const personnel::IdentityHolder same = personnel::identityHolder(db, r.str(3), requestId);
-    if (same.kind == personnel::IdentityHolder::Kind::Employed)
-        throw Refusal{personnel::identityHeldRefusal(same)};
     // The new employee's row under his number, from the numbers' owner (which holds the number
     // for him), then what the hire staged copied onto it.
     const qint64 employeeId = personnel::insertNumberedRecord(
@@ -617,10 +617,11 @@ void applyHire(Db& db, qint64 requestId, const StaffNumberChoice& number, const 
     if (employeeId == 0)
         throw Refusal{confirmedNumberTaken(number.number)};
     copyStagedColumns(db, requestId, employeeId, hireCopiedColumns());
-    // The staged hire's identity passes to the employee he now is; one employed meanwhile under
-    // the same number, however typed, refuses it.
-    if (QString refusal =
-            personnel::holdIdentity(db, personnel::IdentityHolder::Kind::Employed, employeeId, requestId);
+    // The staged hire's identity passes to the employee he now is, written by its owner: one
+    // employed meanwhile under the same number, however typed, on a day from the hire's start on
+    // (another hire of him agreed first, or a leaver whose last day is not passed), refuses it.
+    if (QString refusal = personnel::holdIdentity(
+            db, {personnel::IdentityHolder::Kind::Employed, employeeId, identity, false, requestId});
         !refusal.isEmpty())
         throw Refusal{refusal};
     const struct
@@ -671,7 +672,20 @@ void applyChange(Db& db, qint64 requestId)
     for (const QString& c : changeCopiedColumns())
         if (changed.contains(c))
             copied << c;
+    const QDate startBefore = personnel::recordStart(db, employeeId);
     copyStagedColumns(db, requestId, employeeId, copied);
+    // A card typed on the record is his from the record's start: a corrected start carries it.
+    personnel::carryCardsToRecordStart(db, employeeId, startBefore, personnel::recordStart(db, employeeId));
+    // A changed identity number is written by its owner, which refuses it while another person
+    // stands for it on a day this employee does (from today to his leaving day).
+    if (listed.isNull() || changed.contains(kIdentityColumn)) {
+        const QVariant number =
+            db.scalar(QStringLiteral("SELECT 身份证号码 FROM 员工档案Temp WHERE ID = ?"), {requestId});
+        if (QString refusal = personnel::holdIdentity(
+                db, {personnel::IdentityHolder::Kind::Employed, employeeId, number, true});
+            !refusal.isEmpty())
+            throw Refusal{refusal};
+    }
     personnel::carryEmployeeCategory(db, employeeId);
 }
 

@@ -565,12 +565,15 @@ QString recordReview(Db& db, const QString& staffNo, bool pass, const QString& c
     values.insert(values.end(), {postCode, passwordHash, operatorNo, updateStamp(now)});
     // His record under his number, written by the numbers' owner: the recruit's number passes to
     // the employee he now is.
+    const std::optional<QVariant> identity = personnel::takeIdentityColumn(columns, values);
     const qint64 employeeId = personnel::insertNumberedRecord(db, staffNo, columns, values);
     if (employeeId == 0)
         return employeeExistsText(staffNo);
-    // One person employed once: a recruit whose identity number an employee or a staged hire
-    // holds (however it was typed) is refused.
-    if (QString refusal = personnel::holdIdentity(db, personnel::IdentityHolder::Kind::Employed, employeeId);
+    // One person employed once: a recruit whose identity number an employee (on a day from his
+    // start on) or a staged hire holds (however it was typed) is refused; the number is written by
+    // its owner.
+    if (QString refusal = personnel::holdIdentity(
+            db, {personnel::IdentityHolder::Kind::Employed, employeeId, identity.value_or(QVariant())});
         !refusal.isEmpty())
         return refusal;
     // The card he is given is his from his record's start, written by the card record's owner:
