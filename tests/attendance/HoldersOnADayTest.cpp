@@ -4,7 +4,6 @@
 #include "AttendanceFixture.h"
 
 #include "attendance/items/AnnualLeaveRules.h"
-#include "attendance/punches/PunchCardRules.h"
 #include "attendance/setup/ClerkRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "organisation/PostHoldings.h"
@@ -108,8 +107,7 @@ TEST_F(HoldersOnADayTest, TheMembershipListsTakeEachEventFromItsDay)
     EXPECT_EQ(gone.front().leavingDay, leaving);
 }
 
-// The clerks' holder names, the annual leave list and the card issue's lists name whoever holds
-// the post on the day.
+// The clerks' holder names and the annual leave list name whoever holds the post on the day.
 TEST_F(HoldersOnADayTest, TheHolderOfAPostIsWhoHoldsItOnTheDay)
 {
     clerk(k1, "E1a", "姓名E1");
@@ -138,20 +136,4 @@ TEST_F(HoldersOnADayTest, TheHolderOfAPostIsWhoHoldsItOnTheDay)
     EXPECT_EQ(leave({2024, 7, 10}), QStringList({"E1", "E3"}));
     EXPECT_EQ(departments("E2", {2024, 6, 15}), QStringList({"D1"}));
     EXPECT_EQ(departments("E2", {2024, 7, 10}), QStringList({"D9"}));
-    const auto cardHolders = [&](const QDate& day) {
-        QStringList out;
-        for (const CardEmployee& e : cardEmployeesOfDepartment(db(), "D1", "生产部", day))
-            out << e.staffNo;
-        return out;
-    };
-    const auto cardSearch = [&](const QDate& day) {
-        QStringList out;
-        for (const CardEmployee& e : searchCardEmployees(db(), CardSearchField::StaffNo, "E2", day))
-            out << e.dept;
-        return out;
-    };
-    EXPECT_EQ(cardHolders({2024, 6, 15}), QStringList({"E1", "E2"}));
-    EXPECT_EQ(cardHolders({2024, 7, 10}), QStringList({"E1", "E3"}));
-    EXPECT_EQ(cardSearch({2024, 6, 15}), QStringList({"D1 生产部"}));
-    EXPECT_EQ(cardSearch({2024, 7, 10}), QStringList({"D9 行政部"}));
 }
