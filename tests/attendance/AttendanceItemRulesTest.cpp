@@ -106,8 +106,8 @@ TEST_F(AttendanceItemRulesTest, TheCutOffDayIsOneRowAddedOnceAndChangedAfter)
     EXPECT_EQ(readCutOffDay(db()), 0);
     for (const char* text : {"32", "-1", "", "2.5", "x"})
         EXPECT_FALSE(parseCutOffDay(text).has_value()) << text;
-    EXPECT_EQ(saveCutOffDay(db(), 31, stampCutOffDay(db())), QString());
-    EXPECT_EQ(saveCutOffDay(db(), 0, stampCutOffDay(db())), QString());
+    EXPECT_EQ(saveCutOffDay(db(), 31, stampCutOffDay(db()), QDate(2024, 6, 1)), QString());
+    EXPECT_EQ(saveCutOffDay(db(), 0, stampCutOffDay(db()), QDate(2024, 6, 1)), QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤截止日期设置"), 1);
     EXPECT_EQ(readCutOffDay(db()), 0);
 }
@@ -115,8 +115,8 @@ TEST_F(AttendanceItemRulesTest, TheCutOffDayIsOneRowAddedOnceAndChangedAfter)
 TEST_F(AttendanceItemRulesTest, TwoFirstSavesOfTheCutOffDayAddOneRow)
 {
     const RowStamp mine = stampCutOffDay(db());
-    EXPECT_EQ(saveCutOffDay(db(), 25, stampCutOffDay(db())), QString()); // another user
-    EXPECT_EQ(saveCutOffDay(db(), 10, mine), kRowChangedByOtherUser);
+    EXPECT_EQ(saveCutOffDay(db(), 25, stampCutOffDay(db()), QDate(2024, 6, 1)), QString()); // another user
+    EXPECT_EQ(saveCutOffDay(db(), 10, mine, QDate(2024, 6, 1)), kRowChangedByOtherUser);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤截止日期设置"), 1);
     EXPECT_EQ(readCutOffDay(db()), 25);
 }

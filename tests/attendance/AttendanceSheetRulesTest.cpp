@@ -6,10 +6,11 @@
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "core/Dates.h"
-#include "personnel/browser/RecordsBrowserRules.h"
 #include "core/RowCheck.h"
 #include "core/Schema.h"
 #include "core/SchemaBundle.h"
+#include "personnel/browser/RecordsBrowserRules.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 using namespace q;
 using namespace q::attendance;
@@ -166,7 +167,7 @@ TEST_F(SheetTest, AMembershipHoldsItsFirstAndLastDaysOnTheSheetsOfTheirPeriods)
         for (const qint64 id : ids)
             ASSERT_EQ(deleteMembership(db(), id), QString());
         sql("UPDATE 员工档案 SET 离职日期 = NULL WHERE 工号 = 'E1'");
-        setCutOffDays(db(), {group}, c.cutOff);
+        setCutOffDays(db(), {group}, c.cutOff, QDate(2024, 1, 1));
         ids = addMemberships(db(), group, {{"D1", "", "P1", "", "E1", "", kMainPost}}, c.start);
         if (c.end.isValid())
             endMemberships(db(), ids, c.end);
@@ -253,6 +254,43 @@ TEST_F(SheetTest, TypedItemsReachTheTotalsAndARerunReplacesThem)
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细"), 1);
     EXPECT_EQ(build().model.rows.front().items.front(), dec(4));
+}
+
+// June built and matched, the clerk books 补卡 on 5 June and 4 hours of 事假 on 6 June; the sheet is
+// deleted and the register types 4 hours of 事假 for each of the two days. Made again, the sheet
+// takes the register's 事假 of 5 June, a day the clerk entered another item on, and leaves that of
+// 6 June, which holds a 事假 already: 事假 8 hours, 补卡 1, attended 18 days of 19.
+TEST_F(SheetTest, MadeAgainASheetTakesTheRegistersEntriesOfAnItemTheDayDoesNotHold)
+{
+    juneCalendar();
+    scheduling::saveDayShift(db(), {QTime(8, 0), QTime(17, 0)});
+    memberFrom("E1", "P1", {2024, 1, 1}, {}, true);
+    SheetModel m = build().model;
+    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
+    runMatching(db(), m, MatchScope::All, {}, QDate(2024, 7, 1));
+    for (const auto& [day, entry, quantity, unit] :
+         {std::tuple{4, "11 补卡", "1", "次数"}, std::tuple{5, "01 事假", "4", "小时"}}) {
+        SaveItemRequest r;
+        r.resultId = m.rows.front().days[size_t(day)].resultId;
+        r.entry = QString::fromUtf8(entry);
+        r.quantityText = QString::fromLatin1(quantity);
+        r.unit = QString::fromUtf8(unit);
+        r.sheet = sheetRefOf(m);
+        r.issuer = QStringLiteral("王考勤");
+        r.now = QDateTime(QDate(2024, 7, 1), QTime(10, 0));
+        ASSERT_EQ(saveDayItem(db(), r), "");
+    }
+    ASSERT_EQ(deleteSheet(db(), m.sheetId), "");
+    for (const int day : {5, 6})
+        ASSERT_EQ(saveRegisterDay(db(), group, "D1", QDate(2024, 6, day), {{"E1", "01|事假|4|"}}, "0001",
+                                  QDate(2024, 7, 1)),
+                  "");
+
+    EXPECT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 1);
+    const SheetModel again = build().model;
+    ASSERT_EQ(again.rows.size(), 1u);
+    EXPECT_EQ(again.rows[0].items, decs({8, 0, 1}));
+    EXPECT_EQ(again.rows[0].attended, dec(18));
 }
 
 TEST_F(SheetTest, SavingANewSheetStoresItUnderTheNextFreeNumberAndTheBuiltMonth)
@@ -590,7 +628,7 @@ TEST_F(SheetTest, ANewSheetIsRefusedWhenTheMonthsSheetOfItsKindWasSavedMeanwhile
         SheetModel built = build().model;
         {
             Transaction t(db());
-            const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "李考勤", c.byHours).first;
+            const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "李考勤", c.byHours).id;
             if (c.state)
                 sql(QStringLiteral("UPDATE 考勤表 SET %1 WHERE 考勤表ID = ?").arg(QString::fromUtf8(c.state)),
                     {id});
@@ -609,7 +647,7 @@ TEST_F(SheetTest, ANewSheetIsRefusedWhenTheMonthsSheetOfItsKindWasSavedMeanwhile
     sql("DELETE FROM 考勤表");
     const auto header = [this](bool byHours) {
         Transaction t(db());
-        const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "王考勤", byHours).first;
+        const qint64 id = insertSheetHeader(db(), group, "D1", "202406", "王考勤", byHours).id;
         t.commit();
         return id;
     };

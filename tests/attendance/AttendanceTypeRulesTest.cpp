@@ -176,7 +176,7 @@ TEST_F(AttendanceTypeRulesTest, EndingIsFinalAndTheBatchWritesTheCutOffDayOfTheL
     EXPECT_FALSE(endAttendanceType(db(), a, QDate(2024, 6, 1)));
     EXPECT_EQ(readAttendanceType(db(), a)->ended, QDate(2024, 5, 1));
 
-    setCutOffDays(db(), {a, b}, 26);
+    setCutOffDays(db(), {a, b}, 26, QDate(2024, 6, 1));
     EXPECT_EQ(readAttendanceType(db(), a)->cutOffDay, 26);
     EXPECT_EQ(readAttendanceType(db(), b)->cutOffDay, 26);
     EXPECT_EQ(readAttendanceType(db(), c)->cutOffDay, 0);

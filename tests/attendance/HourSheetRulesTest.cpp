@@ -369,6 +369,39 @@ TEST_F(HourSheetTest, ASheetMadeAgainLeavesADayTheClerkEnteredAsHeEnteredIt)
     check(stored->sheet);
 }
 
+// 8 hours of 事假 registered for E1 on 3 June, taken by the sheet and replaced by the clerk's 旷工
+// of 480 minutes; the sheet deleted, the register saves the day again as it stood, and then adds
+// a 补卡. The sheet made again keeps the clerk's entry in place of the 事假 he replaced, and takes
+// the 补卡 the register typed after it; submitted and rejected, and made again, it still does.
+TEST_F(HourSheetTest, AnEntryTheClerkReplacedStaysOutWhenTheRegisterSavesItsDayAgain)
+{
+    const QDate third(2024, 6, 3);
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", third, {{"E1", "01|事假|8|"}}, "clerk", june), QString());
+    HourSheet s = saved();
+    HourDayItemSave e = hourEntry(s.sheetId, "E1", "P1", third, QStringLiteral("02"), QStringLiteral("480"));
+    e.unit = QStringLiteral("分钟");
+    e.loaded = readHourDayItem(db(), "E1", third, group)->stamp;
+    ASSERT_EQ(saveHourDayItem(db(), e).refusal, QString());
+    auto stored = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(deleteHourSheet(db(), s.sheetId, stored->stamp), QString());
+
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", third, {{"E1", "01|事假|8|"}}, "clerk", june), QString());
+    EXPECT_EQ(fresh().lines[0].items, (std::vector<QString>{QString(), "480", QString()}));
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", third, {{"E1", "01|事假|8|$11|补卡|1|"}}, "clerk", june),
+              QString());
+    EXPECT_EQ(fresh().lines[0].items, (std::vector<QString>{QString(), "480", "1"}));
+
+    firstPathStep();
+    const HourSheet again = saved();
+    ASSERT_EQ(submit(db(), again.sheetId), QString());
+    const qint64 step = value("SELECT ID FROM 考勤表审批 WHERE 审批日期 IS NULL").toLongLong();
+    ASSERT_EQ(disagreeSheet(db(), {again.sheetId, step, QStringLiteral("重做"), "D1", "P2", "李审批", june})
+                  .outcome,
+              Outcome::Rejected);
+    EXPECT_EQ(fresh().lines[0].items, (std::vector<QString>{QString(), "480", "1"}));
+}
+
 // A register entry is booked only by a sheet of the type it was typed for: E1 also holds P4 and
 // P5 (a category not attended by hours) on the day type T2, whose register types 8 hours of 事假
 // for him on 5 June (for neither post: he holds two there). The hour sheet, made first, takes

@@ -42,13 +42,24 @@ protected:
 // The entry is its line's: T1's sheet books it while the T1 membership holds 20 June. Ended on 9
 // June while he stays on the post, it is booked by neither sheet, not by the T2 post's, unless a
 // second T1 post of his holds the day: T1's sheet books it there, his leave being his on any line
-// of the type; a move off the post on 9 June onto a T2 post hands the day and its entry on to T2's
-// sheet. He stood on the post on 20 June whatever came later: a leaving on 25 June hands T2
-// nothing. With two T1 posts the entry is typed for T1 alone; both memberships begun on 25 June
-// while he stays on the posts keep it T1's too.
+// of the type; nor by T2's sheet when T2 takes that post over from 9 June. A move off the post on
+// 9 June onto a T2 post hands the day and its entry on to T2's sheet, and so does one on 25 June
+// that hands T2 the whole month (his T1 membership ended with May). He stood on the post on 20
+// June whatever came later: a leaving on 25 June hands T2 nothing. With two T1 posts the entry is
+// typed for T1 alone; both memberships begun on 25 June while he stays on the posts keep it T1's
+// too.
 TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedItsDay)
 {
-    enum class Change { None, EndOnly, EndBesideASecondPost, MoveOff, EndThenLeave, TypeAloneBegunLater };
+    enum class Change {
+        None,
+        EndOnly,
+        EndBesideASecondPost,
+        EndThenPostToT2,
+        MoveOff,
+        MoveOffWithTheMonth,
+        EndThenLeave,
+        TypeAloneBegunLater
+    };
     struct Case
     {
         const char* name;
@@ -58,7 +69,9 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         {"the membership holds the day", Change::None, 1, 0},
         {"the membership ended, he stays on the post", Change::EndOnly, 0, 0},
         {"the membership ended, a second T1 post holds the day", Change::EndBesideASecondPost, 1, 0},
+        {"the membership ended, T2 keeps the post from the next day", Change::EndThenPostToT2, 0, 0},
         {"moved off the post onto a T2 post", Change::MoveOff, 0, 1},
+        {"moved off the post later, the month on the T2 post", Change::MoveOffWithTheMonth, 0, 1},
         {"the membership ended, he left after the day", Change::EndThenLeave, 0, 0},
         {"typed for T1 alone, both T1 memberships begun after the day", Change::TypeAloneBegunLater, 0, 0},
     };
@@ -82,23 +95,29 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         if (cases[i].change == Change::TypeAloneBegunLater) {
             ASSERT_EQ(setMembershipStart(db(), own, later), QString());
             ASSERT_EQ(setMembershipStart(db(), second, later), QString());
+        } else if (cases[i].change == Change::MoveOffWithTheMonth) {
+            ASSERT_EQ(endMemberships(db(), {own}, june.addDays(-1)), QString());
         } else if (cases[i].change != Change::None) {
             ASSERT_EQ(endMemberships(db(), {own}, ninth.addDays(-1)), QString());
         }
+        if (cases[i].change == Change::EndThenPostToT2)
+            memberOf(other, staff, "P" + n + "1", ninth);
         if (cases[i].change == Change::EndThenLeave) {
             Transaction t(db());
             ASSERT_EQ(org::recordLeaving(db(), {staff, later, {}, {}}), QString());
             t.commit();
         }
-        if (cases[i].change == Change::MoveOff) {
+        if (cases[i].change == Change::MoveOff || cases[i].change == Change::MoveOffWithTheMonth) {
+            // Unticked, a move hands the new post the whole period holding its day.
+            const QDate moved = cases[i].change == Change::MoveOff ? ninth : later;
             Transaction t(db());
             for (const org::PostHolding& h : org::holdingsOfPost(db(), "P" + n + "1"))
                 if (!h.left.isValid())
-                    org::endHolding(db(), h.id, ninth, QStringLiteral("调换岗位"));
+                    org::endHolding(db(), h.id, moved, QStringLiteral("调换岗位"));
             catPost("P" + n + "3", "D1", "C2");
-            org::enterPost(db(), {"P" + n + "3", staff, false, ninth});
+            org::enterPost(db(), {"P" + n + "3", staff, false, moved});
             t.commit();
-            memberOf(other, staff, "P" + n + "3", ninth);
+            memberOf(other, staff, "P" + n + "3", cases[i].change == Change::MoveOff ? ninth : june);
         }
     }
     importTypedItems(db(), other, Period::of(june, 0));

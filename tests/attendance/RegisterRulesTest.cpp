@@ -275,7 +275,7 @@ TEST_F(RegisterRulesTest, APendingOrRejectedSheetLocksItsDaysInEveryDepartment)
 // month: 28 May is June's, 27 June July's.
 TEST_F(RegisterRulesTest, TheLockFollowsThePeriodOfTheSheetThatHoldsTheDay)
 {
-    setCutOffDays(db(), {group}, 25);
+    setCutOffDays(db(), {group}, 25, QDate(2024, 5, 1));
     SheetModel model = build(june, 25).model;
     ASSERT_EQ(saveSheet(db(), model, ctx(), {}).refusal, "");
 

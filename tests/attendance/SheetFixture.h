@@ -164,7 +164,7 @@ protected:
     q::attendance::SheetRef juneSheet(bool submitted)
     {
         q::Transaction t(db());
-        const qint64 id = q::attendance::insertSheetHeader(db(), group, "D1", "202406", "王考勤", false).first;
+        const qint64 id = q::attendance::insertSheetHeader(db(), group, "D1", "202406", "王考勤", false).id;
         if (submitted)
             sql("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?",
                 {QDateTime(QDate(2024, 7, 1), QTime(9, 0)), id});

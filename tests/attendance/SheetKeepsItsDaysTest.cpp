@@ -10,12 +10,18 @@
 #include "attendance/hoursheet/HourSheetRules.h"
 #include "attendance/items/AttendanceItemRules.h"
 #include "attendance/items/HourBasedRules.h"
+#include "attendance/register/RegisterRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "attendance/setup/SheetDays.h"
 #include "core/Dates.h"
 #include "organisation/Leaving.h"
 #include "personnel/browser/RecordsBrowserRules.h"
+#include "scheduling/shifts/ShiftRules.h"
+
+#include <map>
+#include <memory>
+#include <set>
 
 using namespace q;
 using namespace q::attendance;
@@ -26,6 +32,9 @@ class SheetKeepsItsDays : public ApprovalTest
 {
 protected:
     const QDate today{2024, 9, 1};
+    // The day the clerk changes a cut-off day in the tests that make sheets of several months:
+    // before all of them, so that each change takes effect from the type's next sheet.
+    const QDate beforeTheMonths{2024, 5, 1};
     qint64 e1 = 0;
 
     void SetUp() override
@@ -89,6 +98,19 @@ protected:
             roster(staff, k, k + " " + on, k + " " + off);
         }
     }
+    // E1 kept by hours on 7-hour days, rostered on the first 19 weekdays of June (133 hours).
+    void keptByHoursOnSevenHourDays()
+    {
+        setDayShift(db(), {e1}, false);
+        setHourScheme(db(), {e1}, true);
+        setHourStandard(db(), {e1}, 7);
+        int rostered = 0;
+        for (QDate d = june; rostered < 19; d = d.addDays(1))
+            if (d.dayOfWeek() < 6) {
+                rosterOf("E1", d, d, "08:00", "15:00");
+                ++rostered;
+            }
+    }
     QList<QDate> lockedDays(const QString& staff)
     {
         QList<QDate> out;
@@ -96,6 +118,44 @@ protected:
         while (q.next())
             out << dateOfDayKey(q.str(0));
         return out;
+    }
+    // A sheet of the type made as its window makes it, with the cut-off day of today, to be saved
+    // later: a day sheet, or with byHours the hour sheet.
+    struct Made
+    {
+        DayRange period;               // the one its lines were counted on
+        std::function<QString()> save; // the save's refusal
+        std::function<qint64()> id;    // once saved
+    };
+    Made made(const QDate& month, bool byHours)
+    {
+        if (byHours) {
+            auto s = std::make_shared<HourSheet>(newHourSheet(db(), group, month, hourSheetCutOffDay(db())));
+            return {s->period,
+                    [this, s] {
+                        return saveHourSheet(db(), *s, {QStringLiteral("D1"), QStringLiteral("王考勤")}, {})
+                            .refusal;
+                    },
+                    [s] { return s->sheetId; }};
+        }
+        auto m = std::make_shared<SheetModel>(build(month, typeCutOffDay(db(), group)).model);
+        return {DayRange{m->period.start, m->period.end},
+                [this, m] { return saveSheet(db(), *m, ctx(), {}).refusal; }, [m] { return m->sheetId; }};
+    }
+    // The cut-off day of the type's day sheets, or with byHours of the hour sheets, set on `day`.
+    void setCutOff(int cutOff, const QDate& day, bool byHours)
+    {
+        if (byHours) {
+            ASSERT_EQ(saveCutOffDay(db(), cutOff, stampCutOffDay(db()), day), "");
+        } else {
+            setCutOffDays(db(), {group}, cutOff, day);
+        }
+    }
+    // The hour sheet's first approval step agreed: the sheet approved.
+    void approveHours(qint64 sheetId)
+    {
+        ASSERT_EQ(submitHourSheet(db(), sheetId, {group, false, "D1"}, QDateTime(today, QTime(9, 0))), "");
+        ASSERT_EQ(agreeSheet(db(), pending(sheetId)).outcome, Outcome::Approved);
     }
     QString refusalText(const SheetModel& m, const QString& state)
     {
@@ -127,13 +187,13 @@ TEST_F(SheetKeepsItsDays, EachNewSheetBeginsWhereTheTypesLastOneEnded)
     std::vector<qint64> ids;
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(monthKey(c.month)));
-        setCutOffDays(db(), {group}, c.cutOff);
+        setCutOffDays(db(), {group}, c.cutOff, beforeTheMonths);
         const SheetModel m = saved(c.month);
         EXPECT_EQ(m.period.start, c.first);
         EXPECT_EQ(m.period.end, c.last);
         ids.push_back(m.sheetId);
     }
-    setCutOffDays(db(), {group}, 10);
+    setCutOffDays(db(), {group}, 10, beforeTheMonths);
     for (size_t i = 0; i < ids.size(); ++i) {
         const auto read = readSheet(db(), ids[i]);
         ASSERT_TRUE(read);
@@ -145,7 +205,7 @@ TEST_F(SheetKeepsItsDays, EachNewSheetBeginsWhereTheTypesLastOneEnded)
     EXPECT_EQ(sheetHolding(db(), group, {2024, 12, 5}).period, (DayRange{{2024, 11, 26}, {2024, 12, 10}}));
     // A day after the last sheet that today's cut-off day would put in that sheet's month falls
     // to the next period, which begins the day after the sheet.
-    setCutOffDays(db(), {group}, 0);
+    setCutOffDays(db(), {group}, 0, beforeTheMonths);
     EXPECT_EQ(sheetHolding(db(), group, {2024, 11, 28}).month, QDate(2024, 12, 1));
     EXPECT_EQ(sheetHolding(db(), group, {2024, 11, 28}).period, (DayRange{{2024, 11, 26}, {2024, 12, 31}}));
 }
@@ -168,7 +228,7 @@ TEST_F(SheetKeepsItsDays, HourSheetsChainOnTheirOwnCutOffDay)
     std::vector<qint64> ids;
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(monthKey(c.month)));
-        ASSERT_EQ(saveCutOffDay(db(), c.cutOff, stampCutOffDay(db())), "");
+        ASSERT_EQ(saveCutOffDay(db(), c.cutOff, stampCutOffDay(db()), beforeTheMonths), "");
         const HourSheetPeriod p = hourSheetPeriodOf(db(), group, c.month, c.cutOff);
         EXPECT_EQ((DayRange{p.first, p.last}), (DayRange{c.first, c.last}));
         HourSheet s = newHourSheet(db(), group, c.month, c.cutOff);
@@ -176,7 +236,7 @@ TEST_F(SheetKeepsItsDays, HourSheetsChainOnTheirOwnCutOffDay)
         ASSERT_EQ(saveHourSheet(db(), s, {QStringLiteral("D1"), QStringLiteral("王考勤")}, {}).refusal, "");
         ids.push_back(s.sheetId);
     }
-    ASSERT_EQ(saveCutOffDay(db(), 0, stampCutOffDay(db())), "");
+    ASSERT_EQ(saveCutOffDay(db(), 0, stampCutOffDay(db()), beforeTheMonths), "");
     for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(q::attendance::storedSheet(db(), ids[i])->period, (DayRange{cases[i].first, cases[i].last}))
             << i;
@@ -207,7 +267,7 @@ TEST_F(SheetKeepsItsDays, AnHourSettingCountsFromThePeriodItBeganIn)
 TEST_F(SheetKeepsItsDays, TwoApprovedMonthsAcrossACutOffChangeCountEachDayOnce)
 {
     approve(saved({2024, 5, 1}));
-    setCutOffDays(db(), {group}, 25);
+    setCutOffDays(db(), {group}, 25, beforeTheMonths);
     approve(saved({2024, 6, 1}));
     Decimal days;
     for (const char* month : {"202405", "202406"})
@@ -389,15 +449,7 @@ TEST_F(SheetKeepsItsDays, AChangeTakingABookedDayFromAMembershipIsRefusedNamingT
 // run pays 19 days, and still 19 after a leaving dated 20 June is recorded.
 TEST_F(SheetKeepsItsDays, AnApprovedLineKeptByHoursIsPaidTheDaysItWasApprovedWith)
 {
-    setDayShift(db(), {e1}, false);
-    setHourScheme(db(), {e1}, true);
-    setHourStandard(db(), {e1}, 7);
-    int rostered = 0;
-    for (QDate d = june; rostered < 19; d = d.addDays(1))
-        if (d.dayOfWeek() < 6) {
-            rosterOf("E1", d, d, "08:00", "15:00");
-            ++rostered;
-        }
+    keptByHoursOnSevenHourDays();
     SheetModel m = build(june, 0, 0).model;
     ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
     approve(m);
@@ -414,6 +466,301 @@ TEST_F(SheetKeepsItsDays, AnApprovedLineKeptByHoursIsPaidTheDaysItWasApprovedWit
     EXPECT_EQ(paid().days, Decimal::whole(19));
     EXPECT_EQ(paid().heldDays, (std::vector<DayRange>{{june, {2024, 6, 30}}}));
 }
+
+// E1 kept by hours on 7-hour days, 19 rostered days matched and a Saturday punched with no roster;
+// June submitted, its line then standing without its scheduled days (排班天数), as a sheet made
+// before they were stored does. Its approval gives the line the 19 days planned among the days it
+// kept, not the punched rest day, and June is paid 19 days.
+TEST_F(SheetKeepsItsDays, AnApprovedLineWithoutItsScheduledDaysTakesThePlannedDaysOnly)
+{
+    keptByHoursOnSevenHourDays();
+    for (const QTime& at : {QTime(8, 0), QTime(15, 0)})
+        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 8), at)});
+    SheetModel m = build(june, 0, 0).model;
+    ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
+    runMatching(db(), m, MatchScope::All, {}, today);
+    ASSERT_TRUE(resultOfDay(db(), group, "E1", {2024, 6, 8})) << "the punched rest day";
+    const DayRange period{june, {2024, 6, 30}};
+    for (const BookedResult& r : resultsBooked(db(), group, {{"E1", {period}}}, period))
+        markProcessed(r.id); // the clerk dealt with the absent days and the rest day's overtime
+    ASSERT_EQ(submit(m), "");
+    sql("UPDATE 考勤表详细 SET 排班天数 = NULL WHERE 详细ID = ?", {m.rows[0].detailId});
+    ASSERT_EQ(agreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Approved);
+    EXPECT_EQ(quantity("SELECT 排班天数 FROM 考勤表详细 WHERE 详细ID = ?", {m.rows[0].detailId}),
+              Decimal::whole(19));
+    const std::vector<ApprovedLine> lines = approvedMonthAttendance(db(), "202406");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].days, Decimal::whole(19));
+}
+
+// E1 on P1 of the hour type until 10 June and on it again from 20 June, two memberships of one post:
+// the hour sheet has a line for each, and its submission keeps the post's days once, on the first.
+TEST_F(SheetKeepsItsDays, AnHourSheetsTwoLinesOfOnePostKeepItsDaysOnce)
+{
+    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    ASSERT_EQ(endMemberships(db(), {e1}, {2024, 6, 10}), "");
+    memberFrom("E1", "P1", {2024, 6, 20}, {}, true);
+    HourSheet s = newHourSheet(db(), group, june, 0);
+    ASSERT_EQ(s.lines.size(), 2u);
+    ASSERT_EQ(saveHourSheet(db(), s, {QStringLiteral("D1"), QStringLiteral("王考勤")}, {}).refusal, "");
+    ASSERT_EQ(submitHourSheet(db(), s.sheetId, {group, false, "D1"}, QDateTime(today, QTime(9, 0))), "");
+    const QHash<qint64, std::vector<DayRange>> kept = daysKeptByLines(db(), s.number);
+    EXPECT_EQ(kept.value(s.lines[0].detailId),
+              (std::vector<DayRange>{{june, {2024, 6, 10}}, {{2024, 6, 20}, {2024, 6, 30}}}));
+    EXPECT_FALSE(kept.contains(s.lines[1].detailId));
+}
+
+// 4 hours of 事假 registered for E1 on 20 June; June made without taking the register's entries,
+// saved and submitted: the import run then for June's period books nothing on the days the
+// submitted sheet keeps.
+TEST_F(SheetKeepsItsDays, TheImportBooksNothingOnTheDaysASubmittedSheetKeeps)
+{
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", {2024, 6, 20}, {{"E1", "01|事假|4|"}}, "0001", june), "");
+    ASSERT_EQ(submit(saved(june)), "");
+    EXPECT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE 工号 = 'E1'").toInt(), 0);
+}
+
+// 8 hours of 事假 registered for E1 on 20 June, taken by June's sheet, which is approved with them.
+// The register then saves 4 hours for that day: it is kept, and the clerk is told that it counts
+// on no sheet; the import run again for June leaves the approved sheet's day as it was approved.
+TEST_F(SheetKeepsItsDays, ARegisterEntryForADayOfAnApprovedMonthIsKeptAndCountsOnNoSheet)
+{
+    const QDate day(2024, 6, 20);
+    ASSERT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", "01|事假|8|"}}, "0001", june), "");
+    ASSERT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 1);
+    approve(saved(june));
+
+    QString notice;
+    EXPECT_EQ(saveRegisterDay(db(), group, "D1", day, {{"E1", "01|事假|4|"}}, "0001", today, &notice), "");
+    EXPECT_EQ(notice, kRegisterDayApproved);
+    EXPECT_EQ(loadRegisterDay(db(), "E1", day).front().quantity, "4");
+    EXPECT_EQ(importTypedItems(db(), group, Period::of(june, 0)), 0);
+    EXPECT_EQ(quantity("SELECT 数量 FROM 考勤机数据匹配信息 WHERE 工号 = 'E1' AND 考勤日期 = ?", {day}),
+              dec(8));
+    const std::vector<ApprovedLine> lines = approvedMonthAttendance(db(), "202406");
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].items.front().itemCode, "01");
+    EXPECT_EQ(lines[0].items.front().quantity, dec(8));
+}
+
+// The day sheet and the hour sheet, for the rules both keep alike.
+class EitherKind : public SheetKeepsItsDays, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        SheetKeepsItsDays::SetUp();
+        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    }
+};
+
+// June made on the calendar month, the cut-off day then set to 25: June saved keeps the days its
+// lines were counted on, 1 to 30 June, and July begins on 1 July; no day is counted twice.
+TEST_P(EitherKind, ASheetSavedAfterTheCutOffDayChangedKeepsThePeriodItsLinesCounted)
+{
+    const bool byHours = GetParam();
+    Made june = made(this->june, byHours);
+    ASSERT_EQ(june.period, (DayRange{{2024, 6, 1}, {2024, 6, 30}}));
+    setCutOff(25, beforeTheMonths, byHours);
+    ASSERT_EQ(june.save(), "");
+    EXPECT_EQ(q::attendance::storedSheet(db(), june.id())->period, (DayRange{{2024, 6, 1}, {2024, 6, 30}}));
+    EXPECT_EQ(made({2024, 7, 1}, byHours).period, (DayRange{{2024, 7, 1}, {2024, 7, 25}}));
+}
+
+// June made on the calendar month; the cut-off day set to 25 and May saved (1 to 25 May), so that
+// June now begins on 26 May: the June made before is refused, nothing stored, and June made
+// again is saved on its new period.
+TEST_P(EitherKind, ASheetWhosePeriodANeighbourMovedSinceItWasMadeIsNotSaved)
+{
+    const bool byHours = GetParam();
+    Made june = made(this->june, byHours);
+    setCutOff(25, beforeTheMonths, byHours);
+    ASSERT_EQ(made({2024, 5, 1}, byHours).save(), "");
+    EXPECT_EQ(june.save(), kPeriodMoved);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM 考勤表 WHERE 考勤年月 = '202406'").toInt(), 0);
+    Made again = made(this->june, byHours);
+    EXPECT_EQ(again.period, (DayRange{{2024, 5, 26}, {2024, 6, 25}}));
+    EXPECT_EQ(again.save(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(DayAndHourSheets, EitherKind, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "HourSheet" : "DaySheet");
+                         });
+
+// A type whose cut-off day was changed by an older version, which kept no record of the months
+// before: its new sheets still chain on to the sheets stored around them. July stored on the 25th
+// (26 June to 25 July), the cut-off day then made the month's end: June ends on 25 June and
+// August begins on 26 July.
+TEST_F(SheetKeepsItsDays, ANewSheetChainsOnToTheStoredSheetsAroundIt)
+{
+    cutOff(25);
+    ASSERT_EQ(saved({2024, 7, 1}).period.start, QDate(2024, 6, 26));
+    cutOff(0);
+    const SheetModel june = build(this->june, 0).model;
+    EXPECT_EQ((DayRange{june.period.start, june.period.end}), (DayRange{{2024, 6, 1}, {2024, 6, 25}}));
+    const SheetModel august = build({2024, 8, 1}, 0).model;
+    EXPECT_EQ((DayRange{august.period.start, august.period.end}), (DayRange{{2024, 7, 26}, {2024, 8, 31}}));
+}
+
+// E50 alone on type K2 (cut-off day 25) from 26 June: no sheet of K2 is made for June. Its cut-off
+// day is then made the month's end. Changed on a day of July's period, June's period (26 May to
+// 25 June) has ended and keeps its days, and July's sheet holds 26 June to 31 July; changed within
+// June's, June's period runs to 30 June. Either way each of his days is on exactly one period.
+TEST_F(SheetKeepsItsDays, ACutOffChangeMovesNoDayOfAPeriodEndedBeforeItMadeIntoASheetOrNot)
+{
+    const struct
+    {
+        const char* name;
+        QDate changed;
+        DayRange june, july;
+    } cases[] = {
+        {"changed in July's period",
+         {2024, 7, 5},
+         {{2024, 5, 26}, {2024, 6, 25}},
+         {{2024, 6, 26}, {2024, 7, 31}}},
+        {"changed in June's period",
+         {2024, 6, 20},
+         {{2024, 5, 26}, {2024, 6, 30}},
+         {{2024, 7, 1}, {2024, 7, 31}}},
+    };
+    int n = 50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString staff = QStringLiteral("E%1").arg(n), post = QStringLiteral("P%1").arg(n++);
+        catPost(post, "D1", "C1", staff);
+        person(staff, "正式工");
+        group = type(QStringLiteral("K%1").arg(n), "D1");
+        setCutOffDays(db(), {group}, 25, {2024, 4, 1});
+        memberFrom(staff, post, {2024, 6, 26});
+        setCutOffDays(db(), {group}, 0, c.changed);
+        std::map<QDate, int> sheetsHolding;
+        for (const auto& [month, period] : {std::pair{june, c.june}, std::pair{QDate(2024, 7, 1), c.july}}) {
+            const SheetModel m = build(month, typeCutOffDay(db(), group)).model;
+            EXPECT_EQ((DayRange{m.period.start, m.period.end}), period);
+            for (const SheetRow& r : m.rows)
+                for (int i = 0; i < m.period.days(); ++i)
+                    sheetsHolding[m.period.day(i)] += r.days[size_t(i)].held ? 1 : 0;
+        }
+        for (QDate d(2024, 6, 26); d <= QDate(2024, 7, 31); d = d.addDays(1))
+            EXPECT_EQ(sheetsHolding[d], 1) << isoDate(d).toStdString();
+    }
+}
+
+// E53 on two posts of the type from 17 June; June submitted, then his leaving dated 26 June is
+// recorded, and June approved: the sheet read back shows the days its lines stored at the
+// submission, 27 to 30 June among them, as its totals and pay count them.
+TEST_F(SheetKeepsItsDays, ASubmittedSheetReadBackShowsTheDaysItsLinesStored)
+{
+    person("E53", "正式工");
+    for (const char* post : {"P53", "P54"}) {
+        catPost(post, "D1", "C1", "E53");
+        memberFrom("E53", post, {2024, 6, 17}, {}, true);
+    }
+    const SheetModel m = saved(june);
+    ASSERT_EQ(submit(m), "");
+    ASSERT_EQ(personnel::departEmployee(db(), {"E53", QDate(2024, 6, 26), "辞职", ""}), "");
+    ASSERT_EQ(agreeSheet(db(), pending(m.sheetId)).outcome, Outcome::Approved);
+
+    const auto read = readSheet(db(), m.sheetId);
+    ASSERT_TRUE(read);
+    std::set<QDate> shown;
+    for (const SheetRow& r : read->model.rows)
+        if (r.staffNo == "E53")
+            for (int i = 0; i < read->model.period.days(); ++i)
+                if (r.days[size_t(i)].held)
+                    shown.insert(read->model.period.day(i));
+    std::set<QDate> stored;
+    for (QDate d(2024, 6, 17); d <= QDate(2024, 6, 30); d = d.addDays(1))
+        stored.insert(d);
+    EXPECT_EQ(shown, stored);
+}
+
+// E1's hour sheet of June saved with his 19 working days (E2's line with 17 days attended typed
+// by the clerk); then his days change. Read, submitted and approved, his line counts the working
+// days it holds now, matched again where it had been matched, and that is what pay reads; E2's
+// typed figure stays as typed.
+struct HourLineChange
+{
+    const char* name;
+    std::function<QString(Db&, qint64 membership)> change;
+    bool matched;
+    const char* days; // his working days (and days attended) afterwards
+};
+const HourLineChange kHourLineChanges[] = {
+    {"leaving on 11 June",
+     [](Db& db, qint64) {
+         return personnel::departEmployee(db, {"E1", QDate(2024, 6, 11), "辞职", ""});
+     },
+     false, "6"},
+    {"membership ended on 11 June",
+     [](Db& db, qint64 m) {
+         return endMemberships(db, {m}, {2024, 6, 11});
+     },
+     false, "6"},
+    {"start moved to 20 June",
+     [](Db& db, qint64 m) {
+         return setMembershipStart(db, m, {2024, 6, 20});
+     },
+     false, "7"},
+    {"leaving on 11 June, the line matched",
+     [](Db& db, qint64) {
+         return personnel::departEmployee(db, {"E1", QDate(2024, 6, 11), "辞职", ""});
+     },
+     true, "6"},
+};
+
+void PrintTo(const HourLineChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenHourSheetLines : public SheetKeepsItsDays, public ::testing::WithParamInterface<HourLineChange>
+{
+};
+
+TEST_P(OpenHourSheetLines, AreCountedAgainWhereTheirDaysMovedThroughSubmissionAndApproval)
+{
+    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    juneCalendar();
+    scheduling::saveDayShift(db(), {QTime(8, 0), QTime(17, 0)});
+    memberFrom("E2", "P2", {2024, 1, 1}, {}, true);
+    for (int d = 1; d <= 30; ++d)
+        for (const QTime& at : {QTime(7, 55), QTime(17, 5)})
+            sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, d), at)});
+    HourSheet s = newHourSheet(db(), group, june, 0);
+    ASSERT_EQ(s.lines.size(), 2u);
+    ASSERT_EQ(s.lines[0].staffNo, "E1");
+    ASSERT_EQ(s.lines[0].workingDays, "19");
+    if (GetParam().matched) {
+        const HourSheetPeriod p{june, {2024, 6, 30}};
+        std::vector<HourLineDays> days = hourScheduleDays(db(), s.lines, p);
+        assignHourPunches(days, hourPunches(db(), {"E1", "E2"}, p));
+        matchHourSheet(db(), s, days, p);
+        ASSERT_EQ(s.lines[0].figures.attendedDays, "19");
+    }
+    s.lines[1].figures.attendedDays = QStringLiteral("17");
+    ASSERT_EQ(saveHourSheet(db(), s, {QStringLiteral("D1"), QStringLiteral("王考勤")}, {}).refusal, "");
+    ASSERT_EQ(GetParam().change(db(), e1), "");
+
+    const auto read = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->sheet.lines[0].workingDays, GetParam().days);
+    EXPECT_EQ(read->sheet.lines[0].figures.attendedDays, GetParam().days);
+    EXPECT_EQ(read->sheet.lines[1].figures.attendedDays, "17");
+
+    approveHours(s.sheetId);
+    const std::vector<ApprovedLine> lines = approvedMonthAttendance(db(), "202406");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].days, dec(GetParam().days));
+    EXPECT_EQ(lines[1].days, Decimal::whole(17));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OpenHourSheetLines, ::testing::ValuesIn(kHourLineChanges),
+                         [](const ::testing::TestParamInfo<HourLineChange>& i) {
+                             return std::to_string(i.index);
+                         });
 
 } // namespace qt_test
 

@@ -113,7 +113,8 @@ void GeneratedCompany::company()
         // The hour sheets' cut-off day, the hour type kept to the same periods, and the
         // department's post category 01 attended by hours.
         const int cutOff = month_.hours.cutOff;
-        if (cutOff != 0 && refused(attendance::saveCutOffDay(db(), cutOff, attendance::stampCutOffDay(db())),
+        if (cutOff != 0 && refused(attendance::saveCutOffDay(db(), cutOff, attendance::stampCutOffDay(db()),
+                                                             QDate(2024, 1, 1)),
                                    "hour sheets' cut-off day"))
             return;
         const int dept = month_.hours.dept;

@@ -1272,7 +1272,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             return;
         }
         case ActionKind::CutOff:
-            attendance::setCutOffDays(db(), {types_[size_t(a.type)]}, a.amount);
+            // Changed on 1 July, a day of July's period whatever the cut-off day was: the change
+            // takes effect from July's sheet on.
+            attendance::setCutOffDays(db(), {types_[size_t(a.type)]}, a.amount, QDate(2024, 7, 1));
             cutOffs_[size_t(a.type)] = a.amount;
             return;
         case ActionKind::Remake:

@@ -20,7 +20,7 @@ protected:
     qint64 submittedMarch()
     {
         Transaction t(db());
-        const qint64 id = attendance::insertSheetHeader(db(), 7, "D1", "202603", "王考勤", false, 0).first;
+        const qint64 id = attendance::insertSheetHeader(db(), 7, "D1", "202603", "王考勤", false, 0).id;
         sql("UPDATE 考勤表 SET 提交日期 = ? WHERE 考勤表ID = ?", {QDateTime(QDate(2026, 4, 1), QTime(9, 0)), id});
         t.commit();
         return id;

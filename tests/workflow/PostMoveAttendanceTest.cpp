@@ -14,6 +14,7 @@
 #include "attendance/setup/MembershipRules.h"
 
 #include <functional>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -275,8 +276,8 @@ TEST_P(DaysOfAMove, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
                      .arg(c.cutOff2)
                      .arg(q::isoDate(c.moved), kept ? "kept" : "not kept")
                      .toStdString());
-    q::attendance::setCutOffDays(db(), {1}, c.cutOff1);
-    q::attendance::setCutOffDays(db(), {2}, c.cutOff2);
+    q::attendance::setCutOffDays(db(), {1}, c.cutOff1, QDate(2026, 1, 1));
+    q::attendance::setCutOffDays(db(), {2}, c.cutOff2, QDate(2026, 1, 1));
     holds("101", true, false);
     PostMove m = transfer("101", "202", "E1", c.moved);
     m.attendOnOldPost = kept;
@@ -336,13 +337,13 @@ INSTANTIATE_TEST_SUITE_P(PostMoveAttendance, DaysOfAMove,
 TEST_F(PostMoveAttendance, AMoveAfterACutOffChangeHandsOverThePeriodAfterTheSheetMade)
 {
     sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
-    q::attendance::setCutOffDays(db(), {2}, 25);
+    q::attendance::setCutOffDays(db(), {2}, 25, QDate(2026, 1, 1));
     holds("101", true, false);
     holds("201", true, false, "E2");
     q::attendance::SheetModel june = q::attendance::buildSheet(db(), {2, QDate(2026, 6, 1), 25, 0}).model;
     ASSERT_EQ(q::attendance::saveSheet(db(), june, {"D2", "王考勤"}, {}).refusal, QString());
     ASSERT_EQ(june.period.end, QDate(2026, 6, 25));
-    q::attendance::setCutOffDays(db(), {2}, 0);
+    q::attendance::setCutOffDays(db(), {2}, 0, QDate(2026, 1, 1));
 
     PostMove m = transfer("101", "202", "E1", QDate(2026, 6, 26));
     m.attendOnOldPost = false;
@@ -350,6 +351,40 @@ TEST_F(PostMoveAttendance, AMoveAfterACutOffChangeHandsOverThePeriodAfterTheShee
     EXPECT_EQ(lines("SELECT 考勤ID, 岗位编号, 设置日期, 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'E1' "
                     "ORDER BY ID"),
               (QStringList{"1 101 2026-01-01 2026-06-25", "2 202 2026-06-26 -"}));
+}
+
+// Type 2 on the 25th, no sheet of it made yet; E1 moved onto 202 from 26 June with the month on
+// the new post, which takes type 2's period holding 26 June (26 June to 25 July). Its cut-off day
+// is then made the month's end, on 5 July: June's period of type 2 ended before and keeps its
+// days, so July's sheet holds 26 June to 31 July, and each of his days is on one sheet.
+TEST_F(PostMoveAttendance, ACutOffChangeAfterAMoveOntoATypeWithoutSheetsLeavesEachDayOnOneSheet)
+{
+    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
+    q::attendance::setCutOffDays(db(), {2}, 25, QDate(2026, 1, 1));
+    holds("101", true, false);
+    PostMove m = transfer("101", "202", "E1", QDate(2026, 6, 26));
+    m.attendOnOldPost = false;
+    ASSERT_EQ(makePostMove(db(), m, kOp).refusal, QString());
+    q::attendance::setCutOffDays(db(), {2}, 0, QDate(2026, 7, 5));
+
+    std::map<QDate, QStringList> holders;
+    for (const qint64 type : {1, 2})
+        for (int month = 5; month <= 8; ++month) {
+            const q::attendance::SheetModel sheet =
+                q::attendance::buildSheet(
+                    db(), {type, QDate(2026, month, 1), q::attendance::typeCutOffDay(db(), type), 0})
+                    .model;
+            if (type == 2 && month == 7) {
+                EXPECT_EQ(sheet.period.start, QDate(2026, 6, 26));
+                EXPECT_EQ(sheet.period.end, QDate(2026, 7, 31));
+            }
+            for (const q::attendance::SheetRow& r : sheet.rows)
+                for (int i = 0; i < sheet.period.days(); ++i)
+                    if (r.staffNo == "E1" && r.days[size_t(i)].held)
+                        holders[sheet.period.day(i)] << QString::number(type);
+        }
+    for (QDate d(2026, 6, 1); d <= QDate(2026, 7, 31); d = d.addDays(1))
+        EXPECT_EQ(holders[d], QStringList{d < QDate(2026, 6, 26) ? "1" : "2"}) << q::isoDate(d).toStdString();
 }
 
 // The register across a move on 1 April, the month going to the new post: in the week of

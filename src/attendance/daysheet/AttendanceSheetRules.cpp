@@ -234,11 +234,20 @@ std::vector<int> keepEachDayOnce(SheetModel& m)
     return changed;
 }
 
-// The rows' days with their schedules, for a stored sheet.
-void fillSchedules(Db& db, SheetModel& m)
+// The rows' days with their schedules, for a stored sheet: each row on the days its line counts
+// (daysStoredLinesCount, by 详细ID).
+void fillSchedules(Db& db, SheetModel& m, const QHash<qint64, std::vector<DayRange>>& counted)
 {
     const Period& p = m.period;
-    layDays(m, readCalendar(db, p), readHeldDays(db, m.groupId, p));
+    HeldDays held;
+    for (const SheetRow& r : m.rows) {
+        const auto days = counted.constFind(r.detailId);
+        if (days == counted.constEnd())
+            continue;
+        auto& ranges = held[sheetLineKey(r.staffNo, r.postCode)];
+        ranges.insert(ranges.end(), days->begin(), days->end());
+    }
+    layDays(m, readCalendar(db, p), held);
     planDays(db, m, readRoster(db, key(p.start), key(p.end), staffOf(m)));
     keepEachDayOnce(m);
 }
@@ -712,11 +721,10 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
     }
 
     Transaction t(db);
-    // A day the sheet's clerk entered something of his own on is his: what the register says of
-    // it was taken before, and he replaced or added to it.
-    const auto entered =
-        q::attendance::daysEnteredOnSheet(db, groupId, period, {kTypedItemRemark, kAutoProcessingRemark});
-    std::erase_if(typed, [&](const Typed& x) { return entered.count({x.staffNo, x.day}) > 0; });
+    // A day a submitted or approved sheet of the type keeps stays as it was submitted: the
+    // register's entries of it are booked by none of the type's sheets any more.
+    const HeldDays kept = q::attendance::daysSubmittedSheetsKeep(db, groupId, period);
+    std::erase_if(typed, [&](const Typed& x) { return holdsDay(kept.value(x.staffNo), x.day); });
     // What an earlier run of this type wrote for these employee-days goes first, items and all.
     q::attendance::removeTypedItems(db, groupId, typed, kTypedItemRemark);
     int taken = 0;
@@ -778,15 +786,21 @@ RowStamp stampSheet(Db& db, qint64 sheetId)
     return stampRow(db, QStringLiteral("考勤表"), {QStringLiteral("考勤表ID")}, {sheetId});
 }
 
-std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
-                                             const QString& monthKey, const QString& clerk, bool byHours,
-                                             std::optional<int> cutOffDay, std::optional<DayRange> period)
+NewSheetHeader insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode, const QString& monthKey,
+                                 const QString& clerk, bool byHours, std::optional<int> cutOffDay,
+                                 std::optional<DayRange> period)
 {
     // The sheet keeps the period it is made with, whatever the setting says later.
-    const int cutOff = cutOffDay ? *cutOffDay : byHours ? hourSheetCutOffDay(db) : typeCutOffDay(db, groupId);
-    const QDate month = QDate::fromString(monthKey + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
-    const DayRange days = period ? *period : newSheetPeriod(db, groupId, month, byHours, cutOff);
+    const int cutOffNow = cutOffDay ? *cutOffDay
+                          : byHours ? hourSheetCutOffDay(db)
+                                    : typeCutOffDay(db, groupId);
+    const QDate month = fromMonthKey(monthKey);
+    const int cutOff = monthCutOffDay(db, groupId, month, byHours, cutOffNow);
     lockTableForNewCodes(db, QStringLiteral("考勤表"));
+    // Read under the table's lock, which a neighbour's save takes too.
+    const DayRange days = newSheetPeriod(db, groupId, month, byHours, cutOffNow);
+    if (period && *period != days)
+        return {kPeriodMoved};
     qint64 n = db.scalar(QStringLiteral("SELECT MAX(流水号) FROM 考勤表")).toLongLong() + 1;
     while (db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤表编号 = ?"), {zeroPad(n, 8)}))
         ++n;
@@ -797,7 +811,7 @@ std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QStri
                        "结束日期) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {number, groupId, deptCode, monthKey, clerk, n, byHours ? 1 : 0, cutOff, days.first, days.last},
         QStringLiteral("考勤表ID"));
-    return {id, number};
+    return {QString(), id, number};
 }
 
 SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowStamp& loaded)
@@ -818,15 +832,17 @@ SaveResult saveSheet(Db& db, SheetModel& m, const SaveContext& ctx, const RowSta
             res.month = std::move(c);
             return res;
         }
-        // A neighbouring month's sheet saved since this one was built has moved its period: the
-        // rows were counted on days it no longer holds.
-        const DayRange days{m.period.start, m.period.end};
-        if (newSheetPeriod(db, m.groupId, m.period.month, false, m.period.cutOffDay) != days) {
-            res.refusal = kPeriodMoved;
+        // The rows were counted on the period as built: a neighbouring month's sheet saved since
+        // may have moved it.
+        const NewSheetHeader header =
+            insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(), ctx.operatorName,
+                              false, m.period.cutOffDay, DayRange{m.period.start, m.period.end});
+        if (!header.refusal.isEmpty()) {
+            res.refusal = header.refusal;
             return res;
         }
-        const auto [id, number] = insertSheetHeader(db, m.groupId, ctx.operatorDeptCode, m.period.monthKey(),
-                                                    ctx.operatorName, false, m.period.cutOffDay, days);
+        const qint64 id = header.id;
+        const QString& number = header.number;
         std::vector<std::vector<QVariant>> details;
         details.reserve(m.rows.size());
         for (const SheetRow& r : m.rows)
@@ -911,8 +927,8 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId)
 {
     ReadResult res;
     SheetModel& m = res.model;
+    const auto stored = storedSheet(db, sheetId);
     {
-        const auto stored = storedSheet(db, sheetId);
         Query h(db,
                 QStringLiteral("SELECT 考勤表编号, 考勤ID, 考勤年月, 提交日期, 审批日期, 审批通过, 考勤部门编号 "
                                "FROM 考勤表 WHERE 考勤表ID = ?"),
@@ -979,11 +995,11 @@ std::optional<ReadResult> readSheet(Db& db, qint64 sheetId)
     // Until it is submitted, a sheet's lines hold what their memberships hold now: a leaving or a
     // membership's dates changed since its last save has changed the days a line counts, so its
     // totals are worked out from them, not taken from that save. Submitted, it shows what it
-    // carried on.
+    // carried on: the days its lines stored at the submission, whatever the memberships say now.
     if (m.editable())
         countOnHeldDays(db, m, readCalendar(db, m.period));
     else
-        fillSchedules(db, m);
+        fillSchedules(db, m, daysStoredLinesCount(db, *stored));
     return res;
 }
 

@@ -130,12 +130,14 @@ int importTypedItems(Db& db, qint64 groupId, const Period& period);
 // hands the entry to no other type, nor does his leaving after the day (keptOnTypesPost). One
 // typed for a type alone goes the same way over the posts the type keeps of his: another type's
 // sheet takes it only when no membership of the type holds the day and no post of the type kept
-// him that day. One typed for none is taken by the sheet of any line holding it. A day a clerk of
-// the sheet entered an item of his own on (daysEnteredOnSheet) is his: the import neither takes
-// the register's entries of it again nor removes what it took before. The hour sheet takes them
-// for the days its lines hold (newHourSheet).
+// him that day. One typed for none is taken by the sheet of any line holding it. An entry of an
+// employee-day that already holds its item code (what the clerk entered, or another sheet booked)
+// is left, and so is one the clerk's own entry replaced (bookRowItem); the register's other
+// entries of a day the clerk entered something on are taken. A day a submitted or approved sheet
+// of the type keeps (daysSubmittedSheetsKeep) is never touched: the register's entries of it
+// change nothing of what that sheet was submitted with. The hour sheet takes them for the days its
+// lines hold (newHourSheet).
 int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const HeldDays& held);
-inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
 
 // Recomputes the row's totals from the database: its scheduled days (or hours) and the day items
 // of the days its line holds now (a leaving or a membership's dates changed since the sheet was
@@ -209,14 +211,23 @@ struct SubmitContext
     Period period; // as the window shows it; the submission takes the period stored on the sheet
 };
 // Inside the caller's transaction: a new sheet's row under the next free sheet number, drawn
-// under the table's lock; its id and number. The sheet keeps its period (`period`; when not
-// given, a new sheet's with the cut-off day: newSheetPeriod) and the cut-off day it was taken
-// with (cutOffDay; when not given, the type's for a day sheet, the hour sheets' setting for an
-// hour sheet), so that a setting changed later moves no sheet already made.
-std::pair<qint64, QString> insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode,
-                                             const QString& monthKey, const QString& clerk, bool byHours,
-                                             std::optional<int> cutOffDay = std::nullopt,
-                                             std::optional<DayRange> period = std::nullopt);
+// under the table's lock; its id and number. The sheet keeps the period its lines were counted on
+// (`period`; when not given, a new sheet's with the cut-off day: newSheetPeriod) and the cut-off
+// day its month has (monthCutOffDay, from cutOffDay; when not given, the type's for a day sheet,
+// the hour sheets' setting for an hour sheet), so that a setting changed later moves no sheet
+// already made. Refused with kPeriodMoved, nothing written, when `period` is no longer the new
+// sheet's: a neighbouring month's sheet stored since the lines were counted has moved it, and
+// they were counted on days it no longer holds. The one period rule of day and hour sheets.
+struct NewSheetHeader
+{
+    QString refusal;
+    qint64 id = 0;
+    QString number;
+};
+NewSheetHeader insertSheetHeader(Db& db, qint64 groupId, const QString& deptCode, const QString& monthKey,
+                                 const QString& clerk, bool byHours,
+                                 std::optional<int> cutOffDay = std::nullopt,
+                                 std::optional<DayRange> period = std::nullopt);
 // Submits the sheet through the approval step engine: writes its first approval step,
 // addressed to the operator's department head or to the first step of the type's path, stamps
 // the submission and locks the roster days its lines hold (lockRosterDaysOfSheet), in one

@@ -9,6 +9,9 @@
 #include "core/Codes.h"
 #include "core/Dates.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace q::attendance {
@@ -163,33 +166,31 @@ int rosterDays(Db& db, const QString& staffNo, const HourSheetPeriod& p)
 
 namespace {
 
-// The lines of a sheet of the month; with the sheet's item columns, each line's cells hold the
-// day entries stored for the days it keeps (a sheet made again after a rejection finds those
-// entered on the sheet before it), and its days attended are what those entries leave.
-std::vector<HourSheetLine> linesOfMonth(Db& db, qint64 groupId, const QDate& month, int cutOffDay,
-                                        const std::vector<ItemColumn>* items)
+// Counts the lines of the type's sheet on the days each holds in the period, as a new sheet
+// counts them: each line's working days, its days attended and the days it was counted on
+// (countedDays); with the sheet's item columns its cells hold the day entries stored for the days
+// it keeps (a sheet made again after a rejection finds those entered on the sheet before it), and
+// its days attended are what those entries leave. What was matched or typed is cleared.
+void countLines(Db& db, qint64 groupId, std::vector<HourSheetLine>& out, const HourSheetPeriod& period,
+                const std::vector<ItemColumn>* items)
 {
-    const HourSheetPeriod period = hourSheetPeriodOf(db, groupId, month, cutOffDay);
     const std::set<QDate> off = nonWorkingDays(db, period);
-    std::vector<HourSheetLine> out;
-    // The memberships that hold a day of the sheet's period, as on the day sheet
-    // (attendance/setup/SheetDays.h): a post moved off or left keeps its line for the days
-    // before, a new one has its line from its first day, so that each day of an employee is on
-    // one sheet; a line counts the days it holds alone. A membership is one line however many
-    // open hour settings match it.
     const attendance::DayRange days{period.first, period.last};
-    for (const q::attendance::SheetMember& m : q::attendance::sheetMembers(db, groupId, days, true)) {
-        HourSheetLine l;
-        l.deptCode = m.deptCode;
-        l.deptName = m.deptName;
-        l.postCode = m.postCode;
-        l.postName = m.postName.trimmed();
-        l.staffNo = m.staffNo;
-        l.name = m.name.trimmed();
-        l.regularDayShift = m.dayShift;
-        l.cardNo = m.cardNo;
-        l.typeId = groupId;
-        out.push_back(l);
+    // The days each line holds, as a stored sheet's lines count them (daysStoredLinesCount): a
+    // post on two lines counts them on the first.
+    {
+        const HeldDays held = daysLinesHold(db, groupId, days);
+        QSet<QString> seen;
+        for (HourSheetLine& l : out) {
+            const QString key = sheetLineKey(l.staffNo, l.postCode);
+            l.countedDays = seen.contains(key) ? std::vector<DayRange>{} : held.value(key);
+            seen.insert(key);
+        }
+    }
+    for (HourSheetLine& l : out) {
+        l.figures = {};
+        l.matchedDays.clear();
+        l.daysLeftOut.clear();
     }
     // An employee on two lines has each day on the one that keeps it (hourDayKeepers): a line
     // counts the days it keeps that it schedules (a regular day shift its working days, a
@@ -213,7 +214,7 @@ std::vector<HourSheetLine> linesOfMonth(Db& db, qint64 groupId, const QDate& mon
         l.figures.statutory = kStatutoryHours;
     }
     if (!items)
-        return out;
+        return;
     attendance::HeldDays everyone;
     std::map<std::pair<QString, QDate>, size_t> keeperOf;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -237,6 +238,34 @@ std::vector<HourSheetLine> linesOfMonth(Db& db, qint64 groupId, const QDate& mon
     }
     for (const size_t i : entered)
         out[i].figures.attendedDays = plainNumber(attendedDaysAfterDeductions(out[i], *items));
+}
+
+// The lines of a sheet of the month, counted (countLines).
+std::vector<HourSheetLine> linesOfMonth(Db& db, qint64 groupId, const QDate& month, int cutOffDay,
+                                        const std::vector<ItemColumn>* items)
+{
+    const HourSheetPeriod period = hourSheetPeriodOf(db, groupId, month, cutOffDay);
+    std::vector<HourSheetLine> out;
+    // The memberships that hold a day of the sheet's period, as on the day sheet
+    // (attendance/setup/SheetDays.h): a post moved off or left keeps its line for the days
+    // before, a new one has its line from its first day, so that each day of an employee is on
+    // one sheet; a line counts the days it holds alone. A membership is one line however many
+    // open hour settings match it.
+    const attendance::DayRange days{period.first, period.last};
+    for (const q::attendance::SheetMember& m : q::attendance::sheetMembers(db, groupId, days, true)) {
+        HourSheetLine l;
+        l.deptCode = m.deptCode;
+        l.deptName = m.deptName;
+        l.postCode = m.postCode;
+        l.postName = m.postName.trimmed();
+        l.staffNo = m.staffNo;
+        l.name = m.name.trimmed();
+        l.regularDayShift = m.dayShift;
+        l.cardNo = m.cardNo;
+        l.typeId = groupId;
+        out.push_back(l);
+    }
+    countLines(db, groupId, out, period, items);
     return out;
 }
 
@@ -258,6 +287,8 @@ HourSheet newHourSheet(Db& db, qint64 groupId, const QDate& month, int cutOffDay
     // sheet takes them, so that the lines count them with the day entries.
     const HourSheetPeriod period = hourSheetPeriodOf(db, groupId, month, cutOffDay);
     const DayRange days{period.first, period.last};
+    s.period = days;
+    s.cutOffDay = cutOffDay;
     HeldDays held;
     for (const SheetMember& m : sheetMembers(db, groupId, days, true))
         if (const DayRange d = m.days.meet(days); !d.isEmpty())
@@ -288,7 +319,11 @@ std::vector<HourSheetEntry> hourSheetsOfYear(Db& db, qint64 groupId, int year)
                              QString::number(year) + QStringLiteral("12"));
 }
 
-std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
+namespace {
+
+// A stored sheet as stored, each line with the days it was counted on as kept (none for a sheet
+// saved before they were kept).
+std::optional<HourSheetRead> readStoredHourSheet(Db& db, qint64 sheetId)
 {
     HourSheetRead r;
     HourSheet& s = r.sheet;
@@ -308,6 +343,10 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
         s.monthKey = h.str(1);
         s.groupId = h.value(2).toLongLong();
         s.state = stateOf(h, 3, 4, 5);
+    }
+    if (const auto stored = storedSheet(db, sheetId)) {
+        s.period = stored->period;
+        s.cutOffDay = stored->cutOffDay;
     }
     s.items = readItemColumns(db);
     Query q(db,
@@ -355,6 +394,130 @@ std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
             if (s.items[c].code == items.str(1) && !items.isNull(2))
                 s.lines[it->second].items[c] = plainNumber(items.decimal(2));
     }
+    QHash<qint64, std::vector<DayRange>> counted;
+    for (Query k(db,
+                 QStringLiteral(
+                     "SELECT 详细ID, 开始日期, 结束日期 FROM 工时考勤表行计数天数 WHERE 考勤表编号 = ? "
+                     "ORDER BY 详细ID, 开始日期, ID"),
+                 {s.number});
+         k.next();)
+        counted[k.value(0).toLongLong()].push_back({k.date(1), k.date(2)});
+    for (HourSheetLine& l : s.lines)
+        l.countedDays = counted.value(l.detailId);
+    return r;
+}
+
+// The lines of an open sheet whose days moved since they were counted, counted again on the days
+// they hold now, with every other line of their people (whose days may pass from one of his lines
+// to another), as readHourSheet says; the lines so counted, in order.
+std::vector<size_t> countMovedLinesAgain(Db& db, HourSheet& s)
+{
+    const auto stored = storedSheet(db, s.sheetId);
+    if (!stored)
+        return {};
+    // The one count of a stored sheet's lines, as the day sheet's: the days they hold now.
+    const QHash<qint64, std::vector<DayRange>> now = daysStoredLinesCount(db, *stored);
+    // A sheet saved before its lines kept their days: its figures stand for the days held now.
+    if (std::all_of(s.lines.begin(), s.lines.end(),
+                    [](const HourSheetLine& l) { return l.countedDays.empty(); })) {
+        for (HourSheetLine& l : s.lines)
+            l.countedDays = now.value(l.detailId);
+        return {};
+    }
+    QSet<QString> moved;
+    for (const HourSheetLine& l : s.lines)
+        if (!sameDays(l.countedDays, now.value(l.detailId)))
+            moved.insert(l.staffNo);
+    std::vector<size_t> again;
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        if (moved.contains(s.lines[i].staffNo))
+            again.push_back(i);
+    if (again.empty())
+        return again;
+    HourSheet part;
+    part.sheetId = s.sheetId;
+    part.groupId = s.groupId;
+    part.items = s.items;
+    bool matched = false;
+    for (const size_t i : again) {
+        matched = matched || !s.lines[i].matchedDays.isEmpty();
+        part.lines.push_back(s.lines[i]);
+    }
+    const HourSheetPeriod period{stored->period.first, stored->period.last};
+    countLines(db, s.groupId, part.lines, period, &part.items);
+    // Lines the punches were matched on are matched again, on the days they hold now.
+    if (matched) {
+        std::vector<HourLineDays> days = hourScheduleDays(db, part.lines, period);
+        QStringList staff;
+        for (const HourSheetLine& l : part.lines)
+            staff << l.staffNo;
+        staff.removeDuplicates();
+        assignHourPunches(days, hourPunches(db, staff, period));
+        matchHourSheet(db, part, days, period);
+    }
+    for (size_t k = 0; k < again.size(); ++k)
+        s.lines[again[k]] = std::move(part.lines[k]);
+    return again;
+}
+
+// Writes the figures and item records of the lines given (all when none are) over the stored ones.
+void updateLines(Db& db, const HourSheet& sheet, const std::vector<size_t>* only = nullptr)
+{
+    std::vector<size_t> all;
+    if (!only) {
+        for (size_t i = 0; i < sheet.lines.size(); ++i)
+            all.push_back(i);
+        only = &all;
+    }
+    for (const size_t i : *only) {
+        const HourSheetLine& l = sheet.lines[i];
+        if (l.detailId == 0)
+            continue;
+        const HourFigures& f = l.figures;
+        db.exec(QStringLiteral(
+                    "UPDATE 考勤表详细 SET 出勤天数 = ?, 工作日天数 = ?, 法定工作小时 = ?, 实际出勤小时 = ?, "
+                    "夜班天数 = ?, 平时加班小时 = ?, 节日加班小时 = ?, 午餐补贴天数 = ?, 匹配出勤天数 = ? "
+                    "WHERE 详细ID = ?"),
+                {numberOf(f.attendedDays), numberOf(l.workingDays), numberOrNull(f.statutory),
+                 numberOrNull(f.actualHours), numberOrNull(f.nights), numberOrNull(f.overtime),
+                 numberOrNull(f.holidayHours), numberOrNull(f.lunchDays), numberOrNull(l.matchedDays),
+                 l.detailId});
+        for (size_t c = 0; c < sheet.items.size(); ++c) {
+            const QVariant qty = numberOf(c < l.items.size() ? l.items[c] : QString());
+            // An item defined after the sheet was stored gets its record now.
+            if (db.exec(QStringLiteral("UPDATE 考勤记录 SET 数量 = ? WHERE 详细ID = ? AND 考勤项目编号 = ?"),
+                        {qty, l.detailId, sheet.items[c].code}) == 0)
+                db.exec(
+                    QStringLiteral(
+                        "INSERT INTO 考勤记录 (详细ID, 考勤项目编号, 考勤项目, 数量) VALUES (?, ?, ?, ?)"),
+                    {l.detailId, sheet.items[c].code, sheet.items[c].name, qty});
+        }
+    }
+}
+
+// Keeps the days each stored line of the sheet was counted on, in place of those kept before.
+void keepCountedDays(Db& db, const QString& number, const std::vector<HourSheetLine>& lines)
+{
+    db.exec(QStringLiteral("DELETE FROM 工时考勤表行计数天数 WHERE 考勤表编号 = ?"), {number});
+    std::vector<std::vector<QVariant>> rows;
+    for (const HourSheetLine& l : lines)
+        if (l.detailId != 0)
+            for (const DayRange& r : l.countedDays)
+                rows.push_back({l.detailId, number, r.first, r.last});
+    if (!rows.empty())
+        db.insertRows(QStringLiteral("工时考勤表行计数天数"),
+                      {QStringLiteral("详细ID"), QStringLiteral("考勤表编号"), QStringLiteral("开始日期"),
+                       QStringLiteral("结束日期")},
+                      rows);
+}
+
+} // namespace
+
+std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId)
+{
+    std::optional<HourSheetRead> r = readStoredHourSheet(db, sheetId);
+    if (r && r->sheet.state == kStateUnsubmitted)
+        countMovedLinesAgain(db, r->sheet);
     return r;
 }
 
@@ -402,9 +565,19 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
             res.refusal = kMonthHasHourSheet;
             return res;
         }
-        const auto [id, number] = insertSheetHeader(db, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey,
-                                                    ctx.operatorName, true);
+        // The lines were counted on the sheet's period as made: a neighbouring month's hour sheet
+        // saved since may have moved it.
+        const NewSheetHeader header = insertSheetHeader(
+            db, sheet.groupId, ctx.operatorDeptCode, sheet.monthKey, ctx.operatorName, true, sheet.cutOffDay,
+            sheet.period.isEmpty() ? std::nullopt : std::optional(sheet.period));
+        if (!header.refusal.isEmpty()) {
+            res.refusal = header.refusal;
+            return res;
+        }
+        const qint64 id = header.id;
+        const QString& number = header.number;
         insertLines(db, number, sheet);
+        keepCountedDays(db, number, sheet.lines);
         // Read before the commit: nobody's save can come between this save and its stamp.
         res.stamp = stampSheet(db, id);
         t.commit();
@@ -418,29 +591,8 @@ HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ct
     refuseUnlessOpen(db, sheet.sheetId, loaded, res.refusal);
     if (!res.refusal.isEmpty())
         return res;
-    for (const HourSheetLine& l : sheet.lines) {
-        if (l.detailId == 0)
-            continue;
-        const HourFigures& f = l.figures;
-        db.exec(QStringLiteral(
-                    "UPDATE 考勤表详细 SET 出勤天数 = ?, 工作日天数 = ?, 法定工作小时 = ?, 实际出勤小时 = ?, "
-                    "夜班天数 = ?, 平时加班小时 = ?, 节日加班小时 = ?, 午餐补贴天数 = ?, 匹配出勤天数 = ? "
-                    "WHERE 详细ID = ?"),
-                {numberOf(f.attendedDays), numberOf(l.workingDays), numberOrNull(f.statutory),
-                 numberOrNull(f.actualHours), numberOrNull(f.nights), numberOrNull(f.overtime),
-                 numberOrNull(f.holidayHours), numberOrNull(f.lunchDays), numberOrNull(l.matchedDays),
-                 l.detailId});
-        for (size_t c = 0; c < sheet.items.size(); ++c) {
-            const QVariant qty = numberOf(c < l.items.size() ? l.items[c] : QString());
-            // An item defined after the sheet was stored gets its record now.
-            if (db.exec(QStringLiteral("UPDATE 考勤记录 SET 数量 = ? WHERE 详细ID = ? AND 考勤项目编号 = ?"),
-                        {qty, l.detailId, sheet.items[c].code}) == 0)
-                db.exec(
-                    QStringLiteral(
-                        "INSERT INTO 考勤记录 (详细ID, 考勤项目编号, 考勤项目, 数量) VALUES (?, ?, ?, ?)"),
-                    {l.detailId, sheet.items[c].code, sheet.items[c].name, qty});
-        }
-    }
+    updateLines(db, sheet);
+    keepCountedDays(db, sheet.number, sheet.lines);
     touchSheet(db, sheet.sheetId);
     res.stamp = stampSheet(db, sheet.sheetId); // before the commit, as above
     t.commit();
@@ -459,6 +611,7 @@ QString deleteHourSheet(Db& db, qint64 sheetId, const RowStamp& loaded)
     const QString number =
         db.scalar(QStringLiteral("SELECT 考勤表编号 FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId}).toString();
     deleteSheetLines(db, number);
+    keepCountedDays(db, number, {});
     db.exec(QStringLiteral("DELETE FROM 考勤表 WHERE 考勤表ID = ?"), {sheetId});
     t.commit();
     return {};
@@ -475,6 +628,7 @@ HourSaveResult rebuildHourSheet(Db& db, HourSheet& sheet, const QDate& month, in
     HourSheet fresh = newHourSheet(db, sheet.groupId, month, cutOffDay);
     deleteSheetLines(db, sheet.number);
     insertLines(db, sheet.number, fresh);
+    keepCountedDays(db, sheet.number, fresh.lines);
     touchSheet(db, sheet.sheetId);
     res.stamp = stampSheet(db, sheet.sheetId); // before the commit, as above
     t.commit();
@@ -490,6 +644,13 @@ QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, co
     // the second sees what the first did.
     if (const QString refused = lockOpenHourSheet(db, sheetId); !refused.isEmpty())
         return refused == kHourSheetSubmitted ? kAlreadySubmitted : refused;
+    // What is submitted (and approved, and paid) is what the lines hold now: those whose days
+    // moved since they were counted are counted again, as the day sheet's are, before the days
+    // are kept.
+    if (auto read = readStoredHourSheet(db, sheetId)) {
+        const std::vector<size_t> again = countMovedLinesAgain(db, read->sheet);
+        updateLines(db, read->sheet, &again);
+    }
     approval::ApprovalFlowSpec flow = approval::hourSheetFlow();
     // A submission is a change of the sheet an open window must notice. The sheet keeps the days
     // its lines hold now, whatever the memberships say later (an hour sheet locks no roster day).

@@ -9,6 +9,7 @@
 
 #include "attendance/daysheet/AttendanceSheetModel.h"
 #include "attendance/hoursheet/HourMatching.h"
+#include "attendance/setup/SheetDays.h"
 #include "core/Db.h"
 #include "core/RowCheck.h"
 
@@ -56,6 +57,9 @@ struct HourSheetLine
     QString cardNo;
     qint64 detailId = 0; // 0 until stored
     qint64 typeId = 0;   // the attendance type of the line's sheet
+    // The days of the sheet's period the line's figures were counted on: those it held when it was
+    // made, or counted again (a post on two lines counts them on the first).
+    std::vector<DayRange> countedDays;
 };
 
 struct HourSheet
@@ -67,6 +71,8 @@ struct HourSheet
     qint64 groupId = 0;
     std::vector<ItemColumn> items;
     std::vector<HourSheetLine> lines;
+    DayRange period;   // the period its lines were counted on: a stored sheet's own
+    int cutOffDay = 0; // the hour sheets' cut-off day it was made with
     bool isNew() const { return sheetId == 0; }
 };
 
@@ -108,6 +114,11 @@ struct HourSheetRead
     HourSheet sheet;
     RowStamp stamp;
 };
+// A stored sheet. One not submitted counts its lines again, as the day sheet does, where the days
+// they hold (daysStoredLinesCount) are no longer those they were counted on (a leaving, a
+// membership's dates changed since): those people's lines are counted as a new sheet counts them
+// on the days they hold now, and matched again where they had been matched; the other lines keep
+// what was matched, entered and typed. A submitted sheet shows what it carried on.
 std::optional<HourSheetRead> readHourSheet(Db& db, qint64 sheetId);
 
 // 出勤天数 as a day entry leaves it: the days the matching counted (the working days while the
@@ -145,10 +156,12 @@ QString lockOpenHourSheet(Db& db, qint64 sheetId, qint64 groupId, const QString&
 QString lockOpenHourSheet(Db& db, qint64 sheetId);
 // Stores the sheet: a new one under a new number drawn inside the transaction (refused with
 // kMonthHasHourSheet when the month has a current hour sheet, currentSheetOfMonth, also one
-// another clerk saved meanwhile), or the lines of the stored one (refused once submitted, and when
-// another user saved, rebuilt or deleted it since `loaded`). 出勤天数 is stored as the line
-// holds it (the matching's attended days, a day entry's deductions, or what the clerk typed):
-// the save recomputes nothing.
+// another clerk saved meanwhile, and with kPeriodMoved when a neighbouring month's hour sheet
+// saved since it was made has moved its period: insertSheetHeader), or the lines of the stored
+// one (refused once submitted, and when another user saved, rebuilt or deleted it since
+// `loaded`). 出勤天数 is stored as the line holds it (the matching's attended days, a day entry's
+// deductions, or what the clerk typed), with the days each line was counted on: the save
+// recomputes nothing.
 HourSaveResult saveHourSheet(Db& db, HourSheet& sheet, const HourSaveContext& ctx, const RowStamp& loaded);
 
 // Replaces the lines and item records of a stored, unsubmitted sheet by fresh lines of today's
@@ -167,7 +180,9 @@ struct HourSubmitContext
     bool deptHeadFirst = false;
     QString operatorDeptCode;
 };
-// Writes the first approval step and stamps the submission, in one transaction.
+// Writes the first approval step and stamps the submission, in one transaction; the lines whose
+// days moved since they were counted are counted again first (readHourSheet) and stored so, and
+// the days each line holds are kept (lockRosterDaysOfSheet): what is approved and paid.
 QString submitHourSheet(Db& db, qint64 sheetId, const HourSubmitContext& ctx, const QDateTime& now);
 
 // ---- the day table of the period

@@ -1,5 +1,6 @@
 #include "attendance/items/AttendanceItemRules.h"
 
+#include "attendance/setup/SheetDays.h"
 #include "core/Codes.h"
 
 namespace q::attendance {
@@ -188,7 +189,7 @@ RowStamp stampCutOffDay(Db& db)
     return stampRow(db, kCutOffTable, {QStringLiteral("ID")}, {id.isNull() ? QVariant(0) : id});
 }
 
-QString saveCutOffDay(Db& db, int day, const RowStamp& loaded)
+QString saveCutOffDay(Db& db, int day, const RowStamp& loaded, const QDate& today)
 {
     if (day < 0 || day > 31)
         return kCutOffOutOfRange;
@@ -196,6 +197,10 @@ QString saveCutOffDay(Db& db, int day, const RowStamp& loaded)
     lockTableForNewCodes(db, kCutOffTable); // the first save of two users adds one row only
     if (QString r = checkRowUnchanged(db, loaded); !r.isEmpty())
         return r;
+    std::vector<qint64> types;
+    for (Query q(db, QStringLiteral("SELECT 考勤ID FROM 考勤部门设置 ORDER BY 考勤ID")); q.next();)
+        types.push_back(q.value(0).toLongLong());
+    keepCutOffDaysBeforeChange(db, types, true, day, today);
     const QVariant id = db.scalar(QStringLiteral("SELECT MIN(ID) FROM 考勤截止日期设置"));
     if (id.isNull()) {
         db.exec(QStringLiteral("INSERT INTO 考勤截止日期设置 (日期) VALUES (?)"), {day});

@@ -10,6 +10,7 @@
 #include "core/Db.h"
 #include "core/RowCheck.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -99,7 +100,9 @@ RowStamp stampCutOffDay(Db& db);
 // 0 to 31; any other text, an empty box or a fraction included, is refused with
 // kCutOffOutOfRange.
 // Stores the day: adds the one row at the first save, changes it afterwards. A row added or
-// changed by another user since `loaded` is refused.
-QString saveCutOffDay(Db& db, int day, const RowStamp& loaded);
+// changed by another user since `loaded` is refused. A changed day takes effect, for every type's
+// hour sheets, from the period holding `today` on; the periods before keep their days
+// (SheetDays.h: keepCutOffDaysBeforeChange).
+QString saveCutOffDay(Db& db, int day, const RowStamp& loaded, const QDate& today);
 
 } // namespace q::attendance

@@ -364,7 +364,7 @@ void Frm考勤项目::Command6_Click()
     const std::optional<int> day = parseCutOffDay(Text7->text());
     if (!day)
         return Messages::plain(kCutOffOutOfRange);
-    const QString refusal = saveCutOffDay(Db::shared(), *day, cutOff_);
+    const QString refusal = saveCutOffDay(Db::shared(), *day, cutOff_, QDate::currentDate());
     if (!refusal.isEmpty()) {
         say(refusal);
         if ((refusal == kRowChangedByOtherUser || refusal == kRowDeletedByOtherUser) &&

@@ -141,7 +141,7 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
         if (!runs.isEmpty())
             db.exec(QStringLiteral(
                         "UPDATE 考勤机数据 SET 读取 = 0 FROM (%1) AS runs WHERE %2 = runs.c "
-                        "AND 考勤机数据.时间 >= runs.a AND 考勤机数据.时间 < runs.b AND 考勤机数据.读取 <> 0")
+                        "AND 考勤机数据.时间 >= runs.a AND 考勤机数据.时间 < runs.b AND 考勤机数据.读取 = 1")
                         .arg(runRows, code),
                     {QString::fromUtf8(QJsonDocument(runs).toJson(QJsonDocument::Compact))});
     };

@@ -71,7 +71,8 @@ std::vector<QDateTime> clockPunchesOf(Db& db, const QString& staffNo, const QDat
                                       const QDateTime& until);
 
 // Every row (punch or typed item) of these employees from `from` to before `until` that an
-// attendance sheet took gets 读取 = 0 again.
+// attendance sheet took (读取 = 1) gets 读取 = 0 again; a register entry the clerk's own entry
+// replaced (SheetDays.h kEntryReplacedByClerk) stays so.
 void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from, const QDateTime& until);
 
 // Codes bound as one value, read in a statement as the rows of Dialect::jsonListRows with one

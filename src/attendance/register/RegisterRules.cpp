@@ -237,7 +237,8 @@ bool registerDayLocked(Db& db, qint64 groupId, const QDate& day)
 }
 
 QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const QDate& day,
-                        const std::vector<RegisterCell>& cells, const QString& operatorNo, const QDate& today)
+                        const std::vector<RegisterCell>& cells, const QString& operatorNo, const QDate& today,
+                        QString* notice)
 {
     struct Row
     {
@@ -298,6 +299,32 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
             return kRegisterNotHeld.arg(r.staff, isoDate(day));
     const auto held = [&](const QString& staffNo) { return members.contains(staffNo); };
     const QDateTime midnight(day, QTime(0, 0));
+    // The entries a sheet read, or the clerk's own entry replaced (读取), so that one saved as it
+    // stood stays so.
+    QHash<QString, std::vector<std::pair<RegisterEntry, int>>> read;
+    for (const RegisterCell& c : cells) {
+        if (!held(c.staffNo))
+            continue;
+        Query q(db,
+                QStringLiteral(
+                    "SELECT 考勤项目编号, 考勤项目名称, 数量, 备注, 读取 FROM 考勤机数据 WHERE CodeNo = ? "
+                    "AND 时间 = ? AND (考勤ID IS NULL OR 考勤ID = ?) AND 读取 <> 0 AND NOT ") +
+                    clockPunchCondition(),
+                {c.staffNo, midnight, groupId});
+        while (q.next())
+            read[c.staffNo].push_back({entryOf(q, 0), q.integer(4)});
+    }
+    const auto readState = [&](const Row& r) {
+        auto& entries = read[r.staff];
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->first.code == r.e.code && it->first.name == r.e.name && it->first.remark == r.e.remark &&
+                Decimal::parse(it->first.quantity).value_or(Decimal()) == r.quantity) {
+                const int state = it->second;
+                entries.erase(it);
+                return state;
+            }
+        return 0;
+    };
     // What this type's register typed for the day goes (and what was typed for no type); another
     // type's entries for his post there and a clock punch at midnight stay.
     for (const RegisterCell& c : cells)
@@ -312,9 +339,16 @@ QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const Q
             db.exec(
                 QStringLiteral(
                     "INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 考勤项目名称, 数量, 备注, CZYDH, "
-                    "updatedate, 考勤ID, 岗位编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    "updatedate, 考勤ID, 岗位编号, 读取) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {r.staff, midnight, textOrNull(r.e.code), r.e.name, r.quantity.toDouble(),
-                 textOrNull(r.e.remark), operatorNo, today, groupId, textOrNull(postOf.value(r.staff))});
+                 textOrNull(r.e.remark), operatorNo, today, groupId, textOrNull(postOf.value(r.staff)),
+                 readState(r)});
+    // An approved sheet holding the day stays as it was approved: the entries count on no sheet.
+    if (notice &&
+        db.exists(QStringLiteral("SELECT 1 FROM 考勤表 WHERE 考勤ID = ? AND 审批日期 IS NOT NULL AND "
+                                 "审批通过 = 1 AND 开始日期 <= ? AND 结束日期 >= ?"),
+                  {groupId, day, day}))
+        *notice = kRegisterDayApproved;
     t.commit();
     return {};
 }

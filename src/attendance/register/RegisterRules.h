@@ -29,6 +29,9 @@ inline const QString kRegisterEnterQuantity = QStringLiteral("请输入考勤数
 inline const QString kRegisterNoColumn = QStringLiteral("未选中将要保存的列的数据！");
 inline const QString kRegisterSaving = QStringLiteral("正在保存，请稍候...");
 inline const QString kRegisterSaved = QStringLiteral("当前列数据保存成功！");
+// Saved for a day an approved sheet of the type holds: that sheet stays as it was approved.
+inline const QString kRegisterDayApproved =
+    QStringLiteral("该日所在月份的考勤表已审批通过，本记录不会计入任何考勤表");
 inline const QString kUniformEnterQuantity = QStringLiteral("考勤数量不能为空！");
 inline const QString kUniformNoColumn = QStringLiteral("当前未选择任何列，无法进行统一设置！");
 inline const QString kRegisterSeparatorInText = QStringLiteral("考勤项目和情况说明中不能含有“|”或“$”！");
@@ -115,9 +118,14 @@ struct RegisterCell
 // row the register writes names its item, so no reader takes it for a punch). Refuses with
 // kRegisterMonthLocked when the day became locked since the column was chosen, and with a
 // message when a cell's text cannot be read or an entry names no item (nothing is written then).
+// An entry saved as it stood keeps whether a sheet read it, or the clerk's own entry replaced it
+// (读取).
+// Saved for a day an approved sheet of the type holds, it is kept, and `notice` (when given) is
+// kRegisterDayApproved: no sheet books it (importTypedItemsOnDays), and the approved month stays
+// as it was approved.
 QString saveRegisterDay(Db& db, qint64 groupId, const QString& deptCode, const QDate& day,
-                        const std::vector<RegisterCell>& cells, const QString& operatorNo,
-                        const QDate& today);
+                        const std::vector<RegisterCell>& cells, const QString& operatorNo, const QDate& today,
+                        QString* notice = nullptr);
 
 // The uniform setting of one cell: the item appended to the cell's texts. `registered` is
 // whether the day column shows the saved-day colour.

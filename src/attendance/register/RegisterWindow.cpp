@@ -595,8 +595,9 @@ void frm考勤明细登记::Command2_Click()
     if (cells.empty())
         return;
     setStatusPanelText(StatusBar1, 5, kRegisterSaving);
+    QString notice;
     const QString refused = saveRegisterDay(Db::shared(), RegisterGroupId, deptCode_, dayOfColumn(c), cells,
-                                            login().OperatorNo, QDate::currentDate());
+                                            login().OperatorNo, QDate::currentDate(), &notice);
     if (!refused.isEmpty()) {
         setStatusPanelText(StatusBar1, 5, QString());
         Messages::plain(refused);
@@ -605,7 +606,7 @@ void frm考勤明细登记::Command2_Click()
     ColumnChanged = false;
     ChangedColumn = c;
     setStatusPanelText(StatusBar1, 5, QStringLiteral("保存成功！"));
-    Messages::plain(kRegisterSaved);
+    Messages::plain(notice.isEmpty() ? kRegisterSaved : notice);
     LoadWeekGrid();
 }
 

@@ -1,5 +1,6 @@
 #include "attendance/setup/AttendanceTypeRules.h"
 
+#include "attendance/setup/SheetDays.h"
 #include "core/Codes.h"
 #include "core/IdSlices.h"
 #include "core/LoginContext.h"
@@ -175,6 +176,7 @@ SaveTypeResult saveAttendanceType(Db& db, const AttendanceTypeForm& f)
             return {r};
         std::vector<QVariant> p = values;
         p.emplace_back(f.id);
+        keepCutOffDaysBeforeChange(db, {f.id}, false, *cutOff, f.today);
         db.exec(QStringLiteral(
                     "UPDATE 考勤部门设置 SET 考勤类型名称 = ?, 考勤部门编号 = ?, 部门名称 = ?, 开始日期 = ?, "
                     "部门主管审批 = ?, 考勤截止日期 = ? WHERE 考勤ID = ?"),
@@ -192,9 +194,10 @@ bool endAttendanceType(Db& db, qint64 id, const QDate& day)
                {day, id}) > 0;
 }
 
-void setCutOffDays(Db& db, const std::vector<qint64>& ids, int day)
+void setCutOffDays(Db& db, const std::vector<qint64>& ids, int day, const QDate& today)
 {
     Transaction t(db);
+    keepCutOffDaysBeforeChange(db, ids, false, day, today);
     forIdSlices(ids, [&](const QString& marks, const std::vector<QVariant>& values) {
         std::vector<QVariant> p{day};
         p.insert(p.end(), values.begin(), values.end());

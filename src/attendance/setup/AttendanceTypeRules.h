@@ -90,6 +90,8 @@ struct AttendanceTypeForm
     QString cutOffText;  // 考勤截止日
     QDate start;         // 开始执行日期
     bool headApproval = false;
+    QDate today =
+        QDate::currentDate(); // the day of the save: a changed cut-off day takes effect from its period
 };
 
 struct SaveTypeResult
@@ -99,14 +101,15 @@ struct SaveTypeResult
 };
 // Checks the form and inserts (add mode) or updates the type shown. The number must not be
 // used by a current type; an ended type cannot be changed; another user's change since the
-// type was loaded is refused (RowStamp).
+// type was loaded is refused (RowStamp). A cut-off day changed takes effect as setCutOffDays says.
 SaveTypeResult saveAttendanceType(Db& db, const AttendanceTypeForm& f);
 
 // Ends the current type (终止日期 = day). False when it was already ended or is not there.
 bool endAttendanceType(Db& db, qint64 id, const QDate& day);
 
 // Writes the cut-off day to every type of ids in one statement per few hundred ids, all in
-// one transaction.
-void setCutOffDays(Db& db, const std::vector<qint64>& ids, int day);
+// one transaction; the change takes effect from the period holding `today` on, the periods
+// before keeping their days (SheetDays.h: keepCutOffDaysBeforeChange).
+void setCutOffDays(Db& db, const std::vector<qint64>& ids, int day, const QDate& today);
 
 } // namespace q::attendance

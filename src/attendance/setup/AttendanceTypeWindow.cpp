@@ -526,7 +526,7 @@ void frm考勤部门及负责考勤部门范围设置::Command20_Click()
     std::vector<qint64> ids;
     for (const AttendanceTypeRow& t : typeRows_)
         ids.push_back(t.id);
-    setCutOffDays(Db::shared(), ids, *day);
+    setCutOffDays(Db::shared(), ids, *day, QDate::currentDate());
     loadGridKQLX();
 }
 

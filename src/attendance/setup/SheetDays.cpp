@@ -357,10 +357,81 @@ std::optional<StoredSheet> storedSheet(Db& db, qint64 sheetId)
     return storedWhere(db, QStringLiteral("t.考勤表ID = ?"), {sheetId});
 }
 
+namespace {
+
+// The cut-off days a type's sheets of a kind kept for the months up to some month (考勤截止日期变更),
+// from a month on: the row that reaches a month first holds it.
+class KeptCutOffDays
+{
+public:
+    KeptCutOffDays(Db& db, qint64 typeId, bool byHours, const QDate& from)
+    {
+        Query q(db,
+                QStringLiteral("SELECT 至年月, 截止日 FROM 考勤截止日期变更 WHERE 考勤ID = ? AND 按小时 = ? "
+                               "AND 至年月 >= ? ORDER BY 至年月, ID"),
+                {typeId, byHours ? 1 : 0, monthKey(from)});
+        while (q.next())
+            kept_.push_back({q.str(0), q.integer(1)});
+    }
+    int of(const QDate& month, int cutOffNow) const
+    {
+        const QString key = monthKey(month);
+        for (const auto& [last, cutOff] : kept_)
+            if (last >= key)
+                return cutOff;
+        return cutOffNow;
+    }
+
+private:
+    std::vector<std::pair<QString, int>> kept_; // (至年月, 截止日), the nearest first
+};
+
+} // namespace
+
+int monthCutOffDay(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffNow)
+{
+    return KeptCutOffDays(db, typeId, byHours, month).of(month, cutOffNow);
+}
+
+void keepCutOffDaysBeforeChange(Db& db, const std::vector<qint64>& typeIds, bool byHours, int cutOffDay,
+                                const QDate& today)
+{
+    for (const qint64 typeId : typeIds) {
+        const int now = byHours ? hourSheetCutOffDay(db) : typeCutOffDay(db, typeId);
+        if (now == cutOffDay)
+            continue;
+        // The first month the change reaches: that of the period holding today, unless a stored
+        // sheet fixed it or a later one.
+        QDate from = sheetHolding(db, typeId, today, byHours).month;
+        const QString last =
+            db.scalar(QStringLiteral("SELECT MAX(t.考勤年月) FROM 考勤表 t WHERE t.考勤ID = ? AND "
+                                     "t.按小时 = ? AND ") +
+                          kCurrentSheet,
+                      {typeId, byHours ? 1 : 0})
+                .toString();
+        if (!last.isEmpty())
+            from = std::max(from, fromMonthKey(last).addMonths(1));
+        const QString before = monthKey(from.addMonths(-1));
+        // A change kept before that reached further ends where this one begins.
+        db.exec(QStringLiteral("UPDATE 考勤截止日期变更 SET 至年月 = ? WHERE 考勤ID = ? AND 按小时 = ? AND "
+                               "至年月 > ?"),
+                {before, typeId, byHours ? 1 : 0, before});
+        if (!db.exists(QStringLiteral(
+                           "SELECT 1 FROM 考勤截止日期变更 WHERE 考勤ID = ? AND 按小时 = ? AND 至年月 = ?"),
+                       {typeId, byHours ? 1 : 0, before}))
+            db.exec(QStringLiteral(
+                        "INSERT INTO 考勤截止日期变更 (考勤ID, 按小时, 截止日, 至年月) VALUES (?, ?, ?, ?)"),
+                    {typeId, byHours ? 1 : 0, now, before});
+    }
+}
+
 DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay)
 {
     const QDate first(month.year(), month.month(), 1);
-    DayRange p = sheetPeriod(first, cutOffDay);
+    // The month before ends, and this one ends, on the cut-off day each has.
+    const KeptCutOffDays kept(db, typeId, byHours, first.addMonths(-1));
+    DayRange p{sheetPeriod(first.addMonths(-1), kept.of(first.addMonths(-1), cutOffDay)).last.addDays(1),
+               sheetPeriod(first, kept.of(first, cutOffDay)).last};
     if (const auto before = currentSheetOf(db, typeId, first.addMonths(-1), byHours))
         p.first = before->period.last.addDays(1);
     if (const auto after = currentSheetOf(db, typeId, first.addMonths(1), byHours))
@@ -395,33 +466,92 @@ SheetSlot sheetHolding(Db& db, qint64 typeId, const QDate& day, bool byHours)
     return {month, sheetPeriod(month, cutOff)};
 }
 
-HeldDays daysStoredLinesHold(Db& db, const StoredSheet& sheet)
+namespace {
+
+// The days a stored line counts.
+struct LineDays
 {
-    HeldDays out;
+    qint64 detailId = 0;
+    QString staffNo;
+    std::vector<DayRange> days;
+};
+
+// The days each stored line of the sheet counts (daysStoredLinesCount), with its employee; in the
+// order of the lines.
+std::vector<LineDays> storedLineDays(Db& db, const StoredSheet& sheet)
+{
+    std::vector<LineDays> out;
     if (sheet.submitted) {
         // What the submission stored, whatever the memberships say now.
         Query k(db,
-                QStringLiteral("SELECT 员工编号, 开始日期, 结束日期 FROM 考勤表行天数 WHERE 考勤表编号 = ? "
-                               "ORDER BY 开始日期, ID"),
+                QStringLiteral(
+                    "SELECT 详细ID, 员工编号, 开始日期, 结束日期 FROM 考勤表行天数 WHERE 考勤表编号 = ? "
+                    "ORDER BY 详细ID, 开始日期, ID"),
                 {sheet.number});
-        while (k.next())
-            out[k.str(0)].push_back({k.date(1), k.date(2)});
+        while (k.next()) {
+            const qint64 id = k.value(0).toLongLong();
+            if (out.empty() || out.back().detailId != id)
+                out.push_back({id, k.str(1), {}});
+            out.back().days.push_back({k.date(2), k.date(3)});
+        }
         // A sheet submitted with none stored (written by an older version, with no line the
         // upgrade could place) holds what its memberships give.
-        if (!out.isEmpty())
+        if (!out.empty())
             return out;
     }
     const HeldDays lines = daysLinesHold(db, sheet.typeId, sheet.period);
-    Query q(db, QStringLiteral("SELECT DISTINCT 员工编号, 岗位编号 FROM 考勤表详细 WHERE 考勤表编号 = ?"),
+    Query q(db,
+            QStringLiteral(
+                "SELECT 详细ID, 员工编号, 岗位编号 FROM 考勤表详细 WHERE 考勤表编号 = ? ORDER BY 详细ID"),
             {sheet.number});
+    // Two stored lines of one post (saved twice over) keep its days once.
+    QSet<QString> seen;
     while (q.next()) {
-        const auto it = lines.constFind(sheetLineKey(q.str(0), q.str(1)));
-        if (it == lines.constEnd())
+        const QString key = sheetLineKey(q.str(1), q.str(2));
+        const auto it = lines.constFind(key);
+        if (it == lines.constEnd() || seen.contains(key))
             continue;
-        auto& ranges = out[q.str(0)];
-        ranges.insert(ranges.end(), it->begin(), it->end());
+        seen.insert(key);
+        out.push_back({q.value(0).toLongLong(), q.str(1), *it});
     }
     return out;
+}
+
+} // namespace
+
+QHash<qint64, std::vector<DayRange>> daysStoredLinesCount(Db& db, const StoredSheet& sheet)
+{
+    QHash<qint64, std::vector<DayRange>> out;
+    for (LineDays& l : storedLineDays(db, sheet))
+        out.insert(l.detailId, std::move(l.days));
+    return out;
+}
+
+HeldDays daysStoredLinesHold(Db& db, const StoredSheet& sheet)
+{
+    HeldDays out;
+    for (const LineDays& l : storedLineDays(db, sheet)) {
+        auto& ranges = out[l.staffNo];
+        ranges.insert(ranges.end(), l.days.begin(), l.days.end());
+    }
+    return out;
+}
+
+bool sameDays(std::vector<DayRange> a, std::vector<DayRange> b)
+{
+    // Each list sorted and joined where its ranges touch or overlap.
+    const auto joined = [](std::vector<DayRange>& v) {
+        std::erase_if(v, [](const DayRange& r) { return r.isEmpty(); });
+        std::sort(v.begin(), v.end(), [](const DayRange& x, const DayRange& y) { return x.first < y.first; });
+        std::vector<DayRange> out;
+        for (const DayRange& r : v)
+            if (!out.empty() && r.first <= out.back().last.addDays(1))
+                out.back().last = std::max(out.back().last, r.last);
+            else
+                out.push_back(r);
+        return out;
+    };
+    return joined(a) == joined(b);
 }
 
 QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& sheetNumber)
@@ -438,27 +568,42 @@ QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& shee
 
 namespace {
 
+// Inside a write transaction: the type's submitted or approved sheets (either kind) whose periods
+// meet `days`, in the order made. Every current sheet on the days is locked until the transaction
+// ends, submitted or not: one being submitted right now is waited for and read as its submission
+// left it.
+std::vector<StoredSheet> submittedSheetsOnDays(Db& db, qint64 typeId, const DayRange& days)
+{
+    std::vector<StoredSheet> out;
+    if (days.isEmpty())
+        return out;
+    std::vector<qint64> ids;
+    {
+        Query q(db,
+                QStringLiteral("SELECT t.考勤表ID FROM 考勤表 t WHERE t.考勤ID = ? AND t.开始日期 <= ? AND "
+                               "t.结束日期 >= ? AND %1 ORDER BY t.考勤表ID")
+                        .arg(kCurrentSheet) +
+                    db.dialect().forUpdate(),
+                {typeId, days.last, days.first});
+        while (q.next())
+            ids.push_back(q.value(0).toLongLong());
+    }
+    for (const qint64 id : ids)
+        if (auto s = storedSheet(db, id); s && s->submitted)
+            out.push_back(std::move(*s));
+    return out;
+}
+
 // Stores the days each stored line of the sheet holds now, in place of any stored before.
 void keepLineDays(Db& db, const StoredSheet& sheet)
 {
     db.exec(QStringLiteral("DELETE FROM 考勤表行天数 WHERE 考勤表编号 = ?"), {sheet.number});
-    const HeldDays lines = daysLinesHold(db, sheet.typeId, sheet.period);
+    StoredSheet open = sheet;
+    open.submitted = false; // what its lines hold now, not what an earlier submission kept
     std::vector<std::vector<QVariant>> rows;
-    Query q(db,
-            QStringLiteral(
-                "SELECT 详细ID, 员工编号, 岗位编号 FROM 考勤表详细 WHERE 考勤表编号 = ? ORDER BY 详细ID"),
-            {sheet.number});
-    // Two stored lines of one post (saved twice over) keep its days once.
-    QSet<QString> seen;
-    while (q.next()) {
-        const QString key = sheetLineKey(q.str(1), q.str(2));
-        const auto it = lines.constFind(key);
-        if (it == lines.constEnd() || seen.contains(key))
-            continue;
-        seen.insert(key);
-        for (const DayRange& r : *it)
-            rows.push_back({q.value(0).toLongLong(), sheet.number, q.str(1), r.first, r.last});
-    }
+    for (const LineDays& l : storedLineDays(db, open))
+        for (const DayRange& r : l.days)
+            rows.push_back({l.detailId, sheet.number, l.staffNo, r.first, r.last});
     if (!rows.empty())
         db.insertRows(QStringLiteral("考勤表行天数"),
                       {QStringLiteral("详细ID"), QStringLiteral("考勤表编号"), QStringLiteral("员工编号"),
@@ -917,6 +1062,17 @@ qint64 bookRowItem(Db& db, const RowItemBooking& b, const std::vector<qint64>& r
         {b.typeId, b.staffNo, b.day.toString(QStringLiteral("yyyyMM")), b.day, b.code,
          QVariant::fromValue(b.quantity), b.unit, nullIfEmpty(b.remark)});
     for (qint64 old : replaced) {
+        Query typed(
+            db,
+            QStringLiteral("SELECT 工号, 考勤项目代号 FROM 考勤机数据匹配信息 WHERE ID = ? AND 情况说明 = ? "
+                           "AND 考勤项目代号 IS NOT NULL"),
+            {old, kTypedItemRemark});
+        if (typed.next())
+            db.exec(QStringLiteral(
+                        "UPDATE 考勤机数据 SET 读取 = ? WHERE CodeNo = ? AND 考勤项目编号 = ? AND 时间 >= ? "
+                        "AND 时间 < ? AND 读取 = 0 AND (考勤ID IS NULL OR 考勤ID = ?)"),
+                    {kEntryReplacedByClerk, typed.str(0), typed.str(1), QDateTime(b.day, QTime(0, 0)),
+                     QDateTime(b.day.addDays(1), QTime(0, 0)), b.typeId});
         db.exec(QStringLiteral("UPDATE 考勤机数据匹配信息附件 SET 匹配ID = ? WHERE 匹配ID = ?"), {id, old});
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?"), {old});
         db.exec(QStringLiteral("DELETE FROM 考勤机数据匹配信息 WHERE ID = ?"), {old});
@@ -1050,33 +1206,16 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
                {staffNo, day, itemCode});
 }
 
-std::set<std::pair<QString, QDate>> daysEnteredOnSheet(Db& db, qint64 typeId, const DayRange& days,
-                                                       const QStringList& machineRemarks)
+HeldDays daysSubmittedSheetsKeep(Db& db, qint64 typeId, const DayRange& days)
 {
-    std::set<std::pair<QString, QDate>> out;
-    if (days.isEmpty())
-        return out;
-    // A remark stored empty is no machine's: both writers above mark what they write.
-    QString rowNotMachine, itemNotMachine;
-    std::vector<QVariant> values{typeId, days.first, days.last};
-    for (const QString& remark : machineRemarks) {
-        rowNotMachine += QStringLiteral(" AND (r.情况说明 IS NULL OR r.情况说明 <> ?)");
-        itemNotMachine += QStringLiteral(" AND (d.情况说明 IS NULL OR d.情况说明 <> ?)");
-        values.push_back(remark);
+    HeldDays out;
+    for (const StoredSheet& sheet : submittedSheetsOnDays(db, typeId, days)) {
+        const HeldDays kept = daysStoredLinesHold(db, sheet);
+        for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
+            for (const DayRange& r : *it)
+                if (const DayRange d = r.meet(days); !d.isEmpty())
+                    out[it.key()].push_back(d);
     }
-    std::vector<QVariant> both = values;
-    both.insert(both.end(), values.begin(), values.end());
-    Query q(db,
-            QStringLiteral("SELECT r.工号, r.考勤日期 FROM 考勤机数据匹配信息 r WHERE r.考勤ID = ? "
-                           "AND r.考勤日期 BETWEEN ? AND ? AND r.考勤项目代号 IS NOT NULL") +
-                rowNotMachine +
-                QStringLiteral(" UNION SELECT r.工号, r.考勤日期 FROM 考勤机数据匹配信息详细 d JOIN "
-                               "考勤机数据匹配信息 r ON d.匹配ID = r.ID WHERE r.考勤ID = ? "
-                               "AND r.考勤日期 BETWEEN ? AND ?") +
-                itemNotMachine,
-            both);
-    while (q.next())
-        out.insert({q.str(0), q.date(1)});
     return out;
 }
 

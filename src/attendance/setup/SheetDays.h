@@ -173,8 +173,24 @@ int hourSheetCutOffDay(Db& db);
 // A stored sheet keeps its period. The periods of one type's sheets of one kind (day sheets, hour
 // sheets) chain: a new sheet begins the day after the sheet of the month before ended and ends
 // the day before the sheet of the month after begins, where those are stored (not rejected);
-// otherwise its month's period with today's cut-off day. A cut-off day changed later thus takes
-// effect from the next sheet and never makes two periods overlap or leaves a day on none.
+// otherwise the month before ends, and its own month ends, on the cut-off day each month has
+// (monthCutOffDay). A cut-off day changed takes effect from the period holding the day of the
+// change, or from the month after the type's last stored sheet where that is later
+// (keepCutOffDaysBeforeChange): a period that ended before, made into a sheet or not, keeps its
+// days, so that two periods never overlap and no day is left on none, however the sheets and the
+// cut-off days fall.
+
+// The cut-off day of the type's sheets of the kind for `month`: the one its period had where a
+// change of the cut-off day took effect after it, else `cutOffNow` (the type's or the hour
+// sheets' cut-off day as the caller read it today).
+int monthCutOffDay(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffNow);
+// In the caller's transaction, before the cut-off day of the types' day sheets (byHours false)
+// or of the hour sheets (byHours true) is set to `cutOffDay` on `today`: for each type whose
+// cut-off day changes, the months before the change keep the cut-off day they have now. The
+// change takes effect from the month of the period holding `today` (sheetHolding), or from the
+// month after the type's last stored sheet of the kind where that is later.
+void keepCutOffDaysBeforeChange(Db& db, const std::vector<qint64>& typeIds, bool byHours, int cutOffDay,
+                                const QDate& today);
 
 // The period of a new sheet of the type, month and kind, with the cut-off day of today.
 DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay);
@@ -182,10 +198,10 @@ DayRange newSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours,
 // one's (newSheetPeriod).
 DayRange monthSheetPeriod(Db& db, qint64 typeId, const QDate& month, bool byHours, int cutOffDay);
 // The sheet of the type and kind whose period holds `day`: the stored one, else the month whose
-// new sheet's period (newSheetPeriod, chained on to the stored sheets around it) would hold it;
-// only with no stored sheet near, the month's period with the type's or the hour sheets' cut-off
-// day of today. A day after a stored sheet thus falls to the next period, whatever the cut-off
-// day says now. Every rule that asks which period holds a day asks here.
+// new sheet's period (newSheetPeriod, chained on to the stored sheets around it and on the
+// cut-off days of the months) would hold it. A day after a stored sheet thus falls to the next
+// period, whatever the cut-off day says now. Every rule that asks which period holds a day asks
+// here.
 struct SheetSlot
 {
     QDate month; // its first day
@@ -198,14 +214,22 @@ SheetSlot sheetHolding(Db& db, qint64 typeId, const QDate& day, bool byHours = f
 // A sheet's submission stores the days each of its lines holds (考勤表行天数): the roster days
 // a day sheet locks, which a rejection releases, and the days an approved line is paid for.
 // Memberships ended or moved, starts changed and leavings recorded afterwards change none of them.
+// Until then a line counts the days its memberships hold now.
 
-// The days each employee holds on the stored lines (考勤表详细) of a sheet, by staff number: those
-// its submission stored; for a sheet not submitted (or submitted by an older version without
-// them), for each stored line, the days its memberships of the sheet's type hold in the sheet's
-// period.
+// The days each stored line (考勤表详细) of a sheet counts, by its 详细ID: for a submitted sheet
+// those its submission stored, whatever the memberships say now; for one not submitted (or
+// submitted by an older version that stored none), the days its memberships of the sheet's type
+// on the line's post hold in the sheet's period now, a post stored on two lines (saved twice
+// over) counting them on the first. What the day sheet and the hour sheet count their stored
+// lines on, as they are read, refreshed and submitted.
+QHash<qint64, std::vector<DayRange>> daysStoredLinesCount(Db& db, const StoredSheet& sheet);
+// The days each employee holds on the stored lines of a sheet, by staff number: those of his
+// lines (daysStoredLinesCount) together.
 HeldDays daysStoredLinesHold(Db& db, const StoredSheet& sheet);
 // The days stored for each line of a submitted sheet, by its 详细ID.
 QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& sheetNumber);
+// Whether the ranges hold the same days, whatever their order or split.
+bool sameDays(std::vector<DayRange> a, std::vector<DayRange> b);
 
 // At a submission, in the caller's transaction: stores the days each stored line holds
 // (daysStoredLinesHold before the submission), and for a day sheet locks those roster days, no
@@ -330,12 +354,12 @@ std::vector<ResultAttachment> attachmentsOfDays(Db& db, const QString& staffNo, 
 // Whether any type's sheet booked item `itemCode` for the employee on the day: an item booked
 // once is counted once over all his lines, so an import of typed items takes it for one sheet.
 bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, const QString& itemCode);
-// The employee-days of `days` on which a clerk of the type's sheet entered an item of his own: an
-// item held on a result row the type's sheet booked (the hour sheet's day entry), or booked on one
-// of its day results, whose remark is none of `machineRemarks` (what the import of typed items
-// and the automatic processing write). Such a day is the clerk's: an import leaves it as it is.
-std::set<std::pair<QString, QDate>> daysEnteredOnSheet(Db& db, qint64 typeId, const DayRange& days,
-                                                       const QStringList& machineRemarks);
+// Inside a write transaction: the days the type's submitted or approved sheets (day and hour
+// sheets) whose periods meet `days` keep for their employees (daysStoredLinesHold), by staff
+// number. What such a sheet holds is what it was submitted with: nothing is booked on those days
+// for the type any more. The type's current sheets on those days are locked until the transaction
+// ends, so that a submission at the same moment waits for the writer, or is seen here.
+HeldDays daysSubmittedSheetsKeep(Db& db, qint64 typeId, const DayRange& days);
 
 // A deducting item (leave, absence: its category deducts, 考勤类别.扣减) that another type's
 // sheet booked for an employee on a day: his other post's line on that sheet was absent then.
@@ -415,9 +439,17 @@ struct RowItem
 std::optional<RowItem> firstRowItemOfDay(Db& db, const QString& staffNo, const QDate& day, qint64 typeId = 0);
 // The results of the employee's day that the type's sheet booked, or that no type did, by ID.
 std::vector<qint64> resultsOfDayForType(Db& db, qint64 typeId, const QString& staffNo, const QDate& day);
+// The remark of the day results the import of typed items (the register's entries) books.
+inline const QString kTypedItemRemark = QStringLiteral("考勤输入数据");
+// 考勤机数据.读取 of a register entry whose booking the clerk's own entry replaced: no sheet books
+// it again, and a rejection, which gives back what a sheet read (读取 = 1), leaves it so.
+inline constexpr int kEntryReplacedByClerk = 2;
 // Books the item on a new result row of the type's sheet for the employee's day, moves the
 // attachments of the `replaced` results to it and removes those with their items; returns the
-// new row's ID. Runs in the caller's transaction.
+// new row's ID. Runs in the caller's transaction. A replaced row the import booked from the
+// register (kTypedItemRemark) leaves the register's entries of its item that day replaced
+// (kEntryReplacedByClerk): the clerk's entry took their place; an entry the register types later
+// is new, and is booked.
 struct RowItemBooking
 {
     qint64 typeId = 0;
