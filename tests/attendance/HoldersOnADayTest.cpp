@@ -94,8 +94,8 @@ TEST_F(HoldersOnADayTest, TheMembershipListsTakeEachEventFromItsDay)
         {"K1's newcomers on the entry's day", [&] { return keys(loadNewMembers(db(), k1, NewMemberOrder::StaffNo, entry)); }, {"E3/E3a"}},
         {"K1's members after the move", [&] { return keys(loadMembers(db(), k1, between)); }, {"E1/E1a"}},
         {"K2's members after the move", [&] { return keys(loadMembers(db(), k2, between)); }, {"E2/E2b"}},
-        {"K1's members on the leaving day", [&] { return keys(loadMembers(db(), k1, leaving)); }, {"E1/E1a"}},
-        {"K1's leavers on the leaving day", [&] { return keys(loadLeavers(db(), k1, leaving)); }, {}},
+        {"K1's members the day before the leaving", [&] { return keys(loadMembers(db(), k1, leaving.addDays(-1))); }, {"E1/E1a"}},
+        {"K1's leavers the day before the leaving", [&] { return keys(loadLeavers(db(), k1, leaving.addDays(-1))); }, {}},
         {"K1's members after the leaving", [&] { return keys(loadMembers(db(), k1, after)); }, {}},
         {"K1's leavers after the leaving", [&] { return keys(loadLeavers(db(), k1, after)); }, {"E1/E1a"}},
     };

@@ -568,32 +568,6 @@ QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& shee
 
 namespace {
 
-// Inside a write transaction: the type's submitted or approved sheets (either kind) whose periods
-// meet `days`, in the order made. Every current sheet on the days is locked until the transaction
-// ends, submitted or not: one being submitted right now is waited for and read as its submission
-// left it.
-std::vector<StoredSheet> submittedSheetsOnDays(Db& db, qint64 typeId, const DayRange& days)
-{
-    std::vector<StoredSheet> out;
-    if (days.isEmpty())
-        return out;
-    std::vector<qint64> ids;
-    {
-        Query q(db,
-                QStringLiteral("SELECT t.考勤表ID FROM 考勤表 t WHERE t.考勤ID = ? AND t.开始日期 <= ? AND "
-                               "t.结束日期 >= ? AND %1 ORDER BY t.考勤表ID")
-                        .arg(kCurrentSheet) +
-                    db.dialect().forUpdate(),
-                {typeId, days.last, days.first});
-        while (q.next())
-            ids.push_back(q.value(0).toLongLong());
-    }
-    for (const qint64 id : ids)
-        if (auto s = storedSheet(db, id); s && s->submitted)
-            out.push_back(std::move(*s));
-    return out;
-}
-
 // Stores the days each stored line of the sheet holds now, in place of any stored before.
 void keepLineDays(Db& db, const StoredSheet& sheet)
 {
@@ -1209,7 +1183,7 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
 HeldDays daysSubmittedSheetsKeep(Db& db, qint64 typeId, const DayRange& days)
 {
     HeldDays out;
-    for (const StoredSheet& sheet : submittedSheetsOnDays(db, typeId, days)) {
+    for (const StoredSheet& sheet : lockSubmittedSheetsOnDays(db, typeId, days)) {
         const HeldDays kept = daysStoredLinesHold(db, sheet);
         for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
             for (const DayRange& r : *it)
