@@ -155,6 +155,10 @@ PostsAdded addPosts(const QString& deptCode, const PostInput& in, int count, boo
     return out;
 }
 
+namespace {
+
+// Rewrites a post's changeable columns; false when the post no longer exists. Only the editor's
+// save writes them, so that a new category always reaches the memberships on the post.
 bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
                 const QString& operatorNo, Db& db)
 {
@@ -166,6 +170,8 @@ bool updatePost(const QString& postCode, const QString& deptCode, const PostInpu
                  in.level, operatorNo, updateStamp(), postCode});
     return n > 0;
 }
+
+} // namespace
 
 RowStamp stampPost(Db& db, const QString& postCode)
 {

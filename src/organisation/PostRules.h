@@ -92,10 +92,6 @@ struct PostsAdded
 PostsAdded addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
                     const QString& operatorNo, Db& db = Db::shared());
 
-// Rewrites a post's changeable columns; false when the post no longer exists.
-bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
-                const QString& operatorNo, Db& db = Db::shared());
-
 // The stamp of a post as the editor loaded it.
 RowStamp stampPost(Db& db, const QString& postCode);
 // The editor's save: rewrites the post in one transaction after checking that nobody

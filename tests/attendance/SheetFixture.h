@@ -5,6 +5,7 @@
 #include "AttendanceFixture.h"
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/daysheet/DayItemRules.h"
 #include "attendance/daysheet/DayResultStore.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "core/LoginContext.h"
@@ -64,6 +65,21 @@ protected:
         e.quantityText = quantity;
         e.unit = QStringLiteral("小时");
         return e;
+    }
+    // The sheet clerk's booking of `hours` hours of 事假 on the day result `resultId` of the
+    // sheet, typed at 10:00 on `now`: the refusal, or empty.
+    QString bookLeaveHours(const q::attendance::SheetModel& m, qint64 resultId, const QString& hours,
+                           const QDate& now)
+    {
+        q::attendance::SaveItemRequest r;
+        r.resultId = resultId;
+        r.entry = QStringLiteral("01 事假");
+        r.quantityText = hours;
+        r.unit = QStringLiteral("小时");
+        r.sheet = q::attendance::sheetRefOf(m);
+        r.issuer = QStringLiteral("王考勤");
+        r.now = QDateTime(now, QTime(10, 0));
+        return q::attendance::saveDayItem(db(), r);
     }
 
     void category(const QString& code, const QString& name, bool deducts)

@@ -66,15 +66,7 @@ protected:
         SheetModel m = build(june, 0, 0).model;
         ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
         runMatching(db(), m, MatchScope::All, {}, today);
-        SaveItemRequest r;
-        r.resultId = m.rows.front().days[19].resultId;
-        r.entry = QStringLiteral("01 事假");
-        r.quantityText = QStringLiteral("8");
-        r.unit = QStringLiteral("小时");
-        r.sheet = sheetRefOf(m);
-        r.issuer = QStringLiteral("王考勤");
-        r.now = QDateTime(today, QTime(10, 0));
-        ASSERT_EQ(saveDayItem(db(), r), "");
+        ASSERT_EQ(bookLeaveHours(m, m.rows.front().days[19].resultId, "8", today), "");
     }
     Decision pending(qint64 sheetId)
     {

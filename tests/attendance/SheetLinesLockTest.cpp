@@ -165,15 +165,7 @@ TEST_F(SheetLinesLock, EndingTwoPostsAtOnceOverABookedDayIsRefusedNamingTheDay)
         if (r.staffNo == "E1" && r.days[13].resultId != 0)
             fourteenth = r.days[13].resultId;
     ASSERT_NE(fourteenth, 0);
-    SaveItemRequest r;
-    r.resultId = fourteenth;
-    r.entry = QStringLiteral("01 事假");
-    r.quantityText = QStringLiteral("5");
-    r.unit = QStringLiteral("小时");
-    r.sheet = sheetRefOf(m);
-    r.issuer = QStringLiteral("王考勤");
-    r.now = QDateTime(today, QTime(10, 0));
-    ASSERT_EQ(saveDayItem(db(), r), "");
+    ASSERT_EQ(bookLeaveHours(m, fourteenth, "5", today), "");
 
     const QString bare = kBookedDayLeftBare.arg("姓名E1", "2024-06-14", "一车间");
     EXPECT_EQ(endMemberships(db(), {e1, second}, {2024, 6, 12}), bare);
