@@ -302,7 +302,7 @@ void fillPaySheet(q::Db& db)
 
 q::payroll::paysheet::PaySheet computedSheet(q::Db& db)
 {
-    q::payroll::paysheet::PaySheet s = q::payroll::paysheet::buildPaySheet(db, kSheetKey, kToday);
+    q::payroll::paysheet::PaySheet s = q::payroll::paysheet::buildPaySheet(db, kSheetKey);
     q::payroll::paysheet::computeSheet(s);
     return s;
 }

@@ -126,9 +126,14 @@ struct ApprovalFlowSpec
     QString reasonMissing, returnQuestion; // %1 = the step key
     QString alreadyDecided, notYourStep, returnedStep;
 
-    // ---- the flow's own actions. They run inside the engine's transaction, after the step
-    // rows are written; a check returns the refusal to show (empty = go on) and writes nothing.
+    // ---- the flow's own actions. They run inside the engine's transaction, with the request
+    // row locked; a check returns the refusal to show (empty = go on) and writes nothing, the
+    // after-actions run once the step rows are written.
     std::function<QString(Db&, const RequestRef&)> checkBeforeSubmit;
+    // Asked when agreeing would end the request approved (its last step agreed), before anything
+    // is written; asked once more before the approver's questions, without the lock, so that he
+    // is told first. Its refusal leaves the step open.
+    std::function<QString(Db&, const RequestRef&)> checkBeforeApproval;
     std::function<void(Db&, const RequestRef&)> afterSubmit, afterApproved, afterRejected;
 
     QString stepKeyOnRequest() const { return stepKeyColumn.isEmpty() ? requestKey : stepKeyColumn; }

@@ -404,6 +404,8 @@ EngineResult ApprovalStepEngine::approveAndRoute(const StepRef& step, const QStr
         refusal = route.refusal;
         if (refusal.isEmpty() && route.next)
             refusal = closedPostRefusal(selector, route.next->number, route.next->post, false);
+        if (refusal.isEmpty() && !route.next && flow_.checkBeforeApproval)
+            refusal = flow_.checkBeforeApproval(db_, {step.requestKey, s.stepKeyOfRequest});
     }
     if (!refusal.isEmpty()) {
         asker_.inform(refusal, {});
@@ -463,6 +465,10 @@ EngineResult ApprovalStepEngine::decide(const StepRef& step, bool agree, const Q
             return refuse(route.refusal);
         if (route.next)
             if (QString refusal = closedPostRefusal(selector, route.next->number, route.next->post, true);
+                !refusal.isEmpty())
+                return refuse(refusal);
+        if (!route.next && f.checkBeforeApproval)
+            if (QString refusal = f.checkBeforeApproval(db_, {step.requestKey, s.stepKeyOfRequest});
                 !refusal.isEmpty())
                 return refuse(refusal);
     }

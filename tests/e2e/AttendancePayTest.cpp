@@ -24,7 +24,9 @@
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/UniformSetupRules.h"
 #include "payroll/structures/StructureRules.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "approval/ApprovalStepEngine.h"
 #include "scheduling/shifts/ShiftRules.h"
 
 using namespace q;
@@ -219,7 +221,7 @@ protected:
     // back as stored.
     payroll::paysheet::PaySheet paySheet(const QString& payType = "T1")
     {
-        payroll::paysheet::PaySheet s = payroll::paysheet::buildPaySheet(db(), {payType, "202406", kPayDay}, kToday);
+        payroll::paysheet::PaySheet s = payroll::paysheet::buildPaySheet(db(), {payType, "202406", kPayDay});
         payroll::paysheet::computeSheet(s);
         const payroll::paysheet::SaveResult saved =
             payroll::paysheet::savePaySheet(db(), s, {payroll::paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
@@ -230,6 +232,41 @@ protected:
         EXPECT_EQ(payroll::paysheet::deletePaySheet(db(), saved.number), QString());
         return stored ? stored->sheet : payroll::paysheet::PaySheet();
     }
+    // T1's June sheet of the pay day built, computed and saved new (no number) or fetched again into
+    // the stored one, as the pay-sheet window does; its number.
+    QString savedPaySheet(const QString& number = {})
+    {
+        payroll::paysheet::PaySheet s = payroll::paysheet::buildPaySheet(db(), {"T1", "202406", kPayDay});
+        payroll::paysheet::computeSheet(s);
+        const payroll::paysheet::SaveResult saved = payroll::paysheet::savePaySheet(
+            db(), s,
+            {number.isEmpty() ? payroll::paysheet::SaveMode::AddNew : payroll::paysheet::SaveMode::Refresh, number,
+             QStringLiteral("六月工资"), {}, payroll::paysheet::stampPaySheet(db(), number)});
+        EXPECT_EQ(saved.refusal, QString());
+        return saved.number;
+    }
+    // The pay sheet submitted by its handler, and its one step (E2's P2) agreed, as the two pay
+    // windows do: the refusal, or empty.
+    QString submitPay(const QString& number)
+    {
+        approval::AgreeingAsker asker;
+        approval::ApprovalStepEngine clerk(db(), payroll::paysheet::paySheetApprovalFlow(),
+                                           {QStringLiteral("王考勤"), "D1", QStringLiteral("一车间"), "P0"}, asker);
+        return clerk.submit({number}).message;
+    }
+    QString approvePay(const QString& number, bool agree = true)
+    {
+        approval::AgreeingAsker asker;
+        approval::ApprovalStepEngine approver(db(), payroll::paysheet::paySheetApprovalFlow(),
+                                              {QStringLiteral("姓名E2"), "D1", QStringLiteral("一车间"), "P2"}, asker);
+        const std::optional<approval::StepRef> step = approver.currentStep(number);
+        return step ? approver.decide(*step, agree, QStringLiteral("同意")).message : QStringLiteral("no step");
+    }
+    QString paySheetState(const QString& number)
+    {
+        return payroll::paysheet::storedSheetState(db(), number);
+    }
+
     // The row of a staff number's post: its items' amounts "A01 A02 A03 A04 T01", then 应发 and 实发.
     static QString row(const payroll::paysheet::PaySheet& s, const QString& staff, const QString& post)
     {
@@ -302,6 +339,88 @@ TEST_F(AttendancePay, TheLinesOfTwoSheetsArePaidEachOnTheRowOfItsPost)
     const payroll::paysheet::PaySheet pay = paySheet();
     EXPECT_EQ(row(pay, "E3", "P13"), "5000.00 0.00 1900.00 0.00 350.00 6900.00 6550.00");
     EXPECT_EQ(row(pay, "E3", "P14"), "2000.00 0.00 2100.00 0.00 0.00 4100.00 4100.00");
+}
+
+// The same two types: a pay sheet pays its members' attendance of the month once every sheet holding
+// their days is approved and it was built after. Before P14's type has a June sheet, while it is
+// saved, in approval or rejected, and once it is approved after the pay sheet was built, the pay
+// sheet's submission is refused naming that sheet and its state; fetched again, it goes on and pays
+// the 21 days. Its approval asks again: E3's days on a third type from 20 June, added after the
+// submission, hold it back until that month is approved and a pay sheet is built from it.
+TEST_F(AttendancePay, APaySheetGoesToApprovalOnlyFromEveryApprovedAttendanceSheetOfItsMonth)
+{
+    using payroll::paysheet::kActionApprove;
+    using payroll::paysheet::kActionSubmit;
+    using payroll::paysheet::kAttendanceApprovedSince;
+    using payroll::paysheet::kAttendanceMissing;
+    using payroll::paysheet::kAttendancePending;
+    person("E3", "正式工");
+    catPost("P13", "D1", "C1");
+    catPost("P14", "D1", "C1");
+    catPost("P15", "D1", "C1");
+    for (int d = 1; d <= 31; ++d)
+        if (QDate(2024, 5, d).dayOfWeek() >= 6)
+            holiday(202405, d, "双休日");
+    const qint64 calendarMonth = group, toThe25th = type("T2", "D1", QStringLiteral("二十五日截止"));
+    sql("UPDATE 考勤部门设置 SET 考勤截止日期 = 25 WHERE 考勤ID = ?", {toThe25th});
+    approvalStep(toThe25th);
+    memberFrom("E3", "P13", {2024, 1, 1}, {}, true);
+    group = toThe25th;
+    memberFrom("E3", "P14", {2024, 1, 1}, {}, true);
+    group = calendarMonth;
+    payRow("E3", "P13", 5000, true);
+    payRow("E3", "P14", 2000, false);
+    mapping(kAttendanceDaysQuantity.code, "A03", "100");
+    sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T1', 1, 'D1', 'P2')");
+    approvedDaySheet(calendarMonth, 0, false);
+    const QString late = QStringLiteral("考勤类型[二十五日截止]2024年06月的考勤表");
+
+    QString pay = savedPaySheet();
+    EXPECT_EQ(submitPay(pay), kAttendanceMissing.arg(late, kActionSubmit));
+    attendance::SheetModel sheet = attendance::buildSheet(db(), {toThe25th, june, 25, 1}).model;
+    ASSERT_EQ(attendance::saveSheet(db(), sheet, ctx(), {}).refusal, QString());
+    const QString first = late + QStringLiteral("（%1）").arg(sheet.sheetNumber);
+    EXPECT_EQ(submitPay(pay), kAttendancePending.arg(first, QStringLiteral("未提交"), kActionSubmit));
+    ASSERT_EQ(attendance::submitSheet(db(), sheet.sheetId, {toThe25th, false, "D1", sheet.period},
+                                      QDateTime(kToday, QTime(10, 0))),
+              QString());
+    EXPECT_EQ(submitPay(pay), kAttendancePending.arg(first, QStringLiteral("审批中"), kActionSubmit));
+    const qint64 step =
+        db().scalar("SELECT ID FROM 考勤表审批 WHERE 考勤表编号 = ? AND 审批日期 IS NULL", {sheet.sheetNumber}).toLongLong();
+    ASSERT_EQ(attendance::disagreeSheet(db(), {sheet.sheetId, step, QStringLiteral("重做"), "D1", "P2", "姓名E2", kToday})
+                  .outcome,
+              attendance::Outcome::Rejected);
+    EXPECT_EQ(submitPay(pay), kAttendancePending.arg(first, QStringLiteral("审批未通过"), kActionSubmit));
+    const attendance::SheetModel again = approvedDaySheet(toThe25th, 25, false);
+    EXPECT_EQ(submitPay(pay),
+              kAttendanceApprovedSince.arg(late + QStringLiteral("（%1）").arg(again.sheetNumber), kActionSubmit));
+    EXPECT_EQ(paySheetState(pay), payroll::paysheet::kUnsubmitted);
+
+    savedPaySheet(pay); // 重新获取数据
+    EXPECT_EQ(submitPay(pay), QString());
+    EXPECT_EQ(paySheetState(pay), payroll::paysheet::kInApproval);
+
+    // E3 on a third type from 20 June, whose month has no sheet yet: the approval waits for it.
+    const qint64 third = type("T4", "D1", QStringLiteral("第三类"));
+    approvalStep(third);
+    group = third;
+    memberFrom("E3", "P15", {2024, 6, 20}, {}, true);
+    const QString thirdName = QStringLiteral("考勤类型[第三类]2024年06月的考勤表");
+    EXPECT_EQ(approvePay(pay), kAttendanceMissing.arg(thirdName, kActionApprove));
+    const attendance::SheetModel thirdSheet = approvedDaySheet(third, 0, false);
+    EXPECT_EQ(approvePay(pay),
+              kAttendanceApprovedSince.arg(thirdName + QStringLiteral("（%1）").arg(thirdSheet.sheetNumber),
+                                           kActionApprove));
+    EXPECT_EQ(paySheetState(pay), payroll::paysheet::kInApproval);
+    EXPECT_EQ(approvePay(pay, false), QString());
+
+    pay = savedPaySheet();
+    EXPECT_EQ(submitPay(pay), QString());
+    EXPECT_EQ(approvePay(pay), QString());
+    EXPECT_EQ(paySheetState(pay), payroll::paysheet::kApproved);
+    const auto stored = payroll::paysheet::readStoredPaySheet(db(), pay);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(row(stored->sheet, "E3", "P14"), "2000.00 0.00 2100.00 0.00 0.00 4100.00 4100.00");
 }
 
 // "0000 出勤天数" is the days attended and "1111 出勤工时" the hours attended, whatever sheet and

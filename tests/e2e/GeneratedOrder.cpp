@@ -1375,7 +1375,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             namespace paysheet = payroll::paysheet;
             const QString code = QStringLiteral("T%1").arg(a.type + 1);
             const paysheet::PaySheetKey key{code, QStringLiteral("202406"), kPayDay};
-            paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), key, kToday);
+            paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), key);
             const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db(), code, key.batchDate());
             paysheet::applyItemCorrections(sheet, kept.items);
             paysheet::applyCardCorrections(sheet, kept.cards);

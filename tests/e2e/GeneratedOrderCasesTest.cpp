@@ -135,6 +135,30 @@ TEST(GeneratedOrderCases, AFinalTaxBeforeAnotherPayTypesApprovalLeavesItsTaxWait
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// The month's tax over two pay types when 基本工资 of one of E01's rows is corrected to 2900.50
+// and kept, and T1's final tax runs before T2's sheet is approved: whichever of his two posts
+// takes his tax and whichever row the correction is kept on, the two final taxes withhold the tax
+// on the month's income over both rows to the 分.
+TEST(GeneratedOrderCases, AKeptCorrectionIsTaxedOnceWhenOnePayTypeIsTaxedBeforeTheOtherIsApproved)
+{
+    for (const std::vector<int>& posts : {std::vector<int>{0, 1}, std::vector<int>{1, 0}})
+        for (const int holding : {0, 1}) {
+            OrderCompany c;
+            c.types = 2;
+            c.people = {posts};
+            c.paid = true;
+            c.payTypes = 2;
+            const std::vector<Action> actions = {
+                {K::KeptCorrection, 0, 0, holding, 1, 19},
+                {K::Make, 0},     {K::Match, 0},      {K::Submit, 0}, {K::Approve, 0},
+                {K::Make, 1},     {K::Match, 1},      {K::Submit, 1}, {K::Approve, 1},
+                {K::PayBuild, 0}, {K::PayBuild, 1},   {K::PayApprove, 0},
+                {K::PayTax, 0},   {K::PayApprove, 1}, {K::PayTax, 1}};
+            EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+            EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+        }
+}
+
 // Waits for a second post move of a person in one month to keep each post's pay of the month.
 // E01 holds two posts of D1; June's sheet approved, his first post moves on 25 June with June
 // paid on the old post, his second on 26 June with June paid on the new post: the second has no

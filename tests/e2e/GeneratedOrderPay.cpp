@@ -284,7 +284,7 @@ void secondPayBuild(PayActionHost& host, const Action& a, const OrderModel& afte
     Db& db = host.firstClerk();
     const QString code = secondKeyType(a.type);
     const paysheet::PaySheetKey key{code, kJuneMonth, kSecondPayDay};
-    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key, kToday);
+    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key);
     const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, code, key.batchDate());
     paysheet::applyItemCorrections(sheet, kept.items);
     paysheet::applyCardCorrections(sheet, kept.cards);

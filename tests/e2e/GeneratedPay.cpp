@@ -4,7 +4,6 @@
 
 #include "DbFixture.h"
 
-#include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/Money.h"
 #include "payroll/disbursement/DisbursementRules.h"
@@ -18,6 +17,7 @@
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
 #include "payroll/paysettings/UniformSetupRules.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/sheettypes/PayPathRules.h"
 #include "payroll/sheettypes/PaySheetTypeRules.h"
@@ -773,7 +773,7 @@ struct PayRun::State
         std::vector<Paid> paid;
         for (const QString& type : types) {
             const payroll::paysheet::PaySheetKey key{type, kJuneKey, kPayDay};
-            payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db, key, kToday);
+            payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db, key);
             if (sheet.members.empty())
                 continue;
             const payroll::paysheet::KeptCorrections kept = payroll::paysheet::readKeptCorrections(db, type, key.batchDate());
@@ -1065,7 +1065,7 @@ QString approvePaySheet(const QString& number, const QString& clerkPost, const Q
     q::Db& db = q::Db::shared();
     q::approval::AgreeingAsker asker;
     q::approval::ApprovalStepEngine clerk(
-        db, q::approval::paySheetFlow(),
+        db, q::payroll::paysheet::paySheetApprovalFlow(),
         {QStringLiteral("王考勤"), QStringLiteral("D1"), QStringLiteral("一车间"), clerkPost}, asker,
         QDateTime(kToday, QTime(14, 0)));
     q::approval::SubmitInput in;
@@ -1074,7 +1074,7 @@ QString approvePaySheet(const QString& number, const QString& clerkPost, const Q
     if (submitted.outcome != q::approval::Outcome::Submitted)
         return QStringLiteral("submission: ") + submitted.message;
     q::approval::ApprovalStepEngine manager(
-        db, q::approval::paySheetFlow(),
+        db, q::payroll::paysheet::paySheetApprovalFlow(),
         {QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"), approverPost}, asker,
         QDateTime(kToday, QTime(15, 0)));
     const std::optional<q::approval::StepRef> step = manager.currentStep(number);

@@ -18,7 +18,6 @@
 #include "attendance/setup/MembershipRules.h"
 #include "payroll/items/PayStandards.h"
 
-#include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/AttendanceSheetRules.h"
@@ -30,6 +29,7 @@
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/BankFile.h"
 #include "payroll/finance/PaymentRules.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "scheduling/plan/PlanRules.h"
 
@@ -354,7 +354,7 @@ protected:
     QString paySheet()
     {
         payroll::paysheet::PaySheet s =
-            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), kPeriod, kPayDay}, kToday);
+            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), kPeriod, kPayDay});
         EXPECT_EQ(s.size(), kStaff);
         payroll::paysheet::computeSheet(s);
         const payroll::paysheet::SaveResult saved = payroll::paysheet::savePaySheet(
@@ -363,14 +363,14 @@ protected:
         EXPECT_EQ(saved.taxMessage, QString());
         approval::AgreeingAsker asker;
         approval::ApprovalStepEngine clerk(
-            db(), approval::paySheetFlow(),
+            db(), payroll::paysheet::paySheetApprovalFlow(),
             {QStringLiteral("赵专员"), QStringLiteral("D2"), QStringLiteral("办公室"), QStringLiteral("PH")},
             asker, QDateTime(kToday, QTime(14, 0)));
         approval::SubmitInput in;
         in.requestKey = saved.number;
         EXPECT_EQ(clerk.submit(in).outcome, approval::Outcome::Submitted);
         approval::ApprovalStepEngine manager(
-            db(), approval::paySheetFlow(),
+            db(), payroll::paysheet::paySheetApprovalFlow(),
             {QStringLiteral("李经理"), QStringLiteral("D2"), QStringLiteral("办公室"), QStringLiteral("PM")},
             asker, QDateTime(kToday, QTime(15, 0)));
         const std::optional<approval::StepRef> step = manager.currentStep(saved.number);

@@ -321,19 +321,41 @@ TEST_F(BonusRulesTest, TheByBaseSwitchRecordsTheStoredQuota)
     EXPECT_FALSE(readBonusHeader(db(), idOf(number), "D1")->byBase);
 }
 
+// The pickers list who holds the department's posts on the day asked about, and the past holders
+// on request: E3 holds a post of D1 part-time until he leaves it on 1 January 2025, a day that
+// was ahead when it was entered.
 TEST_F(BonusRulesTest, ThePickerListsCurrentHoldersAndPastOnesOnRequest)
 {
-    // E3 held a post of D1 part-time until 2025.
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P23', '岗位四', "
         "'D1', 'K2')");
     holdPost(db(), "P23", "E3", false, QDate(2020, 1, 1), QDate(2025, 1, 1));
-    std::vector<BonusStaffRow> rows = bonusDepartmentHolders(db(), "D1 人事部", false);
-    ASSERT_EQ(rows.size(), 2u);
+    const auto staffOf = [](const std::vector<BonusStaffRow>& rows) {
+        QStringList out;
+        for (const BonusStaffRow& r : rows)
+            out << r.staffNo + (r.departed ? QStringLiteral("(离岗)") : QString());
+        return out;
+    };
+    const struct
+    {
+        QDate day;
+        bool withDeparted;
+        QStringList list, templateList;
+    } cases[] = {
+        {QDate(2024, 12, 31), false, {"E1", "E2", "E3"}, {"E1", "E2", "E3"}},
+        {QDate(2025, 1, 1), false, {"E1", "E2"}, {"E1", "E2"}},
+        {QDate(2025, 1, 1), true, {"E1", "E2", "E3(离岗)"}, {"E1", "E2", "E3(离岗)"}},
+        {QDate(2019, 12, 31), true, {}, {}}, // nobody had entered yet
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(staffOf(bonusDepartmentHolders(db(), "D1 人事部", c.withDeparted, c.day)), c.list)
+            << c.day.toString(Qt::ISODate).toStdString() << c.withDeparted;
+        EXPECT_EQ(staffOf(templateDepartmentStaff(db(), "D1 人事部", c.withDeparted, c.day)), c.templateList)
+            << c.day.toString(Qt::ISODate).toStdString() << c.withDeparted;
+    }
+    std::vector<BonusStaffRow> rows = bonusDepartmentHolders(db(), "D1 人事部", true, QDate(2025, 1, 1));
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].postText, "P1 岗位一[主职]");
     EXPECT_EQ(rows[0].pickText, "|D1 人事部|P1 岗位一|K1 管理岗|在编|E1|张三");
-    rows = bonusDepartmentHolders(db(), "D1 人事部", true);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_TRUE(rows[2].departed);
     EXPECT_EQ(rows[2].postText, "P23 岗位四[兼职]");
     std::vector<BonusLine> list{bonusLineFromPick(rows[0].pickText)};
     EXPECT_EQ(bonusDuplicateRefusal(list, "E1"), "E1 张三" + kAlreadyOnListTail);
@@ -439,6 +461,26 @@ TEST_P(BonusFlowCases, Run)
 
 INSTANTIATE_TEST_SUITE_P(Bonus, BonusFlowCases, ::testing::ValuesIn(kBonusFlowCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A step not decided yet names whoever holds its post on the day the trail is read: E1 leaves P1 on
+// 1 January 2027, a move entered ahead, and holds the post, and the step, until then.
+TEST_F(BonusRulesTest, APendingStepNamesWhoHoldsItsPostOnTheDay)
+{
+    sql("INSERT INTO 奖金类审批流程设置 (编号, 提交部门) VALUES ('F1', 'D1 人事部')");
+    sql("INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES ('F1', 1, 'D1', 'P1')");
+    const QString number = sheet(BonusCostSource::OwnDept, "1000");
+    line(number, "E1", "张三", "K1", "1", "250");
+    sql("UPDATE 奖金单 SET 总金额 = 250, 总人数 = 1, 说明 = '年终'");
+    ASSERT_EQ(submitBonusSheet(db(), idOf(number), "D1 人事部", QDate(2026, 12, 3)), QString());
+    for (const q::organisation::PostHolding& h : q::organisation::holdingsOfPost(db(), "P1"))
+        q::organisation::endHolding(db(), h.id, QDate(2027, 1, 1), QStringLiteral("调换岗位"));
+    const auto approverOn = [&](const QDate& day) {
+        const std::vector<BonusTrailStep> trail = bonusTrail(db(), number, day);
+        return trail.size() == 1 ? trail[0].approver : QStringLiteral("?");
+    };
+    EXPECT_EQ(approverOn(QDate(2026, 12, 31)), "张三");
+    EXPECT_EQ(approverOn(QDate(2027, 1, 1)), "");
+}
 
 TEST_F(BonusRulesTest, PaymentDatesTheLinesSetsTheirTaxFlagsAndPostsByTheMapping)
 {

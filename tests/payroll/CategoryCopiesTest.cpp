@@ -75,7 +75,7 @@ protected:
     // The category codes the March sheet's formulas read for the staff number, one per membership.
     QStringList categoriesOnTheSheet(const QString& staffNo)
     {
-        const payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db(), {"T1", "202603", 1}, QDate(2026, 3, 9));
+        const payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db(), {"T1", "202603", 1});
         QStringList out;
         for (const payroll::formula::PersonParams& p : sheet.context.personnelParams)
             if (p.staffNo == staffNo)

@@ -4,7 +4,6 @@
 
 #include "DisburseFixture.h"
 
-#include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
@@ -13,6 +12,7 @@
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/UniformSetupRules.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/structures/StructureRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
@@ -143,7 +143,7 @@ protected:
     QString approvedSheet(int rows)
     {
         payroll::paysheet::PaySheet built =
-            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1}, kToday);
+            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QStringLiteral("202612"), 1});
         EXPECT_EQ(built.size(), rows);
         payroll::paysheet::computeSheet(built);
         const payroll::paysheet::SaveResult saved =
@@ -152,14 +152,14 @@ protected:
         approval::AgreeingAsker asker;
         const QDateTime noon(kToday, QTime(12, 0));
         approval::ApprovalStepEngine clerk(
-            db(), approval::paySheetFlow(),
+            db(), payroll::paysheet::paySheetApprovalFlow(),
             {QStringLiteral("职员"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P2")},
             asker, noon);
         approval::SubmitInput in;
         in.requestKey = saved.number;
         EXPECT_EQ(clerk.submit(in).outcome, approval::Outcome::Submitted);
         approval::ApprovalStepEngine approver(
-            db(), approval::paySheetFlow(),
+            db(), payroll::paysheet::paySheetApprovalFlow(),
             {QStringLiteral("主管"), QStringLiteral("D1"), QStringLiteral("部门D1"), QStringLiteral("P1")},
             asker, noon);
         const std::optional<approval::StepRef> step = approver.currentStep(saved.number);

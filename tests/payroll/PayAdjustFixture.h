@@ -194,7 +194,7 @@ protected:
     QString paid(qint64 membership, const char* period, int payDay, const char* item)
     {
         q::payroll::paysheet::PaySheet sheet =
-            q::payroll::paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(period), payDay}, QDate(2026, 12, 1));
+            q::payroll::paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(period), payDay});
         q::payroll::paysheet::computeSheet(sheet);
         QStringList amounts;
         for (int i = 0; i < sheet.size(); ++i)

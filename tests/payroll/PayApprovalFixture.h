@@ -6,10 +6,10 @@
 // without windows).
 
 #include "OwnedRows.h"
-#include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "core/Money.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ protected:
             {{"B01", "3000.5", "角", 1}});
         if (submit) {
             q::approval::AgreeingAsker asker;
-            q::approval::ApprovalStepEngine handler(this->db(), q::approval::paySheetFlow(),
+            q::approval::ApprovalStepEngine handler(this->db(), q::payroll::paysheet::paySheetApprovalFlow(),
                                                     {QStringLiteral("经办"), QStringLiteral("D1"),
                                                      QStringLiteral("财务部"), QStringLiteral("P1")},
                                                     asker);

@@ -31,7 +31,7 @@ protected:
                                        bool agree)
     {
         q::approval::AgreeingAsker asker;
-        q::approval::ApprovalStepEngine engine(on, q::approval::paySheetFlow(),
+        q::approval::ApprovalStepEngine engine(on, q::payroll::paysheet::paySheetApprovalFlow(),
                                                {post + "的人", "DA", "审核部", post}, asker);
         return engine.decide({step, number}, agree, agree ? QString() : QStringLiteral("不对"));
     }

@@ -7,6 +7,7 @@
 
 #include "LayoutCheck.h"
 #include "approval/ApprovalInbox.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PayApprovalWindow.h"
 #include "payroll/paysheet/PaySheetWindow.h"
 #include "ui/Twips.h"
@@ -234,7 +235,7 @@ TEST_F(PayApprovalWindowTest, AStepAnotherApproverDecidedMeanwhileIsNotDecidedAg
         if (m.text != "确认同意这个工资单？")
             return;
         q::approval::AgreeingAsker asker;
-        q::approval::ApprovalStepEngine other(otherUser(), q::approval::paySheetFlow(),
+        q::approval::ApprovalStepEngine other(otherUser(), q::payroll::paysheet::paySheetApprovalFlow(),
                                               {"李主管", "DA", "审核部", "A1"}, asker);
         EXPECT_EQ(other.decide({step, number}, false, "退回重做").outcome, q::approval::Outcome::Rejected);
     });
@@ -287,7 +288,7 @@ TEST_F(PayApprovalWindowTest, TheBatchNamesEachSheetItCouldNotAgreeToAndWhy)
     tick(third);
     // Between the listing and the batch, another approver at the post decides two of them.
     q::approval::AgreeingAsker asker;
-    q::approval::ApprovalStepEngine other(db(), q::approval::paySheetFlow(), {"李主管", "DA", "审核部", "A1"},
+    q::approval::ApprovalStepEngine other(db(), q::payroll::paysheet::paySheetApprovalFlow(), {"李主管", "DA", "审核部", "A1"},
                                           asker);
     for (const QString& n : {first, third})
         ASSERT_TRUE(other.decide({openStep(n), n}, false, "不同意").done());
@@ -339,7 +340,7 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
 {
     const QString number = sheet(1);
     q::approval::AgreeingAsker asker;
-    q::approval::ApprovalStepEngine a1(db(), q::approval::paySheetFlow(), {"张主管", "DA", "审核部", "A1"},
+    q::approval::ApprovalStepEngine a1(db(), q::payroll::paysheet::paySheetApprovalFlow(), {"张主管", "DA", "审核部", "A1"},
                                        asker);
     ASSERT_TRUE(a1.decide({openStep(number), number}, true, "同意发放").done());
     sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "

@@ -39,7 +39,7 @@ protected:
                 value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 岗位编号 = ?", {QString::fromLatin1(post)})
                     .toLongLong(),
                 "P1", Money::whole(amount), 1, "202601");
-        const PaySheet typed = buildPaySheet(db(), kApril, QDate(2026, 3, 30));
+        const PaySheet typed = buildPaySheet(db(), kApril);
         ASSERT_EQ(typed.size(), 2);
         for (const Member& row : typed.members)
             if (row.postCode == "102") {
@@ -55,7 +55,7 @@ protected:
     std::pair<QStringList, QString> april() { return rebuilt(kApril); }
     std::pair<QStringList, QString> rebuilt(const PaySheetKey& key)
     {
-        PaySheet s = buildPaySheet(db(), key, QDate(2026, 4, 30));
+        PaySheet s = buildPaySheet(db(), key);
         const KeptCorrections kept = readKeptCorrections(db(), key.typeCode, key.batchDate());
         auto lostItems = applyItemCorrections(s, kept.items);
         auto lostCards = applyCardCorrections(s, kept.cards);
@@ -118,7 +118,7 @@ TEST_F(PayCorrectionMoves, ACorrectionWhoseRowNothingReplacedIsNamedAndLandsNowh
 TEST_F(PayCorrectionMoves, ACorrectionKeptBeforeTwoMovesLandsOnTheCopyPaidInItsMonth)
 {
     const PaySheetKey may{"T1", "202605", 1};
-    for (const Member& row : buildPaySheet(db(), may, QDate(2026, 3, 30)).members)
+    for (const Member& row : buildPaySheet(db(), may).members)
         if (row.postCode == "102")
             keepItemCorrection(db(), may, {row.membershipId, row.staffNo}, "P1", *Money::parse(u"2500.50"),
                                kOp, QDateTime());
@@ -178,7 +178,7 @@ TEST_F(PayCorrectionMoves, ACorrectionFollowingItsRowOntoATypeWithoutItsPayDayIs
 {
     payD2OnT2();
     const PaySheetKey fifteenth{"T1", "202604", 15};
-    for (const Member& row : buildPaySheet(db(), fifteenth, QDate(2026, 3, 30)).members)
+    for (const Member& row : buildPaySheet(db(), fifteenth).members)
         if (row.postCode == "102") {
             keepItemCorrection(db(), fifteenth, {row.membershipId, row.staffNo}, "P1", *Money::parse(u"700"),
                                kOp, QDateTime());

@@ -157,7 +157,7 @@ TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOve
     EXPECT_EQ(read("202603", handlerOfT1).members[0].row.cellText(2), "2.00");
 
     // A March sheet is set up: the overview of July reads March, as the sheet does.
-    payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db(), {"T1", "202603", 1}, QDate(2026, 9, 1));
+    payroll::paysheet::PaySheet sheet = payroll::paysheet::buildPaySheet(db(), {"T1", "202603", 1});
     payroll::paysheet::computeSheet(sheet);
     ASSERT_FALSE(sheet.members.empty());
     ASSERT_EQ(sheet.record(0).items[2].code, "A3");

@@ -41,7 +41,7 @@ protected:
     QStringList paid(const char* month, const QString& staff = QStringLiteral("E1"))
     {
         paysheet::PaySheet sheet =
-            paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(month), 1}, QDate(2026, 12, 1));
+            paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(month), 1});
         paysheet::computeSheet(sheet);
         QStringList rows;
         for (const paysheet::Member& m : sheet.members)

@@ -159,7 +159,7 @@ protected:
 
     PaySheet built(Db& on)
     {
-        PaySheet s = buildPaySheet(on, {QStringLiteral("T1"), QStringLiteral("202406"), 1}, kToday);
+        PaySheet s = buildPaySheet(on, {QStringLiteral("T1"), QStringLiteral("202406"), 1});
         computeSheet(s);
         return s;
     }
@@ -288,9 +288,37 @@ TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)
     lateBatch.typeCode = "T1";
     lateBatch.period = "202406";
     lateBatch.payDay = 31;
-    loadParamsAndAttendance(db(), lateBatch, kToday);
+    loadParamsAndAttendance(db(), lateBatch);
     ASSERT_NE(lateBatch.context.paramsOf("001"), nullptr);
     EXPECT_EQ(lateBatch.context.paramsOf("001")->seniorityMonths, Decimal::whole(1));
+}
+
+// 工龄 and 年龄 count calendar years and 司龄 months to the month the sheet pays, whenever it is
+// built or fetched again: started work on 1 March 2010, a fifth of A01 once 工龄 is over 14, else a
+// tenth. A record without 入职日期 has 司龄 0, not a count from today.
+TEST_F(PaySheetRules, SeniorityAndAgeCountToThePayMonthWheneverTheSheetIsBuilt)
+{
+    const qint64 m = member("001", QDate(2024, 1, 1), QVariant());
+    sql("UPDATE 员工档案 SET 出生日期 = ?, 入职日期 = NULL WHERE 工号 = '001'", {QDate(1990, 12, 1)});
+    standard(m, "A01", 5000, "gt", 1);
+    standard(m, "F01", 0, "g", 2, "202401", QVariant(), 1,
+             QStringLiteral("if {工龄}>14 then\n[A01]*0.2\nelse\n[A01]*0.1\nend"));
+    const struct
+    {
+        const char* period;
+        int workYears, age;
+        const char* f01;
+    } cases[] = {{"202406", 14, 34, "500.00"}, {"202501", 15, 35, "1000.00"}};
+    for (const auto& c : cases) {
+        PaySheet s = buildPaySheet(db(), {"T1", c.period, 1});
+        computeSheet(s);
+        const payroll::formula::PersonParams* p = s.context.paramsOf("001");
+        ASSERT_NE(p, nullptr) << c.period;
+        EXPECT_EQ(p->workYears, Decimal::whole(c.workYears)) << c.period;
+        EXPECT_EQ(p->age, Decimal::whole(c.age)) << c.period;
+        EXPECT_EQ(p->seniorityMonths, Decimal::whole(0)) << c.period;
+        EXPECT_EQ(amountOf(s, "001", "F01").toString(2), c.f01) << c.period;
+    }
 }
 
 TEST_F(PaySheetRules, MembersByStructureThenDepartmentsWithShorterCodesFirst)
@@ -340,7 +368,7 @@ TEST_F(PaySheetRules, MinimumPayIsTheStructuresWhenItHasItemsOnThePayDay)
         s.typeCode = "T1";
         s.period = "202406";
         s.payDay = c.payDay;
-        loadParamsAndAttendance(db(), s, kToday);
+        loadParamsAndAttendance(db(), s);
         const payroll::formula::PersonParams* p = s.context.paramsOf(c.staffNo);
         ASSERT_NE(p, nullptr) << c.staffNo;
         EXPECT_EQ(p->minimumWage, c.minimum) << c.staffNo << " on day " << c.payDay;
@@ -361,7 +389,7 @@ TEST_F(PaySheetRules, SavedSheetLoadsBackAndForeignersStayForeigners)
               memberOf(s, "001").net + memberOf(s, "002").net);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单项目明细 WHERE 工资单编号 = ?", {r.number}), 8);
 
-    const auto loaded = loadPaySheet(db(), r.number, kToday);
+    const auto loaded = loadPaySheet(db(), r.number);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->state, kUnsubmitted);
     EXPECT_EQ(loaded->remark, "六月");
@@ -433,7 +461,7 @@ TEST_F(PaySheetRules, AnInPlaceSaveAfterARefetchedSaveWritesItsItemsOrNothing)
     twoMembers();
     PaySheet s = built();
     const SaveResult added = savePaySheet(db(), s, {});
-    const auto loaded = loadPaySheet(db(), added.number, kToday);
+    const auto loaded = loadPaySheet(db(), added.number);
     ASSERT_TRUE(loaded);
     PaySheet sheet = loaded->sheet; // its items know their stored keys
     const SaveResult refetched =
@@ -474,7 +502,7 @@ TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredAndLoadedAndTheSheetStillSavesI
     const QString number = savePaySheet(db(), s, {}).number;
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 工资单编号 = ?", {number}), 3);
 
-    auto loaded = loadPaySheet(db(), number, kToday);
+    auto loaded = loadPaySheet(db(), number);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->sheet.size(), 3);
     int none = -1;
@@ -607,8 +635,8 @@ TEST_F(PaySheetRules, ASheetSavedByAnotherHandlerSinceItWasLoadedIsNotOverwritte
     PaySheet s = built();
     const QString number = savePaySheet(db(), s, {}).number;
     // Both handlers load the sheet; the other one corrects 002 and saves first.
-    auto mine = loadPaySheet(db(), number, kToday);
-    auto theirs = loadPaySheet(otherUser(), number, kToday);
+    auto mine = loadPaySheet(db(), number);
+    auto theirs = loadPaySheet(otherUser(), number);
     ASSERT_TRUE(mine && theirs);
     ASSERT_EQ(correctItem(theirs->sheet, 1, 0, "7000"), QString());
     ASSERT_EQ(
@@ -621,7 +649,7 @@ TEST_F(PaySheetRules, ASheetSavedByAnotherHandlerSinceItWasLoadedIsNotOverwritte
     EXPECT_EQ(baseAmount("001"), Money::whole(5000));
     EXPECT_EQ(baseAmount("002"), Money::whole(7000));
     // Read again, this handler's correction joins the other's.
-    mine = loadPaySheet(db(), number, kToday);
+    mine = loadPaySheet(db(), number);
     ASSERT_EQ(correctItem(mine->sheet, 0, 0, "6000"), QString());
     ASSERT_EQ(savePaySheet(db(), mine->sheet, {SaveMode::Update, number, {}, {}, mine->stamp}).refusal,
               QString());
@@ -645,7 +673,7 @@ TEST_F(PaySheetRules, TwoHandlersSavingOneLoadedSheetAtOnceLoseNoCorrection)
     const auto handler = [&](Db& on, int who, const QString& typed) {
         std::optional<StoredPaySheet> sheet;
         try {
-            sheet = loadPaySheet(on, number, kToday);
+            sheet = loadPaySheet(on, number);
         } catch (const DbError& e) {
             failures[who] = e.description();
         }
@@ -799,7 +827,7 @@ TEST_F(PaySheetRules, TheEstimateCountsABonusOnceOnTheRowThatTakesTheTax)
     ASSERT_EQ(saved.refusal, QString());
     EXPECT_EQ(stored(), (QStringList{"0.00 5000.00", "700.00 3800.00"}));
 
-    auto loaded = loadPaySheet(db(), saved.number, kToday);
+    auto loaded = loadPaySheet(db(), saved.number);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(
         savePaySheet(db(), loaded->sheet, {SaveMode::Update, saved.number, {}, {}, loaded->stamp}).refusal,
@@ -970,7 +998,7 @@ TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAr
     EXPECT_EQ(rowsOf(s, "001"), (QStringList{"P1 5000.00 A01,T01", "P1 2000.00 A01,T01"}));
     EXPECT_EQ(rowsOf(s, "002"), (QStringList{"P1 5000.00 A01,T01", "P2 2000.00 A01,T01"}));
     EXPECT_EQ(count("SELECT COUNT(DISTINCT 对应ID) FROM 工资单明细 WHERE 员工编号 = '001'"), 2);
-    const auto loaded = loadPaySheet(db(), saved.number, kToday);
+    const auto loaded = loadPaySheet(db(), saved.number);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(rowsOf(loaded->sheet, "001"), rowsOf(s, "001"));
 
@@ -1013,7 +1041,7 @@ TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheB
 
     QStringList sheets;
     for (const int payDay : {1, 2}) {
-        PaySheet s = buildPaySheet(db(), {"T1", "202406", payDay}, kToday);
+        PaySheet s = buildPaySheet(db(), {"T1", "202406", payDay});
         computeSheet(s);
         const SaveResult saved = savePaySheet(db(), s, {});
         ASSERT_EQ(saved.refusal, QString());
@@ -1098,7 +1126,7 @@ TEST_F(PaySheetRules, ACategoryRenameReachesThePaySheetsParametersAndTheCostAcco
     s.typeCode = "T1";
     s.period = "202406";
     s.payDay = 1;
-    loadParamsAndAttendance(db(), s, kToday);
+    loadParamsAndAttendance(db(), s);
     const payroll::formula::PersonParams* p = s.context.paramsOf("001");
     ASSERT_NE(p, nullptr) << "the membership's category follows the rename";
     EXPECT_EQ(p->employeeCategory, "C1");

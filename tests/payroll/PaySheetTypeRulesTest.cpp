@@ -334,13 +334,24 @@ TEST_F(PaySheetTypeRules, AHandlerOrTypeGoneBeforeItWasStampedIsNeitherChangedEn
         EXPECT_EQ(act(), kRowDeletedByOtherUser);
 }
 
-TEST_F(PaySheetTypeRules, ThePostListShowsEachCurrentPostWithItsHolder)
+// The list names who holds each post on the day asked about: E2 moves from P2 to P3 on 1 July, a
+// move entered ahead, and P2 is his until then.
+TEST_F(PaySheetTypeRules, ThePostListShowsEachCurrentPostWithItsHolderOfTheDay)
 {
-    const std::vector<PostHolder> posts = postsWithHolders(db(), "D2");
-    QStringList items;
-    for (const PostHolder& p : posts)
-        items << p.itemText();
-    EXPECT_EQ(items, (QStringList{"P2 薪资主管(E2 李四)", "P3 薪资专员()"}));
+    giveHolder(db(), "P3", "E2", QDate(2024, 7, 1));
+    for (const q::organisation::PostHolding& h : q::organisation::holdingsOfPost(db(), "P2"))
+        q::organisation::endHolding(db(), h.id, QDate(2024, 7, 1), QStringLiteral("调换岗位"));
+    const std::pair<QDate, QStringList> cases[] = {
+        {QDate(2024, 6, 30), {"P2 薪资主管(E2 李四)", "P3 薪资专员()"}},
+        {QDate(2024, 7, 1), {"P2 薪资主管()", "P3 薪资专员(E2 李四)"}},
+    };
+    for (const auto& [day, expected] : cases) {
+        QStringList items;
+        for (const PostHolder& p : postsWithHolders(db(), "D2", day))
+            items << p.itemText();
+        EXPECT_EQ(items, expected) << day.toString(Qt::ISODate).toStdString();
+    }
+    const std::vector<PostHolder> posts = postsWithHolders(db(), "D2", QDate(2024, 6, 30));
     EXPECT_EQ(findPost(posts, "P3 薪资专员"), 1);
     EXPECT_EQ(findPost(posts, "P9 旧岗位"), -1);
     EXPECT_EQ(postGoneWarning("D2 薪资科", "P9 旧岗位"),

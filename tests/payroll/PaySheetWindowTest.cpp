@@ -7,6 +7,7 @@
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/paysheet/PaySheetWindow.h"
 
@@ -165,6 +166,17 @@ protected:
     int fromRight(int n) { return grid("MSFlexGrid1")->cols() - n; }
     QString cell(const char* g, int r, int c) { return grid(g)->textMatrix(r, c); }
     QString storedNumber() { return value("SELECT 工资单编号 FROM 工资单").toString(); }
+    // Another handler loads the stored sheet in his window, corrects a member's item and saves it.
+    void otherHandlerCorrects(const QString& number, int member, int slot, const QString& typed)
+    {
+        using namespace q::payroll::paysheet;
+        auto theirs = loadPaySheet(otherUser(), number);
+        ASSERT_TRUE(theirs);
+        ASSERT_EQ(correctItem(theirs->sheet, member, slot, typed), QString());
+        ASSERT_EQ(
+            savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
+            QString());
+    }
 
     QString period;
     qint64 a = 0, b = 0, c = 0;
@@ -529,12 +541,7 @@ TEST_F(PaySheetWindowTest, AnotherHandlersSaveSinceLoadingIsNotOverwrittenAndThe
     click("Command2");
     const QString number = storedNumber();
     // Another handler corrects 002's base pay in his window and saves.
-    auto theirs = loadPaySheet(otherUser(), number, QDate::currentDate());
-    ASSERT_TRUE(theirs);
-    ASSERT_EQ(correctItem(theirs->sheet, 1, 0, "7000"), QString());
-    ASSERT_EQ(
-        savePaySheet(otherUser(), theirs->sheet, {SaveMode::Update, number, {}, {}, theirs->stamp}).refusal,
-        QString());
+    otherHandlerCorrects(number, 1, 0, "7000");
     const auto stored = [this](const char* staffNo) {
         q::Query r(db(), "SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = ? AND 工资项目编号 = 'A01'",
                    {staffNo});
@@ -595,6 +602,41 @@ TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
     EXPECT_FALSE(enabled("Command2"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单审批 WHERE 工资单编号 = ? AND 审批环节 = 1", {number}), 1);
     EXPECT_FALSE(value("SELECT 提交审批日期 FROM 工资单").isNull());
+}
+
+// Handler B saves 003's K01 as 3500 (a stored net of -500.00) while handler A's grid still shows
+// the figures A saved: A's submission checks the sheet as stored and is refused naming the row,
+// and the sheet stays unsubmitted. Once B has saved it right, A's submission is refused as a save
+// would be, until A has read the sheet again.
+TEST_F(PaySheetWindowTest, TheSubmissionChecksTheSheetAsStoredNotAsTheGridShowsIt)
+{
+    using namespace q::payroll::paysheet;
+    standard(c, "K01", 0, "d", 2);
+    sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T1', 1, 'D1', 'P1')");
+    const q::payroll::frm工资单* shownSheet = window();
+    build();
+    click("Command2");
+    const QString number = storedNumber();
+    otherHandlerCorrects(number, 2, 1, "3500"); // 003's K01, his second item
+
+    q::Messages::clearLog();
+    click("Command3");
+    EXPECT_FALSE(shown("Picture10")) << "the grid shows no negative net";
+    EXPECT_EQ(messageTexts(), QStringList{kNegativeNets + QStringLiteral("\n003 员工003 -500.00")});
+    EXPECT_TRUE(value("SELECT 提交审批日期 FROM 工资单").isNull());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单审批"), 0);
+    EXPECT_EQ(caption("Command3"), "提交审批");
+
+    otherHandlerCorrects(number, 2, 1, "300");
+    q::Messages::clearLog();
+    answerNext(MsgAnswer::Yes); // read it again
+    click("Command3");
+    EXPECT_EQ(messageTexts(), (QStringList{q::kRowChangedByOtherUser, q::kReloadQuestion}));
+    EXPECT_TRUE(value("SELECT 提交审批日期 FROM 工资单").isNull());
+    EXPECT_EQ(shownSheet->sheet().members[2].net, q::Money::whole(2700)) << "B's sheet is shown";
+    click("Command3");
+    EXPECT_FALSE(value("SELECT 提交审批日期 FROM 工资单").isNull());
+    EXPECT_EQ(caption("Command3"), "审批情况");
 }
 
 TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKeepsItsNumber)

@@ -78,6 +78,21 @@ TEST_F(PayReportAgencyRulesTest, OnlyApprovedSheetsOfTheMonthArePaid)
     EXPECT_EQ(cells(agencyTransferList(db(), request({"甲劳务"}, {"A1"}))).front().last(), "6000.00");
 }
 
+// A paid month keeps the unit it was paid to: E001's membership names 乙劳务 once May is approved
+// with 甲劳务, and May's list still pays 甲劳务, while 乙劳务's is empty and 甲劳务 is still offered.
+TEST_F(PayReportAgencyRulesTest, APaidMonthListsTheUnitItsLinesWerePaidToNotTheMembershipsNewOne)
+{
+    const qint64 e001 = db().scalar("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = 'E001'").toLongLong();
+    q::payroll::BankInput in;
+    in.unit = QStringLiteral("乙劳务");
+    ASSERT_EQ(q::payroll::saveMembershipBank(db(), qt_test::anyPayHandler(), e001, in, false), QString());
+    EXPECT_EQ(cells(agencyTransferList(db(), request({"甲劳务"}, {"A1"}))).front(),
+              (QStringList{"1", "总部", "E001", "张三", "110101198005010011", "岗位P1", "甲劳务", "3000.00"}));
+    for (const AgencyRow& row : agencyTransferList(db(), request({"乙劳务"}, {"A1"})).rows)
+        EXPECT_NE(row.staffNo, "E001");
+    EXPECT_TRUE(agencyUnits(db()).contains("甲劳务"));
+}
+
 TEST_F(PayReportAgencyRulesTest, ByUnitZeroRowsAndEmptyGroupsAreLeftOut)
 {
     // 乙劳务's one row has no A1: dropped, and its group with it.

@@ -63,15 +63,17 @@ protected:
             {no, type, month, payDay, approved,
              approved.isNull() ? QVariant() : QVariant(QDate(2024, 7, 1))});
     }
+    // A member row stores the unit its membership names when the sheet is made, as the pay sheet
+    // does.
     void line(const QString& sheetNo, qint64 membership, const QString& dept, const QString& post,
               const QString& staffNo, const QString& gross, const QString& net,
               const std::vector<std::pair<QString, QString>>& items)
     {
+        const QVariant unit = db().scalar("SELECT 单位名称 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership});
         const qint64 id = db().insertReturningId(
-            "INSERT INTO 工资单明细 (工资单编号, 对应ID, 部门编号, 岗位编号, 员工编号, 应发金额, 实发金额) "
-            "VALUES (?, "
-            "?, ?, ?, ?, ?, ?)",
-            {sheetNo, membership, dept, post, staffNo, money(gross), money(net)}, QStringLiteral("明细ID"));
+            "INSERT INTO 工资单明细 (工资单编号, 对应ID, 部门编号, 岗位编号, 员工编号, 应发金额, 实发金额, "
+            "单位名称) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {sheetNo, membership, dept, post, staffNo, money(gross), money(net), unit}, QStringLiteral("明细ID"));
         int slot = 0;
         for (const auto& [code, amount] : items)
             sql("INSERT INTO 工资单项目明细 (明细ID, 工资单编号, 部门编号, 岗位编号, 员工编号, 工资项目编号, "

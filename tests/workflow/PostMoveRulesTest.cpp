@@ -526,14 +526,14 @@ TEST_F(PostMoves, AKeptPayCorrectionFollowsTheEmployeeOntoTheRowATransferMade)
     standardAmount = q::Money::whole(5000); // the fixture's standard, paid on day 1
     holds("101", true);
     const q::payroll::paysheet::PaySheetKey key{"T1", "202604", 1};
-    const q::payroll::paysheet::PaySheet typed = q::payroll::paysheet::buildPaySheet(db(), key, QDate(2026, 3, 30));
+    const q::payroll::paysheet::PaySheet typed = q::payroll::paysheet::buildPaySheet(db(), key);
     ASSERT_EQ(typed.size(), 1);
     const q::payroll::paysheet::Member& row = typed.members.front();
     q::payroll::paysheet::keepItemCorrection(db(), key, {row.membershipId, row.staffNo}, "P1", q::Money::whole(5500),
                                     kOp, QDateTime());
 
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
-    q::payroll::paysheet::PaySheet again = q::payroll::paysheet::buildPaySheet(db(), key, QDate(2026, 4, 30));
+    q::payroll::paysheet::PaySheet again = q::payroll::paysheet::buildPaySheet(db(), key);
     ASSERT_EQ(again.size(), 1);
     ASSERT_NE(again.members.front().membershipId, row.membershipId);
     const q::payroll::paysheet::KeptCorrections kept = q::payroll::paysheet::readKeptCorrections(db(), "T1", key.batchDate());
@@ -557,7 +557,7 @@ TEST_F(PostMoves, ATransferCarriesTheStandardInForceAndTheOnePlannedAfterIt)
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
     QStringList paid;
     for (const char* month : {"202604", "202605", "202606"}) {
-        q::payroll::paysheet::PaySheet sheet = q::payroll::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 7, 1));
+        q::payroll::paysheet::PaySheet sheet = q::payroll::paysheet::buildPaySheet(db(), {"T1", month, 1});
         q::payroll::paysheet::computeSheet(sheet);
         for (const q::payroll::paysheet::Member& m : sheet.members)
             paid << m.postCode + QLatin1Char(' ') + m.gross.toString(2);
@@ -582,7 +582,7 @@ TEST_F(PostMoves, ATransferKeepsTheStructureOfEachMonth)
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
     QStringList paid;
     for (const char* month : {"202604", "202605", "202606"}) {
-        q::payroll::paysheet::PaySheet sheet = q::payroll::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 7, 1));
+        q::payroll::paysheet::PaySheet sheet = q::payroll::paysheet::buildPaySheet(db(), {"T1", month, 1});
         q::payroll::paysheet::computeSheet(sheet);
         for (const q::payroll::paysheet::Member& m : sheet.members)
             paid << m.postCode + QLatin1Char(' ') + m.structure + QLatin1Char(' ') + m.gross.toString(2);
@@ -623,7 +623,7 @@ TEST_F(PostMoves, ASecondMoveInOneMonthKeepsEachPostsOwnMonth)
     QStringList paid;
     for (const char* month : {"202606", "202607"}) {
         q::payroll::paysheet::PaySheet sheet =
-            q::payroll::paysheet::buildPaySheet(db(), {"T1", month, 1}, QDate(2026, 8, 1));
+            q::payroll::paysheet::buildPaySheet(db(), {"T1", month, 1});
         q::payroll::paysheet::computeSheet(sheet);
         QStringList posts;
         for (const q::payroll::paysheet::Member& m : sheet.members)

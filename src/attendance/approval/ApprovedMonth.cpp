@@ -51,6 +51,7 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
                  {monthKey});
          d.next();) {
         ApprovedLine l;
+        l.sheetNumber = d.str(10);
         l.typeId = d.value(1).toLongLong();
         l.staffNo = d.str(2).trimmed();
         l.postCode = d.str(3);
@@ -92,6 +93,94 @@ std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKe
         if (it != lineOf.cend())
             out[*it].items.push_back({r.str(1), r.decimal(2)});
     }
+    return out;
+}
+
+QString MonthSheet::name() const
+{
+    QString text = QStringLiteral("考勤类型[%1]%2的%3")
+                       .arg(typeName, fromMonthKey(monthKey).toString(QStringLiteral("yyyy年MM月")),
+                            byHours ? QStringLiteral("工时考勤表") : QStringLiteral("考勤表"));
+    if (!number.isEmpty())
+        text += QStringLiteral("（%1）").arg(number);
+    return text;
+}
+
+std::vector<MonthSheet> pendingMonthSheets(Db& db, const QString& monthKey, const QSet<QString>& staffNos)
+{
+    std::vector<MonthSheet> out;
+    if (staffNos.isEmpty())
+        return out;
+    const QDate month = fromMonthKey(monthKey);
+    // The types of the people's memberships around the month (a period with a cut-off day begins in
+    // the month before): which of their days a type's month holds is worked out on its period below.
+    std::vector<std::pair<qint64, QString>> types;
+    for (const qint64 typeId :
+         typesHoldingPeople(db, staffNos, {month.addMonths(-1), month.addMonths(1).addDays(-1)}))
+        types.emplace_back(
+            typeId, db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"), {typeId})
+                        .toString()
+                        .trimmed());
+    const auto listsOne = [&](qint64 typeId, const DayRange& period, bool byHours) {
+        for (const SheetMember& m : sheetMembers(db, typeId, period, byHours))
+            if (staffNos.contains(m.staffNo.trimmed()))
+                return true;
+        return false;
+    };
+    for (const auto& [typeId, typeName] : types) {
+        struct Row
+        {
+            qint64 id;
+            MonthSheet sheet;
+            bool rejected;
+        };
+        std::vector<Row> rows;
+        for (Query q(db,
+                     QStringLiteral("SELECT 考勤表ID, 考勤表编号, 按小时, 提交日期, 审批日期, 审批通过 FROM 考勤表 "
+                                    "WHERE 考勤ID = ? AND 考勤年月 = ? ORDER BY 按小时, 考勤表ID"),
+                     {typeId, monthKey});
+             q.next();) {
+            const bool submitted = !q.isNull(3), decided = !q.isNull(4), approved = q.integer(5) == 1;
+            const QString state = !submitted  ? QStringLiteral("未提交")
+                                  : !decided  ? QStringLiteral("审批中")
+                                  : approved  ? QStringLiteral("审批通过")
+                                              : QStringLiteral("审批未通过");
+            rows.push_back({q.value(0).toLongLong(), {typeName, monthKey, q.str(1), q.integer(2) != 0, state},
+                            decided && !approved});
+        }
+        bool current = false;
+        const Row* rejected = nullptr;
+        for (const Row& r : rows) {
+            if (r.rejected) {
+                rejected = &r;
+                continue;
+            }
+            current = true;
+            if (r.sheet.state == QStringLiteral("审批通过"))
+                continue;
+            const std::optional<StoredSheet> stored = storedSheet(db, r.id);
+            if (stored && listsOne(typeId, stored->period, r.sheet.byHours))
+                out.push_back(r.sheet);
+        }
+        if (current || !listsOne(typeId, monthSheetPeriod(db, typeId, month, false, typeCutOffDay(db, typeId)), false))
+            continue;
+        out.push_back(rejected ? rejected->sheet : MonthSheet{typeName, monthKey, {}, false, {}});
+    }
+    return out;
+}
+
+std::vector<MonthSheet> approvedMonthSheets(Db& db, const QString& monthKey, const QSet<QString>& staffNos)
+{
+    std::vector<MonthSheet> out;
+    for (Query q(db,
+                 QStringLiteral("SELECT T.考勤表编号, D.员工编号, K.考勤类型名称, T.按小时 FROM 考勤表 T "
+                                "JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 JOIN 考勤部门设置 K ON K.考勤ID = "
+                                "T.考勤ID WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
+                                "ORDER BY T.考勤表编号"),
+                 {monthKey});
+         q.next();)
+        if (staffNos.contains(q.str(1).trimmed()) && (out.empty() || out.back().number != q.str(0)))
+            out.push_back({q.str(2).trimmed(), monthKey, q.str(0), q.integer(3) != 0, QStringLiteral("审批通过")});
     return out;
 }
 

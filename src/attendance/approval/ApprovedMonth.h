@@ -26,7 +26,9 @@
 #include "core/Db.h"
 #include "core/Money.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -40,6 +42,7 @@ struct ApprovedQuantity
 
 struct ApprovedLine
 {
+    QString sheetNumber; // 考勤表编号 of the approved sheet it stands on
     qint64 typeId = 0;
     QString staffNo; // trimmed
     QString postCode;
@@ -53,6 +56,33 @@ struct ApprovedLine
 // The lines of the month's ("YYYYMM") approved sheets, sheet by sheet and line by line in the
 // order stored.
 std::vector<ApprovedLine> approvedMonthAttendance(Db& db, const QString& monthKey);
+
+// ---- Whether a month's attendance of some people is final
+//
+// What a reader that pays a month asks before the month may be paid: the month's sheets that hold
+// a day of the people and are not approved yet, and the approved ones with a line of theirs. A
+// type's current sheet of the month (day or hour sheet) holds a person's days when it lists him
+// (sheetMembers over its period); a type of one of his memberships that has no current sheet of
+// the month of either kind holds them when its day sheet's period would list him.
+
+// A type's sheet of a month.
+struct MonthSheet
+{
+    QString typeName;     // 考勤类型名称, trimmed
+    QString monthKey;     // 考勤年月
+    QString number;       // 考勤表编号; empty for a month with no sheet of the type yet
+    bool byHours = false; // an hour sheet
+    QString state;        // 未提交, 审批中, 审批未通过 or 审批通过; empty when none was made
+    // "考勤类型[一车间]2024年06月的考勤表（00000012）", the hour sheet's "…的工时考勤表（…）", without
+    // a number "…的考勤表".
+    QString name() const;
+};
+// The months of types that hold a day of the people (staff numbers trimmed) and are not
+// approved: the type's current sheet that is not approved, else its last rejected one (not made
+// again), else none made. By type, day sheet before hour sheet.
+std::vector<MonthSheet> pendingMonthSheets(Db& db, const QString& monthKey, const QSet<QString>& staffNos);
+// The month's approved sheets with a line of one of the people, by number.
+std::vector<MonthSheet> approvedMonthSheets(Db& db, const QString& monthKey, const QSet<QString>& staffNos);
 
 // At a day sheet's approval, in the caller's transaction: each line kept by hours stored without
 // its scheduled days (a sheet made before they were stored) takes the days its type's sheet

@@ -177,6 +177,21 @@ std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& per
     return out;
 }
 
+std::vector<qint64> typesHoldingPeople(Db& db, const QSet<QString>& staffNos, const DayRange& days)
+{
+    std::vector<qint64> out;
+    if (staffNos.isEmpty())
+        return out;
+    for (Query q(db,
+                 QStringLiteral("SELECT m.考勤ID, m.员工编号 FROM 员工考勤部门设置 m WHERE %1 ORDER BY m.考勤ID")
+                     .arg(membershipHoldsCondition()),
+                 membershipHoldsValues(days));
+         q.next();)
+        if (staffNos.contains(q.str(1).trimmed()) && (out.empty() || out.back() != q.value(0).toLongLong()))
+            out.push_back(q.value(0).toLongLong());
+    return out;
+}
+
 QString sheetStaffCondition(const QString& staffColumn)
 {
     return QStringLiteral("%1 IN (SELECT m.员工编号 FROM 员工考勤部门设置 m WHERE m.考勤ID = ? AND %2)")

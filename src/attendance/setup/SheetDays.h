@@ -100,6 +100,9 @@ struct SheetMember
 // change of its post's category counts from the next sheet (keepPostCategoryFrom of
 // MembershipRules.h), and an ended membership keeps the category its post had while it ran.
 std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet);
+// The types (by ID) of which one of the people (staff numbers trimmed) has a membership that holds
+// a day of `days`.
+std::vector<qint64> typesHoldingPeople(Db& db, const QSet<QString>& staffNos, const DayRange& days);
 // The condition that the staff number in `staffColumn` is of a membership of a type that holds a
 // day of a period; it binds sheetStaffValues(typeId, period), in order.
 QString sheetStaffCondition(const QString& staffColumn);

@@ -110,17 +110,20 @@ std::vector<BonusInboxRow> bonusInbox(Db& db, const QString& deptCode, const QSt
     return out;
 }
 
-std::vector<BonusTrailStep> bonusTrail(Db& db, const QString& sheetNumber)
+std::vector<BonusTrailStep> bonusTrail(Db& db, const QString& sheetNumber, const QDate& today)
 {
+    // A step not decided yet names the person who holds its post today: the one who can decide it.
+    std::vector<QVariant> params = q::organisation::heldInValues(today, today);
+    params.push_back(sheetNumber);
     Query r(db,
             QStringLiteral(
                 "SELECT a.ID, a.序, d.职能部门名称, p.岗位名称, a.审批人, e.姓名, a.审批日期, a.审批意见, "
                 "a.审批结果, a.退回日期, a.退回原因 FROM 奖金单审批 a "
                 "JOIN 职能部门new d ON a.部门 = d.职能部门编号 JOIN 岗位信息new p ON a.岗位 = p.岗位代号 "
-                "LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
-                "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 WHERE a.奖金单编号 = ? ORDER BY a.序")
-                .arg(q::organisation::postHolders()),
-            {sheetNumber});
+                "LEFT JOIN (SELECT h.岗位代号, h.员工代号 FROM %1 h WHERE %2) ph ON ph.岗位代号 = p.岗位代号 "
+                "LEFT JOIN 员工档案 e ON ph.员工代号 = e.工号 WHERE a.奖金单编号 = ? ORDER BY a.序")
+                .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
+            params);
     std::vector<BonusTrailStep> out;
     while (r.next()) {
         BonusTrailStep s;

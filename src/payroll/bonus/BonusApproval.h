@@ -57,7 +57,7 @@ struct BonusTrailStep
     qint64 id = 0;
     int number = 0;
     QString deptName, postName;
-    QString approver; // the name written at the decision, else the post's current holder
+    QString approver; // the name written at the decision, else the post's holder of the day asked about
     QDate decidedOn;
     QString opinion;
     bool agreed = false;
@@ -67,7 +67,8 @@ struct BonusTrailStep
     // "同意", "不同意", "退回" (withReturn) or empty for a pending step.
     QString resultText(bool withReturn) const;
 };
-std::vector<BonusTrailStep> bonusTrail(Db& db, const QString& sheetNumber);
+// The sheet's steps, as of `today`: a step not decided names whoever holds its post that day.
+std::vector<BonusTrailStep> bonusTrail(Db& db, const QString& sheetNumber, const QDate& today);
 
 // The sheet as the desk shows it.
 struct BonusDeskHeader

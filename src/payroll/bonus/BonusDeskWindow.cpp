@@ -185,7 +185,7 @@ void frm奖金及补贴单审批::ShowSheetHeader(const QString& number)
 
 void frm奖金及补贴单审批::审批情况列表(const QString& number)
 {
-    trail_ = bonusTrail(Db::shared(), number);
+    trail_ = bonusTrail(Db::shared(), number, QDate::currentDate());
     MSFlexGrid2->setRows(1);
     for (const BonusTrailStep& s : trail_) {
         const int r = MSFlexGrid2->rows();

@@ -333,29 +333,40 @@ QString bonusDuplicateRefusal(const std::vector<BonusLine>& lines, const QString
     return {};
 }
 
-std::vector<BonusStaffRow> bonusDepartmentHolders(Db& db, const QString& deptNodeText, bool withDeparted)
+QDate bonusListDay(Db& db, const QString& sheetNumber, const QDate& today)
 {
-    const QString code = codeOf(deptNodeText);
+    const QVariant day = db.scalar(QStringLiteral("SELECT 日期 FROM 奖金单 WHERE 编号 = ?"), {sheetNumber});
+    return day.isNull() ? today : day.toDate();
+}
+
+std::vector<BonusStaffRow> bonusDepartmentHolders(Db& db, const QString& deptNodeText, bool withDeparted,
+                                                  const QDate& day)
+{
+    // Held on the day, or (withDeparted) entered by then and left before it.
+    const QString held = q::organisation::heldInCondition(QStringLiteral("h"));
+    std::vector<QVariant> params = q::organisation::heldInValues(day, day);
+    params.push_back(codeOf(deptNodeText));
+    params.push_back(day);
+    if (!withDeparted)
+        for (QVariant& v : q::organisation::heldInValues(day, day))
+            params.push_back(std::move(v));
     Query r(db,
-            QStringLiteral(
-                "SELECT p.岗位代号, p.岗位名称, h.主要岗位, h.离岗日期, p.岗位类别代号, e.工号, e.姓名, "
-                "e.员工类别, c.岗位类别名称 FROM ") +
-                q::organisation::postHoldings() +
-                QStringLiteral(" h "
-                               "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-                               "JOIN 员工档案 e ON h.员工代号 = e.工号 "
-                               "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
-                               "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL") +
-                (withDeparted ? QString() : QStringLiteral(" AND h.离岗日期 IS NULL")) +
-                QStringLiteral(" ORDER BY ") + db.dialect().length(QStringLiteral("p.岗位代号")) +
-                QStringLiteral(", p.岗位代号, h.ID"),
-            {code});
+            QStringLiteral("SELECT p.岗位代号, p.岗位名称, h.主要岗位, CASE WHEN %1 THEN 0 ELSE 1 END, p.岗位类别代号, "
+                           "e.工号, e.姓名, e.员工类别, c.岗位类别名称 FROM %2 h "
+                           "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                           "JOIN 员工档案 e ON h.员工代号 = e.工号 "
+                           "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
+                           "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL AND h.入岗日期 <= ?")
+                    .arg(held, q::organisation::postHoldings()) +
+                (withDeparted ? QString() : QStringLiteral(" AND ") + held) + QStringLiteral(" ORDER BY ") +
+                db.dialect().length(QStringLiteral("p.岗位代号")) + QStringLiteral(", p.岗位代号, h.ID"),
+            params);
     std::vector<BonusStaffRow> out;
     while (r.next()) {
         BonusStaffRow s;
         s.postText = r.str(0) + QLatin1Char(' ') + r.str(1) +
                      (r.boolean(2) ? QStringLiteral("[主职]") : QStringLiteral("[兼职]"));
-        s.departed = !r.isNull(3);
+        s.departed = r.integer(3) != 0;
         s.staffNo = r.str(5);
         s.name = r.str(6);
         s.pickText =
@@ -365,7 +376,8 @@ std::vector<BonusStaffRow> bonusDepartmentHolders(Db& db, const QString& deptNod
     return out;
 }
 
-std::vector<BonusStaffRow> templateDepartmentStaff(Db& db, const QString& deptNodeText, bool withDeparted)
+std::vector<BonusStaffRow> templateDepartmentStaff(Db& db, const QString& deptNodeText, bool withDeparted,
+                                                   const QDate& today)
 {
     const QString code = codeOf(deptNodeText);
     std::vector<BonusStaffRow> out;
@@ -381,24 +393,34 @@ std::vector<BonusStaffRow> templateDepartmentStaff(Db& db, const QString& deptNo
             out.push_back(s);
         }
     };
+    // Those who hold the posts today, then (withDeparted) the holdings that ended by today.
     const QString columns = QStringLiteral("SELECT p.岗位代号, p.岗位名称, e.工号, e.姓名, p.岗位类别代号, "
                                            "c.岗位类别名称, e.员工类别 ");
+    const QString held = q::organisation::heldInCondition(QStringLiteral("h"));
+    std::vector<QVariant> params = q::organisation::heldInValues(today, today);
+    params.push_back(code);
     Query current(db,
-                  columns + QStringLiteral("FROM 岗位信息new p JOIN ") + q::organisation::postHolders() +
-                      QStringLiteral(" ph ON ph.岗位代号 = p.岗位代号 JOIN 员工档案 e ON ph.工号 = e.工号 "
+                  columns +
+                      QStringLiteral("FROM 岗位信息new p JOIN (SELECT h.岗位代号, h.员工代号 FROM %1 h WHERE %2) ph "
+                                     "ON ph.岗位代号 = p.岗位代号 JOIN 员工档案 e ON ph.员工代号 = e.工号 "
                                      "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
-                                     "WHERE p.职能部门代号 = ? ORDER BY ") +
+                                     "WHERE p.职能部门代号 = ? ORDER BY ")
+                          .arg(q::organisation::postHoldings(), held) +
                       db.dialect().length(QStringLiteral("p.岗位代号")) + QStringLiteral(", p.岗位代号"),
-                  {code});
+                  params);
     fill(current, false);
     if (withDeparted) {
+        params = {today};
+        for (QVariant& v : q::organisation::heldInValues(today, today))
+            params.push_back(std::move(v));
+        params.push_back(code);
         Query past(db,
-                   columns + QStringLiteral("FROM 员工档案 e JOIN ") + q::organisation::postHoldings() +
-                       QStringLiteral(" h ON e.工号 = h.员工代号 "
-                                      "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
-                                      "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
-                                      "WHERE h.离岗日期 IS NOT NULL AND p.职能部门代号 = ? ORDER BY h.ID"),
-                   {code});
+                   columns + QStringLiteral("FROM 员工档案 e JOIN %1 h ON e.工号 = h.员工代号 "
+                                            "JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
+                                            "JOIN 岗位类别 c ON p.岗位类别代号 = c.岗位类别编号 "
+                                            "WHERE h.入岗日期 <= ? AND NOT (%2) AND p.职能部门代号 = ? ORDER BY h.ID")
+                                 .arg(q::organisation::postHoldings(), held),
+                   params);
         fill(past, true);
     }
     return out;

@@ -18,6 +18,7 @@
 #include "core/Money.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -97,12 +98,18 @@ struct BonusStaffRow
     QString pickText; // PickRowText
     bool departed = false;
 };
-// The holders of the department's current posts (the bonus list's picker): past holdings too
-// when withDeparted. Ordered by the length of the post code, then the code.
-std::vector<BonusStaffRow> bonusDepartmentHolders(Db& db, const QString& deptNodeText, bool withDeparted);
-// The current holders of the department's posts and, when withDeparted, every ended holding of
-// them (the base template pickers).
-std::vector<BonusStaffRow> templateDepartmentStaff(Db& db, const QString& deptNodeText, bool withDeparted);
+// The day a sheet's list is about: the sheet's 日期, `today` when it has none.
+QDate bonusListDay(Db& db, const QString& sheetNumber, const QDate& today);
+// Who holds the department's current posts on `day` (the bonus list's picker), and when
+// withDeparted the holdings that ended before it too (departed): a leaving or move dated ahead
+// leaves its holder a current one until its day. Ordered by the length of the post code, then the
+// code.
+std::vector<BonusStaffRow> bonusDepartmentHolders(Db& db, const QString& deptNodeText, bool withDeparted,
+                                                  const QDate& day);
+// Who holds the department's posts today and, when withDeparted, every holding of them that ended
+// by today (the base template pickers).
+std::vector<BonusStaffRow> templateDepartmentStaff(Db& db, const QString& deptNodeText, bool withDeparted,
+                                                   const QDate& today);
 
 // "|D|post code name|category code name|employee category|staff number|name", CR LF pairs
 // removed from the names.

@@ -266,7 +266,9 @@ void frm奖金清单::refused(const QString& refusal)
 
 void frm奖金清单::员工列表(const QString& deptNodeText)
 {
-    staff_->reset(bonusDepartmentHolders(Db::shared(), deptNodeText, Check2->isChecked()));
+    Db& db = Db::shared();
+    staff_->reset(bonusDepartmentHolders(db, deptNodeText, Check2->isChecked(),
+                                         bonusListDay(db, opening_.sheetNumber, QDate::currentDate())));
 }
 
 void frm奖金清单::按比例计算实发金额()

@@ -751,7 +751,7 @@ void frm奖金补贴处理::审批情况()
     MSFlexGrid2->setRows(1);
     if (!row)
         return;
-    for (const BonusTrailStep& s : bonusTrail(Db::shared(), row->number)) {
+    for (const BonusTrailStep& s : bonusTrail(Db::shared(), row->number, QDate::currentDate())) {
         const int r = MSFlexGrid2->rows();
         MSFlexGrid2->setRows(r + 1);
         MSFlexGrid2->setTextMatrix(r, 0, QString::number(r));

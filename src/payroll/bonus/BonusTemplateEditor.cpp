@@ -217,7 +217,7 @@ void BonusTemplateEditor::模板列表()
 
 void BonusTemplateEditor::ListDepartmentStaff(const QString& nodeText)
 {
-    staff_->reset(templateDepartmentStaff(Db::shared(), nodeText, Check1 && Check1->isChecked()));
+    staff_->reset(templateDepartmentStaff(Db::shared(), nodeText, Check1 && Check1->isChecked(), QDate::currentDate()));
 }
 
 QString BonusTemplateEditor::openName() const

@@ -48,8 +48,8 @@ struct PayRecord
 
 // The personal values a formula reads through "{" name "}". Numbers are exact; a Null column
 // is no value, which reads as the empty text (0 as a number), like every missing parameter.
-// The filler gives 工龄 and 年龄 as 0 when the date they count from is empty, and 司龄 from
-// 入职日期 (today when that is empty); calendarYears() and calendarMonths() count them.
+// The filler gives 工龄, 年龄 and 司龄 as 0 when the date they count from is empty;
+// calendarYears() and calendarMonths() count them.
 struct PersonParams
 {
     QString staffNo;                  // 员工编号 (pay sheet only; the overview has one member at a time)

@@ -1,6 +1,5 @@
 #include "payroll/paysheet/PayApprovalWindow.h"
 
-#include "approval/ApprovalFlows.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTree.h"
 #include "payroll/paysheet/PayApprovalParts.h"
@@ -325,7 +324,7 @@ void frm工资单审批::showTrail(const QString& number)
     // Steps whose department or post is gone are not listed here.
     trail_->reset(number.isEmpty()
                       ? std::vector<approval::TrailRow>{}
-                      : approval::ShowApprovalTrail(Db::shared(), approval::paySheetFlow(), number));
+                      : approval::ShowApprovalTrail(Db::shared(), paySheetApprovalFlow(), number));
 }
 
 void frm工资单审批::clearSheetGrid()
@@ -365,7 +364,7 @@ void frm工资单审批::decide(bool agree)
     if (!step)
         return;
     MessagesAsker asker;
-    approval::ApprovalStepEngine engine(Db::shared(), approval::paySheetFlow(), operatorNow(), asker);
+    approval::ApprovalStepEngine engine(Db::shared(), paySheetApprovalFlow(), operatorNow(), asker);
     // The opinion as typed; an empty one is stored as Null on agreeing.
     const QString opinion = Text1->toPlainText();
     const approval::EngineResult r =
@@ -412,7 +411,7 @@ void frm工资单审批::Command4_Click()
         }
     }
     batchAsker_ = std::make_unique<MessagesAsker>();
-    batchEngine_ = std::make_unique<approval::ApprovalStepEngine>(Db::shared(), approval::paySheetFlow(),
+    batchEngine_ = std::make_unique<approval::ApprovalStepEngine>(Db::shared(), paySheetApprovalFlow(),
                                                                   operatorNow(), *batchAsker_);
     batch_ = std::make_unique<approval::BatchApproval>(*batchEngine_, std::move(keys));
     // Nothing else is chosen or decided while the batch runs.

@@ -63,6 +63,9 @@ struct PaySheet
     int payDay = 1;                  // 发放日期, the batch
     formula::FormulaContext context; // items, parameters, attendance; payMonth = the period's month
     std::vector<Member> members;
+    // The approved attendance sheets whose lines of the members the context holds (考勤表编号),
+    // kept with the sheet when it is saved new or fetched again.
+    QStringList attendanceSheets;
 
     int size() const { return static_cast<int>(members.size()); }
     formula::PayRecord& record(int m) { return context.payRecords[static_cast<size_t>(m)]; }

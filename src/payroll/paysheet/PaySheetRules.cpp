@@ -314,6 +314,19 @@ QString updateScript(const PaySheet& sheet, const QString& number, const QString
     return out;
 }
 
+// The approved attendance sheets the sheet under `number` was built from, as the sheet in hand
+// holds them (PaySheet::attendanceSheets).
+void keepAttendanceRead(Db& db, const PaySheet& sheet, const QString& number)
+{
+    db.exec(QStringLiteral("DELETE FROM 工资单考勤表 WHERE 工资单编号 = ?"), {number});
+    std::vector<std::vector<QVariant>> rows;
+    for (const QString& read : sheet.attendanceSheets)
+        rows.push_back({number, read});
+    if (!rows.empty())
+        db.insertRows(QStringLiteral("工资单考勤表"), {QStringLiteral("工资单编号"), QStringLiteral("考勤表编号")},
+                      rows);
+}
+
 // The file holds pay and bank data: written as every user file is, its owner's alone from its
 // creation on (also where it replaces a file others could read); a failure leaves the file that
 // was there whole.
@@ -368,13 +381,15 @@ QString newSheetRefusal(Db& db, const PaySheetKey& key)
     return {};
 }
 
-void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
+void loadParamsAndAttendance(Db& db, PaySheet& sheet)
 {
     using payroll::formula::PersonParams;
     sheet.context.payMonth = PaySheet::monthOf(sheet.period);
     payroll::formula::setLastPayMonth(sheet.context.payMonth); // {月份} of the pay overview from now on
-    // 司龄 counts month boundaries up to the pay date; days do not count, so the month's first
-    // day stands for it (a pay day beyond the month's end makes no date).
+    // 工龄 and 年龄 count calendar years, 司龄 month boundaries, each up to the month the sheet
+    // pays, so that a sheet built or fetched again later pays what it paid; days do not count, so
+    // the month's first day stands for it (a pay day beyond the month's end makes no date). A
+    // date the record lacks counts 0.
     const QDate payMonthStart = fromMonthKey(sheet.period.left(6));
 
     // 最低工资 of a structure with items on the sheet's pay day (Null reads as 0); a member of a
@@ -408,10 +423,10 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         const auto wage = minimumWage.constFind(structureCodeOf(q.str(3)));
         if (wage != minimumWage.constEnd())
             p.minimumWage = plainText(*wage);
-        p.workYears = Decimal::whole(payroll::formula::calendarYears(q.isNull(4) ? today : q.date(4), today));
-        p.age = Decimal::whole(payroll::formula::calendarYears(q.isNull(5) ? today : q.date(5), today));
-        p.seniorityMonths =
-            Decimal::whole(payroll::formula::calendarMonths(q.isNull(6) ? today : q.date(6), payMonthStart));
+        const auto since = [&](int column) { return q.isNull(column) ? payMonthStart : q.date(column); };
+        p.workYears = Decimal::whole(payroll::formula::calendarYears(since(4), payMonthStart));
+        p.age = Decimal::whole(payroll::formula::calendarYears(since(5), payMonthStart));
+        p.seniorityMonths = Decimal::whole(payroll::formula::calendarMonths(since(6), payMonthStart));
         p.title = q.str(7);
         p.education = q.str(8);
         p.householdType = q.str(9);
@@ -435,6 +450,10 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
         members.insert(m.str(0));
     std::vector<attendance::ApprovedLine> lines = attendance::approvedMonthAttendance(db, sheet.period);
     std::erase_if(lines, [&](const attendance::ApprovedLine& l) { return !members.count(l.staffNo); });
+    sheet.attendanceSheets.clear();
+    for (const attendance::ApprovedLine& l : lines)
+        if (!sheet.attendanceSheets.contains(l.sheetNumber))
+            sheet.attendanceSheets << l.sheetNumber;
     // How each attendance item, and the two quantities below, are paid: every mapping row in
     // turn, or once unmapped.
     struct Mapping
@@ -476,7 +495,7 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today)
     placeAttendance(sheet, payRowsElsewhere(db, sheet));
 }
 
-PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
+PaySheet buildPaySheet(Db& db, const PaySheetKey& key)
 {
     PaySheet sheet;
     sheet.typeCode = key.typeCode;
@@ -592,7 +611,7 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today)
              read.size(), [&](size_t i) { return read[i].first.deptCode; },
              [&](size_t i) { return read[i].first.structure; }))
         sheet.addMember(std::move(read[r].first), std::move(read[r].second));
-    loadParamsAndAttendance(db, sheet, today);
+    loadParamsAndAttendance(db, sheet);
     return sheet;
 }
 
@@ -786,11 +805,11 @@ void keepCardCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, Card
     t.commit();
 }
 
-std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const QDate& today)
+std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number)
 {
     std::optional<StoredPaySheet> out = readStoredPaySheet(db, number);
     if (out)
-        loadParamsAndAttendance(db, out->sheet, today);
+        loadParamsAndAttendance(db, out->sheet);
     return out;
 }
 
@@ -960,6 +979,10 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
         updateRows(db, sheet);
         break;
     }
+    // A sheet edited in place keeps the attendance it was built from: rows computed again in a
+    // window from the attendance of today are not all of its rows.
+    if (request.mode != SaveMode::Update)
+        keepAttendanceRead(db, sheet, result.number);
     // Read before the commit: nobody's save can come between this save and its stamp.
     result.stamp = stampPaySheet(db, result.number);
     t.commit();
@@ -978,6 +1001,7 @@ QString deletePaySheet(Db& db, const QString& number)
         return kSheetSubmitted;
     db.exec(QStringLiteral("DELETE FROM 工资单项目明细 WHERE 工资单编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
+    db.exec(QStringLiteral("DELETE FROM 工资单考勤表 WHERE 工资单编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 工资单 WHERE 工资单编号 = ?"), {number});
     t.commit();
     return {};

@@ -54,15 +54,15 @@ QString newSheetRefusal(Db& db, const PaySheetKey& key);
 // The personnel parameters of the type's members for the month and the month's approved
 // attendance of those members, into sheet.context, each attendance line placed on the member row
 // it is paid on (placeAttendance: load the members first); payMonth is the sheet's month, and
-// becomes payroll::formula::lastPayMonth(). `today` counts 工龄 and 年龄; 司龄 counts to the sheet's pay
-// date.
-void loadParamsAndAttendance(Db& db, PaySheet& sheet, const QDate& today);
+// becomes payroll::formula::lastPayMonth(). 工龄, 年龄 and 司龄 count to the sheet's month, whenever
+// it is built, and are 0 for a record without the date they count from.
+void loadParamsAndAttendance(Db& db, PaySheet& sheet);
 
 // A new sheet of the batch, not computed: the memberships of the type in the month (with a pay
 // structure; started by the month's end, open or ended in the month or later), ordered by
 // structure, department and post, each with the standards of the pay day in force in the month,
 // in their order; parameters and attendance loaded. Apply kept corrections, then computeSheet().
-PaySheet buildPaySheet(Db& db, const PaySheetKey& key, const QDate& today);
+PaySheet buildPaySheet(Db& db, const PaySheetKey& key);
 
 // The income-tax settings, and the untaxed bonuses up to the period's month by staff number.
 TaxSettings readTaxSettings(Db& db);
@@ -120,7 +120,7 @@ struct StoredPaySheet
     PaySheet sheet;
     RowStamp stamp; // of the header, taken before the rows were read
 };
-std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number, const QDate& today);
+std::optional<StoredPaySheet> loadPaySheet(Db& db, const QString& number);
 // The same as stored, without the month's parameters and attendance: for showing it.
 std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number);
 
@@ -148,7 +148,9 @@ struct SaveResult
     QString taxMessage; // kNoTaxItem when the estimate could not run; the sheet is saved anyway
     RowStamp stamp;     // the saved sheet's stamp, for its next save
 };
-// Runs the income-tax estimate on the sheet, then stores it in one transaction. A re-fetched or
+// Runs the income-tax estimate on the sheet, then stores it in one transaction; a new or re-fetched
+// sheet keeps the approved attendance sheets it was built from (PaySheet::attendanceSheets), an
+// edited one those it had. A re-fetched or
 // in-place save of a sheet that another handler saved, re-fetched or changed since it was loaded
 // is refused with kRowChangedByOtherUser and writes nothing: another handler's corrections are
 // never overwritten unseen. Afterwards every member holds his stored row's key, so the next save

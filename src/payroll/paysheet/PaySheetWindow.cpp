@@ -1,11 +1,11 @@
 #include "payroll/paysheet/PaySheetWindow.h"
 
-#include "approval/ApprovalFlows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
 #include "output/ToExcelWindow.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysheet/PayApprovalParts.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetWindowRules.h"
 #include "ui/FlexGrid.h"
 #include "ui/FormKit.h"
@@ -499,7 +499,7 @@ void frm工资单::TreeView1_NodeClick(const QString& key)
     if (key.startsWith(QLatin1Char('N')))
         return;
     // A stored sheet: loaded as it was saved, its state read with it.
-    const std::optional<StoredPaySheet> stored = loadPaySheet(Db::shared(), key.mid(1), QDate::currentDate());
+    const std::optional<StoredPaySheet> stored = loadPaySheet(Db::shared(), key.mid(1));
     if (!stored) {
         TreeView1->removeNode(key);
         return;
@@ -558,7 +558,7 @@ void frm工资单::Command1_Click()
     mode_ = refetch ? SaveMode::Refresh : SaveMode::AddNew;
     Command3->setEnabled(false);
     Command4->setEnabled(false);
-    sheet_ = buildPaySheet(db, key(), QDate::currentDate());
+    sheet_ = buildPaySheet(db, key());
     const KeptCorrections kept = readKeptCorrections(db, chosenType(), key().batchDate());
     std::vector<ItemCorrection> lostItems;
     std::vector<CardCorrection> lostCards;
@@ -637,12 +637,18 @@ void frm工资单::submitForApproval()
     const QString number = selectedSheet();
     const LoginContext& l = login();
     MessagesAsker asker;
+    // The sheet goes as it is stored, and only as this window shows it.
     approval::ApprovalStepEngine engine(
-        Db::shared(), approval::paySheetFlow(),
+        Db::shared(), paySheetApprovalFlow(loaded_),
         {l.OperatorName, l.OperatorDeptCode, l.OperatorDeptName, l.OperatorPostCode}, asker);
     approval::SubmitInput in;
     in.requestKey = number;
-    if (!engine.submitFirstStep(in).done())
+    const approval::EngineResult r = engine.submitFirstStep(in);
+    if (r.message == kRowChangedByOtherUser && Messages::ask(kReloadQuestion)) {
+        TreeView1->selectKey(QStringLiteral("G") + number);
+        TreeView1_NodeClick(QStringLiteral("G") + number);
+    }
+    if (!r.done())
         return;
     if (QTreeWidgetItem* node = TreeView1->node(QStringLiteral("G") + number))
         node->setText(0, number + QStringLiteral(" (") + kInApproval + QLatin1Char(')'));
@@ -655,7 +661,7 @@ void frm工资单::showTrail(const QString& number)
     // Every step of the sheet, also one whose department or post is gone.
     trail_->reset(number.isEmpty()
                       ? std::vector<approval::TrailRow>{}
-                      : approval::ShowApprovalTrail(Db::shared(), approval::paySheetFlow(), number, true));
+                      : approval::ShowApprovalTrail(Db::shared(), paySheetApprovalFlow(), number, true));
     // A long opinion makes its row as high as its lines, each line wrapped at the column.
     static const QRegularExpression kLineBreak(QStringLiteral("\\r?\\n"));
     const QFontMetrics fm(MSFlexGrid2->font());

@@ -24,16 +24,18 @@ QString PostHolder::itemText() const
     return postText() + QLatin1Char('(') + holder + QLatin1Char(')');
 }
 
-std::vector<PostHolder> postsWithHolders(Db& db, const QString& deptCode)
+std::vector<PostHolder> postsWithHolders(Db& db, const QString& deptCode, const QDate& day)
 {
     std::vector<PostHolder> out;
-    Query q(
-        db,
-        QStringLiteral("SELECT p.岗位代号, p.岗位名称, ph.工号, e.姓名 FROM 岗位信息new p LEFT JOIN %1 ph "
-                       "ON ph.岗位代号 = p.岗位代号 LEFT JOIN 员工档案 e ON ph.工号 = e.工号 "
-                       "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号")
-            .arg(q::organisation::postHolders()),
-        {deptCode});
+    std::vector<QVariant> params = q::organisation::heldInValues(day, day);
+    params.push_back(deptCode);
+    Query q(db,
+            QStringLiteral("SELECT p.岗位代号, p.岗位名称, ph.员工代号, e.姓名 FROM 岗位信息new p "
+                           "LEFT JOIN (SELECT h.岗位代号, h.员工代号 FROM %1 h WHERE %2) ph ON ph.岗位代号 = p.岗位代号 "
+                           "LEFT JOIN 员工档案 e ON ph.员工代号 = e.工号 "
+                           "WHERE p.职能部门代号 = ? AND p.终止日期 IS NULL ORDER BY p.岗位代号")
+                .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("h"))),
+            params);
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.str(2), q.str(3)});
     return out;

@@ -25,7 +25,7 @@ inline const QString kChooseDepartmentFirst = QStringLiteral("请先选择部门
 inline const QString kPostGoneTail = QStringLiteral("岗位或已经撤销或已被删除，请指定新的岗位");
 QString postGoneWarning(const QString& deptText, const QString& postText);
 
-// A current post of a department with its holder (both empty when vacant).
+// A current post of a department with its holder on a day (both empty when vacant that day).
 struct PostHolder
 {
     QString code, name, staffNo, holderName;
@@ -33,8 +33,8 @@ struct PostHolder
     // "code name(staffNo name)"; "code name()" for a vacant post.
     QString itemText() const;
 };
-// The current posts of a department, by post code.
-std::vector<PostHolder> postsWithHolders(Db& db, const QString& deptCode);
+// The current posts of a department, by post code, each with the person who holds it on `day`.
+std::vector<PostHolder> postsWithHolders(Db& db, const QString& deptCode, const QDate& day);
 // The index of the post whose "code name" is postText, or -1.
 int findPost(const std::vector<PostHolder>& posts, const QString& postText);
 

@@ -736,7 +736,7 @@ void frm工资单类别设置::Command7_Click()
 void frm工资单类别设置::ShouGW(const QString& deptCode, int checkMode)
 {
     const WaitCursor wait;
-    posts_ = postsWithHolders(Db::shared(), deptCode);
+    posts_ = postsWithHolders(Db::shared(), deptCode, QDate::currentDate());
     List1->clear();
     for (const PostHolder& p : posts_)
         List1->addItem(p.itemText());

@@ -39,8 +39,9 @@ struct Entry
 
 QStringList agencyUnits(Db& db)
 {
+    // A unit a membership no longer names is still the unit its paid lines were paid to.
     QSet<QString> seen;
-    Query q(db, QStringLiteral("SELECT DISTINCT 单位名称 FROM 工资单类型对应员工"));
+    Query q(db, QStringLiteral("SELECT 单位名称 FROM 工资单类型对应员工 UNION SELECT 单位名称 FROM 工资单明细"));
     while (q.next())
         seen.insert(unitKey(q.str(0)));
     QStringList out(seen.cbegin(), seen.cend());
@@ -85,15 +86,16 @@ AgencyList agencyTransferList(Db& db, const AgencyListRequest& r)
     for (size_t k = 0; k < r.items.size(); ++k)
         itemColumn.insert(r.items[k].code, k);
 
-    // Pay lines that have their membership, employee and post; the department is the one the
-    // item row was made for, not the employee's present one.
+    // Pay lines of employees with a record, as they were paid: the department the item row was
+    // made for, not the employee's present one, and the unit the line was paid to, not the one
+    // its membership names now.
     std::vector<QVariant> params;
     QString sql = QStringLiteral(
-        "SELECT i.部门编号, f.职能部门名称, i.员工编号, e.姓名, e.身份证号码, p.岗位名称, u.单位名称,"
+        "SELECT i.部门编号, f.职能部门名称, i.员工编号, e.姓名, e.身份证号码, p.岗位名称, d.单位名称,"
         " i.工资项目编号, SUM(i.金额)"
         " FROM 工资单项目明细 i JOIN 职能部门new f ON f.职能部门编号 = i.部门编号"
         " JOIN 工资单明细 d ON d.明细ID = i.明细ID JOIN 工资单 s ON s.工资单编号 = d.工资单编号"
-        " JOIN 员工档案 e ON e.工号 = i.员工编号 JOIN 工资单类型对应员工 u ON u.对应ID = d.对应ID"
+        " JOIN 员工档案 e ON e.工号 = i.员工编号"
         " JOIN 岗位信息new p ON p.岗位代号 = d.岗位编号");
     // Only approved sheets pay: a draft or a rejected sheet beside its replacement counts nothing.
     sql += QStringLiteral(" WHERE i.部门编号 IN (%1) AND s.年月 = ? AND s.审批通过 = ?")
@@ -104,7 +106,7 @@ AgencyList agencyTransferList(Db& db, const AgencyListRequest& r)
         sql += QStringLiteral(" AND e.员工类别 IN (%1)").arg(agencyMarks(r.categories, params));
     sql +=
         QStringLiteral(" GROUP BY i.部门编号, f.职能部门名称, i.员工编号, e.姓名, e.身份证号码, p.岗位名称,"
-                       " u.单位名称, i.工资项目编号");
+                       " d.单位名称, i.工资项目编号");
     std::vector<Entry> entries;
     QHash<QString, size_t> byKey;
     Query q(db, sql, params);

@@ -1,7 +1,7 @@
 #pragma once
 // The agency staff transfer list of one pay month (no widgets here): what employees of the
 // ticked departments, of the chosen employee categories and of the chosen labour-agency units
-// (单位名称 of their pay-sheet membership) were paid, one row per department, employee, post and
+// (the 单位名称 their pay line was paid to, whatever their membership names now) were paid, one row per department, employee, post and
 // unit with the month's sum of each chosen pay item over every approved sheet of the month (审批通过
 // = 1; drafts and rejected sheets pay nothing); grouped by
 // department or by unit, each group closed by a subtotal with its head count, the list by a
@@ -27,8 +27,8 @@ namespace q::reports {
 
 inline const QString kNoAgencyUnit = QStringLiteral("[没有劳务单位]");
 
-// The units the pay-sheet memberships name, once each, in text order; "" (no unit) first when
-// any membership has none.
+// The units the pay-sheet memberships and the stored pay lines name, once each, in text order;
+// "" (no unit) first when any of them has none.
 QStringList agencyUnits(Db& db);
 // The employee categories as "code name", in the order they were set up.
 QStringList employeeCategoryEntries(Db& db);
