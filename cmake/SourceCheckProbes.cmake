@@ -3,8 +3,9 @@
 # place under src. The test SourceCheck.ClimbingIncludesAndTwiceDefinedTypesStopTheBuild builds
 # them (also the inline functions defined twice, the room reaching above through its area's top
 # header, SQL naming an owned fact's tables outside its owner's files, also through a constant or
-# a statement built in pieces, or reading a guarded column, a header's using-directive
-# and an area's code in a namespace not named after its folder) and expects each to
+# a statement built in pieces, or reading a guarded column, a header's using-directive, a
+# using-directive of another area's namespace and an area's code in a namespace not named after
+# its folder) and expects each to
 # stop with its message, and the one that only does what is allowed to
 # build. A probe is <name>|<file>=<path under src>[,<file>=<path>]|<message> (no message: must
 # build).
@@ -35,6 +36,7 @@ set(source_probes
   "ContractWrittenByTheEngine|OwnedContractWrite.cpp=approval/ProbeContract.cpp|an SQL statement names 员工合同信息, which keeps contracts"
   "ContractReadByTheRegister|OwnedContractRead.cpp=workflow/contracts/ProbeContract.cpp|an SQL statement names 员工合同信息, which keeps contracts"
   "UsingInHeader|UsingInHeader.h=reports/summaries/ProbeUsing.h|a header opens namespace q::personnel to every file that includes it"
+  "UsingAnotherArea|UsingAnotherArea.cpp=workflow/hiring/ProbeUsingArea.cpp|a using-directive opens personnel, the namespace of the area personnel, in code of src/workflow"
   "NamespaceNotItsArea|StrayNamespace.h=attendance/daysheet/ProbeStray.h|the namespace q::att holds code of src/attendance"
   "Allowed|Allowed.cpp=attendance/daysheet/ProbeAllowed.cpp,AllowedHeader.h=attendance/daysheet/ProbeAllowed.h|")
 # The tests, checked for their writes of owned facts alone: the same form, each file placed under

@@ -16,8 +16,9 @@
 // - An SQL statement names an owned fact's tables only in its owner's files (the owners file:
 //   see "Owned facts" below), so that every other reader and writer asks the owner.
 // - An area's code lives in the namespace named after its folder (q::<area>, a room's nested
-//   inside it; core, the kit and the program in q), and a header opens no namespace to its
-//   includers with a using-directive: a call into another area names it.
+//   inside it; core, the kit and the program in q), a header opens no namespace to its
+//   includers with a using-directive, and no file opens another area's: a call into another
+//   area names it.
 //
 // quillon_source_check <src folder> <order file> <owners file> [--owned-facts-in=<folder>...]
 //                      [<file>=<path under src>...]
@@ -1280,15 +1281,37 @@ void checkOwnedFacts(const std::string& path, const std::vector<Token>& tokens, 
     }
 }
 
+// The area whose namespace a using-directive written in code of `area` opens, when it is another
+// area's; empty otherwise. A name from q (q::personnel, ::q::personnel) names its area; a name
+// without it is looked up from the file's own namespace outwards, so that its first part is one of
+// the area's rooms (reports' payroll) before it is an area (personnel from q::workflow).
+std::string areaOpened(std::string name, const std::string& area, const std::vector<std::string>& areas,
+                       const std::vector<std::string>& ownRooms)
+{
+    if (name.rfind("::", 0) == 0)
+        name.erase(0, 2);
+    const auto firstPart = [](const std::string& s) { return s.substr(0, s.find("::")); };
+    std::string first;
+    if (name.rfind("q::", 0) == 0)
+        first = firstPart(name.substr(3));
+    else if (std::find(ownRooms.begin(), ownRooms.end(), firstPart(name)) == ownRooms.end())
+        first = firstPart(name);
+    if (first.empty() || first == area || std::find(areas.begin(), areas.end(), first) == areas.end())
+        return {};
+    return first;
+}
+
 // The namespaces a file opens, and a header's using-directives. An area's code lives in the
 // namespace named after its folder, q::<area>, and a room's may nest inside it
 // (q::payroll::paysheet); core, the kit (ui) and the program (app) are the base namespace q, and
 // theirs may nest inside it under a name no area has (q::kit). Another namespace is opened only
 // to declare its types (`namespace q::organisation { class DepartmentTreeList; }`). A header
 // opens no namespace to its includers: with a using-directive at namespace scope of a header,
-// which function an unqualified call reaches would depend on what is included.
+// which function an unqualified call reaches would depend on what is included. No file opens
+// another area's namespace with a using-directive, at any scope: a call into another area names
+// it (area::f), or a .cpp declares the one name it uses (using q::area::f;).
 void checkNamespaces(const std::string& path, const std::vector<Token>& t, const std::vector<std::string>& areas,
-                     std::vector<std::string>& faults)
+                     const std::vector<std::string>& ownRooms, std::vector<std::string>& faults)
 {
     const std::string area = path.substr(0, path.find('/'));
     const bool base = area == "core" || area == "ui" || area == "app";
@@ -1326,6 +1349,12 @@ void checkNamespaces(const std::string& path, const std::vector<Token>& t, const
                                  "scope), so which function an unqualified call reaches would depend on the "
                                  "includes. Name the area where the call is (area::f), or declare the one name "
                                  "in a .cpp (using q::area::f;).");
+            else if (const std::string other = areaOpened(name, area, areas, ownRooms); !other.empty())
+                faults.push_back("src/" + path + ":" + std::to_string(t[i].line) + ": a using-directive opens " +
+                                 name + ", the namespace of the area " + other + ", in code of src/" + area +
+                                 ": a call into another area names it (" + other +
+                                 "::f), or the .cpp declares the one name it uses (using q::" + other +
+                                 "::f;).");
             i = j;
             continue;
         }
@@ -1426,6 +1455,12 @@ public:
     }
 
     const std::vector<std::string>& areas() const { return areas_; }
+    const std::vector<std::string>& rooms(const std::string& area) const
+    {
+        static const std::vector<std::string> none;
+        const auto it = rooms_.find(area);
+        return it == rooms_.end() ? none : it->second;
+    }
 
     std::string areaList(size_t upTo) const
     {
@@ -1617,7 +1652,7 @@ int main(int argc, char** argv)
         for (Definition& d : inlines)
             functions[d.qualified].push_back(std::move(d));
         checkOwnedFacts(f.path, tokens, textsOf(f.path, includes, paths), facts, ownersFile, faults);
-        checkNamespaces(f.path, tokens, order.areas(), faults);
+        checkNamespaces(f.path, tokens, order.areas(), order.rooms(placeOf(f.path).area), faults);
     }
     // A room reaches no room above it through its area's top headers either.
     for (const auto& [from, incs] : includesOf) {

@@ -17,6 +17,7 @@
 #include "personnel/Windows.h"
 #include "personnel/settings/StaffNumber.h"
 #include "scheduling/Windows.h"
+#include "scheduling/shifts/MembershipRules.h"
 #include "shell/Login.h"
 #include "shell/Windows.h"
 #include "shell/frmLogin.h"
@@ -59,6 +60,8 @@ void connectAreas()
     attendance::offerMembershipsToLeaving();
     // A post's new category counts for its attendance memberships from their next sheets.
     attendance::offerMembershipsToPosts();
+    // A leaving ends the leaver's team memberships through the teams' owner.
+    scheduling::offerTeamsToLeaving();
     // An older database's identity numbers are compared in the rules' one form as it is upgraded.
     personnel::offerIdentitiesToSchema();
 }

@@ -142,9 +142,9 @@ EngineResult ContractCirculation::passAtOnce(qint64 contractId)
                        "审批日期, 审批人) VALUES (?, 0, ?, ?, ?, 1, ?, ?)"),
         {contractId, op_.deptCode, op_.postCode, kContractDirectPass, engine_.stamp(Stamp::NowText),
          op_.name});
-    contractStore().passedAtOnce(db_, contractId, engine_.stamp(Stamp::Today));
+    const QString notice = contractStore().passedAtOnce(db_, contractId, engine_.stamp(Stamp::Today));
     t.commit();
-    return {Outcome::Passed, {}};
+    return {Outcome::Passed, notice};
 }
 
 // ---------------------------------------------------------------- deciding
@@ -205,9 +205,9 @@ EngineResult ContractCirculation::decideRows(qint64 contractId, bool agree, cons
                             "WHERE 合同ID = ? AND 部门代号 = ? AND 岗位代号 = ? AND 审批日期 IS NULL"),
              {text, now, agree ? 1 : 0, op_.name, contractId, op_.deptCode, op_.postCode});
     const auto end = [&](bool passed) {
-        contractStore().ended(db_, contractId, now, passed);
+        const QString notice = contractStore().ended(db_, contractId, now, passed);
         t.commit();
-        return EngineResult{passed ? Outcome::Approved : Outcome::Rejected, {}};
+        return EngineResult{passed ? Outcome::Approved : Outcome::Rejected, notice};
     };
     const bool singleLevel =
         db_.scalar(QStringLiteral("SELECT MIN(环节序号) FROM 员工合同审批情况 WHERE 合同ID = ?"),

@@ -28,10 +28,11 @@ struct ContractStore
     std::function<bool(Db&, qint64 id, const QVariant& day)> otherInForce;
     // Submitted on `day`; a resubmission also clears the return.
     std::function<void(Db&, qint64 id, const QVariant& day, bool resubmission)> submitted;
-    // Passed without approvers: submitted and ended on `day`.
-    std::function<void(Db&, qint64 id, const QVariant& day)> passedAtOnce;
+    // Passed without approvers: submitted and ended on `day`. Both return what the one who passed
+    // it is told (a contract of an employee who has left ends on his leaving day), or empty.
+    std::function<QString(Db&, qint64 id, const QVariant& day)> passedAtOnce;
     // The circulation ended at `when`, passed or not.
-    std::function<void(Db&, qint64 id, const QVariant& when, bool passed)> ended;
+    std::function<QString(Db&, qint64 id, const QVariant& when, bool passed)> ended;
     // Returned to its submitter at `when` for `reason`.
     std::function<void(Db&, qint64 id, const QVariant& when, const QString& reason)> returned;
 };

@@ -1,5 +1,7 @@
 #include "organisation/Contracts.h"
 
+#include "core/Dates.h"
+
 namespace q::organisation {
 
 namespace {
@@ -39,6 +41,26 @@ QVariant dateOrNull(const QDate& d)
 QVariant textOrNull(const QString& s)
 {
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+// A passed contract of an employee whose leaving is recorded is stopped on his leaving day, with
+// the reason the leaving gives the contracts it stops; the notice, or empty when he has none.
+QString stopIfLeft(Db& db, qint64 id)
+{
+    Query q(db,
+            QStringLiteral("SELECT e.离职日期, e.离职类别, e.离职原因 FROM 员工合同信息 c JOIN 员工档案 e "
+                           "ON e.工号 = c.员工编号 WHERE c.ID = ? AND e.离职日期 IS NOT NULL"),
+            {id});
+    if (!q.next())
+        return {};
+    const QDate left = q.date(0);
+    // A kind recorded, even an empty one, is the reason; a leaving without one gives its reason.
+    const QVariant reason = q.isNull(1) ? q.value(2) : q.value(1);
+    db.exec(
+        QStringLiteral("UPDATE 员工合同信息 SET 合同中止日期 = ?, 中止原因 = ? WHERE ID = ? "
+                       "AND 合同中止日期 IS NULL"),
+        {left, reason.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(reason.toString()), id});
+    return leaverContractNotice(left);
 }
 
 } // namespace
@@ -141,16 +163,23 @@ void markContractSubmitted(Db& db, qint64 id, const QVariant& day, bool resubmis
         db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ? WHERE ID = ?"), {day, id});
 }
 
-void passContractAtOnce(Db& db, qint64 id, const QVariant& day)
+QString passContractAtOnce(Db& db, qint64 id, const QVariant& day)
 {
     db.exec(QStringLiteral("UPDATE 员工合同信息 SET 提交日期 = ?, 流转结束日期 = ?, 通过 = ? WHERE ID = ?"),
             {day, day, true, id});
+    return stopIfLeft(db, id);
 }
 
-void endContractCirculation(Db& db, qint64 id, const QVariant& when, bool passed)
+QString endContractCirculation(Db& db, qint64 id, const QVariant& when, bool passed)
 {
     db.exec(QStringLiteral("UPDATE 员工合同信息 SET 通过 = ?, 流转结束日期 = ? WHERE ID = ?"),
             {passed, when, id});
+    return passed ? stopIfLeft(db, id) : QString();
+}
+
+QString leaverContractNotice(const QDate& leavingDay)
+{
+    return QStringLiteral("该员工的离职日期为%1，合同审批通过后于该日结束履行。").arg(isoDate(leavingDay));
 }
 
 void returnContract(Db& db, qint64 id, const QVariant& when, const QString& reason)

@@ -74,10 +74,16 @@ void removeContractsOf(Db& db, const QString& staffNo);
 bool otherContractInForce(Db& db, qint64 id, const QVariant& day);
 // Submitted on `day`; a resubmission also clears the return.
 void markContractSubmitted(Db& db, qint64 id, const QVariant& day, bool resubmission);
+// A contract passed for an employee whose leaving is recorded, today or ahead, ends on his
+// leaving day, as the leaving ends the contracts in force when it is recorded (their reason the
+// leaving's kind, or its reason without one): it runs until that day and no contract outlives its
+// employee. The two below return the notice for the one who passed it (leaverContractNotice),
+// empty when the employee has no leaving.
 // Passed without approvers: submitted and ended on `day`.
-void passContractAtOnce(Db& db, qint64 id, const QVariant& day);
+QString passContractAtOnce(Db& db, qint64 id, const QVariant& day);
 // The circulation ended at `when`, passed or not.
-void endContractCirculation(Db& db, qint64 id, const QVariant& when, bool passed);
+QString endContractCirculation(Db& db, qint64 id, const QVariant& when, bool passed);
+QString leaverContractNotice(const QDate& leavingDay);
 // Returned to its submitter at `when` for `reason`.
 void returnContract(Db& db, qint64 id, const QVariant& when, const QString& reason);
 

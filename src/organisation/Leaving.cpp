@@ -12,11 +12,22 @@ LeavingDaysCheck& installedCheck()
     return check;
 }
 
+LeavingTeamsEnd& installedTeamsEnd()
+{
+    static LeavingTeamsEnd end;
+    return end;
+}
+
 } // namespace
 
 void setLeavingDaysCheck(LeavingDaysCheck check)
 {
     installedCheck() = std::move(check);
+}
+
+void setLeavingTeamsEnd(LeavingTeamsEnd end)
+{
+    installedTeamsEnd() = std::move(end);
 }
 
 QString recordLeaving(Db& db, const Leaving& l)
@@ -44,6 +55,8 @@ QString recordLeaving(Db& db, const Leaving& l)
     // holds none of his days. One left would hold him again from its start, as if he came back.
     db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE 员工编号 = ? AND 设置日期 > ?"), {l.staffNo, l.date});
     stopCurrentContracts(db, l.staffNo, l.date, l.kind ? kind : nullIfEmpty(l.reason));
+    if (const LeavingTeamsEnd& endTeams = installedTeamsEnd())
+        endTeams(db, l.staffNo, l.date);
     return {};
 }
 

@@ -29,7 +29,8 @@ struct Leaving
 // holder, closes his open post rows on the day, marks his record as departed without a post,
 // removes his attendance memberships that begin after the day, and terminates his current
 // (approved, fully routed) contracts, giving the kind as their reason (empty text for an empty
-// one); without a kind, the leaving reason. Refused, before anything is written, where the
+// one); without a kind, the leaving reason; and ends his team memberships from the day after
+// (setLeavingTeamsEnd). Refused, before anything is written, where the
 // attendance memberships refuse what it does to their days (setLeavingDaysCheck): the refusal
 // text, empty when done; the caller then commits nothing. Throws DbError.
 QString recordLeaving(Db& db, const Leaving& l);
@@ -64,5 +65,12 @@ bool employedOn(Db& db, const QString& staffNo, const QDate& day);
 // sheet to keep and installs none.
 using LeavingDaysCheck = std::function<QString(Db& db, const QString& staffNo, const QDate& day)>;
 void setLeavingDaysCheck(LeavingDaysCheck check);
+
+// What a leaving on `day` does to the leaver's team memberships, inside its transaction once its
+// checks passed: the scheduling area, built after this one, ends them from the day after through
+// its team owner (scheduling/shifts/MembershipRules.h), and installs this at start (connectAreas
+// of app/Startup.h), as do the tests that link it; a program without that area has no teams.
+using LeavingTeamsEnd = std::function<void(Db& db, const QString& staffNo, const QDate& day)>;
+void setLeavingTeamsEnd(LeavingTeamsEnd end);
 
 } // namespace q::organisation

@@ -709,6 +709,18 @@ void FlexGrid::widenToText(int r, int c, int marginTwips)
         setColWidth(c, want);
 }
 
+void FlexGrid::widenToColumnTexts(int c, int marginTwips)
+{
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (int r = 0; r < rows(); ++r)
+        if (const QString t = textMatrix(r, c); !t.isEmpty())
+            widest = std::max(widest, fm.horizontalAdvance(t));
+    const int want = pxToTwips(widest + 2 * kTextMarginPx) + marginTwips;
+    if (widest > 0 && want > colWidth(c))
+        setColWidth(c, want);
+}
+
 int FlexGrid::rowHeight(int r) const
 {
     if (r < 0 || r >= rows())

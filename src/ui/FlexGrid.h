@@ -160,6 +160,8 @@ public:
     // Widens column c, never narrowing it, so that the text of cell (r, c) shows whole with
     // marginTwips to spare.
     void widenToText(int r, int c, int marginTwips);
+    // The same for the widest text of column c over all its rows.
+    void widenToColumnTexts(int c, int marginTwips);
     int rowHeight(int r) const;
     void setRowHeight(int r, int twips);
     void setDefaultRowHeight(int twips);

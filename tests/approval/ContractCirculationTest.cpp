@@ -8,6 +8,7 @@
 #include "approval/ContractStore.h"
 #include "core/Dates.h"
 #include "organisation/Contracts.h"
+#include "organisation/Leaving.h"
 #include "workflow/contracts/ContractRules.h"
 
 using namespace qt_test;
@@ -257,6 +258,55 @@ TEST_F(ContractOpinions, AContractEndingTodayNoLongerHoldsBackTheNextOne)
     }
 }
 
+// A contract passed after its employee's leaving was recorded ends on his leaving day, as the
+// leaving ends the contracts in force when it is recorded: passed by its last approver or at
+// once, with a leaving in the past or dated ahead (it runs until that day); the one who passed it
+// is told. One of an employee who stays runs on.
+TEST_F(ContractOpinions, AContractPassedAfterItsEmployeesLeavingEndsOnTheLeavingDay)
+{
+    contractPath(2, {1});
+    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C02', '临时工')"); // no path: passed at once
+    struct Case
+    {
+        const char* staffNo;
+        QDate left;       // none: stays
+        const char* kind; // the leaving's kind; null: none (a department's revocation)
+        const char* category;
+        const char* reason; // the contract's stop reason
+    } cases[] = {
+        {"E11", QDate(2026, 3, 1), "辞职", "正式工", "辞职"},
+        {"E12", QDate(2026, 4, 30), "", "正式工", ""},
+        {"E13", QDate(2026, 3, 5), nullptr, "临时工", "部门撤销"},
+        {"E14", {}, "", "正式工", ""},
+    };
+    for (const Case& c : cases) {
+        const QString staffNo = QString::fromLatin1(c.staffNo);
+        SCOPED_TRACE(c.staffNo);
+        employee(staffNo, "K1");
+        const qint64 id = newContract("HT-" + staffNo, staffNo);
+        const bool atOnce = QString::fromUtf8(c.category) == "临时工";
+        if (!atOnce)
+            ASSERT_EQ(as("K1").submit(id, "正式工").outcome, Outcome::Submitted);
+        if (c.left.isValid()) {
+            const auto kind = c.kind ? std::optional<QString>(QString::fromUtf8(c.kind)) : std::nullopt;
+            q::Transaction t(db());
+            ASSERT_EQ(q::organisation::recordLeaving(db(), {staffNo, c.left, kind, "部门撤销"}), QString());
+            t.commit();
+        }
+        asker.told.clear();
+        ASSERT_EQ(atOnce ? as("K1").submit(id, "临时工").outcome : as("A1").approve(id, "好").outcome,
+                  atOnce ? Outcome::Passed : Outcome::Approved);
+        const auto r = q::workflow::contracts::readContract(db(), id);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->stoppedOn, c.left);
+        EXPECT_EQ(r->status(), c.left.isValid() ? q::workflow::contracts::ContractStatus::Ended
+                                                : q::workflow::contracts::ContractStatus::Running);
+        EXPECT_EQ(r->stopReason, QString::fromUtf8(c.reason));
+        EXPECT_EQ(asker.told, c.left.isValid() ? QStringList{q::organisation::leaverContractNotice(c.left)}
+                                               : QStringList{});
+    }
+}
+
 } // namespace
 
 // The circulation keeps no contract state of its own: every read and write of the contract goes
@@ -278,7 +328,7 @@ TEST_F(ContractOpinions, TheCirculationWritesTheContractThroughItsOwnerOnly)
     };
     recording.ended = [&](q::Db& d, qint64 id, const QVariant& when, bool passed) {
         asked << (passed ? "passed" : "failed");
-        owner.ended(d, id, when, passed);
+        return owner.ended(d, id, when, passed);
     };
     q::approval::setContractStore(recording);
     EXPECT_EQ(as("K1").submit(contract, "正式工").outcome, Outcome::Submitted);

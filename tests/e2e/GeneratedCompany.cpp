@@ -24,6 +24,7 @@
 #include "attendance/setup/SheetDays.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
+#include "organisation/DepartmentCategoryRules.h"
 #include "organisation/DepartmentRules.h"
 #include "organisation/PostCategoryRules.h"
 #include "organisation/PostRules.h"
@@ -61,11 +62,15 @@ void GeneratedCompany::company()
                                                {employeeCategoryCode_, QStringLiteral("正式工"), {}, false}),
                 "employee category"))
         return;
+    // The departments' category, without which the login offers none of their posts.
+    if (refused(organisation::addDepartmentCategory(db(), {QStringLiteral("01"), QStringLiteral("生产"), QDate(2020, 1, 1), {}}, kOp),
+                "department category"))
+        return;
     for (int d = 0; d < 2; ++d) {
         organisation::DepartmentRecord r;
         r.code = QString::fromLatin1(kDeptCodes[d]);
         r.name = QString::fromUtf8(kDeptNames[d]);
-        r.category = QStringLiteral("");
+        r.category = QStringLiteral("01");
         r.start = QDate(2020, 1, 1);
         if (refused(organisation::insertDepartment(db(), r, QString(), kOp), "department"))
             return;
@@ -350,14 +355,26 @@ bool GeneratedCompany::issue(int p, const QString& card, const QDate& day)
     return true;
 }
 
-// ---- the roster: everybody works 08:00 to 17:00 every day from his start, as the roster
-// calendar writes it, from the first day of the earliest sheet to the last of the latest
+// ---- the roster: everybody works 08:00 to 17:00 from his start, every day or on the working days
+// of his roster, as the roster calendar writes it, from the first day of the earliest sheet to the
+// last of the latest
 
-scheduling::RosterWrite GeneratedCompany::rosterDay(const QString& staffNo, const QDate& d) const
+bool GeneratedCompany::works(int p, const QDate& d) const
+{
+    return rosterWorks(p < int(rosterKinds_.size()) ? rosterKinds_[size_t(p)] : 0, d);
+}
+
+scheduling::RosterWrite GeneratedCompany::rosterDay(const QString& staffNo, const QDate& d, bool rest) const
 {
     scheduling::RosterWrite w;
     w.staffNo = staffNo;
     w.day = dayKey(d);
+    if (rest) {
+        w.rest = 1;
+        w.on = QVariant();
+        w.off = QVariant();
+        return w;
+    }
     w.on = QVariant(dayKey(d) + QStringLiteral(" 08:00"));
     w.off = QVariant(dayKey(d) + QStringLiteral(" 17:00"));
     return w;
@@ -366,10 +383,12 @@ scheduling::RosterWrite GeneratedCompany::rosterDay(const QString& staffNo, cons
 void GeneratedCompany::rosters()
 {
     std::vector<scheduling::RosterWrite> writes;
-    for (const PersonState& st : people_)
+    for (int p = 0; p < int(people_.size()); ++p) {
+        const PersonState& st = people_[size_t(p)];
         if (!st.staffNo.isEmpty())
-            for (QDate d = std::max(st.start, QDate(2024, 5, 26)); d <= QDate(2024, 7, 25); d = d.addDays(1))
-                writes.push_back(rosterDay(st.staffNo, d));
+            for (QDate d = std::max(st.start, QDate(2024, 5, 26)); d <= lastRosterDay_; d = d.addDays(1))
+                writes.push_back(rosterDay(st.staffNo, d, !works(p, d)));
+    }
     if (!writes.empty())
         refused(scheduling::writeRosterDays(db(), writes), "roster");
 }
@@ -389,10 +408,13 @@ void GeneratedCompany::punches()
         if (st.staffNo.isEmpty())
             continue;
         bool atTheClock = false;
-        const QDate last = st.left.isValid() ? std::min(st.left, kLastPunchDay) : kLastPunchDay;
+        const QDate last = st.left.isValid() ? std::min(st.left, lastRosterDay_) : lastRosterDay_;
         for (QDate d = std::max(st.start, kFirstPunchDay); d <= last; d = d.addDays(1)) {
             const QString card = cardOn(p, d);
             const auto odd = punchTimes_.find({p, d});
+            // Nobody punches on a rest day but where his odd days say so.
+            if (!works(p, d) && odd == punchTimes_.end())
+                continue;
             for (const QTime& t :
                  odd != punchTimes_.end() ? odd->second : std::vector<QTime>{QTime(7, 58), QTime(17, 2)}) {
                 const QDateTime at(d, t);
@@ -414,7 +436,7 @@ void GeneratedCompany::punches()
     // again, or tried by its new holder): the punch is whoever holds the card that day, or
     // nobody's.
     for (const CardSpan& c : cards_) {
-        if (!c.until.isValid() || c.until > kLastPunchDay)
+        if (!c.until.isValid() || c.until > lastRosterDay_)
             continue;
         const QDateTime noon(c.until, QTime(12, 0));
         byCard.push_back({c.card, noon});
@@ -427,7 +449,7 @@ void GeneratedCompany::punches()
             fail("punch import: a staff number is not known");
         const attendance::ImportedPunches done =
             attendance::importPunches(db(), entries, byNumber, QDateTime(kFirstPunchDay, QTime(0, 0)),
-                                      QDateTime(kLastPunchDay, QTime(23, 59, 59)));
+                                      QDateTime(lastRosterDay_, QTime(23, 59, 59)));
         if (done.imported != int(byNumber.size()))
             fail("punch import: " + std::to_string(done.imported) + " of " + std::to_string(byNumber.size()) +
                  " punches imported");

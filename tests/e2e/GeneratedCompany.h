@@ -40,6 +40,22 @@ inline const char* const kItemQuantities[] = {"4", "2"};
 inline const QString kRegisterItem = QStringLiteral("01");
 inline const QString kRegisterQuantity = QStringLiteral("2");
 
+// Whether a roster of the kind (0 every day, 1 Sundays off, 2 part-time: Mondays, Wednesdays,
+// Fridays and Saturdays) makes the day a working day. No kind has two rest days running, so that
+// every stretch of two days or more a line holds has a day its roster schedules.
+inline bool rosterWorks(int kind, const QDate& d)
+{
+    const int weekday = d.dayOfWeek(); // 1 Monday .. 7 Sunday
+    switch (kind) {
+    case 1:
+        return weekday != 7;
+    case 2:
+        return weekday == 1 || weekday == 3 || weekday == 5 || weekday == 6;
+    default:
+        return true;
+    }
+}
+
 // What the month asked for, as the generator keeps it: each person's holdings, where each stands
 // now and when it ended.
 struct SlotState
@@ -112,6 +128,10 @@ protected:
     // The days a person (by index) punched at other times than 07:58 and 17:02.
     std::map<std::pair<int, QDate>, std::vector<QTime>> punchTimes_;
     PayRun pay_{month_.pay, failures_, leaveOutAwaiting_};
+    // The last day rostered and punched (the drawn months make July's sheets too), and each
+    // person's roster (by index; none: every day): 0 every day, 1 Sundays off, 2 part-time.
+    QDate lastRosterDay_ = kLastPunchDay;
+    std::vector<int> rosterKinds_;
 
     q::Db& db() { return q::Db::shared(); }
     void fail(const std::string& s) { failures_.push_back(s); }
@@ -150,7 +170,11 @@ protected:
     void addMembers(int p, const QDate& from);
     QString cardOn(int p, const QDate& d) const;
     bool issue(int p, const QString& card, const QDate& day);
-    q::scheduling::RosterWrite rosterDay(const QString& staffNo, const QDate& d) const;
+    // Whether the person's roster makes the day a working day.
+    bool works(int p, const QDate& d) const;
+    // The person's roster of the day, as the roster calendar writes it: a working day 08:00 to
+    // 17:00, or a rest day.
+    q::scheduling::RosterWrite rosterDay(const QString& staffNo, const QDate& d, bool rest = false) const;
     void rosters();
     void punches();
     void upload(const std::vector<std::pair<QString, QDateTime>>& punches);

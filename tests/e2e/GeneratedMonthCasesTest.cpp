@@ -302,4 +302,23 @@ TEST(GeneratedMonthCases, AnHourEntryOnADayHisOtherPostsSheetHoldsIsCountedOnce)
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 
+// E01 on a post of D2 (paid by T2) has his 基本工资 of June (and, the second time, his card number)
+// corrected on T2's sheet and kept; on 3 June his post moves to D1 (the hour type's, paid by T1)
+// with June paid on the new post. The correction follows the move's copy to T1's row, as it does
+// in the drawn months; the model looked for it on T2's sheet alone.
+TEST(GeneratedMonthCases, AKeptCorrectionFollowsTheMovesCopyToAnotherPayType)
+{
+    for (const bool withCard : {false, true}) {
+        Month m;
+        m.people = {PersonSpec{{1}}};
+        m.hours = {0, 0, 0};
+        m.events = {{EventKind::Transfer, 0, 0, 0, 3, true, 0, false}};
+        m.pay.on = true;
+        m.pay.types = 2;
+        m.pay.cards = false;
+        m.pay.events = {{PayEventKind::KeptCorrection, 0, 0, 0, 1, withCard, 1, 0}};
+        EXPECT_EQ(failuresOf(m), "") << describe(m);
+    }
+}
+
 } // namespace qt_test::generated

@@ -510,16 +510,20 @@ private:
             staff << l.staffNo;
         staff.removeDuplicates();
         attendance::assignHourPunches(days, attendance::hourPunches(db(), staff, period));
-        const std::map<QString, QString> mapping = attendance::hourItemMapping(db());
-        for (size_t i = 0; i < s.lines.size(); ++i) {
-            attendance::HourSheetLine& l = s.lines[i];
-            attendance::applyHourMatch(
-                l.figures, attendance::matchHourLine(days[i].days, attendance::processedDays(db(), l.staffNo, period)));
-            for (const auto& [code, value] : attendance::mappedItemCells(l.figures, mapping))
-                for (size_t c = 0; c < s.items.size(); ++c)
-                    if (s.items[c].code == code)
-                        l.items[c] = value;
+        // As the window's 匹配 matches: every line on its day table, with the days other sheets
+        // processed and the leave stored on the days it keeps.
+        if (attendance::matchHourSheet(db(), s, days, period).size() != s.lines.size()) {
+            fail(name + " match: the day table is not the sheet's lines'");
+            return false;
         }
+        // The match takes off each line's days attended the leave its cells hold from the register
+        // (an hour day entry replaces it below).
+        if (s.monthKey == QStringLiteral("202406"))
+            for (const attendance::HourSheetLine& l : s.lines)
+                for (size_t c = 0; c < s.items.size(); ++c)
+                    if (s.items[c].code == kRegisterItem)
+                        hourLineLeave_[{l.staffNo, l.postCode}] =
+                            attendance::dayEquivalent(attendance::leadingDecimal(l.items[c]), s.items[c].unit);
         for (Booking& b : hourEntries_)
             if (b.day >= period.first && b.day <= period.last && (firstTime || !b.entry.isEmpty()))
                 enterHours(s, b, name, firstTime);
@@ -865,8 +869,8 @@ private:
 
     // The approved hour lines of June, as attendance hands them to pay, attend each day the
     // person's holdings on the hour type hold in the June hour sheet's period once (he punches
-    // every day he is employed), less, on a line with an hour day entry, the leave its item cell
-    // holds (4 hours entered, 2 hours the register's, in days).
+    // every day he is employed), less the leave its item cell holds (4 hours entered, 2 hours
+    // the register's, in days).
     void checkHourAttendance()
     {
         std::map<QString, Decimal> got, want;

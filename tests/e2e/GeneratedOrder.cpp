@@ -1,6 +1,7 @@
 #include "GeneratedOrder.h"
 
 #include "GeneratedCompany.h"
+#include "GeneratedOrderReaders.h"
 
 #include "DbFixture.h"
 
@@ -32,6 +33,26 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
+    // GeneratedOrderCases.AnAttendanceSheetApprovedAfterItsPaySheetIsPaidInJuly
+    Awaiting::AttendanceApprovedAfterItsPay,
+    // GeneratedOrderCases.AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove
+    Awaiting::EntryOfAMovedDayPostOnTheHourSheet,
+    // GeneratedOrderCases.AnEventDatedAheadChangesNothingBeforeItsDay
+    Awaiting::EventDatedAhead,
+    // GeneratedOrderCases.APostsCategoryChangeCountsFromTheNextSheet
+    Awaiting::PostCategoryFromTheNextSheet,
+    // GeneratedOrderCases.TheKeptCardOfAMovedHoldingFollowsItsCopy
+    Awaiting::KeptCardOfAMovedMembership,
+    // GeneratedOrderCases.TheTaxFlagMovedLeavesABuiltMonthTaxedAsItWasBuilt
+    Awaiting::TaxFlagOfAHeldMonth,
+    // GeneratedOrderCases.ARaiseReadBeforeAPostMoveIsRefusedInEveryPayWindowAndTakenWhenTheMoveIsRefused
+    Awaiting::StaleReadInTheOtherPayWindows,
+    // GeneratedOrderCases.AMoveIntoAPaidMonthTakesEffectForPayFromTheNext
+    Awaiting::ChangeIntoAHeldPayMonth,
+    // GeneratedOrderCases.ALineHoldingOnlyRestDaysSchedulesNoneOfThem
+    Awaiting::LineOfRestDaysOnly,
+    // GeneratedOrderCases.APaySheetPayingLessThanNothingIsNotSubmitted
+    Awaiting::NegativeNetSubmitted,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -109,6 +130,20 @@ const char* kindName(ActionKind k)
         return "approve pay sheet";
     case ActionKind::PayTax:
         return "final tax";
+    case ActionKind::LeaveAhead:
+        return "leaving dated ahead";
+    case ActionKind::MoveAhead:
+        return "post move dated ahead";
+    case ActionKind::PostCategoryChange:
+        return "post given a category no type covers";
+    case ActionKind::JulyMake:
+        return "make July's sheet";
+    case ActionKind::JulySubmit:
+        return "submit July's sheet";
+    case ActionKind::JulyApprove:
+        return "approve July's sheet";
+    case ActionKind::JulyReject:
+        return "reject July's sheet";
     case ActionKind::CardIssue:
         return peopleKindName(k);
     case ActionKind::Confirm:
@@ -128,6 +163,11 @@ QString staffNoOf(int p)
 
 } // namespace
 
+bool juneHeldForPay(const OrderModel& m)
+{
+    return std::any_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
+}
+
 ActionFamily familyOf(ActionKind k)
 {
     switch (k) {
@@ -141,6 +181,8 @@ ActionFamily familyOf(ActionKind k)
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
     case ActionKind::FormalNumber:
+    case ActionKind::IdentityChanged:
+    case ActionKind::EntryDayCorrected:
         return ActionFamily::People;
     case ActionKind::Confirm:
     case ActionKind::HourRegister:
@@ -166,6 +208,12 @@ ActionFamily familyOf(ActionKind k)
     case ActionKind::CostSplit:
     case ActionKind::PayConfirm:
     case ActionKind::PayoutSplit:
+    case ActionKind::JulyPayBuild:
+    case ActionKind::JulyPayApprove:
+    case ActionKind::JulyPayTax:
+    case ActionKind::DeductionKept:
+    case ActionKind::KeptCard:
+    case ActionKind::TaxFlagMoved:
         return ActionFamily::Pay;
     default:
         return ActionFamily::Month;
@@ -187,8 +235,96 @@ ActionKind dispatchKind(ActionKind k)
     return k;
 }
 
+namespace {
+
+// Whether a line of a person with rest days would hold none of his working days: a membership's
+// days on a sheet (June's or July's of its type, by today's periods) all rest days.
+bool restDaysOnlyLine(const OrderModel& m)
+{
+    for (int p = 0; p < int(m.people.size()); ++p) {
+        if (!m.company.rosters.count(p))
+            continue;
+        const OrderModel::Person& person = m.people[size_t(p)];
+        for (const OrderModel::Holding& h : person.holdings)
+            for (int t = 0; t < int(m.sheets.size()); ++t)
+                for (const auto& [from, to] : {std::pair(m.first(t), m.last(t)), std::pair(m.julyFirst(t), m.julyLast(t))}) {
+                    int held = 0, working = 0;
+                    for (QDate d = from; d <= to; d = d.addDays(1))
+                        if ((!person.left.isValid() || d <= person.left) && m.holdingTypeOn(h, d) == t) {
+                            ++held;
+                            working += m.works(p, d) ? 1 : 0;
+                        }
+                    if (held > 0 && working == 0)
+                        return true;
+                }
+    }
+    return false;
+}
+
+} // namespace
+
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
+    const auto waiting = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
+    if ((a.kind == ActionKind::LeaveAhead || a.kind == ActionKind::MoveAhead) && waiting(Awaiting::EventDatedAhead))
+        return true;
+    if (a.kind == ActionKind::PostCategoryChange && waiting(Awaiting::PostCategoryFromTheNextSheet))
+        return true;
+    if (a.kind == ActionKind::PayBuild && waiting(Awaiting::AttendanceApprovedAfterItsPay) &&
+        std::any_of(m.sheets.begin(), m.sheets.end(),
+                    [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Submitted; }))
+        return true;
+    if ((a.kind == ActionKind::HourMake || a.kind == ActionKind::HourRebuild) &&
+        waiting(Awaiting::EntryOfAMovedDayPostOnTheHourSheet))
+        // A register entry of a day type not taken, of a person with a holding moved.
+        for (const auto& [key, hours] : m.registered) {
+            const auto [t, p, d] = key;
+            const auto& hs = m.people[size_t(p)].holdings;
+            if (!m.attendanceOrder.taken.count(key) &&
+                std::any_of(hs.begin(), hs.end(), [](const OrderModel::Holding& h) { return h.moves > 0; }))
+                return true;
+        }
+    if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
+        juneHeldForPay(m) && waiting(Awaiting::ChangeIntoAHeldPayMonth))
+        return true;
+    if (a.kind == ActionKind::SaveDuringMove && a.type >= 3 && waiting(Awaiting::StaleReadInTheOtherPayWindows))
+        return true;
+    if (a.kind == ActionKind::KeptCard && a.person >= 0 && a.person < int(m.people.size()) && a.holding >= 0 &&
+        a.holding < int(m.people[size_t(a.person)].holdings.size()) &&
+        m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0 &&
+        waiting(Awaiting::KeptCardOfAMovedMembership))
+        return true;
+    if (a.kind == ActionKind::TaxFlagMoved && waiting(Awaiting::TaxFlagOfAHeldMonth))
+        // A sheet built with a row of his: its month keeps the flag it was made with.
+        for (const auto& [key, rows] : m.payOrders.rows)
+            if (std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.person == a.person; }))
+                return true;
+    if (kOrdersAwaitingMends.count(Awaiting::NegativeNetSubmitted) &&
+        (a.kind == ActionKind::PayApprove || a.kind == ActionKind::DeductionKept) && !m.pay.empty()) {
+        if (a.kind == ActionKind::DeductionKept && a.amount == 1)
+            return true; // (the one way a row comes to pay less than nothing)
+        if (a.kind == ActionKind::PayApprove && negativeNet(m, 6, a.type, false))
+            return true;
+    }
+    if (kOrdersAwaitingMends.count(Awaiting::LineOfRestDaysOnly) && a.person >= 0 &&
+        a.person < int(m.people.size()) && m.company.rosters.count(a.person))
+        switch (a.kind) {
+        case ActionKind::Leave:
+        case ActionKind::MoveStart:
+        case ActionKind::EndMembership:
+        case ActionKind::Move:
+        case ActionKind::MoveOnto:
+        case ActionKind::MoveOtherPost:
+        case ActionKind::SaveDuringMove: {
+            OrderModel next = m;
+            next.apply(a);
+            if (restDaysOnlyLine(next) && !restDaysOnlyLine(m))
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
     const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
     const bool submitted = std::any_of(m.sheets.begin(), m.sheets.end(), [](const OrderModel::Sheet& s) {
         return s.state == OrderModel::State::Submitted;
@@ -272,40 +408,105 @@ OrderModel::OrderModel(const OrderCompany& c) : company(c)
         people.push_back(p);
     }
     sheets.resize(size_t(c.types));
+    july.resize(size_t(c.types));
+    cutOffBeforeJune.assign(size_t(c.types), false);
+    keptJune.resize(size_t(c.types));
     imported.assign(size_t(c.types), false);
     for (int t = 0; t < c.types; ++t)
         cutOff.push_back(cutOffOf(t));
-    if (c.paid)
+    if (c.paid) {
         pay.resize(size_t(c.payTypes));
+        for (int p = 0; p < int(people.size()); ++p)
+            for (int h = 0; h < int(people[size_t(p)].holdings.size()); ++h) {
+                const int dept = people[size_t(p)].holdings[size_t(h)].dept;
+                payOrders.standings[{p, h}] = {firstStanding(dept, payTypeOfDept(dept))};
+            }
+    }
+}
+
+int OrderModel::monthCutOff(int type, int month) const
+{
+    return month == 6 ? keptJune[size_t(type)].value_or(cutOff[size_t(type)]) : cutOff[size_t(type)];
 }
 
 QDate OrderModel::first(int type) const
 {
-    return cutOff[size_t(type)] == 0 ? kJune : QDate(2024, 5, cutOff[size_t(type)] + 1);
+    // May keeps what June keeps (no change reaches only May).
+    const int c = monthCutOff(type, 6);
+    return c == 0 ? kJune : QDate(2024, 5, c + 1);
 }
 
 QDate OrderModel::last(int type) const
 {
-    return cutOff[size_t(type)] == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, cutOff[size_t(type)]);
+    // Made again once July's sheet stands, June ends the day before it (a rejected sheet is no
+    // longer its month's).
+    if (july[size_t(type)].made > 0 && july[size_t(type)].state != State::Rejected)
+        return july[size_t(type)].from.addDays(-1);
+    const int c = monthCutOff(type, 6);
+    return c == 0 ? QDate(2024, 6, 30) : QDate(2024, 6, c);
+}
+
+QDate OrderModel::julyFirst(int type) const
+{
+    const Sheet& june = sheets[size_t(type)];
+    if (june.made > 0)
+        return june.to.addDays(1);
+    // No June sheet: June's period by the cut-off June keeps.
+    const int c = monthCutOff(type, 6);
+    return c == 0 ? QDate(2024, 7, 1) : QDate(2024, 6, c + 1);
+}
+
+QDate OrderModel::julyLast(int type) const
+{
+    const int c = monthCutOff(type, 7);
+    return c == 0 ? QDate(2024, 7, 31) : QDate(2024, 7, c);
+}
+
+bool companyWorks(const OrderCompany& c, int person, const QDate& d)
+{
+    if (person < int(c.hourPosts.size()) && !c.hourPosts[size_t(person)].empty())
+        return true;
+    const auto kind = c.rosters.find(person);
+    return rosterWorks(kind == c.rosters.end() ? 0 : kind->second, d);
+}
+
+bool OrderModel::works(int person, const QDate& d) const
+{
+    return companyWorks(company, person, d);
+}
+
+bool OrderModel::julyBegun() const
+{
+    return std::any_of(july.begin(), july.end(), [](const Sheet& s) { return s.made > 0; });
 }
 
 std::set<std::pair<int, QDate>> OrderModel::heldNow(int type) const
 {
+    return heldIn(type, first(type), last(type));
+}
+
+std::set<std::pair<int, QDate>> OrderModel::heldIn(int type, const QDate& from, const QDate& to) const
+{
     std::set<std::pair<int, QDate>> out;
     for (int p = 0; p < int(people.size()); ++p)
-        for (QDate d = first(type); d <= last(type); d = d.addDays(1)) {
+        for (QDate d = from; d <= to; d = d.addDays(1)) {
             if (people[size_t(p)].left.isValid() && d > people[size_t(p)].left)
                 break;
             for (const Holding& h : people[size_t(p)].holdings)
                 if (holdingTypeOn(h, d) == type)
                     out.insert({p, d});
+            // An hour post kept by days from July stands on its department's day type.
+            if (d.month() == 7 && attendanceOrder.toDays.count(p))
+                for (const int dept : company.hourPosts[size_t(p)])
+                    if (typeOfDept(dept) == type)
+                        out.insert({p, d});
         }
     return out;
 }
 
 int OrderModel::holdingTypeOn(const Holding& h, const QDate& d) const
 {
-    if (d < h.start || (h.end.isValid() && d > h.end))
+    if (d < h.start || (h.end.isValid() && d > h.end) || (h.categoryFrom.isValid() && d >= h.categoryFrom))
         return -1;
     // Each membership a move opened holds the days from its first until the next one begins.
     int dept = h.dept;
@@ -326,8 +527,14 @@ int OrderModel::ontoDept(const Action& a) const
 
 int OrderModel::leaveHours(int type, int person) const
 {
+    return leaveHoursOn(type, person, sheets[size_t(type)]);
+}
+
+int OrderModel::leaveHoursOn(int type, int person, const Sheet& s) const
+{
+    // The leave booked on the type's days the sheet's lines hold, whichever sheet of the type booked
+    // it (one rejected before a cut-off change moved the day into the next period too).
     int hours = 0;
-    const Sheet& s = sheets[size_t(type)];
     for (const auto& [key, h] : booked)
         if (std::get<0>(key) == type && std::get<1>(key) == person &&
             s.held.count({person, std::get<2>(key)}))
@@ -344,19 +551,35 @@ Money OrderModel::base(int person, int holding) const
 {
     if (const auto kept = corrected.find({person, holding}); kept != corrected.end())
         return kept->second;
-    const auto it = raised.find({person, holding});
-    if (it != raised.end())
-        return it->second;
-    // GeneratedPay's structures: S01 (D1) 3000, S02 (D2) 2000.
-    return Money::whole(people[size_t(person)].holdings[size_t(holding)].dept == 0 ? 3000 : 2000);
+    return standardBase(*this, person, holding);
 }
+
+namespace {
+
+// The days the person's lines of the sheet schedule: his roster's working days among those they
+// hold, or every day they hold when his roster schedules none of them (a line without roster).
+int scheduledDays(const OrderModel& m, const OrderModel::Sheet& s, int person)
+{
+    int held = 0, working = 0;
+    for (const auto& [p, d] : s.held)
+        if (p == person) {
+            ++held;
+            working += m.works(p, d) ? 1 : 0;
+        }
+    return working > 0 ? working : held;
+}
+
+} // namespace
 
 Decimal OrderModel::attended(int type, int person) const
 {
-    const Sheet& s = sheets[size_t(type)];
-    const auto days =
-        std::count_if(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == person; });
-    return Decimal::whole(int(days)) - daysOfHours(leaveHours(type, person));
+    return Decimal::whole(scheduledDays(*this, sheets[size_t(type)], person)) - daysOfHours(leaveHours(type, person));
+}
+
+Decimal OrderModel::julyAttended(int type, int person) const
+{
+    return Decimal::whole(scheduledDays(*this, july[size_t(type)], person)) -
+           daysOfHours(leaveHoursOn(type, person, july[size_t(type)]));
 }
 
 bool OrderModel::allowed(const Action& a) const
@@ -383,7 +606,22 @@ bool OrderModel::allowed(const Action& a) const
         return typeOk &&
                (sheets[size_t(a.type)].state == State::None ||
                 sheets[size_t(a.type)].state == State::Rejected) &&
-               !heldNow(a.type).empty();
+               !cutOffBeforeJune[size_t(a.type)] && !heldNow(a.type).empty();
+    case ActionKind::JulyMake: {
+        // After June's sheet of the type stands (or while June has nobody on it); once made, the
+        // clerks' June changes of posts are done.
+        if (!typeOk || (july[size_t(a.type)].state != State::None && july[size_t(a.type)].state != State::Rejected))
+            return false;
+        const State june = sheets[size_t(a.type)].state;
+        if (june == State::Rejected || (june == State::None && !heldNow(a.type).empty()))
+            return false;
+        return !heldIn(a.type, julyFirst(a.type), julyLast(a.type)).empty();
+    }
+    case ActionKind::JulySubmit:
+        return typeOk && july[size_t(a.type)].state == State::Saved;
+    case ActionKind::JulyApprove:
+    case ActionKind::JulyReject:
+        return typeOk && july[size_t(a.type)].state == State::Submitted;
     case ActionKind::Remake: // a sheet of nobody is not saved ("没有任何数据，不能保存为新的考勤表")
         return typeOk && sheets[size_t(a.type)].state == State::Saved && !heldNow(a.type).empty();
     case ActionKind::KeptCorrection:
@@ -399,7 +637,13 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::MoveOtherPost: {
         if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
             a.holding >= int(people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 30 ||
-            a.dept < 0 || a.dept > 1 || people[size_t(a.person)].holdings[size_t(a.holding)].end.isValid())
+            a.dept < 0 || a.dept > 1 || people[size_t(a.person)].holdings[size_t(a.holding)].end.isValid() ||
+            people[size_t(a.person)].holdings[size_t(a.holding)].moveAhead ||
+            people[size_t(a.person)].holdings[size_t(a.holding)].categoryFrom.isValid() || julyBegun())
+            return false;
+        // Nobody arrives on a type whose cut-off changed while it had no June sheet: the days of
+        // those already there keep the periods they were given.
+        if (cutOffBeforeJune[size_t(typeOfDept(a.dept))])
             return false;
         if (a.kind == ActionKind::MoveOnto &&
             (a.type < 0 || a.type >= int(people.size()) || a.amount < 0 ||
@@ -428,16 +672,22 @@ bool OrderModel::allowed(const Action& a) const
                         return false;
             return !anySaved && std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
         }
+        // Once June is approved; also after its pay sheets are built (June stays paid on the
+        // old post, the move taking effect for pay from July).
         for (int t = 0; t < int(sheets.size()); ++t)
             if (sheets[size_t(t)].state != State::Approved &&
                 !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
                 return false;
-        return std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; });
+        return true;
     }
     case ActionKind::CutOff:
+        // Between June and July: once June's sheet is submitted, or while nobody is on the type in
+        // June (no June sheet is made), before July's sheet.
         return typeOk && (a.amount == 0 || a.amount == 25) && a.amount != cutOff[size_t(a.type)] &&
+               july[size_t(a.type)].made == 0 &&
                (sheets[size_t(a.type)].state == State::Submitted ||
-                sheets[size_t(a.type)].state == State::Approved);
+                sheets[size_t(a.type)].state == State::Approved ||
+                (sheets[size_t(a.type)].state == State::None && heldNow(a.type).empty()));
     case ActionKind::DepartedStop:
         return personOk && !pay.empty() && a.type >= 0 && a.type < int(pay.size()) &&
                std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; }) &&
@@ -450,7 +700,7 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::Match:
         return typeOk && sheets[size_t(a.type)].state == State::Saved;
     case ActionKind::Book:
-        return typeOk && personOk && sheets[size_t(a.type)].state == State::Saved &&
+        return typeOk && personOk && works(a.person, day) && sheets[size_t(a.type)].state == State::Saved &&
                sheets[size_t(a.type)].matched && sheets[size_t(a.type)].held.count({a.person, day}) &&
                !booked.count({a.type, a.person, day}) && !registered.count({a.type, a.person, day});
     case ActionKind::Submit:
@@ -460,8 +710,30 @@ bool OrderModel::allowed(const Action& a) const
         return typeOk && sheets[size_t(a.type)].state == State::Submitted;
     case ActionKind::Leave:
         // While a sheet is open too: its lines then hold the days his memberships keep.
-        return personOk && !people[size_t(a.person)].left.isValid() && a.day >= 2 && a.day <= 30 &&
-               attendanceOrder.hour.state != HourState::Saved;
+        return personOk && !people[size_t(a.person)].left.isValid() && !people[size_t(a.person)].leavesAhead &&
+               a.day >= 2 && a.day <= 30 && attendanceOrder.hour.state != HourState::Saved;
+    case ActionKind::LeaveAhead:
+        return personOk && !people[size_t(a.person)].left.isValid() && !people[size_t(a.person)].leavesAhead &&
+               a.day >= 1 && a.day <= 40;
+    case ActionKind::MoveAhead: {
+        if (!personOk || people[size_t(a.person)].left.isValid() || people[size_t(a.person)].leavesAhead ||
+            a.holding < 0 || a.holding >= int(people[size_t(a.person)].holdings.size()) || a.dept < 0 ||
+            a.dept > 1 || a.day < 1 || a.day > 40)
+            return false;
+        const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+        return !h.moveAhead && !h.end.isValid();
+    }
+    case ActionKind::PostCategoryChange: {
+        // In a month of day types alone, unpaid: once the type's June sheet is made, before July's.
+        if (company.paid || hasHourType(company) || !personOk || people[size_t(a.person)].left.isValid() ||
+            a.holding < 0 || a.holding >= int(people[size_t(a.person)].holdings.size()))
+            return false;
+        const Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+        const int t = typeOfDept(h.deptNow);
+        return !h.categoryFrom.isValid() && !h.end.isValid() && h.moves == 0 && !h.moveAhead &&
+               sheets[size_t(t)].state != State::None && sheets[size_t(t)].state != State::Rejected &&
+               july[size_t(t)].made == 0;
+    }
     case ActionKind::MoveStart:
     case ActionKind::EndMembership: {
         if (!personOk || people[size_t(a.person)].left.isValid() || a.holding < 0 ||
@@ -473,8 +745,10 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::PayBuild: {
         if (a.type < 0 || a.type >= int(pay.size()) || pay[size_t(a.type)].built)
             return false;
+        // Once June's attendance is approved, or (the approver late) submitted: a sheet approved
+        // after the pay sheet carries its days into July's.
         for (int t = 0; t < int(sheets.size()); ++t)
-            if (sheets[size_t(t)].state != State::Approved &&
+            if (sheets[size_t(t)].state != State::Approved && sheets[size_t(t)].state != State::Submitted &&
                 !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
                 return false;
         return typePaysAHolding(a.type);
@@ -501,11 +775,17 @@ void OrderModel::keepOpenSheetsToMemberships()
 {
     // A saved sheet's lines hold what their memberships hold now (only a submission stores its
     // days): a day a change took is on no line of it any more.
-    for (int t = 0; t < int(sheets.size()); ++t)
+    for (int t = 0; t < int(sheets.size()); ++t) {
         if (sheets[size_t(t)].state == State::Saved) {
             const std::set<std::pair<int, QDate>> now = heldNow(t);
             std::erase_if(sheets[size_t(t)].held, [&](const auto& k) { return !now.count(k); });
         }
+        Sheet& j = july[size_t(t)];
+        if (j.state == State::Saved) {
+            const std::set<std::pair<int, QDate>> now = heldIn(t, j.from, j.to);
+            std::erase_if(j.held, [&](const auto& k) { return !now.count(k); });
+        }
+    }
 }
 
 bool OrderModel::bookedOn(int type, int person, const QDate& d) const
@@ -530,11 +810,11 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
         changed.push_back({std::min(afterFirst, h.start), std::max(afterFirst, h.start).addDays(-1)});
     if (afterLast != beforeLast)
         changed.push_back({std::min(afterLast, beforeLast).addDays(1), std::max(afterLast, beforeLast)});
-    const Sheet& s = sheets[size_t(type)];
-    if (s.state == State::Submitted || s.state == State::Approved)
-        for (const auto& [from, to] : changed)
-            if (from <= s.to && to >= s.from)
-                return true;
+    for (const Sheet* s : {&sheets[size_t(type)], &july[size_t(type)]})
+        if (s->state == State::Submitted || s->state == State::Approved)
+            for (const auto& [from, to] : changed)
+                if (from <= s->to && to >= s->from)
+                    return true;
     // A day it loses on which leave of the type is booked, held by none of his other memberships
     // of the type.
     for (QDate d = kJune; d <= QDate(2024, 6, 30); d = d.addDays(1)) {
@@ -543,9 +823,8 @@ bool OrderModel::membershipChangeRefused(const Action& a) const
             continue;
         bool heldElsewhere = false;
         for (int k = 0; k < int(people[size_t(a.person)].holdings.size()); ++k) {
-            const Holding& o = people[size_t(a.person)].holdings[size_t(k)];
-            if (k != a.holding && typeOfDept(o.dept) == type && d >= o.start &&
-                (!o.end.isValid() || d <= o.end))
+            // The other holding's type on the day, after its moves.
+            if (k != a.holding && holdingTypeOn(people[size_t(a.person)].holdings[size_t(k)], d) == type)
                 heldElsewhere = true;
         }
         if (!heldElsewhere)
@@ -563,7 +842,7 @@ QDate OrderModel::moveFirstDay(const Action& a) const
         const int newType = typeOfDept(a.dept);
         const QDate day = kJune.addDays(a.day - 1);
         const Sheet& s = sheets[size_t(newType)];
-        const int c = cutOff[size_t(newType)];
+        const int c = monthCutOff(newType, 6);
         QDate periodFirst;
         // A rejected sheet is no longer its month's sheet: the period follows the cut-off.
         const bool stands = s.made > 0 && s.state != State::Rejected;
@@ -584,11 +863,12 @@ QDate OrderModel::moveFirstDay(const Action& a) const
     QDate oldLast;
     if (old.made > 0 && day >= old.from && day <= old.to)
         oldLast = old.to; // the period the sheet was made with
-    else if (cutOff[size_t(oldType)] == 0 || day.day() <= cutOff[size_t(oldType)])
-        oldLast = cutOff[size_t(oldType)] == 0 ? QDate(day.year(), day.month(), day.daysInMonth())
-                                               : QDate(day.year(), day.month(), cutOff[size_t(oldType)]);
+    else if (const int june = monthCutOff(oldType, 6); june == 0 || day.day() <= june)
+        oldLast = june == 0 ? QDate(day.year(), day.month(), day.daysInMonth()) : QDate(day.year(), day.month(), june);
+    else if (cutOff[size_t(oldType)] == 0)
+        oldLast = QDate(2024, 7, 31);
     else
-        oldLast = QDate(day.year(), day.month(), 1).addMonths(1).addDays(cutOff[size_t(oldType)] - 1);
+        oldLast = QDate(2024, 7, cutOff[size_t(oldType)]);
     // A new membership never begins before the one it follows: after a second move in a period
     // the days stay where the first move put them.
     return std::max(oldLast.addDays(1), h.copies.empty() ? h.start : h.copies.back().first);
@@ -666,13 +946,17 @@ bool OrderModel::leavingRefused(const Action& a) const
         }
         spans.push_back({typeOfDept(dept), first, h.copies.empty() && h.end.isValid() ? h.end : open});
     }
+    // An hour post kept by days from July: its day membership begins on 1 July.
+    if (attendanceOrder.toDays.count(a.person))
+        for (const int dept : company.hourPosts[size_t(a.person)])
+            spans.push_back({typeOfDept(dept), QDate(2024, 7, 1), open});
     for (const Span& m : spans) {
         if (m.first > m.last)
             continue;
-        const Sheet& s = sheets[size_t(m.type)];
-        if (m.first > day && (s.state == State::Submitted || s.state == State::Approved) && m.first <= s.to &&
-            m.last >= s.from)
-            return true;
+        for (const Sheet* s : {&sheets[size_t(m.type)], &july[size_t(m.type)]})
+            if (m.first > day && (s->state == State::Submitted || s->state == State::Approved) &&
+                m.first <= s->to && m.last >= s->from)
+                return true;
         // The days it takes: bookings lie in June.
         for (QDate d = std::max(m.first, day.addDays(1)); d <= std::min(m.last, QDate(2024, 6, 30));
              d = d.addDays(1))
@@ -693,8 +977,9 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::StaleRaise:
         // The clerk raises the standard he reads, whatever correction was kept for June's row.
-        raised[{a.person, a.holding}] =
-            standardBase(*this, a.person, a.holding) + Money::whole(100 * a.amount);
+        payOrders.standings[{a.person, a.holding}].back().setFrom(
+            QStringLiteral("A01"), QStringLiteral("202406"),
+            standardBase(*this, a.person, a.holding) + Money::whole(100 * a.amount));
         return;
     case ActionKind::Move:
     case ActionKind::MoveOnto:
@@ -707,14 +992,51 @@ void OrderModel::apply(const Action& a)
         if (a.kind == ActionKind::MoveOnto)
             leftPosts[{a.type, a.amount}].retaken = true;
         leftPosts[{a.person, a.holding}] = {day, false};
+        // Into a month a pay sheet holds, the move takes effect for pay from the next month.
+        movePay(*this, a.person, a.holding, day, a.payOnOldPost || juneHeldForPay(*this), payTypeOfDept(a.dept),
+                a.dept);
         people[size_t(a.person)].holdings[size_t(a.holding)].copies.push_back({moveFirstDay(a), a.dept});
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
         return;
     case ActionKind::DepartedStop:
+        // The memberships June's departed list shows end with June or July; an earlier end stays.
+        stopDeparted(*this, a.type, QStringLiteral("202406"), a.amount == 0 ? QStringLiteral("202406")
+                                                                             : QStringLiteral("202407"),
+                     a.person);
         return;
     case ActionKind::CutOff:
+    {
+        if (sheets[size_t(a.type)].state == State::None)
+            cutOffBeforeJune[size_t(a.type)] = true;
+        if (!keptJune[size_t(a.type)])
+            keptJune[size_t(a.type)] = cutOff[size_t(a.type)];
         cutOff[size_t(a.type)] = a.amount;
+        return;
+    }
+    case ActionKind::JulyMake: {
+        Sheet& s = july[size_t(a.type)];
+        s.state = State::Saved;
+        ++s.made;
+        s.from = julyFirst(a.type);
+        s.to = julyLast(a.type);
+        s.held = heldIn(a.type, s.from, s.to);
+        return;
+    }
+    case ActionKind::JulySubmit:
+        july[size_t(a.type)].state = State::Submitted;
+        july[size_t(a.type)].locked = july[size_t(a.type)].held;
+        return;
+    case ActionKind::JulyApprove: {
+        Sheet& s = july[size_t(a.type)];
+        s.state = State::Approved;
+        for (const auto& [p, d] : s.held)
+            s.approvedDays[p] = julyAttended(a.type, p);
+        return;
+    }
+    case ActionKind::JulyReject:
+        july[size_t(a.type)].state = State::Rejected;
+        july[size_t(a.type)].locked.clear();
         return;
     case ActionKind::KeptCorrection:
         corrected[{a.person, a.holding}] = Money::whole(1000 + 100 * a.amount) + Money::fromUnits(5000);
@@ -751,6 +1073,10 @@ void OrderModel::apply(const Action& a)
         s.state = State::Approved;
         for (const auto& [p, d] : s.held)
             s.approvedDays[p] = attended(a.type, p);
+        // Approved after June's pay sheets were built: July's pay carries its days.
+        if (juneHeldForPay(*this))
+            for (const auto& [p, days] : s.approvedDays)
+                payOrders.lateDays[p] += days;
         return;
     }
     case ActionKind::Reject:
@@ -759,10 +1085,29 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::Leave:
         refusedLast = leavingRefused(a);
-        if (!refusedLast)
+        if (!refusedLast) {
             people[size_t(a.person)].left = day;
+            // His identity is his no more after his last day (long gone by today).
+            for (size_t k = 0; k < cards.idPerson.size(); ++k)
+                if (cards.idPerson[k] == a.person) {
+                    cards.identities[k] = PeopleModel::IdHolder::Nobody;
+                    cards.idPerson[k] = -1;
+                }
+        }
         keepOpenSheetsToMemberships();
         return;
+    case ActionKind::LeaveAhead:
+        people[size_t(a.person)].leavesAhead = true;
+        return;
+    case ActionKind::MoveAhead:
+        people[size_t(a.person)].holdings[size_t(a.holding)].moveAhead = true;
+        return;
+    case ActionKind::PostCategoryChange: {
+        // From the sheet after the last one made.
+        Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
+        h.categoryFrom = julyFirst(typeOfDept(h.deptNow));
+        return;
+    }
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
         refusedLast = membershipChangeRefused(a);
@@ -776,12 +1121,17 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::PayBuild:
         pay[size_t(a.type)].built = true;
+        buildPayRows(*this, 6, a.type, false);
         return;
     case ActionKind::PayApprove:
-        pay[size_t(a.type)].approved = true;
+        // A sheet with a row paying less than nothing is never submitted.
+        refusedLast = negativeNet(*this, 6, a.type, false);
+        if (!refusedLast)
+            pay[size_t(a.type)].approved = true;
         return;
     case ActionKind::PayTax:
         pay[size_t(a.type)].taxed = true;
+        taxPayRows(*this, 6, a.type, false);
         return;
     case ActionKind::StaleOverviewEdit:
         applyPayOrder(*this, a);
@@ -807,6 +1157,10 @@ void showValue(const Action& a, std::ostream& os)
     case ActionKind::Submit:
     case ActionKind::Approve:
     case ActionKind::Reject:
+    case ActionKind::JulyMake:
+    case ActionKind::JulySubmit:
+    case ActionKind::JulyApprove:
+    case ActionKind::JulyReject:
         os << " K" << a.type + 1;
         break;
     case ActionKind::PayBuild:
@@ -820,6 +1174,16 @@ void showValue(const Action& a, std::ostream& os)
         break;
     case ActionKind::Leave:
         os << " " << text(staffNoOf(a.person)) << " June " << a.day;
+        break;
+    case ActionKind::LeaveAhead:
+        os << " " << text(staffNoOf(a.person)) << ", " << a.day << " days after today";
+        break;
+    case ActionKind::MoveAhead:
+        os << " of " << text(staffNoOf(a.person)) << " holding " << a.holding << " to D" << a.dept + 1 << ", "
+           << a.day << " days after today";
+        break;
+    case ActionKind::PostCategoryChange:
+        os << " " << text(staffNoOf(a.person)) << " holding " << a.holding;
         break;
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
@@ -881,6 +1245,8 @@ std::string describe(const OrderCompany& c)
             os << " D" << d + 1;
         os << "\n";
     }
+    for (const auto& [p, kind] : c.rosters)
+        os << "  " << text(staffNoOf(p)) << (kind == 1 ? " rests on Sundays\n" : " works Mondays, Wednesdays, Fridays and Saturdays\n");
     describeAttendance(c, os);
     return os.str();
 }
@@ -915,40 +1281,35 @@ struct MonthHolder
 struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public PayActionHost
 {
     std::vector<attendance::SheetModel> open; // per type: the sheet made last
-    std::vector<QString> payNumbers;
+    std::vector<attendance::SheetModel> julyOpen; // per type: July's sheet made last
+    std::map<std::tuple<int, int, int>, QString> payNumbers; // by (month, pay type, second sheet)
     HourRun hourRun;                   // the hour type's sheet as its clerk holds it
     std::map<qint64, Money> keptGross; // an approved pay sheet's rows: what they pay before tax
-    std::map<QString, Money> withheld, waiting;
+    std::map<std::pair<QString, int>, Money> withheld, waiting;
     std::string label;
     // Every post a holding stood on, by its holder's staff number and the post: a post left may
     // be taken by another person's holding.
     std::map<std::pair<QString, QString>, std::pair<int, int>> holdingOfPost;
     std::map<std::pair<int, int>, QString> leftPost;       // the post each holding left with its last move
-    // The second clerk's connection, opened when first used.
-    Db second{QStringLiteral("generated_order_second_clerk")};
     Db* moveOn = nullptr; // the connection a post move is saved on; none: the first clerk's
 
     // What the pay clerks' actions are lent (GeneratedOrderPay).
     Db& firstClerk() { return db(); }
-    Db& secondClerk()
-    {
-        if (!second.isOpen())
-            second.open(login().MainTarget);
-        return second;
-    }
     void postMove(Db& on, const Action& a, const OrderModel& after)
     {
         moveOn = &on;
         move(a, kJune.addDays(a.day - 1), after);
         moveOn = nullptr;
     }
-    std::map<int, QString> secondPayNumbers; // June's second sheets, by pay type
-    QString approvePay(const QString& number) { return approvePaySheet(number, clerkPost_, approverPost_); }
-    std::map<int, QString>& secondPaySheets() { return secondPayNumbers; }
+    QString twoClerks(const std::function<void(Db&)>& holder, const std::function<void(Db&)>& waiter)
+    {
+        return twoClerksAtOnce(db(), holder, waiter);
+    }
+    QString approvePay(const QString& number) { return generated::approvePaySheet(number, clerkPost_, approverPost_); }
+    QString& paySheet(int month, int type, bool second) { return payNumbers[{month, type, second ? 1 : 0}]; }
     std::map<qint64, Money>& approvedGross() { return keptGross; }
-    std::map<QString, Money>& withheldTax() { return withheld; }
-    std::map<QString, Money>& waitingTax() { return waiting; }
-    QString paySheetNumber(int type) { return payNumbers[size_t(type)]; }
+    std::map<std::pair<QString, int>, Money>& withheldTax() { return withheld; }
+    std::map<std::pair<QString, int>, Money>& waitingTax() { return waiting; }
     QString postOf(int person, int holding) { return people_[size_t(person)].slots[size_t(holding)].post; }
     std::pair<int, int> holdingAt(const QString& staffNo, const QString& post)
     {
@@ -960,7 +1321,22 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         : MonthHolder{monthOf(c)}, GeneratedCompany(month, leaveOutAwaiting)
     {
         open.resize(size_t(c.types));
-        payNumbers.resize(size_t(c.paid ? c.payTypes : 0));
+        julyOpen.resize(size_t(c.types));
+        // The 去年平均工资 the handler types for each holding's membership, as the model has it.
+        pay_.setAverageOf([this](const QString& staff, const QString& post) -> std::optional<Money> {
+            const int p = personOf(staff);
+            if (p < 0)
+                return std::nullopt;
+            for (int h = 0; h < int(people_[size_t(p)].slots.size()); ++h)
+                if (people_[size_t(p)].slots[size_t(h)].post == post)
+                    return averageOf(p, h);
+            return std::nullopt;
+        });
+        lastRosterDay_ = QDate(2024, 7, 31);
+        for (int p = 0; p < int(c.people.size()); ++p) {
+            const bool hours = p < int(c.hourPosts.size()) && !c.hourPosts[size_t(p)].empty();
+            rosterKinds_.push_back(c.rosters.count(p) && !hours ? c.rosters.at(p) : 0);
+        }
         try {
             company();
             pay_.clerksSettings(); // a second pay day and a structure to adopt, for the pay clerks
@@ -1027,9 +1403,9 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         return -1;
     }
 
-    bool saveOpen(int t, bool first)
+    bool saveOpen(int t, bool first) { return saveSheet(open[size_t(t)], first); }
+    bool saveSheet(attendance::SheetModel& m, bool first)
     {
-        attendance::SheetModel& m = open[size_t(t)];
         const RowStamp stamp = first ? RowStamp{} : attendance::stampSheet(db(), m.sheetId);
         return !refusedAfter(
             attendance::saveSheet(db(), m, {QStringLiteral("D1"), kClerkName}, stamp).refusal, "save");
@@ -1080,13 +1456,13 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
 
     void staleRaise(const Action& a, const OrderModel& m)
     {
-        if (!second.isOpen())
-            second.open(login().MainTarget);
         const qint64 id = payMembershipOf(a.person, a.holding);
         if (id == 0)
             return;
+        // Both clerks open the pay detail; the second saves while the first saves from what he
+        // read, at once on two connections.
         const std::optional<payroll::PayStandardRow> readByFirst = openBase(db(), id);
-        const std::optional<payroll::PayStandardRow> readBySecond = openBase(second, id);
+        const std::optional<payroll::PayStandardRow> readBySecond = openBase(db(), id);
         if (!readByFirst || !readBySecond) {
             failAfter("no open 基本工资 of membership " + std::to_string(id));
             return;
@@ -1100,14 +1476,23 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             c.entry = {amount.toString(), QStringLiteral("202406"), QString::number(kPayDay), {}};
             return c;
         };
-        const Money wanted = m.raised.at({a.person, a.holding});
-        std::vector<payroll::WrittenStandard> written;
-        if (refusedAfter(payroll::savePayStandard(second, op, change(*readBySecond, wanted), &written),
-                         "the second clerk's raise"))
+        const Money wanted = standardBase(m, a.person, a.holding);
+        QString taken, stale;
+        const QString failed = twoClerksAtOnce(
+            db(),
+            [&](Db& on) {
+                std::vector<payroll::WrittenStandard> written;
+                taken = payroll::savePayStandard(on, op, change(*readBySecond, wanted), &written);
+            },
+            [&](Db& on) {
+                std::vector<payroll::WrittenStandard> written;
+                stale = payroll::savePayStandard(on, op, change(*readByFirst, wanted + Money::whole(50)), &written);
+            });
+        if (!failed.isEmpty()) {
+            failAfter("the first clerk's save failed: " + text(failed));
             return;
-        const QString stale =
-            payroll::savePayStandard(db(), op, change(*readByFirst, wanted + Money::whole(50)), &written);
-        if (!checkedHere(OrderInvariant::StaleSaves))
+        }
+        if (refusedAfter(taken, "the second clerk's raise") || !checkedHere(OrderInvariant::StaleSaves))
             return;
         if (stale.isEmpty())
             failAfter("the first clerk's save from what he read before the second clerk's was taken");
@@ -1349,11 +1734,60 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         case ActionKind::Confirm:
             performAttendance(attendanceRun(), a, m);
             return;
+        case ActionKind::JulyMake:
+            julyOpen[size_t(a.type)] =
+                attendance::buildSheet(db(), {types_[size_t(a.type)], QDate(2024, 7, 1), cutOffs_[size_t(a.type)], 1})
+                    .model;
+            saveSheet(julyOpen[size_t(a.type)], true);
+            return;
+        case ActionKind::JulySubmit: {
+            const attendance::SheetModel& sheet = julyOpen[size_t(a.type)];
+            refusedAfter(attendance::submitSheet(db(), sheet.sheetId,
+                                                 {types_[size_t(a.type)], false, QStringLiteral("D1"), sheet.period},
+                                                 QDateTime(kToday, QTime(9, 30))),
+                         "July's submission");
+            return;
+        }
+        case ActionKind::JulyApprove:
+        case ActionKind::JulyReject:
+            decide(julyOpen[size_t(a.type)].sheetId, julyOpen[size_t(a.type)].sheetNumber,
+                   a.kind == ActionKind::JulyApprove, label);
+            return;
         case ActionKind::Approve:
         case ActionKind::Reject:
             decide(open[size_t(a.type)].sheetId, open[size_t(a.type)].sheetNumber,
                    a.kind == ActionKind::Approve, label);
             return;
+        case ActionKind::LeaveAhead:
+            refusedAfter(personnel::departEmployee(
+                             db(), {staffNo(a.person), QDate::currentDate().addDays(a.day), QStringLiteral("辞职"), {}}),
+                         "the leaving dated ahead");
+            return;
+        case ActionKind::MoveAhead: {
+            // Entered today for its day: the clerks add nothing until then.
+            const SlotState& slot = people_[size_t(a.person)].slots[size_t(a.holding)];
+            workflow::PostMove mv;
+            mv.kind = slot.main ? workflow::MoveKind::Transfer : workflow::MoveKind::PartTimeTransfer;
+            mv.staffNo = staffNo(a.person);
+            mv.currentPost = slot.post;
+            mv.targetPost = post(a.dept);
+            mv.holdings = workflow::seen(workflow::openHoldings(db(), staffNo(a.person)));
+            mv.date = QDate::currentDate().addDays(a.day);
+            refusedAfter(workflow::makePostMove(db(), mv, kOp).refusal, "the move dated ahead");
+            return;
+        }
+        case ActionKind::PostCategoryChange: {
+            const SlotState& slot = people_[size_t(a.person)].slots[size_t(a.holding)];
+            const std::optional<organisation::posts::PostRecord> read = organisation::posts::readPost(slot.post, db());
+            if (!read) {
+                failAfter("the post " + text(slot.post) + " cannot be read");
+                return;
+            }
+            refusedAfter(savePostInCategory(db(), *read, QString::fromLatin1(kDeptCodes[slot.dept]), QStringLiteral("09")),
+                         "the post's category");
+            reopenSaved(m);
+            return;
+        }
         case ActionKind::Leave:
             expectRefusal(
                 personnel::departEmployee(db(), {staffNo(a.person), day, QStringLiteral("辞职"), {}}),
@@ -1371,47 +1805,18 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                 expectRefusal(attendance::endMemberships(db(), {id}, day), m.refusedLast, "membership end");
             reopenSaved(m);
             return;
-        case ActionKind::PayBuild: {
-            namespace paysheet = payroll::paysheet;
-            const QString code = QStringLiteral("T%1").arg(a.type + 1);
-            const paysheet::PaySheetKey key{code, QStringLiteral("202406"), kPayDay};
-            paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), key);
-            const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db(), code, key.batchDate());
-            paysheet::applyItemCorrections(sheet, kept.items);
-            paysheet::applyCardCorrections(sheet, kept.cards);
-            paysheet::computeSheet(sheet);
-            const paysheet::SaveResult saved = paysheet::savePaySheet(
-                db(), sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月工资"), {}});
-            if (!refusedAfter(saved.refusal, "pay sheet"))
-                payNumbers[size_t(a.type)] = saved.number;
+        case ActionKind::PayBuild:
+            buildPaySheet(*this, m, 6, a.type, false);
             return;
-        }
-        case ActionKind::PayApprove: {
-            const QString number = payNumbers[size_t(a.type)];
-            if (refusedAfter(approvePaySheet(number, clerkPost_, approverPost_), "pay sheet approval"))
-                return;
-            for (const payroll::disbursement::PayRecord& r :
-                 payroll::disbursement::loadSheetRecords(db(), number).records)
-                keptGross[r.rowId] = r.gross;
+        case ActionKind::PayApprove:
+            approvePaySheet(*this, m, 6, a.type, false);
             return;
-        }
         case ActionKind::StaleOverviewEdit:
             performPayOrder(*this, a, m);
             return;
-        case ActionKind::PayTax: {
-            const payroll::disbursement::FinalTax tax =
-                payroll::disbursement::saveFinalTax(db(), payNumbers[size_t(a.type)], kToday);
-            if (refusedAfter(tax.refusal, "final tax"))
-                return;
-            std::map<QString, Money> waitingNow;
-            for (const payroll::disbursement::FinalTaxLine& l : tax.lines) {
-                withheld[l.staffNo] += l.tax;
-                waitingNow[l.staffNo] += l.waiting;
-            }
-            for (const auto& [staff, w] : waitingNow)
-                waiting[staff] = w;
+        case ActionKind::PayTax:
+            taxPaySheet(*this, m, 6, a.type, false);
             return;
-        }
         case ActionKind::CardIssue: {
             PeopleRun run = peopleRun();
             performPeople(run, a, m);
@@ -1426,10 +1831,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     PeopleRun peopleRun()
     {
         return {db(),
-                [this]() -> Db& {
-                    if (!second.isOpen())
-                        second.open(login().MainTarget);
-                    return second;
+                [this](const std::function<void(Db&)>& holder, const std::function<void(Db&)>& waiter) {
+                    return twoClerks(holder, waiter);
                 },
                 [this](int p) { return staffNo(p); },
                 [this](const std::string& s) { failAfter(s); },
@@ -1440,17 +1843,52 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
 
     // ---- what must hold after every action
 
+    // A sheet of the model and the one the clerk made of it: June's or July's of the type.
+    struct MadeSheet
+    {
+        const OrderModel::Sheet& model;
+        qint64 id;
+        std::string name;
+        bool june;
+    };
+    std::vector<MadeSheet> madeSheets(const OrderModel& m) const
+    {
+        std::vector<MadeSheet> out;
+        for (int t = 0; t < int(m.sheets.size()); ++t) {
+            const std::string k = "K" + std::to_string(t + 1);
+            if (m.sheets[size_t(t)].state != OrderModel::State::None &&
+                m.sheets[size_t(t)].state != OrderModel::State::Rejected)
+                out.push_back({m.sheets[size_t(t)], open[size_t(t)].sheetId, k, true});
+            if (m.july[size_t(t)].state != OrderModel::State::None &&
+                m.july[size_t(t)].state != OrderModel::State::Rejected)
+                out.push_back({m.july[size_t(t)], julyOpen[size_t(t)].sheetId, k + "'s July", false});
+        }
+        return out;
+    }
+    int typeOfSheet(const OrderModel& m, const MadeSheet& s) const
+    {
+        for (int t = 0; t < int(m.sheets.size()); ++t)
+            if (&s.model == &m.sheets[size_t(t)] || &s.model == &m.july[size_t(t)])
+                return t;
+        return 0;
+    }
+
     void checkLines(const OrderModel& m)
     {
-        for (int t = 0; t < int(m.sheets.size()); ++t) {
-            const OrderModel::Sheet& s = m.sheets[size_t(t)];
-            if (s.state == OrderModel::State::None || s.state == OrderModel::State::Rejected)
-                continue;
-            const auto read = attendance::readSheet(db(), open[size_t(t)].sheetId);
+        for (const MadeSheet& made : madeSheets(m)) {
+            const OrderModel::Sheet& s = made.model;
+            const int t = typeOfSheet(m, made);
+            const auto read = attendance::readSheet(db(), made.id);
             if (!read) {
-                failAfter("K" + std::to_string(t + 1) + "'s sheet cannot be read back");
+                failAfter(made.name + "'s sheet cannot be read back");
                 continue;
             }
+            // The period it was made with, whatever the cut-off is now.
+            if (checkedHere(OrderInvariant::Periods) &&
+                (read->model.period.start != s.from || read->model.period.end != s.to))
+                failAfter(made.name + "'s sheet holds " + text(isoDate(read->model.period.start)) + " to " +
+                          text(isoDate(read->model.period.end)) + ", its period is " + text(isoDate(s.from)) +
+                          " to " + text(isoDate(s.to)));
             const int column = read->model.itemIndex(kLeaveItem);
             std::map<int, std::pair<Decimal, Decimal>> got; // attended, 事假 hours
             for (const attendance::SheetRow& row : read->model.rows) {
@@ -1464,12 +1902,12 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                     std::any_of(s.held.begin(), s.held.end(), [&](const auto& k) { return k.first == p; });
                 if (!holds && !got.count(p))
                     continue;
-                const std::string who = "K" + std::to_string(t + 1) + "'s lines of " + text(staffNo(p));
+                const std::string who = made.name + "'s lines of " + text(staffNo(p));
                 // A line kept by hours attends hours: eight a day.
+                const Decimal attended = made.june ? m.attended(t, p) : m.julyAttended(t, p);
                 const Decimal wantDays =
-                    holds ? m.attended(t, p) * Decimal::whole(m.company.keptByHours.count(p) ? 8 : 1)
-                          : Decimal();
-                const Decimal wantLeave = Decimal::whole(holds ? m.leaveHours(t, p) : 0);
+                    holds ? attended * Decimal::whole(m.company.keptByHours.count(p) ? 8 : 1) : Decimal();
+                const Decimal wantLeave = Decimal::whole(holds ? m.leaveHoursOn(t, p, s) : 0);
                 if (checkedHere(OrderInvariant::LineAttended) && got[p].first != wantDays)
                     failAfter(who + " attend " + text(got[p].first.toString()) + " days, expected " +
                               text(wantDays.toString()));
@@ -1480,24 +1918,42 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         }
     }
 
-    void checkLocks(const OrderModel& m)
+    // The roster days locked, every day of every person from June's earliest period to July's end,
+    // as the roster stores them, are those the submitted and approved sheets locked; and on a few
+    // days of each (the periods' first and last, his changes' days) a roster writer meets the lock
+    // exactly there.
+    void checkLocks(const OrderModel& m, bool writers)
     {
-        for (int p = 0; p < int(people_.size()); ++p) {
+        std::set<std::pair<int, QDate>> want;
+        for (const OrderModel::Sheet& s : m.sheets)
+            want.insert(s.locked.begin(), s.locked.end());
+        for (const OrderModel::Sheet& s : m.july)
+            want.insert(s.locked.begin(), s.locked.end());
+        std::set<std::pair<int, QDate>> got;
+        for (Query q(db(), QStringLiteral("SELECT 工号, 日期 FROM 员工工作时间表 WHERE 审批 = 1")); q.next();)
+            got.insert({personOf(q.str(0).trimmed()), QDate::fromString(q.str(1), QStringLiteral("yyyyMMdd"))});
+        for (const auto& [p, d] : got)
+            if (!want.count({p, d}))
+                failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + "'s roster of " + text(isoDate(d)) +
+                          " is locked, while no submitted sheet locked it");
+        for (const auto& [p, d] : want)
+            if (!got.count({p, d}))
+                failAfter(text(staffNo(p)) + "'s roster of " + text(isoDate(d)) +
+                          " is open, while a submitted sheet locked it");
+        for (int p = 0; writers && p < int(people_.size()); ++p) {
             const QString lockedText = scheduling::lockedDaysRefusalOf(db(), staffNo(p));
-            std::set<QDate> days{kJune, QDate(2024, 6, 15), QDate(2024, 6, 25), QDate(2024, 6, 26),
-                                 QDate(2024, 6, 30)};
+            std::set<QDate> days{kJune, QDate(2024, 6, 25), QDate(2024, 6, 26), QDate(2024, 6, 30),
+                                 QDate(2024, 7, 1), QDate(2024, 7, 25), QDate(2024, 7, 26)};
             const OrderModel::Person& person = m.people[size_t(p)];
             if (person.left.isValid())
                 days.insert({person.left, person.left.addDays(1)});
             for (const OrderModel::Holding& h : person.holdings)
                 days.insert({h.start.addDays(-1), h.start, h.end, h.end.addDays(1)});
             for (const QDate& d : days) {
-                if (!d.isValid() || d.month() != 6)
+                if (!d.isValid() || d < QDate(2024, 5, 26) || d > QDate(2024, 7, 31) || d < people_[size_t(p)].start)
                     continue;
-                bool locked = false;
-                for (const OrderModel::Sheet& s : m.sheets)
-                    locked = locked || s.locked.count({p, d}) > 0;
-                const QString r = scheduling::writeRosterDays(db(), {rosterDay(staffNo(p), d)});
+                const bool locked = want.count({p, d}) > 0;
+                const QString r = scheduling::writeRosterDays(db(), {rosterDay(staffNo(p), d, !works(p, d))});
                 if (!r.isEmpty() && r != lockedText)
                     failAfter(text(staffNo(p)) + " roster on " + text(isoDate(d)) + " refused: " + text(r));
                 else if (r.isEmpty() == locked)
@@ -1556,136 +2012,55 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         }
     }
 
+    // What attendance hands pay of each month: the days each person's approved lines attend, and
+    // (ApprovedLeave) the 事假 they counted and the days they held, as the sheets were approved.
     void checkApprovedDays(const OrderModel& m)
     {
-        std::map<int, Decimal> want, got;
-        for (const OrderModel::Sheet& s : m.sheets)
-            for (const auto& [p, days] : s.approvedDays)
-                want[p] += days;
-        addApprovedHourDays(m, want);
-        for (const attendance::ApprovedLine& line :
-             attendance::approvedMonthAttendance(db(), QStringLiteral("202406")))
-            if (line.days)
-                got[personOf(line.staffNo)] += *line.days;
-        for (int p = -1; p < int(people_.size()); ++p)
-            if (want[p] != got[p])
-                failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + "'s approved month attends " +
-                          text(got[p].toString()) + " days, the sheets were approved with " +
-                          text(want[p].toString()));
-    }
-
-    void checkPay(const OrderModel& m, const Action& a)
-    {
-        std::map<int, std::vector<payroll::disbursement::PayRecord>> rows; // by pay type
-        for (int t = 0; t < int(m.pay.size()); ++t)
-            if (m.pay[size_t(t)].built)
-                rows[t] = payroll::disbursement::loadSheetRecords(db(), payNumbers[size_t(t)]).records;
-        for (const auto& [t, number] : secondPayNumbers) // the pay clerks' second sheets of June
-            for (const payroll::disbursement::PayRecord& r :
-                 payroll::disbursement::loadSheetRecords(db(), number).records)
-                rows[t].push_back(r);
-        const bool anyMoved = std::any_of(m.people.begin(), m.people.end(), [](const OrderModel::Person& p) {
-            return std::any_of(p.holdings.begin(), p.holdings.end(),
-                               [](const OrderModel::Holding& h) { return h.moves > 0; });
-        });
-        if (a.kind == ActionKind::PayBuild && !anyMoved && checkedHere(OrderInvariant::PayRows)) {
-            std::map<int, int> want, got;
-            for (int p = 0; p < int(m.people.size()); ++p)
-                for (const OrderModel::Holding& h : m.people[size_t(p)].holdings)
-                    if (m.payTypeOfDept(h.dept) == a.type)
-                        ++want[p];
-            for (const payroll::disbursement::PayRecord& r : rows[a.type])
-                ++got[personOf(r.staffNo)];
-            if (want != got)
-                for (int p = -1; p < int(m.people.size()); ++p)
-                    if (want[p] != got[p])
-                        failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + " has " +
-                                  std::to_string(got[p]) + " rows on T" + std::to_string(a.type + 1) +
-                                  ", memberships " + std::to_string(want[p]));
-        }
-        if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayStandards))
-            for (const payroll::disbursement::PayRecord& r : rows[a.type]) {
-                const auto held = holdingOfPost.find({r.staffNo, r.postCode});
-                if (held == holdingOfPost.end())
-                    continue;
-                {
-                    const auto [p, h] = held->second;
-                    for (const payroll::disbursement::PayItemLine& i : r.items)
-                        if (i.code == QStringLiteral("A01") && i.amount != m.base(p, h))
-                            failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) +
-                                      " pays 基本工资 " + text(i.amount.toString(2)) +
-                                      ", its membership's is " + text(m.base(p, h).toString(2)));
-                }
-            }
-        if (a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayStandards))
-            // 津贴 reads the 去年平均工资 of its row's own membership, each set up with its own.
-            for (const payroll::disbursement::PayRecord& r : rows[a.type])
-                if (const std::optional<Money> want = pay_.allowanceOf(r.membershipId))
-                    for (const payroll::disbursement::PayItemLine& i : r.items)
-                        if (i.code == QStringLiteral("A02") && i.amount != *want)
-                            failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " pays 津贴 " +
-                                      text(i.amount.toString(2)) + ", its own membership's parameters make " +
-                                      text(want->toString(2)));
-        const bool allBuilt =
-            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
-        if (allBuilt && a.kind == ActionKind::PayBuild && checkedHere(OrderInvariant::PayRows)) {
-            // Over all pay types, each holding has one row of June, on whichever post it paid from.
-            std::map<std::pair<int, int>, int> got;
-            for (const auto& [t, records] : rows)
-                for (const payroll::disbursement::PayRecord& r : records) {
-                    const auto it = holdingOfPost.find({r.staffNo, r.postCode});
-                    ++got[it == holdingOfPost.end() ? std::pair(-1, -1) : it->second];
-                }
-            for (int p = 0; p < int(m.people.size()); ++p)
-                for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
-                    if (got[{p, h}] != 1)
-                        failAfter(text(staffNo(p)) + "'s holding " + std::to_string(h) + " has " +
-                                  std::to_string(got[{p, h}]) + " rows of June over all pay types");
-            if (got[{-1, -1}] != 0)
-                failAfter(std::to_string(got[{-1, -1}]) + " rows of June on posts no holding stood on");
-        }
-        if (allBuilt && checkedHere(OrderInvariant::PayDays)) {
-            std::map<int, Money> want, got;
-            for (const OrderModel::Sheet& s : m.sheets)
+        for (const bool june : {true, false}) {
+            const std::vector<OrderModel::Sheet>& sheets = june ? m.sheets : m.july;
+            std::map<int, Decimal> want, got, wantLeave, gotLeave;
+            std::map<int, std::set<QDate>> wantHeld, gotHeld;
+            for (int t = 0; t < int(sheets.size()); ++t) {
+                const OrderModel::Sheet& s = sheets[size_t(t)];
                 for (const auto& [p, days] : s.approvedDays)
-                    want[p] += kDayRate * days;
-            for (const auto& [t, records] : rows)
-                for (const payroll::disbursement::PayRecord& r : records)
-                    for (const payroll::disbursement::PayItemLine& i : r.items)
-                        if (i.code == kDaysItem)
-                            got[personOf(r.staffNo)] += i.amount;
-            for (int p = -1; p < int(m.people.size()); ++p)
-                if (want[p] != got[p])
-                    failAfter((p < 0 ? std::string("nobody") : text(staffNo(p))) + "'s rows pay " +
-                              text(got[p].toString(2)) + " for attendance, his approved days make " +
-                              text(want[p].toString(2)));
-        }
-        if (checkedHere(OrderInvariant::PayKept))
-            for (const auto& [t, records] : rows)
-                for (const payroll::disbursement::PayRecord& r : records)
-                    if (keptGross.count(r.rowId) && keptGross[r.rowId] != r.gross)
-                        failAfter("pay row " + text(r.staffNo) + " " + text(r.postCode) + " paid " +
-                                  text(keptGross[r.rowId].toString(2)) + " when approved, now " +
-                                  text(r.gross.toString(2)));
-        if (a.kind == ActionKind::PayTax && checkedHere(OrderInvariant::PaidOnce))
-            checkPaymentLists(*this, m, payNumbers[size_t(a.type)]);
-        const bool allTaxed =
-            std::all_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.taxed; }) &&
-            secondSheetsTaxed(m);
-        if (allTaxed && checkedHere(OrderInvariant::PayTax)) {
-            std::map<QString, Money> income;
-            for (const auto& [t, records] : rows)
-                for (const payroll::disbursement::PayRecord& r : records)
-                    for (const payroll::disbursement::PayItemLine& i : r.items)
-                        if (i.taxable)
-                            income[r.staffNo] += i.deduction ? -i.amount : i.amount;
-            for (const auto& [staff, sum] : income) {
-                const Money due = monthTax(sum);
-                if (withheld[staff] + waiting[staff] != due)
-                    failAfter(text(staff) + " taxable " + text(sum.toString(2)) +
-                              " over all pay types: withheld " + text(withheld[staff].toString(2)) +
-                              " and waiting " + text(waiting[staff].toString(2)) + ", the month's tax is " +
-                              text(due.toString(2)));
+                    want[p] += days;
+                if (s.state != OrderModel::State::Approved)
+                    continue;
+                for (const auto& [p, d] : s.held)
+                    wantHeld[p].insert(d);
+                for (const auto& [p, days] : s.approvedDays)
+                    wantLeave[p] += Decimal::whole(m.leaveHoursOn(t, p, s));
+            }
+            if (june)
+                addApprovedHourDays(m, want);
+            for (const attendance::ApprovedLine& line :
+                 attendance::approvedMonthAttendance(db(), june ? QStringLiteral("202406") : QStringLiteral("202407"))) {
+                const int p = personOf(line.staffNo);
+                if (line.days)
+                    got[p] += *line.days;
+                if (line.hourSheet)
+                    continue; // the hour sheet's own leave and days are its checks'
+                for (const attendance::ApprovedQuantity& q : line.items)
+                    if (q.itemCode.trimmed() == kLeaveItem)
+                        gotLeave[p] += q.quantity;
+                for (const attendance::DayRange& r : line.heldDays)
+                    for (QDate d = r.first; d <= r.last; d = d.addDays(1))
+                        gotHeld[p].insert(d);
+            }
+            const std::string month = june ? "June" : "July";
+            for (int p = -1; p < int(people_.size()); ++p) {
+                const std::string who = p < 0 ? std::string("nobody") : text(staffNo(p));
+                if (checkedHere(OrderInvariant::ApprovedDays) && want[p] != got[p])
+                    failAfter(who + "'s approved " + month + " attends " + text(got[p].toString()) +
+                              " days, the sheets were approved with " + text(want[p].toString()));
+                if (!checkedHere(OrderInvariant::ApprovedLeave))
+                    continue;
+                if (wantLeave[p] != gotLeave[p])
+                    failAfter(who + "'s approved " + month + " hands pay " + text(gotLeave[p].toString()) +
+                              " hours of 事假, the sheets were approved with " + text(wantLeave[p].toString()));
+                if (wantHeld[p] != gotHeld[p])
+                    failAfter(who + "'s approved " + month + " holds " + std::to_string(gotHeld[p].size()) +
+                              " days, the sheets were approved holding " + std::to_string(wantHeld[p].size()));
             }
         }
     }
@@ -1693,6 +2068,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
     void check(const Action& a, const OrderModel& m)
     {
         checkLines(m);
+        bool changed = false; // the action may change what a sheet locked or shows its approver
         switch (a.kind) {
         case ActionKind::Make:
         case ActionKind::Submit:
@@ -1703,15 +2079,21 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         case ActionKind::EndMembership:
         case ActionKind::Move:
         case ActionKind::CutOff:
-            if (checkedHere(OrderInvariant::Locks))
-                checkLocks(m);
+        case ActionKind::JulyMake:
+        case ActionKind::JulySubmit:
+        case ActionKind::JulyApprove:
+        case ActionKind::JulyReject:
+            changed = true;
             if (checkedHere(OrderInvariant::DrillDown))
                 checkDrillDown(m);
             break;
         default:
             break;
         }
-        if (checkedHere(OrderInvariant::ApprovedDays))
+        // Every day's lock after every action; a writer tried against it after a change.
+        if (checkedHere(OrderInvariant::Locks))
+            checkLocks(m, changed);
+        if (checkedHere(OrderInvariant::ApprovedDays) || checkedHere(OrderInvariant::ApprovedLeave))
             checkApprovedDays(m);
         if (checkedHere(OrderInvariant::WaitingDays))
             checkAttendance(attendanceRun(), a, m);
@@ -1720,9 +2102,27 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         if (checkedHere(OrderInvariant::HourDrillDown))
             checkHourDrillDown(attendanceRun(), m);
         if (!m.pay.empty())
-            checkPay(m, a);
+            checkPaySheets(*this, m);
         PeopleRun people = peopleRun();
         checkPeople(people, a, m);
+        checkReaders(readerRun(), a, m);
+    }
+
+    ReaderRun readerRun()
+    {
+        return {db(),
+                types_,
+                [this](int p) { return staffNo(p); },
+                [this](const QString& s) { return personOf(s.trimmed()); },
+                [this](int p, int h) { return postOf(p, h); },
+                [this](int p, int h, int k) {
+                    const std::vector<SlotState::Segment>& all = people_[size_t(p)].slots[size_t(h)].types;
+                    return all[size_t(std::min(k, int(all.size()) - 1))].post;
+                },
+                [this](const QString& s, const QString& post) { return holdingAt(s.trimmed(), post.trimmed()); },
+                [this](int month, int type, bool second) { return paySheet(month, type, second); },
+                [this](const std::string& f) { failAfter(f); },
+                [this](OrderInvariant i) { return checkedHere(i); }};
     }
 
     std::vector<std::string> run(const Action& a, const OrderModel& after)
@@ -1747,11 +2147,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
 
     std::vector<std::string> setUpFailures() const { return failures_; }
 
-    ~Impl()
-    {
-        if (second.isOpen())
-            second.close();
-    }
+    ~Impl() = default;
 };
 
 OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
@@ -1781,6 +2177,19 @@ std::vector<std::string> OrderRun::madeCompany() const
 std::vector<std::string> OrderRun::perform(const Action& a, const OrderModel&, const OrderModel& after)
 {
     return impl_->run(a, after);
+}
+
+QString twoClerksAtOnce(Db& db, const std::function<void(Db&)>& holder, const std::function<void(Db&)>& waiter)
+{
+    // Declared first, so that a failure of the holder rolls its transaction back before the
+    // waiter is waited for.
+    std::optional<SecondUser> other;
+    Transaction held(db);
+    holder(db);
+    other.emplace(waiter, QStringLiteral("generated_order_waiting_clerk"));
+    other->waitUntilItWaits(db);
+    held.commit();
+    return other->finish();
 }
 
 std::vector<std::string> runOrder(const OrderCompany& c, const std::vector<Action>& actions,

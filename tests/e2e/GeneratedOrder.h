@@ -1,15 +1,17 @@
 #pragma once
-// Months whose order is drawn: the clerks of a small company (GeneratedCompany) work June in any
-// order the state they reach allows - register entries typed, sheets made (and made again), the
-// register imported, punches matched, leave booked, sheets submitted, approved, rejected and made
-// again, a leaving, a membership's dates or a type's cut-off changed after a submission, 基本工资
-// raised by two clerks from one read and corrected on the June row, posts moved and departed
-// memberships stopped once the month is approved, the pay sheets built, approved and taxed in any
-// order of the pay types - each action through the rules its window calls, committed as the window
-// commits it. Beside the month, the people: cards issued, handed on and punched with, new
-// records, staged hires and recruits of one identity typed in any spelling (GeneratedOrderPeople.h). After
-// every action what the users' readers return is compared with a model of what the actions should have done
-// (OrderModel), never with another reader of the system.
+// Months whose order is drawn: the clerks of a small company (GeneratedCompany), whose people work
+// every day, rest on Sundays or work part-time weeks, work June and then July in any order the
+// state they reach allows - register entries typed, sheets made (and made again), the register
+// imported, punches matched, leave booked, sheets submitted, approved, rejected and made again,
+// July's along the chain of its type's periods, a leaving, a membership's dates or a type's cut-off
+// changed, posts moved, events dated ahead, the pay of each member changed through every window
+// that writes it, June's and July's pay sheets built, approved, taxed and paid - each action
+// through the rules its window calls, committed as the window commits it, two clerks at once on
+// two threads where two act. Beside the month, the people: cards issued, handed on and punched
+// with, new records, staged hires and recruits of one identity typed in any spelling
+// (GeneratedOrderPeople.h). After every action what the users' readers return is compared with a
+// model of what the actions should have done (OrderModel), never with another reader of the
+// system (GeneratedOrderReaders.h reads the lists and reports).
 //
 // The property run (GeneratedOrderTest.cpp) draws the actions with rapidcheck's state machine;
 // a case it found is a company and a list of actions, kept as a plain test through runOrder.
@@ -21,6 +23,7 @@
 #include "core/Money.h"
 
 #include <QDate>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -47,9 +50,15 @@ struct OrderCompany
     std::vector<std::vector<int>> hourPosts;
     // The people whose day memberships are kept by hours (综合工时) (GeneratedOrderAttendance.h).
     std::set<int> keptByHours;
+    // Each person's roster by index (rosterWorks): 1 Sundays off, 2 part-time; absent: every day.
+    // A person on an hour post works every day.
+    std::map<int, int> rosters;
 };
 
 struct OrderModel;
+
+// Whether the person's roster makes the day a working day (an hour post's holder works every day).
+bool companyWorks(const OrderCompany& c, int person, const QDate& d);
 
 enum class ActionKind {
     Register,  // the register of the holding's type takes 4 hours of 事假 for the person on the day
@@ -103,6 +112,12 @@ enum class ActionKind {
     HireAgreed, // a hire staged with the identity number, submitted, agreed at the desk with the staff number
                 // typed
     FormalNumber, // a hire's confirmation submitted and agreed at the desk, his 正式工号 typed
+    // The newcomer's (`person`) 入职日期 corrected in his record to the July `day` before it: the
+    // card typed on his record is his from the corrected day.
+    EntryDayCorrected,
+    // The person's identity number typed (as IdentityRecord) in a change of his record staged for
+    // approval, submitted and agreed at the personnel desk; once a person.
+    IdentityChanged,
     // ---- the attendance clerk's days (GeneratedOrderAttendance.cpp)
     // The person's abnormal day of the type's open sheet confirmed as it is, without an item.
     Confirm,
@@ -155,12 +170,48 @@ enum class ActionKind {
     // In the holding's pay detail the bank frame saved with 划账金额 100 × `amount` to an agency's
     // account, and (type 1) a card taking 入卡金额 1000 of the rest.
     PayoutSplit,
+    // July's pay sheet of the pay type, once June's sheets are taxed and July's attendance is
+    // approved: the handler stops the memberships July's departed list shows with the last day of
+    // June, then the sheet is built, computed and saved; approved; its final tax.
+    JulyPayBuild,
+    JulyPayApprove,
+    JulyPayTax,
+    // 扣款 kept for the holding's June row: `amount` 0 its pay but 0.01 (nothing left to tax), 1 its
+    // pay and 100 more (a net below nothing, which no submission lets through).
+    DeductionKept,
+    // The disbursement's card and transfer data of the holding's June row typed and kept for the
+    // sheets after it, once the sheet is taxed (`type` the variant: a small transfer and card
+    // part, the transfer its whole net or 0.01 above, the card part the rest of the net or 0.01
+    // above; above the net is refused).
+    KeptCard,
+    // The pay detail's 计税 ticked on the holding's membership: the person's income tax is
+    // computed on it from then on.
+    TaxFlagMoved,
+    // ---- Dated ahead (GeneratedOrder.cpp): the person's leaving, the holding's post move to a new
+    // post of `dept`, `day` days after today (the computer's date, after every month the clerks
+    // work). Until that day nothing changes: he is employed on his posts, and every reader of the
+    // months worked and of today shows him so.
+    LeaveAhead,
+    MoveAhead,
+    // The holding's post given a category no attendance type covers (管理) by its editor alone,
+    // once its type's June sheet is made: its membership keeps June's days and holds none from the
+    // next sheet on.
+    PostCategoryChange,
+    // ---- July (GeneratedOrder.cpp): the type's July sheet built and saved, in the period that
+    // follows June's sheet (or June's period by the cut-off it had, when June has no sheet);
+    // submitted; approved; rejected.
+    JulyMake,
+    JulySubmit,
+    JulyApprove,
+    JulyReject,
 };
 
 // The families of actions beside the month's own, each modelled and performed in a file of its
 // own (GeneratedOrderPeople, GeneratedOrderAttendance, GeneratedOrderPay).
 enum class ActionFamily { Month, People, Attendance, Pay };
 ActionFamily familyOf(ActionKind k);
+// Whether a pay sheet of June is built (a change dated into June meets a month a sheet holds).
+bool juneHeldForPay(const OrderModel& m);
 // The kind a switch handing actions on takes: for each kind of a family its family's first kind
 // (the switch hands the action itself to the family's file), the kind itself otherwise.
 ActionKind dispatchKind(ActionKind k);
@@ -232,6 +283,36 @@ enum class Awaiting {
     // A post move of a person whose day memberships are kept by hours: the membership the move
     // makes is kept by days, and the days its line takes count as days, not hours.
     HoursOnAMovedLine,
+    // A line that holds only rest days of its person's roster (a membership cut to a day or two)
+    // is taken for a line without roster, and its days counted as working days.
+    LineOfRestDaysOnly,
+    // A pay sheet whose stored row pays less than nothing is submitted: the submission checks the
+    // sheet the window shows, not the one stored.
+    NegativeNetSubmitted,
+    // Events dated ahead are written at once: the holder columns cleared or moved, and the readers
+    // of today or of the months worked show the person gone or moved.
+    EventDatedAhead,
+    // A post's category change counts for an open membership in every period, the sheets made
+    // before it too.
+    PostCategoryFromTheNextSheet,
+    // The disbursement's kept card and transfer land on the row's own membership, which a move
+    // ended, not on its copy.
+    KeptCardOfAMovedMembership,
+    // The tax flag moved to another membership while a sheet of the month is built and not taxed:
+    // its final tax reads today's flag, not the one it was built with.
+    TaxFlagOfAHeldMonth,
+    // An attendance sheet approved after its month's pay sheet was built: its days are paid in no
+    // month (the pay sheet read the approved attendance once, when it was built).
+    AttendanceApprovedAfterItsPay,
+    // The hour sheet made or rebuilt takes a register entry typed for a day type whose membership
+    // no longer holds its day, once a move handed the post's days on.
+    EntryOfAMovedDayPostOnTheHourSheet,
+    // The structure adoption and the bank frame saved from a read a post move overtook land on the
+    // membership the move ended.
+    StaleReadInTheOtherPayWindows,
+    // A post move dated into a month whose pay sheet is saved, approved or paid: June pays the
+    // holding twice or never, instead of the move taking effect for pay from July.
+    ChangeIntoAHeldPayMonth,
 };
 extern const std::set<Awaiting> kOrdersAwaitingMends;
 // Whether the action, in the state the model is in, is one a fault awaiting its mend trips.
@@ -258,6 +339,18 @@ enum class OrderInvariant {
     HourDrillDown, // the approver's 事假 drill-down of the hour sheet lists the days its lines hold it on
     // The pay clerks (GeneratedOrderPay.cpp):
     PaidOnce, // the payment lists pay each row's net once: its transfer, its card part, the rest in cash
+    Periods,  // each sheet keeps the period the chain of its type's sheets gives it, June's and July's
+    // The approved month hands pay the leave each person's approved lines counted and the days
+    // they held.
+    ApprovedLeave,
+    // The readers of GeneratedOrderReaders.h:
+    PaySettingsLists, // the pay settings' member, departed and new lists of June and July
+    AttendanceLists,  // the attendance types' member, leaver and new lists
+    CardList,         // the card list sent to the clocks
+    LoginPosts,       // the login's list of a person's posts
+    PayComparison,    // July's pay sheet compared with June's
+    PayReports,       // the pay report by employee and month, the agency transfer list
+    Summaries,        // the leavers' summary
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 
@@ -272,6 +365,9 @@ struct OrderModel
         QDate end;               // invalid: open
         int moves = 0;           // post moves in June
         int deptNow = 0;         // the department of the post it stands on after its moves
+        bool moveAhead = false;  // a move of it is dated ahead
+        // Its post was given a category no type covers: the membership holds no day from then on.
+        QDate categoryFrom;
         // The memberships its moves opened: each one's first day and department. Each membership
         // of the holding ends the day before the next one begins.
         std::vector<std::pair<QDate, int>> copies;
@@ -279,7 +375,8 @@ struct OrderModel
     struct Person
     {
         std::vector<Holding> holdings;
-        QDate left; // invalid: still employed
+        QDate left;               // invalid: still employed
+        bool leavesAhead = false; // his leaving is dated ahead
     };
     struct Sheet
     {
@@ -299,12 +396,19 @@ struct OrderModel
     OrderCompany company;
     std::vector<Person> people;
     std::vector<Sheet> sheets;                             // per attendance type, June's
+    std::vector<Sheet> july;                               // per attendance type, July's
     std::map<std::tuple<int, int, QDate>, int> booked;     // (type, person, day): hours of 事假
     std::map<std::tuple<int, int, QDate>, int> registered; // (type, person, day): hours of 事假
     std::vector<bool> imported;                            // per type: the register taken in
     std::vector<int> cutOff;                               // per type: its cut-off day today
+    // Per type: the cut-off day June keeps from before a change, none while it takes today's. The
+    // clerk changes a cut-off on 1 July, before July's sheet: the change takes effect from the
+    // period holding that day, July's by either cut-off, and June keeps the day it had.
+    std::vector<std::optional<int>> keptJune;
+    // Per type: its cut-off changed while June had no sheet, nobody being on it (June's period
+    // then stays the one of the cut-off it had, and no June sheet is made after).
+    std::vector<bool> cutOffBeforeJune;
     std::vector<Pay> pay;
-    std::map<std::pair<int, int>, q::Money> raised;    // (person, holding): 基本工资 from June
     std::map<std::pair<int, int>, q::Money> corrected; // (person, holding): 基本工资 kept for June
     PeopleModel cards;                                 // the cards, their holders and punches
     AttendanceOrderState attendanceOrder;
@@ -325,13 +429,28 @@ struct OrderModel
     // The 基本工资 the holding's membership pays in June: its structure's, or its raise, or what
     // was kept for its June row.
     q::Money base(int person, int holding) const;
-    QDate first(int type) const; // the June sheet's period
+    // The cut-off day June's (month 6) or July's (month 7) period takes.
+    int monthCutOff(int type, int month) const;
+    QDate first(int type) const; // the June sheet's period: by the cut-off, up to July's sheet
     QDate last(int type) const;
-    // The person-days the type's June sheet holds by today's memberships and leavings.
+    // July's period: from the day after June's sheet (or June's period), to the cut-off.
+    QDate julyFirst(int type) const;
+    QDate julyLast(int type) const;
+    // Whether the person's roster makes the day a working day.
+    bool works(int person, const QDate& d) const;
+    // The person-days the type's sheets hold by today's memberships and leavings: June's, or those
+    // of a period.
     std::set<std::pair<int, QDate>> heldNow(int type) const;
-    // The leave of the person on the type's sheet, in hours, and its days attended there.
+    std::set<std::pair<int, QDate>> heldIn(int type, const QDate& from, const QDate& to) const;
+    // The leave of the person on the type's sheet, in hours, and its days attended there: the
+    // days his roster schedules among those its lines hold (all of them where it schedules none),
+    // less the leave.
     int leaveHours(int type, int person) const;
+    int leaveHoursOn(int type, int person, const Sheet& s) const;
     q::Decimal attended(int type, int person) const;
+    q::Decimal julyAttended(int type, int person) const;
+    // Whether any July sheet is made (the clerks' June changes of posts and memberships are done).
+    bool julyBegun() const;
 
     // Whether the type's sheet booked an item for the person on the day: leave booked on it, or a
     // register entry an import took.
@@ -371,6 +490,13 @@ struct OrderModel
 void showValue(const Action& a, std::ostream& os);
 std::string describe(const OrderCompany& c);
 void showValue(const OrderCompany& c, std::ostream& os);
+
+// Two clerks at once: `holder` saves on `db` inside a transaction that stays open, its locks held,
+// until `waiter`, started meanwhile on a connection of its own in a thread of its own, is seen
+// waiting for them (or has ended without waiting); then it commits and the waiter goes on. The
+// waiter's database failure, empty when it ran through.
+QString twoClerksAtOnce(q::Db& db, const std::function<void(q::Db&)>& holder,
+                        const std::function<void(q::Db&)>& waiter);
 
 // Works the actions through in order on a fresh database of the run's backend (an action the
 // state reached does not allow is passed over), checking after each; the failures found, each

@@ -51,7 +51,8 @@ std::map<std::pair<int, QDate>, std::vector<QTime>> oddPunchTimes(const OrderCom
             times = {QTime(7, 58), QTime(16, 30)};
             break;
         }
-        out[{o.person, kJune.addDays(o.day - 1)}] = times;
+        if (companyWorks(c, o.person, kJune.addDays(o.day - 1)))
+            out[{o.person, kJune.addDays(o.day - 1)}] = times;
     }
     return out;
 }
@@ -77,6 +78,9 @@ void describeAttendance(const OrderCompany& c, std::ostream& os)
 
 bool oddDay(const OrderModel& m, int person, const QDate& d)
 {
+    // An odd punch of a rest day is no punch: nobody punches on his rest days.
+    if (!m.works(person, d))
+        return false;
     for (const OddDay& o : m.company.oddDays)
         if (o.person == person && kJune.addDays(o.day - 1) == d)
             return true;
@@ -366,7 +370,9 @@ bool attendanceAllowed(const OrderModel& m, const Action& a)
         // Between the clerks' work on June: no sheet open, neither the day type's nor the hour
         // type's sheet submitted or approved; one post of a person without hour posts, taking
         // no day on which his type holds an entry or a booking.
-        if (!hasHourType(m.company) || !personOk || holdsHourPost(m, a.person) ||
+        // (The hour sheet's own days are modelled for people who work every day.)
+        if (!hasHourType(m.company) || !personOk || holdsHourPost(m, a.person) || m.julyBegun() ||
+            m.company.rosters.count(a.person) ||
             postTurnedToHours(m, a.person) || m.people[size_t(a.person)].left.isValid() || a.holding < 0 ||
             a.holding >= int(m.people[size_t(a.person)].holdings.size()) || a.day < 2 || a.day > 30 ||
             (s.hour.state != HourState::None && s.hour.state != HourState::Rejected))
@@ -393,11 +399,12 @@ bool attendanceAllowed(const OrderModel& m, const Action& a)
     case ActionKind::HourPostToDays:
         // Between months: whatever the June hour sheet's state, but not while its clerk has it open.
         return holdsHourPost(m, a.person) && !m.people[size_t(a.person)].left.isValid() &&
-               !s.hourEnd.count(a.person) && s.hour.state != HourState::Saved;
+               !s.hourEnd.count(a.person) && s.hour.state != HourState::Saved && !m.julyBegun();
     case ActionKind::HourEndMembership:
         // As for the day types, not while the sheet is open: its clerk makes it again.
         return holdsHourPost(m, a.person) && !m.people[size_t(a.person)].left.isValid() &&
-               !s.hourEnd.count(a.person) && a.day >= 2 && a.day <= 28 && s.hour.state != HourState::Saved;
+               !s.hourEnd.count(a.person) && a.day >= 2 && a.day <= 28 && s.hour.state != HourState::Saved &&
+               !m.julyBegun();
     default:
         return false;
     }
@@ -699,23 +706,6 @@ void enterHours(AttendanceRun& run, int person, const QDate& day, bool overtime,
         run.fail("the hour day entry refused: " + text(refusal));
 }
 
-// The post's editor saves the post as it reads, in the category given (as its window saves
-// it, from the stamp it read); the refusal, empty when saved.
-QString savePostInCategory(Db& db, const organisation::posts::PostRecord& post, const QString& deptCode,
-                           const QString& category)
-{
-    organisation::posts::PostInput in;
-    in.code = post.code;
-    in.categoryCode = category;
-    in.name = post.name;
-    in.duties = post.duties;
-    in.notes = post.notes;
-    in.setupDate = post.setupDate;
-    in.level = post.level;
-    in.head = post.head;
-    return organisation::posts::savePost(db, post.code, deptCode, in, kOp,
-                                         organisation::posts::stampPost(db, post.code));
-}
 
 // The holding's post given the hour posts' category from the day, as its editor saves it; the day
 // type's clerk ends the post's membership the day before, and the hour type's clerk adds the
@@ -757,6 +747,24 @@ void dayPostToHours(AttendanceRun& run, const Action& a, const OrderModel& m)
 }
 
 } // namespace
+
+// The post's editor saves the post as it reads, in the category given (as its window saves
+// it, from the stamp it read); the refusal, empty when saved.
+QString savePostInCategory(Db& db, const organisation::posts::PostRecord& post, const QString& deptCode,
+                           const QString& category)
+{
+    organisation::posts::PostInput in;
+    in.code = post.code;
+    in.categoryCode = category;
+    in.name = post.name;
+    in.duties = post.duties;
+    in.notes = post.notes;
+    in.setupDate = post.setupDate;
+    in.level = post.level;
+    in.head = post.head;
+    return organisation::posts::savePost(db, post.code, deptCode, in, kOp,
+                                         organisation::posts::stampPost(db, post.code));
+}
 
 void performAttendance(AttendanceRun run, const Action& a, const OrderModel& model)
 {

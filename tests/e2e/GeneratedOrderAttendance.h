@@ -27,6 +27,9 @@ class Db;
 namespace q::attendance {
 struct SheetModel;
 }
+namespace q::organisation::posts {
+struct PostRecord;
+}
 
 namespace qt_test::generated {
 
@@ -147,6 +150,10 @@ struct AttendanceRun
 };
 
 void performAttendance(AttendanceRun run, const Action& a, const OrderModel& m);
+// The post's editor saves the post as it reads, in the category given (as its window saves it,
+// from the stamp it read); the refusal, empty when saved.
+QString savePostInCategory(q::Db& db, const q::organisation::posts::PostRecord& post, const QString& deptCode,
+                           const QString& category);
 // The submission's answer: refused with the message for unprocessed days exactly when the model
 // says a day waits for the clerk.
 void checkSubmission(AttendanceRun run, const QString& refusal, const OrderModel& m);

@@ -1413,4 +1413,318 @@ TEST(GeneratedOrderCases, AnHourSheetMadeAgainLeavesTheRegisterDayAnotherSheetBo
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A post moved within June with June paid on the new post: the move's copy carries the open
+// standards with their own months (基本工资 from January). S03 adopted on the copy from June with its
+// own amounts, then from May keeping the same items: May finds the carried January standards in
+// force, so June pays the structure's 基本工资 and 夜班补贴 again, not S03's 3600 and 500. The raise
+// read before the move, in any of the three pay windows, is refused.
+TEST(GeneratedOrderCases, AnAdoptionKeepingTheItemsOnAMovesCopyKeepsTheCarriedStandardsOfTheirMonths)
+{
+    struct Case
+    {
+        OrderCompany company;
+        Action move;
+    };
+    OrderCompany oneType, twoTypes;
+    oneType.people = {{0}, {0}};
+    oneType.paid = true;
+    twoTypes.types = 2;
+    twoTypes.people = {{0, 1}, {0}};
+    twoTypes.paid = true;
+    twoTypes.payTypes = 2;
+    twoTypes.keptByHours = {0};
+    std::vector<Case> cases;
+    for (int window = 0; window <= 2; ++window)
+        cases.push_back({oneType, {K::SaveDuringMove, window, 1, 0, 30, 3, 0, false}});
+    cases.push_back({twoTypes, {K::SaveDuringMove, 0, 0, 1, 9, 3, 1, false}});
+    for (const Case& k : cases) {
+        std::vector<Action> actions;
+        for (int t = 0; t < k.company.types; ++t)
+            actions.insert(actions.end(), {{K::Make, t}, {K::Match, t}, {K::Submit, t}, {K::Approve, t}});
+        actions.insert(actions.end(), {k.move,
+                                       {K::AdoptStructure, 0, k.move.person, k.move.holding, 1, 1},
+                                       {K::AdoptStructure, 1, k.move.person, k.move.holding, 1, 0}});
+        EXPECT_EQ(passedOver(k.company, actions), "");
+        EXPECT_EQ(failuresOf(k.company, actions), "") << shown(k.company, actions);
+    }
+}
+
+// A change of one post's attendance membership asks the type E01's other post stands on after
+// its move: refused when a day it gives up carries an item booked on its type that no other
+// membership of his holds on that type any more.
+TEST(GeneratedOrderCases, AMembershipChangeAsksTheOtherPostsTypeAfterItsMove)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 0}, {1}};
+    const std::vector<std::vector<Action>> cases = {
+        // His second post moves to D2 on 6 June with the month on the new post (K2 from 26 May);
+        // 事假 booked on K1 for 12 June, which his first post alone holds now; the first moved to
+        // begin on 14 June.
+        {{K::Move, 0, 0, 1, 6, 1, 1, true, false},
+         {K::Make, 0},
+         {K::Match, 0},
+         {K::Book, 0, 0, 0, 12},
+         {K::MoveStart, 0, 0, 0, 14}},
+        // His first post moves to D2 on 29 June with the month on the new post (K2 from 26 June);
+        // K1's register entry of 29 June imported for his second post, which then ends on 22 June.
+        {{K::Move, 0, 0, 0, 29, 1, 1, true, false},
+         {K::Register, 0, 0, 1, 29},
+         {K::Import, 0},
+         {K::EndMembership, 0, 0, 1, 22}},
+    };
+    for (const std::vector<Action>& actions : cases) {
+        OrderModel m(c);
+        for (const Action& a : actions) {
+            ASSERT_TRUE(m.allowed(a)) << shown(c, actions);
+            m.apply(a);
+        }
+        EXPECT_TRUE(m.refusedLast) << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
+// Waits for a line that holds only rest days of its person's roster to schedule none of them: the
+// standard month stands in for a roster only for a person the roster gives no day in the period.
+// E01 works Mondays, Wednesdays, Fridays and Saturdays on two posts of D1; his first post's K1
+// membership moved to begin on 25 June (a Tuesday) and the post moved to D2 on 29 June with the
+// month on the new post (K2 from 26 June): K1's line of that post holds 25 June alone, and counts
+// it as a working day besides his 17 roster days of June on his other post.
+TEST(GeneratedOrderCases, DISABLED_ALineHoldingOnlyRestDaysSchedulesNoneOfThem)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 0}};
+    c.rosters = {{0, 2}};
+    const std::vector<Action> actions = {
+        {K::MoveStart, 0, 0, 0, 25}, {K::Move, 0, 0, 0, 29, 1, 1, true, false}, {K::Make, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// July's period begins the day after June's when the type had no June sheet and its cut-off
+// changed since: a day belongs to one period however the sheets and cut-offs fall. E01 holds only
+// an hour post of D2, kept by days from July on K1's calendar month (nobody is on K1 in June, so
+// no June sheet is made); K1's cut-off is set to the 25th late in July, and July's sheet is made:
+// it begins on 1 July, June keeping the calendar month it had, not on 26 June by the new cut-off.
+TEST(GeneratedOrderCases, JulyFollowsJunesPeriodAfterACutOffChangeWithoutAJuneSheet)
+{
+    OrderCompany c;
+    c.people = {{}};
+    c.hourPosts = {{1}};
+    const std::vector<Action> actions = {{K::HourPostToDays, 0, 0}, {K::CutOff, 0, 0, 0, 1, 25}, {K::JulyMake, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A pay sheet is submitted only as it is stored: a row paying less than nothing is refused at the
+// submission, whatever the window showed. E01's 扣款 for June kept at what his
+// row pays and 100 more, the sheet built and saved, then submitted and approved.
+TEST(GeneratedOrderCases, APaySheetPayingLessThanNothingIsNotSubmitted)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Make, 0},           {K::Match, 0},    {K::Submit, 0},
+                                         {K::Approve, 0},        {K::DeductionKept, 0, 0, 0, 1, 1},
+                                         {K::PayBuild, 0},       {K::PayApprove, 0}};
+    OrderModel m(c);
+    for (const Action& a : actions) {
+        ASSERT_TRUE(m.allowed(a)) << shown(c, actions);
+        m.apply(a);
+    }
+    EXPECT_TRUE(m.refusedLast);
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for an event dated ahead to change nothing before its day: until then the person is
+// employed on his posts, and the login, the clocks' card list, the pay settings' and attendance
+// types' lists show him so. E01's leaving is dated 30 days after today and E02's post move 20
+// days after today; the month then goes through its sheets and pay as if neither was entered.
+TEST(GeneratedOrderCases, DISABLED_AnEventDatedAheadChangesNothingBeforeItsDay)
+{
+    OrderCompany c;
+    c.people = {{0}, {1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::CardIssue, 0, 0, 0, 2, 0}, {K::LeaveAhead, 0, 0, 0, 30},
+                                         {K::MoveAhead, 0, 1, 0, 20, 1, 0},
+                                         {K::Make, 0},                  {K::Match, 0},
+                                         {K::Submit, 0},                {K::Approve, 0},
+                                         {K::PayBuild, 0},              {K::PayApprove, 0},
+                                         {K::PayTax, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a post's category, changed by its editor, to count from the type's next sheet for an
+// open membership too: K1's June sheet made with E01 on it; his post given the category 管理 (no
+// type covers it); June's sheet made again keeps his line, July's has none.
+TEST(GeneratedOrderCases, DISABLED_APostsCategoryChangeCountsFromTheNextSheet)
+{
+    OrderCompany c;
+    c.people = {{0}, {0}};
+    const std::vector<Action> actions = {{K::Make, 0},   {K::PostCategoryChange, 0, 0, 0},
+                                         {K::Remake, 0}, {K::Match, 0},
+                                         {K::Submit, 0}, {K::JulyMake, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the disbursement's kept card and transfer to follow the membership's copy: E01's post
+// moved on 20 June with June paid on the old post; June's sheet taxed, its card data kept for
+// later sheets; July's row, on the copy, pays the kept transfer and card part.
+TEST(GeneratedOrderCases, DISABLED_TheKeptCardOfAMovedHoldingFollowsItsCopy)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::Make, 0},       {K::Match, 0},        {K::Submit, 0},          {K::Approve, 0},
+        {K::Move, 0, 0, 0, 20, 1, 1, true, true},  {K::PayBuild, 0},       {K::PayApprove, 0},
+        {K::PayTax, 0},     {K::KeptCard, 0, 0, 0}, {K::JulyMake, 0},       {K::JulySubmit, 0},
+        {K::JulyApprove, 0}, {K::JulyPayBuild, 0},  {K::JulyPayApprove, 0}, {K::JulyPayTax, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a month built with one membership taxed to be taxed so: E01 on T1 (taxed) and T2;
+// T1's June sheet built and approved, T2's not yet; 计税 then ticked on his T2 membership. T1's
+// final tax still withholds the month's tax on his T1 row, as the sheet was built.
+TEST(GeneratedOrderCases, DISABLED_TheTaxFlagMovedLeavesABuiltMonthTaxedAsItWasBuilt)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Make, 0},       {K::Match, 0},
+                                         {K::Submit, 0},     {K::Approve, 0},
+                                         {K::PayBuild, 0},   {K::PayApprove, 0},
+                                         {K::TaxFlagMoved, 0, 0, 1}, {K::PayTax, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// An identity number typed in a change of a record agreed at the personnel desk is refused while
+// another person holds it, as the record form refuses it: ID1 held by a new record,
+// then typed (full-width) in a change of E01's record.
+TEST(GeneratedOrderCases, AnIdentityChangedThroughTheDeskIsRefusedWhileAnotherHoldsIt)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::IdentityRecord, 0, 0, 0, 1, 0, 0}, {K::IdentityChanged, 0, 0, 1, 1, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a post move dated into a month a pay sheet holds to take effect for pay from the next
+// month: June's sheet of T1 paid, then E01's post moved from 15 June with June on the new post; the
+// old membership keeps June (its row stands), the copy pays from July.
+TEST(GeneratedOrderCases, DISABLED_AMoveIntoAPaidMonthTakesEffectForPayFromTheNext)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::Make, 0},       {K::Match, 0},       {K::Submit, 0},         {K::Approve, 0},
+        {K::PayBuild, 0},   {K::PayApprove, 0},  {K::PayTax, 0},         {K::Move, 0, 0, 0, 15, 1, 1, false, true},
+        {K::JulyMake, 0},   {K::JulySubmit, 0},  {K::JulyApprove, 0},    {K::JulyPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for the structure adoption and the bank frame to refuse a save from a read a post move
+// overtook, as the other pay windows do (the membership read has ended), and to save it where the
+// move was refused. As ARaiseReadBeforeAPostMoveIsRefusedInEveryPayWindowAndTakenWhenTheMoveIsRefused.
+TEST(GeneratedOrderCases, DISABLED_AnAdoptionOrABankFrameFromAReadBeforeAPostMoveIsRefused)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    for (const int window : {3, 4}) {
+        const std::vector<Action> actions = {{K::Make, 0},
+                                             {K::Match, 0},
+                                             {K::Submit, 0},
+                                             {K::Approve, 0},
+                                             {K::Make, 1},
+                                             {K::Match, 1},
+                                             {K::Submit, 1},
+                                             {K::Approve, 1},
+                                             {K::SaveDuringMove, window, 0, 0, 9, 3, 1, true},
+                                             {K::SaveDuringMove, window, 0, 1, 9, 2, 0, true},
+                                             {K::PayBuild, 0},
+                                             {K::PayBuild, 1}};
+        EXPECT_EQ(passedOver(c, actions), "");
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
+// A corrected 入职日期 carries the card typed on the record: a newcomer from 22 July
+// with KA01 typed on his record, his first day corrected to 8 July; KA01's punch of 15 July is his.
+TEST(GeneratedOrderCases, ACorrectedFirstDayCarriesTheCardTypedOnTheRecord)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    const std::vector<Action> actions = {{K::Newcomer, 0, 0, 0, 22, 0},
+                                         {K::EntryDayCorrected, 0, 0, 0, 8},
+                                         {K::CardPunch, 0, 0, 0, 15, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a register entry typed for a day type to be booked only by a sheet of that type,
+// also once a post move handed the post's days on: E01 holds a post of D1 (K1) and an hour post of
+// D2; K1's register takes 事假 for 5 June; the hour sheet is made; his K1 membership moved to begin
+// on 26 June (the entry's day is then K1's no more), his post moved within D1 from 7 June with the
+// month on the new post; the hour sheet made again takes K1's entry onto his hour line.
+TEST(GeneratedOrderCases, DISABLED_AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.hourPosts = {{1}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 5},
+                                         {K::HourMake},
+                                         {K::MoveStart, 0, 0, 0, 26},
+                                         {K::Move, 0, 0, 0, 7, 1, 0, true, false},
+                                         {K::HourRebuild}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for an attendance month approved after its pay month to be paid: E01 on K1 (D1) and K2
+// (D2), paid on T1; K1's June sheet approved, K2's submitted; T1's June pay sheet built, approved
+// and taxed; K2's sheet then approved: its days are paid on July's sheet.
+TEST(GeneratedOrderCases, DISABLED_AnAttendanceSheetApprovedAfterItsPaySheetIsPaidInJuly)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::Make, 0},     {K::Match, 0},      {K::Submit, 0},     {K::Approve, 0},    {K::Make, 1},
+        {K::Match, 1},    {K::Submit, 1},     {K::PayBuild, 0},   {K::PayApprove, 0}, {K::PayTax, 0},
+        {K::Approve, 1},  {K::JulyMake, 0},   {K::JulySubmit, 0}, {K::JulyApprove, 0}, {K::JulyMake, 1},
+        {K::JulySubmit, 1}, {K::JulyApprove, 1}, {K::JulyPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// The period chain of a type: K2's June sheet (26 May to 25 June) submitted, its cut-off set to
+// the month's end, July's sheet made (26 June to 31 July, after June's), June's rejected and made
+// again: it takes the new cut-off's first day and ends the day before July's, so that no day lies
+// in two periods.
+TEST(GeneratedOrderCases, AJuneSheetMadeAgainAfterJulysEndsTheDayBeforeIt)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1}, {0}};
+    const std::vector<Action> actions = {{K::Make, 1},     {K::Match, 1},  {K::Submit, 1},
+                                         {K::CutOff, 1, 0, 0, 1, 0},       {K::JulyMake, 1},
+                                         {K::Reject, 1},   {K::Make, 1},   {K::Match, 1},
+                                         {K::Submit, 1},   {K::Approve, 1}, {K::JulySubmit, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

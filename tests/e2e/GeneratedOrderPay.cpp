@@ -28,6 +28,13 @@ namespace {
 using namespace q;
 
 const QString kBaseItem = QStringLiteral("A01");
+const QString kAllowanceItem = QStringLiteral("A02");
+const QString kDaysItem = QStringLiteral("A03");
+const QString kTaxItem = QStringLiteral("T01");
+const QString kPostPayItem = QStringLiteral("A05");
+const QString kTransferUnit = QStringLiteral("劳务公司");
+const Money kToCard = Money::whole(1000);
+const Money kAdoptedPostPay = Money::whole(600);
 const QString kJuneMonth = QStringLiteral("202406");
 constexpr int kPayDay = 10;
 const payroll::PayOperator kPayClerk{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
@@ -39,6 +46,10 @@ const char* windowName(int window)
         return "the overview";
     case 1:
         return "the single-item adjustment";
+    case 3:
+        return "the structure adoption";
+    case 4:
+        return "the pay detail's bank frame";
     default:
         return "the pay detail";
     }
@@ -61,6 +72,81 @@ bool payOpenForChange(const OrderModel& m, const Action& a)
         return false;
     const OrderModel::Holding& h = p.holdings[size_t(a.holding)];
     return h.moves == 0 && !m.pay[size_t(m.payTypeOfDept(h.dept))].built;
+}
+
+
+QString monthKeyOf(int month)
+{
+    return month == 7 ? QStringLiteral("202407") : kJuneMonth;
+}
+
+// The days the month's approved sheets pay the person, at the day rate.
+Money daysPaid(const OrderModel& m, int person, int month)
+{
+    Decimal days;
+    for (const OrderModel::Sheet& s : month == 7 ? m.july : m.sheets)
+        if (const auto it = s.approvedDays.find(person); it != s.approvedDays.end())
+            days += it->second;
+    // June's days approved after June's pay are July's to pay.
+    if (const auto late = m.payOrders.lateDays.find(person); late != m.payOrders.lateDays.end())
+        days += month == 7 ? late->second : Decimal() - late->second;
+    return Money::whole(100) * days;
+}
+
+
+// The model's row of the holding on its June sheet, once built.
+const PayOrders::Row* juneRow(const OrderModel& m, int person, int holding)
+{
+    const PayStanding* s = payingIn(m, person, holding, kJuneMonth);
+    if (!s)
+        return nullptr;
+    const auto it = m.payOrders.rows.find({6, s->payType, 0});
+    if (it == m.payOrders.rows.end())
+        return nullptr;
+    for (const PayOrders::Row& r : it->second)
+        if (r.person == person && r.holding == holding)
+            return &r;
+    return nullptr;
+}
+
+// Whether June's row of the holding is known to the model in full before the pay sheet is built:
+// all the person's days on it, and its type's June attendance approved.
+bool juneNetKnown(const OrderModel& m, int person, int holding)
+{
+    if (!daysOnOneRow(m, person) || m.people[size_t(person)].left.isValid())
+        return false;
+    const int t = m.typeOfDept(m.people[size_t(person)].holdings[size_t(holding)].dept);
+    return m.sheets[size_t(t)].state == OrderModel::State::Approved;
+}
+
+// What June's row of the holding pays before tax, less its 扣款; and its taxable pay.
+Money juneRowTaxable(const OrderModel& m, int person, int holding)
+{
+    const PayStanding* s = payingIn(m, person, holding, kJuneMonth);
+    if (!s)
+        return Money();
+    return m.base(person, holding) + allowanceOf(person, holding) + s->inForce(kPostPayItem, kJuneMonth);
+}
+Money juneRowPays(const OrderModel& m, int person, int holding)
+{
+    const auto d = m.payOrders.deductions.find({person, holding});
+    return juneRowTaxable(m, person, holding) + daysPaid(m, person, 6) -
+           (d == m.payOrders.deductions.end() ? Money() : d->second);
+}
+
+// The pay detail's bank frame as it shows the membership's settings, to be typed into.
+payroll::BankInput bankFrameAsShown(const payroll::MembershipBank& shown)
+{
+    payroll::BankInput in;
+    in.card = shown.card;
+    in.toCard = shown.toCard.toString(2);
+    in.lastYearAverage = shown.lastYearAverage.toString(2);
+    in.transfer = shown.transfer.isZero() ? QString() : shown.transfer.toString(2);
+    in.account = shown.account;
+    in.unit = shown.unit;
+    in.tax = shown.tax;
+    in.allToCard = shown.allToCard;
+    return in;
 }
 
 Action asMove(const Action& a)
@@ -100,6 +186,12 @@ public:
         seen_ = {listed->membershipId, listed->end};
         if (window_ == 0)
             return readOverview(listed->structureText);
+        if (window_ == 4) {
+            bank_ = payroll::readMembershipBank(on_, membership_);
+            if (!bank_)
+                host_.failAfter("the pay detail shows no bank frame of membership " + std::to_string(membership_));
+            return bank_.has_value();
+        }
         if (window_ == 2) {
             for (const payroll::PayStandardRow& r : payroll::openStandards(on_, membership_))
                 if (r.itemCode == kBaseItem)
@@ -112,10 +204,32 @@ public:
         return true;
     }
 
-    // Saves the amount from June on, with history or (`inPlace`) correcting June's standard.
-    QString save(const Money& amount, bool inPlace)
+    // Saves the amount from June on, with history or (`inPlace`) correcting June's standard, on
+    // the clerk's connection (his read carried in).
+    QString save(Db& on, const Money& amount, bool inPlace)
     {
         switch (window_) {
+        case 3: {
+            // S03 adopted from June with its own amounts, for the membership the list showed.
+            payroll::AdoptionInput in;
+            in.payTypeCode = typeCode_;
+            for (const payroll::PayStructure& st : payroll::payStructures(on, false))
+                if (st.code == kAdoptedStructureCode)
+                    in.structureId = st.id;
+            in.structureText = payroll::structureText(kAdoptedStructureCode, kAdoptedStructureName);
+            in.month = kJuneMonth;
+            in.memberships = {membership_};
+            in.today = kToday;
+            in.endLaterChanges = true;
+            std::vector<qint64> treated;
+            return payroll::adoptNewStructure(on, in, &treated);
+        }
+        case 4: {
+            // A new card number typed in the bank frame as it was read.
+            payroll::BankInput in = bankFrameAsShown(*bank_);
+            in.card = QStringLiteral("6222NEW%1").arg(membership_);
+            return payroll::saveMembershipBank(on, kPayClerk, membership_, in, false);
+        }
         case 0: {
             payroll::OverviewCellSave cell;
             cell.membershipId = membership_;
@@ -128,7 +242,7 @@ public:
             cell.month = kJuneMonth;
             cell.read = cellRead_;
             cell.membership = overviewSeen_;
-            return payroll::saveOverviewCell(on_, cell);
+            return payroll::saveOverviewCell(on, cell);
         }
         case 1: {
             payroll::SingleItemInput in;
@@ -142,7 +256,7 @@ public:
             in.today = kToday;
             in.seen = {seen_};
             int changed = 0;
-            const QString r = payroll::adjustSingleItem(on_, in, &changed);
+            const QString r = payroll::adjustSingleItem(on, in, &changed);
             if (r.isEmpty() && changed != 1)
                 host_.failAfter("the single-item adjustment changed " + std::to_string(changed) +
                                 " standards of one membership");
@@ -157,7 +271,7 @@ public:
             change.entry = {
                 amount.toString(), inPlace ? detail_->month : kJuneMonth, QString::number(kPayDay), {}};
             std::vector<payroll::WrittenStandard> written;
-            return payroll::savePayStandard(on_, kPayClerk, change, &written);
+            return payroll::savePayStandard(on, kPayClerk, change, &written);
         }
         }
     }
@@ -200,26 +314,33 @@ private:
     std::optional<payroll::OverviewCellRead> cellRead_;
     payroll::MembershipSeen overviewSeen_;
     std::optional<payroll::PayStandardRow> detail_;
+    std::optional<payroll::MembershipBank> bank_;
 };
 
-// Two clerks read the overview on two connections; the second saves, then the first saves from
-// his stale read: refused, and the second's amount stands.
+// Two clerks read the overview; the second saves while the first saves from his stale read, at
+// once on two connections: refused, and the second's amount stands.
 void staleOverviewEdit(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     const qint64 id = host.payMembershipOf(a.person, a.holding);
     if (id == 0)
         return;
     const QString code = payTypeCode(after, a.person, a.holding);
-    PayWindowRead first(host, host.firstClerk(), 0, id, code), second(host, host.secondClerk(), 0, id, code);
+    PayWindowRead first(host, host.firstClerk(), 0, id, code), second(host, host.firstClerk(), 0, id, code);
     if (!first.read() || !second.read())
         return;
-    const Money wanted = after.raised.at({a.person, a.holding});
+    const Money wanted = standardBase(after, a.person, a.holding);
     const bool inPlace = a.type == 1;
-    if (const QString r = second.save(wanted, inPlace); !r.isEmpty()) {
-        host.failAfter("the second clerk's overview edit refused: " + text(r));
+    QString taken, stale;
+    const QString failed = host.twoClerks([&](Db& on) { taken = second.save(on, wanted, inPlace); },
+                                          [&](Db& on) { stale = first.save(on, wanted + Money::whole(50), inPlace); });
+    if (!failed.isEmpty()) {
+        host.failAfter("the first clerk's overview edit failed: " + text(failed));
         return;
     }
-    const QString stale = first.save(wanted + Money::whole(50), inPlace);
+    if (!taken.isEmpty()) {
+        host.failAfter("the second clerk's overview edit refused: " + text(taken));
+        return;
+    }
     if (!host.checkedHere(OrderInvariant::StaleSaves))
         return;
     if (stale.isEmpty())
@@ -236,8 +357,8 @@ void staleOverviewEdit(PayActionHost& host, const Action& a, const OrderModel& a
                        text(wanted.toString(2)));
 }
 
-// The first clerk reads, the second moves the holding, the first saves a raise: refused naming
-// the move when the move went in, taken when it was refused.
+// The first clerk reads, the second moves the holding while the first saves a raise, at once on
+// two connections: refused naming the move when the move went in, taken when it was refused.
 void saveDuringMove(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     const qint64 id = host.payMembershipOf(a.person, a.holding);
@@ -246,12 +367,17 @@ void saveDuringMove(PayActionHost& host, const Action& a, const OrderModel& afte
     PayWindowRead first(host, host.firstClerk(), a.type, id, payTypeCode(after, a.person, a.holding));
     if (!first.read())
         return;
-    host.postMove(host.secondClerk(), asMove(a), after);
     const bool moved = !after.refusedLast;
     const Money typed = moved ? standardBase(after, a.person, a.holding) + Money::whole(100 * a.amount)
-                              : after.raised.at({a.person, a.holding});
-    const QString r = first.save(typed, false);
+                              : standardBase(after, a.person, a.holding);
+    QString r;
+    const QString failed = host.twoClerks([&](Db& on) { host.postMove(on, asMove(a), after); },
+                                          [&](Db& on) { r = first.save(on, typed, false); });
     const std::string what = std::string("the raise saved in ") + windowName(a.type);
+    if (!failed.isEmpty()) {
+        host.failAfter(what + " failed: " + text(failed));
+        return;
+    }
     if (!moved) {
         if (!r.isEmpty())
             host.failAfter(what + ", no move having been made, refused: " + text(r));
@@ -271,94 +397,125 @@ bool typePays(const OrderModel& m, int type)
     return m.typePaysAHolding(type);
 }
 
-QString secondKeyType(int type)
+// Whether a membership of the pay type pays July, its holder employed (a leaver's are stopped).
+bool typePaysInJuly(const OrderModel& m, int type)
 {
-    return QStringLiteral("T%1").arg(type + 1);
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+            if (const PayStanding* st = payingIn(m, p, h, QStringLiteral("202407"));
+                st && st->payType == type && !m.people[size_t(p)].left.isValid())
+                return true;
+    return false;
 }
 
-// The second sheet of June built as the pay-sheet window builds it on the second pay day: kept
-// corrections applied, computed and saved as a new sheet.
-void secondPayBuild(PayActionHost& host, const Action& a, const OrderModel& after)
+// The disbursement's card and transfer of the holding's June row, typed and kept for the sheets
+// after it: refused above the row's net, else paid as typed.
+void keptCard(PayActionHost& host, const Action& a, const OrderModel& after)
 {
-    namespace paysheet = payroll::paysheet;
     Db& db = host.firstClerk();
-    const QString code = secondKeyType(a.type);
-    const paysheet::PaySheetKey key{code, kJuneMonth, kSecondPayDay};
-    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key);
-    const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, code, key.batchDate());
-    paysheet::applyItemCorrections(sheet, kept.items);
-    paysheet::applyCardCorrections(sheet, kept.cards);
-    paysheet::computeSheet(sheet);
-    const paysheet::SaveResult saved = paysheet::savePaySheet(
-        db, sheet, {paysheet::SaveMode::AddNew, {}, QStringLiteral("六月夜班补贴"), {}});
-    if (!saved.refusal.isEmpty()) {
-        host.failAfter("the second pay sheet refused: " + text(saved.refusal));
+    const int t = payingIn(after, a.person, a.holding, kJuneMonth)->payType;
+    const QString number = host.paySheet(6, t, false);
+    std::optional<payroll::disbursement::PayRecord> row;
+    for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records)
+        if (host.holdingAt(r.staffNo, r.postCode) == std::pair(a.person, a.holding))
+            row = r;
+    if (!row) {
+        host.failAfter("the disbursement shows no June row of " + staffText(a.person) + "'s holding " +
+                       std::to_string(a.holding));
         return;
     }
-    host.secondPaySheets()[a.type] = saved.number;
-    // Once every type's second sheet is built: each holding has one row of it over all types,
-    // paying the 夜班补贴 of the structure it was set up with.
-    for (int t = 0; t < int(after.pay.size()); ++t)
-        if (typePays(after, t) && !(after.payOrders.second.count(t) && after.payOrders.second.at(t).built))
+    const auto typed = after.payOrders.payouts.find({a.person, a.holding});
+    // What was typed, refused or not: the model's split when it stands, else worked out again.
+    const PayOrders::Row* model = juneRow(after, a.person, a.holding);
+    const Money net = model->days ? model->taxable() + *model->days - model->deduction - model->tax : Money();
+    const Money cent = Money::fromUnits(100);
+    payroll::disbursement::CardEntry e;
+    e.rowId = row->rowId;
+    e.membershipId = row->membershipId;
+    if (!after.refusedLast) {
+        e.transfer = typed->second.transfer;
+        e.card = typed->second.toCard;
+    } else {
+        e.transfer = a.type == 2 ? net + cent : Money::whole(100);
+        e.card = a.type == 4 ? net - Money::whole(100) + cent : Money();
+    }
+    e.cardNo = QStringLiteral("6222%1%2").arg(host.staffNo(a.person)).arg(a.holding);
+    e.payee = kTransferUnit;
+    e.account = QStringLiteral("9558%1%2").arg(host.staffNo(a.person)).arg(a.holding);
+    const QString r = payroll::disbursement::saveCardEntries(db, number, {e}, true);
+    if (after.refusedLast && r.isEmpty())
+        host.failAfter("the kept card and transfer above the row's net " + text(net.toString(2)) + " were taken");
+    else if (!after.refusedLast && !r.isEmpty())
+        host.failAfter("the kept card and transfer refused: " + text(r));
+    else if (!after.refusedLast && host.checkedHere(OrderInvariant::PaidOnce))
+        checkPaymentLists(host, after, 6, t, false);
+}
+
+// The pay detail's bank frame of the holding's membership saved with 计税 ticked.
+void taxFlagMoved(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    Db& db = host.firstClerk();
+    // The holding's membership as the member lists show it on its post: June's, else July's (a copy).
+    qint64 id = 0;
+    const QString code = QStringLiteral("T%1").arg(standingsOf(after, a.person, a.holding).back().payType + 1);
+    for (const QString& month : {kJuneMonth, QStringLiteral("202407")}) {
+        payroll::MemberTables tables;
+        payroll::loadMemberTables(db, code, month, &tables);
+        for (const payroll::MemberRow& r : tables.members)
+            if (id == 0 && r.staffNo == host.staffNo(a.person) && r.postCode == host.postOf(a.person, a.holding))
+                id = r.membershipId;
+    }
+    if (id == 0) {
+        host.failAfter("no membership of " + staffText(a.person) + "'s holding " + std::to_string(a.holding) +
+                       " on its post");
+        return;
+    }
+    const std::optional<payroll::MembershipBank> shown = payroll::readMembershipBank(db, id);
+    if (!shown) {
+        host.failAfter("the pay detail shows no bank frame of membership " + std::to_string(id));
+        return;
+    }
+    payroll::BankInput in = bankFrameAsShown(*shown);
+    in.tax = true;
+    // The clerk answers yes when asked whether the tax moves here from his other membership.
+    if (const QString r = payroll::saveMembershipBank(db, kPayClerk, id, in, true); !r.isEmpty())
+        host.failAfter("计税 moved refused: " + text(r));
+}
+
+// The 扣款 kept for the holding's June row, as the pay-sheet window keeps a corrected amount.
+void deductionKept(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    if (id == 0)
+        return;
+    const QString code = payTypeCode(after, a.person, a.holding);
+    payroll::paysheet::keepItemCorrection(host.firstClerk(), {code, kJuneMonth, kPayDay},
+                                          {id, host.staffNo(a.person)}, kDeductionItem,
+                                          after.payOrders.deductions.at({a.person, a.holding}), QStringLiteral("OP1"),
+                                          QDateTime(kToday, QTime(9, 0)));
+}
+
+// July's pay sheet: the handler first stops the memberships July's departed list shows (the
+// leavers') with the last day of June, then builds it.
+void julyPayBuild(PayActionHost& host, const OrderModel& after, const Action& a)
+{
+    Db& db = host.firstClerk();
+    const QString code = QStringLiteral("T%1").arg(a.type + 1);
+    payroll::MemberTables tables;
+    if (const QString r = payroll::loadMemberTables(db, code, QStringLiteral("202407"), &tables); !r.isEmpty()) {
+        host.failAfter("July's member lists refused: " + text(r));
+        return;
+    }
+    std::vector<qint64> departed;
+    for (const payroll::MemberRow& r : tables.departed)
+        departed.push_back(r.membershipId);
+    if (!departed.empty())
+        if (const QString r = payroll::endMemberships(db, kPayClerk, code, departed, QDate(2024, 6, 30), false);
+            !r.isEmpty()) {
+            host.failAfter("the stop of July's departed refused: " + text(r));
             return;
-    if (!host.checkedHere(OrderInvariant::PayRows))
-        return;
-    std::map<int, int> rows;
-    std::map<int, Money> paid;
-    for (const auto& [t, number] : host.secondPaySheets())
-        for (const payroll::disbursement::PayRecord& r :
-             payroll::disbursement::loadSheetRecords(db, number).records) {
-            int person = -1;
-            for (int p = 0; p < int(after.people.size()); ++p)
-                if (host.staffNo(p) == r.staffNo)
-                    person = p;
-            ++rows[person];
-            for (const payroll::disbursement::PayItemLine& i : r.items)
-                if (i.code == kSecondDayItem)
-                    paid[person] += i.amount;
         }
-    for (int p = -1; p < int(after.people.size()); ++p) {
-        const int holdings = p < 0 ? 0 : int(after.people[size_t(p)].holdings.size());
-        Money want;
-        for (int h = 0; h < holdings; ++h)
-            want += nightPay(after, p, h);
-        const std::string who = p < 0 ? std::string("nobody") : staffText(p);
-        if (rows[p] != holdings)
-            host.failAfter(who + " has " + std::to_string(rows[p]) +
-                           " rows on June's second sheets, holdings " + std::to_string(holdings));
-        else if (paid[p] != want)
-            host.failAfter(who + "'s rows on June's second sheets pay 夜班补贴 " + text(paid[p].toString(2)) +
-                           ", his structures " + text(want.toString(2)));
-    }
-}
-
-void secondPayApprove(PayActionHost& host, const Action& a)
-{
-    const QString number = host.secondPaySheets()[a.type];
-    if (const QString r = host.approvePay(number); !r.isEmpty()) {
-        host.failAfter("the second pay sheet's approval refused: " + text(r));
-        return;
-    }
-    for (const payroll::disbursement::PayRecord& r :
-         payroll::disbursement::loadSheetRecords(host.firstClerk(), number).records)
-        host.approvedGross()[r.rowId] = r.gross;
-}
-
-void secondPayTax(PayActionHost& host, const Action& a)
-{
-    const payroll::disbursement::FinalTax tax =
-        payroll::disbursement::saveFinalTax(host.firstClerk(), host.secondPaySheets()[a.type], kToday);
-    if (!tax.refusal.isEmpty()) {
-        host.failAfter("the second pay sheet's final tax refused: " + text(tax.refusal));
-        return;
-    }
-    std::map<QString, Money> waitingNow;
-    for (const payroll::disbursement::FinalTaxLine& l : tax.lines) {
-        host.withheldTax()[l.staffNo] += l.tax;
-        waitingNow[l.staffNo] += l.waiting;
-    }
-    for (const auto& [staff, w] : waitingNow)
-        host.waitingTax()[staff] = w;
+    buildPaySheet(host, after, 7, a.type, false);
 }
 
 const char* const kAdoptionMonths[] = {"202405", "202406", "202408"};
@@ -425,15 +582,16 @@ void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& afte
                        " memberships, asked for one");
         return;
     }
-    // A copy begun in July pays nothing of June: what June pays is checked on its pay sheet.
-    if (!host.checkedHere(OrderInvariant::PayStandards) || (isCopy && moved->second))
+    if (!host.checkedHere(OrderInvariant::PayStandards))
         return;
+    // What the adopting membership has in force in June, a copy begun in July too (the standards
+    // it carried keep their months).
     const QDate june(2024, 6, 1);
-    const std::pair<QString, Money> wanted[] = {{kBaseItem, standardBase(after, a.person, a.holding)},
-                                                {kSecondDayItem, nightPay(after, a.person, a.holding)}};
-    for (const auto& [item, want] : wanted) {
+    const PayStanding& model = standingsOf(after, a.person, a.holding).back();
+    for (const QString& item : {kBaseItem, kPostPayItem, kSecondDayItem}) {
         const std::optional<payroll::PayStandard> got = payroll::standardInForce(db, id, item, june);
         const Money amount = got && got->amount ? *got->amount : Money();
+        const Money want = model.inForce(item, kJuneMonth);
         if (amount != want)
             host.failAfter(text(item) + " of membership " + std::to_string(id) + " in force in June is " +
                            text(amount.toString(2)) + ", expected " + text(want.toString(2)));
@@ -574,9 +732,9 @@ void payConfirm(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
     if (host.checkedHere(OrderInvariant::PaidOnce))
-        checkPaymentLists(host, after, host.paySheetNumber(a.type));
+        checkPaymentLists(host, after, 6, a.type, false);
     const payroll::disbursement::PaymentConfirmation done = payroll::disbursement::confirmPayment(
-        db, host.paySheetNumber(a.type), QDateTime(kToday, QTime(16, 0)));
+        db, host.paySheet(6, a.type, false), QDateTime(kToday, QTime(16, 0)));
     if (!done.refusal.isEmpty()) {
         host.failAfter("the payment confirmation refused: " + text(done.refusal));
         return;
@@ -626,8 +784,6 @@ QString transferAccount(PayActionHost& host, const Action& a)
 {
     return QStringLiteral("9558%1%2").arg(host.staffNo(a.person)).arg(a.holding);
 }
-const QString kTransferUnit = QStringLiteral("劳务公司");
-const Money kToCard = Money::whole(1000);
 
 // The pay detail's bank frame: what it shows of the membership, with 划账金额 and its account typed
 // (and a card with 入卡金额), saved as its 保存 saves it.
@@ -643,33 +799,82 @@ void payoutSplit(PayActionHost& host, const Action& a, const OrderModel& after)
         return;
     }
     const PayOrders::Payout& want = after.payOrders.payouts.at({a.person, a.holding});
-    payroll::BankInput in;
-    in.card = a.type == 1 ? QStringLiteral("6222%1%2").arg(host.staffNo(a.person)).arg(a.holding) : shown->card;
-    in.toCard = a.type == 1 ? want.toCard.toString(2) : shown->toCard.toString(2);
-    in.lastYearAverage = shown->lastYearAverage.toString(2);
+    payroll::BankInput in = bankFrameAsShown(*shown);
+    if (a.type == 1) {
+        in.card = QStringLiteral("6222%1%2").arg(host.staffNo(a.person)).arg(a.holding);
+        in.toCard = want.toCard.toString(2);
+    }
     in.transfer = want.transfer.toString(2);
     in.account = transferAccount(host, a);
     in.unit = kTransferUnit;
-    in.tax = shown->tax;
-    in.allToCard = shown->allToCard;
     if (const QString r = payroll::saveMembershipBank(db, kPayClerk, id, in, false); !r.isEmpty())
         host.failAfter("the bank settings refused: " + text(r));
 }
 
 } // namespace
 
+namespace {
+
+std::string sheetName(int month, int type, bool second)
+{
+    return "T" + std::to_string(type + 1) + (month == 7 ? "'s July sheet" : second ? "'s second June sheet" : "'s June sheet");
+}
+
+} // namespace
+
+Money itemAmount(const payroll::disbursement::PayRecord& r, const QString& code)
+{
+    Money sum;
+    for (const payroll::disbursement::PayItemLine& i : r.items)
+        if (i.code == code)
+            sum += i.amount;
+    return sum;
+}
+
+namespace {
+
+// The model's row of the sheet that the stored row pays: the holding that stood on its post.
+const PayOrders::Row* modelRowOf(PayActionHost& host, const OrderModel& m, int month, int type, bool second,
+                                 const payroll::disbursement::PayRecord& r)
+{
+    const auto it = m.payOrders.rows.find({month, type, second ? 1 : 0});
+    if (it == m.payOrders.rows.end())
+        return nullptr;
+    const auto [p, h] = host.holdingAt(r.staffNo, r.postCode);
+    for (const PayOrders::Row& row : it->second)
+        if (row.person == p && row.holding == h)
+            return &row;
+    return nullptr;
+}
+
+// What the row pays before tax and 扣款, as the model has it: its 出勤 the stored row's where the
+// model does not know it row by row (its sum over the person's rows is checked as PayDays).
+Money modelGross(const PayOrders::Row& row, const payroll::disbursement::PayRecord& r)
+{
+    return row.taxable() + (row.days ? *row.days : itemAmount(r, kDaysItem));
+}
+
+} // namespace
+
 // The cashier's payment lists of the sheet: each row pays its transfer first, then its card part,
-// the rest in cash, to the accounts the clerks typed.
-void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number)
+// the rest in cash, of the net the model makes (never below nothing), to the accounts the clerks
+// typed.
+void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
 {
     Db& db = host.firstClerk();
+    const QString number = host.paySheet(month, type, second);
     const payroll::PaymentLists lists = payroll::buildPaymentLists(db, {number});
     std::map<QString, Money> card, cash, transfer, wantCard, wantCash, wantTransfer;
     for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records) {
-        const auto holding = host.holdingAt(r.staffNo, r.postCode);
-        const auto typed = m.payOrders.payouts.find(holding);
-        const PayOrders::Payout split = typed == m.payOrders.payouts.end() ? PayOrders::Payout{} : typed->second;
-        const Money pays = r.net.isNegative() ? Money() : r.net;
+        const PayOrders::Row* row = modelRowOf(host, m, month, type, second, r);
+        if (!row) {
+            host.failAfter(sheetName(month, type, second) + " pays " + text(r.staffNo) + " on " + text(r.postCode) +
+                           ", no row the model built");
+            continue;
+        }
+        const PayOrders::Payout split = row->payout;
+        const Money net = modelGross(*row, r) - row->deduction - row->tax;
+        const Money pays = net.isNegative() ? Money() : net;
         const Money toAgency = std::min(split.transfer, pays);
         const Money toCard = std::min(split.toCard, pays - toAgency);
         wantTransfer[r.staffNo] += toAgency;
@@ -690,40 +895,489 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& 
         if (card[staff] != wantCard[staff] || cash[staff] != want || transfer[staff] != wantTransfer[staff])
             host.failAfter("the payment lists of " + text(number) + " pay " + text(staff) + " card " +
                            text(card[staff].toString(2)) + ", cash " + text(cash[staff].toString(2)) +
-                           ", transfer " + text(transfer[staff].toString(2)) + "; his rows' nets and splits make " +
+                           ", transfer " + text(transfer[staff].toString(2)) + "; the model's nets and splits make " +
                            text(wantCard[staff].toString(2)) + ", " + text(want.toString(2)) + ", " +
                            text(wantTransfer[staff].toString(2)));
 }
 
+void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
+{
+    namespace paysheet = payroll::paysheet;
+    Db& db = host.firstClerk();
+    const QString code = QStringLiteral("T%1").arg(type + 1);
+    const paysheet::PaySheetKey key{code, monthKeyOf(month), second ? kSecondPayDay : kPayDay};
+    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key);
+    const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, code, key.batchDate());
+    paysheet::applyItemCorrections(sheet, kept.items);
+    paysheet::applyCardCorrections(sheet, kept.cards);
+    paysheet::computeSheet(sheet);
+    const QString remark = month == 7 ? QStringLiteral("七月工资") : second ? QStringLiteral("六月夜班补贴")
+                                                                            : QStringLiteral("六月工资");
+    const paysheet::SaveResult saved = paysheet::savePaySheet(db, sheet, {paysheet::SaveMode::AddNew, {}, remark, {}});
+    if (!saved.refusal.isEmpty()) {
+        host.failAfter(sheetName(month, type, second) + " refused: " + text(saved.refusal));
+        return;
+    }
+    host.paySheet(month, type, second) = saved.number;
+    // Each holding the model pays on the sheet has one row of it, paying what its membership's
+    // standards in force in the month, its kept corrections and its approved days make.
+    const std::string name = sheetName(month, type, second);
+    std::map<std::pair<int, int>, int> got;
+    for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, saved.number).records) {
+        const auto holding = host.holdingAt(r.staffNo, r.postCode);
+        ++got[holding];
+        const PayOrders::Row* row = modelRowOf(host, m, month, type, second, r);
+        if (!row || !host.checkedHere(OrderInvariant::PayStandards))
+            continue;
+        const std::pair<QString, Money> items[] = {{kBaseItem, row->base},         {kAllowanceItem, row->allowance},
+                                                   {kPostPayItem, row->postPay},   {kSecondDayItem, row->nightPay},
+                                                   {kDeductionItem, row->deduction}};
+        for (const auto& [item, want] : items)
+            if (itemAmount(r, item) != want)
+                host.failAfter("the row of " + text(r.staffNo) + " " + text(r.postCode) + " on " + name + " pays " +
+                               text(item) + " " + text(itemAmount(r, item).toString(2)) + ", the model " +
+                               text(want.toString(2)));
+        if (row->days && itemAmount(r, kDaysItem) != *row->days && host.checkedHere(OrderInvariant::PayDays))
+            host.failAfter("the row of " + text(r.staffNo) + " " + text(r.postCode) + " on " + name + " pays 出勤 " +
+                           text(itemAmount(r, kDaysItem).toString(2)) + ", his approved days make " +
+                           text(row->days->toString(2)));
+    }
+    if (!host.checkedHere(OrderInvariant::PayRows))
+        return;
+    std::map<std::pair<int, int>, int> want;
+    for (const PayOrders::Row& row : m.payOrders.rows.at({month, type, second ? 1 : 0}))
+        ++want[{row.person, row.holding}];
+    for (const auto& [holding, n] : got)
+        if (want[holding] != n)
+            host.failAfter(name + " has " + std::to_string(n) + " rows of " +
+                           (holding.first < 0 ? std::string("a post no holding stood on")
+                                              : host.staffNo(holding.first).toStdString() + "'s holding " +
+                                                    std::to_string(holding.second)) +
+                           ", the model " + std::to_string(want[holding]));
+    for (const auto& [holding, n] : want)
+        if (!got.count(holding))
+            host.failAfter(name + " has no row of " + host.staffNo(holding.first).toStdString() + "'s holding " +
+                           std::to_string(holding.second) + ", the model pays it there");
+}
+
+void approvePaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
+{
+    const QString number = host.paySheet(month, type, second);
+    const QString r = host.approvePay(number);
+    const std::string name = sheetName(month, type, second);
+    if (m.refusedLast) {
+        if (r.isEmpty())
+            host.failAfter(name + " approved, though a row of it pays less than nothing");
+        return;
+    }
+    if (!r.isEmpty()) {
+        host.failAfter(name + "'s approval refused: " + text(r));
+        return;
+    }
+    // What each row pays before tax, as the model makes it: what no later change may alter.
+    for (const payroll::disbursement::PayRecord& rec :
+         payroll::disbursement::loadSheetRecords(host.firstClerk(), number).records)
+        if (const PayOrders::Row* row = modelRowOf(host, m, month, type, second, rec))
+            host.approvedGross()[rec.rowId] = modelGross(*row, rec);
+}
+
+void taxPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
+{
+    const QString number = host.paySheet(month, type, second);
+    const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(host.firstClerk(), number, kToday);
+    const std::string name = sheetName(month, type, second);
+    if (!tax.refusal.isEmpty()) {
+        host.failAfter(name + "'s final tax refused: " + text(tax.refusal));
+        return;
+    }
+    std::map<QString, Money> waitingNow;
+    for (const payroll::disbursement::FinalTaxLine& l : tax.lines) {
+        host.withheldTax()[{l.staffNo, month}] += l.tax;
+        waitingNow[l.staffNo] += l.waiting;
+    }
+    for (const auto& [staff, w] : waitingNow)
+        host.waitingTax()[{staff, month}] = w;
+    if (host.checkedHere(OrderInvariant::PayTax)) {
+        // Each row withholds what the model's final tax does, and each person's month what it
+        // withheld in all and left waiting.
+        for (const payroll::disbursement::PayRecord& r :
+             payroll::disbursement::loadSheetRecords(host.firstClerk(), number).records)
+            if (const PayOrders::Row* row = modelRowOf(host, m, month, type, second, r);
+                row && itemAmount(r, kTaxItem) != row->tax)
+                host.failAfter("the row of " + text(r.staffNo) + " " + text(r.postCode) + " on " + name +
+                               " withholds " + text(itemAmount(r, kTaxItem).toString(2)) + ", the model " +
+                               text(row->tax.toString(2)));
+        for (int p = 0; p < int(m.people.size()); ++p) {
+            const auto withheld = m.payOrders.withheld.find({p, month});
+            const auto waiting = m.payOrders.waiting.find({p, month});
+            const Money want = withheld == m.payOrders.withheld.end() ? Money() : withheld->second;
+            const Money wantWaiting = waiting == m.payOrders.waiting.end() ? Money() : waiting->second;
+            const QString staff = host.staffNo(p);
+            if (host.withheldTax()[{staff, month}] != want || host.waitingTax()[{staff, month}] != wantWaiting)
+                host.failAfter(text(staff) + "'s month " + std::to_string(month) + " withheld " +
+                               text(host.withheldTax()[{staff, month}].toString(2)) + " and left " +
+                               text(host.waitingTax()[{staff, month}].toString(2)) + " waiting; the model " +
+                               text(want.toString(2)) + " and " + text(wantWaiting.toString(2)));
+        }
+    }
+    if (host.checkedHere(OrderInvariant::PaidOnce))
+        checkPaymentLists(host, m, month, type, second);
+}
+
+void checkPaySheets(PayActionHost& host, const OrderModel& m)
+{
+    Db& db = host.firstClerk();
+    std::map<std::pair<int, int>, Money> daysPaidOn; // (person, month)
+    std::map<int, bool> monthBuilt{{6, true}, {7, true}};
+    for (int month : {6, 7})
+        for (int t = 0; t < int(m.pay.size()); ++t)
+            for (const bool second : {false, true}) {
+                if (month == 7 && second)
+                    continue;
+                const bool built = m.payOrders.rows.count({month, t, second ? 1 : 0}) > 0;
+                if (!second && !built && (month == 6 ? typePays(m, t) : typePaysInJuly(m, t)))
+                    monthBuilt[month] = false;
+                if (!built)
+                    continue;
+                const QString number = host.paySheet(month, t, second);
+                for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records) {
+                    daysPaidOn[{host.holdingAt(r.staffNo, r.postCode).first, month}] += itemAmount(r, kDaysItem);
+                    const auto kept = host.approvedGross().find(r.rowId);
+                    if (kept != host.approvedGross().end() && kept->second != r.gross &&
+                        host.checkedHere(OrderInvariant::PayKept))
+                        host.failAfter("the row of " + text(r.staffNo) + " " + text(r.postCode) + " on " +
+                                       sheetName(month, t, second) + " pays " + text(r.gross.toString(2)) +
+                                       ", approved to pay " + text(kept->second.toString(2)));
+                }
+            }
+    // Once the month's sheets are built: every approved day of the month is paid once.
+    if (!host.checkedHere(OrderInvariant::PayDays))
+        return;
+    for (const int month : {6, 7}) {
+        if (!monthBuilt[month] || (month == 7 && m.payOrders.july.empty()))
+            continue;
+        // Those with a row of the month: a leaver's memberships were stopped before July's sheet.
+        std::set<int> paid;
+        for (const auto& [key, rows] : m.payOrders.rows)
+            if (std::get<0>(key) == month)
+                for (const PayOrders::Row& r : rows)
+                    paid.insert(r.person);
+        for (int p = -1; p < int(m.people.size()); ++p) {
+            const Money wanted = paid.count(p) ? daysPaid(m, p, month) : Money();
+            if (daysPaidOn[{p, month}] != wanted)
+                host.failAfter((p < 0 ? std::string("nobody") : text(host.staffNo(p))) + "'s rows of month " +
+                               std::to_string(month) + " pay " + text(daysPaidOn[{p, month}].toString(2)) +
+                               " for attendance, his approved days make " + text(wanted.toString(2)));
+        }
+    }
+}
+
+Money PayStanding::inForce(const QString& item, const QString& month) const
+{
+    const auto it = items.find(item);
+    Money found;
+    if (it != items.end())
+        for (const auto& [from, amount] : it->second)
+            if (from <= month)
+                found = amount;
+    return found;
+}
+
+void PayStanding::setFrom(const QString& item, const QString& month, const Money& amount)
+{
+    std::vector<std::pair<QString, Money>>& s = items[item];
+    std::erase_if(s, [&](const auto& x) { return x.first >= month; });
+    s.push_back({month, amount});
+}
+
+void PayStanding::correctInForce(const QString& item, const QString& month, const Money& amount)
+{
+    std::vector<std::pair<QString, Money>>& s = items[item];
+    std::pair<QString, Money>* found = nullptr;
+    for (auto& x : s)
+        if (x.first <= month)
+            found = &x;
+    if (found)
+        found->second = amount;
+}
+
+bool PayStanding::changedAfter(const QString& item, const QString& month) const
+{
+    const auto it = items.find(item);
+    return it != items.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [&](const auto& x) { return x.first > month; });
+}
+
 namespace {
 
-// 基本工资 in force in May, and whether June's is a standard of its own dated from June (else the
-// one in force in May goes on in June, and a correction of June's in place corrects May's too).
-Money mayAmount(const OrderModel& m, const std::pair<int, int>& key)
+QString monthBefore(const QString& month)
 {
-    if (const auto it = m.payOrders.mayBase.find(key); it != m.payOrders.mayBase.end())
-        return it->second;
-    return Money::whole(m.people[size_t(key.first)].holdings[size_t(key.second)].dept == 0 ? 3000 : 2000);
+    return QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"))
+        .addMonths(-1)
+        .toString(QStringLiteral("yyyyMM"));
 }
-bool juneDated(const OrderModel& m, const std::pair<int, int>& key)
+
+QString monthAfter(const QString& month)
 {
-    const auto raised = m.raised.find(key);
-    return m.payOrders.juneDated.count(key) > 0 ||
-           (raised != m.raised.end() && raised->second != mayAmount(m, key));
+    return QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"))
+        .addMonths(1)
+        .toString(QStringLiteral("yyyyMM"));
 }
 
 } // namespace
 
+PayStanding PayStanding::carried(const QString& moveMonth) const
+{
+    // A standard goes with the copy when it is open or ends after the move's month (and after its
+    // own first month): it ends the month before the next one begins.
+    PayStanding copy = *this;
+    for (auto& [item, segments] : copy.items) {
+        std::vector<std::pair<QString, Money>> kept;
+        for (size_t k = 0; k < segments.size(); ++k) {
+            if (k + 1 == segments.size()) {
+                kept.push_back(segments[k]);
+                continue;
+            }
+            const QString endMonth = monthBefore(segments[k + 1].first);
+            if (endMonth > moveMonth && endMonth > segments[k].first)
+                kept.push_back(segments[k]);
+        }
+        segments = kept;
+    }
+    return copy;
+}
+
+PayStanding firstStanding(int dept, int payType)
+{
+    PayStanding s;
+    s.payType = payType;
+    s.dept = dept;
+    const QString from = QStringLiteral("202401");
+    // GeneratedPay's structures: S01 (D1) and S02 (D2).
+    s.items[kBaseItem] = {{from, Money::whole(dept == 0 ? 3000 : 2000)}};
+    s.items[kPostPayItem] = {{from, Money::whole(dept == 0 ? 500 : 300)}};
+    s.items[kSecondDayItem] = {{from, secondDayAmount(dept)}};
+    return s;
+}
+
+const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding)
+{
+    static const std::vector<PayStanding> none;
+    const auto it = m.payOrders.standings.find({person, holding});
+    return it == m.payOrders.standings.end() ? none : it->second;
+}
+
+const PayStanding* payingIn(const OrderModel& m, int person, int holding, const QString& month)
+{
+    for (const PayStanding& s : standingsOf(m, person, holding))
+        if (s.pays(month))
+            return &s;
+    return nullptr;
+}
+
+std::vector<std::tuple<int, int, int>> departedOf(const OrderModel& m, int type, const QString& month)
+{
+    std::vector<std::tuple<int, int, int>> out;
+    for (const auto& [key, all] : m.payOrders.standings)
+        for (int k = 0; k < int(all.size()); ++k) {
+            const PayStanding& s = all[size_t(k)];
+            const bool holdingEnded = k + 1 < int(all.size()) || m.people[size_t(key.first)].left.isValid();
+            if (s.payType == type && holdingEnded && (s.last.isEmpty() || s.last >= month))
+                out.push_back({key.first, key.second, k});
+        }
+    return out;
+}
+
+void stopDeparted(OrderModel& m, int type, const QString& listMonth, const QString& stopMonth, int person)
+{
+    for (const auto& [p, h, k] : departedOf(m, type, listMonth))
+        if (person < 0 || p == person)
+            m.payOrders.standings[{p, h}][size_t(k)].stopWith(stopMonth);
+}
+
+void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType,
+             int newDept)
+{
+    std::vector<PayStanding>& all = m.payOrders.standings[{person, holding}];
+    if (all.empty())
+        return;
+    const QString month = day.toString(QStringLiteral("yyyyMM"));
+    PayStanding& from = all.back();
+    const bool paidElsewhere = from.first > month;
+    PayStanding copy = from.carried(month);
+    from.last = paidElsewhere || !payOnOldPost ? monthBefore(month) : month;
+    copy.payType = newPayType;
+    copy.dept = newDept;
+    copy.first = paidElsewhere || payOnOldPost ? monthAfter(month) : month;
+    copy.last.clear();
+    all.push_back(copy);
+}
+
+Money averageOf(int person, int holding)
+{
+    return Money::whole((person + holding) % 2 == 0 ? 2000 : 1000);
+}
+
+Money allowanceOf(int person, int holding)
+{
+    // 津贴's formula: 200 above 1500, else 100.
+    return Money::whole(averageOf(person, holding) > Money::whole(1500) ? 200 : 100);
+}
+
+int taxedHolding(const OrderModel& m, int person, int month)
+{
+    if (const auto held = m.payOrders.taxedInMonth.find({person, month}); held != m.payOrders.taxedInMonth.end())
+        return held->second;
+    if (const auto moved = m.payOrders.taxed.find(person); moved != m.payOrders.taxed.end())
+        return moved->second;
+    const std::vector<OrderModel::Holding>& hs = m.people[size_t(person)].holdings;
+    for (int h = 0; h < int(hs.size()); ++h)
+        if (m.payTypeOfDept(hs[size_t(h)].dept) == 0)
+            return h;
+    return 0;
+}
+
+bool daysOnOneRow(const OrderModel& m, int person)
+{
+    const std::vector<OrderModel::Holding>& hs = m.people[size_t(person)].holdings;
+    return hs.size() == 1 && hs.front().moves == 0;
+}
+
+bool paySheetApproved(const OrderModel& m, int month, int type, bool second)
+{
+    if (month == 7) {
+        const auto it = m.payOrders.july.find(type);
+        return it != m.payOrders.july.end() && it->second.approved;
+    }
+    if (second) {
+        const auto it = m.payOrders.second.find(type);
+        return it != m.payOrders.second.end() && it->second.approved;
+    }
+    return type < int(m.pay.size()) && m.pay[size_t(type)].approved;
+}
+
+bool negativeNet(const OrderModel& m, int month, int type, bool second)
+{
+    const auto it = m.payOrders.rows.find({month, type, second ? 1 : 0});
+    if (it == m.payOrders.rows.end())
+        return false;
+    return std::any_of(it->second.begin(), it->second.end(), [](const PayOrders::Row& r) {
+        return r.days && r.taxable() + *r.days < r.deduction;
+    });
+}
+
+
+void buildPayRows(OrderModel& m, int month, int type, bool second)
+{
+    const QString key = monthKeyOf(month);
+    std::vector<PayOrders::Row>& rows = m.payOrders.rows[{month, type, second ? 1 : 0}];
+    rows.clear();
+    for (int p = 0; p < int(m.people.size()); ++p) {
+        // A leaver's memberships are stopped with his last month before July's sheet is built.
+        if (month == 7 && m.people[size_t(p)].left.isValid())
+            continue;
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
+            const PayStanding* s = payingIn(m, p, h, key);
+            if (!s || s->payType != type)
+                continue;
+            PayOrders::Row r;
+            r.person = p;
+            r.holding = h;
+            r.standing = int(s - standingsOf(m, p, h).data());
+            if (const auto n = m.cards.renamed.find(p); n != m.cards.renamed.end())
+                r.renamed = n->second;
+            // The month keeps the flag its first sheet holding him was built with.
+            r.taxed = h == taxedHolding(m, p, month);
+            if (const auto typed = m.payOrders.payouts.find({p, h}); typed != m.payOrders.payouts.end())
+                r.payout = typed->second;
+            if (second) {
+                r.nightPay = s->inForce(kSecondDayItem, key);
+                r.days = Money();
+            } else {
+                const auto kept = m.corrected.find({p, h});
+                r.base = month == 6 && kept != m.corrected.end() ? kept->second : s->inForce(kBaseItem, key);
+                r.allowance = allowanceOf(p, h);
+                r.postPay = s->inForce(kPostPayItem, key);
+                if (month == 6)
+                    if (const auto d = m.payOrders.deductions.find({p, h}); d != m.payOrders.deductions.end())
+                        r.deduction = d->second;
+                if (daysOnOneRow(m, p))
+                    r.days = daysPaid(m, p, month);
+            }
+            rows.push_back(r);
+        }
+    }
+    // Each person the sheet holds keeps for the month the flag he had when a sheet first held him.
+    for (const PayOrders::Row& r : rows)
+        m.payOrders.taxedInMonth.emplace(std::pair(r.person, month), taxedHolding(m, r.person, month));
+}
+
+void taxPayRows(OrderModel& m, int month, int type, bool second)
+{
+    std::vector<PayOrders::Row>& here = m.payOrders.rows[{month, type, second ? 1 : 0}];
+    std::set<int> people;
+    for (const PayOrders::Row& r : here)
+        people.insert(r.person);
+    for (const int p : people) {
+        // Taxed when a row of his taxed holding is on this sheet or another approved one of the
+        // month.
+        bool taxedHere = false;
+        for (const auto& [key, rows] : m.payOrders.rows) {
+            const auto [month2, type2, second2] = key;
+            const bool mine = type2 == type && second2 == (second ? 1 : 0) && month2 == month;
+            if (month2 == month && (mine || paySheetApproved(m, month2, type2, second2 == 1)))
+                for (const PayOrders::Row& r : rows)
+                    taxedHere = taxedHere || (r.person == p && r.taxed);
+        }
+        if (!taxedHere)
+            continue;
+        // What no final tax counted yet of the approved sheets of this month or before (this one's
+        // too) is counted in this month.
+        for (auto& [key, rows] : m.payOrders.rows) {
+            const auto [month2, type2, second2] = key;
+            const bool mine = type2 == type && second2 == (second ? 1 : 0) && month2 == month;
+            if (month2 > month || !(mine || paySheetApproved(m, month2, type2, second2 == 1)))
+                continue;
+            for (PayOrders::Row& r : rows)
+                if (r.person == p && r.taxedIn == 0) {
+                    r.taxedIn = month;
+                    m.payOrders.income[{p, month}] += r.taxable();
+                }
+        }
+        Money& withheld = m.payOrders.withheld[{p, month}];
+        const Money due = monthTax(m.payOrders.income[{p, month}]);
+        Money rest = due > withheld ? due - withheld : Money();
+        // His taxed holding's row first, then the others in the order of his holdings; each at
+        // most what it pays (a row whose 出勤 is not known on its own pays more than any tax).
+        std::vector<PayOrders::Row*> order;
+        for (PayOrders::Row& r : here)
+            if (r.person == p && r.taxed)
+                order.push_back(&r);
+        for (PayOrders::Row& r : here)
+            if (r.person == p && !r.taxed)
+                order.push_back(&r);
+        for (PayOrders::Row* r : order) {
+            // The tax item is paid on the 10th: a second sheet's rows hold none, and withhold nothing.
+            const Money pays = second ? Money() : r->days ? r->taxable() + *r->days - r->deduction : rest;
+            const Money take = std::min(rest, std::max(Money(), pays));
+            r->tax = take;
+            rest -= take;
+            withheld += take;
+        }
+        m.payOrders.waiting[{p, month}] = rest;
+    }
+}
+
 bool changedAfterJune(const OrderModel& m, int person, int holding)
 {
-    return m.payOrders.adoptedLater.count({person, holding}) > 0;
+    const std::vector<PayStanding>& all = standingsOf(m, person, holding);
+    return !all.empty() && all.back().changedAfter(kBaseItem, kJuneMonth);
 }
 
 Money nightPay(const OrderModel& m, int person, int holding)
 {
-    if (const auto it = m.payOrders.nightPay.find({person, holding}); it != m.payOrders.nightPay.end())
-        return it->second;
-    return secondDayAmount(m.people[size_t(person)].holdings[size_t(holding)].dept);
+    const PayStanding* s = payingIn(m, person, holding, kJuneMonth);
+    return s ? s->inForce(kSecondDayItem, kJuneMonth) : Money();
 }
 
 bool secondSheetsTaxed(const OrderModel& m)
@@ -736,10 +1390,8 @@ bool secondSheetsTaxed(const OrderModel& m)
 
 Money standardBase(const OrderModel& m, int person, int holding)
 {
-    if (const auto it = m.raised.find({person, holding}); it != m.raised.end())
-        return it->second;
-    // GeneratedPay's structures: S01 (D1) 3000, S02 (D2) 2000.
-    return Money::whole(m.people[size_t(person)].holdings[size_t(holding)].dept == 0 ? 3000 : 2000);
+    const PayStanding* s = payingIn(m, person, holding, kJuneMonth);
+    return s ? s->inForce(kBaseItem, kJuneMonth) : Money();
 }
 
 const char* payOrderKindName(ActionKind k)
@@ -765,6 +1417,18 @@ const char* payOrderKindName(ActionKind k)
         return "payment confirmed";
     case ActionKind::PayoutSplit:
         return "transfer typed in the bank frame";
+    case ActionKind::JulyPayBuild:
+        return "build July's pay sheet";
+    case ActionKind::JulyPayApprove:
+        return "approve July's pay sheet";
+    case ActionKind::JulyPayTax:
+        return "final tax of July's pay sheet";
+    case ActionKind::DeductionKept:
+        return "扣款 kept for June's row";
+    case ActionKind::KeptCard:
+        return "card and transfer kept at the disbursement";
+    case ActionKind::TaxFlagMoved:
+        return "计税 moved";
     default:
         return "?";
     }
@@ -803,8 +1467,32 @@ void showPayOrder(const Action& a, std::ostream& os)
         os << " T" << a.type + 1;
         return;
     case ActionKind::PayoutSplit:
-        os << " of " << staffText(a.person) << " holding " << a.holding << ": " << 100 * a.amount
-           << (a.type == 1 ? ", 1000 to a card" : "");
+        os << " of " << staffText(a.person) << " holding " << a.holding << ": ";
+        if (a.amount <= 3)
+            os << 100 * a.amount;
+        else
+            os << (a.amount == 4 ? "his June net but 0.01" : a.amount == 5 ? "his June net" : "his June net and 100");
+        os << (a.type == 1 ? ", 1000 to a card" : "");
+        return;
+    case ActionKind::JulyPayBuild:
+    case ActionKind::JulyPayApprove:
+    case ActionKind::JulyPayTax:
+        os << " T" << a.type + 1;
+        return;
+    case ActionKind::DeductionKept:
+        os << " of " << staffText(a.person) << " holding " << a.holding
+           << (a.amount == 0 ? ": all it pays but 0.01" : ": all it pays and 100");
+        return;
+    case ActionKind::KeptCard: {
+        static const char* const variants[] = {"transfer 100, card 1000", "transfer all its net",
+                                               "transfer its net and 0.01", "transfer 100, card the rest",
+                                               "transfer 100, card the rest and 0.01"};
+        os << " of " << staffText(a.person) << " holding " << a.holding << "'s June row: "
+           << variants[a.type >= 0 && a.type < 5 ? a.type : 0];
+        return;
+    }
+    case ActionKind::TaxFlagMoved:
+        os << " to " << staffText(a.person) << " holding " << a.holding;
         return;
     default:
         return;
@@ -818,7 +1506,7 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a) &&
                !changedAfterJune(m, a.person, a.holding);
     case ActionKind::SaveDuringMove:
-        return a.type >= 0 && a.type <= 2 && a.amount >= 1 && payOpenForChange(m, a) &&
+        return a.type >= 0 && a.type <= 4 && a.amount >= 1 && payOpenForChange(m, a) &&
                m.allowed(asMove(a)) && !changedAfterJune(m, a.person, a.holding);
     case ActionKind::AdoptStructure:
         return (a.type == 0 || a.type == 1) && a.amount >= 0 && a.amount <= 2 &&
@@ -834,7 +1522,53 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         return a.type >= 0 && a.type < int(m.pay.size()) && m.pay[size_t(a.type)].taxed &&
                !m.payOrders.confirmed.count(a.type);
     case ActionKind::PayoutSplit:
-        return (a.type == 0 || a.type == 1) && a.amount >= 1 && payOpenForChange(m, a);
+        // Near the net and above it once the month's days, and so its net, are known.
+        return (a.type == 0 || a.type == 1) && a.amount >= 1 && a.amount <= 6 && payOpenForChange(m, a) &&
+               (a.amount <= 3 || juneNetKnown(m, a.person, a.holding));
+    case ActionKind::KeptCard: {
+        // Once the row's sheet is taxed, before it is handed over; near the net only where the model
+        // knows the row's net.
+        const PayOrders::Row* row = juneRow(m, a.person, a.holding);
+        if (!row || a.type < 0 || a.type > 4)
+            return false;
+        const int t = payingIn(m, a.person, a.holding, kJuneMonth)->payType;
+        return m.pay[size_t(t)].taxed && !m.payOrders.confirmed.count(t) && (a.type == 0 || row->days);
+    }
+    case ActionKind::TaxFlagMoved: {
+        // To another holding's membership, or to his taxed holding's copy a move made.
+        if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()) ||
+            m.people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+            a.holding >= int(m.people[size_t(a.person)].holdings.size()))
+            return false;
+        // (The flag is a membership's: moved onto a holding of a person none of whose posts moved,
+        // so that each holding is one membership in June.)
+        const std::vector<OrderModel::Holding>& hs = m.people[size_t(a.person)].holdings;
+        return a.holding != taxedHolding(m, a.person) &&
+               std::none_of(hs.begin(), hs.end(), [](const OrderModel::Holding& h) { return h.moves > 0 || h.moveAhead; });
+    }
+    case ActionKind::DeductionKept:
+        return (a.amount == 0 || a.amount == 1) && payOpenForChange(m, a) &&
+               juneNetKnown(m, a.person, a.holding) && !m.payOrders.deductions.count({a.person, a.holding});
+    case ActionKind::JulyPayBuild: {
+        // Once every June sheet is taxed and July's attendance approved.
+        if (a.type < 0 || a.type >= int(m.pay.size()) || m.payOrders.july.count(a.type) ||
+            std::any_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return !p.taxed; }) ||
+            !secondSheetsTaxed(m))
+            return false;
+        for (int t = 0; t < int(m.july.size()); ++t)
+            if (m.july[size_t(t)].state != OrderModel::State::Approved &&
+                !m.heldIn(t, m.julyFirst(t), m.julyLast(t)).empty())
+                return false;
+        return typePaysInJuly(m, a.type);
+    }
+    case ActionKind::JulyPayApprove:
+    case ActionKind::JulyPayTax: {
+        const auto it = m.payOrders.july.find(a.type);
+        if (it == m.payOrders.july.end())
+            return false;
+        return a.kind == ActionKind::JulyPayApprove ? it->second.built && !it->second.approved
+                                                    : it->second.approved && !it->second.taxed;
+    }
     case ActionKind::SecondPayBuild: {
         if (a.type < 0 || a.type >= int(m.pay.size()) || !m.pay[size_t(a.type)].built ||
             (m.payOrders.second.count(a.type) && m.payOrders.second.at(a.type).built))
@@ -861,14 +1595,15 @@ void applyPayOrder(OrderModel& m, const Action& a)
 {
     switch (a.kind) {
     case ActionKind::StaleOverviewEdit: {
-        const std::pair<int, int> key{a.person, a.holding};
-        const bool onMaysStandard = !juneDated(m, key);
+        // The second clerk's save stands: with history from June, or June's standard corrected
+        // in place (a standard begun before June then pays the amount in May too).
         m.refusedLast = false;
-        m.raised[key] = standardBase(m, a.person, a.holding) + Money::whole(100 * a.amount);
-        if (a.type == 1 && onMaysStandard)
-            m.payOrders.mayBase[key] = m.raised[key];
-        else if (a.type == 0)
-            m.payOrders.juneDated.insert(key);
+        const Money typed = standardBase(m, a.person, a.holding) + Money::whole(100 * a.amount);
+        PayStanding& s = m.payOrders.standings[{a.person, a.holding}].back();
+        if (a.type == 1)
+            s.correctInForce(kBaseItem, kJuneMonth, typed);
+        else
+            s.setFrom(kBaseItem, kJuneMonth, typed);
         return;
     }
     case ActionKind::SaveDuringMove: {
@@ -876,23 +1611,77 @@ void applyPayOrder(OrderModel& m, const Action& a)
         m.apply(asMove(a));
         // The move carried the holding's standards to its copy, and the raise read before it is
         // refused; a refused move leaves the membership as read, and the raise goes in.
-        if (m.refusedLast) {
-            m.raised[{a.person, a.holding}] = typed;
-            m.payOrders.juneDated.insert({a.person, a.holding});
-        } else {
+        if (!m.refusedLast) {
             m.payOrders.movedBySave[{a.person, a.holding}] = a.payOnOldPost;
+            return;
         }
+        if (a.type == 3) // S03 from June with its own amounts
+            for (const auto& [item, own] : {std::pair(kBaseItem, kAdoptedBase), std::pair(kPostPayItem, kAdoptedPostPay),
+                                            std::pair(kSecondDayItem, kAdoptedNightPay)})
+                m.payOrders.standings[{a.person, a.holding}].back().setFrom(item, kJuneMonth, own);
+        else if (a.type != 4) // (a card number pays nothing more)
+            m.payOrders.standings[{a.person, a.holding}].back().setFrom(kBaseItem, kJuneMonth, typed);
         return;
     }
     case ActionKind::SecondPayBuild:
         m.payOrders.second[a.type].built = true;
+        buildPayRows(m, 6, a.type, true);
         return;
     case ActionKind::SecondPayApprove:
         m.payOrders.second[a.type].approved = true;
         return;
     case ActionKind::SecondPayTax:
         m.payOrders.second[a.type].taxed = true;
+        taxPayRows(m, 6, a.type, true);
         return;
+    case ActionKind::JulyPayBuild:
+        // The handler stops the memberships July's departed list shows with the last day of June.
+        m.refusedLast = false;
+        stopDeparted(m, a.type, QStringLiteral("202407"), kJuneMonth);
+        m.payOrders.july[a.type].built = true;
+        buildPayRows(m, 7, a.type, false);
+        return;
+    case ActionKind::JulyPayApprove:
+        m.refusedLast = false;
+        m.payOrders.july[a.type].approved = true;
+        return;
+    case ActionKind::JulyPayTax:
+        m.refusedLast = false;
+        m.payOrders.july[a.type].taxed = true;
+        taxPayRows(m, 7, a.type, false);
+        return;
+    case ActionKind::KeptCard: {
+        // Refused above the row's net: the transfer alone, or with the card part.
+        const PayOrders::Row* row = juneRow(m, a.person, a.holding);
+        const Money net = row->days ? row->taxable() + *row->days - row->deduction - row->tax : Money::whole(1000000);
+        const Money cent = Money::fromUnits(100);
+        const Money transfer = a.type == 0 ? Money::whole(100)
+                               : a.type == 1 ? net
+                               : a.type == 2 ? net + cent
+                                             : Money::whole(100);
+        const Money card = a.type == 0 ? Money::whole(1000)
+                           : a.type == 3 ? net - Money::whole(100)
+                           : a.type == 4 ? net - Money::whole(100) + cent
+                                         : Money();
+        m.refusedLast = transfer > net || transfer + card > net;
+        if (!m.refusedLast) {
+            // On the row typed, and on the membership for the sheets built after it.
+            m.payOrders.payouts[{a.person, a.holding}] = {transfer, card};
+            const_cast<PayOrders::Row*>(row)->payout = {transfer, card};
+        }
+        return;
+    }
+    case ActionKind::TaxFlagMoved:
+        m.refusedLast = false;
+        m.payOrders.taxed[a.person] = a.holding;
+        return;
+    case ActionKind::DeductionKept: {
+        m.refusedLast = false;
+        const Money pays = juneRowPays(m, a.person, a.holding);
+        m.payOrders.deductions[{a.person, a.holding}] =
+            a.amount == 0 ? pays - Money::fromUnits(100) : pays + Money::whole(100);
+        return;
+    }
     case ActionKind::SubtotalInPlace:
         m.refusedLast = false;
         m.payOrders.subtotalled.insert({a.person, a.holding});
@@ -900,7 +1689,15 @@ void applyPayOrder(OrderModel& m, const Action& a)
     case ActionKind::PayoutSplit: {
         m.refusedLast = false;
         PayOrders::Payout& split = m.payOrders.payouts[{a.person, a.holding}];
-        split.transfer = Money::whole(100 * a.amount);
+        if (a.amount <= 3) {
+            split.transfer = Money::whole(100 * a.amount);
+        } else {
+            // What June's row will pay, as far as its first sheet alone tells.
+            const Money pays = juneRowPays(m, a.person, a.holding);
+            const Money net = pays - monthTax(juneRowTaxable(m, a.person, a.holding));
+            split.transfer = a.amount == 4 ? net - Money::fromUnits(100)
+                                           : a.amount == 5 ? net : net + Money::whole(100);
+        }
         if (a.type == 1)
             split.toCard = kToCard;
         return;
@@ -933,45 +1730,29 @@ void applyPayOrder(OrderModel& m, const Action& a)
         }
         return;
     case ActionKind::AdoptStructure: {
-        // Every standard in force in the adoption's month or later ends; keeping the same items,
-        // each new one keeps the amount in force in that month, else it takes S03's.
-        const std::pair<int, int> key{a.person, a.holding};
-        const bool keep = a.type == 1;
+        // Every standard in force in the adoption's month or later ends. Keeping the same items,
+        // each new one keeps the amount in force in that month (for an item with none from then or
+        // before, its first one dated after it, as a copy's first standards of a later month),
+        // else it takes S03's. A move's copy carried its standards with their own months, so an
+        // adoption from a month before the move finds them in force there.
         m.refusedLast = false;
-        if (m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0) {
-            // The move's copy: its standards begin with it, so keeping the same items keeps what
-            // it carried from whatever month; S03's own amounts pay June only when the copy does.
-            if (!keep && a.amount < 2 && !m.payOrders.movedBySave.at(key)) {
-                m.raised[key] = kAdoptedBase;
-                m.payOrders.nightPay[key] = kAdoptedNightPay;
+        const bool keep = a.type == 1;
+        const QString month = QString::fromLatin1(kAdoptionMonths[a.amount]);
+        PayStanding& s = m.payOrders.standings[{a.person, a.holding}].back();
+        for (const auto& [item, own] : {std::pair(kBaseItem, kAdoptedBase), std::pair(kPostPayItem, kAdoptedPostPay),
+                                        std::pair(kSecondDayItem, kAdoptedNightPay)}) {
+            Money amount = own;
+            if (keep) {
+                const std::vector<std::pair<QString, Money>>& segments = s.items[item];
+                const auto inForce = std::find_if(segments.rbegin(), segments.rend(),
+                                                  [&](const auto& x) { return x.first <= month; });
+                if (inForce != segments.rend())
+                    amount = inForce->second;
+                else if (!segments.empty())
+                    amount = segments.front().second;
             }
-            return;
+            s.setFrom(item, month, amount);
         }
-        m.payOrders.adoptedLater.erase(key);
-        if (a.amount == 2) {
-            m.payOrders.adoptedLater.insert(key);
-            return;
-        }
-        const Money may = mayAmount(m, key);
-        const Money june = a.amount == 0 ? may : standardBase(m, a.person, a.holding);
-        const Money base = keep ? june : kAdoptedBase;
-        m.raised[key] = base;
-        if (a.amount == 0) {
-            m.payOrders.mayBase[key] = base;
-            m.payOrders.juneDated.erase(key);
-        } else {
-            m.payOrders.juneDated.insert(key);
-        }
-        const int dept = m.people[size_t(a.person)].holdings[size_t(a.holding)].dept;
-        const auto mayNight = m.payOrders.mayNightPay.find(key);
-        const Money night =
-            keep ? (a.amount == 0 ? (mayNight != m.payOrders.mayNightPay.end() ? mayNight->second
-                                                                               : secondDayAmount(dept))
-                                  : nightPay(m, a.person, a.holding))
-                 : kAdoptedNightPay;
-        m.payOrders.nightPay[key] = night;
-        if (a.amount == 0)
-            m.payOrders.mayNightPay[key] = night;
         return;
     }
     default:
@@ -989,13 +1770,13 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
         saveDuringMove(host, a, after);
         return;
     case ActionKind::SecondPayBuild:
-        secondPayBuild(host, a, after);
+        buildPaySheet(host, after, 6, a.type, true);
         return;
     case ActionKind::SecondPayApprove:
-        secondPayApprove(host, a);
+        approvePaySheet(host, after, 6, a.type, true);
         return;
     case ActionKind::SecondPayTax:
-        secondPayTax(host, a);
+        taxPaySheet(host, after, 6, a.type, true);
         return;
     case ActionKind::AdoptStructure:
         adoptStructure(host, a, after);
@@ -1012,6 +1793,24 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
     case ActionKind::PayoutSplit:
         payoutSplit(host, a, after);
         return;
+    case ActionKind::JulyPayBuild:
+        julyPayBuild(host, after, a);
+        return;
+    case ActionKind::JulyPayApprove:
+        approvePaySheet(host, after, 7, a.type, false);
+        return;
+    case ActionKind::JulyPayTax:
+        taxPaySheet(host, after, 7, a.type, false);
+        return;
+    case ActionKind::DeductionKept:
+        deductionKept(host, a, after);
+        return;
+    case ActionKind::KeptCard:
+        keptCard(host, a, after);
+        return;
+    case ActionKind::TaxFlagMoved:
+        taxFlagMoved(host, a, after);
+        return;
     default:
         return;
     }
@@ -1023,7 +1822,8 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
         return;
     for (int t = 0; t < int(m.pay.size()); ++t)
         for (const ActionKind k : {ActionKind::SecondPayBuild, ActionKind::SecondPayApprove,
-                                   ActionKind::SecondPayTax, ActionKind::PayConfirm})
+                                   ActionKind::SecondPayTax, ActionKind::PayConfirm, ActionKind::JulyPayBuild,
+                                   ActionKind::JulyPayApprove, ActionKind::JulyPayTax})
             offer({k, t});
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int variant = 0; variant < 5; ++variant)
@@ -1042,9 +1842,14 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
             for (int amount = 1; amount <= 2; ++amount)
                 offer({ActionKind::SubtotalInPlace, 0, p, h, 1, amount});
             for (const int card : {0, 1})
-                for (int amount = 1; amount <= 3; ++amount)
+                for (int amount = 1; amount <= 6; ++amount)
                     offer({ActionKind::PayoutSplit, card, p, h, 1, amount});
-            for (int window = 0; window <= 2; ++window)
+            for (const int beyond : {0, 1})
+                offer({ActionKind::DeductionKept, 0, p, h, 1, beyond});
+            for (int variant = 0; variant < 5; ++variant)
+                offer({ActionKind::KeptCard, variant, p, h});
+            offer({ActionKind::TaxFlagMoved, 0, p, h});
+            for (int window = 0; window <= 4; ++window)
                 for (int day = 2; day <= 30; day += 7)
                     for (const int dept : {0, 1})
                         for (const bool paidOnOld : {true, false})
@@ -1064,6 +1869,12 @@ int payPathWeight(const OrderModel& m, ActionKind k)
     case ActionKind::PayBuild:
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
+    case ActionKind::JulyMake:
+    case ActionKind::JulySubmit:
+    case ActionKind::JulyApprove:
+    case ActionKind::JulyPayBuild:
+    case ActionKind::JulyPayApprove:
+    case ActionKind::JulyPayTax:
         return 8;
     case ActionKind::AdoptStructure:
         // A move's copy whose standards begin within June, while it may still adopt a structure.

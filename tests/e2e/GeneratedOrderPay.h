@@ -8,13 +8,22 @@
 #include "core/Db.h"
 #include "core/Money.h"
 
+#include <QDate>
+#include <algorithm>
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
+
+namespace q::payroll::disbursement {
+struct PayRecord;
+}
 
 namespace qt_test::generated {
 
@@ -23,22 +32,42 @@ struct OrderModel;
 enum class ActionKind;
 enum class OrderInvariant;
 
+// One pay membership of a holding as the model has it: its first, then the copy each post move
+// made of the one it moved from. Its standards of 基本工资, 岗位津贴 and 夜班补贴 are the amounts from
+// each month on, oldest first, each in force until the month before the next begins; a copy
+// carries those of the membership it moved from that are in force after the move's month, with
+// their own months, as the move writes them.
+struct PayStanding
+{
+    int payType = 0;
+    int dept = 0; // the department of the post it pays
+    QString first = QStringLiteral("202401"), last; // the months it pays; last empty: open
+    std::map<QString, std::vector<std::pair<QString, q::Money>>> items;
+    bool pays(const QString& month) const { return first <= month && (last.isEmpty() || month <= last); }
+    // Ended by a stop with the month: an end already earlier stays.
+    void stopWith(const QString& month) { last = last.isEmpty() ? month : std::min(last, month); }
+    // The amount in force in the month; Money() when none is.
+    q::Money inForce(const QString& item, const QString& month) const;
+    // With history: every standard from the month on gives way to the amount.
+    void setFrom(const QString& item, const QString& month, const q::Money& amount);
+    // In place: the standard in force in the month takes the amount, keeping its own month.
+    void correctInForce(const QString& item, const QString& month, const q::Money& amount);
+    // Whether a standard of the item is dated after the month.
+    bool changedAfter(const QString& item, const QString& month) const;
+    // The copy a post move of the month makes: the standards in force after that month.
+    PayStanding carried(const QString& moveMonth) const;
+};
+
 // The model's own state of the pay clerks' actions (one member of OrderModel).
 struct PayOrders
 {
-    // A raise saved goes into OrderModel::raised, as the pay detail's does.
+    // Each holding's pay memberships, oldest first (the last is the one its clerk changes).
+    std::map<std::pair<int, int>, std::vector<PayStanding>> standings;
     struct Sheet
     {
         bool built = false, approved = false, taxed = false;
     };
     std::map<int, Sheet> second; // by pay type: June's sheet of the second pay day
-    // By (person, holding), what adoptions of S03 made of his standards: 基本工资 in force in May
-    // (an adoption from May), 夜班补贴 in force in June and in May, and whether one is dated after June.
-    std::map<std::pair<int, int>, q::Money> mayBase, nightPay, mayNightPay;
-    std::set<std::pair<int, int>> adoptedLater;
-    // Holdings whose 基本工资 in force in June was set from June by an adoption (a raise from June
-    // shows as a June amount other than May's).
-    std::set<std::pair<int, int>> juneDated;
     // Holdings whose 小计工资 was corrected in place with its related items.
     std::set<std::pair<int, int>> subtotalled;
     // Personnel cost: each person's split as the clerk gave it (a share in percent per holding),
@@ -55,7 +84,76 @@ struct PayOrders
         q::Money transfer, toCard;
     };
     std::map<std::pair<int, int>, Payout> payouts;
+    // July's first sheets, by pay type (July has no second sheet).
+    std::map<int, Sheet> july;
+    // The holding each person's income tax is computed on, once a clerk moved 计税 (by person);
+    // and in a month a pay sheet holds him, the one it held then (by person and month): a month
+    // keeps the flag it was made with.
+    std::map<int, int> taxed;
+    std::map<std::pair<int, int>, int> taxedInMonth;
+    // Days of June approved after June's pay sheets were built, by person: July's pay carries
+    // them (the model's one choice for such days, changed here if the rules choose otherwise).
+    std::map<int, q::Decimal> lateDays;
+    // 扣款 kept for a holding's June row, by (person, holding).
+    std::map<std::pair<int, int>, q::Money> deductions;
+    // A row of a pay sheet as the model builds it: what the holding's membership pays in the
+    // sheet's month on the sheet's pay day, and what its final tax withholds.
+    struct Row
+    {
+        int person = 0, holding = 0;
+        q::Money base, allowance, postPay, nightPay, deduction;
+        // 出勤: known where all the person's approved days of the month are this row's (one post,
+        // never moved); otherwise only his rows' sum is (PayDays).
+        std::optional<q::Money> days;
+        q::Money tax;
+        bool taxed = false; // his income tax is computed on this holding's membership
+        // The bank frame's transfer and card part the row was built with, or the disbursement kept.
+        Payout payout;
+        int standing = 0;   // which of the holding's memberships pays it
+        int renamed = 0;    // the person's renames when it was built (the row keeps his name as then)
+        int taxedIn = 0;    // the month of the final tax that counted its pay (0: none yet)
+        q::Money taxable() const { return base + allowance + postPay + nightPay; }
+    };
+    // By (month 6 or 7, pay type, 1 for June's second sheet): the rows of each sheet built.
+    std::map<std::tuple<int, int, int>, std::vector<Row>> rows;
+    // By (person, month): the taxable pay the month's final taxes counted, the tax they withheld,
+    // and what the last one left waiting.
+    std::map<std::pair<int, int>, q::Money> income, withheld, waiting;
 };
+// The 去年平均工资 the handler types for a holding's membership (a copy carries it), and the 津贴 it
+// makes its rows pay.
+q::Money averageOf(int person, int holding);
+q::Money allowanceOf(int person, int holding);
+// The holding the person's income tax is computed on: his first post of the first pay type, or
+// the one a clerk moved 计税 to; in a month a pay sheet holds him, the one it held then.
+int taxedHolding(const OrderModel& m, int person, int month = 0);
+// Whether all of the person's approved days are paid on one row (one post, never moved).
+bool daysOnOneRow(const OrderModel& m, int person);
+// The rows a pay sheet is built with (month 6 or 7, the second sheet of June), and what its
+// final tax withholds on them: the taxable pay of every approved sheet of the month or before
+// that no final tax counted yet is counted in the sheet's month; the month's tax on what the
+// month counted, less what it withheld before, is withheld on his taxed holding's row first, each
+// row at most what it pays (none on a sheet without the tax item); the rest waits.
+void buildPayRows(OrderModel& m, int month, int type, bool second);
+void taxPayRows(OrderModel& m, int month, int type, bool second);
+// Whether the sheet is approved, in the model.
+bool paySheetApproved(const OrderModel& m, int month, int type, bool second);
+// Whether a row of the sheet pays less than nothing (its 扣款 above its pay).
+bool negativeNet(const OrderModel& m, int month, int type, bool second);
+// The pay memberships of a holding, and the one paying the month (none when none does).
+const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding);
+const PayStanding* payingIn(const OrderModel& m, int person, int holding, const QString& month);
+// What a post move does to the holding's pay memberships: the one it moves from ends with the
+// move's month (June paid on the old post) or the month before, and its copy pays from the next
+// month or from the move's month; one that begins after the move's month (a copy whose month
+// another post pays) ends before it and its copy begins after it.
+void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType,
+             int newDept);
+// The memberships of the pay type a month's departed list shows, by (person, holding, index of
+// the holding's memberships): those taking part in the month or after it whose holding ended (a
+// move's old post, a leaver's) — and the stop the handler makes of them with a month's end.
+std::vector<std::tuple<int, int, int>> departedOf(const OrderModel& m, int type, const QString& month);
+void stopDeparted(OrderModel& m, int type, const QString& listMonth, const QString& stopMonth, int person = -1);
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);
 
@@ -66,7 +164,10 @@ class PayActionHost
 public:
     virtual ~PayActionHost() = default;
     virtual q::Db& firstClerk() = 0;
-    virtual q::Db& secondClerk() = 0;
+    // Two clerks at once (twoClerksAtOnce): the holder saves on the first clerk's connection and
+    // keeps its locks until the waiter, on a connection of its own, waits for them; the waiter's
+    // database failure.
+    virtual QString twoClerks(const std::function<void(q::Db&)>& holder, const std::function<void(q::Db&)>& waiter) = 0;
     virtual QString staffNo(int person) const = 0;
     virtual qint64 payMembershipOf(int person, int holding) = 0;
     // The holding moved as a Move action with the same fields, saved on `on`; `after` is the
@@ -76,14 +177,14 @@ public:
     virtual bool checkedHere(OrderInvariant i) const = 0;
     // The pay sheets' approval as the pay path runs it; empty when approved.
     virtual QString approvePay(const QString& number) = 0;
-    // What the run keeps of the pay sheets for its checks: June's second sheets by pay type, the
-    // approved rows' gross by row, and by staff number the tax withheld and left waiting.
-    virtual std::map<int, QString>& secondPaySheets() = 0;
+    // What the run keeps of the pay sheets for its checks: each sheet's number (empty: not built),
+    // by month (6, 7), pay type and June's second sheet; what the model says each approved row
+    // pays before tax, by row; and by staff number and month the tax withheld and left waiting.
+    virtual QString& paySheet(int month, int type, bool second) = 0;
     virtual std::map<qint64, q::Money>& approvedGross() = 0;
-    virtual std::map<QString, q::Money>& withheldTax() = 0;
-    virtual std::map<QString, q::Money>& waitingTax() = 0;
-    // The pay type's first sheet of June, and the post a holding stands on.
-    virtual QString paySheetNumber(int type) = 0;
+    virtual std::map<std::pair<QString, int>, q::Money>& withheldTax() = 0;
+    virtual std::map<std::pair<QString, int>, q::Money>& waitingTax() = 0;
+    // The post a holding stands on.
     virtual QString postOf(int person, int holding) = 0;
     // The holding of the staff number that stood on the post, (-1, -1) for none.
     virtual std::pair<int, int> holdingAt(const QString& staffNo, const QString& post) = 0;
@@ -98,8 +199,21 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
 // Every pay clerks' action of the state, each handed to `offer` (which keeps those allowed).
 void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)>& offer);
 // The cashier's payment lists of a taxed pay sheet checked against the splits the clerks typed:
-// each row pays its transfer, then its card part, the rest in cash.
-void checkPaymentLists(PayActionHost& host, const OrderModel& m, const QString& number);
+// each row pays its transfer, then its card part, the rest in cash, of the net the model makes.
+void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+// A pay sheet as the pay-sheet window builds it (kept corrections applied, computed, saved as a
+// new sheet), its rows then read against the model's; approved through the pay sheets' flow
+// (refused where the model says so), its rows' gross kept as the model makes it; its final tax,
+// each row's tax and each person's month against the model's.
+void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+void approvePaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+void taxPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+// What a stored pay row pays of an item, over its item lines.
+q::Money itemAmount(const q::payroll::disbursement::PayRecord& r, const QString& code);
+// After every action of a paid month: each approved row still pays what it was approved with
+// (PayKept), the month's rows pay its approved days (PayDays) and withhold its tax (PayTax) once
+// its sheets are built or taxed.
+void checkPaySheets(PayActionHost& host, const OrderModel& m);
 // How often a kind is drawn among those the state allows.
 int payOrderWeight(ActionKind k);
 // What a paid month adds to the weight of the kinds on the way to its pay sheets (the type's
@@ -114,5 +228,7 @@ q::Money nightPay(const OrderModel& m, int person, int holding);
 // Whether a save of the holding's 基本工资 from June would meet a change dated after it (an
 // adoption from August), which the clerks of the drawn months do not draw.
 bool changedAfterJune(const OrderModel& m, int person, int holding);
+// The pay memberships a company's holding is set up with: its structure's amounts from January.
+PayStanding firstStanding(int dept, int payType);
 
 } // namespace qt_test::generated

@@ -217,6 +217,16 @@ bool numberRefused(const PeopleModel& c, int choice)
     }
 }
 
+// The holding of the card typed on the newcomer's record that runs from his first day, if any
+// (one typed in spite of an earlier holder begins on the day it was saved instead).
+const PeopleModel::Holding* typedOnRecord(const PeopleModel& c, int newcomer)
+{
+    for (const PeopleModel::Holding& h : c.holdings)
+        if (h.who == kNewcomer + newcomer && h.from == c.newcomers[size_t(newcomer)])
+            return &h;
+    return nullptr;
+}
+
 bool leftOf(const OrderModel& m, int who)
 {
     return who < kNewcomer && m.people[size_t(who)].left.isValid();
@@ -337,6 +347,15 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
     case ActionKind::HireAgreed:
         return a.amount >= 0 && a.amount < kIdentities && spellingOk && numberOk(m.cards, a.dept) &&
                m.cards.serial < 40;
+    case ActionKind::EntryDayCorrected:
+        // A newcomer whose card was typed on his record, his first day moved earlier in July.
+        return a.person >= 0 && a.person < int(m.cards.newcomers.size()) && a.day >= 1 &&
+               a.day < m.cards.newcomers[size_t(a.person)].day() && typedOnRecord(m.cards, a.person) != nullptr;
+    case ActionKind::IdentityChanged:
+        // Of a person of the company on a post of his, once.
+        return personOk && !leftOf(m, a.person) && !m.cards.identityChanged.count(a.person) &&
+               !m.people[size_t(a.person)].holdings.empty() && a.amount >= 0 && a.amount < kIdentities &&
+               spellingOk;
     case ActionKind::RecruitPassed:
         // On a post of a category no attendance type covers, in a month nobody is paid: a recruit
         // passed stands on no sheet and in no pay type's member list.
@@ -373,6 +392,9 @@ void peopleApply(OrderModel& m, const Action& a)
             else
                 c.typedSmall.erase(a.person);
         }
+        // The record saved from what was read, where nothing changed it since, renames him.
+        if (a.kind == ActionKind::CardDuringRecordSave && !c.recordChanged)
+            ++c.renamed[a.person];
         return;
     case ActionKind::CardPunch: {
         // Each punch at its own minute and second of the noon hour, so that none is another's.
@@ -447,6 +469,23 @@ void peopleApply(OrderModel& m, const Action& a)
             c.hired.push_back(serial);
         return;
     }
+    case ActionKind::EntryDayCorrected: {
+        m.refusedLast = false;
+        const_cast<PeopleModel::Holding*>(typedOnRecord(c, a.person))->from = day;
+        c.newcomers[size_t(a.person)] = day;
+        return;
+    }
+    case ActionKind::IdentityChanged:
+        // Refused while another person, employed or staged, holds the number, and in a spelling
+        // with a character that shows as nothing.
+        c.identityChanged.insert(a.person);
+        m.refusedLast = identityRefused(c, a);
+        if (!m.refusedLast) {
+            c.identities[size_t(a.amount)] = PeopleModel::IdHolder::Employed;
+            c.idRecord[size_t(a.amount)] = -1;
+            c.idPerson[size_t(a.amount)] = a.person;
+        }
+        return;
     case ActionKind::IdentityHire:
         m.refusedLast = identityRefused(c, a);
         if (!m.refusedLast) {
@@ -491,6 +530,10 @@ const char* peopleKindName(ActionKind k)
         return "hire agreed";
     case ActionKind::FormalNumber:
         return "正式工号 given at the desk";
+    case ActionKind::IdentityChanged:
+        return "identity changed through the desk";
+    case ActionKind::EntryDayCorrected:
+        return "入职日期 corrected";
     default:
         return "?";
     }
@@ -542,6 +585,12 @@ void showPeopleAction(const Action& a, std::ostream& os)
     case ActionKind::IdentityAtOnce:
         os << " ID" << a.amount + 1 << spellings[a.holding];
         break;
+    case ActionKind::IdentityChanged:
+        os << " of " << staffText(a.person) << " to ID" << a.amount + 1 << spellings[a.holding];
+        break;
+    case ActionKind::EntryDayCorrected:
+        os << " of the newcomer " << a.person + 1 << " to July " << a.day;
+        break;
     default:
         break;
     }
@@ -576,6 +625,13 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
         for (int spelling = 0; spelling < kSpellings; ++spelling)
             for (const int day : {1, 8, 15, 22})
                 offer({ActionKind::Newcomer, 0, 0, spelling, day, card});
+    for (int n = 0; n < int(c.newcomers.size()); ++n)
+        for (const int day : {1, 8, 15})
+            offer({ActionKind::EntryDayCorrected, 0, n, 0, day});
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int id = 0; id < kIdentities; ++id)
+            for (int spelling = 0; spelling < kSpellings; ++spelling)
+                offer({ActionKind::IdentityChanged, 0, p, spelling, 1, id});
     // A leaver's card given on to another employee, offered again beside the others so that
     // hand-overs come often; and the leaving of one who carries a card.
     for (int card = 0; card < kCards; ++card)
@@ -784,14 +840,14 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
         run.fail("the card window does not list " + text(run.staffNo(a.person)));
         return;
     }
-    // The first clerk opens the record; the second issues the card on his own connection.
+    // The first clerk opens the record.
     const personnel::LoadedRecord read = personnel::loadRecord(run.db, e->id, {});
     if (!read.found) {
         run.fail("the record of " + text(run.staffNo(a.person)) + " cannot be opened");
         return;
     }
-    expectRefusal(run, issue(run, run.second(), a, m), m.refusedLast, "the second clerk's card");
-    // Then the first saves the name he typed, from what he read.
+    // The second clerk issues the card while the first saves the name he typed, from what he read,
+    // at once on two connections.
     personnel::RecordChange change;
     change.id = e->id;
     change.values = read.values;
@@ -799,7 +855,14 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
         read.values.value(QStringLiteral("txtName")) + QStringLiteral("改");
     change.stamp = read.stamp;
     change.operatorNo = QStringLiteral("OP1");
-    const QString saved = personnel::saveRecordChange(run.db, change).refusal;
+    QString card, saved;
+    const QString failed = run.twoClerks([&](Db& on) { card = issue(run, on, a, m); },
+                                         [&](Db& on) { saved = personnel::saveRecordChange(on, change).refusal; });
+    if (!failed.isEmpty()) {
+        run.fail("the first clerk's record save failed: " + text(failed));
+        return;
+    }
+    expectRefusal(run, card, m.refusedLast, "the second clerk's card");
     if (!run.checked(OrderInvariant::StaleSaves))
         return;
     // A card given again to the one who carries it leaves his record as it was read.
@@ -807,6 +870,73 @@ void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m
         run.fail("the record saved from a read before the card was issued was taken");
     else if (!m.cards.recordChanged && !saved.isEmpty())
         run.fail("the record save refused, though nothing changed it since it was read: " + text(saved));
+}
+
+// The record clerk stages a change of the person's record with the identity number typed, submits
+// it on the record changes' path of his post's category (set up once: one step, the sheets'
+// approver), and the approver agrees at the personnel desk: refused, at the staging or at the
+// desk, while another person holds the number.
+void identityChanged(PeopleRun& run, const Action& a, const OrderModel& m)
+{
+    const std::optional<attendance::CardEmployee> e = listed(run.db, run.staffNo(a.person), m.cards.formalOf(a.person));
+    if (!e) {
+        run.fail("the records do not list " + text(run.staffNo(a.person)));
+        return;
+    }
+    // Opened under the department of one of his posts, which the change keeps.
+    QString node = QStringLiteral("D1 一车间");
+    personnel::LoadedRecord read = personnel::loadRecord(run.db, e->id, node);
+    if (read.postCode.isEmpty()) {
+        node = QStringLiteral("D2 二车间");
+        read = personnel::loadRecord(run.db, e->id, node);
+    }
+    if (!read.found || read.postCode.isEmpty()) {
+        run.fail("the record of " + text(run.staffNo(a.person)) + " cannot be opened on a post of his");
+        return;
+    }
+    personnel::RecordValues values = read.values;
+    values[QStringLiteral("txtID")] = typedIdentity(a.amount, a.holding);
+    const personnel::ApprovalCopyResult copy = personnel::saveApprovalCopy(
+        run.db, {e->id, values, read.postCode, read.stamp, node, QStringLiteral("D1"), QStringLiteral("OP1")});
+    if (!copy.refusal.isEmpty()) {
+        expectIdentity(run, copy.refusal, m.refusedLast, "the record change");
+        return;
+    }
+    // The path of his post's category (an hour post's is another), set up once.
+    const std::optional<organisation::posts::PostRecord> post = organisation::posts::readPost(read.postCode, run.db);
+    const QVariant category = post ? post->categoryCode : QStringLiteral("01");
+    if (!approval::pathHasSteps(run.db, workflow::kRecordChangeSteps, category))
+        if (const approval::ChainWrite w = approval::appendChainStep(run.db, workflow::kRecordChangeSteps, category,
+                                                                     QStringLiteral("D1"), run.approverPost,
+                                                                     QDate(2024, 1, 1));
+            !w.refusal.isEmpty()) {
+            run.fail("the record changes' path refused: " + text(w.refusal));
+            return;
+        }
+    const approval::Operator clerk{QStringLiteral("OP1"), QStringLiteral("D1"), QStringLiteral("一车间"), {}};
+    const QDateTime now(QDate(2024, 7, 28), QTime(9, 0));
+    if (const approval::EngineResult r =
+            personnel::submitRequest(run.db, clerk, personnel::RequestKind::RecordChange, copy.copyId, now);
+        !r.done()) {
+        run.fail("the record change's submission refused: " + text(r.message));
+        return;
+    }
+    namespace desk = workflow::desk;
+    qint64 step = 0;
+    for (const desk::InboxEntry& i :
+         desk::loadDeskInbox(run.db, desk::RequestKind::Change, QStringLiteral("D1"), run.approverPost, false))
+        if (i.requestId == copy.copyId)
+            step = i.stepId;
+    if (step == 0) {
+        run.fail("the record change is not in the approver's inbox");
+        return;
+    }
+    const approval::Operator approver{QStringLiteral("李经理"), QStringLiteral("D1"), QStringLiteral("一车间"),
+                                      run.approverPost};
+    const desk::AgreeResult agreed = desk::agreeRequest(
+        run.db, approver, {desk::RequestKind::Change, step, copy.copyId, QStringLiteral("同意")}, std::nullopt,
+        false, now);
+    expectIdentity(run, agreed.refusal, m.refusedLast, "the record change agreed at the desk");
 }
 
 // The recruitment clerk registers the recruit, gives him a post of category 09 and passes him
@@ -1014,6 +1144,27 @@ void performPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::FormalNumber:
         formalNumber(run, a, m);
         return;
+    case ActionKind::IdentityChanged:
+        identityChanged(run, a, m);
+        return;
+    case ActionKind::EntryDayCorrected: {
+        // The record form opens the newcomer's record and saves the corrected first day.
+        const personnel::NumberHolder holder = personnel::numberHolder(run.db, newcomerNo(a.person));
+        const personnel::LoadedRecord read = personnel::loadRecord(run.db, holder.id, {});
+        if (!read.found) {
+            run.fail("the newcomer's record cannot be opened");
+            return;
+        }
+        personnel::RecordChange change;
+        change.id = holder.id;
+        change.values = read.values;
+        change.values[QStringLiteral("txtRZDate")] = isoDate(july(a.day));
+        change.stamp = read.stamp;
+        change.operatorNo = QStringLiteral("OP1");
+        if (const QString r = personnel::saveRecordChange(run.db, change).refusal; !r.isEmpty())
+            run.fail("the corrected 入职日期 refused: " + text(r));
+        return;
+    }
     default:
         return;
     }
@@ -1029,6 +1180,7 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::RecruitPassed:
     case ActionKind::HireAgreed:
     case ActionKind::FormalNumber:
+    case ActionKind::IdentityChanged:
         if (!run.checked(OrderInvariant::Identities))
             return;
         for (int id = 0; id < kIdentities; ++id) {
@@ -1051,6 +1203,7 @@ void checkPeople(PeopleRun& run, const Action& a, const OrderModel& m)
     case ActionKind::CardPunch:
     case ActionKind::Newcomer:
     case ActionKind::Leave:
+    case ActionKind::EntryDayCorrected:
         break;
     default:
         return;

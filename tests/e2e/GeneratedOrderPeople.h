@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -99,6 +100,9 @@ struct PeopleModel
     std::vector<int> hired;                      // the serials of the hires agreed under them
     std::vector<std::pair<int, QString>> formal; // (kRecord + serial, 正式工号) given at the desk
     int formalTyped = 0; // times the first 正式工号 was typed as another's number or card
+    std::set<int> identityChanged; // the people whose identity a change through the desk typed
+    std::vector<int> idPerson{-1, -1}; // the person of the company holding each identity, -1: none
+    std::map<int, int> renamed;        // times each person's record was saved with a new name
     QString formalOf(int who) const;
     // The first 正式工号 given at the desk that is a number of its own (not a card's code);
     // empty when none was.
@@ -132,7 +136,9 @@ int peopleKindWeight(const OrderModel& m, ActionKind k);
 struct PeopleRun
 {
     q::Db& db;                                    // the first clerk's connection
-    std::function<q::Db&()> second;               // the second clerk's, opened when asked
+    // Two clerks at once (twoClerksAtOnce): the holder on the first clerk's connection keeps its
+    // locks until the waiter, on a connection of its own, waits for them; the waiter's failure.
+    std::function<QString(const std::function<void(q::Db&)>&, const std::function<void(q::Db&)>&)> twoClerks;
     std::function<QString(int)> staffNo;          // of a person of the company
     std::function<void(const std::string&)> fail; // a failure found after the action
     std::function<bool(OrderInvariant)> checked;  // whether the invariant is checked here

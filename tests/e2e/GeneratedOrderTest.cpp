@@ -55,6 +55,12 @@ rc::Gen<OrderCompany> anyCompany()
             for (int p = 0; p < people; ++p)
                 if (*rc::gen::weightedElement<bool>({{2, false}, {1, true}}))
                     c.keptByHours.insert(p);
+        // Rosters with rest days: Sundays off, or part-time, for about one person in three without
+        // an hour post, so that a line's scheduled, held and attended days differ.
+        for (int p = 0; p < people; ++p)
+            if (p >= int(c.hourPosts.size()) || c.hourPosts[size_t(p)].empty())
+                if (const int kind = *rc::gen::weightedElement<int>({{4, 0}, {1, 1}, {1, 2}}); kind != 0)
+                    c.rosters[p] = kind;
         return c;
     });
 }
@@ -81,6 +87,9 @@ int weightOf(ActionKind k)
     case ActionKind::Confirm:
     case ActionKind::HourMatch:
     case ActionKind::HourEntry:
+    case ActionKind::JulyMake:
+    case ActionKind::JulySubmit:
+    case ActionKind::JulyApprove:
         return 3;
     // The hour sheet's way to its approval, drawn often enough that about one hour month in three
     // reaches it.
@@ -107,6 +116,21 @@ int weightOf(ActionKind k)
     }
 }
 
+// What walks a type's period chain gains once its cut-off changed while June's sheet waits for its
+// approver: July's sheet made then, and June's rejected and made again after it.
+int chainWeight(const OrderModel& m, ActionKind k)
+{
+    if (k != ActionKind::JulyMake && k != ActionKind::Reject && k != ActionKind::CutOff)
+        return 0;
+    for (int t = 0; t < int(m.sheets.size()); ++t) {
+        const bool submitted = m.sheets[size_t(t)].state == OrderModel::State::Submitted;
+        const bool changed = m.cutOff[size_t(t)] != (t == 1 ? 25 : 0);
+        if (submitted && (k == ActionKind::CutOff || changed))
+            return 4;
+    }
+    return 0;
+}
+
 bool leaveOutAwaiting()
 {
     return std::getenv("QUILLON_ORDER_EVERYTHING") == nullptr;
@@ -123,7 +147,8 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
     for (int t = 0; t < int(m.sheets.size()); ++t)
         for (const ActionKind k :
              {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
-              ActionKind::Approve, ActionKind::Reject})
+              ActionKind::Approve, ActionKind::Reject, ActionKind::JulyMake, ActionKind::JulySubmit,
+              ActionKind::JulyApprove, ActionKind::JulyReject})
             offer({k, t});
     for (const ActionKind k : {ActionKind::HourMake, ActionKind::HourRebuild, ActionKind::HourMatch,
                                ActionKind::HourSubmit, ActionKind::HourApprove, ActionKind::HourReject})
@@ -138,6 +163,22 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
             for (const int last : {0, 1})
                 offer({ActionKind::DepartedStop, t, p, 0, 1, last});
     }
+    // The days that begin and end a period (K1's month, K2's cut-off on the 25th) are offered
+    // thrice as often as the others to the changes of days.
+    const auto boundary = [](int day) { return day == 1 || day == 25 || day == 26 || day == 30; };
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int day = 1; day <= 30; ++day)
+            for (int again = boundary(day) ? 2 : 0; again > 0; --again) {
+                offer({ActionKind::Leave, 0, p, 0, day});
+                for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
+                    offer({ActionKind::MoveStart, 0, p, h, day});
+                    offer({ActionKind::EndMembership, 0, p, h, day});
+                    for (const int dept : {0, 1})
+                        offer({ActionKind::Move, 0, p, h, day, 1, dept, day % 2 == 0, day != 25});
+                }
+                for (int t = 0; t < int(m.sheets.size()); ++t)
+                    offer({ActionKind::Book, t, p, 0, day});
+            }
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int day = 1; day <= 30; ++day) {
             offer({ActionKind::Leave, 0, p, 0, day});
@@ -177,6 +218,17 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 offer({ActionKind::EndMembership, 0, p, h, day});
             }
         }
+    // Events dated ahead, and a post's category changed by its editor alone.
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (const int ahead : {1, 12, 30}) {
+            offer({ActionKind::LeaveAhead, 0, p, 0, ahead});
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                for (const int dept : {0, 1})
+                    offer({ActionKind::MoveAhead, 0, p, h, ahead, 1, dept});
+        }
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+            offer({ActionKind::PostCategoryChange, 0, p, h});
     // The attendance clerk's days (GeneratedOrderAttendance.cpp).
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int day = 1; day <= 30; ++day) {
@@ -203,7 +255,7 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
                 for (int w = peopleKindWeight(m, k); w > 0; --w)
                     people.push_back(k);
             else
-                for (int w = weightOf(k) + payPathWeight(m, k); w > 0; --w)
+                for (int w = weightOf(k) + payPathWeight(m, k) + chainWeight(m, k); w > 0; --w)
                     kinds.push_back(k);
         // People, numbers and cards are drawn together as often as one kind of weight 1 (2 once
         // they began something to finish), so that their many kinds do not crowd the month's own

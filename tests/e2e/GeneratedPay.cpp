@@ -147,6 +147,7 @@ struct PayRun::State
     std::map<qint64, std::pair<QString, QString>> keptCards; // card numbers kept, by membership
     std::map<qint64, qint64> successor;                      // the membership a post move carried each into
     int serial = 0;
+    std::function<std::optional<Money>(const QString&, const QString&)> averageOf;
     const payroll::PayOperator op{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
 
     State(const PayMonth& m, std::vector<std::string>& f, bool leaveOut)
@@ -204,6 +205,8 @@ struct PayRun::State
             item.name = QString::fromUtf8(i.name);
             item.editable = i.editable;
             item.personnelCost = i.cost;
+            // 基本工资 is the item the pay comparison reminds of.
+            item.changeReminder = i.code == kBase;
             if (refused(payroll::addPayItem(db, item), "item " + text(i.code)))
                 return;
         }
@@ -292,6 +295,7 @@ struct PayRun::State
         };
         const Added added[] = {
             {kSecondDayItem, QStringLiteral("夜班补贴"), true, kSecondPayDay, {secondDayAmount(0), secondDayAmount(1)}},
+            {kDeductionItem, QStringLiteral("扣款"), false, kPayDay, {Money(), Money()}},
             {kSubtotalItem, payroll::kSubtotalPay, false, kPayDay, {Money::whole(5000), Money::whole(5000)}},
             {kBonusItem, payroll::kBonusPay, false, kPayDay, {kStructureBonus, kStructureBonus}},
             {kPostDutyItem, payroll::kPostPay, false, kPayDay, {Money::whole(1400), Money::whole(1400)}},
@@ -320,6 +324,8 @@ struct PayRun::State
                     if (l.code == a.code) {
                         l.shown = true;
                         l.gross = l.taxable = a.paid;
+                        // 扣款 comes off the net, untaxed.
+                        l.deduction = a.code == kDeductionItem;
                         l.amount = a.amounts[s];
                         l.payDay = a.payDay;
                         l.precision = QStringLiteral("分");
@@ -364,7 +370,14 @@ struct PayRun::State
             if (tables.newEmployees.empty())
                 continue;
             std::vector<payroll::NewMemberInput> rows;
-            for (const payroll::NewEmployeeRow& r : tables.newEmployees) {
+            // The handler ticks the rows in the order the posts were set up, so that a person's
+            // first post (of the first pay type) is the one his income tax is computed on.
+            std::vector<payroll::NewEmployeeRow> listed = tables.newEmployees;
+            std::stable_sort(listed.begin(), listed.end(),
+                             [](const payroll::NewEmployeeRow& a, const payroll::NewEmployeeRow& b) {
+                                 return a.postCode < b.postCode;
+                             });
+            for (const payroll::NewEmployeeRow& r : listed) {
                 payroll::NewMemberInput in;
                 in.assignmentId = r.assignmentId;
                 in.staffNo = r.staffNo;
@@ -408,6 +421,9 @@ struct PayRun::State
                     m.items[line.code].push_back({setup.month, line.amount});
                 // Each membership its own 去年平均工资, so that a row reading another's shows.
                 m.lastYearAverage = Money::whole(1000 * (1 + (++serial) % 2));
+                if (averageOf)
+                    if (const std::optional<Money> typed = averageOf(m.staffNo, m.post))
+                        m.lastYearAverage = *typed;
                 m.allToCard = month.cards;
                 m.card = month.cards ? QStringLiteral("6222%1%2").arg(m.staffNo).arg(serial) : QString();
                 model[id] = m;
@@ -843,7 +859,7 @@ struct PayRun::State
         for (const payroll::paysheet::Member& row : sheet.members)
             onSheet.insert(row.membershipId);
         // A row's own kept correction, else one kept for a membership off the sheet that moves
-        // carried into the row's (the first copy on the sheet).
+        // carried into the row's (the first copy on the sheet), on whichever pay type the copy is.
         const auto landsOn = [&](qint64 kept, qint64 row) {
             if (kept == row)
                 return true;
@@ -859,7 +875,7 @@ struct PayRun::State
             if (own != kept.end() && own->second.first == sheet.typeCode)
                 return own->second.second;
             for (const auto& [key, value] : kept)
-                if (key.second == item && value.first == sheet.typeCode && landsOn(key.first, row))
+                if (key.second == item && landsOn(key.first, row))
                     return value.second;
             return std::nullopt;
         };
@@ -868,7 +884,7 @@ struct PayRun::State
             if (own != keptCards.end() && own->second.first == sheet.typeCode)
                 return own->second.second;
             for (const auto& [from, value] : keptCards)
-                if (value.first == sheet.typeCode && landsOn(from, row))
+                if (landsOn(from, row))
                     return value.second;
             return std::nullopt;
         };
@@ -1122,6 +1138,11 @@ void PayRun::finish(const std::map<QString, q::Decimal>& daysHeld)
 {
     if (s_->month.on && !s_->types.empty())
         s_->finish(daysHeld);
+}
+
+void PayRun::setAverageOf(std::function<std::optional<q::Money>(const QString&, const QString&)> f)
+{
+    s_->averageOf = std::move(f);
 }
 
 std::optional<q::Money> PayRun::allowanceOf(qint64 membershipId) const

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -96,6 +97,8 @@ inline q::Money secondDayAmount(int dept)
 }
 // The related items of clerksSettings on S01 and S02 (shown, neither gross nor taxed): 小计工资
 // 5000, 奖金 600, 岗位（职务）工资 1400.
+// 扣款, a deduction off the net (nothing by the structures), which a clerk may keep for a row.
+inline const QString kDeductionItem = QStringLiteral("K01");
 inline const QString kSubtotalItem = QStringLiteral("A08");
 inline const QString kBonusItem = QStringLiteral("A09");
 inline const QString kPostDutyItem = QStringLiteral("A10");
@@ -133,6 +136,9 @@ public:
     // After every attendance sheet is approved: the June pay sheets, from building to payment,
     // and the checks. `daysAttended`: the days each person attended on the lines of his approved June sheets.
     void finish(const std::map<QString, q::Decimal>& daysAttended);
+    // The 去年平均工资 the handler types for a new membership of the person's post; none: the run's
+    // own, alternating between 1000 and 2000 as the memberships are made.
+    void setAverageOf(std::function<std::optional<q::Money>(const QString& staffNo, const QString& post)> f);
     // What the row of a membership the handler set up pays of 津贴: 200 when its own 去年平均工资 is
     // above 1500, else 100 (a move's copy carries it); none for a membership the run never made.
     std::optional<q::Money> allowanceOf(qint64 membershipId) const;

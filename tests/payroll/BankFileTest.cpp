@@ -164,6 +164,48 @@ TEST(BankFile, ASuffixIsAFileNameEndingAndNeverAPath)
     }
 }
 
+// The amount and count boxes hold number pictures: any other character would be copied into
+// every amount. The refusal names the box, the text and the character, and reads a count of
+// digits typed as the label reads ("金额位数") as the picture it stands for.
+TEST(BankFile, APictureHoldsOnlyWhatANumberPictureHas)
+{
+    struct Case
+    {
+        QString BankLayout::*box;
+        const char* picture;
+        const char* refused; // empty: accepted
+    } cases[] = {
+        {&BankLayout::amountPicture, "000000000", ""},
+        {&BankLayout::amountPicture, "#,##0.00", ""},
+        {&BankLayout::amountPicture, "", ""},
+        {&BankLayout::amountPicture, "12",
+         "数据文件的金额位数“12”中的“1”不能用在数字格式中：数字格式只能由0（一位数字，不足补0）、#"
+         "（一位数字，不足不补）、."
+         "（小数点）和,（千位分隔）组成。要写成12位数字，请输入000000000000。"},
+        {&BankLayout::amountPicture, "0.00元",
+         "数据文件的金额位数“0.00元”中的“元”不能用在数字格式中：数字格式只能由0（一位数字，不足补0）、#"
+         "（一位数字，不足不"
+         "补）、.（小数点）和,（千位分隔）组成。"},
+        {&BankLayout::headerAmountPicture, "000 ",
+         "头文件的金额位数“000 ”中的“ "
+         "”不能用在数字格式中：数字格式只能由0（一位数字，不足补0）、#（一位数字，不足不补）、."
+         "（小数点）和,（千位分隔）组成。"},
+        {&BankLayout::countPicture, "6",
+         "总数格式“6”中的“6”不能用在数字格式中：数字格式只能由0（一位数字，不足补0）、#"
+         "（一位数字，不足不补）、.（小数点）"
+         "和,（千位分隔）组成。要写成6位数字，请输入000000。"},
+    };
+    for (const Case& c : cases) {
+        BankLayout l = layout();
+        l.*c.box = QString::fromUtf8(c.picture);
+        EXPECT_EQ(bankPictureRefusal(l), QString::fromUtf8(c.refused)) << c.picture;
+        if (*c.refused) {
+            EXPECT_THROW(bankFiles(l, threeCards(), kToday, QStringLiteral("/out/pay")),
+                         std::invalid_argument);
+        }
+    }
+}
+
 TEST(BankFile, AFullDiskIsToldInWordsAndTheOldFileStaysWithNothingLeftBeside)
 {
     QTemporaryDir out;
@@ -273,6 +315,28 @@ TEST_F(BankLayoutRules, ASuffixThatWouldLeaveTheFolderIsNeitherSavedNorWritten)
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(root.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList());
+}
+
+// "12" typed in 金额位数 is saved by no layout; one stored before the check writes no file (it
+// would have written 126450 for 6450.00) and says which bank to correct.
+TEST_F(BankLayoutRules, APictureNoNumberHasIsNeitherSavedNorWritten)
+{
+    const qint64 id = addBank(db(), QStringLiteral("工商银行"));
+    BankLayout l = layout();
+    l.amountPicture = QStringLiteral("12");
+    EXPECT_EQ(saveBankLayout(db(), id, l, stampBank(db(), id)), bankPictureRefusal(l));
+    EXPECT_TRUE(value(QStringLiteral("SELECT 金额格式 FROM 银行入卡文件格式")).toString().isEmpty());
+    sql(QStringLiteral(
+        "UPDATE 银行入卡文件格式 SET 数据格式 = '卡号,金额', 数据分隔符 = ',', 数据保留小数 = 0, "
+        "金额格式 = '12', 数据后缀 = '.txt'"));
+    QTemporaryDir out;
+    const BankFileWrite w = writeBankFile(db(), id, threeCards(), kToday, out.filePath(QStringLiteral("pay")),
+                                          [](const QString&) { return true; });
+    EXPECT_FALSE(w.written);
+    l.bank = QStringLiteral("工商银行");
+    EXPECT_EQ(w.failure, QStringLiteral("银行“工商银行”的") + bankPictureRefusal(l) +
+                             QStringLiteral("文件没有生成。请先在银行入卡文件格式设置中改正。"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(BankLayoutRules, ALayoutIsReadFromItsRowWithNullsAsEmptyTexts)

@@ -167,8 +167,11 @@ TEST(BankLayoutChecks, SavingAsksAndRefusesInItsOrder)
     EXPECT_EQ(texts(l), QStringList());
     l.dataFormat.clear();
     EXPECT_EQ(texts(l), QStringList{QStringLiteral("! 请输入数据金额格式")});
-    // a suffix that is no file-name ending is refused before anything is asked
+    // a suffix that is no file-name ending, or a picture no number has, is refused before
+    // anything is asked
     l.headerSeparator.clear();
+    l.amountPicture = QStringLiteral("12");
+    EXPECT_EQ(texts(l), QStringList{QStringLiteral("! ") + bankPictureRefusal(l)});
     l.dataSuffix = QStringLiteral("/../x.txt");
     EXPECT_EQ(texts(l), QStringList{QStringLiteral("! ") + bankSuffixRefusal(l)});
 }

@@ -14,10 +14,12 @@
 #include "payroll/items/TaxSettingsRules.h"
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPageSize>
@@ -170,9 +172,10 @@ TEST_F(DisburseWindowTest, TheGridShowsItemBarsPerStructureAndTotalsOfGrossAndNe
     EXPECT_EQ(g->textMatrix(2, 4), QStringLiteral("姓名"));
     EXPECT_EQ(g->textMatrix(2, cols - 8), QStringLiteral("应发"));
     EXPECT_EQ(g->textMatrix(3, cols - 7), QStringLiteral("99.5"));
-    EXPECT_EQ(g->textMatrix(4, cols - 9), QStringLiteral("合计："));
-    EXPECT_EQ(g->textMatrix(4, cols - 8), QStringLiteral("112.46"));
-    EXPECT_EQ(g->textMatrix(4, cols - 7), QStringLiteral("110.96"));
+    // "合计：" beside the names, as on the pay sheet, and every item column's total under it.
+    EXPECT_EQ(g->rowTexts(4).mid(1, 8),
+              (QStringList{QStringLiteral("合计："), "", "", "", QStringLiteral("112.46"),
+                           QStringLiteral("1.00"), QStringLiteral("112.46"), QStringLiteral("110.96")}));
     EXPECT_EQ(g->textMatrix(4, cols - 6), QString()); // no total of card amounts
     EXPECT_EQ(ctl<QPlainTextEdit>(w.get(), "Text1")->toPlainText(), QStringLiteral("说明202612-00000001"));
     // The final tax was saved: computing it again is not offered.
@@ -261,6 +264,30 @@ TEST_F(DisburseWindowTest, TheHandlerIsToldWhoseTaxWaitsForALaterSheet)
     click("Command1");
     EXPECT_EQ(messageTexts(),
               (QStringList{kFinalTaxSaveQuestion, kTaxWaitingHeading + QStringLiteral("\r\nB 姓名B 90.00")}));
+}
+
+// Amounts, card and account numbers and the agency's name show whole in their columns, also a
+// longer account typed afterwards (a bank account of 19 digits lost its last one).
+TEST_F(DisburseWindowTest, NumbersAndNamesShowWholeInTheirColumns)
+{
+    const QString s = paySheet("202612-00000001", "202612");
+    const qint64 a = member(s, "A", {{"BASE", "123456.78"}});
+    sql(QStringLiteral(
+            "UPDATE 工资单明细 SET 应发金额 = ?, 实发金额 = ?, 卡号 = '6222021234567890123', "
+            "对方账号 = '6217000010002000300', 单位名称 = '北京外企人力资源服务有限公司' WHERE 明细ID = ?"),
+        {QVariant::fromValue(money("123456.78")), QVariant::fromValue(money("123456.78")), a});
+    FlexGrid* g = openSheet(s);
+    const int cols = g->cols();
+    const QFontMetrics fm(g->font());
+    const auto showsWhole = [&](int r, int c) {
+        return q::twipsToPx(g->colWidth(c)) >=
+               fm.horizontalAdvance(g->textMatrix(r, c)) + 2 * FlexGrid::kTextMarginPx;
+    };
+    for (int c : {5, cols - 8, cols - 7, cols - 5, cols - 4, cols - 3})
+        EXPECT_TRUE(showsWhole(1, c)) << g->textMatrix(0, c).toStdString();
+    EXPECT_TRUE(showsWhole(2, cols - 8)) << "the total";
+    typeInto(g, 1, cols - 3, QStringLiteral("62170000100020003004005006"));
+    EXPECT_TRUE(showsWhole(1, cols - 3));
 }
 
 TEST_F(DisburseWindowTest, CardEntriesAreCheckedInTheCellsAndSavedFromThem)

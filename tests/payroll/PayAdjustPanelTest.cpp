@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -98,6 +99,8 @@ TEST_F(PayAdjustPanels, UniformSetupGivesTheChosenMembersTheStructure)
     EXPECT_EQ(messageTexts(), QStringList{kChooseStructure});
     choose("Combo1", "S2 新结构");
     EXPECT_EQ(c<FlexGrid>("MSFlexGrid5")->textMatrix(1, 2), "交通");
+    QApplication::processEvents();
+    EXPECT_EQ(c<FlexGrid>("MSFlexGrid5")->verticalScrollBar()->maximum(), 0) << "its eleven rows show whole";
     press(c<QAbstractButton>("Check13"));
     press(c<QAbstractButton>("Check14"));
     auto* members = c<QListWidget>("List9");

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 using namespace qt_test;
@@ -90,6 +91,12 @@ TEST_F(PayApprovalWindowTest, TheListShowsTheMonthsSheetsWaitingAtTheApproversPo
     EXPECT_EQ(tree()->tagOf(node), "T1(1)");
     EXPECT_EQ(node->checkState(0), Qt::Unchecked);
     EXPECT_TRUE(tree()->contains("$D2")) << "departments without sheets are shown too";
+    // The tree is as wide as the sheet's text under its opened department, the sheet beside it.
+    node->parent()->setExpanded(true);
+    QApplication::processEvents();
+    EXPECT_LE(tree()->visualItemRect(node).right(), tree()->viewport()->width());
+    EXPECT_EQ(tree()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(grid("MSFlexGrid1")->x(), tree()->x() + tree()->width());
     EXPECT_TRUE(enabled("Command4"));
     EXPECT_FALSE(enabled("Command1"));
 
@@ -138,6 +145,9 @@ TEST_F(PayApprovalWindowTest, AChosenSheetShowsItsRowsByStructureWithTotalsNoteA
               (QStringList{"合计：", "", "", "", "8000.50", "500.00", "8500.50", "8488.00", "4000.50", ""}));
     EXPECT_EQ(memo("Text2")->toPlainText(), "三月奖金已含");
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label1_0")->text(), "工资单：月薪 " + number + " (发放日期：1日)");
+    clickNode(tree(), "$D1"); // a department: the sheet and its note stay
+    EXPECT_EQ(memo("Text2")->toPlainText(), "三月奖金已含");
+    EXPECT_EQ(g->rowTexts(1).mid(3, 2), (QStringList{"001", "员工001"}));
     q::FlexGrid* trail = grid("MSFlexGrid2");
     ASSERT_EQ(trail->rows(), 2);
     EXPECT_EQ(trail->rowTexts(1).mid(0, 5), (QStringList{"1", "审核部 主管", "", "", ""}));
@@ -352,7 +362,10 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
     auto* win = open<q::payroll::frm工资单>();
     win->resize(1280, 800);
     qt_test::choose(ctl<QComboBox>(win, "Combo1"), "T1 月薪");
-    ctl<QLineEdit>(win, "Text1_2")->setText("01");
+    QLineEdit* day = ctl<QLineEdit>(win, "Text1_2"); // the pay day typed, taken as the box is left
+    day->selectAll();
+    QTest::keyClicks(day, "01");
+    QTest::keyClick(day, Qt::Key_Return);
     clickNode(ctl<q::KeyedTree>(win, "TreeView1"), "G" + number);
     EXPECT_EQ(caption("Command3"), "审批情况");
     click("Command3");

@@ -764,14 +764,39 @@ TEST_F(PaySheetWindowTest, TheMonthButtonsStayInsideTheYearAndATypeWithoutStruct
     EXPECT_FALSE(enabled("Command1"));
 }
 
-TEST_F(PaySheetWindowTest, APayDayOnWhichNoStructureItemIsPaidBuildsNothingAndSaysWhy)
+// The structures' items were moved to day 10 after the members were set up with day 1: a sheet
+// takes each member's own pay day, so day 10 builds nothing and says why, and day 1 builds the
+// sheet with every item column headed. The day typed is taken when the box is left, not at each
+// keystroke.
+TEST_F(PaySheetWindowTest, APayDayOnWhichNoMemberIsPaidAnItemBuildsNothingAndSaysWhy)
 {
-    sql("UPDATE 工资结构明细 SET 发放日期 = 0");
+    sql("UPDATE 工资结构明细 SET 发放日期 = 10");
     window();
-    q::Messages::clearLog();
     choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
-    EXPECT_TRUE(q::Messages::lastText().contains("没有发放日期为")) << q::Messages::lastText().toStdString();
-    EXPECT_FALSE(enabled("Command1"));
+    const auto typeDay = [&](const char* day) {
+        q::Messages::clearLog();
+        box("Text1_2")->selectAll();
+        for (const char c : std::string(day)) {
+            QTest::keyClick(box("Text1_2"), c);
+            EXPECT_EQ(messageTexts(), QStringList()) << "no box while the day is typed";
+        }
+        QTest::keyClick(box("Text1_2"), Qt::Key_Return);
+    };
+    typeDay("10");
+    EXPECT_EQ(messageTexts(), QStringList()) << "the type's structures pay on day 10";
+    clickNode(tree("TreeView1"), QStringLiteral("N") + period);
+    click("Command1");
+    EXPECT_EQ(messageTexts(), QStringList{q::payroll::paysheet::nothingPaidOnDayText("T1 月薪", period, 10)});
+    EXPECT_EQ(grid("MSFlexGrid1")->rows(), 1) << "nothing shown";
+    EXPECT_FALSE(enabled("Command2"));
+
+    typeDay("01");
+    click("Command1");
+    q::FlexGrid* g = grid("MSFlexGrid1");
+    ASSERT_EQ(column(g, 3), (QStringList{"001", "002", "员工编号", "003", ""}));
+    EXPECT_EQ(cells(0, 5, 3), (QStringList{"项目A01", "项目F01", "项目T01"}));
+    EXPECT_EQ(g->cols(), 5 + 3 + 8) << "no column without a heading";
+    EXPECT_TRUE(enabled("Command2"));
 }
 
 TEST_F(PaySheetWindowTest, TheTypeListComparesMonthsAndCountsOnlyHandlerRowsInForceToday)

@@ -10,10 +10,12 @@
 #include "personnel/record/EmployeeRecordRules.h"
 #include "personnel/record/EmployeeRecordWindow.h"
 #include "ui/FlexGrid.h"
+#include "ui/Twips.h"
 #include "ui/WindowIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -88,6 +90,14 @@ protected:
         return s;
     }
     bool enabled(const char* name) const { return w->findChild<QPushButton*>(name)->isEnabled(); }
+    // Opens the record form on this row of D1's list (rows: E1 in P1, E1 in P2).
+    frm员工信息编辑* editRow(int row)
+    {
+        clickNode(w.get(), "TreeView1", "$D1");
+        clickRow(row);
+        click(w.get(), "Command4");
+        return dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().find(ids::frm员工信息编辑));
+    }
 
     std::unique_ptr<frm员工档案> w;
 };
@@ -278,10 +288,7 @@ TEST_F(BrowserWindow, WhatTheFormStoresShowsInTheList)
         {QDate(2024, 3, 1), QVariant::fromValue(q::Money::whole(3000))});
     giveIdentity(db(), QStringLiteral("E1"), QStringLiteral("110101198002291234")); // one person, one record
     open(2);
-    clickNode(w.get(), "TreeView1", "$D1");
-    clickRow(2); // E1 in P2
-    click(w.get(), "Command4");
-    auto* form = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().find(ids::frm员工信息编辑));
+    auto* form = editRow(2);
     ASSERT_NE(form, nullptr);
     type(form, "txtName", "张三丰");
     click(form, "Command1");
@@ -290,13 +297,36 @@ TEST_F(BrowserWindow, WhatTheFormStoresShowsInTheList)
     EXPECT_EQ(column(colPost), (QStringList{"装配工", "安全员"}));
 }
 
+// A row the form rewrote widens its columns as a filled list does: an ID number and dates typed
+// into a record listed without them were cut in their narrow headed columns.
+TEST_F(BrowserWindow, TheTextsTheFormStoresShowWholeInTheirColumns)
+{
+    sql("INSERT INTO 证件类型 (名称, 长度, 生日验证, 外籍) VALUES ('身份证', 18, '7|8', ?)", {false});
+    category("01", "正式工");
+    sql("UPDATE 员工档案 SET 入职日期 = NULL, 出生日期 = NULL, 岗位薪金 = ?",
+        {QVariant::fromValue(q::Money::whole(3000))});
+    open(2);
+    auto* form = editRow(2);
+    ASSERT_NE(form, nullptr);
+    type(form, "txtID", "110101198002291234");
+    type(form, "txtBirth", "1980-02-29");
+    type(form, "txtRZDate", "2024-03-01");
+    click(form, "Command1");
+    EXPECT_EQ(messageTexts(), (QStringList{"保存成功！"}));
+    FlexGrid* g = grid();
+    const QFontMetrics fm(g->font());
+    for (const int c : {colIdNumber, colBirth, colHired}) {
+        ASSERT_FALSE(g->textMatrix(2, c).isEmpty()) << c;
+        EXPECT_GE(q::twipsToPx(g->colWidth(c)),
+                  fm.horizontalAdvance(g->textMatrix(2, c)) + 2 * FlexGrid::kTextMarginPx)
+            << g->textMatrix(0, c).toStdString();
+    }
+}
+
 TEST_F(BrowserWindow, AtLevelOneTheFormTakesChangesForApproval)
 {
     open(1);
-    clickNode(w.get(), "TreeView1", "$D1");
-    clickRow(1);
-    click(w.get(), "Command4");
-    auto* form = dynamic_cast<frm员工信息编辑*>(WindowRegistry::instance().find(ids::frm员工信息编辑));
+    auto* form = editRow(1);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(control<QLabel>(form, "Label2")->text(), kModeApprovalCaption);
     EXPECT_EQ(form->label2Tag, "修改");

@@ -1,5 +1,7 @@
 #include "SchedFixture.h"
 
+#include "organisation/Leaving.h"
+#include "scheduling/plan/PlanRules.h"
 #include "scheduling/shifts/MembershipRules.h"
 
 using namespace q;
@@ -123,6 +125,63 @@ TEST_F(MembershipRulesTest, ALeavingMemberLosesHisRosterFromTheChosenEndDate)
               1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 班组编号 = 'B'")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工顶班设置")), 0);
+}
+
+// The leaving day is the leaver's last: E1, leaving on 15 March, is a member of team A through
+// the 15th and of no team from the 16th, and the membership of B he was to begin on the 20th goes
+// whole. His roster rows of the teams go from the 16th, and the plans of March and April, saved
+// again, roster him on none of those days while E2 keeps all of his.
+TEST_F(MembershipRulesTest, ALeavingEndsTheLeaversTeamsFromTheNextDayAndThePlansRosterHimNoMore)
+{
+    employee(QStringLiteral("E1"), QStringLiteral("张三"));
+    holding(QStringLiteral("E1"), QStringLiteral("P2"), false);
+    employee(QStringLiteral("E2"), QStringLiteral("李四")); // on a post of his own beside P1
+    ASSERT_EQ(addMembers(db(), teamA,
+                         {{QStringLiteral("E1"), QStringLiteral("P1")},
+                          {QStringLiteral("E2"), QStringLiteral("P1-E2")}},
+                         QDate(2024, 3, 1))
+                  .added.size(),
+              2u);
+    ASSERT_EQ(addMembers(db(), teamB, {{QStringLiteral("E1"), QStringLiteral("P2")}}, QDate(2024, 3, 20))
+                  .added.size(),
+              1u);
+    const auto planEveryDay = [&](const QDate& month) {
+        PlanModel p = loadMonthPlan(db(), QStringLiteral("C1"), month);
+        const int r = p.findRow(QStringLiteral("A"), slotId);
+        for (int d = 1; d <= p.days(); ++d) {
+            if (!p.isPlanned(r, d)) {
+                ASSERT_EQ(p.click(r, d), QString()) << d;
+            }
+        }
+        ASSERT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p), QString());
+    };
+    const auto rosterDays = [&](const QString& staff, const char* from, const char* to) {
+        return count(
+            QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 >= ? AND 日期 <= ?"),
+            {staff, QString::fromLatin1(from), QString::fromLatin1(to)});
+    };
+    for (const QDate& month : {QDate(2024, 3, 1), QDate(2024, 4, 1)})
+        planEveryDay(month);
+    ASSERT_EQ(rosterDays(QStringLiteral("E1"), "20240316", "20240430"), 46);
+
+    offerTeamsToLeaving(); // as the program does at start
+    {
+        Transaction t(db());
+        ASSERT_EQ(q::organisation::recordLeaving(db(), {QStringLiteral("E1"), QDate(2024, 3, 15), {}, {}}),
+                  QString());
+        t.commit();
+    }
+    q::organisation::setLeavingTeamsEnd({});
+    EXPECT_EQ(text(QStringLiteral("SELECT 终止日期 FROM 班组人员设置 WHERE 工号 = 'E1'")).left(10),
+              QStringLiteral("2024-03-16"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组人员设置 WHERE 工号 = 'E1'")), 1);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(rosterDays(QStringLiteral("E1"), "20240301", "20240315"), 15) << round;
+        EXPECT_EQ(rosterDays(QStringLiteral("E1"), "20240316", "20240430"), 0) << round;
+        EXPECT_EQ(rosterDays(QStringLiteral("E2"), "20240301", "20240430"), 61) << round;
+        for (const QDate& month : {QDate(2024, 3, 1), QDate(2024, 4, 1)})
+            planEveryDay(month);
+    }
 }
 
 TEST_F(MembershipRulesTest, LeaderFlagFlipsOnCurrentMembershipsOnly)

@@ -8,8 +8,10 @@
 // in pieces),
 // and its messages name tables inside other words. Its inline functions are its own: static,
 // in an anonymous namespace, or of parameters no other file's has. Its code is in attendance's
-// namespace, and, being a .cpp, it opens another area's; its header declares types of other
-// namespaces and nests a room's helpers inside attendance's.
+// namespace; being a .cpp, it declares one name of another area's for its calls and opens
+// namespaces of its own, one of them named after a room of attendance that is also an area's
+// name (approval); its header declares types of other namespaces and nests a room's helpers
+// inside attendance's.
 #include "ProbeAllowed.h"
 #include "../setup/MembershipRules.h"
 #include "attendance/Windows.h"
@@ -25,7 +27,7 @@ class Db;
 struct Transaction;
 } // namespace q
 
-using namespace q::personnel;
+using q::personnel::recordColumnList;
 
 namespace q::attendance {
 namespace {
@@ -86,4 +88,16 @@ struct Db
 {
 };
 } // namespace probe_other
+namespace approval {
+struct ProbeStep
+{
+};
+} // namespace approval
+using namespace probe_other;
+inline int probeSteps()
+{
+    using namespace approval;
+    using namespace q::attendance::probe_other;
+    return sizeof(ProbeStep) + sizeof(Db);
+}
 } // namespace q::attendance

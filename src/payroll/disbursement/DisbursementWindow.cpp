@@ -78,6 +78,8 @@ QString optionalText(const std::optional<Money>& m)
 }
 
 const QColor kTotalsColour(255, 192, 128);
+// Room a fitted column keeps beside its widest text.
+constexpr int kCellMarginTwips = 90;
 
 class PreviewSurface : public StatementSurface
 {
@@ -319,6 +321,7 @@ void frm工资发放::工资单列表()
             g->setCols(c + 1);
     };
     const std::vector<PayRecord>& records = records_.records;
+    std::vector<Money> itemTotals; // by column position, as the pay sheet and its approval sum them
     for (size_t first = 0; first < records.size();) {
         // A block of one structure: its shown items in columns by item code, named by its bar.
         size_t end = first;
@@ -358,9 +361,13 @@ void frm工资发放::工资单列表()
             g->setRows(row + 1);
             g->setRowTexts(row, {QString::number(i + 1), r.deptName, r.postName, r.staffNo, r.name});
             g->setRowData(row, static_cast<qint64>(i));
+            if (itemTotals.size() < static_cast<size_t>(layout.columns()))
+                itemTotals.resize(static_cast<size_t>(layout.columns()));
             for (int c = 0; c < layout.columns(); ++c)
-                if (const PayItemLine* item = itemAt(i, c))
+                if (const PayItemLine* item = itemAt(i, c)) {
                     g->setTextMatrix(row, 5 + c, itemText(item->amount, item->precision));
+                    itemTotals[static_cast<size_t>(c)] += item->amount;
+                }
         }
         first = end;
     }
@@ -394,7 +401,11 @@ void frm工资发放::工资单列表()
     }
     const int totals = g->rows();
     g->setRows(totals + 1);
-    g->setTextMatrix(totals, cols - 9, QStringLiteral("合计："));
+    // The label stands where the pay sheet's does, beside the names, and every item column has its
+    // total under it.
+    g->setTextMatrix(totals, 1, QStringLiteral("合计："));
+    for (size_t c = 0; c < itemTotals.size(); ++c)
+        g->setTextMatrix(totals, 5 + static_cast<int>(c), itemTotals[c].toString(2));
     Money gross, net;
     for (const PayRecord& r : records_.records) {
         gross += r.gross;
@@ -405,6 +416,10 @@ void frm工资发放::工资单列表()
     for (int c = 0; c <= cols - 2; ++c)
         g->setCellBackColor(totals, c, kTotalsColour);
     g->setMergeRow(totals, true);
+    // Every shown column as wide as its widest text: amounts, card and account numbers, the
+    // agency's name show whole.
+    for (int c = 1; c <= cols - 2; ++c)
+        g->widenToColumnTexts(c, kCellMarginTwips);
     Command2->setEnabled(true);
     g->setRedraw(true);
 }
@@ -513,6 +528,7 @@ void frm工资发放::Text2_Enter()
                          e.transfer ? e.transfer->toString(2) : QString());
     } else {
         g->setTextMatrix(row, col, typed);
+        g->widenToText(row, col, kCellMarginTwips);
     }
     moveEditorOn(row, col);
 }

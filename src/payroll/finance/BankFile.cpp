@@ -59,6 +59,35 @@ QString bankSuffixRefusal(const BankLayout& layout)
     return {};
 }
 
+QString bankPictureRefusal(const BankLayout& layout)
+{
+    const struct
+    {
+        const char* box;
+        const QString& picture;
+    } boxes[] = {{"头文件的金额位数", layout.headerAmountPicture},
+                 {"数据文件的金额位数", layout.amountPicture},
+                 {"总数格式", layout.countPicture}};
+    for (const auto& b : boxes) {
+        const auto other = std::find_if(b.picture.begin(), b.picture.end(), [](QChar c) {
+            return c != u'0' && c != u'#' && c != u'.' && c != u',';
+        });
+        if (other == b.picture.end())
+            continue;
+        QString refusal =
+            QStringLiteral("%1“%2”中的“%3”不能用在数字格式中：数字格式只能由0（一位数字，不足补0）、"
+                           "#（一位数字，不足不补）、.（小数点）和,（千位分隔）组成。")
+                .arg(QString::fromUtf8(b.box), b.picture, QString(*other));
+        // A count of digits typed as the box's label reads: the picture it stands for.
+        bool count = false;
+        const int digits = b.picture.toInt(&count);
+        if (count && digits > 0 && digits <= 30 && b.picture == QString::number(digits))
+            refusal += QStringLiteral("要写成%1位数字，请输入%2。").arg(digits).arg(QString(digits, u'0'));
+        return refusal;
+    }
+    return {};
+}
+
 namespace {
 
 // An amount of the list as its picture writes it: as listed (or by the picture) when decimals
@@ -198,6 +227,11 @@ std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& lis
 {
     if (QString refused = bankSuffixRefusal(layout); !refused.isEmpty())
         throw std::invalid_argument(refused.toStdString());
+    // A layout saved before its pictures were checked would write wrong amounts.
+    if (QString refused = bankPictureRefusal(layout); !refused.isEmpty())
+        throw std::invalid_argument((QStringLiteral("银行“%1”的").arg(layout.bank) + refused +
+                                     QStringLiteral("文件没有生成。请先在银行入卡文件格式设置中改正。"))
+                                        .toStdString());
     if (!dataFormatHoldsData(layout))
         throw std::invalid_argument(noDataTokenRefusal(layout).toStdString());
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;

@@ -35,6 +35,13 @@ BankLayout readBankLayout(Db& db, qint64 bankId); // throws DbError when the ban
 // (the header's, then the data's), or empty.
 QString bankSuffixRefusal(const BankLayout& layout);
 
+// The amount and count boxes ("金额位数", "总数格式") hold number pictures: 0, #, "." and ","
+// alone, for another character would be written into every amount as it stands ("12" typed as
+// a count of digits gives "126450" for 6450.00). The refusal of the first box with another
+// character, naming the box, the text and the character (and, for a count of digits typed, the
+// picture of that many digits), or empty. Every picture may be empty.
+QString bankPictureRefusal(const BankLayout& layout);
+
 // One card payment of the list a file is written from, its amount as the list shows it
 // ("86.40"), and the list's total row.
 struct CardPayment
@@ -79,7 +86,8 @@ QString bankDataLine(const BankLayout& layout, const CardPayment& row);
 // data suffix, or a header file folder + "D" + name + header suffix and the data file. A layout
 // without a header format writes no header line (and no header file). Throws
 // std::invalid_argument with the text to show when a suffix would leave the folder
-// (bankSuffixRefusal), when the data format holds no data token (noDataTokenRefusal), or when a
+// (bankSuffixRefusal), when a picture holds what no number picture holds (bankPictureRefusal,
+// with the bank named), when the data format holds no data token (noDataTokenRefusal), or when a
 // character GBK cannot encode would be written as "?" (the employee and the character named).
 std::vector<BankFileOut> bankFiles(const BankLayout& layout, const CardList& list, const QDate& today,
                                    const QString& path);

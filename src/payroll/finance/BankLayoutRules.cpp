@@ -2,6 +2,18 @@
 
 namespace q::payroll {
 
+namespace {
+
+// What no layout is saved with: a suffix that leaves the folder, a picture no number has.
+QString layoutRefusal(const BankLayout& l)
+{
+    if (QString refused = bankSuffixRefusal(l); !refused.isEmpty())
+        return refused;
+    return bankPictureRefusal(l);
+}
+
+} // namespace
+
 std::vector<BankEntry> bankEntries(Db& db)
 {
     std::vector<BankEntry> out;
@@ -23,7 +35,7 @@ RowStamp stampBank(Db& db, qint64 id)
 
 QString saveBankLayout(Db& db, qint64 id, const BankLayout& l, const RowStamp& loaded)
 {
-    if (QString refused = bankSuffixRefusal(l); !refused.isEmpty())
+    if (QString refused = layoutRefusal(l); !refused.isEmpty())
         return refused;
     Transaction t(db);
     if (QString refused = checkRowUnchanged(db, loaded); !refused.isEmpty())
@@ -48,7 +60,7 @@ QString saveBankLayout(Db& db, qint64 id, const BankLayout& l, const RowStamp& l
 std::vector<LayoutCheck> layoutChecks(const BankLayout& l)
 {
     std::vector<LayoutCheck> checks;
-    if (QString refused = bankSuffixRefusal(l); !refused.isEmpty()) {
+    if (QString refused = layoutRefusal(l); !refused.isEmpty()) {
         checks.push_back({refused, false});
         return checks;
     }

@@ -25,13 +25,14 @@ qint64 addBank(Db& db, const QString& name);
 RowStamp stampBank(Db& db, qint64 id);
 
 // Writes the fourteen layout columns of the bank, unless a suffix is no file-name ending
-// (bankSuffixRefusal) or another user changed or removed its row since `loaded` (the refusal
-// text comes back; empty = saved).
+// (bankSuffixRefusal), a picture holds what no number picture holds (bankPictureRefusal), or
+// another user changed or removed its row since `loaded` (the refusal text comes back; empty =
+// saved).
 QString saveBankLayout(Db& db, qint64 id, const BankLayout& layout, const RowStamp& loaded);
 
 // What saving a layout asks first, in order: a question (Yes goes on, No stops) or a message
-// (it stops). A suffix that is no file-name ending is refused before anything is asked; a layout
-// without a header format skips the header's checks.
+// (it stops). A suffix that is no file-name ending, and a picture no number has, are refused
+// before anything is asked; a layout without a header format skips the header's checks.
 struct LayoutCheck
 {
     QString text;

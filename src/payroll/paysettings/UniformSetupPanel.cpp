@@ -48,6 +48,8 @@ void showLines(FlexGrid* g, const std::vector<StandardLine>& lines)
         g->setTextMatrix(9, c, l.formula);
         g->setTextMatrix(10, c, l.precision);
     }
+    for (int c = 0; c < g->cols(); ++c)
+        g->widenToColumnTexts(c, 90);
     g->setRedraw(true);
 }
 
@@ -59,7 +61,7 @@ UniformSetupPanel::UniformSetupPanel(QWidget* parent) : QFrame(parent)
     setObjectName(QStringLiteral("Picture2"));
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
-    resizeTwips(this, 9600, 6900);
+    resizeTwips(this, 9600, 7360);
     label(this, QStringLiteral("统一设置员工工资福利"), 120, 90, 0, "Label_title");
     label(this, QStringLiteral("你现在的操作是："), 120, 450, 0, "Label_op");
     redLabel(this, QStringLiteral("统一设置工资结构"), 1800, 450, 0, "Label_opName");
@@ -67,29 +69,30 @@ UniformSetupPanel::UniformSetupPanel(QWidget* parent) : QFrame(parent)
     redLabel(this, QStringLiteral("此设置只针对没有设置工资结构的员工。"), 4900, 450, 0, "Label_noteText");
     Combo1 = combo(this, "Combo1", 1100, 840, 3600);
     captioned(this, QStringLiteral("工资结构"), Combo1, 120, "Label_structure");
-    MSFlexGrid5 = grid(this, "MSFlexGrid5", 120, 1260, 9360, 2300, QStringLiteral("项目"), {1000});
+    // Tall enough for its eleven rows, each a line of the structure's items.
+    MSFlexGrid5 = grid(this, "MSFlexGrid5", 120, 1260, 9360, 2760, QStringLiteral("项目"), {1000});
     MSFlexGrid5->setFixedRows(0);
     showLines(MSFlexGrid5, {});
 
-    label(this, QStringLiteral("岗位"), 120, 3680, 0, "Label_post");
-    Check13 = checkBox(this, "Check13", QStringLiteral("全部"), 2200, 3680);
-    List2 = placed<QListWidget>(this, "List2", 120, 3990, 2900, 2100);
-    label(this, QStringLiteral("员工类别"), 3180, 3680, 0, "Label_category");
-    Check14 = checkBox(this, "Check14", QStringLiteral("全部"), 5260, 3680);
-    List3 = placed<QListWidget>(this, "List3", 3180, 3990, 2900, 2100);
-    label(this, QStringLiteral("员工"), 6240, 3680, 0, "Label_member");
-    Check10 = checkBox(this, "Check10", QStringLiteral("全部"), 8560, 3680);
-    List9 = placed<QListWidget>(this, "List9", 6240, 3990, 3240, 2100);
+    label(this, QStringLiteral("岗位"), 120, 4140, 0, "Label_post");
+    Check13 = checkBox(this, "Check13", QStringLiteral("全部"), 2200, 4140);
+    List2 = placed<QListWidget>(this, "List2", 120, 4450, 2900, 2100);
+    label(this, QStringLiteral("员工类别"), 3180, 4140, 0, "Label_category");
+    Check14 = checkBox(this, "Check14", QStringLiteral("全部"), 5260, 4140);
+    List3 = placed<QListWidget>(this, "List3", 3180, 4450, 2900, 2100);
+    label(this, QStringLiteral("员工"), 6240, 4140, 0, "Label_member");
+    Check10 = checkBox(this, "Check10", QStringLiteral("全部"), 8560, 4140);
+    List9 = placed<QListWidget>(this, "List9", 6240, 4450, 3240, 2100);
     for (QListWidget* l : {List2, List3, List9})
         l->setSelectionMode(QAbstractItemView::MultiSelection);
 
-    Text1 = textBox(this, "Text1", 1500, 6300, 1000, 6);
+    Text1 = textBox(this, "Text1", 1500, 6760, 1000, 6);
     captioned(this, QStringLiteral("开始执行年月"), Text1, 120, "Label_month");
     Text1->setText(monthKey(QDate::currentDate()));
-    ProgressBar1 = placed<QProgressBar>(this, "ProgressBar1", 2700, 6330, 3900, 240);
+    ProgressBar1 = placed<QProgressBar>(this, "ProgressBar1", 2700, 6790, 3900, 240);
     ProgressBar1->setTextVisible(false);
-    Command3_0 = button(this, "Command3_0", QStringLiteral("确定"), 6900, 6240, 1200);
-    Command3_1 = button(this, "Command3_1", QStringLiteral("关闭"), 8280, 6240, 1200);
+    Command3_0 = button(this, "Command3_0", QStringLiteral("确定"), 6900, 6700, 1200);
+    Command3_1 = button(this, "Command3_1", QStringLiteral("关闭"), 8280, 6700, 1200);
 
     setFailureTitle(this, Messages::programTitle());
     on(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -36,6 +37,9 @@ using namespace paysheet;
 namespace {
 
 constexpr int kReviewBarTwips = 650;
+// The tree's designed width, and the room between it and the sheet.
+constexpr int kTreeTwips = 3900;
+constexpr int kTreeToSheetTwips = 105;
 const QString kSheetCaption = QStringLiteral("工资单：");
 const QString kNoSheets = QStringLiteral("无所选月份的工资单列表!");
 const QString kNotAvailable = QStringLiteral("该功能尚未提供");
@@ -90,7 +94,7 @@ frm工资单审批::frm工资单审批() : MdiChild(ids::frm工资单审批)
     // ---- the tree of departments and sheets
     Label3 = label(this, QStringLiteral("待审批工资单列表"), 45, 560, 2600, "Label3");
     Check3 = checkBox(this, "Check3", QStringLiteral("全选"), 3000, 540);
-    TreeView2 = tree(this, "TreeView2", 45, 900, 3900, 8300);
+    TreeView2 = tree(this, "TreeView2", 45, 900, kTreeTwips, 8300);
     // Long sheet texts scroll sideways rather than being cut.
     showWholeNodeTexts(TreeView2);
 
@@ -148,6 +152,8 @@ frm工资单审批::frm工资单审批() : MdiChild(ids::frm工资单审批)
     on(TreeView2, &KeyedTree::nodeClicked, this, &frm工资单审批::TreeView2_NodeClick);
     on(TreeView2, &QTreeWidget::itemChanged, this,
        [this](QTreeWidgetItem* item, int) { TreeView2_NodeCheck(item); });
+    // A department opened shows its sheets' texts: the tree widens to them.
+    on(TreeView2, &QTreeWidget::itemExpanded, this, [this] { layoutWindow(); });
     on(Check1, &QCheckBox::clicked, this, &frm工资单审批::工资单列表);
     on(Check3, &QCheckBox::clicked, this, &frm工资单审批::Check3_Click);
     on(Check4, &QCheckBox::clicked, this, &frm工资单审批::Check4_Click);
@@ -179,10 +185,21 @@ void frm工资单审批::layoutWindow()
     const int w = width(), h = height() - bar;
     const int gap = twipsToPx(60);
     Picture1->resize(w, Picture1->height());
-    TreeView2->resize(TreeView2->width(), std::max(60, h - TreeView2->y() - gap));
+    // The tree as wide as its widest node (a sheet's text beneath its department), from its
+    // designed width up to a third of the window; the sheet and its panes take the rest.
+    const int designed = twipsToPx(kTreeTwips);
+    TreeView2->resizeColumnToContents(0);
+    const int needed =
+        TreeView2->columnWidth(0) + 2 * TreeView2->frameWidth() +
+        (TreeView2->verticalScrollBar()->isVisible() ? TreeView2->verticalScrollBar()->width() : 0);
+    const int treeWidth = std::clamp(needed, designed, std::max(designed, w / 3));
+    TreeView2->resize(treeWidth, std::max(60, h - TreeView2->y() - gap));
+    Check3->move(TreeView2->x() + treeWidth - Check3->width(), Check3->y());
+    const int left = TreeView2->x() + treeWidth + twipsToPx(kTreeToSheetTwips);
+    Label1_0->move(left, Label1_0->y());
+    MSFlexGrid1->move(left, MSFlexGrid1->y());
     Check1->move(w - Check1->width() - gap, Check1->y());
     Check4->move(std::max(Label1_0->x(), Check1->x() - Check4->width() - 3 * gap), Check4->y());
-    const int left = MSFlexGrid1->x();
     const int lower = Picture2->height() + Picture3->height() + gap;
     const int gridHeight = std::max(60, h - MSFlexGrid1->y() - lower - gap);
     MSFlexGrid1->resize(std::max(100, w - left - gap), gridHeight);
@@ -248,6 +265,7 @@ bool frm工资单审批::listSheets()
     } else {
         TreeView2->clearNodes();
     }
+    layoutWindow(); // the tree takes the width its texts need
     return hasSheets;
 }
 
@@ -256,11 +274,10 @@ void frm工资单审批::TreeView2_NodeClick(const QString& key)
     if (batch_)
         return;
     WaitCursor wait;
-    if (!isSheetKey(key)) {
-        // A department node shows its key where the note goes and leaves the sheet as it is.
-        Text2->setPlainText(key);
+    // A department node leaves the sheet shown and its note as they are: its key is the tree's
+    // own, nothing to show an approver.
+    if (!isSheetKey(key))
         return;
-    }
     showSheet(key);
 }
 

@@ -106,7 +106,14 @@ void frm工资单::buildSheetChoice()
     overlay(List1);
     List1->hide();
     on(Combo1, &QComboBox::activated, this, [this] { LoadTypeSheets(); });
-    on(Text1_2, &QLineEdit::textChanged, this, [this] { LoadTypeSheets(); });
+    // The pay day typed is taken when the box is left or Enter pressed, not at each keystroke
+    // ("25" is no day 2 first); a day chosen from the list or set by the arrows is taken at once.
+    on(Text1_2, &QLineEdit::editingFinished, this, [this] {
+        if (!Text1_2->isModified())
+            return;
+        Text1_2->setModified(false);
+        LoadTypeSheets();
+    });
     on(Command6_0, &QPushButton::clicked, this, [this] { changeYear(1); });
     on(Command6_1, &QPushButton::clicked, this, [this] { changeYear(-1); });
     on(Command7_0, &QPushButton::clicked, this, [this] { changeMonth(1); });
@@ -118,6 +125,7 @@ void frm工资单::buildSheetChoice()
     on(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         List1->hide();
         Text1_2->setText(item->text());
+        LoadTypeSheets();
     });
     on(TreeView1, &KeyedTree::nodeClicked, this, &frm工资单::TreeView1_NodeClick);
 }
@@ -411,10 +419,8 @@ void frm工资单::LoadTypeSheets()
     const QString type = chosenType();
     if (type.isEmpty())
         return;
-    if (Text1_2->text().trimmed().isEmpty()) {
-        Text1_2->setText(QStringLiteral("01")); // runs the choice again with that day
-        return;
-    }
+    if (Text1_2->text().trimmed().isEmpty())
+        Text1_2->setText(QStringLiteral("01"));
     Db& db = Db::shared();
     const int year = Text1_0->text().toInt();
     TreeView1->clearNodes();
@@ -430,21 +436,13 @@ void frm工资单::LoadTypeSheets()
     for (const CodeName& d : typeDepartments(db, type))
         TreeView2->addNode(QString(), QStringLiteral("D") + d.code, d.code + QLatin1Char(' ') + d.name)
             ->setCheckState(0, Check3->isChecked() ? Qt::Checked : Qt::Unchecked);
-    const std::optional<int> area = structureItemColumns(db, type, Text1_2->text().toInt());
-    if (!area) {
+    // Whether anything is paid on the pay day is asked of the members' own items when a sheet
+    // is built (Command1_Click): a structure's pay day says nothing of what its members are paid.
+    if (!structureItemColumns(db, type, Text1_2->text().toInt())) {
         Command1->setEnabled(false);
         Messages::plain(Combo1->currentText() + kNoStructuresTail);
         return;
     }
-    if (*area == 0) {
-        // Nothing of the structures is paid on this day: a sheet built would hold zeros only.
-        Command1->setEnabled(false);
-        Messages::plain(QStringLiteral("%1类别所对应的工资结构中没有发放日期为%"
-                                       "2日的工资项目，请先在工资结构设置中设置工资项目的发放日期")
-                            .arg(Combo1->currentText(), QString::number(Text1_2->text().toInt())));
-        return;
-    }
-    itemArea_ = *area;
     Command1->setEnabled(true);
 }
 
@@ -454,9 +452,8 @@ void frm工资单::changeYear(int by)
     const int y = Text1_0->text().toInt(), m = Text1_1->text().toInt();
     const int last = QDate(y, m, 1).daysInMonth();
     if (Text1_2->text().toInt() > last)
-        Text1_2->setText(twoDigits(last)); // runs the choice
-    else
-        LoadTypeSheets();
+        Text1_2->setText(twoDigits(last));
+    LoadTypeSheets();
 }
 
 void frm工资单::changeMonth(int by)
@@ -466,8 +463,10 @@ void frm工资单::changeMonth(int by)
         return;
     Text1_1->setText(twoDigits(m));
     const int last = QDate(Text1_0->text().toInt(), m, 1).daysInMonth();
-    if (Text1_2->text().toInt() > last)
-        Text1_2->setText(twoDigits(last));
+    if (Text1_2->text().toInt() > last) {
+        Text1_2->setText(twoDigits(last)); // another pay day: its sheets are listed
+        LoadTypeSheets();
+    }
     TreeView1->selectKey(QStringLiteral("N") + period());
 }
 
@@ -536,14 +535,6 @@ void frm工资单::setStateButtons(const QString& state, bool empty)
 
 void frm工资单::Command1_Click()
 {
-    Check1->setChecked(false);
-    full_->setSubtotals(false);
-    compact_->setSubtotals(false);
-    Check2->setChecked(true);
-    Check2_Click();
-    closeEditor();
-    Command2->setEnabled(false);
-    Text2->clear();
     Db& db = Db::shared();
     const bool refetch = Command1->text() == QStringLiteral("重新获取数据");
     if (!refetch) {
@@ -553,12 +544,27 @@ void frm工资单::Command1_Click()
         const QString refusal = newSheetRefusal(db, key());
         if (!refusal.isEmpty())
             return Messages::info(refusal);
-        number_.clear();
     }
+    // A line takes the member's own items of the pay day, whatever his structure's pay day is: a
+    // sheet none of whose members is paid an item on the day would hold zeros only. It is not
+    // shown, and a sheet shown stays as it was.
+    PaySheet built = buildPaySheet(db, key());
+    if (!built.members.empty() && itemColumns(built) == 0)
+        return Messages::plain(nothingPaidOnDayText(Combo1->currentText(), key().period, key().payDay));
+    if (!refetch)
+        number_.clear();
+    Check1->setChecked(false);
+    full_->setSubtotals(false);
+    compact_->setSubtotals(false);
+    Check2->setChecked(true);
+    Check2_Click();
+    closeEditor();
+    Command2->setEnabled(false);
+    Text2->clear();
     mode_ = refetch ? SaveMode::Refresh : SaveMode::AddNew;
     Command3->setEnabled(false);
     Command4->setEnabled(false);
-    sheet_ = buildPaySheet(db, key());
+    sheet_ = std::move(built);
     const KeptCorrections kept = readKeptCorrections(db, chosenType(), key().batchDate());
     std::vector<ItemCorrection> lostItems;
     std::vector<CardCorrection> lostCards;
@@ -735,9 +741,8 @@ void frm工资单::showMembers(Drawing drawing)
             shown.push_back(m);
     }
     filtered_ = filtered;
-    // The filter's item columns are as many as its members need; the whole sheet's as the type's
-    // widest structure, and never fewer than a member's items.
-    const int area = filtered ? 0 : std::max(itemArea_, itemColumns(sheet_));
+    // The item columns are as many as the members' items need, each with its item's heading.
+    const int area = filtered ? 0 : itemColumns(sheet_);
     full_->show(&sheet_, shown, drawing, area);
     compact_->show(&sheet_, shown, drawing, 0);
     dressGrid(MSFlexGrid1, full_);

@@ -120,7 +120,6 @@ private:
     std::optional<paysheet::SaveMode> mode_;
     QString number_;   // the stored sheet shown, empty for a new one
     RowStamp loaded_;  // its header as loaded or last saved here: a save refuses another's since
-    int itemArea_ = 0; // the type's widest structure on the pay day
     bool filtered_ = false;
     QSet<QString> correctable_;
     std::vector<CodeName> types_;

@@ -57,6 +57,13 @@ std::optional<int> structureItemColumns(Db& db, const QString& typeCode, int pay
     return widest;
 }
 
+QString nothingPaidOnDayText(const QString& typeText, const QString& period, int payDay)
+{
+    return QStringLiteral("%1类别所对应的员工在%2年%3月没有发放日期为%4日的工资项目，"
+                          "请先在员工工资福利待遇设定中设置工资项目的发放日")
+        .arg(typeText, period.left(4), period.mid(4, 2), QString::number(payDay));
+}
+
 std::vector<CodeName> typeDepartments(Db& db, const QString& typeCode)
 {
     std::vector<CodeName> out;

@@ -36,6 +36,9 @@ std::vector<int> payDaysInUse(Db& db);
 std::optional<int> structureItemColumns(Db& db, const QString& typeCode, int payDay);
 inline const QString kNoStructuresTail =
     QStringLiteral("类别所对应的员工还没有确定福利待遇，请先确定员工的福利待遇");
+// The refusal of a sheet of `period` ("YYYYMM") none of whose members is paid an item on
+// `payDay`: a line takes the member's own standards of that pay day, whatever his structure's is.
+QString nothingPaidOnDayText(const QString& typeText, const QString& period, int payDay);
 
 // The departments of the type's scope that exist, by code.
 std::vector<CodeName> typeDepartments(Db& db, const QString& typeCode);

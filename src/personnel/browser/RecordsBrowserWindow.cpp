@@ -534,6 +534,9 @@ void frm员工档案::recordSaved(const RecordSaved& saved, int row)
     }
     for (int c = colDept; c < kEmployeeCols; ++c)
         g->setTextMatrix(row, c, cells.at(c - 1));
+    // The row's texts show whole, as a filled list's do.
+    for (int c = colDept; c <= kLastShownCol; ++c)
+        g->widenToText(row, c, kListColumnMarginTwips);
 }
 
 void frm员工档案::comRG_Click()

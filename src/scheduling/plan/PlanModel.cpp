@@ -78,6 +78,8 @@ QString PlanModel::click(int r, int day)
         return dayText + QStringLiteral("日该时间段已经撤销，你不能排班");
     if (!clicked.teamDays.startedBy(d))
         return dayText + kTeamNotStarted;
+    if (!clicked.teamDays.worksOn(d))
+        return dayText + kTeamEnded;
     int teamsOnSlot = 0;
     for (int other = 0; other < rowCount(); ++other) {
         if (row(other).slotId == clicked.slotId && isPlanned(other, day))

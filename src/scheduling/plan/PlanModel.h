@@ -23,6 +23,9 @@ inline constexpr quint32 kBandShade = 0xC0FFFF;
 inline const QString kTeamNotStarted = QStringLiteral("日该班组还未启用，你不能排班");
 // A plan saved with a team on a day before its first day: "在" + day + team + this.
 inline const QString kTeamNotStartedOnSave = QStringLiteral("班组还未启用，保存终止");
+// The same two for a day from the team's end on (班组设置.终止日期, its first day off).
+inline const QString kTeamEnded = QStringLiteral("日该班组已经终止，你不能排班");
+inline const QString kTeamEndedOnSave = QStringLiteral("班组已经终止，保存终止");
 
 struct PlanRow
 {

@@ -138,10 +138,13 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
             if (!plan.isPlanned(r, day))
                 continue;
             const PlanRow& row = plan.row(r);
-            // A team is on duty from its first day: a cell placed before it (by a continuation,
-            // or a plan made before the team's start was moved later) is not saved.
+            // A team is on duty from its first day to the day before its end: a cell placed
+            // outside them (by a continuation, a plan made before the team's start was moved
+            // later or before it ended) is not saved.
             if (!row.teamDays.startedBy(date))
                 return QStringLiteral("在") + dayText + row.teamText() + kTeamNotStartedOnSave;
+            if (!row.teamDays.worksOn(date))
+                return QStringLiteral("在") + dayText + row.teamText() + kTeamEndedOnSave;
             const QString dutyKey =
                 row.teamCode + QLatin1Char('|') + QString::number(row.slotId) + QLatin1Char('|') + dayText;
             if (dutyKeys.contains(dutyKey))
@@ -492,8 +495,9 @@ void continueLastMonth(Db& db, const QString& category, PlanModel& plan)
             if (slot.isEmpty())
                 continue;
             const int r = plan.findRow(team, slot.toInt());
-            // The cycle goes on from the team's first day, never before it.
-            if (r >= 0 && plan.row(r).teamDays.startedBy(plan.date(n)))
+            // The cycle goes on over the days the team works, never before its start or from
+            // its end on.
+            if (r >= 0 && plan.row(r).teamDays.worksOn(plan.date(n)))
                 plan.setPlaced(r, n, true);
         }
     }

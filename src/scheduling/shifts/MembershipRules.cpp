@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/RowCheck.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostHoldings.h"
 #include "scheduling/shifts/Prepared.h"
 #include "scheduling/shifts/RosterLocks.h"
@@ -40,6 +41,20 @@ std::vector<PostHolding> readHoldings(Db& db, const QString& sql, const std::vec
 QString teamCodeOf(Db& db, int teamId)
 {
     return db.scalar(QStringLiteral("SELECT 班组编号 FROM 班组设置 WHERE ID = ?"), {teamId}).toString();
+}
+
+// A member's roster rows of the team from `end` on, and the covers of those days, go: the
+// membership holds the days before its end. Rows a submitted attendance sheet locks stay.
+void removeRosterFrom(Db& db, const QString& team, const QString& staff, const QDate& end)
+{
+    db.exec(QStringLiteral(
+                "DELETE FROM 员工工作时间表 WHERE 班组编号 = ? AND 工号 = ? AND 日期 >= ? AND 审批 = 0"),
+            {team, staff, dayKey(end)});
+    db.exec(QStringLiteral(
+                "DELETE FROM 员工顶班设置 WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 >= ? "
+                "AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r WHERE r.班组编号 = 员工顶班设置.班组编号 "
+                "AND r.工号 = 员工顶班设置.顶班人工号 AND r.日期 = 员工顶班设置.日期)"),
+            {team, staff, dayKey(end)});
 }
 
 } // namespace
@@ -180,19 +195,52 @@ std::vector<QString> removeMembers(Db& db, int teamId, const std::vector<int>& m
         if (staff.isEmpty())
             continue;
         db.exec(QStringLiteral("UPDATE 班组人员设置 SET 终止日期 = ? WHERE ID = ?"), {end, id});
-        // The membership covers the days before its end: his rows from the end date on go.
-        db.exec(QStringLiteral(
-                    "DELETE FROM 员工工作时间表 WHERE 班组编号 = ? AND 工号 = ? AND 日期 >= ? AND 审批 = 0"),
-                {team, staff, dayKey(end)});
-        db.exec(QStringLiteral(
-                    "DELETE FROM 员工顶班设置 WHERE 班组编号 = ? AND 顶班人工号 = ? AND 日期 >= ? "
-                    "AND NOT EXISTS (SELECT 1 FROM 员工工作时间表 r WHERE r.班组编号 = 员工顶班设置.班组编号 "
-                    "AND r.工号 = 员工顶班设置.顶班人工号 AND r.日期 = 员工顶班设置.日期)"),
-                {team, staff, dayKey(end)});
+        removeRosterFrom(db, team, staff, end);
         removed.push_back(staff);
     }
     t.commit();
     return removed;
+}
+
+void endTeamMembershipsOf(Db& db, const QString& staffNo, const QString& postCode, const QDate& firstDayOff)
+{
+    Transaction t(db);
+    struct Held
+    {
+        qint64 id;
+        QString team;
+        QDate start;
+    };
+    std::vector<Held> held;
+    {
+        // Each membership that holds a day from then on: open, or ending later.
+        Query q(
+            db,
+            QStringLiteral("SELECT m.ID, s.班组编号, m.起始日期 FROM 班组人员设置 m JOIN 班组设置 s ON "
+                           "s.ID = m.班组ID WHERE m.工号 = ? AND (m.终止日期 IS NULL OR m.终止日期 > ?)") +
+                (postCode.isEmpty() ? QString() : QStringLiteral(" AND m.岗位编号 = ?")) +
+                QStringLiteral(" ORDER BY m.ID"),
+            postCode.isEmpty() ? std::vector<QVariant>{staffNo, firstDayOff}
+                               : std::vector<QVariant>{staffNo, firstDayOff, postCode});
+        while (q.next())
+            held.push_back({q.value(0).toLongLong(), q.str(1), q.isNull(2) ? QDate() : q.date(2)});
+    }
+    for (const Held& m : held) {
+        if (m.start.isValid() && m.start >= firstDayOff)
+            db.exec(QStringLiteral("DELETE FROM 班组人员设置 WHERE ID = ?"), {m.id});
+        else
+            db.exec(QStringLiteral("UPDATE 班组人员设置 SET 终止日期 = ? WHERE ID = ?"), {firstDayOff, m.id});
+        removeRosterFrom(db, m.team, staffNo, firstDayOff);
+    }
+    t.commit();
+}
+
+void offerTeamsToLeaving()
+{
+    // The leaving day is the leaver's last: he is a member on it and none from the next day.
+    q::organisation::setLeavingTeamsEnd([](Db& db, const QString& staffNo, const QDate& leavingDay) {
+        endTeamMembershipsOf(db, staffNo, {}, leavingDay.addDays(1));
+    });
 }
 
 bool toggleLeader(Db& db, int membershipId)

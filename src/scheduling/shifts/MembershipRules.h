@@ -68,6 +68,19 @@ MembersAdded addMembers(Db& db, int teamId, const std::vector<NewMember>& member
 std::vector<QString> removeMembers(Db& db, int teamId, const std::vector<int>& membershipIds,
                                    const QDate& end);
 
+// Ends the person's team memberships from `firstDayOff`, the first day he is no longer a member:
+// the day after his leaving day, or the day a move or an exit takes his post from him. Those of
+// the post `postCode` end, or all of his when it is empty. As removeMembers ends a membership,
+// his roster rows of the team and their covers go from that day on, and rows a submitted
+// attendance sheet locks stay; a membership that would begin on or after the day holds none of
+// his days and goes whole. One transaction (the caller's, when it has one).
+void endTeamMembershipsOf(Db& db, const QString& staffNo, const QString& postCode, const QDate& firstDayOff);
+
+// Gives the leaving (organisation/Leaving.h, an area built before this one) the end of a
+// leaver's team memberships from the day after his leaving day: the program at start
+// (connectAreas of app/Startup.h), and the tests that record leavings over teams.
+void offerTeamsToLeaving();
+
 // Flips the leader flag of a current membership; false when the membership has ended.
 bool toggleLeader(Db& db, int membershipId);
 

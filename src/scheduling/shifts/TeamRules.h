@@ -96,7 +96,8 @@ inline const QString kTeamHeadcountOutOfRange = QStringLiteral("人数应在0至
 // The plan tells a category's teams apart by their colour, so no two teams of one category share
 // one on a day both work (TeamColourRule.h, the rule the plan's click asks too); checked in the
 // saving transaction.
-inline const QString kTeamColourTaken = QStringLiteral("本部门的其他班组已经使用了这个颜色，请选择其他颜色！");
+inline const QString kTeamColourTaken =
+    QStringLiteral("本班组类别中另一个班组在本班组工作的日子里使用了这个颜色，请选择其他颜色！");
 
 // The checks of the team editor, in order; nothing is written unless they pass.
 SaveOutcome checkTeamForm(const TeamForm& f);

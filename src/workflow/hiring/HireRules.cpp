@@ -11,7 +11,6 @@
 
 namespace q::workflow::hiring {
 
-using namespace personnel;
 
 QString temporaryStaffNumber(qint64 id)
 {
@@ -23,7 +22,7 @@ QString drawTemporaryStaffNumber(Db& db, qint64 id)
     // Waits for the savers of records and recruits, who check their numbers under this lock.
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
     QString number = temporaryStaffNumber(id);
-    while (staffNumberHeld(db, number))
+    while (personnel::staffNumberHeld(db, number))
         number = temporaryStaffNumber(++id);
     return number;
 }
@@ -49,10 +48,10 @@ QString modeAfterStaging(const QString& mode)
 
 // ---------------------------------------------------------------- fields
 
-Conv hireConv(const RecordField& f)
+personnel::Conv hireConv(const personnel::RecordField& f)
 {
-    if (!onHiringForm(f) || f.display == Display::Post)
-        return Conv::Skip;
+    if (!personnel::onHiringForm(f) || f.display == personnel::Display::Post)
+        return personnel::Conv::Skip;
     // A hire is written as a new record is: the name without blanks, the amounts as the number
     // they start with, the document type's name as shown and the foreigner box as a flag.
     return f.onNew;
@@ -60,18 +59,19 @@ Conv hireConv(const RecordField& f)
 
 // ---------------------------------------------------------------- checks
 
-HireEntryRefusal checkHireEntry(const RecordValues& v, const IdRule& rule, bool postChosen, bool deptMode)
+HireEntryRefusal checkHireEntry(const RecordValues& v, const personnel::IdRule& rule, bool postChosen,
+                                bool deptMode)
 {
     const auto text = [&](const char* control) { return v.value(QString::fromUtf8(control)); };
-    const auto trimmed = [&](const char* control) { return trimBlanks(text(control)); };
+    const auto trimmed = [&](const char* control) { return personnel::trimBlanks(text(control)); };
     const auto badDate = [&](const char* control) {
-        return !text(control).isEmpty() && !recordDate(text(control)).isValid();
+        return !text(control).isEmpty() && !personnel::recordDate(text(control)).isValid();
     };
     if (trimmed("txtName").isEmpty())
         return {QStringLiteral("请输入员工姓名！")};
     if (trimmed("txtID").isEmpty())
         return {QStringLiteral("请输入身份证号码！")};
-    if (idNumberInvalid(rule, trimmed("txtID")))
+    if (personnel::idNumberInvalid(rule, trimmed("txtID")))
         return {QStringLiteral("请输入证件号码正确格式！")};
     if (badDate("txtBirth"))
         return {QStringLiteral("出生日期非法")};
@@ -79,7 +79,7 @@ HireEntryRefusal checkHireEntry(const RecordValues& v, const IdRule& rule, bool 
         return {QStringLiteral("入党日期非法")};
     if (badDate("TxtGZRQ"))
         return {QStringLiteral("参加工作日期非法")};
-    if (!recordDate(text("txtRZDate")).isValid())
+    if (!personnel::recordDate(text("txtRZDate")).isValid())
         return {QStringLiteral("入司日期非法")};
     if (trimmed("cobLB").isEmpty())
         return {QStringLiteral("请确定员工类别"), false};
@@ -103,15 +103,16 @@ FormerEmployee lookupFormerEmployee(Db& db, const QString& idNumber, const QDate
     // them on a day from the hire's start on (his leaving day not passed by then), or staged for
     // hiring already, he is no former employee; otherwise his latest record tells of his last
     // leaving.
-    if (const IdentityHolder h = identityHolder(db, idNumber, 0, from); h.held()) {
+    if (const personnel::IdentityHolder h = personnel::identityHolder(db, idNumber, 0, from); h.held()) {
         out.verdict = FormerEmployee::Verdict::StillEmployed;
-        out.refusal = h.kind == IdentityHolder::Kind::Employed ? kStillEmployed : identityHeldRefusal(h);
+        out.refusal = h.kind == personnel::IdentityHolder::Kind::Employed ? kStillEmployed
+                                                                          : personnel::identityHeldRefusal(h);
         return out;
     }
     Query r(db,
             QStringLiteral("SELECT 姓名, 入职日期, 离职日期, 离职原因, 离职类别 FROM 员工档案 "
                            "WHERE 身份证号码 IN (?, ?) ORDER BY ID DESC"),
-            {idNumber.trimmed(), identityKey(idNumber)});
+            {idNumber.trimmed(), personnel::identityKey(idNumber)});
     if (!r.next())
         return out;
     out.verdict = FormerEmployee::Verdict::Former;
@@ -144,7 +145,7 @@ QString hireDepartment(Db& db, qint64 requestId, const QString& browserNode)
         if (dept.isValid() && !dept.isNull())
             return dept.toString();
     }
-    if (const QString d = departmentOfNode(browserNode); !d.isEmpty() || requestId <= 0)
+    if (const QString d = personnel::departmentOfNode(browserNode); !d.isEmpty() || requestId <= 0)
         return d;
     const QVariant staged =
         db.scalar(QStringLiteral("SELECT 提交部门 FROM 员工档案Temp WHERE ID = ?"), {requestId});
@@ -196,13 +197,14 @@ const QString kReligion = QStringLiteral("宗教信仰");
 Written hireColumns(const HireEntry& e, bool staging)
 {
     Written w;
-    for (const RecordField& f : recordFields()) {
-        const Conv c = hireConv(f);
-        if (c == Conv::Skip)
+    for (const personnel::RecordField& f : personnel::recordFields()) {
+        const personnel::Conv c = hireConv(f);
+        if (c == personnel::Conv::Skip)
             continue;
-        RecordField asHire = f;
+        personnel::RecordField asHire = f;
         asHire.onNew = c;
-        const SaveValue s = convertForSave(asHire, RecordMode::New, e.values.value(f.control));
+        const personnel::SaveValue s =
+            personnel::convertForSave(asHire, personnel::RecordMode::New, e.values.value(f.control));
         if (!s.refusal.isEmpty()) {
             w.refusal = s.refusal;
             w.focus = f.control;
@@ -212,16 +214,16 @@ Written hireColumns(const HireEntry& e, bool staging)
             continue;
         w.columns << f.column;
         const bool blanks =
-            staging && f.column == kReligion && trimBlanks(e.values.value(f.control)).isEmpty();
+            staging && f.column == kReligion && personnel::trimBlanks(e.values.value(f.control)).isEmpty();
         w.values.push_back(blanks ? QVariant() : s.value);
     }
-    if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
+    if (const QString code = personnel::postCodeOf(e.postEntry); !code.isEmpty()) {
         w.columns << QStringLiteral("岗位编号");
         w.values.push_back(code);
     }
     w.columns << QStringLiteral("类型") << QStringLiteral("CzyDH") << QStringLiteral("Updatedate");
     w.values.insert(w.values.end(),
-                    {kHireRequestType, e.operatorNo,
+                    {personnel::kHireRequestType, e.operatorNo,
                      updateStamp(e.updatedAt.isValid() ? e.updatedAt : QDateTime::currentDateTime())});
     return w;
 }
@@ -243,10 +245,10 @@ QString lockEditableHire(Db& db, qint64 id, QString* staffNo = nullptr)
         QStringLiteral("SELECT 工号, 提交时间, 退回管理处, 审批日期, 类型 FROM 员工档案Temp WHERE ID = ?") +
             db.dialect().forUpdate(),
         {id});
-    if (!r.next() || stagedRequestKind(r.str(4)) != RequestKind::Hire)
+    if (!r.next() || personnel::stagedRequestKind(r.str(4)) != personnel::RequestKind::Hire)
         return kHireGone;
-    const PendingState s = pendingState(r.value(1), r.value(3), r.value(2), QVariant());
-    if (s != PendingState::Unsubmitted && s != PendingState::Returned)
+    const personnel::PendingState s = personnel::pendingState(r.value(1), r.value(3), r.value(2), QVariant());
+    if (s != personnel::PendingState::Unsubmitted && s != personnel::PendingState::Returned)
         return kHireUnderApproval;
     if (staffNo)
         *staffNo = r.str(0).trimmed();
@@ -263,12 +265,12 @@ QString reservePost(Db& db, const QString& code, const QString& staffNo, qint64 
 {
     const organisation::posts::LockedPost p = organisation::posts::lockPost(db, code);
     if (!p.found)
-        return kPostTaken;
+        return personnel::kPostTaken;
     if (p.ended)
         return organisation::posts::kPostEnded;
     const auto freeOrOwn = [&](const QString& number) { return number.isEmpty() || number == staffNo; };
     if (!freeOrOwn(p.holder) || !freeOrOwn(p.reservedBy) || q::organisation::postHeld(db, code))
-        return kPostTaken;
+        return personnel::kPostTaken;
     // The first day as the agreement takes it: the hire date staged, today without one.
     const QDate hired =
         Query::toDate(db.scalar(QStringLiteral("SELECT 入职日期 FROM 员工档案Temp WHERE ID = ?"), {id}));
@@ -289,7 +291,7 @@ void releasePosts(Db& db, const QString& staffNo)
 // unplaced staff or without a node.
 QVariant departmentName(const QString& node)
 {
-    if (node.isEmpty() || node == kUnplacedNode)
+    if (node.isEmpty() || node == personnel::kUnplacedNode)
         return {};
     const qsizetype i = node.indexOf(QLatin1Char(' '));
     return i < 0 ? node : node.mid(i + 1);
@@ -315,7 +317,7 @@ HireSaved stageHire(Db& db, const HireEntry& e)
     // super user), to the department chosen in the records browser: its review list and the
     // approvers' inbox find it only through 提交部门. Without either the hire is not staged,
     // so that no request nobody sees reserves a post.
-    const QString submitting = submittingDepartment(e.operatorDeptCode, e.browserNode);
+    const QString submitting = personnel::submittingDepartment(e.operatorDeptCode, e.browserNode);
     if (submitting.isEmpty()) {
         out.refusal = kChooseHireDepartment;
         return out;
@@ -324,7 +326,7 @@ HireSaved stageHire(Db& db, const HireEntry& e)
     w.values.push_back(departmentName(e.browserNode));
     w.values.push_back(submitting);
     // The identity number is written by its owner once the row is there.
-    const std::optional<QVariant> identity = takeIdentityColumn(w.columns, w.values);
+    const std::optional<QVariant> identity = personnel::takeIdentityColumn(w.columns, w.values);
     Transaction t(db);
     // Every writer of employees and their numbers takes the employee table's lock first, then
     // the post rows: staging, the record form, a recruit's review and the desk's agreement never
@@ -332,20 +334,21 @@ HireSaved stageHire(Db& db, const HireEntry& e)
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
     const qint64 id =
         db.insertReturningId(QStringLiteral("INSERT INTO 员工档案Temp (%1) VALUES (%2)")
-                                 .arg(stagedColumnList(w.columns), marks(w.columns.size())),
+                                 .arg(personnel::stagedColumnList(w.columns), marks(w.columns.size())),
                              w.values);
     const QString number = drawTemporaryStaffNumber(db, id);
     db.exec(QStringLiteral("UPDATE 员工档案Temp SET 工号 = ? WHERE ID = ?"), {number, id});
-    if (!holdNumber(db, number, {NumberHolder::Kind::StagedHire, id, number})) {
-        out.refusal = kStaffNumberTaken;
+    if (!personnel::holdNumber(db, number, {personnel::NumberHolder::Kind::StagedHire, id, number})) {
+        out.refusal = personnel::kStaffNumberTaken;
         return out;
     }
     // One person staged or employed once: another standing for the number on a day from the
     // hire's start on refuses it.
-    if (out.refusal = holdIdentity(db, {IdentityHolder::Kind::Staged, id, identity.value_or(QVariant())});
+    if (out.refusal = personnel::holdIdentity(
+            db, {personnel::IdentityHolder::Kind::Staged, id, identity.value_or(QVariant())});
         !out.refusal.isEmpty())
         return out;
-    if (const QString code = postCodeOf(e.postEntry); !code.isEmpty()) {
+    if (const QString code = personnel::postCodeOf(e.postEntry); !code.isEmpty()) {
         if (QString r = reservePost(db, code, number, id); !r.isEmpty()) {
             out.refusal = r;
             return out; // the row goes with the transaction
@@ -367,7 +370,7 @@ HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& 
         out.focus = w.focus;
         return out;
     }
-    const std::optional<QVariant> identity = takeIdentityColumn(w.columns, w.values);
+    const std::optional<QVariant> identity = personnel::takeIdentityColumn(w.columns, w.values);
     Transaction t(db);
     lockTableForNewCodes(db, QStringLiteral("员工档案"));
     if (out.refusal = checkRowUnchanged(db, loaded); !out.refusal.isEmpty())
@@ -377,12 +380,15 @@ HireSaved saveHireChange(Db& db, qint64 id, const HireEntry& e, const RowStamp& 
         return out;
     std::vector<QVariant> values = w.values;
     values.push_back(id);
-    db.exec(QStringLiteral("UPDATE 员工档案Temp SET %1 WHERE ID = ?").arg(stagedColumnList(w.columns, QStringLiteral("%1 = ?"))),
+    db.exec(QStringLiteral("UPDATE 员工档案Temp SET %1 WHERE ID = ?")
+                .arg(personnel::stagedColumnList(w.columns, QStringLiteral("%1 = ?"))),
             values);
     if (identity)
-        if (out.refusal = holdIdentity(db, {IdentityHolder::Kind::Staged, id, *identity}); !out.refusal.isEmpty())
+        if (out.refusal =
+                personnel::holdIdentity(db, {personnel::IdentityHolder::Kind::Staged, id, *identity});
+            !out.refusal.isEmpty())
             return out;
-    if (const QString code = postCodeOf(e.postEntry); !code.isEmpty() && !number.isEmpty()) {
+    if (const QString code = personnel::postCodeOf(e.postEntry); !code.isEmpty() && !number.isEmpty()) {
         releasePosts(db, number);
         if (out.refusal = reservePost(db, code, number, id); !out.refusal.isEmpty())
             return out;
@@ -409,16 +415,16 @@ LoadedHire loadHire(Db& db, qint64 id)
         const QVariant v = row.value(QString::fromUtf8(column));
         return v.isNull() ? QString() : v.toString();
     };
-    out.found = stagedRequestKind(text("类型")) == RequestKind::Hire;
+    out.found = personnel::stagedRequestKind(text("类型")) == personnel::RequestKind::Hire;
     out.staffNo = text("工号");
-    out.values = displayValues(row);
+    out.values = personnel::displayValues(row);
     out.docType = row.value(QStringLiteral("证件名"));
     out.postCode = text("岗位编号");
-    const PendingState s =
-        pendingState(row.value(QStringLiteral("提交时间")), row.value(QStringLiteral("审批日期")),
-                     row.value(QStringLiteral("退回管理处")), row.value(QStringLiteral("审批结果")));
-    out.submitted = s != PendingState::Unsubmitted;
-    out.returned = s == PendingState::Returned;
+    const personnel::PendingState s = personnel::pendingState(
+        row.value(QStringLiteral("提交时间")), row.value(QStringLiteral("审批日期")),
+        row.value(QStringLiteral("退回管理处")), row.value(QStringLiteral("审批结果")));
+    out.submitted = s != personnel::PendingState::Unsubmitted;
+    out.returned = s == personnel::PendingState::Returned;
     return out;
 }
 
@@ -460,13 +466,14 @@ std::optional<QByteArray> hirePhoto(Db& db, const QString& staffNo)
 
 bool asksForPhoto(Db& db, qint64 id)
 {
-    const std::optional<PendingRequest> p = pendingRequest(db, id);
-    return p && p->state == PendingState::Unsubmitted && !hasStagedPhoto(db, p->staffNo);
+    const std::optional<personnel::PendingRequest> p = personnel::pendingRequest(db, id);
+    return p && p->state == personnel::PendingState::Unsubmitted &&
+           !personnel::hasStagedPhoto(db, p->staffNo);
 }
 
 approval::EngineResult submitHire(Db& db, const approval::Operator& op, qint64 id, const QDateTime& now)
 {
-    return submitRequest(db, op, RequestKind::Hire, id, now);
+    return personnel::submitRequest(db, op, personnel::RequestKind::Hire, id, now);
 }
 
 // ---------------------------------------------------------------- side lists
@@ -514,7 +521,7 @@ void appendSideStamp(const SideListDef& d, QStringList& cols, std::vector<QVaria
 
 } // namespace
 
-std::vector<SideRow> loadSideRows(Db& db, SideList l, qint64 hireId)
+std::vector<personnel::SideRow> loadSideRows(Db& db, SideList l, qint64 hireId)
 {
     const SideListDef& d = sideList(l);
     return personnel::readSideRows(db, d.table, d.columns, QStringLiteral("TempID"), hireId);

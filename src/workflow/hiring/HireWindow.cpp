@@ -34,7 +34,6 @@
 
 namespace q::workflow {
 
-using namespace personnel;
 using namespace hiring;
 
 namespace {
@@ -53,17 +52,17 @@ struct BusyPointer
 };
 
 // The hire's side list a tab of the person forms shows.
-SideList sideListOf(SideTab tab)
+SideList sideListOf(personnel::SideTab tab)
 {
     switch (tab) {
-    case SideTab::Education:
+    case personnel::SideTab::Education:
         return SideList::Education;
-    case SideTab::WorkHistory:
+    case personnel::SideTab::WorkHistory:
         return SideList::WorkHistory;
-    case SideTab::Certificates:
+    case personnel::SideTab::Certificates:
         return SideList::Certificates;
-    case SideTab::Relations:
-    case SideTab::Rewards:
+    case personnel::SideTab::Relations:
+    case personnel::SideTab::Rewards:
         break;
     }
     return SideList::Relations;
@@ -73,11 +72,12 @@ SideList sideListOf(SideTab tab)
 
 // ---------------------------------------------------------------- building
 
-frm员工录用信息::frm员工录用信息() : MdiChild(ids::frm员工录用信息), body_(this, PersonForm::Hiring)
+frm员工录用信息::frm员工录用信息()
+    : MdiChild(ids::frm员工录用信息), body_(this, personnel::PersonForm::Hiring)
 {
     setWindowTitle(QStringLiteral("员工录用信息"));
     setOpensMaximised(true);
-    choosePhotoFile = [this] { return askForPhotoFile(this); };
+    choosePhotoFile = [this] { return personnel::askForPhotoFile(this); };
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -92,22 +92,22 @@ frm员工录用信息::frm员工录用信息() : MdiChild(ids::frm员工录用�
     buildSideTabs();
     Picture8->setWidget(Picture9);
     // The hire is staged: its boxes take what the staged copies' tables hold.
-    body_.limitToColumns({QStringLiteral("员工档案Temp")}, [](SideTab tab) {
-        return tab == SideTab::Rewards ? QString() : sideList(sideListOf(tab)).table;
+    body_.limitToColumns({QStringLiteral("员工档案Temp")}, [](personnel::SideTab tab) {
+        return tab == personnel::SideTab::Rewards ? QString() : sideList(sideListOf(tab)).table;
     });
     outer->addWidget(Picture8, 1);
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Picture10(0)"));
     auto* h = new QHBoxLayout(bar);
-    Command20 = fittedButton("Command20", QStringLiteral("新增"));
-    Command21 = fittedButton("Command21", QStringLiteral("提交审批"));
+    Command20 = personnel::fittedButton("Command20", QStringLiteral("新增"));
+    Command21 = personnel::fittedButton("Command21", QStringLiteral("提交审批"));
     Command21->setEnabled(false);
     Picture1 = new QToolButton;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setArrowType(Qt::UpArrow);
     Picture1->setToolTip(QStringLiteral("回到顶部"));
-    Command5 = fittedButton("Command5", QStringLiteral("关闭"));
+    Command5 = personnel::fittedButton("Command5", QStringLiteral("关闭"));
     h->addStretch(1);
     h->addWidget(Command20);
     h->addWidget(Command21);
@@ -138,11 +138,11 @@ void frm员工录用信息::buildBasicPage(QWidget* page)
     Image1 = body_.Image1;
     v->addLayout(top);
     auto* bottom = new QHBoxLayout;
-    Command22 = fittedButton("Command22", QStringLiteral("查询是否录用过"));
+    Command22 = personnel::fittedButton("Command22", QStringLiteral("查询是否录用过"));
     Command22->setEnabled(false);
     auto* hint = new QLabel(QStringLiteral("查询是否录用过的唯一条件是身份证号"));
     hint->setObjectName(QStringLiteral("Label1(26)"));
-    Command1 = fittedButton("Command1", QStringLiteral("确定"));
+    Command1 = personnel::fittedButton("Command1", QStringLiteral("确定"));
     bottom->addWidget(Command22);
     bottom->addWidget(hint);
     bottom->addStretch(1);
@@ -170,12 +170,13 @@ QWidget* frm员工录用信息::buildFields()
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->addLayout(body_.personalGrid(nullptr, kPairsPerLine));
-    v->addWidget(body_.fieldFrame("Frame4", QStringLiteral("入职信息"), FieldGroup::Entry, kPairsPerLine));
+    v->addWidget(
+        body_.fieldFrame("Frame4", QStringLiteral("入职信息"), personnel::FieldGroup::Entry, kPairsPerLine));
     auto* lower = new QHBoxLayout;
-    lower->addWidget(body_.fieldFrame("Frame5", QStringLiteral("劳务代理公司信息"), FieldGroup::Agency, 2),
-                     1);
-    lower->addWidget(body_.fieldFrame("Frame1", QStringLiteral("紧急联系人信息"), FieldGroup::Emergency, 2),
-                     1);
+    lower->addWidget(
+        body_.fieldFrame("Frame5", QStringLiteral("劳务代理公司信息"), personnel::FieldGroup::Agency, 2), 1);
+    lower->addWidget(
+        body_.fieldFrame("Frame1", QStringLiteral("紧急联系人信息"), personnel::FieldGroup::Emergency, 2), 1);
     v->addLayout(lower);
     return box;
 }
@@ -195,7 +196,7 @@ QWidget* frm员工录用信息::buildRehirePanel()
         Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(27 + static_cast<int>(i)));
         v->addWidget(Label1[i]);
     }
-    Command23 = fittedButton("Command23", QStringLiteral("关闭"));
+    Command23 = personnel::fittedButton("Command23", QStringLiteral("关闭"));
     v->addWidget(Command23, 0, Qt::AlignRight);
     return p;
 }
@@ -211,24 +212,24 @@ void frm员工录用信息::buildSideTabs()
         Messages::info(text,
                        text == QStringLiteral("请选择操作证！") ? Messages::executableName() : kPromptTitle);
     };
-    const auto store = [this](SideTab tab) -> SideListStore {
+    const auto store = [this](personnel::SideTab tab) -> personnel::SideListStore {
         const SideList list = sideListOf(tab);
         return {.load =
                     [this, list] {
-                        return hireId_ == 0 ? std::vector<SideRow>()
+                        return hireId_ == 0 ? std::vector<personnel::SideRow>()
                                             : loadSideRows(Db::shared(), list, hireId_);
                     },
                 // Rows are written only under a stored hire; before that 确定 does nothing.
                 .ready = [this] { return hireId_ != 0; },
                 .insert =
-                    [this, list](const std::vector<QVariant>& v, SideRow& written) {
+                    [this, list](const std::vector<QVariant>& v, personnel::SideRow& written) {
                         const SideWrite w = addSideRow(Db::shared(), list, hireId_, v, login().OperatorNo);
                         written.id = w.id;
                         written.stamp = w.stamp;
                         return w.refusal;
                     },
                 .update =
-                    [this, list](SideRow& row, const std::vector<QVariant>& v) {
+                    [this, list](personnel::SideRow& row, const std::vector<QVariant>& v) {
                         const SideWrite w = changeSideRow(Db::shared(), list, hireId_, row.id, v,
                                                           login().OperatorNo, row.stamp);
                         if (w.refusal.isEmpty())
@@ -287,13 +288,13 @@ void frm员工录用信息::Form_Activate()
 
 QString frm员工录用信息::browserNode() const
 {
-    const auto* b = dynamic_cast<frm员工档案*>(WindowRegistry::instance().find(ids::frm员工档案));
+    const auto* b = dynamic_cast<personnel::frm员工档案*>(WindowRegistry::instance().find(ids::frm员工档案));
     return b ? b->selectedNodeText() : QString();
 }
 
 void frm员工录用信息::tellBrowser(bool trail)
 {
-    auto* b = dynamic_cast<frm员工档案*>(WindowRegistry::instance().find(ids::frm员工档案));
+    auto* b = dynamic_cast<personnel::frm员工档案*>(WindowRegistry::instance().find(ids::frm员工档案));
     if (!b || hireId_ == 0)
         return; // the browser reads its lists again when it is opened
     b->requestStaged(hireId_);
@@ -314,10 +315,11 @@ void frm员工录用信息::加载岗位信息()
     const qint64 request =
         hireId_ != 0 ? hireId_ : (isEditMode(tag()) ? property("RequestId").toLongLong() : 0);
     const QStringList entries = hirePostsOffered(db, request, node);
-    const QString keep = Combo1->currentIndex() >= 0 ? postCodeOf(Combo1->currentText()) : QString();
+    const QString keep =
+        Combo1->currentIndex() >= 0 ? personnel::postCodeOf(Combo1->currentText()) : QString();
     Combo1->clear();
     Combo1->addItems(entries);
-    Combo1->setCurrentIndex(pickPost(entries, keep));
+    Combo1->setCurrentIndex(personnel::pickPost(entries, keep));
     postsFor_ = node;
 }
 
@@ -362,7 +364,7 @@ void frm员工录用信息::显示信息(qint64 requestId)
                 QStringList entries;
                 for (int k = 0; k < Combo1->count(); ++k)
                     entries << Combo1->itemText(k);
-                return pickPost(entries, h.postCode);
+                return personnel::pickPost(entries, h.postCode);
             }();
         i >= 0)
         Combo1->setCurrentIndex(i);
@@ -403,7 +405,7 @@ void frm员工录用信息::获取证件类型()
 
 bool frm员工录用信息::证件号码非法(const QString& number) const
 {
-    return idNumberInvalid(body_.currentIdRule(), number);
+    return personnel::idNumberInvalid(body_.currentIdRule(), number);
 }
 
 void frm员工录用信息::Command22_Click()

@@ -8,6 +8,7 @@
 #include "organisation/PostEnquiry.h"
 #include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
+#include "scheduling/shifts/MembershipRules.h"
 #include "shell/PostTransferRules.h"
 
 #include <QDateTime>
@@ -366,6 +367,8 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
         if (m.kind == MoveKind::Transfer)
             setMainPost(db, m.staffNo, m.targetPost);
         q::organisation::endHolding(db, currentId, m.date, QStringLiteral("调换岗位"));
+        // The day of the move is the new post's: his teams of the old post roster him no more.
+        scheduling::endTeamMembershipsOf(db, m.staffNo, m.currentPost, m.date);
         log(db, m.staffNo, QStringLiteral("调岗"), m.currentPost, m.targetPost, m.date, operatorNo);
         if (m.kind == MoveKind::PartTimeToMain) {
             switchMain(db, m.staffNo, 0, r.newHolding, m.targetPost);
@@ -430,6 +433,7 @@ QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
     if (const auto stored = q::organisation::holdingById(db, held->id); stored && e.date < stored->entered)
         return leftBeforeEntryText(stored->entered);
     q::organisation::endHolding(db, held->id, e.date, e.reason);
+    scheduling::endTeamMembershipsOf(db, e.staffNo, e.post, e.date);
     if (now.size() == 1)
         setMainPost(db, e.staffNo, QVariant());
     log(db, e.staffNo, now.size() == 1 ? QStringLiteral("离岗") : QStringLiteral("兼职离岗"), e.post, {},
