@@ -2145,6 +2145,7 @@ OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
     // As the program does at start.
     q::payroll::offerPayMembershipsToOtherAreas();
     q::attendance::offerMembershipsToLeaving();
+    q::attendance::offerMembershipsToPosts();
     openFreshDatabase();
     impl_ = new Impl(c, leaveOutAwaiting);
 }
@@ -2155,6 +2156,7 @@ OrderRun::~OrderRun()
     dropFreshDatabase();
     // The months made whole (GeneratedMonths) run in this program without it.
     q::organisation::setLeavingDaysCheck({});
+    q::organisation::posts::setPostCategoryChange({});
 }
 
 std::vector<std::string> OrderRun::madeCompany() const

@@ -614,7 +614,7 @@ TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
           {K::Match, 0},
           {K::Submit, 0},
           {K::Approve, 0}}},
-        {"an hour entry on a day of his roster his day post's submitted sheet locked",
+        {"an hour entry, taken, on a day of his roster his day post's submitted sheet locked",
          {{0}},
          {{1}},
          {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::HourMake}, {K::HourEntry, 0, 0, 0, 5}}},
