@@ -61,6 +61,8 @@ void connectAreas()
     workflow::contracts::offerContractsToApproval();
     // A leaving asks the attendance memberships whether the days it takes may go.
     attendance::offerMembershipsToLeaving();
+    // A post's new category counts for its attendance memberships from their next sheets.
+    attendance::offerMembershipsToPosts();
     // A leaving ends the leaver's team memberships through the teams' owner.
     scheduling::offerTeamsToLeaving();
     // An older database's identity numbers are compared in the rules' one form as it is upgraded.

@@ -1007,6 +1007,11 @@ void Db::readBatch(const QString& sql, const std::vector<QVariant>& params, Colu
             rows.reserve(before + r.rowsInResult());
         ColumnBatch::Row row = rows.add();
         for (int c = 0; c < n; ++c) {
+            // A Null reads as the null text, which the row keeps as a Null.
+            if (rows.type(c) == ColumnBatch::Text) {
+                row.text(r.text(c));
+                continue;
+            }
             if (r.isNull(c)) {
                 row.null();
                 continue;
@@ -1137,15 +1142,32 @@ namespace {
 
 const QString kNullText;
 
+// SQLite's characters of a value, or none for a Null (an empty text is ""), or when it ran out
+// of memory: a text is read by one call where asking its type first cost a call for every value.
+std::string_view liteText(sqlite3_stmt* st, int c, bool& none)
+{
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    none = !chars;
+    return chars ? std::string_view(chars, static_cast<size_t>(sqlite3_column_bytes(st, c))) : std::string_view();
+}
+
 } // namespace
 
 const QString& ReadRow::text(int c)
 {
+    bool none = true;
+    if (!server_)
+        if (const std::string_view v = liteText(lite_, c, none); !none)
+            return texts_->utf8(c, v, true);
     return isNull(c) ? kNullText : texts_->utf8(c, bytes(c), true);
 }
 
 const QString& ReadRow::ownText(int c)
 {
+    bool none = true;
+    if (!server_)
+        if (const std::string_view v = liteText(lite_, c, none); !none)
+            return texts_->utf8(c, v, false);
     return isNull(c) ? kNullText : texts_->utf8(c, bytes(c), false);
 }
 

@@ -692,9 +692,10 @@ void frm部门岗位编辑::cmdOk_Click()
 bool frm部门岗位编辑::savePostChanges()
 {
     const posts::PostInput in = input();
+    QString notice;
     {
         const QString refused = posts::savePost(Db::shared(), *in.code, owner_->SelectedDeptCode, in,
-                                                login().OperatorNo, loaded_);
+                                                login().OperatorNo, loaded_, &notice);
         if (!refused.isEmpty()) {
             Messages::info(refused);
             if (refused != kRowChangedByOtherUser && refused != kRowDeletedByOtherUser)
@@ -708,6 +709,8 @@ bool frm部门岗位编辑::savePostChanges()
         }
     }
     // A database failure above leaves the editor open with what was typed (the guard reports it).
+    if (!notice.isEmpty())
+        Messages::info(notice); // from which sheet a new category counts
     Messages::info(QStringLiteral("岗位更新成功"));
     owner_->MSFlexGridReLoad();
     return true;

@@ -156,6 +156,10 @@ PostsAdded addPosts(const QString& deptCode, const PostInput& in, int count, boo
     return out;
 }
 
+namespace {
+
+// Rewrites a post's changeable columns; false when the post no longer exists. Only the editor's
+// save writes them, so that a new category always reaches the memberships on the post.
 bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
                 const QString& operatorNo, Db& db)
 {
@@ -168,20 +172,45 @@ bool updatePost(const QString& postCode, const QString& deptCode, const PostInpu
     return n > 0;
 }
 
+} // namespace
+
 RowStamp stampPost(Db& db, const QString& postCode)
 {
     return stampRow(db, QStringLiteral("岗位信息new"), {QStringLiteral("岗位代号")}, {postCode});
 }
 
+namespace {
+
+PostCategoryChange& installedCategoryChange()
+{
+    static PostCategoryChange change;
+    return change;
+}
+
+} // namespace
+
+void setPostCategoryChange(PostCategoryChange change)
+{
+    installedCategoryChange() = std::move(change);
+}
+
 QString savePost(Db& db, const QString& postCode, const QString& deptCode, const PostInput& in,
-                 const QString& operatorNo, const RowStamp& loaded)
+                 const QString& operatorNo, const RowStamp& loaded, QString* notice, const QDate& today)
 {
     Transaction t(db);
     if (QString refusal = checkRowUnchanged(db, loaded); !refusal.isEmpty())
         return refusal;
+    QString told;
+    if (const PostCategoryChange& change = installedCategoryChange()) {
+        Query q(db, QStringLiteral("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {postCode});
+        if (q.next() && q.str(0) != in.categoryCode)
+            told = change(db, postCode, in.categoryCode, today);
+    }
     if (!updatePost(postCode, deptCode, in, operatorNo, db))
         return QStringLiteral("该岗位已不存在,岗位更新失败!");
     t.commit();
+    if (notice)
+        *notice = told;
     return {};
 }
 

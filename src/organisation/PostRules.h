@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -91,16 +92,24 @@ struct PostsAdded
 PostsAdded addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
                     const QString& operatorNo, Db& db = Db::shared());
 
-// Rewrites a post's changeable columns; false when the post no longer exists.
-bool updatePost(const QString& postCode, const QString& deptCode, const PostInput& in,
-                const QString& operatorNo, Db& db = Db::shared());
-
 // The stamp of a post as the editor loaded it.
 RowStamp stampPost(Db& db, const QString& postCode);
 // The editor's save: rewrites the post in one transaction after checking that nobody
-// changed or deleted it since `loaded` was taken. Returns the refusal (empty = saved).
+// changed or deleted it since `loaded` was taken. Returns the refusal (empty = saved). A new
+// category is handed to the attendance memberships on the post first (setPostCategoryChange), as
+// changed on `today`; what they tell the clerk lands in `notice` (empty when nothing).
 QString savePost(Db& db, const QString& postCode, const QString& deptCode, const PostInput& in,
-                 const QString& operatorNo, const RowStamp& loaded);
+                 const QString& operatorNo, const RowStamp& loaded, QString* notice = nullptr,
+                 const QDate& today = QDate::currentDate());
+
+// What the attendance memberships on a post do when its category changes, inside the post's save
+// and before it writes: the category counts for them from their types' next sheets; the text
+// tells the clerk from which day where a sheet of the current period is stored already (empty
+// otherwise). Attendance is built after this area: the program installs it at start (connectAreas
+// of app/Startup.h), as do the tests that link it; a program without attendance installs none.
+using PostCategoryChange =
+    std::function<QString(Db& db, const QString& postCode, const QString& category, const QDate& day)>;
+void setPostCategoryChange(PostCategoryChange change);
 
 // One post as the editor shows it.
 struct PostRecord

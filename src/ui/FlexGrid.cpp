@@ -559,13 +559,18 @@ void FlexGrid::setTextMatrix(int r, int c, const QString& text)
         markSpansDirty();
 }
 
-void FlexGrid::setRowTexts(int r, const QStringList& texts)
+void FlexGrid::setRowTexts(int r, int first, const QStringList& texts)
 {
-    if (r < 0 || r >= rows())
+    if (r < 0 || r >= rows() || first < 0)
         throw std::out_of_range("381 下标越界");
-    for (int c = 0; c < texts.size() && c < cols(); ++c) {
-        auto& x = cell(r, c);
-        x.text = texts.at(c);
+    // The row's cells are made once, not looked up again for each text.
+    const int last = std::min(cols(), first + static_cast<int>(texts.size()));
+    auto& cells = model_->rows[static_cast<size_t>(r)].cells;
+    if (first < last && cells.size() < static_cast<size_t>(last))
+        cells.resize(static_cast<size_t>(cols()));
+    for (int c = first; c < last; ++c) {
+        auto& x = cells[static_cast<size_t>(c)];
+        x.text = texts.at(c - first);
         x.flags |= 16;
     }
     if (!model_->quiet && cols() > 0)

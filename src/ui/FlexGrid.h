@@ -132,7 +132,10 @@ public:
     QString textMatrix(int r, int c) const;
     void setTextMatrix(int r, int c, const QString& text);
     // Fills a whole row from its texts (starting at column 0).
-    void setRowTexts(int r, const QStringList& texts);
+    void setRowTexts(int r, const QStringList& texts) { setRowTexts(r, 0, texts); }
+    // Sets row r's texts from column `first` on; the cells keep their colours and the other
+    // cells their texts.
+    void setRowTexts(int r, int first, const QStringList& texts);
     // Makes row r as a row just added (its cells empty, without colours, fonts or alignment, its
     // data 0, its height the default) and gives it the texts from column `first` on, taken
     // over: for rows filled by the thousand, which keep the room the row's cells had.

@@ -441,7 +441,8 @@ void appendBandedRows(FlexGrid* grid, const std::vector<QStringList>& rows, cons
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const int r = first + i;
         grid->setRowHeight(r, 300);
-        grid->setRowTexts(r, QStringList{QString::number(r)} + rows[static_cast<size_t>(i)]);
+        grid->setTextMatrix(r, 0, QString::number(r));
+        grid->setRowTexts(r, 1, rows[static_cast<size_t>(i)]);
         if (static_cast<size_t>(i) < ids.size())
             grid->setRowData(r, ids[static_cast<size_t>(i)]);
         if (i % 2 == 0)

@@ -60,6 +60,8 @@ namespace {
 // Measures the texts of a column to find the widest one. Shaping every text is slow on large
 // grids, so a text is measured exactly only when an estimate from its characters' advances
 // (kept per character) says that it may be the widest so far.
+const QString kNoText;
+
 class ColumnMeasurer
 {
 public:
@@ -70,27 +72,41 @@ public:
     {
         int best = 0;
         const int rows = grid->rows();
+        const FlexGridModel* model = grid->flexModel();
         // A text met again in the column is no wider than when it was first met: a list of
         // thousands of rows repeats its names and categories on most of them.
         QSet<QString> met;
-        QString previous;
+        QString shown, shownBefore; // texts of cells that show their model's, read by value
+        const QString* previous = nullptr;
         for (int r = 0; r < rows; ++r) {
-            QString text = grid->textMatrix(r, col);
+            // A cell's own text is read where it is kept, not copied out for each row.
+            const FlexGridModel::Cell* cell = model->cellAt(r, col);
+            const QString* text = &shown;
+            if ((cell && (cell->flags & 16)) || !model->source)
+                text = cell ? &cell->text : &kNoText;
+            else
+                shown = model->text(r, col);
             // Sorted lists repeat a text on the rows that follow: no need to look it up again.
-            if (text.isEmpty() || text == previous)
+            if (text->isEmpty() || (previous && *text == *previous))
                 continue;
-            previous = text;
-            if (isNumberText(text)) {
-                best = std::max(best, numberWidth(text));
+            if (text == &shown) {
+                shownBefore = shown;
+                text = previous = &shownBefore;
+            } else {
+                previous = text;
+            }
+            if (isNumberText(*text)) {
+                best = std::max(best, numberWidth(*text));
                 continue;
             }
-            if (met.contains(text))
-                continue;
-            met.insert(text);
-            const int guess = estimate(text);
+            // A text the estimate rules out is ruled out again whenever it is met.
+            const int guess = estimate(*text);
             if (guess >= 0 && guess + guess / 5 + 4 < best)
                 continue;
-            best = std::max(best, exact(text));
+            if (met.contains(*text))
+                continue;
+            met.insert(*text);
+            best = std::max(best, exact(*text));
         }
         return best;
     }

@@ -136,8 +136,8 @@ TEST_F(HourDayItemTest, RefusalsWriteNothing)
 // P1 on 15 June from a day type, holds P2 on a third type from 20 June (his second post, that
 // type's line) and P1 on that third type too from 28 June. The day type's results of 5 June and
 // of 17 June (a day it no longer holds) with their 事假, and the third type's of 20 June, stay as
-// they were; a day another type holds on the same post, and a day of a submitted sheet's locked
-// roster, are refused.
+// they were; a day another type holds on the same post is refused, while a roster day a
+// submitted sheet of another type locked is entered.
 TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
 {
     const qint64 hourType = group;
@@ -156,7 +156,7 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
     group = hourType;
     memberFrom("E1", "P1", QDate(2024, 6, 15), {}, true);
     roster("E1", "20240618", "08:00", "17:00");
-    // The lock a submitted sheet leaves on his roster day.
+    // The lock another type's submitted sheet leaves on his roster day.
     sql("UPDATE 员工工作时间表 SET 审批 = 1 WHERE 工号 = 'E1' AND 日期 = '20240618'");
 
     struct Case
@@ -168,7 +168,7 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
         {QDate(2024, 6, 5), "P1", kHourDayNotHeld},       // the day type's day
         {QDate(2024, 6, 17), "P2", kHourDayNotHeld},      // a post the hour type does not hold him on
         {QDate(2024, 6, 28), "P1", kHourDayOnOtherSheet}, // the third type holds P1 too
-        {QDate(2024, 6, 18), "P1", kResultsLocked},       // a submitted sheet locked it
+        {QDate(2024, 6, 18), "P1", {}},                   // another type's sheet locked his roster
         {QDate(2024, 6, 17), "P1", {}},                   // the hour line's alone
         {QDate(2024, 6, 20), "P1", {}},                   // his other post's day is that line's
     };
@@ -186,9 +186,41 @@ TEST_F(HourDayItemTest, ADayAnotherSheetHoldsOrLocksIsRefusedAndItsResultsKept)
         EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息 WHERE ID = ?", {id}), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息详细 WHERE 匹配ID = ?", {id}), 1);
     }
-    for (const QDate& d : {QDate(2024, 6, 17), QDate(2024, 6, 20)})
+    for (const QDate& d : {QDate(2024, 6, 17), QDate(2024, 6, 18), QDate(2024, 6, 20)})
         EXPECT_EQ(readHourDayItem(db(), "E1", d, hourType)->quantity, "4");
     EXPECT_EQ(readHourDayItem(db(), "E1", QDate(2024, 6, 20), thirdType)->id, twentieth);
+}
+
+// E1's main post PM is kept on a day type whose June sheet is submitted, which locks his roster
+// days; his part-time post P1 is this type's, kept by hours: its clerk enters his days all the
+// same. This type's own day sheet lists P1 too: once it is submitted, the day's results are its,
+// and an entry is refused.
+TEST_F(HourDayItemTest, AnotherTypesSubmittedSheetLeavesThePartTimePostsDaysToItsClerk)
+{
+    const qint64 hourType = group;
+    catPost("PM", "D1", "C1");
+    holds("PM", "E1", true);
+    roster("E1", "20240603", "08:00", "17:00");
+    roster("E1", "20240604", "08:00", "17:00");
+    // The type's June day sheet made, saved and submitted; the first step on P2.
+    const auto submitDaySheet = [&] {
+        sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')", {group});
+        SheetModel m = build(june).model;
+        ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
+        ASSERT_EQ(submitSheet(db(), m.sheetId, {group, false, "D1", m.period}, QDateTime(june, QTime(9, 0))), "");
+    };
+    group = type("T8", "D1");
+    memberFrom("E1", "PM", QDate(2024, 1, 1), {}, true);
+    ASSERT_NO_FATAL_FAILURE(submitDaySheet());
+    ASSERT_EQ(count("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = 'E1' AND 审批 = 1"), 2);
+    group = hourType;
+    EXPECT_EQ(saveHourDayItem(db(), entry("01", "4")).refusal, QString());
+    EXPECT_EQ(readHourDayItem(db(), "E1", day, hourType)->quantity, "4");
+
+    ASSERT_NO_FATAL_FAILURE(submitDaySheet());
+    HourDayItemSave fourth = entry("01", "2");
+    fourth.day = QDate(2024, 6, 4);
+    EXPECT_EQ(saveHourDayItem(db(), fourth).refusal, kResultsLocked);
 }
 
 TEST_F(HourDayItemTest, AnotherUsersChangeOfTheDayIsNeverOverwrittenUnseen)

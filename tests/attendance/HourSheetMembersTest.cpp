@@ -20,15 +20,26 @@ protected:
         sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('C1', '计时'), ('C9', '计日')");
         juneCalendar();
+        // The post's editor hands a new category to the memberships, as the program connects it.
+        offerMembershipsToPosts();
     }
-    // The post saved in its editor with the category C9, not kept by hours.
-    void keptByDays(const QString& post)
+    void TearDown() override
     {
+        q::organisation::posts::setPostCategoryChange({});
+        SheetTest::TearDown();
+    }
+    // The post saved in its editor on `day` with the category `category` (C9: not kept by hours);
+    // what the save told the clerk.
+    QString keptByDays(const QString& post, const QDate& day = {2024, 7, 10},
+                       const QString& category = QStringLiteral("C9"))
+    {
+        QString notice;
+        [&] {
         const std::optional<posts::PostRecord> p = posts::readPost(post, db());
         ASSERT_TRUE(p);
         posts::PostInput in;
         in.code = p->code;
-        in.categoryCode = QStringLiteral("C9");
+        in.categoryCode = category;
         in.name = p->name;
         in.duties = p->duties;
         in.notes = p->notes;
@@ -36,16 +47,27 @@ protected:
         in.level = p->level;
         in.head = p->head;
         ASSERT_EQ(posts::savePost(db(), p->code, QStringLiteral("D1"), in, QStringLiteral("OP1"),
-                                  posts::stampPost(db(), p->code)),
+                                  posts::stampPost(db(), p->code), &notice, day),
                   QString());
+        }();
+        return notice;
+    }
+    // The working days of the staff member's line on the type's new hour sheet of the month;
+    // empty when he has no line.
+    QString hourLine(const QDate& month, const QString& staff)
+    {
+        for (const HourSheetLine& l : newHourSheet(db(), group, month, 0).lines)
+            if (l.staffNo == staff)
+                return l.workingDays;
+        return {};
     }
 };
 
-// A post of C1 kept by days from July (each case its own post and person, members of the type
-// from 1 January): its membership ended with June keeps the June hour line of every day it held,
-// whichever comes first, the end or the post's new category. A membership still open stands on
-// the post as it is and leaves the hour sheet with it.
-TEST_F(HourSheetMembersTest, AnEndedMembershipKeepsTheHourLineOfTheDaysItHeld)
+// A post of C1 given C9 on 10 July, which counts from July's sheet (each case its own post and
+// person, members of the type from 1 January): June's hour sheet made afterwards keeps the line of
+// every day the membership held, whether it ended with June before or after the change, or runs
+// on.
+TEST_F(HourSheetMembersTest, AMembershipKeepsTheHourLineOfTheDaysBeforeItsPostsNewCategoryCounts)
 {
     struct Case
     {
@@ -57,7 +79,7 @@ TEST_F(HourSheetMembersTest, AnEndedMembershipKeepsTheHourLineOfTheDaysItHeld)
         {"the category saved, then the membership ended", false, true, false, "19"},
         {"the membership ended, then the category saved", true, true, false, "19"},
         {"made with others, the category saved, then ended", false, true, true, "19"},
-        {"the category saved, the membership open", false, false, false, ""},
+        {"the category saved, the membership open", false, false, false, "19"},
     };
     std::vector<qint64> members;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -80,7 +102,7 @@ TEST_F(HourSheetMembersTest, AnEndedMembershipKeepsTheHourLineOfTheDaysItHeld)
         if (c.endFirst) {
             ASSERT_EQ(endMemberships(db(), {members[i]}, QDate(2024, 6, 30)), QString()) << c.name;
         }
-        keptByDays("P" + n);
+        EXPECT_EQ(keptByDays("P" + n), QString()) << c.name;
         if (c.end && !c.endFirst) {
             ASSERT_EQ(endMemberships(db(), {members[i]}, QDate(2024, 6, 30)), QString()) << c.name;
         }
@@ -93,6 +115,35 @@ TEST_F(HourSheetMembersTest, AnEndedMembershipKeepsTheHourLineOfTheDaysItHeld)
                 working = l.workingDays;
         EXPECT_EQ(working.toStdString(), cases[i].working) << cases[i].name;
     }
+    EXPECT_EQ(hourLine({2024, 7, 1}, "E8"), "") << "the open membership is kept by days from July";
+}
+
+// E5 on P5 (C1) since January, July's hour sheet already saved when P5 is given C9 on 10 July:
+// the clerk is told that the change counts from the next sheet, from 1 August; July's sheet made
+// again keeps his line and August's has none. Given C1 back on 12 August, with August's sheet not
+// stored, it counts from August: August's line is back, and July's and June's are as they were.
+TEST_F(HourSheetMembersTest, ACategoryChangeCountsFromTheFirstSheetNotStoredAndTheClerkIsTold)
+{
+    catPost("P5", "D1", "C1", "E5");
+    person("E5", "正式工");
+    memberFrom("E5", "P5", QDate(2024, 1, 1), {}, true);
+    const QDate july{2024, 7, 1}, august{2024, 8, 1};
+    HourSheet s = newHourSheet(db(), group, july, 0);
+    ASSERT_EQ(saveHourSheet(db(), s, {QStringLiteral("D1"), QStringLiteral("王考勤")}, {}).refusal, "");
+
+    EXPECT_EQ(keptByDays("P5"),
+              kCategoryFromNextSheet.arg(
+                  QStringLiteral("考勤类型[考勤]2024年07月的工时考勤表（%1）已保存").arg(s.number), "2024-08-01"));
+    const auto read = readHourSheet(db(), s.sheetId);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(rebuildHourSheet(db(), s, july, 0, read->stamp).refusal, "");
+    ASSERT_EQ(s.lines.size(), 1u);
+    EXPECT_EQ(s.lines.front().staffNo, "E5");
+    EXPECT_EQ(hourLine(august, "E5"), "");
+
+    EXPECT_EQ(keptByDays("P5", {2024, 8, 12}, QStringLiteral("C1")), QString());
+    EXPECT_FALSE(hourLine(august, "E5").isEmpty());
+    EXPECT_EQ(hourLine(june, "E5"), "19");
 }
 
 } // namespace qt_test

@@ -884,6 +884,35 @@ TEST_F(HourSheetTest, AWindowOpenedBeforeAnotherClerkSubmittedChangesNothingOnTh
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工调休单").toInt(), 0);
 }
 
+// Clerk A works on a new June sheet he has not saved; clerk B saved June meanwhile and submits it
+// while A enters a day: A's entry waits for B's submission and is refused, and so, once June is
+// approved, is the voucher A issues from his unsaved sheet. Nothing of A's is written.
+TEST_F(HourSheetTest, AnUnsavedSheetsEntryOnAMonthAnotherClerkSubmittedIsRefused)
+{
+    firstPathStep();
+    const HourSheet mine = fresh();
+    ASSERT_TRUE(mine.isNew());
+    const HourSheet theirs = saved();
+    QString entered;
+    oneAfterTheOther([&](Db& on) { ASSERT_EQ(submit(on, theirs.sheetId), QString()); },
+                     [&](Db& on) {
+                         HourDayItemSave e = leaveEntry(mine.sheetId, QDate(2024, 6, 3), "8");
+                         e.monthKey = mine.monthKey;
+                         entered = saveHourDayItem(on, e).refusal;
+                     });
+    EXPECT_EQ(entered, kHourSheetSubmitted);
+
+    const qint64 step = db().scalar("SELECT ID FROM 考勤表审批 WHERE 审批日期 IS NULL").toLongLong();
+    ASSERT_EQ(agreeSheet(db(), {theirs.sheetId, step, QStringLiteral("好"), "D1", "P2", "李审批", june}).outcome,
+              Outcome::Approved);
+    EXPECT_EQ(issueHourVoucher(db(), {"E1", "20240603", "08:00", "20:00", {}, "王考勤", QDateTime(june, QTime(9, 0)),
+                                      mine.sheetId, group, mine.monthKey})
+                  .refusal,
+              kHourSheetSubmitted);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 考勤机数据匹配信息").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 员工调休单").toInt(), 0);
+}
+
 TEST_F(HourSheetTest, DeleteAndSubmitAtOnceLeaveEitherASubmittedSheetOrNone)
 {
     firstPathStep();

@@ -130,7 +130,7 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
          {},
          {},
          {"M3/M3a"}},
-        {"record without a main post: leaver",
+        {"record naming no main post while he holds one: member only, the holdings decide",
          [&] {
              staff("M4", "D1");
              member(typeId, "D1", "M4a", "M4", true);
@@ -138,7 +138,7 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
          },
          {"M4/M4a"},
          {},
-         {"M4/M4a"}},
+         {}},
         {"only an ended row: new again",
          [&] {
              staff("M5", "D1");

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <memory>
 
@@ -100,20 +101,22 @@ TEST_F(MembershipWindowTest, AddAllWithPartTimeIgnoredAddsTheMainPostsInOneGo)
     EXPECT_TRUE(ctl<QWidget>(w.get(), "Command7")->isEnabled());
 }
 
+// The end offered is the leaver's leaving day (1 May), his last day: no day he still worked is
+// taken from any sheet.
 TEST_F(MembershipWindowTest, EndingALeaverAsksThenWritesTheEndDate)
 {
     open();
     chooseType();
     press(w.get(), "Command5");
+    EXPECT_EQ(ctl<QDateEdit>(w.get(), "DTPicker2")->date(), QDate(2024, 5, 1));
     answerNext(MsgAnswer::No);
     press(w.get(), "Command8");
     EXPECT_EQ(grid("MSFlexGrid3")->rows(), 2);
     answerNext(MsgAnswer::Yes);
     press(w.get(), "Command8");
     EXPECT_EQ(grid("MSFlexGrid3")->rows(), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置 WHERE 员工编号 = 'L1' AND 终止日期 IS NOT NULL"),
-              1);
-    EXPECT_TRUE(messageTexts().last().startsWith("当前终止日期为["));
+    EXPECT_EQ(value("SELECT 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'L1'").toDate(), QDate(2024, 5, 1));
+    EXPECT_TRUE(messageTexts().last().startsWith("当前终止日期为[2024-05-01]"));
 }
 
 TEST_F(MembershipWindowTest, CellEditsAreCheckedBeforeTheyAreWritten)

@@ -1,5 +1,7 @@
 #include "ApprovalFixture.h"
 
+#include "personnel/browser/RecordsBrowserRules.h"
+
 
 using namespace q::attendance;
 using qt_test::ApprovalTest;
@@ -398,6 +400,23 @@ TEST_F(ApprovalTest, TheTrailNamesWhoDecidedOrWhoHoldsTheWaitingPost)
     EXPECT_EQ(trail[1].dept, "D2 审核部");
     EXPECT_TRUE(trail[1].open());
     EXPECT_TRUE(trail[1].result.isEmpty());
+}
+
+// E10, who holds the waiting step's post, leaves on 15 July: both trails name him as its holder
+// until then, and nobody after.
+TEST_F(ApprovalTest, TheTrailNamesWhoHoldsTheWaitingPostOnTheDayItIsRead)
+{
+    waitingStep(1, "D2", "A1");
+    ASSERT_EQ(q::personnel::departEmployee(db(), {"E10", QDate(2024, 7, 15), "辞职", ""}), "");
+    for (const auto& [day, holder] : {std::pair{QDate(2024, 6, 28), "姓名E10"}, std::pair{QDate(2024, 7, 16), ""}}) {
+        SCOPED_TRACE(day.toString().toStdString());
+        const auto trail = approvalTrailOf(db(), number, day);
+        ASSERT_EQ(trail.size(), 1u);
+        EXPECT_EQ(trail[0].approver, holder);
+        const auto read = approvalTrail(db(), number, day);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].approver, holder);
+    }
 }
 
 TEST_F(ApprovalTest, ThePeriodAttachmentsAreTheEmployeesOwnByDay)

@@ -5,14 +5,24 @@
 #include "AttendanceFixture.h"
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
+#include "attendance/daysheet/DayItemRules.h"
 #include "attendance/daysheet/DayResultStore.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
 #include "core/LoginContext.h"
+#include "organisation/Leaving.h"
 
 #include <functional>
 #include <memory>
 
 namespace qt_test {
+
+// The leaving asks the attendance memberships, as the program connects it at start, while this
+// lives.
+struct LeavingAsksTheMemberships
+{
+    LeavingAsksTheMemberships() { q::attendance::offerMembershipsToLeaving(); }
+    ~LeavingAsksTheMemberships() { q::organisation::setLeavingDaysCheck({}); }
+};
 
 class SheetTest : public AttendanceTest
 {
@@ -46,6 +56,7 @@ protected:
     {
         q::attendance::HourDayItemSave e;
         e.sheetId = sheetId;
+        e.monthKey = day.toString(QStringLiteral("yyyyMM"));
         e.staffNo = staff;
         e.typeId = group;
         e.postCode = post;
@@ -54,6 +65,21 @@ protected:
         e.quantityText = quantity;
         e.unit = QStringLiteral("小时");
         return e;
+    }
+    // The sheet clerk's booking of `hours` hours of 事假 on the day result `resultId` of the
+    // sheet, typed at 10:00 on `now`: the refusal, or empty.
+    QString bookLeaveHours(const q::attendance::SheetModel& m, qint64 resultId, const QString& hours,
+                           const QDate& now)
+    {
+        q::attendance::SaveItemRequest r;
+        r.resultId = resultId;
+        r.entry = QStringLiteral("01 事假");
+        r.quantityText = hours;
+        r.unit = QStringLiteral("小时");
+        r.sheet = q::attendance::sheetRefOf(m);
+        r.issuer = QStringLiteral("王考勤");
+        r.now = QDateTime(now, QTime(10, 0));
+        return q::attendance::saveDayItem(db(), r);
     }
 
     void category(const QString& code, const QString& name, bool deducts)

@@ -66,15 +66,7 @@ protected:
         SheetModel m = build(june, 0, 0).model;
         ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
         runMatching(db(), m, MatchScope::All, {}, today);
-        SaveItemRequest r;
-        r.resultId = m.rows.front().days[19].resultId;
-        r.entry = QStringLiteral("01 事假");
-        r.quantityText = QStringLiteral("8");
-        r.unit = QStringLiteral("小时");
-        r.sheet = sheetRefOf(m);
-        r.issuer = QStringLiteral("王考勤");
-        r.now = QDateTime(today, QTime(10, 0));
-        ASSERT_EQ(saveDayItem(db(), r), "");
+        ASSERT_EQ(bookLeaveHours(m, m.rows.front().days[19].resultId, "8", today), "");
     }
     Decision pending(qint64 sheetId)
     {
@@ -835,17 +827,6 @@ TEST_F(SheetDaysUpgrade, SheetsSubmittedBeforeKeepTheDaysTheyWereMadeFrom)
 } // namespace qt_test
 
 namespace qt_test {
-
-namespace {
-
-// The leaving asks the memberships as the program connects it at start, for one test.
-struct LeavingAsksTheMemberships
-{
-    LeavingAsksTheMemberships() { offerMembershipsToLeaving(); }
-    ~LeavingAsksTheMemberships() { organisation::setLeavingDaysCheck({}); }
-};
-
-} // namespace
 
 // A leaving is a change of its leaver's memberships: one that would remove a membership whose
 // days June's submitted sheet holds (E1 moved onto a membership from 20 June, leaving on 14 June)

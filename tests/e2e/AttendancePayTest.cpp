@@ -128,7 +128,7 @@ protected:
         setup.structureId = structure;
         setup.structureText = "S01 月薪制";
         setup.month = "202401";
-        setup.memberships = {m};
+        setup.memberships = {q::payroll::seeMembership(db(), m)};
         setup.today = QDate(2024, 1, 1);
         std::vector<qint64> treated;
         ASSERT_EQ(applyUniformSetup(db(), setup, &treated), QString());

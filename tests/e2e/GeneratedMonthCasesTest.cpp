@@ -223,7 +223,8 @@ TEST(GeneratedMonthCases, AMoverOntoTheHourTypeStandsOnEachSheetForHisOwnDays)
 }
 
 // E01 holds a post of D1 on the day type and one of D2 on the hour type all month: the hour
-// entry on his day is refused, as the day sheet holds the day too.
+// entry on his day is taken on his hour line; the day sheet of his other post, which holds the
+// day too and may have locked his roster day, keeps its own results as they were.
 TEST(GeneratedMonthCases, APersonOnBothKindsOfSheetHasHisDaysOnEach)
 {
     Month m;
@@ -282,6 +283,22 @@ TEST(GeneratedMonthCases, AMoveOntoTheHourTypeKeepsTheRegisterEntriesOfTheDaysIt
     m.events = {{EventKind::Transfer, 0, 0, 0, 2, false}, {EventKind::RegisterEntry, 0, 0, 0, 1}};
     m.pay.on = true;
     m.pay.cards = false;
+    EXPECT_EQ(failuresOf(m), "") << describe(m);
+}
+
+// E01's main post in D1 passes to the hour type on 25 June, his part-time post in D2 stays on
+// the day type, whose sheet holds 25 June too. The hour entry on 25 June is taken on his hour
+// line; the hour sheet, rejected and made again, counts it once, as the clerk enters it again
+// over the hour type's stored entry, not over the day type's result of the day.
+TEST(GeneratedMonthCases, AnHourEntryOnADayHisOtherPostsSheetHoldsIsCountedOnce)
+{
+    Month m;
+    m.types = 1;
+    m.people = {PersonSpec{{0, 1}}};
+    m.hours = {0, 25, 25};
+    m.events = {{EventKind::HourEntry, 0, 0, 0, 25}};
+    m.rejected = {1};
+    m.pay.on = true;
     EXPECT_EQ(failuresOf(m), "") << describe(m);
 }
 

@@ -552,7 +552,8 @@ private:
     // makes it: the entry stored, then the line's item total takes the day's earlier quantity off
     // and the new one on, and its days attended follow. Taken just when the line keeps the day
     // (its post stands on the hour type that day, and no line of his before it on the sheet, by
-    // department and post, does) and no holding of his stands on a day type's sheet.
+    // department and post, does): a holding of his on a day type's sheet, submitted or not, counts
+    // only that type's results and leaves the day to this line.
     void enterHours(attendance::HourSheet& s, Booking& b, const std::string& name, bool firstTime)
     {
         const PersonState& st = people_[size_t(b.person)];
@@ -567,16 +568,13 @@ private:
         if (line < 0)
             return;
         attendance::HourSheetLine& l = s.lines[size_t(line)];
-        bool other = false;
         std::optional<std::pair<int, QString>> keeper; // department and post
         if (b.day >= st.start && (!st.left.isValid() || b.day <= st.left))
             for (const SlotState& slot : st.slots) {
                 if (!slot.runsOn(b.day))
                     continue;
                 const SlotState::Segment& g = slot.segmentOn(b.day);
-                if (!isHourType(g.type))
-                    other = true;
-                else if (!keeper || std::pair(g.dept, g.post) < *keeper)
+                if (isHourType(g.type) && (!keeper || std::pair(g.dept, g.post) < *keeper))
                     keeper = std::pair(g.dept, g.post);
             }
         const bool own = keeper && keeper->second == l.postCode;
@@ -590,7 +588,10 @@ private:
         e.unit = QStringLiteral("小时");
         e.typeId = s.groupId;
         e.postCode = l.postCode;
-        const std::optional<attendance::HourDayItem> stored = attendance::readHourDayItem(db(), st.staffNo, b.day);
+        // The day panel reads the hour type's own row of the day: another type's result of the day
+        // (his other post's day sheet) is not the entry it replaces.
+        const std::optional<attendance::HourDayItem> stored =
+            attendance::readHourDayItem(db(), st.staffNo, b.day, s.groupId);
         if (stored)
             e.loaded = stored->stamp;
         const attendance::HourDayItemResult r = attendance::saveHourDayItem(db(), e);
@@ -600,7 +601,7 @@ private:
             const std::string after = dayResultsOf(st.staffNo, b.day);
             if (after != before)
                 fail(what + " changed what a day sheet booked:" + before + " became" + after);
-            if (r.refusal.isEmpty() != (own && !other))
+            if (r.refusal.isEmpty() != own)
                 fail(what + (r.refusal.isEmpty() ? " was taken, while the day is not its line's alone"
                                                  : " was refused on its line's own day: " + text(r.refusal)));
         }

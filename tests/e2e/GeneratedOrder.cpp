@@ -41,18 +41,8 @@ const std::set<Awaiting> kOrdersAwaitingMends = {
     Awaiting::EventDatedAhead,
     // GeneratedOrderCases.APostsCategoryChangeCountsFromTheNextSheet
     Awaiting::PostCategoryFromTheNextSheet,
-    // GeneratedOrderCases.TheKeptCardOfAMovedHoldingFollowsItsCopy
-    Awaiting::KeptCardOfAMovedMembership,
-    // GeneratedOrderCases.TheTaxFlagMovedLeavesABuiltMonthTaxedAsItWasBuilt
-    Awaiting::TaxFlagOfAHeldMonth,
-    // GeneratedOrderCases.ARaiseReadBeforeAPostMoveIsRefusedInEveryPayWindowAndTakenWhenTheMoveIsRefused
-    Awaiting::StaleReadInTheOtherPayWindows,
-    // GeneratedOrderCases.AMoveIntoAPaidMonthTakesEffectForPayFromTheNext
-    Awaiting::ChangeIntoAHeldPayMonth,
     // GeneratedOrderCases.ALineHoldingOnlyRestDaysSchedulesNoneOfThem
     Awaiting::LineOfRestDaysOnly,
-    // GeneratedOrderCases.APaySheetPayingLessThanNothingIsNotSubmitted
-    Awaiting::NegativeNetSubmitted,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -2197,6 +2187,7 @@ OrderRun::OrderRun(const OrderCompany& c, bool leaveOutAwaiting)
     q::payroll::offerPayMembershipsToOtherAreas();
     q::payroll::offerPayMembershipsToLeaving();
     q::attendance::offerMembershipsToLeaving();
+    q::attendance::offerMembershipsToPosts();
     openFreshDatabase();
     impl_ = new Impl(c, leaveOutAwaiting);
 }
@@ -2208,6 +2199,7 @@ OrderRun::~OrderRun()
     // The months made whole (GeneratedMonths) run in this program without it.
     q::organisation::setLeavingDaysCheck({});
     q::organisation::setLeavingPayWriter({});
+    q::organisation::posts::setPostCategoryChange({});
 }
 
 std::vector<std::string> OrderRun::madeCompany() const

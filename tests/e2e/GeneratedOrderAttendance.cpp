@@ -266,13 +266,6 @@ bool hourLeavingRefused(const OrderModel& m, int person, const QDate& day)
     return false;
 }
 
-bool rosterLocked(const OrderModel& m, int person, const QDate& d)
-{
-    return std::any_of(m.sheets.begin(), m.sheets.end(), [&](const OrderModel::Sheet& s) {
-        return s.locked.count({person, d}) > 0;
-    });
-}
-
 bool leavesAnUnreadEntryBare(const OrderModel& m, const Action& a)
 {
     const QDate day = kJune.addDays(a.day - 1);
@@ -468,9 +461,10 @@ void applyAttendance(OrderModel& m, const Action& a)
         return;
     case ActionKind::HourEntry:
     case ActionKind::HourEntryOverRegister:
-        // Refused on a day his memberships no longer hold (he left since the sheet was made), and
-        // on a day of his roster a submitted day sheet of his other post locked.
-        m.refusedLast = !hourHeldNow(m).count({a.person, day}) || rosterLocked(m, a.person, day);
+        // Refused on a day his memberships no longer hold (he left since the sheet was made). A
+        // day of his roster that a submitted day sheet of his other post locked is still the hour
+        // line's: that sheet counts only its own type's results.
+        m.refusedLast = !hourHeldNow(m).count({a.person, day});
         if (!m.refusedLast)
             s.hourEntries[{a.person, day}] = overtimeEntry(a) ? kOvertimeEntry : kLeaveEntry;
         return;
@@ -657,10 +651,8 @@ void saveHours(AttendanceRun& run, const std::string& what)
 // earlier quantity off and the new one on, and its days attended follow; the sheet saved.
 void enterHours(AttendanceRun& run, int person, const QDate& day, bool overtime, bool refusalExpected)
 {
-    // The refusal the model expects: the day no longer his, or his roster day locked.
-    const auto expected = [&](const QString& r) {
-        return refusalExpected && (r == attendance::kHourDayNotHeld || r == attendance::kResultsLocked);
-    };
+    // The refusal the model expects: the day no longer his.
+    const auto expected = [&](const QString& r) { return refusalExpected && r == attendance::kHourDayNotHeld; };
     attendance::HourSheet& s = run.hours.sheet;
     const QString staffNo = run.staffNo(person);
     QString refusal = QStringLiteral("no line of his");

@@ -614,7 +614,7 @@ TEST(GeneratedOrderCases, HourSheetsBesideDaySheetsKeepTheirOwnDaysAndEntries)
           {K::Match, 0},
           {K::Submit, 0},
           {K::Approve, 0}}},
-        {"an hour entry on a day of his roster his day post's submitted sheet locked",
+        {"an hour entry, taken, on a day of his roster his day post's submitted sheet locked",
          {{0}},
          {{1}},
          {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::HourMake}, {K::HourEntry, 0, 0, 0, 5}}},
@@ -1573,7 +1573,7 @@ TEST(GeneratedOrderCases, DISABLED_APostsCategoryChangeCountsFromTheNextSheet)
 // Waits for the disbursement's kept card and transfer to follow the membership's copy: E01's post
 // moved on 20 June with June paid on the old post; June's sheet taxed, its card data kept for
 // later sheets; July's row, on the copy, pays the kept transfer and card part.
-TEST(GeneratedOrderCases, DISABLED_TheKeptCardOfAMovedHoldingFollowsItsCopy)
+TEST(GeneratedOrderCases, TheKeptCardOfAMovedHoldingFollowsItsCopy)
 {
     OrderCompany c;
     c.people = {{0}};
@@ -1590,7 +1590,7 @@ TEST(GeneratedOrderCases, DISABLED_TheKeptCardOfAMovedHoldingFollowsItsCopy)
 // Waits for a month built with one membership taxed to be taxed so: E01 on T1 (taxed) and T2;
 // T1's June sheet built and approved, T2's not yet; 计税 then ticked on his T2 membership. T1's
 // final tax still withholds the month's tax on his T1 row, as the sheet was built.
-TEST(GeneratedOrderCases, DISABLED_TheTaxFlagMovedLeavesABuiltMonthTaxedAsItWasBuilt)
+TEST(GeneratedOrderCases, TheTaxFlagMovedLeavesABuiltMonthTaxedAsItWasBuilt)
 {
     OrderCompany c;
     c.people = {{0, 1}};
@@ -1619,7 +1619,7 @@ TEST(GeneratedOrderCases, AnIdentityChangedThroughTheDeskIsRefusedWhileAnotherHo
 // Waits for a post move dated into a month a pay sheet holds to take effect for pay from the next
 // month: June's sheet of T1 paid, then E01's post moved from 15 June with June on the new post; the
 // old membership keeps June (its row stands), the copy pays from July.
-TEST(GeneratedOrderCases, DISABLED_AMoveIntoAPaidMonthTakesEffectForPayFromTheNext)
+TEST(GeneratedOrderCases, AMoveIntoAPaidMonthTakesEffectForPayFromTheNext)
 {
     OrderCompany c;
     c.people = {{0}};
@@ -1635,7 +1635,7 @@ TEST(GeneratedOrderCases, DISABLED_AMoveIntoAPaidMonthTakesEffectForPayFromTheNe
 // Waits for the structure adoption and the bank frame to refuse a save from a read a post move
 // overtook, as the other pay windows do (the membership read has ended), and to save it where the
 // move was refused. As ARaiseReadBeforeAPostMoveIsRefusedInEveryPayWindowAndTakenWhenTheMoveIsRefused.
-TEST(GeneratedOrderCases, DISABLED_AnAdoptionOrABankFrameFromAReadBeforeAPostMoveIsRefused)
+TEST(GeneratedOrderCases, AnAdoptionOrABankFrameFromAReadBeforeAPostMoveIsRefused)
 {
     OrderCompany c;
     c.types = 2;

@@ -218,7 +218,7 @@ public:
                     in.structureId = st.id;
             in.structureText = payroll::structureText(kAdoptedStructureCode, kAdoptedStructureName);
             in.month = kJuneMonth;
-            in.memberships = {membership_};
+            in.memberships = {seen_};
             in.today = kToday;
             in.endLaterChanges = true;
             std::vector<qint64> treated;
@@ -228,7 +228,7 @@ public:
             // A new card number typed in the bank frame as it was read.
             payroll::BankInput in = bankFrameAsShown(*bank_);
             in.card = QStringLiteral("6222NEW%1").arg(membership_);
-            return payroll::saveMembershipBank(on, kPayClerk, membership_, in, false);
+            return payroll::saveMembershipBank(on, kPayClerk, seen_, in, false);
         }
         case 0: {
             payroll::OverviewCellSave cell;
@@ -252,9 +252,8 @@ public:
             in.settings.direct = true;
             in.settings.directAmount = amount;
             in.keepHistory = !inPlace;
-            in.memberships = {membership_};
+            in.memberships = {seen_};
             in.today = kToday;
-            in.seen = {seen_};
             int changed = 0;
             const QString r = payroll::adjustSingleItem(on, in, &changed);
             if (r.isEmpty() && changed != 1)
@@ -478,7 +477,7 @@ void taxFlagMoved(PayActionHost& host, const Action& a, const OrderModel& after)
     payroll::BankInput in = bankFrameAsShown(*shown);
     in.tax = true;
     // The clerk answers yes when asked whether the tax moves here from his other membership.
-    if (const QString r = payroll::saveMembershipBank(db, kPayClerk, id, in, true); !r.isEmpty())
+    if (const QString r = payroll::saveMembershipBank(db, kPayClerk, payroll::seeMembership(db, id), in, true); !r.isEmpty())
         host.failAfter("计税 moved refused: " + text(r));
 }
 
@@ -569,7 +568,7 @@ void adoptStructure(PayActionHost& host, const Action& a, const OrderModel& afte
     in.structureText = payroll::structureText(kAdoptedStructureCode, kAdoptedStructureName);
     in.month = QString::fromLatin1(kAdoptionMonths[a.amount]);
     in.keepSameItems = a.type == 1;
-    in.memberships = {id};
+    in.memberships = {payroll::seeMembership(db, id)};
     in.today = kToday;
     in.endLaterChanges = true;
     std::vector<qint64> treated;
@@ -807,7 +806,7 @@ void payoutSplit(PayActionHost& host, const Action& a, const OrderModel& after)
     in.transfer = want.transfer.toString(2);
     in.account = transferAccount(host, a);
     in.unit = kTransferUnit;
-    if (const QString r = payroll::saveMembershipBank(db, kPayClerk, id, in, false); !r.isEmpty())
+    if (const QString r = payroll::saveMembershipBank(db, kPayClerk, payroll::seeMembership(db, id), in, false); !r.isEmpty())
         host.failAfter("the bank settings refused: " + text(r));
 }
 

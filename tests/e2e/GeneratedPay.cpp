@@ -404,7 +404,7 @@ struct PayRun::State
                 setup.structureId = structures[dept];
                 setup.structureText = structureTexts[dept];
                 setup.month = monthKey(day);
-                setup.memberships = {id};
+                setup.memberships = {payroll::seeMembership(db, id)};
                 setup.today = day;
                 std::vector<qint64> treated;
                 if (refused(payroll::applyUniformSetup(db, setup, &treated), "uniform set-up"))
@@ -445,7 +445,7 @@ struct PayRun::State
         in.unit = m.unit;
         in.tax = m.tax;
         in.allToCard = m.allToCard;
-        return !refused(payroll::saveMembershipBank(db, op, id, in, false),
+        return !refused(payroll::saveMembershipBank(db, op, payroll::seeMembership(db, id), in, false),
                         "bank settings of " + text(m.staffNo));
     }
 
@@ -617,28 +617,28 @@ struct PayRun::State
             in.month = when;
             in.keepHistory = e.kind == PayEventKind::BulkAdjustment || e.history;
             in.today = day;
-            std::vector<qint64> members{id};
             // The members the window lists, and what it read of their memberships.
+            std::vector<payroll::MembershipSeen> members{payroll::seeMembership(db, id)};
             payroll::MemberTables tables;
             if (refused(payroll::loadMemberTables(db, m.type, monthKey(day), &tables), what))
                 return;
             for (const payroll::MemberRow& r : tables.members)
-                if (e.kind == PayEventKind::BulkAdjustment || r.membershipId == id)
-                    in.seen.push_back({r.membershipId, r.end});
+                if (r.membershipId == id)
+                    members = {{r.membershipId, r.end}};
             if (e.kind == PayEventKind::BulkAdjustment) {
                 in.settings.rule = payroll::SingleItemRule::FixedIncrement;
                 in.settings.increment = amount;
                 members.clear();
                 for (const payroll::MemberRow& r : tables.members)
-                    members.push_back(r.membershipId);
+                    members.push_back({r.membershipId, r.end});
             } else {
                 in.settings.direct = true;
                 in.settings.directAmount = amount + Money::whole(1000);
             }
             in.memberships = members;
             bool later = false;
-            for (const qint64 k : members)
-                later = later || (in.keepHistory && model.count(k) && endsLater(model[k], item, when));
+            for (const payroll::MembershipSeen& k : members)
+                later = later || (in.keepHistory && model.count(k.id) && endsLater(model[k.id], item, when));
             if (refused(askedFirst(later, what,
                                    [&](bool end) {
                                        in.endLaterChanges = end;
@@ -646,7 +646,8 @@ struct PayRun::State
                                    }),
                         what))
                 return;
-            for (const qint64 k : members) {
+            for (const payroll::MembershipSeen& listedMember : members) {
+                const qint64 k = listedMember.id;
                 const auto found = model.find(k);
                 if (found == model.end()) {
                     fail(what + ": the member list shows membership " + std::to_string(k) +

@@ -12,6 +12,7 @@
 // and team A, 11..20 in D2 and team B). Everybody punches 07:55 and 17:05 on each working day,
 // except 100005, who misses Wednesday 18 November, and 100015, who misses 24 and 25 November.
 
+#include "PayChanges.h"
 #include "DbFixture.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
@@ -218,7 +219,7 @@ protected:
         s.formula = formula.toString();
         s.precision = QStringLiteral("分");
         s.order = order;
-        q::payroll::setStandardFrom(db(), s);
+        ASSERT_EQ(q::payroll::setStandardFrom(db(), qt_test::payChange(db(), membership, s.month), s), QString());
     }
 
     // The time-clock system's database file, as that system keeps it.

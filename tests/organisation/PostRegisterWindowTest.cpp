@@ -451,3 +451,39 @@ TEST_F(PostRegisterWindowTest, FailedRevocationKeepsThePanelAndChangesNothing)
     EXPECT_FALSE(button("cmdAdd")->isEnabled());
     EXPECT_TRUE(value("SELECT 终止日期 FROM 岗位信息new WHERE 岗位代号 = '0002'").isNull());
 }
+
+// A new category is handed to the attendance memberships on the post (here a stand-in for the
+// attendance area, which the program connects at start); what they say is shown before the save
+// is reported. A save that keeps the category hands nothing over.
+TEST_F(PostRegisterWindowTest, ANewCategoryIsHandedToTheMembershipsAndWhatTheySayIsShown)
+{
+    QStringList handed;
+    struct StandIn
+    {
+        explicit StandIn(QStringList& handed)
+        {
+            posts::setPostCategoryChange([&](Db&, const QString& post, const QString& category, const QDate& day) {
+                handed << post + "/" + category + "/" + (day == QDate::currentDate() ? "today" : "another day");
+                return QStringLiteral("从下一张考勤表生效");
+            });
+        }
+        ~StandIn() { posts::setPostCategoryChange({}); }
+    } standIn(handed);
+    open();
+    clickPost("0002");
+    frm部门岗位编辑* e = openEditor(true);
+    ASSERT_NE(e, nullptr);
+    box(e, "Text4")->setText("总工程师");
+    ok(e);
+    EXPECT_EQ(messageTexts(), QStringList({"岗位更新成功"}));
+    EXPECT_EQ(handed, QStringList());
+
+    clickPost("0002");
+    e = openEditor(true);
+    ASSERT_NE(e, nullptr);
+    pickCategory(e, "10 操作");
+    ok(e);
+    EXPECT_EQ(messageTexts(), QStringList({"从下一张考勤表生效", "岗位更新成功"}));
+    EXPECT_EQ(handed, QStringList({"0002/10/today"}));
+    EXPECT_EQ(value("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = '0002'").toString(), "10");
+}

@@ -246,7 +246,7 @@ TEST_F(PostRulesTest, EditRewritesOnlyTheChangeableColumns)
     in.head = true;
     in.level = kLevelMiddle;
 
-    EXPECT_TRUE(updatePost("0007", "D2", in, "E02"));
+    EXPECT_EQ(savePost(db(), "0007", "D2", in, "E02", stampPost(db(), "0007")), "");
 
     const auto p = readPost("0007");
     ASSERT_TRUE(p);
@@ -261,7 +261,8 @@ TEST_F(PostRulesTest, EditRewritesOnlyTheChangeableColumns)
     EXPECT_EQ(count("SELECT 流水号 FROM 岗位信息new WHERE 岗位代号 = '0007'"), 3);
     EXPECT_EQ(value("SELECT 工号 FROM 岗位信息new WHERE 岗位代号 = '0007'").toString(), "E9");
     EXPECT_EQ(value("SELECT CzyDH FROM 岗位信息new WHERE 岗位代号 = '0007'").toString(), "E02");
-    EXPECT_FALSE(updatePost("0404", "D1", in, "E02")) << "a post that is gone is not reported as saved";
+    EXPECT_EQ(savePost(db(), "0404", "D1", in, "E02", stampPost(db(), "0404")), "该岗位已不存在,岗位更新失败!")
+        << "a post that is gone is not reported as saved";
 }
 
 TEST_F(PostRulesTest, EditorSaveRefusesAnotherUsersChange)

@@ -4,6 +4,7 @@
 
 #include "../workflow/PersonnelDeskFixture.h"
 #include "OwnedRows.h"
+#include "PayChanges.h"
 
 #include "payroll/items/PayItemRules.h"
 #include "payroll/items/PayMemberships.h"
@@ -46,6 +47,13 @@ protected:
         ASSERT_EQ(addPayStructure(db(), "S1", "月薪结构", "", "0", &structure), "");
         qint64 line = 0;
         ASSERT_EQ(addStructureLine(db(), structure, {"A01", "基本工资"}, 1, &line), "");
+        StructureLine paid;
+        paid.id = line;
+        paid.code = "A01";
+        paid.name = "基本工资";
+        paid.payDay = 25;
+        paid.precision = "分";
+        ASSERT_EQ(saveStructureLines(db(), structure, {paid}), "");
     }
 
     // An employee of category 正式工 holding K1 and K2, each holding a membership of T1 set up
@@ -69,7 +77,9 @@ protected:
         std::vector<qint64> ids;
         for (const AddedMember& a : added)
             ids.push_back(a.membershipId);
-        EXPECT_EQ(applyUniformSetup(db(), {"T1", structure, "S1 月薪结构", "202601", ids, QDate(2026, 1, 5)}), "");
+        EXPECT_EQ(applyUniformSetup(db(), {"T1", structure, "S1 月薪结构", "202601", qt_test::listed(db(), ids),
+                                           QDate(2026, 1, 5)}),
+                  "");
         return id;
     }
     // The category codes the March sheet's formulas read for the staff number, one per membership.

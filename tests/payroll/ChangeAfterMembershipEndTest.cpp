@@ -44,7 +44,7 @@ protected:
             in.endLaterChanges = true;
             return saveOverviewCell(db(), in);
         }
-        SingleItemInput in{"T1", "A1", month, {}, true, {m1}, today};
+        SingleItemInput in{"T1", "A1", month, {}, true, qt_test::listed(db(), {m1}), today};
         in.settings.direct = true;
         in.settings.directAmount = *Money::parse(u"1500");
         in.endLaterChanges = true;

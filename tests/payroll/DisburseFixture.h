@@ -81,14 +81,21 @@ protected:
             return id.toLongLong();
         if (!Base::db().exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {type}))
             sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES (?, ?)"), {type, type});
-        return joinPayType(Base::db(), {.type = type,
-                                        .staffNo = staffNo,
-                                        .department = "D1",
-                                        .post = post,
-                                        .category = {},
-                                        .start = QDate(2026, 1, 1),
-                                        .structure = "S1 结构一",
-                                        .tax = taxed});
+        // The sheets here are written before the memberships their rows name; a membership is made
+        // as if before them, which would otherwise hold its months (the sheets are set aside
+        // meanwhile, under a voiding day no test uses).
+        const QDate setAside(1901, 1, 1);
+        sql(QStringLiteral("UPDATE 工资单 SET 作废日期 = ? WHERE 作废日期 IS NULL"), {setAside});
+        const qint64 made = joinPayType(Base::db(), {.type = type,
+                                                     .staffNo = staffNo,
+                                                     .department = "D1",
+                                                     .post = post,
+                                                     .category = {},
+                                                     .start = QDate(2026, 1, 1),
+                                                     .structure = "S1 结构一",
+                                                     .tax = taxed});
+        sql(QStringLiteral("UPDATE 工资单 SET 作废日期 = NULL WHERE 作废日期 = ?"), {setAside});
+        return made;
     }
     // An approved sheet (or one still in approval).
     QString paySheet(const QString& number, const QString& period, int payDay = 1, bool approved = true,
@@ -109,12 +116,14 @@ protected:
                   const QString& post = "P1", const QString& dept = "D1", const QString& type = "T1")
     {
         const qint64 m = membership(type, staffNo, taxed, post);
+        // The row keeps the membership's tax flag, as a sheet's save stores it.
         const qint64 row = Base::db().insertReturningId(
             QStringLiteral(
                 "INSERT INTO 工资单明细 (工资单编号, 工资结构, 对应ID, 部门编号, 岗位编号, 员工编号, 姓名, "
-                "应发金额, 实发金额, 入卡金额, 卡号) VALUES (?, 'S1 结构一', ?, ?, ?, ?, ?, 0, 0, ?, ?)"),
+                "应发金额, 实发金额, 入卡金额, 卡号, 计税) VALUES (?, 'S1 结构一', ?, ?, ?, ?, ?, 0, 0, ?, ?, ?)"),
             {sheet, m, dept, post, staffNo, QStringLiteral("姓名") + staffNo,
-             QVariant::fromValue(money("100")), QStringLiteral("6222") + staffNo},
+             QVariant::fromValue(money("100")), QStringLiteral("6222") + staffNo,
+             q::payroll::payMembership(Base::db(), m)->tax ? 1 : 0},
             QStringLiteral("明细ID"));
         int slot = 0;
         for (const auto& [code, amount] : items) {

@@ -121,7 +121,7 @@ protected:
                   QString());
         const qint64 m = added.empty() ? 0 : added[0].membershipId;
         EXPECT_EQ(applyUniformSetup(db(), {QStringLiteral("T1"), structure, "S" + post + QStringLiteral(" 结构"),
-                                           QStringLiteral("202601"), {m}, QDate(2026, 1, 1)}),
+                                           QStringLiteral("202601"), qt_test::listed(db(), {m}), QDate(2026, 1, 1)}),
                   QString());
         for (const OverviewItem& item : readOverviewItems(db(), structure))
             for (const auto& [code, amount] : items)
@@ -533,6 +533,52 @@ TEST_F(DisburseRulesTest, TwoClerksSavingTheMonthsTwoSheetsAtOnceTaxTheIncomeOnc
     EXPECT_EQ(itemAmount(a1, "TAX") + itemAmount(a2, "TAX"), Money::whole(290));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")), 1);
     EXPECT_EQ(moneyOf(QStringLiteral("SELECT 金额 FROM 员工个人所得税")), Money::whole(290));
+}
+
+// The month's tax is on the rows of approved sheets: a taxed row on a sheet only saved (or still
+// in approval) makes nobody taxed in another type's final tax.
+TEST_F(DisburseRulesTest, ATaxedRowOnASheetNotYetApprovedTaxesNobodyInAnotherTypesFinalTax)
+{
+    const QString saved = paySheet("202612-00000001", "202612", 1, false, "T1");
+    sql(QStringLiteral("UPDATE 工资单 SET 提交审批日期 = NULL WHERE 工资单编号 = ?"), {saved});
+    member(saved, "E", {{"BASE", "100"}, {"TAX", "0"}}, true, "P1", "D1", "T1");
+    const QString approved = paySheet("202612-00000002", "202612", 1, true, "T2");
+    member(approved, "E", {{"BASE", "9000"}, {"TAX", "0"}}, false, "P2", "D1", "T2");
+    const FinalTax t = saveFinalTax(db(), approved, kToday);
+    ASSERT_EQ(t.refusal, QString());
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_FALSE(t.lines[0].taxed);
+    EXPECT_EQ(t.lines[0].tax, Money());
+}
+
+// December's sheet is approved with E taxed on P1; the pay detail then moves his tax to a
+// membership of P2 from January, which takes it from P1's. December's final tax still withholds
+// what December was approved with, and the stored sheet still shows him taxed.
+TEST_F(DisburseRulesTest, MovingTheTaxFlagAfterAnApprovalLeavesTheApprovedMonthAsApproved)
+{
+    const qint64 p1 = payPost("P1", true, {{"BASE", 10000}, {"TAX", 0}});
+    const QString december = approvedSheet(1);
+    NewMemberInput in;
+    in.staffNo = QStringLiteral("E");
+    in.categoryName = QStringLiteral("在编");
+    in.departmentCode = QStringLiteral("D1");
+    in.postCode = QStringLiteral("P2");
+    const PayOperator handler{QStringLiteral("D1"), QStringLiteral("P1"), QStringLiteral("E"), true};
+    std::vector<AddedMember> added;
+    ASSERT_EQ(addNewMembers(db(), handler, QStringLiteral("T1"), {in}, QDate(2027, 1, 1), false, &added), QString());
+    ASSERT_EQ(saveMembershipBank(db(), handler, seeMembership(db(), added[0].membershipId),
+                                 {{}, {}, {}, {}, {}, {}, true, false}, true),
+              QString());
+    ASSERT_FALSE(payMembership(db(), p1)->tax); // moved
+    const FinalTax t = saveFinalTax(db(), december, kToday);
+    ASSERT_EQ(t.refusal, QString());
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_TRUE(t.lines[0].taxed);
+    EXPECT_EQ(t.lines[0].tax, Money::whole(290)); // (10000 − 5000) × 10 % − 210
+    EXPECT_EQ(t.lines[0].net, Money::whole(9710));
+    const auto stored = paysheet::readStoredPaySheet(db(), december);
+    ASSERT_TRUE(stored && stored->sheet.members.size() == 1);
+    EXPECT_TRUE(stored->sheet.members[0].taxed);
 }
 
 TEST(DisburseCardChecks, LimitTheCardToTheNetLessTheTransfer)

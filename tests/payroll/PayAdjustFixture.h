@@ -2,7 +2,7 @@
 // Three members of the pay-sheet type T1 (E1 and E2 in department D1, E3 in D22) and one of T2
 // (E4), all with the structure S1: 基本工资 A1 1000 (gross), 扣款 A2 100 (gross, deduction),
 // 津贴 A3 = [A1]*0.1 (gross) and 系数 A4 2 (parameter). The structure S2 has A1 500 and 交通 A5
-// 50. The operator (department OD, post OP) handles T1 only.
+// 50. Every line is paid on the 25th. The operator (department OD, post OP) handles T1 only.
 
 #include "OwnedRows.h"
 #include "PayMembers.h"
@@ -69,8 +69,8 @@ protected:
               int order, bool gross, bool deduction, bool parameter, const char* formula)
     {
         sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序, 应发项, 扣项, "
-            "参数项, 公式, 精度) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '分')",
+            "参数项, 公式, 精度, 发放日期) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '分', 25)",
             {id, structureCode, code, QString::fromUtf8(name), money(amount), order, int(gross),
              int(deduction), int(parameter),
              *formula ? QVariant(QString::fromUtf8(formula)) : QVariant(QMetaType::fromType<QString>())});
@@ -90,8 +90,7 @@ protected:
     // written through the standards' owner.
     void standardsOf(qint64 membership, qint64 structureId, const char* month)
     {
-        const QString staffNo =
-            value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        const QString staffNo = q::payroll::payMembership(db(), membership)->staffNo;
         std::vector<q::payroll::PayStandard> rows;
         int order = 0;
         for (const q::payroll::StructureLine& l : q::payroll::structureLines(db(), structureId)) {
@@ -109,9 +108,11 @@ protected:
             s.formula = l.formula;
             s.order = ++order;
             s.precision = l.precision;
+            s.payDay = l.payDay;
             rows.push_back(std::move(s));
         }
-        q::payroll::addStandards(db(), rows);
+        ASSERT_EQ(q::payroll::addStandards(db(), {payChange(db(), membership, QString::fromLatin1(month))}, rows),
+                  QString());
     }
     // Corrects the amount of the member's open standard of the item in place, as the pay detail
     // does without history.
@@ -119,7 +120,8 @@ protected:
     {
         for (const q::payroll::PayStandard& s : q::payroll::openStandardsOf(db(), membership))
             if (s.itemCode == item)
-                q::payroll::correctStandard(db(), s.id, *q::Money::parse(QString::fromUtf8(amount)));
+                q::payroll::correctStandard(db(), payChange(db(), membership, s.month), s.id,
+                                            *q::Money::parse(QString::fromUtf8(amount)));
     }
     // Ends the members' memberships of T1 on `end`, as its handler does in the pay settings.
     void endOfT1(const std::vector<qint64>& memberships, const QDate& end)
@@ -184,7 +186,8 @@ protected:
                   QString());
         if (added.size() != 1)
             return 0;
-        EXPECT_EQ(q::payroll::applyUniformSetup(db(), {"T1", s1, "S1 月薪结构", month, {added[0].membershipId}, setOn}),
+        EXPECT_EQ(q::payroll::applyUniformSetup(
+                      db(), {"T1", s1, "S1 月薪结构", month, {q::payroll::seeMembership(db(), added[0].membershipId)}, setOn}),
                   QString());
         return added[0].membershipId;
     }

@@ -279,7 +279,7 @@ TEST_F(PayAdjustPanels, OverviewEditOfAPersonsSecondMembershipIsSavedIntoIt)
     const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));
     for (const auto& [membership, amount] : {std::pair{a, "5000"}, std::pair{b, "2000"}}) {
-        SingleItemInput in{"T1", "A1", "202601", {}, false, {membership}, QDate(2026, 1, 5)};
+        SingleItemInput in{"T1", "A1", "202601", {}, false, qt_test::listed(db(), {membership}), QDate(2026, 1, 5)};
         in.settings.direct = true;
         in.settings.directAmount = *Money::parse(QString::fromLatin1(amount));
         ASSERT_EQ(adjustSingleItem(db(), in), "");

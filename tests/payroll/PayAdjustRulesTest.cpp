@@ -261,7 +261,7 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
         standardsOf(m1, s1, "202601");
         correctOpenAmount(m1, "A1", "800");
         std::vector<qint64> treated;
-        ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", keep, {m1, m4}, today}, &treated),
+        ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", keep, qt_test::listed(db(), {m1, m4}), today}, &treated),
                   "");
         EXPECT_EQ(treated, std::vector<qint64>{m1}); // m4 belongs to another type
         EXPECT_EQ(value("SELECT 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ?", {m1}).toString(),
@@ -283,9 +283,9 @@ TEST_F(PayAdjustRules, AdoptingANewStructureKeepsSameItemsOrReplacesThemAll)
                   {m1}),
             2);
     }
-    EXPECT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202613", false, {m1}}), kAdjustMonthInvalid);
+    EXPECT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202613", false, qt_test::listed(db(), {m1})}), kAdjustMonthInvalid);
     sql("UPDATE 工资结构明细 SET 终止日期 = ? WHERE 结构ID = ?", {QDate(2026, 1, 1), s2});
-    EXPECT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, {m2}}),
+    EXPECT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, qt_test::listed(db(), {m2})}),
               kNewStructureWithoutItems);
     EXPECT_EQ(standards(m2, true), 4);
 }
@@ -304,7 +304,7 @@ TEST_F(PayAdjustRules, AdoptingFromBeforeAMembersFirstStandardKeepsHisOwnAmount)
     standardsOf(m1, s1, "202606");
     correctOpenAmount(m1, "A1", "5100");
     payLinesOn(s2, 1);
-    AdoptionInput in{"T1", s2, "S2 新结构", "202605", true, {m1}, QDate(2026, 7, 10)};
+    AdoptionInput in{"T1", s2, "S2 新结构", "202605", true, qt_test::listed(db(), {m1}), QDate(2026, 7, 10)};
     const QString asked = adoptNewStructure(db(), in);
     EXPECT_TRUE(isLaterChangesQuestion(asked)) << asked.toStdString();
     EXPECT_FALSE(asked.contains(" A1 ")) << asked.toStdString();
@@ -344,13 +344,13 @@ TEST_F(PayAdjustRules, ABulkChangeLeavesOneStandardOfAnItemInForceInEveryMonthWh
         qt_test::newRecord(db(), staffNo, {"姓名", "员工类别"}, {staffNo, "正式工"});
         const qint64 id = joined(staffNo.toUtf8().constData(), "D1", "P1", "202601", QDate(2026, 1, 5));
         if (c.run == Run::Raise) {
-            SingleItemInput in{"T1", "A1", c.month, {}, true, {id}, today};
+            SingleItemInput in{"T1", "A1", c.month, {}, true, qt_test::listed(db(), {id}), today};
             in.settings.direct = true;
             in.settings.directAmount = m("1500");
             ASSERT_EQ(adjustSingleItem(db(), in), "");
         } else {
             ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", c.month,
-                                               c.run == Run::AdoptKeepingSameItems, {id}, today}),
+                                               c.run == Run::AdoptKeepingSameItems, qt_test::listed(db(), {id}), today}),
                       "");
         }
         QStringList shown;
@@ -375,7 +375,7 @@ TEST_F(PayAdjustRules, AChangeDatedBeforeALaterOneEndsThatOneToo)
     qt_test::newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     const qint64 id = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     for (const auto& [month, amount] : {std::pair{"202609", "1200"}, std::pair{"202607", "1100"}}) {
-        SingleItemInput in{"T1", "A1", month, {}, true, {id}, QDate(2026, 6, 20)};
+        SingleItemInput in{"T1", "A1", month, {}, true, qt_test::listed(db(), {id}), QDate(2026, 6, 20)};
         in.settings.direct = true;
         in.settings.directAmount = m(amount);
         in.endLaterChanges = true; // the clerk was asked about the September one and agreed
@@ -392,22 +392,22 @@ TEST_F(PayAdjustRules, EveryBulkWriteIsAllOrNothing)
     const std::vector<std::pair<const char*, std::function<void()>>> runs{
         {"adoption",
          [&] {
-             adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, {m1, m2, m3}});
+             adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, qt_test::listed(db(), {m1, m2, m3})});
          }},
         {"single item",
          [&] {
-             SingleItemInput in{"T1", "A1", "202608", {}, true, {m1, m2, m3}};
+             SingleItemInput in{"T1", "A1", "202608", {}, true, qt_test::listed(db(), {m1, m2, m3})};
              in.settings.direct = true;
              in.settings.directAmount = m("1500");
              adjustSingleItem(db(), in);
          }},
         {"uniform set-up",
          [&] {
-             applyUniformSetup(db(), {"T1", s2, "S2 新结构", "202608", {m1, m2, m3}});
+             applyUniformSetup(db(), {"T1", s2, "S2 新结构", "202608", qt_test::listed(db(), {m1, m2, m3})});
          }},
         {"daily wage",
          [&] {
-             storeDailyWages(db(), {"T1", "应发工资/10", {}, {m1, m2, m3}});
+             storeDailyWages(db(), {"T1", "应发工资/10", {}, qt_test::listed(db(), {m1, m2, m3})});
          }},
     };
     sql("UPDATE 工资单类型对应员工 SET 工资结构 = NULL"); // for the uniform set-up; the others do not mind
@@ -432,7 +432,7 @@ TEST_F(PayAdjustRules, SingleItemKeepsHistoryOrOverwritesAndSkipsMembersWithoutT
                                                   .post = "P1",
                                                   .start = QDate(2025, 1, 1),
                                                   .structure = "S1 月薪结构"});
-    SingleItemInput in{"T1", "A1", "202609", {}, true, {m1, m2}, today};
+    SingleItemInput in{"T1", "A1", "202609", {}, true, qt_test::listed(db(), {m1, m2}), today};
     in.settings.rule = SingleItemRule::FixedIncrement;
     in.settings.increment = m("12.345");
     int changed = 0;
@@ -466,7 +466,7 @@ TEST_F(PayAdjustRules, SingleItemKeepsHistoryOrOverwritesAndSkipsMembersWithoutT
 
 TEST_F(PayAdjustRules, PerYearRuleReadsTheRecordsAndGrossComesFromOpenStandards)
 {
-    SingleItemInput in{"T1", "A1", "202609", {}, false, {m1, m2, m3}, QDate(2026, 7, 10)};
+    SingleItemInput in{"T1", "A1", "202609", {}, false, qt_test::listed(db(), {m1, m2, m3}), QDate(2026, 7, 10)};
     in.settings.rule = SingleItemRule::PerYear;
     in.settings.perYearBasis = "高级";
     in.settings.perYearAmount = m("5");
@@ -475,6 +475,25 @@ TEST_F(PayAdjustRules, PerYearRuleReadsTheRecordsAndGrossComesFromOpenStandards)
     EXPECT_EQ(openAmountText(m2, "A1"), "1000.00");
     EXPECT_EQ(openAmountText(m3, "A1"), "1000.00");
     EXPECT_EQ(grossStandard(db(), m2).toString(2), "900.00"); // 1000 − 100 + 0 (津贴 stored 0)
+}
+
+// A structure line without a pay day would give a standard no sheet pays: the uniform set-up and
+// the adoption refuse it, naming the item, and write nothing (the one rule of a pay day).
+TEST_F(PayAdjustRules, ALineWithoutAPayDayIsRefusedNamingTheItem)
+{
+    const QDate today(2026, 7, 10);
+    sql("UPDATE 工资结构明细 SET 发放日期 = NULL WHERE 结构ID = ? AND 项目编号 = 'A5'", {s2});
+    qt_test::newRecord(db(), "E5", {"姓名", "员工类别"}, {"孙七", "正式工"});
+    const qint64 bare =
+        qt_test::joinPayType(db(), {.staffNo = "E5", .department = "D1", .post = "P1", .start = QDate(2025, 1, 1)});
+    const QString named = q::payroll::kPayDayMissing.arg("A5 交通");
+    EXPECT_EQ(applyUniformSetup(db(), {"T1", s2, "S2 新结构", "202608", qt_test::listed(db(), {bare}), today}), named);
+    EXPECT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, qt_test::listed(db(), {m1}), today}),
+              named);
+    EXPECT_EQ(standards(bare), 0);
+    EXPECT_TRUE(value("SELECT 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ?", {bare}).isNull());
+    EXPECT_EQ(value("SELECT 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ?", {m1}).toString(), "S1 月薪结构");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 发放日期 IS NULL OR 发放日期 = 0"), 0);
 }
 
 TEST_F(PayAdjustRules, UniformSetupTreatsOnlyMembersStillWithoutAStructure)
@@ -486,9 +505,9 @@ TEST_F(PayAdjustRules, UniformSetupTreatsOnlyMembersStillWithoutAStructure)
         "项目编号 = 'A5'",
         {QDate(2026, 1, 1), s2});
     std::vector<qint64> treated;
-    EXPECT_EQ(applyUniformSetup(db(), {"T1", s2, "S2 新结构", "2026-8", {m1, m2, m3}, today}),
+    EXPECT_EQ(applyUniformSetup(db(), {"T1", s2, "S2 新结构", "2026-8", qt_test::listed(db(), {m1, m2, m3}), today}),
               kSetupMonthInvalid);
-    ASSERT_EQ(applyUniformSetup(db(), {"T1", s2, "S2 新结构", "202608", {m1, m2, m3}, today}, &treated), "");
+    ASSERT_EQ(applyUniformSetup(db(), {"T1", s2, "S2 新结构", "202608", qt_test::listed(db(), {m1, m2, m3}), today}, &treated), "");
     EXPECT_EQ(treated, (std::vector<qint64>{m1, m2})); // m3 has a structure
     EXPECT_EQ(value("SELECT 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ?", {m2}).toString(),
               "S2 新结构");
@@ -512,13 +531,13 @@ TEST_F(PayAdjustRules, DailyWagesStoredAndTheFormulaSavedByStructureCode)
 {
     const std::vector<StandardLine> items = readAdjustmentStructure(db(), s1).items;
     int stored = 0;
-    ASSERT_EQ(storeDailyWages(db(), {"T1", "应发工资/9+基本工资*0", items, {m1, m4}}, &stored), "");
+    ASSERT_EQ(storeDailyWages(db(), {"T1", "应发工资/9+基本工资*0", items, qt_test::listed(db(), {m1, m4})}, &stored), "");
     EXPECT_EQ(stored, 1);
     q::Query wage(db(), "SELECT 日工资 FROM 工资单类型对应员工 WHERE 对应ID = ?", {m1});
     ASSERT_TRUE(wage.next());
     EXPECT_EQ(wage.money(0).toString(2), "100.00");
     EXPECT_TRUE(value("SELECT 日工资 FROM 工资单类型对应员工 WHERE 对应ID = ?", {m4}).isNull());
-    EXPECT_EQ(storeDailyWages(db(), {"T1", "基本工资/", items, {m2}}), kDailyWageFailed + "E2");
+    EXPECT_EQ(storeDailyWages(db(), {"T1", "基本工资/", items, qt_test::listed(db(), {m2})}), kDailyWageFailed + "E2");
     EXPECT_TRUE(value("SELECT 日工资 FROM 工资单类型对应员工 WHERE 对应ID = ?", {m2}).isNull());
     saveDailyWageFormula(db(), "S1", "基本工资/21.75");
     EXPECT_EQ(readAdjustmentStructure(db(), s1).dailyWageFormula, "基本工资/21.75");
@@ -526,22 +545,27 @@ TEST_F(PayAdjustRules, DailyWagesStoredAndTheFormulaSavedByStructureCode)
     EXPECT_TRUE(value("SELECT 日工资计算公式 FROM 工资结构 WHERE ID = ?", {s1}).isNull());
 }
 
-TEST_F(PayAdjustRules, OnlyMembershipsOfTheTypeStillPaidThisMonthAreTreated)
+// A membership ended before the month the change is paid in would take it in no month: the run is
+// refused naming him, as a change with history is; another type's is left out.
+TEST_F(PayAdjustRules, OnlyMembershipsOfTheTypeAreTreatedAndOneEndedBeforeTheMonthIsNamed)
 {
     const QDate today(2026, 7, 10);
     endOfT1({m2}, QDate(2026, 6, 30));
     endOfT1({m3}, QDate(2026, 7, 1));
-    SingleItemInput in{"T1", "A1", "202608", {}, false, {m1, m2, m3, m4}, today};
+    SingleItemInput in{"T1", "A1", "202608", {}, false, qt_test::listed(db(), {m1, m2, m3, m4}), today};
     in.settings.direct = true;
     in.settings.directAmount = m("5");
+    EXPECT_EQ(adjustSingleItem(db(), in),
+              q::payroll::kChangeAfterMembershipEnd.arg("E2 李四", "P1 出纳", "2026-06-30", "202606"));
+    EXPECT_EQ(openAmountText(m1, "A1"), "1000.00"); // nothing written
+    in.memberships = qt_test::listed(db(), {m1, m3, m4});
     int changed = 0;
     ASSERT_EQ(adjustSingleItem(db(), in, &changed), "");
     EXPECT_EQ(changed, 2);
     EXPECT_EQ(openAmountText(m1, "A1"), "5.00");
-    EXPECT_EQ(openAmountText(m2, "A1"), "1000.00"); // ended last month
     EXPECT_EQ(openAmountText(m3, "A1"), "5.00");    // paid in the month it ends
     EXPECT_EQ(openAmountText(m4, "A1"), "1000.00"); // another type
-    in.memberships = {m2, m4};
+    in.memberships = qt_test::listed(db(), {m4});
     EXPECT_EQ(adjustSingleItem(db(), in), kNoMemberTreated);
 }
 
@@ -550,9 +574,10 @@ TEST_F(PayAdjustRules, TwoUsersSettingUpTheSameMembersAtOnceSetThemUpOnce)
     sql("UPDATE 工资单类型对应员工 SET 工资结构 = NULL");
     sql("DELETE FROM 工资福利待遇");
     std::atomic<int> refused = 0;
+    const std::vector<q::payroll::MembershipSeen> listed = qt_test::listed(db(), {m1, m2, m3});
     // Both users at once (the harness's atOnce); the first database failure of either, or none.
     EXPECT_EQ(atOnce([&](int, q::Db& on) {
-                  if (!applyUniformSetup(on, {"T1", s2, "S2 新结构", "202608", {m1, m2, m3}}).isEmpty())
+                  if (!applyUniformSetup(on, {"T1", s2, "S2 新结构", "202608", listed}).isEmpty())
                       ++refused;
               }),
               QString());
@@ -563,9 +588,10 @@ TEST_F(PayAdjustRules, TwoUsersSettingUpTheSameMembersAtOnceSetThemUpOnce)
 
 TEST_F(PayAdjustRules, TwoUsersRaisingTheSameItemAtOnceLoseNoRaise)
 {
-    auto raise = [this](q::Db& on) {
+    const std::vector<q::payroll::MembershipSeen> listed = qt_test::listed(db(), {m1, m2});
+    auto raise = [&](q::Db& on) {
         for (int i = 0; i < 10; ++i) {
-            SingleItemInput in{"T1", "A1", "202608", {}, true, {m1, m2}};
+            SingleItemInput in{"T1", "A1", "202608", {}, true, listed};
             in.settings.rule = SingleItemRule::FixedIncrement;
             in.settings.increment = m("1");
             if (!adjustSingleItem(on, in).isEmpty())

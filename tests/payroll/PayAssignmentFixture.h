@@ -31,7 +31,7 @@ protected:
         newRecord(db(), "E1", {"姓名", "员工类别"}, {"张三", "正式工"});
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P1', '出纳', "
             "'D1', 'PC')");
-        holdPost(db(), "P1", "E1", true, {});
+        holdPost(db(), "P1", "E1", true, QDate(2020, 1, 1));
         sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (7, 'D1')");
         sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (7, 'PC')");
         sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (7, 'C1')");
@@ -39,8 +39,8 @@ protected:
             "'奖金', 0)");
         structure("S1", "月薪结构");
         s1 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S1'").toLongLong();
-        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序) VALUES "
-            "(?, 'S1', 'A1', '小计工资', ?, 1), (?, 'S1', 'A2', '奖金', ?, 2)",
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序, 发放日期) VALUES "
+            "(?, 'S1', 'A1', '小计工资', ?, 1, 25), (?, 'S1', 'A2', '奖金', ?, 2, 25)",
             {s1, QVariant::fromValue(*q::Money::parse(u"100")), s1, QVariant::fromValue(q::Money())});
     }
     // E1's agreed A1 of the membership raised to 6000.50 from `month` on, noted 调薪, through the
@@ -56,7 +56,8 @@ protected:
         raise.month = month;
         raise.order = 1;
         raise.remark = "调薪";
-        q::payroll::setStandardFrom(db(), raise);
+        raise.payDay = 25;
+        ASSERT_EQ(q::payroll::setStandardFrom(db(), payChange(db(), membershipId, month), raise), QString());
     }
     // A complete, valid input for E1 in P1 under S1, saved by the operator handling T1.
     q::payroll::AssignmentInput input()

@@ -131,7 +131,7 @@ TEST_F(PayAssignmentRules, TheAttendanceTypeCoversThePostsAndTheEmployeesCategor
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '出纳', "
         "'D1', 'PC')");
     newRecord(db(), "E2", {"姓名", "员工类别"}, {"李四", "正式工"});
-    holdPost(db(), "P2", "E2", true, {});
+    holdPost(db(), "P2", "E2", true, QDate(2020, 1, 1));
     sql("DELETE FROM 考勤岗位类别范围设置 WHERE 考勤ID = 7");
     AssignmentInput second = input();
     second.who = {"E2", "P2"};
@@ -139,6 +139,32 @@ TEST_F(PayAssignmentRules, TheAttendanceTypeCoversThePostsAndTheEmployeesCategor
     EXPECT_EQ(saveAssignment(db(), second, nullptr), kNoAttendanceScope);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 员工考勤部门设置 WHERE 员工编号 = 'E2'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 员工编号 = 'E2'"), 0);
+}
+
+// The post is set up for pay while it is his: today or from a later day. A leaving dated ahead
+// leaves it his until then, and an entry dated ahead makes it his from then; a post he left
+// before today is not offered.
+TEST_F(PayAssignmentRules, APostIsOfferedWhileItIsHisTodayOrLater)
+{
+    const QDate today = QDate::currentDate();
+    const struct
+    {
+        const char* staff;
+        const char* post;
+        QDate entered, left;
+        AssignmentState offered;
+    } cases[] = {
+        {"E2", "P2", QDate(2020, 1, 1), today.addDays(30), AssignmentState::NewAssignment},
+        {"E3", "P3", today.addDays(7), {}, AssignmentState::NewAssignment},
+        {"E4", "P4", QDate(2020, 1, 1), today.addDays(-1), AssignmentState::NothingToAssign},
+    };
+    for (const auto& c : cases) {
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, '出纳', 'D1', 'PC')",
+            {c.post});
+        newRecord(db(), c.staff, {"姓名", "员工类别"}, {"某人", "正式工"});
+        holdPost(db(), c.post, c.staff, true, c.entered, c.left);
+        EXPECT_EQ(readAssignmentStart(db(), {c.staff, c.post}).state, c.offered) << c.staff;
+    }
 }
 
 // The standard hours of an hour-based membership are a quantity: stored and read back exactly.
@@ -185,6 +211,8 @@ TEST_F(PayAssignmentRules, RefusalsWriteNothing)
          kNotTypeHandler},
         {"structure without items", [](AssignmentInput& i) { i.lines.clear(); }, "", kStructureWithoutItems},
         {"tax in another membership", [](AssignmentInput& i) { i.tax = true; }, "taxed on P9", kTaxElsewhere},
+        {"a line without a pay day", [](AssignmentInput& i) { i.lines[1].payDay = 0; }, "",
+         q::payroll::kPayDayMissing.arg("A2 奖金")},
         // setups stay: this one comes last
         {"no attendance scope", [](AssignmentInput&) {}, "DELETE FROM 考勤范围设置", kNoAttendanceScope},
     };

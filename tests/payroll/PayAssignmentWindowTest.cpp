@@ -47,8 +47,9 @@ protected:
         for (const PayStandard& s : openStandardsOf(db(), id))
             if (s.itemCode == "A1")
                 agreed = s;
-        correctStandard(db(), agreed.id, *agreed.amount, agreed.month, agreed.payDay.value_or(0),
-                        QStringLiteral("入职约定"), agreed.setDate);
+        EXPECT_EQ(correctStandard(db(), qt_test::payChange(db(), id, agreed.month), agreed.id, *agreed.amount,
+                                  agreed.month, agreed.payDay.value_or(0), QStringLiteral("入职约定"), agreed.setDate),
+                  QString());
         raiseA1From(id, nextMonth());
         return id;
     }
@@ -192,7 +193,7 @@ protected:
         q::organisation::recordMainPost(db(), "E1", "P1");
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '会计', "
             "'D1', 'PC')");
-        holdPost(db(), "P2", "E2", true, {});
+        holdPost(db(), "P2", "E2", true, QDate(2020, 1, 1));
         login().OperatorNo = kSuperUserMarker; // browses every department
         registerPersonnelWindows();
         registerPayrollWindows();

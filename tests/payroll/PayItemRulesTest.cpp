@@ -89,7 +89,7 @@ TEST_F(PayItemRules, AnItemNamedByAPayStandardOrAStructureLineIsKept)
             s.itemName = QStringLiteral("A1");
             s.month = QStringLiteral("202601");
             s.payDay = 1;
-            q::payroll::setStandardFrom(db(), s);
+            ASSERT_EQ(q::payroll::setStandardFrom(db(), qt_test::payChange(db(), s.membershipId, s.month), s), QString());
         }
         EXPECT_EQ(deletePayItem(db(), "A1"), table.isEmpty() ? QString() : kPayItemInUse)
             << table.toStdString();

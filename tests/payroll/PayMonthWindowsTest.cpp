@@ -93,7 +93,9 @@ TEST_F(PayMonthWindows, ASheetOfATypeMadeInItsWindowReachesItsApproverAndIsAppro
     member.postSituation = "主要岗位";
     std::vector<AddedMember> added;
     ASSERT_EQ(addNewMembers(db(), {"D2", "P2", "E2"}, "T9", {member}, QDate(2020, 1, 1), false, &added), "");
-    ASSERT_EQ(applyUniformSetup(db(), {"T9", structure, "S1 月薪结构", "202001", {added[0].membershipId}}), "");
+    ASSERT_EQ(applyUniformSetup(db(), {"T9", structure, "S1 月薪结构", "202001",
+                                       qt_test::listed(db(), {added[0].membershipId})}),
+              "");
 
     // The handler builds, saves and submits the month's sheet in the pay-sheet window.
     loginAs("D2", "P2", "E2", "李四");

@@ -37,7 +37,7 @@ protected:
     // Sets the membership's open 基本工资 in place, as the single-item adjustment does.
     void setBasic(qint64 membership, const char* amount)
     {
-        SingleItemInput in{"T1", "A1", "202601", {}, false, {membership}, QDate(2026, 1, 5)};
+        SingleItemInput in{"T1", "A1", "202601", {}, false, qt_test::listed(db(), {membership}), QDate(2026, 1, 5)};
         in.settings.direct = true;
         in.settings.directAmount = *Money::parse(QString::fromLatin1(amount));
         ASSERT_EQ(adjustSingleItem(db(), in), "");
@@ -131,7 +131,8 @@ TEST_F(PayOverviewRules, AMemberWithOnlyAStandardOfNoColumnIsListedWithEmptyCell
     only.amount = Money::whole(50);
     only.month = "202601";
     only.setDate = QDate(2026, 1, 5);
-    q::payroll::addStandards(db(), {only});
+    only.payDay = 25;
+    ASSERT_EQ(q::payroll::addStandards(db(), {qt_test::payChange(db(), only.membershipId, only.month)}, {only}), QString());
     const PayOverview sheet = read("202607", handlerOfT1);
     ASSERT_EQ(staffNos(sheet), (QStringList{"E1", "E2", "E5", "E3"}));
     EXPECT_EQ(sheet.members[0].row.cellTexts(), (std::vector<QString>{"1000.00", "100.00", "100.00", "2.00"}));
@@ -148,7 +149,7 @@ TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOve
             s.payDay = 1;
             if (s.itemCode == "A3")
                 s.formula = byMonth;
-            q::payroll::setStandardFrom(db(), s);
+            ASSERT_EQ(q::payroll::setStandardFrom(db(), qt_test::payChange(db(), m, s.month), s), QString());
         }
     const int before = payroll::formula::lastPayMonth();
     payroll::formula::setLastPayMonth(0); // none set up since the program started
@@ -200,7 +201,8 @@ TEST_F(PayOverviewRules, StandardsInForceInTheMonth)
     raise.setDate = QDate(2026, 7, 20);
     raise.gross = true;
     raise.order = 1;
-    q::payroll::setStandardFrom(db(), raise);
+    raise.payDay = 25;
+    ASSERT_EQ(q::payroll::setStandardFrom(db(), qt_test::payChange(db(), raise.membershipId, raise.month), raise), QString());
     // E2's membership ends in September
     endOfT1({m2}, QDate(2026, 9, 30));
     struct Case

@@ -32,7 +32,8 @@ TEST_F(PaySettingsConcurrencyTest, TwoUsersMovingOneEmployeesTaxLeaveItInOneMemb
     const QString failure = twoUsers([&](q::Db& db, int user) {
         for (int i = 0; i < 30; ++i) {
             const QString r =
-                q::payroll::saveMembershipBank(db, handler(), ids[user], {"", "", "", "", "", "", true, false}, true);
+                q::payroll::saveMembershipBank(db, handler(), q::payroll::seeMembership(db, ids[user]),
+                                               {"", "", "", "", "", "", true, false}, true);
             if (!r.isEmpty())
                 throw q::DbError(-1, r);
         }

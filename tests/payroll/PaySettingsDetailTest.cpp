@@ -230,7 +230,7 @@ TEST_F(PaySettingsDetailTest, AnEditOfAnotherOperatorsTypeIsRefused)
     const qint64 other = member(hold("P91", "B", true, m(-1)), m(-1), {}, "T2");
     const qint64 id = standard(other, "X1", "基本工资", "3000", "201805", 1);
     EXPECT_EQ(save(id, "1", "201805", false, false), q::payroll::kNotYourType);
-    EXPECT_EQ(q::payroll::saveMembershipBank(db(), handler(), other, {}, false), q::payroll::kNotYourType);
+    EXPECT_EQ(q::payroll::saveMembershipBank(db(), handler(), q::payroll::seeMembership(db(), other), {}, false), q::payroll::kNotYourType);
     EXPECT_EQ(amountOf(id).toString(2), "3000.00");
 }
 
@@ -259,12 +259,12 @@ TEST_F(PaySettingsDetailTest, TaxMovesToThisMembershipFromAllOthersAtOnce)
     member(hold("P91", "A", false, m(-1)), m(-1), m(-1, 20), "T2", {}, true);
     member(hold("P13", "A", false, m(-1)), m(-1), {}, "T2", {}, true);
     const q::payroll::BankInput in{"6222 01", "100.5", "4000", "", "", "", true, false};
-    EXPECT_EQ(q::payroll::saveMembershipBank(db(), handler(), mem, in, false), q::payroll::kTaxElsewhereQuestion);
+    EXPECT_EQ(q::payroll::saveMembershipBank(db(), handler(), q::payroll::seeMembership(db(), mem), in, false), q::payroll::kTaxElsewhereQuestion);
     EXPECT_TRUE(
         value("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {mem}).isNull()); // nothing saved
 
     failWritesOf("工资单类型对应员工", "卡号", "6222 01");
-    EXPECT_THROW(q::payroll::saveMembershipBank(db(), handler(), mem, in, true), q::DbError);
+    EXPECT_THROW(q::payroll::saveMembershipBank(db(), handler(), q::payroll::seeMembership(db(), mem), in, true), q::DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 2); // still the others'
 }
 
@@ -272,7 +272,7 @@ TEST_F(PaySettingsDetailTest, TheSavedSettingsReadBack)
 {
     member(hold("P91", "A", false, m(-1)), m(-1), m(-1, 20), "T2", {}, true);
     member(hold("P13", "A", false, m(-1)), m(-1), {}, "T2", {}, true);
-    ASSERT_EQ(q::payroll::saveMembershipBank(db(), handler(), mem,
+    ASSERT_EQ(q::payroll::saveMembershipBank(db(), handler(), q::payroll::seeMembership(db(), mem),
                                     {"6222", "100.5", "4000", "20", "99", "远航", true, true}, true),
               QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 1);
@@ -284,7 +284,7 @@ TEST_F(PaySettingsDetailTest, TheSavedSettingsReadBack)
     EXPECT_TRUE(b->tax && b->allToCard);
 
     // Without tax asked for, nothing is asked and 计税 is cleared here only.
-    ASSERT_EQ(q::payroll::saveMembershipBank(db(), handler(), mem, {}, false), QString());
+    ASSERT_EQ(q::payroll::saveMembershipBank(db(), handler(), q::payroll::seeMembership(db(), mem), {}, false), QString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 计税 = 1"), 0);
     EXPECT_TRUE(value("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {mem}).isNull());
 }

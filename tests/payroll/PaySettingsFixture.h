@@ -107,7 +107,7 @@ protected:
             EXPECT_EQ(q::payroll::endMemberships(db(), anyType, type, {id}, end, true), QString());
         }
         if (!structure.isEmpty())
-            q::payroll::setStructureFrom(db(), id, structure, q::monthKey(start));
+            q::payroll::setStructureFrom(db(), payChange(db(), id, q::monthKey(start)), structure, q::monthKey(start));
         return id;
     }
     // An open (or closed) pay standard, written through the standards' owner as the pay windows
@@ -118,8 +118,7 @@ protected:
     {
         q::payroll::PayStandard s;
         s.membershipId = membership;
-        s.staffNo =
-            db().scalar("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.staffNo = q::payroll::payMembership(db(), membership)->staffNo;
         s.itemCode = code;
         s.itemName = name;
         s.amount = *q::Money::parse(QString::fromUtf8(amount));
@@ -132,9 +131,12 @@ protected:
         s.precision = QStringLiteral("分");
         s.description = QStringLiteral("说明");
         s.print = 1;
-        const qint64 id = q::payroll::setStandardFrom(db(), s);
+        const q::payroll::PayChange change =
+            payChange(db(), membership, end.isValid() ? std::min(firstMonth, q::monthKey(end)) : firstMonth);
+        qint64 id = 0;
+        EXPECT_EQ(q::payroll::setStandardFrom(db(), change, s, {}, &id), QString());
         if (end.isValid())
-            q::payroll::endStandardsFrom(db(), membership, end, {code});
+            q::payroll::endStandardsFrom(db(), change, end, {code});
         return id;
     }
     q::Money amountOf(qint64 standardId)

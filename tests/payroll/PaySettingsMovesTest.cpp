@@ -1,15 +1,23 @@
 // The pay settings window's writes beside a post move: a stop in the departed panel never pays a
-// membership the move ended again, and a raise saved from a read the move has overtaken is
-// refused, naming the move, rather than landing on a membership paid no more.
+// membership the move ended again, and a change of a member's pay saved from a read the move has
+// overtaken is refused, naming the move, rather than landing on a membership paid no more, by
+// every writer of it (a raise, a structure adopted, a uniform set-up, the bank data, the daily
+// wage, the disbursement's kept card).
 
 #include "../workflow/PostMoveFixture.h"
 #include "OwnedRows.h"
 #include "PayrollFixture.h"
 
+#include "payroll/disbursement/DisbursementRules.h"
+#include "payroll/paysettings/AdjustmentRules.h"
+#include "payroll/paysettings/DailyWageRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
+#include "payroll/paysettings/UniformSetupRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+
+#include <functional>
 
 using namespace q;
 using namespace q::payroll;
@@ -23,32 +31,47 @@ const PayOperator kHandler{{}, {}, kOp, true};
 class PaySettingsMoves : public qt_test::PostMoveTest
 {
 protected:
-    // `staff` holds `post` (his main one) from 1 January 2026, paid P1 5000 on the 1st.
-    qint64 paidOn(const QString& post, const QString& staff)
+    // `staff` holds `post` (his main one) from `from` (1 January 2026), paid P1 5000 on the 1st.
+    qint64 paidOn(const QString& post, const QString& staff, const QDate& from = QDate(2026, 1, 1))
     {
-        holds(post, true, true, staff);
+        holds(post, true, true, staff, from);
         const qint64 membership =
             value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ?", {staff, post})
                 .toLongLong();
-        qt_test::payItemFrom(db(), membership, "P1", Money::whole(5000), 1, "202601");
+        qt_test::payItemFrom(db(), membership, "P1", Money::whole(5000), 1, monthKey(from));
         return membership;
     }
     PostMove transfer(const QString& staff, const QString& from, const QString& to, const QDate& day)
     {
         return postMove(MoveKind::Transfer, staff, from, to, day);
     }
-    // What T1's sheet of the month pays: "post gross" per row, sorted.
-    QStringList paid(const char* month, const QString& staff = QStringLiteral("E1"))
+    // T1's sheet of the month as built today.
+    paysheet::PaySheet built(const char* month)
     {
         paysheet::PaySheet sheet =
             paysheet::buildPaySheet(db(), {"T1", QString::fromLatin1(month), 1});
         paysheet::computeSheet(sheet);
+        return sheet;
+    }
+    // What T1's sheet of the month pays: "post gross" per row, sorted.
+    QStringList paid(const char* month, const QString& staff = QStringLiteral("E1"))
+    {
         QStringList rows;
-        for (const paysheet::Member& m : sheet.members)
+        for (const paysheet::Member& m : built(month).members)
             if (m.staffNo == staff)
                 rows << m.postCode + u' ' + m.gross.toString(2);
         rows.sort();
         return rows;
+    }
+    // The structure S2: P1 7000 paid on the 1st.
+    qint64 structureS2()
+    {
+        sql("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S2', '新结构')");
+        const qint64 id = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S2'").toLongLong();
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 发放日期, 应发项, 顺序) VALUES "
+            "(?, 'S2', 'P1', '岗位工资', ?, 1, 1, 1)",
+            {id, QVariant::fromValue(Money::whole(7000))});
+        return id;
     }
     // A raise of P1 to 6000 from June, saved from what was read of the membership before: through
     // the pay detail (with history or in place) or the single-item change.
@@ -69,10 +92,9 @@ protected:
     static QString raise(Db& on, Window w, qint64 membership, const Read& read)
     {
         if (w == Window::SingleItem) {
-            SingleItemInput in{"T1", "P1", "202606", {}, true, {membership}, QDate(2026, 3, 20)};
+            SingleItemInput in{"T1", "P1", "202606", {}, true, {{membership, read.seen.end}}, QDate(2026, 3, 20)};
             in.settings.direct = true;
             in.settings.directAmount = Money::whole(6000);
-            in.seen = {read.seen};
             return adjustSingleItem(on, in);
         }
         const bool inPlace = w == Window::DetailInPlace;
@@ -243,4 +265,184 @@ TEST_F(PaySettingsMoves, ARaiseWaitingForAMoveIsRefusedAndAMoveWaitingForARaiseC
         EXPECT_EQ(paid("202606", staff), QStringList{newPost + (c.moveFirst ? " 5000.00" : " 6000.00")})
             << c.staff;
     }
+}
+
+// Read before a transfer 101 → 201 from 31 March, saved after it: every writer of the member's pay
+// refuses, naming the move, and writes nothing; June pays 201 what the move carried.
+TEST_F(PaySettingsMoves, EveryWriterOfAMembersPayRefusesAReadTheMoveOvertook)
+{
+    const qint64 s2 = structureS2();
+    const qint64 old = paidOn("101", "E1");
+    ASSERT_EQ(saveMembershipBank(db(), kHandler, seeMembership(db(), old), {"62OLD", "0", "0", "0", {}, {}, false, false},
+                                 false),
+              QString());
+    const MembershipSeen before = seeMembership(db(), old);
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "101", "201", QDate(2026, 3, 31)), kOp).refusal, QString());
+    const QDate today(2026, 3, 20);
+    const std::function<QString()> writers[] = {
+        [&] { return adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202606", false, {before}, today}); },
+        [&] { return adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202603", true, {before}, today}); },
+        [&] { return applyUniformSetup(db(), {"T1", s2, "S2 新结构", "202606", {before}, today}); },
+        [&] {
+            return saveMembershipBank(db(), kHandler, before, {"62NEW", "0", "0", "0", {}, {}, false, false}, false);
+        },
+        [&] { return storeDailyWages(db(), {"T1", "200", {}, {before}, today}); },
+    };
+    const QString named = kMovedSinceRead.arg("E1 员工E1", "2026-03-31", "201 职员");
+    for (size_t k = 0; k < std::size(writers); ++k)
+        EXPECT_EQ(writers[k](), named) << k;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资福利待遇 WHERE 金额 = ?", {QVariant::fromValue(Money::whole(7000))}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 卡号 = '62NEW' OR 日工资 IS NOT NULL"), 0);
+    EXPECT_EQ(paid("202603"), QStringList{"101 5000.00"});
+    EXPECT_EQ(paid("202606"), QStringList{"201 5000.00"});
+    // Read again, the structure and the card go to the post that pays from April.
+    const qint64 copy = replacingMembership(db(), old);
+    ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202606", false, {seeMembership(db(), copy)}, today}),
+              QString());
+    ASSERT_EQ(saveMembershipBank(db(), kHandler, seeMembership(db(), copy),
+                                 {"62NEW", "0", "0", "0", {}, {}, false, false}, false),
+              QString());
+    EXPECT_EQ(paid("202606"), QStringList{"201 7000.00"});
+    for (const paysheet::Member& m : built("202606").members)
+        EXPECT_EQ(m.cardNo, "62NEW");
+}
+
+// Read after the move, the old membership shows its end (31 March): a change from a later month
+// would be paid in no month, and each writer refuses it, naming the end.
+TEST_F(PaySettingsMoves, EveryWriterRefusesAChangeFromAMonthAfterTheEnd)
+{
+    const qint64 s2 = structureS2();
+    const qint64 old = paidOn("101", "E1");
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "101", "201", QDate(2026, 3, 31)), kOp).refusal, QString());
+    const MembershipSeen after = seeMembership(db(), old);
+    ASSERT_EQ(after.end, QDate(2026, 3, 31));
+    const QDate today(2026, 4, 2);
+    SingleItemInput raise{"T1", "P1", "202606", {}, true, {after}, today};
+    raise.settings.direct = true;
+    raise.settings.directAmount = Money::whole(6000);
+    const QString named = kChangeAfterMembershipEnd.arg("E1 员工E1", "101 职员", "2026-03-31", "202603");
+    EXPECT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202606", false, {after}, today}), named);
+    EXPECT_EQ(applyUniformSetup(db(), {"T1", s2, "S2 新结构", "202606", {after}, today}), named);
+    EXPECT_EQ(adjustSingleItem(db(), raise), named);
+    EXPECT_EQ(storeDailyWages(db(), {"T1", "200", {}, {after}, today}), named);
+    // From its own last month the change stands, paid in March.
+    ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202603", false, {after}, today}), QString());
+    EXPECT_EQ(paid("202603"), QStringList{"101 7000.00"});
+    EXPECT_EQ(paid("202604"), QStringList{"201 5000.00"});
+}
+
+// E1 moved 101 → 102 on 20 June, June paid on 101; the June disbursement keeps card 6222NEW with
+// 4000 for him: it goes to the membership that pays July, the move's copy on 102.
+TEST_F(PaySettingsMoves, TheDisbursementsKeptCardFollowsTheMoveToThePostThatPaysNextMonth)
+{
+    const qint64 old = paidOn("101", "E1");
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "101", "102", QDate(2026, 6, 20)), kOp).refusal, QString());
+    paysheet::PaySheet june = built("202606");
+    ASSERT_EQ(june.members.size(), 1u);
+    const paysheet::SaveResult saved = paysheet::savePaySheet(db(), june, {});
+    ASSERT_EQ(saved.refusal, QString());
+    sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?",
+        {QDate(2026, 6, 28), QDateTime(QDate(2026, 6, 29), QTime(9, 0)), saved.number});
+    const qint64 row = value("SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ?", {saved.number}).toLongLong();
+    ASSERT_EQ(disbursement::saveCardEntries(db(), saved.number, {{row, old, Money::whole(4000), {}, "6222NEW", {}, {}}},
+                                            true),
+              QString());
+    const paysheet::PaySheet july = built("202607");
+    ASSERT_EQ(july.members.size(), 1u);
+    EXPECT_EQ(july.members[0].postCode, "102");
+    EXPECT_EQ(july.members[0].cardNo, "6222NEW");
+    EXPECT_EQ(july.members[0].cardAmount.toString(2), "4000.00");
+    EXPECT_EQ(payMembership(db(), old)->card, QString()); // the ended one is left as it was
+}
+
+// A card saved in the pay detail and a structure adopted, each from a read taken before a move the
+// other clerk saves at the same moment: whichever lands first, a change reported saved is what the
+// new post pays in June, and one refused names the move.
+TEST_F(PaySettingsMoves, ACardOrAStructureSavedAtOnceWithAMoveIsNeverLost)
+{
+    const qint64 s2 = structureS2();
+    const struct
+    {
+        const char* staff;
+        const char* from;
+        const char* to;
+        bool card;
+    } cases[] = {{"E1", "101", "201", true}, {"E2", "102", "202", false}};
+    for (const auto& c : cases) {
+        const QString staff = QString::fromLatin1(c.staff), newPost = QString::fromLatin1(c.to);
+        const MembershipSeen before = seeMembership(db(), paidOn(QString::fromLatin1(c.from), staff));
+        const PostMove move = transfer(staff, QString::fromLatin1(c.from), newPost, QDate(2026, 3, 31));
+        QString refusal, moveRefusal;
+        const QString failure = atOnce([&](int who, Db& on) {
+            if (who == 1)
+                moveRefusal = makePostMove(on, move, kOp).refusal;
+            else if (c.card)
+                refusal = saveMembershipBank(on, kHandler, before, {"62NEW", "0", "0", "0", {}, {}, false, false}, false);
+            else
+                refusal = adoptNewStructure(on, {"T1", s2, "S2 新结构", "202606", false, {before}, QDate(2026, 3, 20)});
+        });
+        ASSERT_EQ(failure, QString()) << c.staff;
+        ASSERT_EQ(moveRefusal, QString()) << c.staff;
+        if (!refusal.isEmpty()) {
+            EXPECT_EQ(refusal, kMovedSinceRead.arg(staff + " 员工" + staff, "2026-03-31", newPost + " 职员")) << c.staff;
+        }
+        QStringList june;
+        for (const paysheet::Member& m : built("202606").members)
+            if (m.staffNo == staff)
+                june << m.postCode + u' ' + m.gross.toString(2) + u' ' + m.cardNo;
+        const QString kept = c.card ? " 5000.00 62NEW" : " 7000.00 ";
+        EXPECT_EQ(june, QStringList{newPost + (refusal.isEmpty() ? kept : QStringLiteral(" 5000.00 "))}) << c.staff;
+    }
+}
+
+// Hired onto 101 on 3 June and moved to 201 on 20 June: June is paid once, on the post the move
+// says (the old with the month ticked, the new without), the membership begun in the move's month
+// being nobody's copy.
+TEST_F(PaySettingsMoves, AMoveInTheMonthOfTheHirePaysThatMonthOnce)
+{
+    const struct
+    {
+        const char* staff;
+        const char* from;
+        const char* to;
+        bool payOnOldPost;
+        const char* june;
+    } cases[] = {{"E1", "101", "201", true, "101 5000.00"}, {"E2", "102", "202", false, "202 5000.00"}};
+    for (const auto& c : cases) {
+        const QString staff = QString::fromLatin1(c.staff);
+        paidOn(QString::fromLatin1(c.from), staff, QDate(2026, 6, 3));
+        PostMove move = transfer(staff, QString::fromLatin1(c.from), QString::fromLatin1(c.to), QDate(2026, 6, 20));
+        move.payOnOldPost = c.payOnOldPost;
+        ASSERT_EQ(makePostMove(db(), move, kOp).refusal, QString()) << c.staff;
+        EXPECT_EQ(paid("202606", staff), QStringList{QString::fromLatin1(c.june)}) << c.staff;
+        EXPECT_EQ(paid("202607", staff), QStringList{QString::fromLatin1(c.to) + " 5000.00"}) << c.staff;
+    }
+}
+
+// A move with 结束原岗位工资 ends the old membership by the move and carries nothing.
+TEST_F(PaySettingsMoves, AMoveThatEndsThePayLeavesNoMembershipOpen)
+{
+    const qint64 old = paidOn("101", "E1");
+    PostMove move = transfer("E1", "101", "201", QDate(2026, 3, 15));
+    move.endPay = true;
+    ASSERT_EQ(makePostMove(db(), move, kOp).refusal, QString());
+    EXPECT_EQ(payMembership(db(), old)->end, QDate(2026, 3, 15));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单类型对应员工 WHERE 终止日期 IS NULL"), 0);
+    EXPECT_EQ(paid("202603"), QStringList{"101 5000.00"});
+    EXPECT_EQ(paid("202604"), QStringList{});
+}
+
+// Two moves in June, 101 → 201 on 10 June and 201 → 202 on 20 June, June kept on 101: the first
+// copy, beginning in July, never pays and ends in the month before the second move (20 May); the
+// second copy pays from July.
+TEST_F(PaySettingsMoves, ASecondMoveInAMonthEndsTheFirstCopyInTheMonthBefore)
+{
+    const qint64 old = paidOn("101", "E1");
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "101", "201", QDate(2026, 6, 10)), kOp).refusal, QString());
+    const qint64 first = replacingMembership(db(), old);
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "201", "202", QDate(2026, 6, 20)), kOp).refusal, QString());
+    EXPECT_EQ(payMembership(db(), first)->start, QDate(2026, 7, 10));
+    EXPECT_EQ(payMembership(db(), first)->end, QDate(2026, 5, 20));
+    EXPECT_EQ(paid("202606"), QStringList{"101 5000.00"});
+    EXPECT_EQ(paid("202607"), QStringList{"202 5000.00"});
 }

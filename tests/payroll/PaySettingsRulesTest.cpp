@@ -61,7 +61,7 @@ TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
         {"B", "membership starting next month: not a member, still not new", ""},
         {"C", "membership ended on the first day of this month: end inclusive", "M"},
         {"D", "membership ended last month: the holding is new again", "N"},
-        {"E", "post left next month: any leave date makes the member departed", "D"},
+        {"E", "post left next month: his until then, a member this month", "M"},
         {"F", "holding entered this month, no membership", "N"},
         {"G", "holding entered next month", ""},
         {"H", "holding left next month, no membership", "N"},
@@ -70,15 +70,16 @@ TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
         {"K", "membership of a department outside the scope", "D"},
         {"L", "employee category outside the scope", ""},
         {"O", "posts in D1 and D2, a membership in D1 only", "MN"},
-        {"Q", "membership starting next month of a holding with a leave date", "D"},
+        {"Q", "membership starting next month of a holding left after it: not yet a member", ""},
         {"R", "membership ended last month of a holding with a leave date", ""},
+        {"S", "post left this month: departed", "D"},
     };
-    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "O", "Q", "R"})
+    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "O", "Q", "R", "S"})
         person(s, QStringLiteral("员工") + s);
     person("L", "员工L", "临时工");
     // Each person on a post of his own in D1 of category PC1 (P1A for A, …): a post-day has one
     // holder.
-    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "L", "Q", "R"})
+    for (const char* s : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "L", "Q", "R", "S"})
         postIn(QStringLiteral("P1") + s, QStringLiteral("D1"), QStringLiteral("PC1"));
     member(hold("P1A", "A", true, m(-3)), m(0, 15));
     member(hold("P1B", "B", true, m(-3)), m(1));
@@ -96,6 +97,7 @@ TEST_F(PaySettingsRulesTest, TheThreeListsFollowTheMonthAndScopeRules)
     hold("P21", "O", false, m(-3));
     member(hold("P1Q", "Q", true, m(-3), m(2)), m(1));
     member(hold("P1R", "R", true, m(-3), m(0, 0)), m(-3), m(0, 0));
+    member(hold("P1S", "S", true, m(-3), m(0, 10)), m(-3));
 
     const auto got = sets(month());
     for (const Case& c : cases) {
@@ -341,6 +343,23 @@ TEST_F(PaySettingsRulesTest, AStopBringsAnEndForwardAndNeverLater)
             << cases[i].staff;
 }
 
+// A departed member whose post is his up to a day ahead (a leaving dated ahead) is not stopped
+// before that day: his pay would end while he still works there. On that day or later it stands.
+TEST_F(PaySettingsRulesTest, AStopBeforeTheLastDayOfAPostLeftAheadIsRefused)
+{
+    person("A", "张三");
+    postIn("P1A", "D1", "PC1");
+    const qint64 holding = hold("P1A", "A", true, m(-3), m(0, 20));
+    const qint64 a = member(holding, m(-3));
+    const QDate last = q::payroll::holdingLastDay(db(), holding);
+    ASSERT_TRUE(last.isValid());
+    EXPECT_EQ(q::payroll::endMemberships(db(), handler(), "T1", {a}, last.addDays(-1), false),
+              q::payroll::kStopBeforeLastDay.arg("A 张三", "P1A 岗位P1A", q::isoDate(last)));
+    EXPECT_TRUE(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {a}).isNull());
+    ASSERT_EQ(q::payroll::endMemberships(db(), handler(), "T1", {a}, last, false), QString());
+    EXPECT_EQ(q::payroll::payMembership(db(), a)->end, last);
+}
+
 // What the opening of the window tells: the item chosen as the tax item must be one of the
 // income-tax category; an income-tax item beside it does not make a wrong choice right.
 TEST_F(PaySettingsRulesTest, TheTaxItemCheckLooksAtTheChosenItemAndNamesTheCategoryItLacks)
@@ -366,24 +385,29 @@ TEST_F(PaySettingsRulesTest, TheTaxItemCheckLooksAtTheChosenItemAndNamesTheCateg
     }
 }
 
-TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)
+// The search takes the typed text literally and shows each person as he stands today: the main
+// post he holds, off post, or gone. 006's leaving is dated 30 days ahead: he still holds his post.
+TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterallyAndShowsTodaysPost)
 {
+    const QDate today = QDate::currentDate();
     struct Person
     {
         const char* no;
         const char* name;
         const char* post;
-        bool left;
+        QDate left;
     };
-    for (const Person& p : {Person{"001", "王小明", "P11", false},
-                            {"002", "王_明", nullptr, false},
-                            {"003", "王%明", nullptr, true},
-                            {"004", "王'明", nullptr, false},
-                            {"005", "李!明", nullptr, false}})
-        newRecord(db(), QString::fromUtf8(p.no),
-                  {QStringLiteral("姓名"), QStringLiteral("岗位编号"), QStringLiteral("离职日期")},
-                  {QString::fromUtf8(p.name), p.post ? QVariant(QString::fromUtf8(p.post)) : QVariant(),
-                   p.left ? QVariant(QDate(2024, 1, 1)) : QVariant()});
+    for (const Person& p : {Person{"001", "王小明", "P11", {}},
+                            {"002", "王_明", nullptr, {}},
+                            {"003", "王%明", nullptr, today.addDays(-10)},
+                            {"004", "王'明", nullptr, {}},
+                            {"005", "李!明", nullptr, {}},
+                            {"006", "王大明", "P12", today.addDays(30)}}) {
+        newRecord(db(), QString::fromUtf8(p.no), {QStringLiteral("姓名"), QStringLiteral("离职日期")},
+                  {QString::fromUtf8(p.name), p.left.isValid() ? QVariant(p.left) : QVariant()});
+        if (p.post)
+            hold(QString::fromUtf8(p.post), QString::fromUtf8(p.no), true, today.addYears(-1), p.left);
+    }
     const auto found = [this](const QString& text) {
         QStringList out;
         for (const auto& f : q::payroll::searchEmployees(db(), text))
@@ -391,12 +415,12 @@ TEST_F(PaySettingsRulesTest, SearchTakesTheTypedTextLiterally)
         return out;
     };
     EXPECT_EQ(found("王"), (QStringList{"001:D1 一车间:P11 岗位P11", "002:离岗员工:无", "003:离职员工:无",
-                                        "004:离岗员工:无"}));
+                                        "004:离岗员工:无", "006:D1 一车间:P12 岗位P12"}));
     EXPECT_EQ(found("王_"), QStringList{"002:离岗员工:无"});
     EXPECT_EQ(found("王%"), QStringList{"003:离职员工:无"});
     EXPECT_EQ(found("王'"), QStringList{"004:离岗员工:无"});
     EXPECT_EQ(found("李!"), QStringList{"005:离岗员工:无"});
-    EXPECT_EQ(found("").size(), 5);
+    EXPECT_EQ(found("").size(), 6);
 }
 
 } // namespace

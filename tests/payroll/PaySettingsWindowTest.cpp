@@ -175,6 +175,8 @@ TEST_F(PaySettingsWindowTest, AddingAllOfEightNewEmployeesListsEachAsAMember)
         8);
 }
 
+// The stop's date box offers the departed member's last day on his post (X left P12X on 3
+// December: his last day the 2nd); a stop before it is refused, naming it.
 TEST_F(PaySettingsWindowTest, DepartedMembersAreContinuedOrStopped)
 {
     window();
@@ -183,12 +185,18 @@ TEST_F(PaySettingsWindowTest, DepartedMembersAreContinuedOrStopped)
     ASSERT_TRUE(shown("Picture7"));
     EXPECT_EQ(layoutFaults(w.get()), QStringList{});
     EXPECT_EQ(column(grid("MSFlexGrid4"), 3), QStringList{"X"});
+    EXPECT_EQ(ctl<QDateEdit>(w.get(), "DTPicker2")->date(), QDate(2026, 12, 2));
     ctl<QDateEdit>(w.get(), "DTPicker2")->setDate(QDate(2026, 12, 5));
     answerNext(MsgAnswer::No);
     click("Command31");
     EXPECT_EQ(messageTexts().last(),
               "当前终止日期为[2026-12-05]，从[2027年01月]将不再发放工资，确定要处理吗？");
     EXPECT_EQ(column(grid("MSFlexGrid4"), 3), QStringList{"X"});
+    ctl<QDateEdit>(w.get(), "DTPicker2")->setDate(QDate(2026, 12, 1));
+    answerNext(MsgAnswer::Yes);
+    click("Command31");
+    EXPECT_EQ(messageTexts().last(), q::payroll::kStopBeforeLastDay.arg("X 赵六", "P12X 岗位P12X", "2026-12-02"));
+    EXPECT_TRUE(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {departed}).isNull());
     click("Command16"); // continued: into the member list, nothing written
     EXPECT_EQ(column(grid("MSFlexGrid4"), 3), QStringList{});
     EXPECT_EQ(column(grid("MSFlexGrid1"), 3), (QStringList{"A", "B", "X"}));
@@ -198,9 +206,9 @@ TEST_F(PaySettingsWindowTest, DepartedMembersAreContinuedOrStopped)
     click("Command9");
     answerNext(MsgAnswer::Yes);
     click("Command17");
-    EXPECT_EQ(messageTexts().last(), "当前终止日期为[2026-12-05]，从[202701]将不再发放工资，确定要处理吗？");
+    EXPECT_EQ(messageTexts().last(), "当前终止日期为[2026-12-02]，从[202701]将不再发放工资，确定要处理吗？");
     EXPECT_EQ(value("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {departed}).toDate(),
-              QDate(2026, 12, 5));
+              QDate(2026, 12, 2));
     EXPECT_EQ(column(grid("MSFlexGrid4"), 3), QStringList{});
 }
 

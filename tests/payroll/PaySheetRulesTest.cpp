@@ -94,7 +94,8 @@ protected:
         in.account = account;
         in.unit = unit;
         in.tax = tax;
-        ASSERT_EQ(q::payroll::saveMembershipBank(db(), qt_test::anyPayHandler(), membership, in, true),
+        ASSERT_EQ(q::payroll::saveMembershipBank(db(), qt_test::anyPayHandler(), q::payroll::seeMembership(db(), membership),
+                                                 in, true),
                   QString());
     }
 
@@ -106,8 +107,7 @@ protected:
         // ended when an end is given.
         q::payroll::PayStandard s;
         s.membershipId = membership;
-        s.staffNo =
-            value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.staffNo = q::payroll::payMembership(db(), membership)->staffNo;
         s.itemCode = code;
         s.itemName = QStringLiteral("项目") + code;
         s.amount = Money::whole(amount);
@@ -121,9 +121,11 @@ protected:
         s.precision = QStringLiteral("分");
         if (!order.isNull())
             s.order = order.toInt();
-        q::payroll::setStandardFrom(db(), s);
+        const q::payroll::PayChange change = qt_test::payChange(
+            db(), membership, end.isNull() ? since : std::min(since, q::monthKey(end.toDate())));
+        ASSERT_EQ(q::payroll::setStandardFrom(db(), change, s), QString());
         if (!end.isNull())
-            q::payroll::endStandardsFrom(db(), membership, end.toDate(), {code});
+            q::payroll::endStandardsFrom(db(), change, end.toDate(), {code});
     }
 
     // A line of the structure paid on the pay day.
@@ -1151,8 +1153,8 @@ TEST_F(PaySheetRules, EachRowReadsTheParametersOfItsOwnMembership)
     const qint64 second =
         member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S02 计件"), "P2");
     // Each row's daily wage as the pay settings store it.
-    ASSERT_EQ(storeDailyWages(db(), {"T1", "100", {}, {first}}), QString());
-    ASSERT_EQ(storeDailyWages(db(), {"T1", "150", {}, {second}}), QString());
+    ASSERT_EQ(storeDailyWages(db(), {"T1", "100", {}, qt_test::listed(db(), {first})}), QString());
+    ASSERT_EQ(storeDailyWages(db(), {"T1", "150", {}, qt_test::listed(db(), {second})}), QString());
     for (const qint64 m : {first, second}) {
         standard(m, "B01", 0, "g", 1, "202401", QVariant(), 1,
                  QStringLiteral("if {岗位类别}=!01! then\n100\nelse\n0\nend"));
@@ -1275,7 +1277,7 @@ TEST_F(PaySheetRules, TheFinalTaxWithholdsWholeFen)
     // Corrected in place to a fraction of a 分, as the pay detail takes an amount.
     for (const q::payroll::PayStandard& a : q::payroll::openStandardsOf(db(), taxed))
         if (a.itemCode == "A01")
-            q::payroll::correctStandard(db(), a.id, *Money::parse(u"50.005"));
+            q::payroll::correctStandard(db(), qt_test::payChange(db(), taxed, a.month), a.id, *Money::parse(u"50.005"));
     PaySheet s = built();
     const SaveResult saved = savePaySheet(db(), s, {});
     ASSERT_EQ(saved.refusal, QString());

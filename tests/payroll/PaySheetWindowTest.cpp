@@ -93,8 +93,7 @@ protected:
         // Through the standards' owner, as the pay windows set an item from its month on.
         q::payroll::PayStandard s;
         s.membershipId = membership;
-        s.staffNo =
-            value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {membership}).toString();
+        s.staffNo = q::payroll::payMembership(db(), membership)->staffNo;
         s.itemCode = code;
         s.itemName = itemName(code);
         s.amount = q::Money::whole(amount);
@@ -107,14 +106,15 @@ protected:
         s.formula = formula.toString();
         s.precision = QStringLiteral("分");
         s.order = order;
-        q::payroll::setStandardFrom(db(), s);
+        ASSERT_EQ(q::payroll::setStandardFrom(db(), qt_test::payChange(db(), membership, s.month), s), QString());
     }
     // The open standard's amount corrected in place, as the pay detail does without history.
     void setAmount(qint64 membership, const QString& code, const char* amount)
     {
         for (const q::payroll::PayStandard& s : q::payroll::openStandardsOf(db(), membership))
             if (s.itemCode == code)
-                q::payroll::correctStandard(db(), s.id, *q::Money::parse(QString::fromLatin1(amount)));
+                q::payroll::correctStandard(db(), qt_test::payChange(db(), membership, s.month), s.id,
+                                            *q::Money::parse(QString::fromLatin1(amount)));
     }
     // 003 (the S02 block) pays 3000 less a deduction of 349.5, all of his net to the card, and
     // carries a parameter item of 22.5: his net is 2650.5.
@@ -128,7 +128,8 @@ protected:
         all.card = QStringLiteral("62003");
         all.toCard = QStringLiteral("100000");
         all.allToCard = true;
-        ASSERT_EQ(q::payroll::saveMembershipBank(db(), anyPayHandler(), c, all, false), QString());
+        ASSERT_EQ(q::payroll::saveMembershipBank(db(), anyPayHandler(), q::payroll::seeMembership(db(), c), all, false),
+                  QString());
     }
     // The texts of a row of the full grid from column `from` on, `n` of them.
     QStringList cells(int r, int from, int n) { return grid("MSFlexGrid1")->rowTexts(r).mid(from, n); }

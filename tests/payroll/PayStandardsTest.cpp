@@ -44,7 +44,7 @@ protected:
     QString single(qint64 id, const char* month, const QDate& today, bool history, const char* amount,
                    bool increment, bool endLater = false)
     {
-        SingleItemInput in{"T1", "A1", month, {}, history, {id}, today};
+        SingleItemInput in{"T1", "A1", month, {}, history, qt_test::listed(db(), {id}), today};
         if (increment) {
             in.settings.rule = SingleItemRule::FixedIncrement;
             in.settings.increment = *Money::parse(QString::fromLatin1(amount));
@@ -123,7 +123,7 @@ TEST_F(PayStandards, EachWriterStartsFromTheStandardInForceWhenItsChangeTakesEff
             break;
         }
         case Change::AdoptionKeepingSameItems: {
-            AdoptionInput in{"T1", s2, "S2 新结构", "202608", true, {id}, changedOn};
+            AdoptionInput in{"T1", s2, "S2 新结构", "202608", true, qt_test::listed(db(), {id}), changedOn};
             const QString asked = adoptNewStructure(db(), in);
             EXPECT_TRUE(asked.contains("A1 基本工资 从202609起执行 6000.00")) << asked.toStdString();
             in.endLaterChanges = true;
@@ -180,7 +180,7 @@ TEST_F(PayStandards, ASubtotalRaiseLeavesOneBonusInForce)
     payLinesOn(s3, 1);
     newRecord(db(), "N9", {"姓名", "员工类别"}, {"孙九", "正式工"});
     const qint64 id = joined("N9", "D1", "P1", "202601", QDate(2026, 1, 5));
-    ASSERT_EQ(adoptNewStructure(db(), {"T1", s3, "S3 小计结构", "202601", false, {id}, QDate(2026, 1, 6)}), "");
+    ASSERT_EQ(adoptNewStructure(db(), {"T1", s3, "S3 小计结构", "202601", false, qt_test::listed(db(), {id}), QDate(2026, 1, 6)}), "");
     const PayOperator handler{"OD", "OP", "OE", false};
     const auto open = [&](const char* name) {
         for (const PayStandardRow& r : openStandards(db(), id))
@@ -232,7 +232,7 @@ TEST_F(PayStandards, AStructureAdoptedFromAMonthPaysFromThatMonthAndTheMonthsBef
         const QString staffNo = value("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toString();
         for (const char* month : {"202606", "202607", "202608"})
             attendanceSheet(QStringLiteral("%1").arg(++sheet, 8, 10, QLatin1Char('0')), staffNo, month, 19, true);
-        ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", c.from, false, {id}, adoptedOn}), "");
+        ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", c.from, false, qt_test::listed(db(), {id}), adoptedOn}), "");
         const std::initializer_list<const char*> months{"202606", "202607", "202608"};
         EXPECT_EQ(paidIn(id, months, "A6"), c.attended);
         EXPECT_EQ(paidIn(id, months, "A1"), c.base);
@@ -256,8 +256,8 @@ TEST_F(PayStandards, EachMonthIsPaidUnderTheStructureOfTheFirstChangeAfterIt)
     payLinesOn(s1, 1);
     payLinesOn(s2, 1);
     const qint64 id = newcomer();
-    ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, {id}, QDate(2026, 7, 5)}), "");
-    ASSERT_EQ(adoptNewStructure(db(), {"T1", s1, "S1 月薪结构", "202610", false, {id}, QDate(2026, 7, 6)}), "");
+    ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, qt_test::listed(db(), {id}), QDate(2026, 7, 5)}), "");
+    ASSERT_EQ(adoptNewStructure(db(), {"T1", s1, "S1 月薪结构", "202610", false, qt_test::listed(db(), {id}), QDate(2026, 7, 6)}), "");
     EXPECT_EQ(structureInForce(db(), id, "202606"), "S1 月薪结构");
     EXPECT_EQ(structureInForce(db(), id, "202609"), "S2 新结构");
     EXPECT_EQ(structureInForce(db(), id, "202611"), "S1 月薪结构");
@@ -267,7 +267,7 @@ TEST_F(PayStandards, EachMonthIsPaidUnderTheStructureOfTheFirstChangeAfterIt)
 TEST_F(PayStandards, TheMonthsBeforeAnAdoptionFollowARenameOfTheirStructure)
 {
     const qint64 id = newcomer();
-    ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, {id}, QDate(2026, 7, 5)}), "");
+    ASSERT_EQ(adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202608", false, qt_test::listed(db(), {id}), QDate(2026, 7, 5)}), "");
     ASSERT_EQ(changePayStructure(db(), s1, "老结构", {}, "0", stampPayStructure(db(), s1)), "");
     EXPECT_EQ(structureInForce(db(), id, "202607"), "S1 老结构");
     PayOverview sheet = overviewColumns(db(), s1);

@@ -3,6 +3,7 @@
 // connection to the same database.
 
 #include "DbFixture.h"
+#include "PayChanges.h"
 
 #include "core/Dates.h"
 #include "core/LoginContext.h"
@@ -74,16 +75,16 @@ inline qint64 payItemFrom(q::Db& db, qint64 membership, const QString& item, con
         s = *now;
     s.id = 0;
     s.membershipId = membership;
-    s.staffNo =
-        db.scalar(QStringLiteral("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {membership})
-            .toString();
+    s.staffNo = q::payroll::payMembership(db, membership)->staffNo;
     s.itemCode = item;
     s.amount = amount;
     s.payDay = payDay;
     s.gross = true;
     s.month = month;
     s.setDate = q::fromMonthKey(month);
-    return q::payroll::setStandardFrom(db, s);
+    qint64 id = 0;
+    EXPECT_EQ(q::payroll::setStandardFrom(db, payChange(db, membership, month), s, {}, &id), QString());
+    return id;
 }
 
 } // namespace qt_test

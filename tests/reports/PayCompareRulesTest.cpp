@@ -302,6 +302,21 @@ TEST_F(PayCompareRulesTest, APostNoLongerPaidIsRemovedAndAPostNewlyPaidIsNew)
     EXPECT_EQ(marks(g.rows[1].marks), "EEEEEEE");
 }
 
+// Two memberships of one post (a move carrying a second onto a post already paid) against one
+// earlier row of that post: the earlier row serves one of them, the other is new on this sheet.
+TEST_F(PayCompareRulesTest, TwoRowsOfOnePostAgainstOneEarlierRowMakeTheSecondNew)
+{
+    sheet("202601-00000001", "202601");
+    payRow("202601-00000001", "P1", "E01", "张三", {{"I01", "100"}});
+    sheet("202602-00000001", "202602");
+    payRow("202602-00000001", "P1", "E01", "张三", {{"I01", "100"}}, "100", "90", 11);
+    payRow("202602-00000001", "P1", "E01", "张三", {{"I01", "50"}}, "100", "90", 12);
+    const PayComparison g = *runComparison(db(), request()).grid;
+    ASSERT_EQ(g.rowCount(), 3); // two rows and the total: nothing removed
+    EXPECT_EQ(marks(g.rows[0].marks), ".......");
+    EXPECT_EQ(marks(g.rows[1].marks), "EEEEEEE");
+}
+
 // E01 is paid on P1 and part-time on P2 in January and moved from P1 to P3 on 20 January, his
 // pay carried to P3 from February: P3's row is compared with what P1 paid, P2's with P2's.
 TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarriedFrom)

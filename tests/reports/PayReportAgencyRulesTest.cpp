@@ -85,7 +85,9 @@ TEST_F(PayReportAgencyRulesTest, APaidMonthListsTheUnitItsLinesWerePaidToNotTheM
     const qint64 e001 = db().scalar("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = 'E001'").toLongLong();
     q::payroll::BankInput in;
     in.unit = QStringLiteral("乙劳务");
-    ASSERT_EQ(q::payroll::saveMembershipBank(db(), qt_test::anyPayHandler(), e001, in, false), QString());
+    ASSERT_EQ(q::payroll::saveMembershipBank(db(), qt_test::anyPayHandler(), q::payroll::seeMembership(db(), e001), in,
+                                             false),
+              QString());
     EXPECT_EQ(cells(agencyTransferList(db(), request({"甲劳务"}, {"A1"}))).front(),
               (QStringList{"1", "总部", "E001", "张三", "110101198005010011", "岗位P1", "甲劳务", "3000.00"}));
     for (const AgencyRow& row : agencyTransferList(db(), request({"乙劳务"}, {"A1"})).rows)

@@ -49,12 +49,12 @@ protected:
     {
         q::payroll::PayStandard s;
         s.membershipId = id;
-        s.staffNo = db().scalar("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toString();
+        s.staffNo = q::payroll::payMembership(db(), id)->staffNo;
         s.itemCode = item;
         s.amount = *Money::parse(QString::fromLatin1(amount));
-        s.month =
-            monthKey(db().scalar("SELECT 开始日期 FROM 工资单类型对应员工 WHERE 对应ID = ?", {id}).toDate());
-        q::payroll::setStandardFrom(db(), s);
+        s.month = monthKey(q::payroll::payMembership(db(), id)->start);
+        s.payDay = 25;
+        ASSERT_EQ(q::payroll::setStandardFrom(db(), qt_test::payChange(db(), id, s.month), s), QString());
     }
     // E002 transferred from P2 (生产部) to a new post P6 of 销售部 through the move rule; its refusal.
     QString moveE002ToP6(const QDate& day)

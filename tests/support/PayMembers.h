@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "PayChanges.h"
 #include "payroll/items/StructureInForce.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
@@ -67,11 +68,13 @@ inline qint64 joinPayType(q::Db& db, const PayMember& m)
         in.account = m.account;
         in.unit = m.agency;
         in.tax = added.front().tax;
-        EXPECT_EQ(q::payroll::saveMembershipBank(db, anyPayHandler(), id, in, false), QString());
+        EXPECT_EQ(q::payroll::saveMembershipBank(db, anyPayHandler(), q::payroll::seeMembership(db, id), in, false),
+                  QString());
     }
-    if (!m.structure.isEmpty())
-        q::payroll::setStructureFrom(db, id, m.structure,
-                                     m.start.isValid() ? q::monthKey(m.start) : QStringLiteral("000001"));
+    if (!m.structure.isEmpty()) {
+        const QString month = m.start.isValid() ? q::monthKey(m.start) : QStringLiteral("000001");
+        q::payroll::setStructureFrom(db, payChange(db, id, month), m.structure, month);
+    }
     if (m.end.isValid()) {
         EXPECT_EQ(q::payroll::endMemberships(db, anyPayHandler(), m.type, {id}, m.end, true), QString());
     }

@@ -156,6 +156,23 @@ TEST(FlexGrid, ARowFilledFromItsTextsStartsAfreshAndARunOfCellsTakesOneColour)
     EXPECT_THROW(g.setRowBackColor(2, 1, 4, QColor()), std::out_of_range);
 }
 
+TEST(FlexGrid, RowTextsSetFromAColumnLeaveTheCellsBeforeAndAfterAndTheColours)
+{
+    FlexGrid g;
+    g.setRows(2);
+    g.setCols(4);
+    g.setTextMatrix(1, 0, QStringLiteral("序"));
+    g.setTextMatrix(1, 3, QStringLiteral("旧"));
+    g.setCellBackColor(1, 1, QColor(1, 2, 3));
+    g.setRowTexts(1, 1, {QStringLiteral("甲")});
+    EXPECT_EQ(g.rowTexts(1), (QStringList{"序", "甲", "", "旧"}));
+    EXPECT_EQ(g.cellBackColor(1, 1), QColor(1, 2, 3));
+    g.setRowTexts(1, 2, {QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("过了最后一列")});
+    EXPECT_EQ(g.rowTexts(1), (QStringList{"序", "甲", "乙", "丙"}));
+    EXPECT_THROW(g.setRowTexts(2, 1, {QStringLiteral("甲")}), std::out_of_range);
+    EXPECT_THROW(g.setRowTexts(1, -1, {QStringLiteral("甲")}), std::out_of_range);
+}
+
 TEST(FlexGrid, MergesEqualTextsInMergedRowsAndColumnsOnly)
 {
     FlexGrid g;

@@ -111,6 +111,7 @@ TEST(FormKit, BandedRowsKeepTheirIdsInRowData)
     kit::appendBandedRows(g, {{QStringLiteral("甲")}, {QStringLiteral("乙")}}, kListingBandColor, {41, 42});
     ASSERT_EQ(g->rows(), 3);
     EXPECT_EQ(g->textMatrix(2, 1), QStringLiteral("乙"));
+    EXPECT_EQ(g->textMatrix(2, 0), QStringLiteral("2"));
     EXPECT_EQ(g->rowData(1), 41);
     EXPECT_EQ(g->rowData(2), 42);
     EXPECT_EQ(g->cellBackColor(1, 1), kListingBandColor);

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -77,6 +78,28 @@ TEST(AutoFitColumns, NumbersAndDatesFitTheirWidestText)
     AutoFitColumns(&g, &form);
     EXPECT_GE(g.colWidth(1), widest * 15 + 90);
     EXPECT_LE(g.colWidth(1), (widest + 1) * 15 + 90);
+}
+
+TEST(AutoFitColumns, AGridShowingAModelFitsTheModelsWidestTextUnlessACellSaysOtherwise)
+{
+    QStandardItemModel names(4, 1);
+    const QStringList texts{QStringLiteral("短"), QStringLiteral("一个很长的名字"), QStringLiteral("一个很长的名字"),
+                            QStringLiteral("中等长度")};
+    for (int r = 0; r < 4; ++r)
+        names.setItem(r, 0, new QStandardItem(texts.at(r)));
+    FlexGrid g;
+    g.setCols(2);
+    g.setRows(1);
+    g.setTextMatrix(0, 1, QStringLiteral("名"));
+    g.setSourceModel(&names, {-1, 0});
+    QWidget form;
+    const QFontMetrics fm = form.fontMetrics();
+    AutoFitColumns(&g, &form);
+    EXPECT_EQ(g.colWidth(1), fm.horizontalAdvance(QStringLiteral("一个很长的名字")) * 15 + 90);
+    // A cell's own text stands in for the model's.
+    g.setTextMatrix(2, 1, QStringLiteral("这一格自己的文字比模型里的都长"));
+    AutoFitColumns(&g, &form);
+    EXPECT_EQ(g.colWidth(1), fm.horizontalAdvance(QStringLiteral("这一格自己的文字比模型里的都长")) * 15 + 90);
 }
 
 TEST(PaintGridRow, PaintsColumnsFromOneAndLeavesTheCurrentCellOnTheLast)

@@ -454,3 +454,27 @@ TEST_F(PostMoveAttendance, ABackDatedMoveOverABookedDayIsRefusedNamingIt)
         lines("SELECT 考勤ID, 岗位编号, 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'E1' ORDER BY ID"),
         (QStringList{"1 101 2026-03-31", "2 202 -"}));
 }
+
+// Type 1's March hour sheet holds E2 alone (on 102, kept by hours) and is submitted: E1's move
+// off his day post 101 in March, with March on his new post, changes no day a line of that sheet
+// holds, nor one it would hold, and is made.
+TEST_F(PostMoveAttendance, AMoveOffADayPostPassesAnHourSheetThatDoesNotHoldIt)
+{
+    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', '09')");
+    sql("UPDATE 岗位信息new SET 岗位类别代号 = '09' WHERE 岗位代号 = '102'");
+    sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (1, 1, 'D1', '101')");
+    holds("101", true, false);
+    holds("102", true, false, "E2");
+    q::attendance::HourSheet s = q::attendance::newHourSheet(db(), 1, QDate(2026, 3, 1), 0);
+    ASSERT_EQ(s.lines.size(), 1u);
+    ASSERT_EQ(q::attendance::saveHourSheet(db(), s, {"D1", "王考勤"}, {}).refusal, QString());
+    ASSERT_EQ(q::attendance::submitHourSheet(db(), s.sheetId, {1, false, "D1"}, QDateTime(QDate(2026, 4, 1), QTime(9, 0))),
+              QString());
+
+    PostMove onNew = transfer("101", "201", "E1", QDate(2026, 3, 15));
+    onNew.attendOnOldPost = false;
+    EXPECT_EQ(makePostMove(db(), onNew, kOp).refusal, QString());
+    EXPECT_EQ(
+        lines("SELECT 考勤ID, 岗位编号, 终止日期 FROM 员工考勤部门设置 WHERE 员工编号 = 'E1' ORDER BY ID"),
+        (QStringList{"1 101 2026-02-28", "2 201 -"}));
+}

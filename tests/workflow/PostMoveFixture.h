@@ -3,6 +3,7 @@
 // C1) and by one pay-sheet type, four posts, and readers that print every table a post move
 // writes, one line per row.
 
+#include "PayChanges.h"
 #include "PostFixture.h"
 
 #include "attendance/setup/MembershipRules.h"
@@ -38,12 +39,13 @@ protected:
         sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1')");
     }
 
-    // E1 holds `post` from 1 January 2026, with an attendance membership (day shift) and a pay
-    // membership with one current and one ended pay standard, each through its owner. Returns
-    // the holding's ID.
-    qint64 holds(const QString& post, bool main, bool pay = true, const QString& staff = QStringLiteral("E1"))
+    // E1 holds `post` from `from` (1 January 2026), with an attendance membership (day shift) and
+    // a pay membership with one current and one ended pay standard, each through its owner.
+    // Returns the holding's ID.
+    qint64 holds(const QString& post, bool main, bool pay = true, const QString& staff = QStringLiteral("E1"),
+                 const QDate& from = QDate(2026, 1, 1))
     {
-        const qint64 id = period(post, staff, main, QDate(2026, 1, 1));
+        const qint64 id = period(post, staff, main, from);
         if (main)
             q::organisation::recordMainPost(db(), staff, post);
         const QString dept =
@@ -55,29 +57,32 @@ protected:
                                                       .postCode = post,
                                                       .staffNo = staff,
                                                       .holding = kind,
-                                                      .start = QDate(2026, 1, 1),
+                                                      .start = from,
                                                       .dayShift = true}),
                   QString());
         if (pay) {
-            const qint64 membership = q::payroll::addPayMembership(db(), {.typeCode = "T1",
-                                                                          .deptCode = dept,
-                                                                          .postCode = post,
-                                                                          .staffNo = staff,
-                                                                          .categoryName = "正式工",
-                                                                          .structure = "S1",
-                                                                          .holdingKind = kind,
-                                                                          .holdingId = id,
-                                                                          .start = QDate(2026, 1, 1),
-                                                                          .card = ""});
+            qint64 membership = 0;
+            EXPECT_EQ(q::payroll::addPayMembership(db(),
+                                                   {.typeCode = payTypeOfDepartment.value(dept, "T1"),
+                                                    .deptCode = dept,
+                                                    .postCode = post,
+                                                    .staffNo = staff,
+                                                    .categoryName = "正式工",
+                                                    .structure = "S1",
+                                                    .holdingKind = kind,
+                                                    .holdingId = id,
+                                                    .start = from},
+                                                   &membership),
+                      QString());
             q::payroll::PayStandard now{.membershipId = membership,
                                         .staffNo = staff,
                                         .itemCode = "P1",
                                         .itemName = "岗位工资",
-                                        .month = "202601",
-                                        .setDate = QDate(2026, 1, 1)};
+                                        .month = q::monthKey(from),
+                                        .setDate = from,
+                                        .payDay = 1};
             if (standardAmount) {
                 now.amount = standardAmount;
-                now.payDay = 1;
                 now.gross = true;
             }
             const q::payroll::PayStandard ended{.membershipId = membership,
@@ -86,8 +91,10 @@ protected:
                                                 .itemName = "旧津贴",
                                                 .month = "202501",
                                                 .setDate = QDate(2025, 1, 1),
-                                                .end = QDate(2025, 12, 31)};
-            q::payroll::addStandards(db(), {now, ended});
+                                                .end = QDate(2025, 12, 31),
+                                                .payDay = 1};
+            EXPECT_EQ(q::payroll::addStandards(db(), {payChange(db(), membership, "202501")}, {now, ended}),
+                      QString());
         }
         t.commit();
         return id;
@@ -95,6 +102,8 @@ protected:
     // The amount of the current standard holds() gives, paid on day 1 as a gross item; none
     // when not set.
     std::optional<q::Money> standardAmount;
+    // The pay-sheet type holds() puts a department's posts in: T1 unless named here.
+    QHash<QString, QString> payTypeOfDepartment;
 
     QStringList lines(const QString& select)
     {

@@ -78,7 +78,7 @@ const MoveCase kMoves[] = {
      [](PostMoveTable& t) { return t.run(t.move(MoveKind::PartTimeEntry, "101", "201")); },
      split(
          "101 E1 主 2026-01-01 - -\n201 E1 兼 2026-03-31 - -\n|\n101 E1\n201 E1\n|\nE1 101\nE2 -\n|\n"
-         "1 D1 101 E1 主要岗位 2026-01-01 - 1\n|\nT1 D1 101 101 主要岗位 2026-01-01 - ''\n|\n"
+         "1 D1 101 E1 主要岗位 2026-01-01 - 1\n|\nT1 D1 101 101 主要岗位 2026-01-01 - -\n|\n"
          "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n|\nE1 兼职入岗 - 201 TODAY OP1")},
     // Attendance and pay of March stay on the old post: both end on the move day and the new
     // memberships start a month later; an empty card number is carried as Null; only current
@@ -88,7 +88,7 @@ const MoveCase kMoves[] = {
      split(
          "101 E1 主 2026-01-01 2026-03-31 调换岗位\n201 E1 主 2026-03-31 - -\n|\n201 E1\n|\nE1 201\nE2 -\n|\n"
          "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 主要岗位 2026-04-01 - 1\n|\n"
-         "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
+         "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 -\nT1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
          "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
          "E1 调岗 101 201 2026-03-31 OP1")},
     {"PartTimeTransferKeepsPartTime",
@@ -106,7 +106,7 @@ const MoveCase kMoves[] = {
            "101 E1\n201 E1\n|\nE1 101\nE2 -\n|\n"
            "1 D1 101 E1 主要岗位 2026-01-01 - 1\n1 D1 102 E1 兼职岗位 2026-01-01 2026-02-28 1\n"
            "2 D2 201 E1 兼职岗位 2026-03-01 - 1\n|\n"
-           "T1 D1 102 102 兼职岗位 2026-01-01 2026-02-28 ''\nT1 D2 201 201 兼职岗位 2026-03-31 - -\n|\n"
+           "T1 D1 102 102 兼职岗位 2026-01-01 2026-02-28 -\nT1 D2 201 201 兼职岗位 2026-03-31 - -\n|\n"
            "102 P1 202601 2026-01-01 -\n102 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
            "E1 调岗 102 201 2026-03-31 OP1")},
     // The former main post stays held as a part-time post; its pay and attendance go to the new
@@ -122,7 +122,7 @@ const MoveCase kMoves[] = {
            "101 E1\n202 E1\n|\nE1 202\nE2 -\n|\n"
            "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n"
            "2 D2 202 E1 主要岗位 2026-04-01 - 1\n|\n"
-           "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 202 202 主要岗位 2026-04-30 - -\n|\n"
+           "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 -\nT1 D2 202 202 主要岗位 2026-04-30 - -\n|\n"
            "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n202 P1 202601 2026-01-01 -\n|\n"
            "E1 调岗 201 202 2026-03-31 OP1\nE1 主职调整 201 202 2026-03-31 OP1")},
     {"MainChange",
@@ -134,7 +134,7 @@ const MoveCase kMoves[] = {
      split("101 E1 兼 2026-01-01 - -\n201 E1 主 2026-01-01 - -\n|\n101 E1\n201 E1\n|\nE1 201\nE2 -\n|\n"
            "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n"
            "2 D2 201 E1 主要岗位 2026-04-01 - 1\n|\n"
-           "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
+           "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 -\nT1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
            "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
            "E1 主职调整 101 201 2026-03-31 OP1")},
     // The main pay is carried onto a post where the employee is paid part-time already: both
@@ -149,7 +149,7 @@ const MoveCase kMoves[] = {
      split("101 E1 兼 2026-01-01 - -\n201 E1 主 2026-01-01 - -\n|\n101 E1\n201 E1\n|\nE1 201\nE2 -\n|\n"
            "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n"
            "2 D2 201 E1 主要岗位 2026-04-01 - 1\n|\n"
-           "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 兼职岗位 2026-01-01 - ''\n"
+           "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 -\nT1 D2 201 201 兼职岗位 2026-01-01 - -\n"
            "T1 D2 201 201 主要岗位 2026-04-30 - -\n|\n"
            "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n"
            "201 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n|\n"
@@ -168,7 +168,7 @@ const MoveCase kMoves[] = {
          "101 E1\n202 E1\n|\nE1 202\nE2 -\n|\n"
          "1 D1 101 E1 主要岗位 2026-01-01 2026-03-31 1\n2 D2 201 E1 兼职岗位 2026-01-01 2026-03-31 1\n"
          "2 D2 202 E1 主要岗位 2026-04-01 - 1\n|\n"
-         "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''\nT1 D2 201 201 兼职岗位 2026-01-01 2026-03-31 ''\n"
+         "T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 -\nT1 D2 201 201 兼职岗位 2026-01-01 2026-03-31 -\n"
          "T1 D2 202 202 主要岗位 2026-04-30 - -\nT1 D2 202 202 兼职岗位 2026-04-30 - -\n|\n"
          "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n201 P1 202601 2026-01-01 -\n"
          "201 P0 202501 2025-01-01 2025-12-31\n202 P1 202601 2026-01-01 -\n202 P1 202601 2026-01-01 -\n|\n"
@@ -178,7 +178,7 @@ const MoveCase kMoves[] = {
     {"Exit", [](PostMoveTable& t) { t.holds("101", true); },
      [](PostMoveTable& t) { return t.leave("101", "合同到期", false); },
      split("101 E1 主 2026-01-01 2026-03-31 合同到期\n|\n|\nE1 -\nE2 -\n|\n"
-           "1 D1 101 E1 主要岗位 2026-01-01 2026-02-28 1\n|\nT1 D1 101 101 主要岗位 2026-01-01 - ''\n|\n"
+           "1 D1 101 E1 主要岗位 2026-01-01 2026-02-28 1\n|\nT1 D1 101 101 主要岗位 2026-01-01 - -\n|\n"
            "101 P1 202601 2026-01-01 -\n101 P0 202501 2025-01-01 2025-12-31\n|\nE1 离岗 101 - TODAY OP1")},
     {"PartTimeExit",
      [](PostMoveTable& t) {
@@ -317,7 +317,7 @@ TEST_F(PostMoves, NoPayTypeForTheNewPostEndsTheOldMembershipAndTellsTheOperator)
     const MoveResult r = makePostMove(db(), transfer("101", "201"), kOp);
     EXPECT_EQ(r.refusal, QString());
     EXPECT_EQ(r.notices, QStringList{kNoPayTypeNotice});
-    EXPECT_EQ(payRows(), QStringList{"T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 ''"});
+    EXPECT_EQ(payRows(), QStringList{"T1 D1 101 101 主要岗位 2026-01-01 2026-03-31 -"});
 }
 
 // The bank and transfer settings saved in the pay settings travel with the membership: the
@@ -336,9 +336,10 @@ TEST_F(PostMoves, ATransferCarriesTheMembershipsBankAndTransferSettings)
     in.unit = "沪东劳务公司";
     in.tax = true;
     in.allToCard = true;
-    ASSERT_EQ(q::payroll::saveMembershipBank(db(), {"D1", "101", {}, true}, old, in, false), QString());
+    ASSERT_EQ(q::payroll::saveMembershipBank(db(), {"D1", "101", {}, true}, q::payroll::seeMembership(db(), old), in, false),
+              QString());
     {
-        q::payroll::DailyWageInput wage{.payTypeCode = "T1", .formula = "150.75", .memberships = {old}};
+        q::payroll::DailyWageInput wage{.payTypeCode = "T1", .formula = "150.75", .memberships = qt_test::listed(db(), {old})};
         ASSERT_EQ(q::payroll::storeDailyWages(db(), wage), QString());
     }
 
@@ -550,7 +551,7 @@ TEST_F(PostMoves, ATransferCarriesTheStandardInForceAndTheOnePlannedAfterIt)
     standardAmount = q::Money::whole(5000); // the fixture's standard, paid on day 1
     holds("101", true);
     const qint64 before = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
-    q::payroll::SingleItemInput raise{"T1", "P1", "202606", {}, true, {before}, QDate(2026, 3, 20)};
+    q::payroll::SingleItemInput raise{"T1", "P1", "202606", {}, true, qt_test::listed(db(), {before}), QDate(2026, 3, 20)};
     raise.settings.direct = true;
     raise.settings.directAmount = q::Money::whole(6000);
     ASSERT_EQ(q::payroll::adjustSingleItem(db(), raise), QString());
@@ -577,7 +578,7 @@ TEST_F(PostMoves, ATransferKeepsTheStructureOfEachMonth)
         "VALUES (?, 'S2', 'P1', '岗位工资', ?, 1, 1, 1)",
         {s2, QVariant::fromValue(q::Money::whole(6000))});
     const qint64 before = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
-    ASSERT_EQ(q::payroll::adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202606", false, {before}, QDate(2026, 3, 20)}),
+    ASSERT_EQ(q::payroll::adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202606", false, qt_test::listed(db(), {before}), QDate(2026, 3, 20)}),
               QString());
     ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
     QStringList paid;

@@ -150,19 +150,21 @@ std::optional<ApprovalSheet> readApprovalSheet(Db& db, qint64 sheetId)
     return s;
 }
 
-std::vector<TrailStep> approvalTrailOf(Db& db, const QString& sheetNumber)
+std::vector<TrailStep> approvalTrailOf(Db& db, const QString& sheetNumber, const QDate& day)
 {
     std::vector<TrailStep> out;
+    std::vector<QVariant> values = q::organisation::heldInValues(day, day);
+    values.push_back(sheetNumber);
     Query q(
         db,
         QStringLiteral(
             "SELECT a.ID, a.审批环节序号, a.部门代号, d.职能部门名称, a.审批人, e.姓名, a.审批日期, a.同意, "
             "a.审批意见 FROM 考勤表审批 a JOIN 职能部门new d ON a.部门代号 = d.职能部门编号 "
-            "JOIN 岗位信息new p ON a.岗位代号 = p.岗位代号 LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
-            "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 "
+            "JOIN 岗位信息new p ON a.岗位代号 = p.岗位代号 LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 AND %2 "
+            "LEFT JOIN 员工档案 e ON ph.员工代号 = e.工号 "
             "WHERE a.考勤表编号 = ? ORDER BY a.审批环节序号, a.ID")
-            .arg(q::organisation::postHolders()),
-        {sheetNumber});
+            .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("ph"))),
+        values);
     while (q.next()) {
         TrailStep s;
         s.id = q.value(0).toLongLong();

@@ -64,13 +64,14 @@ struct TrailStep
     qint64 id = 0;
     int step = 0;
     QString dept;     // "code name", line breaks removed
-    QString approver; // the recorded one, else the post's holder now
+    QString approver; // the recorded one, else the post's holder on the day read
     QString date;     // "YYYY-MM-DD", empty while waiting
     QString result;   // "同意", "不同意" or empty
     QString opinion;
     bool open() const { return date.isEmpty(); }
 };
-std::vector<TrailStep> approvalTrailOf(Db& db, const QString& sheetNumber);
+std::vector<TrailStep> approvalTrailOf(Db& db, const QString& sheetNumber,
+                                       const QDate& day = QDate::currentDate());
 
 // One line of the read-only sheet: one stored employee-post line.
 struct ApprovalRow

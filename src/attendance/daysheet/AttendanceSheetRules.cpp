@@ -20,7 +20,9 @@
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace q::attendance {
 
@@ -71,9 +73,30 @@ QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey
                                 "WHERE 休假 = 0 AND 日期 BETWEEN ? AND ?"),
                  {fromKey, toKey}, rows);
     QHash<QString, std::vector<size_t>> rowsOf;
-    for (size_t r = 0; r < rows.rows(); ++r)
-        if (staff.contains(rows.text(0, r)))
-            rowsOf[rows.text(0, r)].push_back(r);
+    // An employee's days come one after the other, his number one shared text: he is looked
+    // up once for the run of them.
+    const QChar* runOf = nullptr;
+    std::vector<size_t>* run = nullptr;
+    for (size_t r = 0; r < rows.rows(); ++r) {
+        const QString& no = rows.text(0, r);
+        if (!runOf || no.constData() != runOf) {
+            runOf = no.constData();
+            run = staff.contains(no) ? &rowsOf[no] : nullptr;
+        }
+        if (run)
+            run->push_back(r);
+    }
+    // The month's rows repeat a few days and times (texts read once, shared by the rows that
+    // hold them): each day with its times is worked out once.
+    struct Worked
+    {
+        QString on, off;
+        qint64 julian = 0, onSeconds = -1, offSeconds = -1;
+        bool night = false;
+    };
+    using TextKey = std::pair<const QChar*, qsizetype>;
+    const auto textKey = [](const QString& t) { return TextKey{t.constData(), t.size()}; };
+    std::map<std::array<TextKey, 3>, Worked> worked;
     QHash<QString, std::vector<RosterDay>> out;
     out.reserve(rowsOf.size());
     for (auto it = rowsOf.begin(); it != rowsOf.end(); ++it) {
@@ -86,19 +109,26 @@ QHash<QString, std::vector<RosterDay>> readRoster(Db& db, const QString& fromKey
         days.reserve(own.size());
         for (const size_t r : own) {
             const QString& day = rows.text(1, r);
-            const QString on = rows.text(2, r).trimmed(), off = rows.text(3, r).trimmed();
-            // Times stored complete ("YYYYMMDD HH:MM", as the roster windows write them) stay as
-            // they are.
-            qint64 a = momentSeconds(on), b = momentSeconds(off);
-            ScheduledTimes t{on, off};
-            if (a < 0 || b < 0) {
-                t = completeScheduledTimes(day, on, off);
-                a = momentSeconds(t.on);
-                b = momentSeconds(t.off);
+            if (worked.size() >= 4096) // texts not shared: each row its own
+                worked.clear();
+            const auto [at, fresh] = worked.try_emplace(
+                {textKey(day), textKey(rows.text(2, r)), textKey(rows.text(3, r))});
+            Worked& w = at->second;
+            if (fresh) {
+                const QString on = rows.text(2, r).trimmed(), off = rows.text(3, r).trimmed();
+                // Times stored complete ("YYYYMMDD HH:MM", as the roster windows write them)
+                // stay as they are.
+                qint64 a = momentSeconds(on), b = momentSeconds(off);
+                ScheduledTimes t{on, off};
+                if (a < 0 || b < 0) {
+                    t = completeScheduledTimes(day, on, off);
+                    a = momentSeconds(t.on);
+                    b = momentSeconds(t.off);
+                }
+                const QDate date = dateOfDayKey(day);
+                w = {t.on, t.off, date.isValid() ? date.toJulianDay() : 0, a, b, isNightShift(t.on, t.off)};
             }
-            const QDate date = dateOfDayKey(day);
-            RosterDay rd{
-                day, t.on, t.off, date.isValid() ? date.toJulianDay() : 0, a, b, isNightShift(t.on, t.off)};
+            RosterDay rd{day, w.on, w.off, w.julian, w.onSeconds, w.offSeconds, w.night};
             if (!days.empty() && days.back().dayText == day)
                 days.back() = std::move(rd);
             else
@@ -1077,19 +1107,21 @@ QString submitSheet(Db& db, qint64 sheetId, const SubmitContext& ctx, const QDat
     return {};
 }
 
-std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber)
+std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber, const QDate& day)
 {
     std::vector<TrailRow> out;
+    std::vector<QVariant> values = q::organisation::heldInValues(day, day);
+    values.push_back(sheetNumber);
     Query q(db,
             QStringLiteral("SELECT a.审批环节序号, a.部门代号, d.职能部门名称, a.审批人, e.姓名, a.审批日期, "
                            "a.同意, a.审批意见 "
                            "FROM 考勤表审批 a JOIN 职能部门new d ON a.部门代号 = d.职能部门编号 "
                            "JOIN 岗位信息new p ON a.岗位代号 = p.岗位代号 "
-                           "LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
-                           "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 "
+                           "LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 AND %2 "
+                           "LEFT JOIN 员工档案 e ON ph.员工代号 = e.工号 "
                            "WHERE a.考勤表编号 = ? ORDER BY a.审批环节序号, a.ID")
-                .arg(q::organisation::postHolders()),
-            {sheetNumber});
+                .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("ph"))),
+            values);
     while (q.next()) {
         TrailRow r;
         r.step = q.integer(0);

@@ -240,12 +240,12 @@ struct TrailRow
 {
     int step = 0;
     QString dept;     // "code name"
-    QString approver; // the recorded one, else the post's holder
+    QString approver; // the recorded one, else the post's holder on the day read
     QString date;     // "YYYY-MM-DD", empty while pending
     QString result;   // "同意", "不同意" or empty
     QString opinion;
 };
-std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber);
+std::vector<TrailRow> approvalTrail(Db& db, const QString& sheetNumber, const QDate& day = QDate::currentDate());
 
 // ---- matching
 

@@ -68,10 +68,10 @@ QString dayOfThisSheetAlone(Db& db, const HourDayItemSave& s)
         return kHourDayOnOtherLine;
     if (q::attendance::postDayHeldByAnotherType(db, s.typeId, s.staffNo, s.postCode, s.day))
         return kHourDayOnOtherSheet;
-    if (db.scalar(
-              QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表 WHERE 工号 = ? AND 日期 = ? AND 审批 = 1"),
-              {s.staffNo, s.day.toString(QStringLiteral("yyyyMMdd"))})
-            .toInt() > 0)
+    // The type's own day sheet lists this line too and counts the type's results of the day: once
+    // it is submitted, they stay as it was submitted with. A sheet of another type (his main post's
+    // day sheet, which locked his roster day) counts only its own type's results.
+    if (lockSubmittedSheetOnDays(db, {s.typeId, 0, s.staffNo, s.postCode, {}}, {s.day, s.day}))
         return kResultsLocked;
     return {};
 }
@@ -89,7 +89,7 @@ HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s)
         return {kRemarkTooLong};
 
     Transaction t(db);
-    if (QString refused = lockOpenHourSheet(db, s.sheetId); !refused.isEmpty())
+    if (QString refused = lockOpenHourSheet(db, s.sheetId, s.typeId, s.monthKey); !refused.isEmpty())
         return {refused};
     if (QString refused = dayOfThisSheetAlone(db, s); !refused.isEmpty())
         return {refused};

@@ -47,6 +47,8 @@ struct HourDayItemSave
     // The line the day is entered on: the sheet's attendance type and the line's post.
     qint64 typeId = 0;
     QString postCode;
+    // The sheet's month, "YYYYMM": that of a new sheet is another clerk's once he stores it.
+    QString monthKey;
 };
 struct HourDayItemResult
 {
@@ -59,7 +61,8 @@ inline const QString kHourDayOnOtherSheet = QStringLiteral("该日同时在其�
 inline const QString kHourDayOnOtherLine = QStringLiteral("该日在该员工的另一行中考勤，请在该行录入！");
 // Validates the entry and, for a quantity above 0, replaces the day's rows by one row holding
 // the item, in one transaction; attachments of the replaced rows move to the new row, their
-// items go with them. A quantity of 0 writes nothing. Refused once the sheet is submitted, and
+// items go with them. A quantity of 0 writes nothing. Refused once the sheet is submitted (for a
+// new sheet, once another clerk stored and submitted the type's hour sheet of its month), and
 // when another user changed, removed or added the day's row since the panel read it.
 // Only a day that is this sheet's alone is entered, so that the rows it replaces are this
 // sheet's: refused with kHourDayNotHeld when the line (the type, the post, the employee) does
@@ -67,8 +70,10 @@ inline const QString kHourDayOnOtherLine = QStringLiteral("该日在该员工的
 // the employee on the sheet keeps it (hourDayKeepers), with kHourDayOnOtherSheet when a membership
 // of the employee in another type holds the day on the same post (another sheet's line holds it;
 // his other post on a day type is that sheet's line, with its own results), and with
-// kResultsLocked when a submitted sheet has locked his roster day. Only the type's own results of
-// the day (and those of no type) are replaced.
+// kResultsLocked when a submitted or approved sheet of the type holds the day (the type's day
+// sheet, which counts the type's results of the day); another type's submitted sheet, which locked
+// his roster day for its own line, is no reason. Only the type's own results of the day (and
+// those of no type) are replaced.
 HourDayItemResult saveHourDayItem(Db& db, const HourDayItemSave& s);
 
 } // namespace q::attendance

@@ -99,11 +99,14 @@ void touchSheet(Db& db, qint64 sheetId)
 
 } // namespace
 
+QString lockOpenHourSheet(Db& db, qint64 sheetId, qint64 groupId, const QString& monthKey)
+{
+    return lockSheetForChange(db, {sheetId, groupId, monthKey, true}, kHourSheetSubmitted);
+}
+
 QString lockOpenHourSheet(Db& db, qint64 sheetId)
 {
-    if (sheetId == 0)
-        return {};
-    return lockSheetForChange(db, {sheetId, 0, {}}, kHourSheetSubmitted);
+    return lockOpenHourSheet(db, sheetId, 0, {});
 }
 
 std::optional<HourClerk> hourClerk(Db& db, const QString& deptCode, const QString& postCode)

@@ -147,9 +147,12 @@ struct HourSaveResult
 inline const QString kNothingToSaveAsNew = QStringLiteral("没有任何数据，不能保存为新的考勤表");
 inline const QString kHourSheetSubmitted = QStringLiteral("考勤表已提交审批，不能修改！");
 inline const QString kMonthHasHourSheet = QStringLiteral("该月已有考勤表，不能再保存为新的考勤表！");
-// Inside the caller's transaction, before any write on a stored hour sheet (its lines, day
-// items, vouchers): lockSheetForChange with the hour sheet's refusal, kHourSheetSubmitted.
-// Empty while the sheet is open, and for sheet 0 (a new sheet not stored yet).
+// Inside the caller's transaction, before any write on an hour sheet (its lines, day items,
+// vouchers): lockSheetForChange with the hour sheet's refusal, kHourSheetSubmitted. Empty while
+// the sheet is open; for a new sheet not stored yet (sheet 0), while the month's hour sheet of the
+// type, if another clerk stored one meanwhile, is open.
+QString lockOpenHourSheet(Db& db, qint64 sheetId, qint64 groupId, const QString& monthKey);
+// The same for a stored sheet.
 QString lockOpenHourSheet(Db& db, qint64 sheetId);
 // Stores the sheet: a new one under a new number drawn inside the transaction (refused with
 // kMonthHasHourSheet when the month has a current hour sheet, currentSheetOfMonth, also one

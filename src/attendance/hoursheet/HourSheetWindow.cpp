@@ -1339,6 +1339,7 @@ void Frm月工时考勤表::Command7_Click()
     const int i = Combo1->currentIndex();
     HourDayItemSave s;
     s.sheetId = sheet_.sheetId;
+    s.monthKey = sheet_.monthKey;
     s.staffNo = open_.staffNo;
     s.day = open_.day;
     s.itemCode = i >= 0 && size_t(i) < sheet_.items.size() ? sheet_.items[size_t(i)].code : QString();
@@ -1449,7 +1450,8 @@ void Frm月工时考勤表::Command8_Click()
     const bool ok = guard(this, [&] {
         r = issueHourVoucher(Db::shared(), {voucherStaffNo_, Label1_18->text(), Label1_21->text(),
                                             Label1_23->text(), Text2->text(), login().OperatorName,
-                                            QDateTime::currentDateTime(), sheet_.sheetId});
+                                            QDateTime::currentDateTime(), sheet_.sheetId, sheet_.groupId,
+                                            sheet_.monthKey});
     });
     if (!ok) {
         Command8->setEnabled(true);

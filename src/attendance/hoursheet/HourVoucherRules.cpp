@@ -72,7 +72,7 @@ HourVoucherResult issueHourVoucher(Db& db, const HourVoucherIssue& v)
     if (v.on.trimmed().isEmpty() || v.off.trimmed().isEmpty())
         return {kNoPunchesForVoucher};
     Transaction t(db);
-    if (QString refused = lockOpenHourSheet(db, v.sheetId); !refused.isEmpty())
+    if (QString refused = lockOpenHourSheet(db, v.sheetId, v.typeId, v.monthKey); !refused.isEmpty())
         return {refused};
     lockTableForNewCodes(db, QStringLiteral("员工调休单"));
     if (db.exists(QStringLiteral("SELECT 1 FROM 员工调休单 WHERE 日期 = ? AND 工号 = ? AND %1").arg(kNotVoid),

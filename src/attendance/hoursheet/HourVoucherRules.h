@@ -49,6 +49,9 @@ struct HourVoucherIssue
     QString issuer;
     QDateTime now; // the issue time; its year numbers the voucher
     qint64 sheetId = 0; // the stored sheet it is issued from; 0 for a new sheet not stored yet
+    // The sheet's type and month ("YYYYMM"): a new sheet's is another clerk's once he stores it.
+    qint64 typeId = 0;
+    QString monthKey;
 };
 struct HourVoucherResult
 {
@@ -60,7 +63,8 @@ struct HourVoucherResult
 // Issues the day's voucher in one transaction: the next free serial is drawn under the table
 // lock, so two clerks never get the same number; a number already taken is skipped. Refused
 // when the day lacks a first or last punch, or already has a voucher that is not void, and
-// once the sheet is submitted or deleted.
+// once the sheet is submitted or deleted (a new sheet's once the type's hour sheet of its month
+// is submitted by another clerk).
 HourVoucherResult issueHourVoucher(Db& db, const HourVoucherIssue& v);
 
 } // namespace q::attendance

@@ -29,15 +29,17 @@ QString placeholders(qsizetype n)
 
 } // namespace
 
-std::vector<LeaveChoice> ownPostDepartments(Db& db, const QString& operatorNo)
+std::vector<LeaveChoice> ownPostDepartments(Db& db, const QString& operatorNo, const QDate& day)
 {
+    std::vector<QVariant> values = q::organisation::heldInValues(day, day);
+    values.push_back(operatorNo);
     return choices(db,
                    QStringLiteral("SELECT DISTINCT d.职能部门编号, d.职能部门名称 FROM 岗位信息new p "
-                                  "JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
-                                  "JOIN 职能部门new d ON d.职能部门编号 = p.职能部门代号 WHERE ph.工号 = ? "
+                                  "JOIN %1 ph ON ph.岗位代号 = p.岗位代号 AND %2 "
+                                  "JOIN 职能部门new d ON d.职能部门编号 = p.职能部门代号 WHERE ph.员工代号 = ? "
                                   "ORDER BY d.职能部门编号")
-                       .arg(q::organisation::postHolders()),
-                   {operatorNo});
+                       .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("ph"))),
+                   values);
 }
 
 std::vector<LeaveChoice> employeeCategoryChoices(Db& db)
@@ -56,22 +58,24 @@ std::vector<LeaveRow> leaveList(Db& db, const LeaveFilter& f)
     std::vector<LeaveRow> out;
     if (f.deptCode.isEmpty() || f.employeeCategoryNames.isEmpty() || f.postCategoryCodes.isEmpty())
         return out;
-    std::vector<QVariant> params{f.year, f.deptCode};
+    std::vector<QVariant> params = q::organisation::heldInValues(f.day, f.day);
+    params.push_back(f.year);
+    params.push_back(f.deptCode);
     for (const QString& n : f.employeeCategoryNames)
         params.push_back(n);
     for (const QString& c : f.postCategoryCodes)
         params.push_back(c);
     const QString sql =
-        QStringLiteral("SELECT e.员工类别, c.岗位类别名称, ph.工号, e.姓名, e.参加工作日期, e.入职日期, "
+        QStringLiteral("SELECT e.员工类别, c.岗位类别名称, ph.员工代号, e.姓名, e.参加工作日期, e.入职日期, "
                        "l.公休天数, l.ID FROM 岗位信息new p "
-                       "JOIN %3 ph ON ph.岗位代号 = p.岗位代号 "
-                       "JOIN 员工档案 e ON e.工号 = ph.工号 "
+                       "JOIN %3 ph ON ph.岗位代号 = p.岗位代号 AND %4 "
+                       "JOIN 员工档案 e ON e.工号 = ph.员工代号 "
                        "JOIN 岗位类别 c ON c.岗位类别编号 = p.岗位类别代号 "
-                       "LEFT JOIN 员工公休假设置 l ON l.工号 = ph.工号 AND l.年度 = ? "
+                       "LEFT JOIN 员工公休假设置 l ON l.工号 = ph.员工代号 AND l.年度 = ? "
                        "WHERE p.职能部门代号 = ? AND e.员工类别 IN (%1) AND p.岗位类别代号 IN (%2) "
-                       "ORDER BY ph.工号, p.岗位代号")
+                       "ORDER BY ph.员工代号, p.岗位代号")
             .arg(placeholders(f.employeeCategoryNames.size()), placeholders(f.postCategoryCodes.size()),
-                 q::organisation::postHolders());
+                 q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("ph")));
     Query q(db, sql, params);
     while (q.next()) {
         LeaveRow r;

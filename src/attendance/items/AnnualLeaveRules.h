@@ -23,9 +23,10 @@ struct LeaveChoice
     QString text() const { return code + QLatin1Char(' ') + name; }
 };
 
-// The departments of the operator's posts (each once), for an operator without the
-// personnel right; ordered by department code.
-std::vector<LeaveChoice> ownPostDepartments(Db& db, const QString& operatorNo);
+// The departments of the posts the operator holds on `day` (each once), for an operator without
+// the personnel right; ordered by department code.
+std::vector<LeaveChoice> ownPostDepartments(Db& db, const QString& operatorNo,
+                                            const QDate& day = QDate::currentDate());
 // Every employee category (员工类别) and post category (岗位类别), ordered by code.
 std::vector<LeaveChoice> employeeCategoryChoices(Db& db);
 std::vector<LeaveChoice> postCategoryChoices(Db& db);
@@ -36,6 +37,7 @@ struct LeaveFilter
     QStringList employeeCategoryNames; // 员工档案.员工类别 holds the category's name
     QStringList postCategoryCodes;
     int year = 0;
+    QDate day = QDate::currentDate(); // the posts' holders on this day are listed
 };
 
 struct LeaveRow
@@ -49,9 +51,9 @@ struct LeaveRow
     int days = 0;             // 公休天数 of the year, 0 without a row
     qint64 id = 0;            // the stored row, 0 when none
 };
-// One row per post of the department (sub-departments not included) whose holder has a
-// record, an employee category and a post category among those chosen; an employee who holds
-// two such posts comes twice. Ordered by staff number and post.
+// One row per post of the department (sub-departments not included) whose holder on the filter's
+// day has a record, an employee category and a post category among those chosen; an employee who
+// holds two such posts comes twice. Ordered by staff number and post.
 std::vector<LeaveRow> leaveList(Db& db, const LeaveFilter& f);
 
 // Working or company years from `from` to `today`: calendar-month boundaries / 12, one

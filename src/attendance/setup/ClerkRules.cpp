@@ -23,20 +23,22 @@ QString ClerkRow::shownName() const
     return storedName;
 }
 
-std::vector<ClerkRow> loadClerks(Db& db, qint64 typeId, bool showEnded)
+std::vector<ClerkRow> loadClerks(Db& db, qint64 typeId, bool showEnded, const QDate& day)
 {
     QString sql =
         QStringLiteral(
             "SELECT c.ID, c.岗位编号, p.岗位名称, p.终止日期, c.姓名, e.姓名, c.开始日期, c.终止日期 "
             "FROM 考勤人员设置 c JOIN 岗位信息new p ON c.岗位编号 = p.岗位代号 "
-            "LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 "
-            "LEFT JOIN 员工档案 e ON ph.工号 = e.工号 WHERE c.考勤ID = ?")
-            .arg(q::organisation::postHolders());
+            "LEFT JOIN %1 ph ON ph.岗位代号 = p.岗位代号 AND %2 "
+            "LEFT JOIN 员工档案 e ON ph.员工代号 = e.工号 WHERE c.考勤ID = ?")
+            .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("ph")));
     if (!showEnded)
         sql += QStringLiteral(" AND c.终止日期 IS NULL");
     sql += QStringLiteral(" ORDER BY c.开始日期, c.岗位编号, c.ID");
     std::vector<ClerkRow> out;
-    Query q(db, sql, {typeId});
+    std::vector<QVariant> values = q::organisation::heldInValues(day, day);
+    values.push_back(typeId);
+    Query q(db, sql, values);
     while (q.next()) {
         ClerkRow r;
         r.id = q.value(0).toLongLong();

@@ -31,8 +31,8 @@ struct ClerkRow
 };
 
 // The clerk rows of a type whose post still exists, by start date and post; ended rows only
-// when showEnded.
-std::vector<ClerkRow> loadClerks(Db& db, qint64 typeId, bool showEnded);
+// when showEnded. The holder is the one who holds the post on `day`.
+std::vector<ClerkRow> loadClerks(Db& db, qint64 typeId, bool showEnded, const QDate& day = QDate::currentDate());
 RowStamp stampClerk(Db& db, qint64 id);
 
 // What the clerk editor holds. holderName is a plain name: the holder picked with the post,

@@ -2,11 +2,14 @@
 #include "core/NewRowIds.h"
 
 #include "attendance/setup/SheetDays.h"
+#include "attendance/sheetbase/SheetState.h"
 #include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/IdSlices.h"
+#include "core/RowCheck.h"
 #include "organisation/Leaving.h"
 #include "organisation/PostHoldings.h"
+#include "organisation/PostRules.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -64,7 +67,25 @@ QString oneLine(const QString& s)
     return out;
 }
 
-std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
+namespace {
+
+// Appends values to a statement's bound values.
+void bind(std::vector<QVariant>& values, std::vector<QVariant> more)
+{
+    for (QVariant& v : more)
+        values.push_back(std::move(v));
+}
+
+// The condition that the membership under `alias` runs on the day bound twice: begun by it, not
+// ended before it. Whether its employee is still employed is asked of the leaving's owner.
+QString runsOnCondition(const QString& alias)
+{
+    return QStringLiteral("%1.设置日期 <= ? AND (%1.终止日期 IS NULL OR %1.终止日期 >= ?)").arg(alias);
+}
+
+} // namespace
+
+std::vector<MemberRow> loadMembers(Db& db, qint64 typeId, const QDate& day)
 {
     const Dialect d = db.dialect();
     const QString sql =
@@ -73,27 +94,32 @@ std::vector<MemberRow> loadMembers(Db& db, qint64 typeId)
             "M.岗位情况, "
             "M.常日班, M.综合工时, M.工时标准, M.设置日期 "
             "FROM 员工考勤部门设置 M "
-            "JOIN %5 H ON H.员工代号 = M.员工编号 AND H.岗位代号 = M.岗位编号 "
+            "JOIN %5 H ON H.员工代号 = M.员工编号 AND H.岗位代号 = M.岗位编号 AND %6 "
             "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
             "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
             "JOIN 员工档案 E ON E.工号 = H.员工代号 "
-            "WHERE M.考勤ID = ? AND M.终止日期 IS NULL AND E.离职日期 IS NULL "
+            "WHERE M.考勤ID = ? AND %7 AND %8 "
             "AND D.职能部门编号 IN (%1) "
-            // The employee has a current row of the type of this holding's kind.
+            // The employee has a row of the type of this holding's kind that runs on the day.
             "AND EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = M.员工编号 AND "
-            "X.终止日期 IS NULL AND X.岗位情况 = CASE WHEN H.主要岗位 = %2 THEN ? WHEN H.主要岗位 = %3 THEN "
+            "%9 AND X.岗位情况 = CASE WHEN H.主要岗位 = %2 THEN ? WHEN H.主要岗位 = %3 THEN "
             "? END) "
             "ORDER BY %4, D.职能部门编号, H.员工代号, M.ID")
             .arg(kCoveredDepartments, d.boolLiteral(true), d.boolLiteral(false),
-                 d.length(QStringLiteral("D.职能部门编号")), q::organisation::openPostHoldings());
+                 d.length(QStringLiteral("D.职能部门编号")), q::organisation::postHoldings(),
+                 q::organisation::heldInCondition(QStringLiteral("H")), runsOnCondition(QStringLiteral("M")),
+                 q::organisation::employedOnCondition(QStringLiteral("E")), runsOnCondition(QStringLiteral("X")));
+    std::vector<QVariant> values = q::organisation::heldInValues(day, day);
+    bind(values, {typeId, day, day});
+    bind(values, q::organisation::employedOnValues(day));
+    bind(values, {typeId, typeId, day, day, kMainPost, kPartTimePost});
     std::vector<MemberRow> out;
-    Query q(db, sql, {typeId, typeId, typeId, kMainPost, kPartTimePost});
-    while (q.next())
+    for (Query q(db, sql, values); q.next();)
         out.push_back(memberRow(q));
     return out;
 }
 
-std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder order)
+std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder order, const QDate& day)
 {
     const Dialect d = db.dialect();
     QString orderBy;
@@ -115,52 +141,66 @@ std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId, NewMemberOrder o
                        "JOIN 岗位信息new P ON P.岗位代号 = H.岗位代号 AND P.终止日期 IS NULL "
                        "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
                        "JOIN 员工档案 E ON E.工号 = H.员工代号 "
-                       "WHERE E.离职日期 IS NULL "
+                       "WHERE %5 AND %6 "
                        "AND P.职能部门代号 IN (%1) "
                        "AND P.岗位类别代号 IN (SELECT 岗位类别编号 FROM 考勤岗位类别范围设置 WHERE 考勤ID = "
                        "? AND 终止日期 IS NULL) "
                        "AND E.员工类别 IN (SELECT C.类别名称 FROM 员工类别 C JOIN 考勤员工类别范围设置 S ON "
                        "S.员工类别编号 = "
                        "C.类别编号 WHERE S.考勤ID = ? AND S.终止日期 IS NULL) "
-                       // A holding is new while the type has no current row of that post of his: a further
-                       // post beside one the type already keeps is a line of its own.
+                       // A holding is new while the type has no row of that post of his that runs on
+                       // the day or later: a further post beside one the type already keeps is a line
+                       // of its own.
                        "AND NOT EXISTS (SELECT 1 FROM 员工考勤部门设置 X WHERE X.考勤ID = ? AND X.员工编号 = "
-                       "H.员工代号 AND X.岗位编号 = H.岗位代号 AND X.终止日期 IS NULL) "
+                       "H.员工代号 AND X.岗位编号 = H.岗位代号 AND (X.终止日期 IS NULL OR X.终止日期 >= ?)) "
                        "ORDER BY %3, H.ID")
-            .arg(kCoveredDepartments, d.boolLiteral(true), orderBy, q::organisation::openPostHoldings());
+            .arg(kCoveredDepartments, d.boolLiteral(true), orderBy, q::organisation::postHoldings(),
+                 q::organisation::heldInCondition(QStringLiteral("H")),
+                 q::organisation::employedOnCondition(QStringLiteral("E")));
+    std::vector<QVariant> values{kMainPost, kPartTimePost};
+    bind(values, q::organisation::heldInValues(day, day));
+    bind(values, q::organisation::employedOnValues(day));
+    bind(values, {typeId, typeId, typeId, typeId, day});
     std::vector<NewMemberRow> out;
-    Query q(db, sql, {kMainPost, kPartTimePost, typeId, typeId, typeId, typeId});
-    while (q.next())
+    for (Query q(db, sql, values); q.next();)
         out.push_back({q.str(0), oneLine(q.str(1)), q.str(2), q.str(3), q.str(4), q.str(5), q.str(6)});
     return out;
 }
 
-std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId)
+std::vector<MemberRow> loadLeavers(Db& db, qint64 typeId, const QDate& day)
 {
     const Dialect d = db.dialect();
-    // The row is listed by its own post: the employee no longer holds it, or it is no longer
-    // in a department the type covers. A post he holds elsewhere (on another type's sheet, or
-    // part-time outside the coverage) leaves this row alone.
+    // The row is listed by its own post: the employee is gone by the day, no longer holds the
+    // post on it, or it is no longer in a department the type covers. A post he holds elsewhere
+    // (on another type's sheet, or part-time outside the coverage) leaves this row alone.
     const QString sql =
         QStringLiteral(
             "SELECT M.ID, M.部门编号, D.职能部门名称, M.岗位编号, P.岗位名称, M.员工编号, E.姓名, "
             "M.岗位情况, "
-            "M.常日班, M.综合工时, M.工时标准, M.设置日期 "
+            "M.常日班, M.综合工时, M.工时标准, M.设置日期, CASE WHEN %4 THEN E.离职日期 END "
             "FROM 员工考勤部门设置 M "
             "JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
             "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
             "JOIN 员工档案 E ON E.工号 = M.员工编号 "
-            "WHERE M.考勤ID = ? AND M.终止日期 IS NULL AND (E.离职日期 IS NOT NULL OR E.岗位编号 IS NULL "
+            "WHERE M.考勤ID = ? AND %5 AND (%4 "
             "OR NOT EXISTS (SELECT 1 FROM %3 H2 JOIN 岗位信息new P2 ON P2.岗位代号 = H2.岗位代号 "
-            "WHERE H2.员工代号 = M.员工编号 AND H2.岗位代号 = M.岗位编号 "
+            "WHERE H2.员工代号 = M.员工编号 AND H2.岗位代号 = M.岗位编号 AND %6 "
             "AND P2.终止日期 IS NULL AND P2.职能部门代号 IN (%1))) "
             "ORDER BY %2, M.部门编号, M.岗位编号, M.ID")
-            .arg(kCoveredDepartments, d.length(QStringLiteral("M.部门编号")),
-                 q::organisation::openPostHoldings());
+            .arg(kCoveredDepartments, d.length(QStringLiteral("M.部门编号")), q::organisation::postHoldings(),
+                 q::organisation::goneByCondition(QStringLiteral("E")), runsOnCondition(QStringLiteral("M")),
+                 q::organisation::heldInCondition(QStringLiteral("H2")));
+    std::vector<QVariant> values = q::organisation::goneByValues(day);
+    bind(values, {typeId, day, day});
+    bind(values, q::organisation::goneByValues(day));
+    bind(values, q::organisation::heldInValues(day, day));
+    values.push_back(typeId);
     std::vector<MemberRow> out;
-    Query q(db, sql, {typeId, typeId});
-    while (q.next())
-        out.push_back(memberRow(q));
+    for (Query q(db, sql, values); q.next();) {
+        MemberRow r = memberRow(q);
+        r.leavingDay = q.date(12);
+        out.push_back(std::move(r));
+    }
     return out;
 }
 
@@ -193,17 +233,20 @@ std::vector<qint64> insertMemberships(Db& db, qint64 typeId, const std::vector<N
 
 namespace {
 
-// The refusal of new days from `start` on for the type's sheets, naming the employee: new days on
-// a submitted or approved sheet would lie on none of its lines. Empty when none holds them; the
-// sheet found stays locked until the caller's transaction ends.
-QString newDaysRefusal(Db& db, qint64 typeId, const QString& staffNo, const QDate& start)
+// The refusal of new days from `start` on for the line, naming the employee: new days on a
+// submitted or approved sheet holding the line would lie on none of its lines. Empty when none
+// holds them; the sheets found stay locked until the caller's transaction ends.
+QString newDaysRefusal(Db& db, const std::vector<StoredSheet>& sheets, const MembershipLine& line)
 {
-    const auto sheet = lockSubmittedSheetOnDays(db, typeId, {start, kNoEnd});
-    if (!sheet)
-        return {};
-    const QString name =
-        db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {staffNo}).toString().trimmed();
-    return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet), name.isEmpty() ? staffNo : name);
+    for (const StoredSheet& sheet : sheets) {
+        if (!sheetHoldsLine(db, sheet, line))
+            continue;
+        const QString name = db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {line.staffNo})
+                                 .toString()
+                                 .trimmed();
+        return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, sheet), name.isEmpty() ? line.staffNo : name);
+    }
+    return {};
 }
 
 } // namespace
@@ -214,11 +257,15 @@ std::vector<qint64> addMemberships(Db& db, qint64 typeId, const std::vector<NewM
     if (rows.empty())
         return {};
     Transaction t(db);
-    if (QString refused = newDaysRefusal(db, typeId, rows.front().staffNo, start); !refused.isEmpty()) {
-        if (refusal)
-            *refusal = refused;
-        return {};
-    }
+    // The sheets are locked once; each row is asked whether one of them holds its line.
+    const std::vector<StoredSheet> sheets = lockSubmittedSheetsOnDays(db, typeId, {start, kNoEnd});
+    for (const NewMemberRow& r : rows)
+        if (QString refused = newDaysRefusal(db, sheets, {typeId, 0, r.staffNo, r.postCode, r.deptCode});
+            !refused.isEmpty()) {
+            if (refusal)
+                *refusal = refused;
+            return {};
+        }
     std::vector<qint64> ids = insertMemberships(db, typeId, rows, start);
     t.commit();
     return ids;
@@ -266,8 +313,8 @@ QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start,
 {
     Query q(db,
             QStringLiteral(
-                "SELECT m.考勤ID, m.员工编号, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号) "
-                "FROM 员工考勤部门设置 m WHERE m.ID = ?")
+                "SELECT m.考勤ID, m.员工编号, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号), "
+                "m.岗位编号, m.部门编号 FROM 员工考勤部门设置 m WHERE m.ID = ?")
                     .arg(membershipDaysColumns()) +
                 db.dialect().forUpdate(),
             {id});
@@ -281,8 +328,9 @@ QString daysChangeRefusal(Db& db, qint64 id, const std::optional<QDate>& start,
     const qint64 typeId = q.value(0).toLongLong();
     const QString staffNo = q.str(1);
     const QString name = q.str(5).trimmed().isEmpty() ? staffNo : q.str(5).trimmed();
+    const MembershipLine line{typeId, id, staffNo, q.str(6), q.str(7)};
     for (const DayRange& days : daysChanged(before, after))
-        if (const auto sheet = lockSubmittedSheetOnDays(db, typeId, days))
+        if (const auto sheet = lockSubmittedSheetOnDays(db, line, days))
             return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet), name);
     for (const DayRange& days : daysLost(before, after))
         if (const QDate day = firstBookedDayLeftBare(db, typeId, staffNo, days, id); day.isValid())
@@ -300,7 +348,7 @@ QString leavingRefusal(Db& db, const QString& staffNo, const QDate& day)
 {
     struct Held
     {
-        qint64 typeId = 0;
+        MembershipLine line;
         QDate start;
         DayRange before, after;
         QString name;
@@ -308,16 +356,16 @@ QString leavingRefusal(Db& db, const QString& staffNo, const QDate& day)
     std::vector<Held> held;
     {
         // His memberships locked as a change of their dates locks them.
-        Query q(
-            db,
-            QStringLiteral("SELECT m.考勤ID, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号) "
-                           "FROM 员工考勤部门设置 m WHERE m.员工编号 = ? ORDER BY m.设置日期, m.ID")
-                    .arg(membershipDaysColumns()) +
-                db.dialect().forUpdate(),
-            {staffNo});
+        Query q(db,
+                QStringLiteral("SELECT m.考勤ID, %1, (SELECT e.姓名 FROM 员工档案 e WHERE e.工号 = m.员工编号), "
+                               "m.ID, m.岗位编号, m.部门编号 "
+                               "FROM 员工考勤部门设置 m WHERE m.员工编号 = ? ORDER BY m.设置日期, m.ID")
+                        .arg(membershipDaysColumns()) +
+                    db.dialect().forUpdate(),
+                {staffNo});
         while (q.next()) {
             Held h;
-            h.typeId = q.value(0).toLongLong();
+            h.line = {q.value(0).toLongLong(), q.value(5).toLongLong(), staffNo, q.str(6), q.str(7)};
             h.start = q.date(1);
             h.before = membershipDaysAt(q, 1);
             // One that begins after the day goes with all its days; another ends with the day.
@@ -328,14 +376,14 @@ QString leavingRefusal(Db& db, const QString& staffNo, const QDate& day)
     }
     for (const Held& h : held) {
         if (h.start > day)
-            if (const auto sheet = lockSubmittedSheetOnDays(db, h.typeId, h.before))
+            if (const auto sheet = lockSubmittedSheetOnDays(db, h.line, h.before))
                 return kDaysOnSubmittedSheet.arg(sheetHoldingDaysText(db, *sheet), h.name);
         for (const DayRange& days : daysLost(h.before, h.after))
-            if (const QDate booked = firstBookedDay(db, h.typeId, staffNo, days); booked.isValid())
+            if (const QDate booked = firstBookedDay(db, h.line.typeId, staffNo, days); booked.isValid())
                 return kBookedDayLeftBare.arg(
                     h.name, isoDate(booked),
                     db.scalar(QStringLiteral("SELECT 考勤类型名称 FROM 考勤部门设置 WHERE 考勤ID = ?"),
-                              {h.typeId})
+                              {h.line.typeId})
                         .toString()
                         .trimmed());
     }
@@ -350,11 +398,14 @@ void offerMembershipsToLeaving()
 QString endMemberships(Db& db, const std::vector<qint64>& ids, const QDate& lastDay)
 {
     Transaction t(db);
-    for (const qint64 id : ids)
+    // One after the other, each checked with those before it already ended: two posts of one
+    // person ended together leave a day booked on them to neither, which the second one's check
+    // sees, though the first one's found the day still held by the second.
+    for (const qint64 id : ids) {
         if (QString refused = daysChangeRefusal(db, id, std::nullopt, lastDay); !refused.isEmpty())
             return refused;
-    runOverIds(db, QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE ID IN (%1)"), {lastDay},
-               ids);
+        db.exec(QStringLiteral("UPDATE 员工考勤部门设置 SET 终止日期 = ? WHERE ID = ?"), {lastDay, id});
+    }
     t.commit();
     return {};
 }
@@ -400,7 +451,10 @@ std::vector<Membership> lastEndedMemberships(Db& db, const QString& staffNo)
 
 QString addMembership(Db& db, const NewMembership& m)
 {
-    if (QString refused = newDaysRefusal(db, m.typeId, m.staffNo, m.start); !refused.isEmpty())
+    if (QString refused =
+            newDaysRefusal(db, lockSubmittedSheetsOnDays(db, m.typeId, {m.start, kNoEnd}),
+                           {m.typeId, 0, m.staffNo, m.postCode, m.deptCode});
+        !refused.isEmpty())
         return refused;
     // The post's category of today is kept with the membership: whether its days are kept by
     // hours stays as it was made, whatever category the post is given after the membership ended.
@@ -417,9 +471,81 @@ QString deleteMembership(Db& db, qint64 id)
     Transaction t(db);
     if (QString refused = daysChangeRefusal(db, id, QDate(), QDate()); !refused.isEmpty())
         return refused;
+    db.exec(QStringLiteral("DELETE FROM 考勤岗位类别变更 WHERE 设置ID = ?"), {id});
     db.exec(QStringLiteral("DELETE FROM 员工考勤部门设置 WHERE ID = ?"), {id});
     t.commit();
     return {};
+}
+
+namespace {
+
+// The first day of the type's first hour sheet period, from the one holding `day` on, whose sheet
+// is not stored yet; `stored` is given the first stored sheet passed over, if any.
+QDate firstUnstoredHourPeriod(Db& db, qint64 typeId, const QDate& day, std::optional<StoredSheet>& stored)
+{
+    SheetSlot slot = sheetHolding(db, typeId, day, true);
+    // A type has a sheet of each month at most: the months ahead end where none is stored.
+    while (const auto sheet = currentSheetOfMonth(db, typeId, monthKey(slot.month), true)) {
+        if (!stored)
+            stored = storedSheet(db, sheet->id);
+        slot = sheetHolding(db, typeId, slot.period.last.addDays(1), true);
+    }
+    return slot.period.first;
+}
+
+} // namespace
+
+QString keepPostCategoryFrom(Db& db, const QString& postCode, const QString& category, const QDate& day)
+{
+    // A new sheet saved at the same moment waits for the change, or is seen here.
+    lockTableForNewCodes(db, QStringLiteral("考勤表"));
+    struct Kept
+    {
+        qint64 id = 0, typeId = 0;
+        QDate start, end;
+        QString before; // the category it is kept by now
+    };
+    std::vector<Kept> kept;
+    for (Query q(db,
+                 QStringLiteral("SELECT m.ID, m.考勤ID, m.设置日期, m.终止日期, CASE WHEN m.终止日期 IS NULL OR "
+                                "m.岗位类别编号 IS NULL THEN p.岗位类别代号 ELSE m.岗位类别编号 END "
+                                "FROM 员工考勤部门设置 m JOIN 岗位信息new p ON p.岗位代号 = m.岗位编号 "
+                                "WHERE m.岗位编号 = ? ORDER BY m.ID") +
+                     db.dialect().forUpdate(),
+                 {postCode});
+         q.next();)
+        kept.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.date(2), q.date(3), q.str(4)});
+    QHash<qint64, QDate> from; // by type: the first day the new category counts
+    QStringList notices;
+    for (const Kept& m : kept) {
+        if (!from.contains(m.typeId)) {
+            std::optional<StoredSheet> stored;
+            from.insert(m.typeId, firstUnstoredHourPeriod(db, m.typeId, day, stored));
+            if (stored)
+                notices << kCategoryFromNextSheet.arg(sheetHoldingDaysText(db, *stored),
+                                                      isoDate(from.value(m.typeId)));
+        }
+        const QDate first = from.value(m.typeId);
+        if (m.end.isValid() && m.end < first)
+            continue; // it ran before the change counts: it keeps what it had
+        const QDate last = first.addDays(-1);
+        // What earlier changes said of the days from `first` on gives way to this one.
+        db.exec(QStringLiteral("UPDATE 考勤岗位类别变更 SET 终止日期 = ? WHERE 设置ID = ? AND 终止日期 > ?"),
+                {last, m.id, last});
+        if ((!m.start.isValid() || m.start < first) &&
+            !db.exists(QStringLiteral("SELECT 1 FROM 考勤岗位类别变更 WHERE 设置ID = ? AND 终止日期 = ?"),
+                       {m.id, last}))
+            db.exec(QStringLiteral("INSERT INTO 考勤岗位类别变更 (设置ID, 岗位类别编号, 终止日期) VALUES (?, ?, ?)"),
+                    {m.id, m.before.isNull() ? QStringLiteral("") : m.before, last});
+        db.exec(QStringLiteral("UPDATE 员工考勤部门设置 SET 岗位类别编号 = ? WHERE ID = ?"),
+                {category.isEmpty() ? QVariant() : QVariant(category), m.id});
+    }
+    return notices.join(QLatin1Char('\n'));
+}
+
+void offerMembershipsToPosts()
+{
+    q::organisation::posts::setPostCategoryChange(keepPostCategoryFrom);
 }
 
 void setDayShift(Db& db, const std::vector<qint64>& ids, bool on)

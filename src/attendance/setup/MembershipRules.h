@@ -1,16 +1,19 @@
 #pragma once
 // Memberships of employees in an attendance type (员工考勤部门设置) and the three lists of the
-// membership window, chosen by the type's coverage:
+// membership window, chosen by the type's coverage, each as of a day (today in the window):
 //
-// - members: current rows of the type whose post the employee still holds, of the kind of
-//   holding (main / part-time) the employee has a current row of, in a covered department;
-//   employees with a leaving date are not members (they are leavers);
-// - new employees: open holdings of current posts whose department, post category and the
-//   employee's category (the record holds the category's NAME, coverage its code) are all
-//   covered, of employees still employed and without any current row of the type;
-// - leavers: current rows of the type of employees who have left or hold no post, and rows
-//   whose own post the employee no longer holds or that is no longer in a covered department
-//   (a post he holds elsewhere, on another type or part-time outside, leaves a row alone).
+// - members: rows of the type running on the day whose post the employee holds on it, of the kind
+//   of holding (main / part-time) the employee has a row of running on the day, in a covered
+//   department, of employees employed on the day (one gone by it is a leaver);
+// - new employees: holdings held on the day of current posts whose department, post category and
+//   the employee's category (the record holds the category's NAME, coverage its code) are all
+//   covered, of employees employed on the day and without a row of the type for that post running
+//   on the day or later;
+// - leavers: rows of the type running on the day of employees gone by it, and rows whose own post
+//   the employee does not hold on the day or that is no longer in a covered department (a post he
+//   holds elsewhere, on another type or part-time outside, leaves a row alone).
+// A leaving, a move or a hire dated ahead thus holds until its day (the owners' questions of
+// organisation/Leaving.h and PostHoldings.h).
 //
 // Database failures are thrown as DbError. Every action writing more than one statement runs
 // in one transaction.
@@ -41,6 +44,7 @@ struct MemberRow
     bool hourScheme = false;            // 综合工时
     std::optional<double> hourStandard; // 工时标准; none when Null
     QDate start;                        // 设置日期
+    QDate leavingDay;                   // a leaver's who is gone: his last day; else none
 };
 } // namespace q::attendance
 
@@ -54,10 +58,13 @@ struct NewMemberRow
 
 enum class NewMemberOrder { DepartmentAndPost = 0, StaffNo = 1, Name = 2 };
 
-std::vector<attendance::MemberRow> loadMembers(Db& db, qint64 typeId);
+// The three lists as of `day` (the window's today): a leaving, a move or a hire dated ahead holds
+// until its day.
+std::vector<attendance::MemberRow> loadMembers(Db& db, qint64 typeId, const QDate& day = QDate::currentDate());
 std::vector<NewMemberRow> loadNewMembers(Db& db, qint64 typeId,
-                                         NewMemberOrder order = NewMemberOrder::DepartmentAndPost);
-std::vector<attendance::MemberRow> loadLeavers(Db& db, qint64 typeId);
+                                         NewMemberOrder order = NewMemberOrder::DepartmentAndPost,
+                                         const QDate& day = QDate::currentDate());
+std::vector<attendance::MemberRow> loadLeavers(Db& db, qint64 typeId, const QDate& day = QDate::currentDate());
 
 // Department names are shown on one line.
 QString oneLine(const QString& s);
@@ -100,6 +107,21 @@ QString leavingRefusal(Db& db, const QString& staffNo, const QDate& day);
 // the program at start (connectAreas of app/Startup.h) and by the tests that record leavings
 // beside sheets.
 void offerMembershipsToLeaving();
+
+// A post's category, changed in the post's editor, decides which of its memberships the hour
+// sheets keep (sheetMembers of SheetDays.h). The change counts from the next sheet: for the
+// memberships of each type on the post, from the first day of the type's first hour sheet
+// period, from the one holding `day` on, whose sheet is not stored yet; the days before keep the
+// category they had, so that no sheet made afterwards of a period before the change loses or gains
+// a line by it. In the post's save, before it writes the category. The text, one line a type,
+// tells the clerk where a stored sheet of the current period put it off (kCategoryFromNextSheet,
+// naming the sheet and the first day it counts); empty when it counts from the current period.
+QString keepPostCategoryFrom(Db& db, const QString& postCode, const QString& category, const QDate& day);
+inline const QString kCategoryFromNextSheet = QStringLiteral("%1，岗位类别的修改从%2起的考勤表生效。");
+// Gives the post's editor (organisation/PostRules.h, built before this area) the change above.
+// Called by the program at start (connectAreas of app/Startup.h) and by the tests that change a
+// post's category beside sheets.
+void offerMembershipsToPosts();
 
 // The days a membership holds, and which sheet holds it on each of them: SheetDays.h.
 

@@ -297,7 +297,10 @@ void frm员工考勤部门设置::loadLists()
 
         MSFlexGrid3->setRedraw(false);
         emptyGrid(MSFlexGrid3);
+        leavingDays_.clear();
         for (const attendance::MemberRow& r : leavers) {
+            if (r.leavingDay.isValid())
+                leavingDays_.insert(r.id, r.leavingDay);
             const int row = MSFlexGrid3->rows();
             MSFlexGrid3->setRows(row + 1);
             MSFlexGrid3->setRowTexts(row, {QString::number(row), codeAndName(r.deptCode, r.deptName),
@@ -308,6 +311,13 @@ void frm员工考勤部门设置::loadLists()
         }
         MSFlexGrid3->setRow(MSFlexGrid3->rows() - 1);
         MSFlexGrid3->setRedraw(true);
+        // Offered for all the rows: no earlier than any leaver's leaving day, so that ending them
+        // all takes no day a leaver still worked (a leaver's days stop with his leaving day anyway).
+        QDate end;
+        for (int r = 1; hasRows(MSFlexGrid3) && r < MSFlexGrid3->rows(); ++r)
+            end = std::max(end, leaverEnd(r));
+        if (end.isValid())
+            DTPicker2->setDate(end);
 
         Command6->setEnabled(hasRows(MSFlexGrid1));
         newCount = MSFlexGrid2->rows() - 1;
@@ -361,9 +371,16 @@ void frm员工考勤部门设置::MSFlexGrid2_Click(int row, int)
 
 void frm员工考勤部门设置::MSFlexGrid3_Click(int row, int)
 {
-    if (hasRows(MSFlexGrid3) && row > 0)
+    if (hasRows(MSFlexGrid3) && row > 0) {
         MSFlexGrid3->setRow(row);
+        DTPicker2->setDate(leaverEnd(row));
+    }
     hookWheel(MSFlexGrid3);
+}
+
+QDate frm员工考勤部门设置::leaverEnd(int row) const
+{
+    return leavingDays_.value(MSFlexGrid3->rowData(row), QDate::currentDate());
 }
 
 NewMemberRow frm员工考勤部门设置::newMemberAt(int row) const

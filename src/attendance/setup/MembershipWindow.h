@@ -6,6 +6,7 @@
 #include "ui/MdiChild.h"
 
 #include <QDate>
+#include <QHash>
 
 class QCalendarWidget;
 class QCheckBox;
@@ -72,7 +73,11 @@ private:
     std::vector<qint64> memberIds(FlexGrid* grid) const;
     void keepLeaver(int row);
     bool askEnd();
+    // The end date offered for a leaver row: his leaving day when he is gone, else today.
+    QDate leaverEnd(int row) const;
 
+    // The leaving days of the listed leavers who are gone, by membership ID.
+    QHash<qint64, QDate> leavingDays_;
     qint64 CurrentAttendanceTypeId = 0;
     bool WheelHooked = false;
     qint64 editId_ = 0; // the membership whose cell the editor holds; 0 = none

@@ -90,6 +90,46 @@ std::vector<QVariant> membershipHoldsValues(const DayRange& days)
 
 // ---------------------------------------------------------------- the members a sheet lists
 
+namespace {
+
+// The condition that an hour setting (工时考勤设置) of the department and post category (SQL
+// expressions) is in force on a day of a period: begun by its last day, not ended before its first.
+// It binds the last day, then the first.
+QString hourSettingCondition(const QString& dept, const QString& category)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM 工时考勤设置 h WHERE h.职能部门编号 = %1 AND h.岗位类别编号 = %2 "
+                          "AND (h.设置日期 IS NULL OR h.设置日期 <= ?) AND (h.终止日期 IS NULL OR h.终止日期 >= ?))")
+        .arg(dept, category);
+}
+
+// The post category the membership under m, on the post under p, is kept by on the day it binds:
+// the one a change of its post's category left it up to that day (考勤岗位类别变更: each change
+// counts from the next sheet, and the category before it is kept for the days before), else the
+// category it keeps: an ended membership's own, as its post had it when it was made or last
+// changed while it ran; an open one's, its post's.
+QString membershipCategoryOn(const Dialect& d)
+{
+    return QStringLiteral("COALESCE((SELECT k.岗位类别编号 FROM 考勤岗位类别变更 k WHERE k.设置ID = m.ID AND "
+                          "k.终止日期 >= ? ORDER BY k.终止日期, k.ID%1), CASE WHEN m.终止日期 IS NULL OR "
+                          "m.岗位类别编号 IS NULL THEN p.岗位类别代号 ELSE m.岗位类别编号 END)")
+        .arg(d.limit(1));
+}
+
+// The condition that the membership under m (its post under p) is kept by hours in a period: an
+// hour setting of its department and of the category it is kept by on the period's first day is
+// in force on a day of the period. It binds keptByHoursValues.
+QString keptByHoursCondition(const Dialect& d)
+{
+    return hourSettingCondition(QStringLiteral("m.部门编号"), membershipCategoryOn(d));
+}
+
+std::vector<QVariant> keptByHoursValues(const DayRange& period)
+{
+    return {period.first, period.last, period.first};
+}
+
+} // namespace
+
 std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet)
 {
     std::vector<SheetMember> out;
@@ -107,22 +147,17 @@ std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& per
             .arg(hourSheet ? QStringLiteral(", ") + membershipDaysColumns() : QString(),
                  membershipHoldsCondition());
     // An hour setting counts for the periods it was in force on: one made or ended later moves
-    // no member onto or off the hour sheet of a period before it. An ended membership is kept by
-    // the category its post had when it was made: a post given the day posts' category after it
-    // ended keeps the hour line of the days it held. An open one stands on the post as it is.
-    if (hourSheet) {
-        values.push_back(period.last);
-        values.push_back(period.first);
-    }
-    const QString rest =
-        hourSheet ? QStringLiteral(
-                        "AND EXISTS (SELECT 1 FROM 工时考勤设置 h "
-                        "WHERE h.职能部门编号 = m.部门编号 AND h.岗位类别编号 = CASE WHEN m.终止日期 IS NULL "
-                        "OR m.岗位类别编号 IS NULL THEN p.岗位类别代号 ELSE m.岗位类别编号 END "
-                        "AND (h.设置日期 IS NULL OR h.设置日期 <= ?) "
-                        "AND (h.终止日期 IS NULL OR h.终止日期 >= ?)) ORDER BY m.部门编号, m.岗位编号, m.ID")
-                  : QStringLiteral("ORDER BY d.职能部门编号, %1, e.工号, m.ID")
-                        .arg(db.dialect().length(QStringLiteral("e.工号")));
+    // no member onto or off the hour sheet of a period before it. A post's category counts for
+    // the periods it was in force on too (membershipCategoryOn): a post given the day posts'
+    // category keeps the hour line of the days before the change took effect, whether its
+    // membership ended or not.
+    if (hourSheet)
+        for (QVariant& v : keptByHoursValues(period))
+            values.push_back(std::move(v));
+    const QString rest = hourSheet ? QStringLiteral("AND %1 ORDER BY m.部门编号, m.岗位编号, m.ID")
+                                         .arg(keptByHoursCondition(db.dialect()))
+                                   : QStringLiteral("ORDER BY d.职能部门编号, %1, e.工号, m.ID")
+                                         .arg(db.dialect().length(QStringLiteral("e.工号")));
     for (Query q(db, select + rest, values); q.next();) {
         SheetMember s;
         s.deptCode = q.str(0);
@@ -548,32 +583,6 @@ QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& shee
 
 namespace {
 
-// Inside a write transaction: the type's submitted or approved sheets (either kind) whose periods
-// meet `days`, in the order made. Every current sheet on the days is locked until the transaction
-// ends, submitted or not: one being submitted right now is waited for and read as its submission
-// left it.
-std::vector<StoredSheet> submittedSheetsOnDays(Db& db, qint64 typeId, const DayRange& days)
-{
-    std::vector<StoredSheet> out;
-    if (days.isEmpty())
-        return out;
-    std::vector<qint64> ids;
-    {
-        Query q(db,
-                QStringLiteral("SELECT t.考勤表ID FROM 考勤表 t WHERE t.考勤ID = ? AND t.开始日期 <= ? AND "
-                               "t.结束日期 >= ? AND %1 ORDER BY t.考勤表ID")
-                        .arg(kCurrentSheet) +
-                    db.dialect().forUpdate(),
-                {typeId, days.last, days.first});
-        while (q.next())
-            ids.push_back(q.value(0).toLongLong());
-    }
-    for (const qint64 id : ids)
-        if (auto s = storedSheet(db, id); s && s->submitted)
-            out.push_back(std::move(*s));
-    return out;
-}
-
 // Stores the days each stored line of the sheet holds now, in place of any stored before.
 void keepLineDays(Db& db, const StoredSheet& sheet)
 {
@@ -593,10 +602,11 @@ void keepLineDays(Db& db, const StoredSheet& sheet)
 
 } // namespace
 
-std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days)
+std::vector<StoredSheet> lockSubmittedSheetsOnDays(Db& db, qint64 typeId, const DayRange& days)
 {
+    std::vector<StoredSheet> out;
     if (days.isEmpty())
-        return std::nullopt;
+        return out;
     // Every current sheet on the days, submitted or not: one being submitted right now is
     // waited for and read as its submission left it.
     std::vector<qint64> ids;
@@ -612,7 +622,37 @@ std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const
     }
     for (const qint64 id : ids)
         if (auto s = storedSheet(db, id); s && s->submitted)
-            return s;
+            out.push_back(std::move(*s));
+    return out;
+}
+
+bool sheetHoldsLine(Db& db, const StoredSheet& sheet, const MembershipLine& line)
+{
+    if (!sheet.byHours)
+        return true;
+    if (db.exists(QStringLiteral("SELECT 1 FROM 考勤表详细 WHERE 考勤表编号 = ? AND 员工编号 = ? AND 岗位编号 = ?"),
+                  {sheet.number, line.staffNo, line.postCode}))
+        return true;
+    if (line.membershipId != 0) {
+        std::vector<QVariant> values{line.membershipId};
+        for (QVariant& v : keptByHoursValues(sheet.period))
+            values.push_back(std::move(v));
+        return db.exists(QStringLiteral("SELECT 1 FROM 员工考勤部门设置 m JOIN 岗位信息new p ON p.岗位代号 = "
+                                        "m.岗位编号 WHERE m.ID = ? AND ") +
+                             keptByHoursCondition(db.dialect()),
+                         values);
+    }
+    // A membership being added keeps its post's category of today.
+    return db.exists(QStringLiteral("SELECT 1 FROM 岗位信息new p WHERE p.岗位代号 = ? AND ") +
+                         hourSettingCondition(QStringLiteral("?"), QStringLiteral("p.岗位类别代号")),
+                     {line.postCode, line.deptCode, sheet.period.last, sheet.period.first});
+}
+
+std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, const MembershipLine& line, const DayRange& days)
+{
+    for (StoredSheet& s : lockSubmittedSheetsOnDays(db, line.typeId, days))
+        if (sheetHoldsLine(db, s, line))
+            return std::move(s);
     return std::nullopt;
 }
 
@@ -669,7 +709,9 @@ QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet)
     return QStringLiteral("考勤类型[%1]%2的%3（%4）已%5")
         .arg(type.trimmed(), sheet.month.toString(QStringLiteral("yyyy年MM月")),
              sheet.byHours ? QStringLiteral("工时考勤表") : QStringLiteral("考勤表"), sheet.number,
-             sheet.approved ? QStringLiteral("审批通过") : QStringLiteral("提交审批"));
+             sheet.approved    ? QStringLiteral("审批通过")
+             : sheet.submitted ? QStringLiteral("提交审批")
+                               : QStringLiteral("保存"));
 }
 
 namespace {
@@ -1156,7 +1198,7 @@ bool itemBookedByAnySheet(Db& db, const QString& staffNo, const QDate& day, cons
 HeldDays daysSubmittedSheetsKeep(Db& db, qint64 typeId, const DayRange& days)
 {
     HeldDays out;
-    for (const StoredSheet& sheet : submittedSheetsOnDays(db, typeId, days)) {
+    for (const StoredSheet& sheet : lockSubmittedSheetsOnDays(db, typeId, days)) {
         const HeldDays kept = daysStoredLinesHold(db, sheet);
         for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
             for (const DayRange& r : *it)

@@ -96,8 +96,9 @@ struct SheetMember
 // department code, staff number (the shorter first) and as made; for the hour sheet (hourSheet)
 // only those whose department and post category have an hour setting (工时考勤设置) in force on
 // a day of the period (begun by its last day, not ended before its first), by department, post
-// and as made; the category of an ended membership is the one its post had when it was made,
-// that of an open one its post's of today.
+// and as made; the category is the one the membership is kept by on the period's first day: a
+// change of its post's category counts from the next sheet (keepPostCategoryFrom of
+// MembershipRules.h), and an ended membership keeps the category its post had while it ran.
 std::vector<SheetMember> sheetMembers(Db& db, qint64 typeId, const DayRange& period, bool hourSheet);
 // The types (by ID) of which one of the people (staff numbers trimmed) has a membership that holds
 // a day of `days`.
@@ -242,12 +243,28 @@ void lockRosterDaysOfSheet(Db& db, const StoredSheet& sheet);
 // or a neighbouring period of another type).
 void releaseRosterDaysOfSheet(Db& db, const StoredSheet& sheet);
 
-// Inside a write transaction: a submitted or approved sheet of the type (either kind) whose
-// period holds a day of `days`, what keeps a membership of the type from changing those days;
-// none when there is none. The type's current sheets on those days are locked until the
-// transaction ends, so that a submission at the same moment either waits for the change and
-// stores the days as changed, or is seen here.
-std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, qint64 typeId, const DayRange& days);
+// A membership's line as a change of its days asks about it: the type, the employee, the post
+// and the department it keeps the post in; the membership itself once stored (0 for one being
+// added).
+struct MembershipLine
+{
+    qint64 typeId = 0;
+    qint64 membershipId = 0;
+    QString staffNo, postCode, deptCode;
+};
+// Inside a write transaction: the submitted or approved sheets of the type (either kind) whose
+// period holds a day of `days`, in the order they were made. The type's current sheets on those
+// days are locked until the transaction ends, so that a submission at the same moment either
+// waits for the change and stores the days as changed, or is seen here.
+std::vector<StoredSheet> lockSubmittedSheetsOnDays(Db& db, qint64 typeId, const DayRange& days);
+// Whether the sheet holds the membership's line, so that a change of the membership's days in its
+// period is that sheet's business: a day sheet lists every membership of its type; an hour sheet
+// the lines it stored and, as a sheet made now would, every membership kept by hours in its
+// period (sheetMembers). A membership a sheet neither holds nor would hold changes freely.
+bool sheetHoldsLine(Db& db, const StoredSheet& sheet, const MembershipLine& line);
+// The first of lockSubmittedSheetsOnDays that holds the line: what keeps the membership from
+// changing those days; none when there is none.
+std::optional<StoredSheet> lockSubmittedSheetOnDays(Db& db, const MembershipLine& line, const DayRange& days);
 // The first day of `days` on which the type's sheet booked an item for the employee (leave or
 // another day item, a typed item, an hour entry) that no membership of the type but
 // `membershipId` holds: a day a change of that membership would leave with its booking counted
@@ -258,7 +275,8 @@ QDate firstBookedDayLeftBare(Db& db, qint64 typeId, const QString& staffNo, cons
 // holds the day now: a day a leaving before it would leave with its booking counted on no sheet.
 // Invalid when there is none.
 QDate firstBookedDay(Db& db, qint64 typeId, const QString& staffNo, const DayRange& days);
-// The text naming a sheet, e.g. "考勤类型[一车间]2026年06月的考勤表（00000012）已提交审批".
+// The text naming a sheet and its state, e.g. "考勤类型[一车间]2026年06月的考勤表（00000012）已提交审批"
+// (已审批通过 once approved, 已保存 while not submitted).
 QString sheetHoldingDaysText(Db& db, const StoredSheet& sheet);
 
 // A day result booked by a type's sheet.

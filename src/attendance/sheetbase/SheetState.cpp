@@ -36,10 +36,10 @@ QString lockSheetForChange(Db& db, const SheetRef& sheet, const QString& submitt
     if (db.transactionDepth() == 0)
         throw DbError(-1, QStringLiteral("考勤表状态检查须在写入的事务之内进行。"), QStringLiteral("考勤表"));
     if (sheet.sheetId == 0) {
-        // A sheet not yet saved: the month's day sheet, if another clerk saved one, decides. The
+        // A sheet not yet saved: the month's sheet, if another clerk saved one, decides. The
         // table's lock keeps it from being saved or submitted until this write is done.
         lockTableForNewCodes(db, QStringLiteral("考勤表"));
-        const auto current = currentSheetOfMonth(db, sheet.groupId, sheet.monthKey, false);
+        const auto current = currentSheetOfMonth(db, sheet.groupId, sheet.monthKey, sheet.byHours);
         return current && current->state != kStateUnsubmitted ? submittedRefusal : QString();
     }
     // SQLite: the write transaction already holds the database's one write lock.

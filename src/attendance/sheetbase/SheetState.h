@@ -36,18 +36,19 @@ struct SheetEntry
 std::optional<SheetEntry> currentSheetOfMonth(Db& db, qint64 groupId, const QString& monthKey, bool byHours);
 
 // The sheet a write belongs to: the stored sheet (sheetId), or, for a sheet built and not yet
-// saved, its type and month, whose day sheet another clerk may have saved and submitted since.
+// saved, its type, month and kind, whose sheet another clerk may have saved and submitted since.
 struct SheetRef
 {
     qint64 sheetId = 0;
     qint64 groupId = 0;
-    QString monthKey; // "YYYYMM"
+    QString monthKey;     // "YYYYMM"
+    bool byHours = false; // the hour sheet of the month, else the day sheet
 };
 // Call inside the writing transaction, before writing. Locks the stored sheet's header row
 // against other writers (a submission, a deletion) until the transaction ends and reads its
 // state: empty when it may still be changed, `submittedRefusal` when it was submitted (in
 // approval or decided), kRowDeletedByOtherUser when it is gone. For a sheet not yet saved,
-// the month's day sheet is checked the same way under the table's lock.
+// the month's sheet of its kind is checked the same way under the table's lock.
 QString lockSheetForChange(Db& db, const SheetRef& sheet, const QString& submittedRefusal);
 
 inline const QString kResultsLocked = QStringLiteral("考勤表已提交审批，不能修改考勤结果！");

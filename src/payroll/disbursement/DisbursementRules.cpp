@@ -3,8 +3,10 @@
 #include "payroll/sheettypes/PayHandlerRules.h"
 
 #include "core/ColumnBatch.h"
+#include "core/Dates.h"
 #include "core/RowCheck.h"
 #include "payroll/bonus/BudgetAccounts.h"
+#include "payroll/items/PayMemberships.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 
@@ -60,7 +62,8 @@ QString ofSheetStaff(Db& db, const QString& column)
 }
 
 // "staff number is one of the sheet's members taxed in the sheet's month": a row of his on an
-// approved sheet of the month, this one or another pay type's, is of a taxed membership (计税).
+// approved sheet of the month, this one or another pay type's, was taxed (计税, as the row stored
+// it from its membership when the sheet was made).
 // The month's tax is on the month's income over all pay types, so a member whose taxed row is on
 // another type's sheet is taxed here on what this sheet brings. Its two parameters the sheet's
 // month and number.
@@ -70,8 +73,7 @@ QString ofTaxedStaff(Db& db, const QString& column)
         column,
         QStringLiteral(
             "SELECT t.员工编号 FROM 工资单明细 t JOIN 工资单 s ON s.工资单编号 = t.工资单编号 "
-            "JOIN 工资单类型对应员工 c ON c.对应ID = t.对应ID "
-            "WHERE s.年月 = ? AND s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND c.计税 <> 0 "
+            "WHERE s.年月 = ? AND s.审批通过 = 1 AND s.审批日期 IS NOT NULL AND t.计税 <> 0 "
             "AND EXISTS (SELECT 1 FROM 工资单明细 o WHERE o.工资单编号 = ? AND o.员工编号 = t.员工编号)"));
 }
 
@@ -191,8 +193,8 @@ struct SheetRows
     std::vector<Money> pays; // the row's net without the tax
 };
 
-// The sheet's member rows, by 明细ID: a line each, with the row's membership taxed or not, and
-// its kind, card and transfer.
+// The sheet's member rows, by 明细ID: a line each, taxed or not as the row stored it, and its
+// kind, card and transfer.
 SheetRows readMemberRows(Db& db, const QString& number, FinalTax& out)
 {
     ColumnBatch members({{QStringLiteral("明细ID"), ColumnBatch::Integer},
@@ -205,9 +207,8 @@ SheetRows readMemberRows(Db& db, const QString& number, FinalTax& out)
                          {QStringLiteral("划账金额"), ColumnBatch::Amount}});
     db.readBatch(
         QStringLiteral(
-            "SELECT m.明细ID, m.员工编号, m.姓名, m.外籍, c.计税, m.全部入卡, m.入卡金额, m.划账金额 "
-            "FROM 工资单明细 m LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
-            "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
+            "SELECT m.明细ID, m.员工编号, m.姓名, m.外籍, m.计税, m.全部入卡, m.入卡金额, m.划账金额 "
+            "FROM 工资单明细 m WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
         {number}, members);
     const size_t n = members.rows();
     SheetRows rows;
@@ -480,13 +481,12 @@ SheetRecords loadSheetRecords(Db& db, const QString& number)
         QStringLiteral(
             "SELECT m.明细ID, m.工资结构, m.对应ID, m.部门编号, m.岗位编号, m.员工编号, m.姓名, m.应发金额, "
             "m.实发金额, m.入卡金额, m.卡号, m.单位名称, m.对方账号, m.划账金额, m.全部入卡, m.所得税, "
-            "p.岗位名称, d.职能部门名称, c.计税, "
+            "p.岗位名称, d.职能部门名称, m.计税, "
             "i.ID, i.工资项目编号, i.工资项目名称, i.基础金额, i.金额, i.计税项, i.显示项, i.扣项, i.应发项, "
             "i.参数项, i.公式, i.精度 "
             "FROM 工资单明细 m LEFT JOIN 工资单项目明细 i ON i.明细ID = m.明细ID "
             "JOIN 岗位信息new p ON p.岗位代号 = m.岗位编号 "
             "JOIN 职能部门new d ON d.职能部门编号 = m.部门编号 "
-            "JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID "
             "WHERE m.工资单编号 = ? ORDER BY m.明细ID, i.序"),
         {number});
     qint64 current = -1;
@@ -709,22 +709,26 @@ QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEnt
             return refusal;
     }
     auto amount = [](const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); };
+    // Kept, the values are the next months' from the month after the sheet's.
+    const QString next = monthKey(fromMonthKey(number.left(6)).addMonths(1));
     for (const CardEntry& e : entries) {
-        const std::vector<QVariant> values{amount(e.card), nullIfEmpty(e.cardNo), nullIfEmpty(e.payee),
-                                           nullIfEmpty(e.account), amount(e.transfer)};
-        std::vector<QVariant> row = values;
-        row.insert(row.end(), {e.rowId, number});
         db.exec(QStringLiteral(
                     "UPDATE 工资单明细 SET 入卡金额 = ?, 卡号 = ?, 单位名称 = ?, 对方账号 = ?, 划账金额 = ? "
                     "WHERE 明细ID = ? AND 工资单编号 = ?"),
-                row);
-        if (keepInMemberships) {
-            std::vector<QVariant> membership = values;
-            membership.push_back(e.membershipId);
-            db.exec(QStringLiteral(
-                        "UPDATE 工资单类型对应员工 SET 入卡金额 = ?, 卡号 = ?, 单位名称 = ?, 对方账号 = ?, "
-                        "划账金额 = ? WHERE 对应ID = ?"),
-                    membership);
+                {amount(e.card), nullIfEmpty(e.cardNo), nullIfEmpty(e.payee), nullIfEmpty(e.account),
+                 amount(e.transfer), e.rowId, number});
+        if (keepInMemberships && e.membershipId != 0) {
+            // The membership that pays the next month: the row's own, or the copy a post move
+            // made of it since, which took its place.
+            qint64 keptOn = e.membershipId;
+            if (const auto m = payMembership(db, keptOn); m && !membershipTakesPart(m->start, m->end, next))
+                if (const qint64 copy = replacingMembership(db, keptOn, next); copy != 0)
+                    keptOn = copy;
+            std::optional<PayChange> change;
+            if (QString refused = openPayChange(db, {seeMembership(db, keptOn), next, true}, &change);
+                !refused.isEmpty())
+                return refused;
+            setCardAndTransfer(db, *change, {e.cardNo, e.card, e.payee, e.account, e.transfer});
         }
     }
     t.commit();

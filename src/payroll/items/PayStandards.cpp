@@ -3,6 +3,9 @@
 #include "core/Dates.h"
 #include "payroll/items/StructureInForce.h"
 
+#include <QHash>
+#include <stdexcept>
+
 namespace q::payroll {
 
 namespace {
@@ -251,9 +254,33 @@ QString laterChangesQuestion(const std::vector<PayStandard>& later)
            QStringLiteral("\n是否继续保存？");
 }
 
-void endStandardsFrom(Db& db, qint64 membershipId, const QDate& end, const QStringList& items)
+namespace {
+
+// A row of the change's membership from its first month on, or the program is at fault.
+void checkWithin(const PayChange& c, qint64 membershipId, const QString& month)
 {
-    std::vector<QVariant> params{end, membershipId, end};
+    if (membershipId != c.id())
+        throw std::logic_error("pay standards: a row of a membership its change did not open");
+    if (month < c.firstMonth())
+        throw std::logic_error("pay standards: a row dated before the month its change was opened for");
+}
+
+} // namespace
+
+bool validPayDay(std::optional<int> day)
+{
+    return day && *day >= 1 && *day <= 28;
+}
+
+QString payDayRefusal(const PayStandard& s)
+{
+    return validPayDay(s.payDay) ? QString() : kPayDayMissing.arg(s.itemCode.trimmed() + QLatin1Char(' ') + s.itemName.trimmed());
+}
+
+void endStandardsFrom(Db& db, const PayChange& c, const QDate& end, const QStringList& items)
+{
+    checkWithin(c, c.id(), monthKey(end));
+    std::vector<QVariant> params{end, c.id(), end};
     QString sql = QStringLiteral("UPDATE 工资福利待遇 SET 终止日期 = ? WHERE 对应ID = ? "
                                  "AND (终止日期 IS NULL OR 终止日期 > ?)");
     if (!items.isEmpty()) {
@@ -267,40 +294,80 @@ void endStandardsFrom(Db& db, qint64 membershipId, const QDate& end, const QStri
     db.exec(sql, params);
 }
 
-qint64 setStandardFrom(Db& db, PayStandard s, const QDate& end)
+QString setStandardFrom(Db& db, const PayChange& c, PayStandard s, const QDate& end, qint64* id)
 {
-    endStandardsFrom(db, s.membershipId, end.isValid() ? end : fromMonthKey(s.month), {s.itemCode});
+    if (QString r = payDayRefusal(s); !r.isEmpty())
+        return r;
+    checkWithin(c, s.membershipId, s.month);
+    endStandardsFrom(db, c, end.isValid() ? end : fromMonthKey(s.month), {s.itemCode});
     s.end = {};
     QStringList marks;
     for (qsizetype i = 0; i < writtenColumns().size(); ++i)
         marks << QStringLiteral("?");
-    return db.insertReturningId(QStringLiteral("INSERT INTO 工资福利待遇 (%1) VALUES (%2)")
-                                    .arg(writtenColumns().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                valuesOf(s));
+    const qint64 written =
+        db.insertReturningId(QStringLiteral("INSERT INTO 工资福利待遇 (%1) VALUES (%2)")
+                                 .arg(writtenColumns().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                             valuesOf(s));
+    if (id)
+        *id = written;
+    return {};
 }
 
-void addStandards(Db& db, const std::vector<PayStandard>& rows)
+QString addStandards(Db& db, const std::vector<PayChange>& changes, const std::vector<PayStandard>& rows)
 {
+    QHash<qint64, const PayChange*> opened;
+    for (const PayChange& c : changes)
+        opened.insert(c.id(), &c);
+    for (const PayStandard& s : rows) {
+        if (QString r = payDayRefusal(s); !r.isEmpty())
+            return r;
+        const PayChange* c = opened.value(s.membershipId);
+        if (!c)
+            throw std::logic_error("pay standards: a row of a membership its change did not open");
+        checkWithin(*c, s.membershipId, s.month);
+    }
     if (rows.empty())
-        return;
+        return {};
     std::vector<std::vector<QVariant>> values;
     values.reserve(rows.size());
     for (const PayStandard& s : rows)
         values.push_back(valuesOf(s));
     db.insertRows(kTable, writtenColumns(), values);
+    return {};
 }
 
-void correctStandard(Db& db, qint64 id, const Money& amount)
+namespace {
+
+// The standard `id`, which must be of the change's membership.
+PayStandard standardOfChange(Db& db, const PayChange& c, qint64 id)
 {
+    const std::optional<PayStandard> s = standardById(db, id);
+    if (!s)
+        throw std::logic_error("pay standards: a correction of a standard that is not there");
+    checkWithin(c, s->membershipId, s->month);
+    return *s;
+}
+
+} // namespace
+
+void correctStandard(Db& db, const PayChange& c, qint64 id, const Money& amount)
+{
+    standardOfChange(db, c, id);
     db.exec(QStringLiteral("UPDATE 工资福利待遇 SET 金额 = ? WHERE ID = ?"), {QVariant::fromValue(amount), id});
 }
 
-void correctStandard(Db& db, qint64 id, const Money& amount, const QString& month, int payDay,
-                     const QVariant& remark, const QDate& setOn)
+QString correctStandard(Db& db, const PayChange& c, qint64 id, const Money& amount, const QString& month, int payDay,
+                        const QVariant& remark, const QDate& setOn)
 {
+    PayStandard s = standardOfChange(db, c, id);
+    s.payDay = payDay;
+    if (QString r = payDayRefusal(s); !r.isEmpty())
+        return r;
+    checkWithin(c, s.membershipId, month);
     db.exec(QStringLiteral("UPDATE 工资福利待遇 SET 金额 = ?, 执行年月 = ?, 设置日期 = ?, 发放日期 = ?, 备注 = ? "
                            "WHERE ID = ?"),
             {QVariant::fromValue(amount), month, setOn, payDay, remark, id});
+    return {};
 }
 
 RowStamp stampStandard(Db& db, qint64 id)
@@ -308,7 +375,7 @@ RowStamp stampStandard(Db& db, qint64 id)
     return stampRow(db, kTable, {QStringLiteral("ID")}, {id});
 }
 
-void carryStandards(Db& db, qint64 fromMembership, qint64 toMembership, const QDate& day)
+void carryStandards(Db& db, qint64 fromMembership, const PayChange& to, const QDate& day)
 {
     // In force on the day, or dated after it and in force some month.
     const QString month = monthKey(day);
@@ -320,14 +387,14 @@ void carryStandards(Db& db, qint64 fromMembership, qint64 toMembership, const QD
                     .arg(kColumns, endMonth),
                 {fromMembership, month});
     for (PayStandard& s : carried)
-        s.membershipId = toMembership;
+        s.membershipId = to.id();
     std::vector<std::vector<QVariant>> values;
     for (const PayStandard& s : carried)
         values.push_back(valuesOf(s));
     if (!values.empty())
         db.insertRows(kTable, writtenColumns(), values);
     // Each month keeps the structure its standards were set under.
-    carryStructures(db, fromMembership, toMembership);
+    carryStructures(db, fromMembership, to);
 }
 
 void removeStandardsOf(Db& db, qint64 membershipId)

@@ -11,12 +11,13 @@
 //
 // Every reader asks for the standards in force on the day it shows; a writer that derives an
 // amount from the present one reads the one in force in the month its change takes effect.
-// The writers run inside the caller's transaction, with the membership locked by the caller.
+// The writers run inside the caller's transaction, on a membership its change opened and locked.
 
 #include "core/ColumnBatch.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "core/RowCheck.h"
+#include "payroll/items/PayMemberships.h"
 
 #include <QDate>
 #include <QString>
@@ -90,29 +91,45 @@ inline const QString kEndsLaterChanges = QStringLiteral("本次修改将取消�
 QString laterChangesQuestion(const std::vector<PayStandard>& later);
 inline bool isLaterChangesQuestion(const QString& reply) { return reply.startsWith(kEndsLaterChanges); }
 
+// ---- writers
+//
+// Each takes the change its membership was opened for (PayMemberships.h openPayChange), which
+// checked the membership against what the writer read and the months pay sheets hold; a row
+// dated before the change's first month, or of another membership, is a fault of the program
+// (std::logic_error). Every standard written is paid on a day of the month: its pay day is the
+// one rule of payDayRefusal, checked before anything is written.
+
+// Whether a standard's pay day (发放日期) is one a pay sheet can have: a day 1 to 28.
+bool validPayDay(std::optional<int> day);
+// kPayDayMissing naming the item ("code name") when `s` has no valid pay day; empty otherwise.
+QString payDayRefusal(const PayStandard& s);
+inline const QString kPayDayMissing =
+    QStringLiteral("工资项目%1没有合法的发放日期（发放日只能是1至28日），本次修改没有保存。");
+
 // Ends on `end` the membership's standards of the items (every item when `items` is empty) that
 // are in force in the month of `end` or later: the open one, and an ended one that ends later (a
 // change dated before a later one). A successor then added from the month of `end` is so the
 // only standard of its item from that month on, and the one before it stays in force up to the
 // month before.
-void endStandardsFrom(Db& db, qint64 membershipId, const QDate& end, const QStringList& items = {});
-// Sets the item of `s.membershipId` to `s` from `s.month` on: ends the item's standards from
-// `end` (the first day of that month when invalid) and writes `s`, open. Returns its ID.
-qint64 setStandardFrom(Db& db, PayStandard s, const QDate& end = {});
-// Writes new open standards (each from its own month) of items the memberships do not have.
-void addStandards(Db& db, const std::vector<PayStandard>& rows);
-// Changes the amount (and, when given, the month, pay day and remark) of the standard `id` in
-// place, without history.
-void correctStandard(Db& db, qint64 id, const Money& amount);
-void correctStandard(Db& db, qint64 id, const Money& amount, const QString& month, int payDay,
-                     const QVariant& remark, const QDate& setOn);
+void endStandardsFrom(Db& db, const PayChange& c, const QDate& end, const QStringList& items = {});
+// Sets the item of the change's membership to `s` from `s.month` on: ends the item's standards
+// from `end` (the first day of that month when invalid) and writes `s`, open; its ID into *id.
+QString setStandardFrom(Db& db, const PayChange& c, PayStandard s, const QDate& end = {}, qint64* id = nullptr);
+// Writes new open standards (each from its own month) of items the memberships do not have; each
+// row's membership is one of the changes'.
+QString addStandards(Db& db, const std::vector<PayChange>& changes, const std::vector<PayStandard>& rows);
+// Changes the amount (and, when given, the month, pay day and remark) of the change's standard
+// `id` in place, without history.
+void correctStandard(Db& db, const PayChange& c, qint64 id, const Money& amount);
+QString correctStandard(Db& db, const PayChange& c, qint64 id, const Money& amount, const QString& month, int payDay,
+                        const QVariant& remark, const QDate& setOn);
 // What an editor read of a standard, to refuse a save over another user's change since.
 RowStamp stampStandard(Db& db, qint64 id);
 
 // The standards of a membership a post move ends, carried to its successor: those in force on
 // the move day and those dated after it, each with its own month and end; and the structure of
 // each month with them (carryStructures).
-void carryStandards(Db& db, qint64 fromMembership, qint64 toMembership, const QDate& day);
+void carryStandards(Db& db, qint64 fromMembership, const PayChange& to, const QDate& day);
 // Removes every standard of a membership that goes without having been in force (its holder left
 // before it began), with the structure of each of its months (removeStructuresOf).
 void removeStandardsOf(Db& db, qint64 membershipId);

@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 
 #include <QSet>
+#include <stdexcept>
 
 namespace q::payroll {
 
@@ -66,8 +67,11 @@ QString structureInForce(Db& db, qint64 membershipId, const QString& month)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-void setStructureFrom(Db& db, qint64 membershipId, const QString& structureText, const QString& month)
+void setStructureFrom(Db& db, const PayChange& c, const QString& structureText, const QString& month)
 {
+    if (month < c.firstMonth())
+        throw std::logic_error("pay structures: a change dated before the month it was opened for");
+    const qint64 membershipId = c.id();
     const QString before = structureInForce(db, membershipId, monthBefore(month));
     db.exec(QStringLiteral("DELETE FROM 工资结构变更 WHERE 对应ID = ? AND 执行年月 >= ?"), {membershipId, month});
     // A membership's first structure is its structure from its start.
@@ -78,8 +82,9 @@ void setStructureFrom(Db& db, qint64 membershipId, const QString& structureText,
             {structureText, membershipId});
 }
 
-void carryStructures(Db& db, qint64 fromMembership, qint64 toMembership)
+void carryStructures(Db& db, qint64 fromMembership, const PayChange& to)
 {
+    const qint64 toMembership = to.id();
     db.exec(QStringLiteral("INSERT INTO 工资结构变更 (对应ID, 执行年月, 原工资结构, 设置日期) "
                            "SELECT ?, 执行年月, 原工资结构, 设置日期 FROM 工资结构变更 WHERE 对应ID = ?"),
             {toMembership, fromMembership});

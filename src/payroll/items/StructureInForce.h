@@ -10,10 +10,12 @@
 // to the month before it, so that an earlier month is answered by the first change
 // dated after it. A membership without changes is paid under its 工资结构 in every month.
 // Every reader of a membership's structure for a month asks here; what is about "now" asks for
-// the current month. The writers run inside the caller's transaction, with the membership
-// locked by the caller.
+// the current month. The writers run inside the caller's transaction, on a membership its
+// change opened and locked (PayMemberships.h). Beside the memberships' owner, this is the one
+// other file that names their table.
 
 #include "core/Db.h"
+#include "payroll/items/PayMemberships.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,13 +37,14 @@ QString structureInForceSql(Db& db, const QString& alias, const QString& month, 
 QString paidUnderSql(Db& db, const QString& alias, const QString& structureText, const QString& month,
                      std::vector<QVariant>& params);
 
-// Puts the membership under the structure (its "code name") from `month` on: the months
-// before keep the structure they had, and any change dated from `month` on is replaced. A
-// membership's first structure is its structure from its start.
-void setStructureFrom(Db& db, qint64 membershipId, const QString& structureText, const QString& month);
+// Puts the change's membership (PayMemberships.h) under the structure (its "code name") from
+// `month` on, no earlier than the month the change was opened for: the months before keep the
+// structure they had, and any change dated from `month` on is replaced. A membership's first
+// structure is its structure from its start.
+void setStructureFrom(Db& db, const PayChange& c, const QString& structureText, const QString& month);
 
 // The membership a post move makes from another keeps the other's structures month by month.
-void carryStructures(Db& db, qint64 fromMembership, qint64 toMembership);
+void carryStructures(Db& db, qint64 fromMembership, const PayChange& to);
 // The structure changes of a membership that goes without having been in force.
 void removeStructuresOf(Db& db, qint64 membershipId);
 

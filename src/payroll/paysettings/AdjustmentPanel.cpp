@@ -428,13 +428,13 @@ void AdjustmentPanel::Option4_Click()
     }
 }
 
-std::vector<qint64> AdjustmentPanel::chosenMemberships() const
+std::vector<MembershipSeen> AdjustmentPanel::chosenMemberships() const
 {
-    std::vector<qint64> ids;
+    std::vector<MembershipSeen> chosen;
     for (const Candidate& c : candidates_->rows())
         if (c.chosen)
-            ids.push_back(c.member.membershipId);
-    return ids;
+            chosen.push_back({c.member.membershipId, c.member.end});
+    return chosen;
 }
 
 std::optional<Money> AdjustmentPanel::typedAmount(QLineEdit* box)
@@ -539,9 +539,6 @@ void AdjustmentPanel::adjustSingleItem()
     in.month = Text4->text().trimmed();
     in.keepHistory = Check7->isChecked();
     in.memberships = chosenMemberships();
-    for (const Candidate& c : candidates_->rows())
-        if (c.chosen)
-            in.seen.push_back({c.member.membershipId, c.member.end});
     SingleItemSettings& s = in.settings;
     s.direct = Option2_0->isChecked();
     if (s.direct) {

@@ -74,7 +74,7 @@ private:
     void deleteBeside(bool before);
     void Text16_Click();
     void Command27_Click();
-    std::vector<qint64> chosenMemberships() const;
+    std::vector<MembershipSeen> chosenMemberships() const;
     // The amount typed into a box: empty is 0; anything else but a plain number refuses.
     std::optional<Money> typedAmount(QLineEdit* box);
     void finish();

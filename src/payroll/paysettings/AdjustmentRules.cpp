@@ -113,11 +113,9 @@ AdjustmentStructure readAdjustmentStructure(Db& db, qint64 structureId)
 QHash<qint64, Money> lastYearAverages(Db& db, const std::vector<qint64>& ids)
 {
     QHash<qint64, Money> out;
-    for (qint64 id : ids) {
-        Query q(db, QStringLiteral("SELECT 去年平均工资 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {id});
-        if (q.next() && !q.isNull(0))
-            out.insert(id, q.money(0));
-    }
+    for (qint64 id : ids)
+        if (const auto m = payMembership(db, id); m && m->lastYearAverage)
+            out.insert(id, *m->lastYearAverage);
     return out;
 }
 
@@ -128,26 +126,6 @@ QStringList skillGrades(Db& db)
                     "SELECT DISTINCT 技能等级 FROM 员工档案 WHERE 技能等级 IS NOT NULL ORDER BY 技能等级"));
     while (q.next())
         out << q.str(0);
-    return out;
-}
-
-std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
-                                                  const std::vector<qint64>& ids, const QDate& today)
-{
-    QString sql = QStringLiteral("SELECT 对应ID, 员工编号, 工资结构 FROM 工资单类型对应员工 WHERE 对应ID = ? "
-                                 "AND 工资单类型编号 = ? AND (终止日期 IS NULL OR 终止日期 >= ?)");
-    sql += db.dialect().forUpdate();
-    const QDate monthStart(today.year(), today.month(), 1);
-    std::vector<LockedMembership> out;
-    QSet<qint64> seen;
-    for (qint64 id : ids) {
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
-        Query q(db, sql, {id, payTypeCode, monthStart});
-        if (q.next())
-            out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2)});
-    }
     return out;
 }
 
@@ -189,11 +167,11 @@ QHash<QString, PayStandard> keptStandards(Db& db, qint64 membership, const QStri
 
 } // namespace
 
-PayStandard standardRow(const LockedMembership& m, const StandardLine& l, const QString& month, const QDate& setOn)
+PayStandard standardRow(const PayChange& m, const StandardLine& l, const QString& month, const QDate& setOn)
 {
     PayStandard s;
-    s.membershipId = m.id;
-    s.staffNo = m.staffNo;
+    s.membershipId = m.id();
+    s.staffNo = m.membership().staffNo;
     s.itemCode = l.code;
     s.itemName = l.name;
     s.amount = l.amount;
@@ -205,18 +183,19 @@ PayStandard standardRow(const LockedMembership& m, const StandardLine& l, const 
     return s;
 }
 
-std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
-                                    const QString& structureText, const QString& month,
-                                    const std::vector<PayStandard>& rows)
+QString moveToStructure(Db& db, const std::vector<PayChange>& members, const QString& structureText,
+                        const QString& month, const std::vector<PayStandard>& rows, std::vector<qint64>* ids)
 {
-    std::vector<qint64> ids;
-    for (const LockedMembership& m : members) {
-        setStructureFrom(db, m.id, structureText, month);
-        ids.push_back(m.id);
+    if (QString refused = addStandards(db, members, rows); !refused.isEmpty())
+        return refused;
+    std::vector<qint64> moved;
+    for (const PayChange& m : members) {
+        setStructureFrom(db, m, structureText, month);
+        moved.push_back(m.id());
     }
-    if (!rows.empty())
-        addStandards(db, rows);
-    return ids;
+    if (ids)
+        *ids = std::move(moved);
+    return {};
 }
 
 QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* treated)
@@ -231,8 +210,9 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
         return kNewStructureWithoutItems;
     if (in.memberships.empty())
         return {};
-    const std::vector<LockedMembership> members =
-        lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
+    std::vector<PayChange> members;
+    if (QString r = openPayChanges(db, in.payTypeCode, in.memberships, in.month, false, &members); !r.isEmpty())
+        return r;
     if (members.empty())
         return kNoMemberTreated;
 
@@ -241,17 +221,17 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
     QHash<qint64, QHash<QString, PayStandard>> keptOf;
     QSet<qint64> keptIds;
     if (in.keepSameItems)
-        for (const LockedMembership& m : members) {
-            QHash<QString, PayStandard>& kept = keptOf[m.id];
-            kept = keptStandards(db, m.id, in.month);
+        for (const PayChange& m : members) {
+            QHash<QString, PayStandard>& kept = keptOf[m.id()];
+            kept = keptStandards(db, m.id(), in.month);
             for (const StandardLine& l : lines)
                 if (const auto k = kept.constFind(l.code); k != kept.cend())
                     keptIds.insert(k->id);
         }
     if (!in.endLaterChanges) {
         std::vector<PayStandard> later;
-        for (const LockedMembership& m : members)
-            for (PayStandard& c : laterChanges(db, m.id, {}, in.month))
+        for (const PayChange& m : members)
+            for (PayStandard& c : laterChanges(db, m.id(), {}, in.month))
                 if (!keptIds.contains(c.id))
                     later.push_back(std::move(c));
         if (!later.empty())
@@ -259,9 +239,9 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
     }
     const QDate start = fromMonthKey(in.month);
     std::vector<PayStandard> rows;
-    for (const LockedMembership& m : members) {
-        const QHash<QString, PayStandard> kept = keptOf.value(m.id);
-        endStandardsFrom(db, m.id, start);
+    for (const PayChange& m : members) {
+        const QHash<QString, PayStandard> kept = keptOf.value(m.id());
+        endStandardsFrom(db, m, start);
         for (const StandardLine& l : lines) {
             const auto k = kept.constFind(l.code);
             if (k == kept.cend()) {
@@ -279,7 +259,9 @@ QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* 
             rows.push_back(std::move(s));
         }
     }
-    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, in.month, rows);
+    std::vector<qint64> moved;
+    if (QString r = moveToStructure(db, members, in.structureText, in.month, rows, &moved); !r.isEmpty())
+        return r;
     t.commit();
     if (treated)
         *treated = moved;

@@ -5,13 +5,15 @@
 //
 // Every write here is one transaction over all the members it treats: a failure on any member
 // leaves every member as he was, never one half moved to a new standard and the rest not.
-// Inside the transaction each membership is read again with its row locked, and only a
-// membership that is still paid this month and belongs to the pay-sheet type the operator works
-// on is treated; what the panel listed earlier decides nothing. Refusals come back as the text to
-// show (empty = done); database failures as DbError.
+// Inside the transaction each membership of the pay-sheet type the operator works on is opened
+// through its owner with what the panel listed of it (PayMemberships.h openPayChanges): a member
+// a move, a leaving or another clerk ended since, a change from a month after a member's end and
+// a change into a month a pay sheet holds refuse the whole run, naming the member. Refusals come
+// back as the text to show (empty = done); database failures as DbError.
 
 #include "core/Db.h"
 #include "core/Money.h"
+#include "payroll/items/PayMemberships.h"
 #include "payroll/items/PayStandards.h"
 #include "payroll/paysettings/PanelScope.h"
 
@@ -78,7 +80,7 @@ inline const QString kAdjustMonthInvalid = QStringLiteral("新标准执行日期
 inline const QString kChooseNewStructure = QStringLiteral("请选择新工资结构");
 inline const QString kNewStructureWithoutItems =
     QStringLiteral("出现新工资结构未设置任何工资项目的错误，请向有关人员咨询");
-// A bulk write found none of its members still open in the pay-sheet type.
+// A bulk write found none of its members in the pay-sheet type.
 inline const QString kNoMemberTreated = QStringLiteral("所选员工已不在本工资单类型中，没有处理任何员工。");
 
 struct AdoptionInput
@@ -88,7 +90,7 @@ struct AdoptionInput
     QString structureText; // "code name", written into the memberships
     QString month;         // 执行年月 of the new standards, "YYYYMM"
     bool keepSameItems = false;
-    std::vector<qint64> memberships;
+    std::vector<MembershipSeen> memberships; // as the panel listed them
     QDate today = QDate::currentDate();
     // The adoption ends every change dated after its month; unless this is set, it writes
     // nothing when there are any and hands back laterChangesQuestion of them.
@@ -105,27 +107,12 @@ struct AdoptionInput
 // items new to the member get the line's amount. *treated: the memberships moved.
 QString adoptNewStructure(Db& db, const AdoptionInput& in, std::vector<qint64>* treated = nullptr);
 
-// For the bulk writes: locks the memberships of the type that are still paid this month (no
-// end date, or one in today's month or later: a membership is paid up to and including the
-// month it ends in) and returns them with their staff numbers, in the order asked; the others
-// are left out.
-struct LockedMembership
-{
-    qint64 id = 0;
-    QString staffNo;
-    QString structureText;
-};
-std::vector<LockedMembership> lockOpenMemberships(Db& db, const QString& payTypeCode,
-                                                  const std::vector<qint64>& ids, const QDate& today);
-
-// Inside the caller's transaction: gives the memberships the structure ("code name") from the
-// month ("YYYYMM") on, the months before keeping theirs (setStructureFrom), adds the new open
+// Inside the caller's transaction: gives the opened memberships the structure ("code name") from
+// the month ("YYYYMM") on, the months before keeping theirs (setStructureFrom), adds the new open
 // standards and hands back the memberships' ids.
-std::vector<qint64> moveToStructure(Db& db, const std::vector<LockedMembership>& members,
-                                    const QString& structureText, const QString& month,
-                                    const std::vector<PayStandard>& rows);
+QString moveToStructure(Db& db, const std::vector<PayChange>& members, const QString& structureText,
+                        const QString& month, const std::vector<PayStandard>& rows, std::vector<qint64>* ids);
 
 // A new open standard of a membership from a structure line.
-PayStandard standardRow(const LockedMembership& m, const StandardLine& line, const QString& month,
-                        const QDate& setOn);
+PayStandard standardRow(const PayChange& m, const StandardLine& line, const QString& month, const QDate& setOn);
 } // namespace q::payroll

@@ -1,5 +1,7 @@
 #include "payroll/paysettings/DailyWageRules.h"
 
+#include "core/Dates.h"
+
 #include "payroll/formula/Arithmetic.h"
 #include "payroll/paysettings/SingleItemRules.h"
 
@@ -75,20 +77,21 @@ QString storeDailyWages(Db& db, const DailyWageInput& in, int* stored)
         return {};
     const QStringList names = dailyWageNames(in.items);
     Transaction t(db);
-    const std::vector<LockedMembership> members =
-        lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
+    std::vector<PayChange> members;
+    if (QString r = openPayChanges(db, in.payTypeCode, in.memberships, monthKey(in.today), true, &members);
+        !r.isEmpty())
+        return r;
     if (members.empty())
         return kNoMemberTreated;
-    for (const LockedMembership& m : members) {
+    for (const PayChange& m : members) {
         const auto amountOf = [&](int k) {
-            return k == 0 ? grossStandard(db, m.id, in.today)
-                          : openAmount(db, m.id, in.items[static_cast<size_t>(k - 1)].code, in.today);
+            return k == 0 ? grossStandard(db, m.id(), in.today)
+                          : openAmount(db, m.id(), in.items[static_cast<size_t>(k - 1)].code, in.today);
         };
         const std::optional<Money> wage = dailyWageOf(in.formula, names, amountOf);
         if (!wage)
-            return kDailyWageFailed + m.staffNo;
-        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 日工资 = ? WHERE 对应ID = ?"),
-                {QVariant::fromValue(*wage), m.id});
+            return kDailyWageFailed + m.membership().staffNo;
+        setDailyWage(db, m, *wage);
     }
     t.commit();
     if (stored)

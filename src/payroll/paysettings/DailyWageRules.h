@@ -41,10 +41,12 @@ struct DailyWageInput
     QString payTypeCode;
     QString formula;
     std::vector<StandardLine> items; // the structure's items, for the names
-    std::vector<qint64> memberships;
+    std::vector<MembershipSeen> memberships; // as the panel listed them
     QDate today = QDate::currentDate();
 };
-// Computes and stores the daily wage of every membership still open in the type, all or none.
+// Computes and stores the daily wage of every membership of the type, all or none, each opened
+// through its owner (AdjustmentRules.h) as a setting from today's month: the pay sheets built
+// from the first month no sheet holds take it.
 QString storeDailyWages(Db& db, const DailyWageInput& in, int* stored = nullptr);
 
 } // namespace q::payroll

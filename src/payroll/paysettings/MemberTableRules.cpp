@@ -1,4 +1,5 @@
 #include "payroll/paysettings/MemberTableRules.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostHoldings.h"
 #include "payroll/items/PayStandards.h"
 #include "payroll/items/StructureInForce.h"
@@ -6,7 +7,6 @@
 #include "payroll/sheettypes/PayHandlerRules.h"
 
 #include "core/Dates.h"
-#include "core/IdSlices.h"
 #include "core/RowCheck.h"
 #include "payroll/items/PayItemRules.h"
 #include "payroll/items/TaxSettingsRules.h"
@@ -19,7 +19,6 @@ namespace q::payroll {
 
 namespace {
 
-const QString kMembersTable = QStringLiteral("工资单类型对应员工");
 const QString kMainPost = QStringLiteral("主要岗位");
 const QString kPartTimePost = QStringLiteral("兼职岗位");
 
@@ -39,24 +38,9 @@ QString inList(const QString& column, const QStringList& values, std::vector<QVa
            QLatin1Char(')');
 }
 
-QString idList(const std::vector<qint64>& ids, size_t from, size_t count, std::vector<QVariant>& params)
-{
-    QStringList marks;
-    for (size_t i = from; i < from + count; ++i) {
-        marks << QStringLiteral("?");
-        params.push_back(ids[i]);
-    }
-    return marks.join(u", ");
-}
-
 std::optional<Money> optionalMoney(const Query& q, int i)
 {
     return q.isNull(i) ? std::nullopt : std::optional<Money>(q.money(i));
-}
-
-QVariant moneyOrNull(const std::optional<Money>& m)
-{
-    return m ? QVariant::fromValue(*m) : QVariant();
 }
 
 QStringList codesOf(const std::vector<CodeName>& entries, bool names)
@@ -196,21 +180,28 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
     const Dialect d = db.dialect();
     MemberTables t;
 
+    // The lists are about the month's last day: a post held then is its holder's, whatever a
+    // leaving or a move dated after it says; one he no longer holds then is departed.
+    const QDate lastDay = fromMonthKey(month).addMonths(1).addDays(-1);
+    const std::vector<QVariant> heldOnLastDay = q::organisation::heldInValues(lastDay, lastDay);
+    const QString held = q::organisation::heldInCondition(QStringLiteral("A"));
+
     {
         std::vector<QVariant> p;
         const QString structure = structureInForceSql(db, QStringLiteral("M"), month, p);
+        p.insert(p.end(), heldOnLastDay.begin(), heldOnLastDay.end());
         p.insert(p.end(), {typeCode, month, month});
         QString sql =
             QStringLiteral("SELECT E.工号, E.姓名, E.员工类别, %3, M.对应ID, M.去年平均工资, M.日工资, "
                            "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, P.职能部门代号, "
                            "M.岗位情况, M.终止日期 "
-                           "FROM 员工档案 E JOIN 工资单类型对应员工 M ON M.员工编号 = E.工号 "
+                           "FROM 员工档案 E JOIN %5 M ON M.员工编号 = E.工号 "
                            "JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
                            "JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
-                           "JOIN %4 A ON A.ID = M.岗位员工ID "
+                           "JOIN %4 A ON A.ID = M.岗位员工ID AND %6 "
                            "WHERE M.工资单类型编号 = ? AND %1 <= ? AND (M.终止日期 IS NULL OR %2 >= ?) AND ")
                 .arg(d.monthKey(QStringLiteral("M.开始日期")), d.monthKey(QStringLiteral("M.终止日期")),
-                     structure, q::organisation::openPostHoldings());
+                     structure, q::organisation::postHoldings(), payMemberships(), held);
         sql += inList(QStringLiteral("M.部门编号"), scope.departments, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p) + QStringLiteral(" AND ");
         sql += inList(QStringLiteral("E.员工类别"), categories, p);
@@ -236,15 +227,16 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         // One membership of the type in a department, open in the month or later, covers all
         // of the employee's posts there.
         sql += QStringLiteral(
-                   " AND %1 <= ? AND (A.离岗日期 IS NULL OR %2 > ?) AND (P.终止日期 IS NULL OR %3 > ?) "
-                   "AND NOT EXISTS (SELECT 1 FROM 工资单类型对应员工 M WHERE M.员工编号 = E.工号 "
+                   " AND %1 AND (P.终止日期 IS NULL OR %2 > ?) "
+                   "AND NOT EXISTS (SELECT 1 FROM %6 M WHERE M.员工编号 = E.工号 "
                    "AND M.部门编号 = P.职能部门代号 AND M.工资单类型编号 = ? "
-                   "AND (M.终止日期 IS NULL OR %4 >= ?)) "
-                   "ORDER BY %5, P.职能部门代号, %6, E.工号")
-                   .arg(d.monthKey(QStringLiteral("A.入岗日期")), d.monthKey(QStringLiteral("A.离岗日期")),
-                        d.monthKey(QStringLiteral("P.终止日期")), d.monthKey(QStringLiteral("M.终止日期")),
-                        d.length(QStringLiteral("P.职能部门代号")), d.length(QStringLiteral("E.工号")));
-        p.insert(p.end(), {month, month, month, typeCode, month});
+                   "AND (M.终止日期 IS NULL OR %3 >= ?)) "
+                   "ORDER BY %4, P.职能部门代号, %5, E.工号")
+                   .arg(held, d.monthKey(QStringLiteral("P.终止日期")), d.monthKey(QStringLiteral("M.终止日期")),
+                        d.length(QStringLiteral("P.职能部门代号")), d.length(QStringLiteral("E.工号")),
+                        payMemberships());
+        p.insert(p.end(), heldOnLastDay.begin(), heldOnLastDay.end());
+        p.insert(p.end(), {month, typeCode, month});
         for (Query q(db, sql, p); q.next();) {
             NewEmployeeRow r;
             r.staffNo = q.str(0).trimmed();
@@ -271,28 +263,29 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         QString sql =
             QStringLiteral(
                 "SELECT M.员工编号, E.姓名, M.员工类别, %2, M.对应ID, M.去年平均工资, M.日工资, "
-                "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, M.部门编号, M.岗位情况, M.终止日期 "
-                "FROM 工资单类型对应员工 M JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
+                "P.岗位类别代号, M.岗位编号, P.岗位名称, D.职能部门名称, M.部门编号, M.岗位情况, M.终止日期, "
+                "M.岗位员工ID FROM %3 M JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
                 "JOIN 员工档案 E ON E.工号 = M.员工编号 "
                 "LEFT JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
                 "WHERE M.工资单类型编号 = ? AND (M.终止日期 IS NULL OR %1 >= ?) AND (")
-                .arg(d.monthKey(QStringLiteral("M.终止日期")), structure);
+                .arg(d.monthKey(QStringLiteral("M.终止日期")), structure, payMemberships());
         sql += inList(QStringLiteral("M.部门编号"), scope.departments, p, true) + QStringLiteral(" OR ");
         sql += inList(QStringLiteral("M.员工类别"), categories, p, true) + QStringLiteral(" OR ");
         sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p, true);
-        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM ") + q::organisation::postHoldings() +
-               QStringLiteral(" A WHERE A.ID = M.岗位员工ID AND A.离岗日期 IS NOT NULL)) ORDER BY M.对应ID");
-        for (Query q(db, sql, p); q.next();)
+        // Entered by the day and no longer held on it: left (or moved off) by then.
+        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 A WHERE A.ID = M.岗位员工ID AND A.入岗日期 <= ? "
+                              "AND NOT (%2))) ORDER BY M.对应ID")
+                   .arg(q::organisation::postHoldings(), held);
+        p.push_back(lastDay);
+        p.insert(p.end(), heldOnLastDay.begin(), heldOnLastDay.end());
+        for (Query q(db, sql, p); q.next();) {
             t.departed.push_back(memberRowOf(q));
+            t.departed.back().lastDay = holdingLastDay(db, q.value(14).toLongLong());
+        }
     }
     if (out)
         *out = std::move(t);
     return {};
-}
-
-bool membershipTakesPart(const QDate& start, const QDate& end, const QString& month)
-{
-    return start.isValid() && monthKey(start) <= month && (!end.isValid() || monthKey(end) >= month);
 }
 
 bool standardInForce(const QString& firstMonth, const QDate& end, const QString& month)
@@ -316,36 +309,38 @@ QString addNewMembers(Db& db, const PayOperator& op, const QString& typeCode,
         return kNoPayRight;
     Transaction t(db);
     // Additions of memberships run one after the other, so each sees the rows of the others.
-    lockTableForNewCodes(db, kMembersTable);
+    lockForNewMemberships(db);
     if (!handles(db, op, typeCode))
         return kNotYourType;
     std::set<QString> taxed; // employees whose income tax an open membership computes
     std::vector<AddedMember> out;
     for (const NewMemberInput& r : rows) {
-        Query open(
-            db,
-            QStringLiteral("SELECT E.姓名 FROM 工资单类型对应员工 M LEFT JOIN 员工档案 E ON E.工号 = "
-                           "M.员工编号 WHERE M.员工编号 = ? AND M.岗位编号 = ? AND M.终止日期 IS NULL"),
-            {r.staffNo, r.postCode});
-        if (open.next())
-            return kAlreadyMember.arg(r.staffNo, open.str(0).trimmed());
-        if (!taxed.count(r.staffNo) &&
-            db.exists(QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 计税 = 1 AND "
-                                     "终止日期 IS NULL"),
-                      {r.staffNo}))
+        if (!openMembershipsOfPost(db, r.staffNo, r.postCode).empty())
+            return kAlreadyMember.arg(
+                r.staffNo,
+                db.scalar(QStringLiteral("SELECT 姓名 FROM 员工档案 WHERE 工号 = ?"), {r.staffNo}).toString().trimmed());
+        if (!taxed.count(r.staffNo) && taxedInOpenMembership(db, r.staffNo))
             taxed.insert(r.staffNo);
         const bool taxHere = tax && !taxed.count(r.staffNo);
         if (taxHere)
             taxed.insert(r.staffNo);
-        const qint64 id = db.insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-                "开始日期, 岗位情况, 计税, 单位名称, 对方账号, 划账金额, 岗位员工ID) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {typeCode, r.departmentCode, r.postCode, r.staffNo, r.categoryName, start, r.postSituation,
-             taxHere ? 1 : 0, nullIfEmpty(r.agency), nullIfEmpty(r.bankAccount), moneyOrNull(r.transfer),
-             r.assignmentId},
-            QStringLiteral("对应ID"));
+        NewPayMembership m;
+        m.typeCode = typeCode;
+        m.deptCode = r.departmentCode;
+        m.postCode = r.postCode;
+        m.staffNo = r.staffNo;
+        m.categoryName = r.categoryName;
+        m.holdingKind = r.postSituation;
+        m.holdingId = r.assignmentId;
+        m.start = start;
+        m.tax = taxHere;
+        m.bank.unit = r.agency;
+        m.bank.account = r.bankAccount;
+        m.bank.transfer = r.transfer;
+        m.bank.toCard = Money(); // as the table's default
+        qint64 id = 0;
+        if (QString refused = addPayMembership(db, m, &id); !refused.isEmpty())
+            return refused;
         out.push_back({id, taxHere});
     }
     t.commit();
@@ -364,96 +359,13 @@ QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, c
     Transaction t(db);
     if (!handles(db, op, typeCode))
         return kNotYourType;
-    // The rows in ascending 对应ID, the order every writer of several memberships takes them in.
-    std::vector<qint64> sorted(ids);
-    std::sort(sorted.begin(), sorted.end());
-    forIdSlices(sorted, [&](const QString&, const std::vector<QVariant>& slice) {
-        lockRowsInKeyOrder(db, QStringLiteral("工资单类型对应员工"), QStringLiteral("对应ID"), slice);
-    });
-    int n = 0;
-    constexpr size_t kSlice = 500;
-    for (size_t from = 0; from < ids.size(); from += kSlice) {
-        std::vector<QVariant> p{end, typeCode};
-        const QString list = idList(ids, from, std::min(kSlice, ids.size() - from), p);
-        // A stop brings an end forward, never later: a membership a post move ended earlier (its
-        // pay carried to the new post from the month after) would otherwise be paid again in the
-        // months up to the new end, beside its copy.
-        QString which = QStringLiteral(" AND 终止日期 IS NULL");
-        if (!openOnly) {
-            which = QStringLiteral(" AND (终止日期 IS NULL OR 终止日期 > ?)");
-            p.push_back(end);
-        }
-        n += db.exec(QStringLiteral(
-                         "UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 工资单类型编号 = ? AND 对应ID IN "
-                         "(%1)%2")
-                         .arg(list, which),
-                     p);
-    }
+    if (QString refused = endPayMemberships(db, typeCode, ids, end, openOnly, changed); !refused.isEmpty())
+        return refused;
     t.commit();
-    if (changed)
-        *changed = n;
     return {};
 }
 
-MembershipSeen seeMembership(Db& db, qint64 membershipId)
-{
-    Query q(db, QStringLiteral("SELECT 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {membershipId});
-    return {membershipId, q.next() && !q.isNull(0) ? q.date(0) : QDate()};
-}
-
-QString checkMembershipAsSeen(Db& db, const MembershipSeen& seen)
-{
-    if (seen.id == 0)
-        return {};
-    Query m(db,
-            QStringLiteral("SELECT M.终止日期, M.员工编号, E.姓名, M.岗位编号, P.岗位名称, M.岗位员工ID "
-                           "FROM 工资单类型对应员工 M LEFT JOIN 员工档案 E ON E.工号 = M.员工编号 "
-                           "LEFT JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 WHERE M.对应ID = ?"),
-            {seen.id});
-    if (!m.next())
-        return kRowDeletedByOtherUser;
-    const QDate end = m.isNull(0) ? QDate() : m.date(0);
-    if (end == seen.end)
-        return {};
-    const QString who = codeAndName(m.str(1).trimmed(), m.str(2).trimmed());
-    const auto holding = q::organisation::holdingById(db, m.value(5).toLongLong());
-    const QDate left = holding ? holding->left : QDate();
-    Query copy(db,
-               QStringLiteral("SELECT C.岗位编号, P.岗位名称, C.开始日期 FROM 工资单类型对应员工 C "
-                              "LEFT JOIN 岗位信息new P ON P.岗位代号 = C.岗位编号 WHERE C.来源对应ID = ? "
-                              "ORDER BY C.对应ID"),
-               {seen.id});
-    if (copy.next()) {
-        // A main change leaves the holding open: its copy's first day then stands for the move.
-        const QDate day = left.isValid() ? left : copy.date(2);
-        return kMovedSinceRead.arg(who, isoDate(day),
-                                   codeAndName(copy.str(0).trimmed(), copy.str(1).trimmed()));
-    }
-    if (left.isValid())
-        return kLeftPostSinceRead.arg(who, isoDate(left),
-                                      codeAndName(m.str(3).trimmed(), m.str(4).trimmed()));
-    return kRowChangedByOtherUser;
-}
-
-QString changeAfterMembershipEnd(Db& db, qint64 membershipId, const QString& month)
-{
-    Query m(db,
-            QStringLiteral("SELECT M.终止日期, M.员工编号, E.姓名, M.岗位编号, P.岗位名称 "
-                           "FROM 工资单类型对应员工 M LEFT JOIN 员工档案 E ON E.工号 = M.员工编号 "
-                           "LEFT JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 WHERE M.对应ID = ?"),
-            {membershipId});
-    if (!m.next() || m.isNull(0))
-        return {};
-    const QDate end = m.date(0);
-    const QString lastMonth = end.toString(QStringLiteral("yyyyMM"));
-    if (month <= lastMonth)
-        return {};
-    return kChangeAfterMembershipEnd.arg(codeAndName(m.str(1).trimmed(), m.str(2).trimmed()),
-                                         codeAndName(m.str(3).trimmed(), m.str(4).trimmed()), isoDate(end),
-                                         lastMonth);
-}
-
-std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)
+std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart, const QDate& today)
 {
     QString pattern;
     for (const QChar c : nameStart) {
@@ -462,14 +374,25 @@ std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)
         pattern += c;
     }
     pattern += QLatin1Char('%');
+    // Gone by today, or employed and holding a main post today (the first such holding), as the
+    // owners of the leaving and the holdings answer for the day: a leaving or a move dated ahead
+    // has not come yet.
+    std::vector<QVariant> params = q::organisation::goneByValues(today);
+    const std::vector<QVariant> held = q::organisation::heldInValues(today, today);
+    params.insert(params.end(), held.begin(), held.end());
+    params.push_back(pattern);
     std::vector<FoundEmployee> out;
     for (Query q(db,
-                 QStringLiteral("SELECT E.ID, E.工号, E.姓名, E.性别, E.员工类别, E.岗位编号, P.岗位名称, "
-                                "D.职能部门编号, D.职能部门名称, E.离职日期 FROM 员工档案 E "
-                                "LEFT JOIN 岗位信息new P ON P.岗位代号 = E.岗位编号 "
+                 QStringLiteral("SELECT E.ID, E.工号, E.姓名, E.性别, E.员工类别, A.岗位代号, P.岗位名称, "
+                                "D.职能部门编号, D.职能部门名称, CASE WHEN %1 THEN 1 ELSE 0 END FROM 员工档案 E "
+                                "LEFT JOIN %2 A ON A.ID = (SELECT MIN(H.ID) FROM %2 H WHERE H.员工代号 = E.工号 "
+                                "AND H.主要岗位 = %3 AND %4) "
+                                "LEFT JOIN 岗位信息new P ON P.岗位代号 = A.岗位代号 "
                                 "LEFT JOIN 职能部门new D ON D.职能部门编号 = P.职能部门代号 "
-                                "WHERE E.姓名 LIKE ? ESCAPE '!' ORDER BY E.工号"),
-                 {pattern});
+                                "WHERE E.姓名 LIKE ? ESCAPE '!' ORDER BY E.工号")
+                     .arg(q::organisation::goneByCondition(QStringLiteral("E")), q::organisation::postHoldings(),
+                          db.dialect().boolLiteral(true), q::organisation::heldInCondition(QStringLiteral("H"))),
+                 params);
          q.next();) {
         FoundEmployee f;
         f.id = q.value(0).toLongLong();
@@ -478,7 +401,7 @@ std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart)
         f.sex = q.str(3).trimmed();
         f.categoryName = q.str(4).trimmed();
         if (q.isNull(5)) {
-            f.state = q.isNull(9) ? 1 : 2;
+            f.state = q.integer(9) == 1 ? 2 : 1;
             f.departmentText = f.state == 1 ? QStringLiteral("离岗员工") : QStringLiteral("离职员工");
             f.postText = QStringLiteral("无");
         } else {

@@ -17,6 +17,7 @@
 #include "core/Db.h"
 #include "core/Money.h"
 #include "core/RowCheck.h"
+#include "payroll/items/PayMemberships.h"
 
 #include <QDate>
 #include <QString>
@@ -81,6 +82,7 @@ struct MemberRow
     QString departmentCode, departmentName; // members: of the post; departed: of the membership
     QString postSituation;                  // "主要岗位" / "兼职岗位"
     QDate end;                              // the membership's 终止日期 as listed; invalid: open
+    QDate lastDay; // departed: the last day its post holding is held; invalid: not left
     // "code name" of the department, as the list shows it.
     QString departmentText() const { return codeAndName(departmentCode, departmentName); }
 };
@@ -104,24 +106,24 @@ struct MemberTables
     std::vector<NewEmployeeRow> newEmployees;
 };
 
-// The three lists of a type for month `month`, over the type's whole scope:
-//  - members: memberships of the type taking part in the month whose post holding has no leave
-//    date and whose department, post category and employee category (the employee record's)
+// The three lists of a type for month `month`, over the type's whole scope, as they stand on the
+// month's last day (a leaving, a move or an entry dated after it has not come yet):
+//  - members: memberships of the type taking part in the month whose post holding is held on
+//    that day and whose department, post category and employee category (the employee record's)
 //    lie in the scope; by length of the department code, department code, staff number;
-//  - new employees: post holdings current in the month (entered in it or before, leaving and
-//    post ending only in a later month) of posts of scope departments with employee and post
-//    category in scope, whose employee has no membership of the type in that department that
-//    is open in the month or later; by length and text of department code and staff number;
-//  - departed: memberships of the type not ended before the month whose post holding carries
-//    a leave date or whose department, employee category (the membership's) or post category
-//    has left the scope.
+//  - new employees: post holdings held on that day (the post ending only in a later month) of
+//    posts of scope departments with employee and post category in scope, whose employee has no
+//    membership of the type in that department that is open in the month or later; by length
+//    and text of department code and staff number;
+//  - departed: memberships of the type not ended before the month whose post holding, entered by
+//    that day, is no longer held on it, or whose department, employee category (the
+//    membership's) or post category has left the scope.
 // Refused with kNoDepartmentScope when the type covers no department.
 QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, MemberTables* out);
 inline const QString kNoDepartmentScope = QStringLiteral("未设置对应部门范围");
 
-// Whether a membership takes part in a month, and whether a standard is in force in it (the
-// same rules as the statements of this module and of the pay sheets).
-bool membershipTakesPart(const QDate& start, const QDate& end, const QString& month);
+// Whether a standard is in force in a month (the same rule as the statements of this module and
+// of the pay sheets; whether a membership takes part in one: PayMemberships.h).
 bool standardInForce(const QString& firstMonth, const QDate& end, const QString& month);
 // The ids of the membership's standards in force in the month.
 std::vector<qint64> standardsInForce(Db& db, qint64 membershipId, const QString& month);
@@ -160,45 +162,9 @@ inline const QString kAlreadyMember =
 QString endMemberships(Db& db, const PayOperator& op, const QString& typeCode, const std::vector<qint64>& ids,
                        const QDate& end, bool openOnly, int* changed = nullptr);
 
-// What a window read of a membership, so that a pay change saved from it is refused when a post
-// move (or another clerk's stop) has ended the membership or carried it to another post since:
-// saved then, the change would land on a membership no longer paid from its month while the
-// move's copy goes on paying the amount it carried.
-struct MembershipSeen
-{
-    qint64 id = 0; // 0: nothing was read, nothing is checked
-    QDate end;     // 终止日期 as read; invalid: open
-};
-MembershipSeen seeMembership(Db& db, qint64 membershipId);
-// "%1": staff number and name, "%2" the day of the move, "%3" the post ("code name").
-inline const QString kMovedSinceRead = QStringLiteral(
-    "员工%1已于%2调往岗位%3，原岗位的工资已转到新岗位，本次修改没有保存。请重新读取后再修改。");
-inline const QString kLeftPostSinceRead =
-    QStringLiteral("员工%1已于%2离开岗位%3，该岗位的工资已终止，本次修改没有保存。请重新读取后再修改。");
-// Call inside the writer's transaction with the membership locked: empty when its end is as
-// seen (or nothing was seen); otherwise the refusal: kMovedSinceRead when a post move carried it
-// to another post, kLeftPostSinceRead when its holding was left, kRowChangedByOtherUser when
-// only its end changed, kRowDeletedByOtherUser when it is gone.
-QString checkMembershipAsSeen(Db& db, const MembershipSeen& seen);
-// A change with history takes effect from its month; a membership is paid up to and including the
-// month it ends in (终止日期), so a change from a later month would be saved and paid in no month.
-// "%1": staff number and name, "%2" the post ("code name"), "%3" the membership's last day, "%4"
-// its month.
-inline const QString kChangeAfterMembershipEnd = QStringLiteral(
-    "员工%1在岗位%2的工资待遇于%3终止，执行年月不能晚于%4，否则调整不会发放，本次修改没有保存。");
-// Inside the writer's transaction: kChangeAfterMembershipEnd when the membership ends before
-// `month` ("YYYYMM"); empty when it is open, ends in that month or later, or is gone.
-QString changeAfterMembershipEnd(Db& db, qint64 membershipId, const QString& month);
-// Whether a refusal says that what the clerk read is stale (another user's change, a removal, a
-// move or a leaving since): a window then offers to read again.
-inline bool refusedAsStale(const QString& refusal)
-{
-    return refusal == kRowChangedByOtherUser || refusal == kRowDeletedByOtherUser ||
-           refusal.endsWith(QStringLiteral("本次修改没有保存。请重新读取后再修改。"));
-}
-
 // The add-employee search: employees whose name begins with `nameStart` (taken literally,
-// "%" and "_" included), by staff number.
+// "%" and "_" included), by staff number, each with the main post he holds `today` (a leaving or
+// a move dated later has not come yet), or as off post (1) or gone by `today` (2).
 struct FoundEmployee
 {
     qint64 id = 0;
@@ -206,6 +172,7 @@ struct FoundEmployee
     QString departmentText, postText; // "code name"; for one without a post see `state`
     int state = 0;                    // 0 with a post, 1 off post (离岗员工), 2 left (离职员工)
 };
-std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart);
+std::vector<FoundEmployee> searchEmployees(Db& db, const QString& nameStart,
+                                           const QDate& today = QDate::currentDate());
 
 } // namespace q::payroll

@@ -41,15 +41,6 @@ PayStandardRow readStandard(Db& db, qint64 id)
     return r;
 }
 
-// The membership's pay-sheet type, with the membership locked; empty when it is gone.
-QString lockMembershipType(Db& db, qint64 membershipId)
-{
-    Query q(db,
-            QStringLiteral("SELECT 工资单类型编号 FROM 工资单类型对应员工 WHERE 对应ID = ?") + db.dialect().forUpdate(),
-            {membershipId});
-    return q.next() ? q.str(0).trimmed() : QString();
-}
-
 QVariant textOrNull(const QString& s)
 {
     return s.isEmpty() ? QVariant() : QVariant(s);
@@ -74,15 +65,18 @@ bool plainMonth(const QString& t)
 
 std::optional<MembershipBank> readMembershipBank(Db& db, qint64 membershipId)
 {
-    Query q(
-        db,
-        QStringLiteral("SELECT 卡号, 入卡金额, 去年平均工资, 划账金额, 对方账号, 单位名称, 计税, 全部入卡 "
-                       "FROM 工资单类型对应员工 WHERE 对应ID = ?"),
-        {membershipId});
-    if (!q.next())
+    const std::optional<PayMembershipRow> m = payMembership(db, membershipId);
+    if (!m)
         return std::nullopt;
-    return MembershipBank{q.str(0),   q.str(4),   q.str(5),     q.money(1),
-                          q.money(2), q.money(3), q.boolean(6), q.boolean(7)};
+    return MembershipBank{m->card,
+                          m->account,
+                          m->unit,
+                          m->toCard.value_or(Money()),
+                          m->lastYearAverage.value_or(Money()),
+                          m->transfer.value_or(Money()),
+                          m->tax,
+                          m->allToCard,
+                          {m->id, m->end}};
 }
 
 QString checkBankInput(const BankInput& in)
@@ -110,56 +104,26 @@ QString checkBankInput(const BankInput& in)
     return {};
 }
 
-QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, const BankInput& in,
+QString saveMembershipBank(Db& db, const PayOperator& op, const MembershipSeen& membership, const BankInput& in,
                            bool moveTax)
 {
     if (QString r = checkBankInput(in); !r.isEmpty())
         return r;
-    const auto amount = [](const QString& t) {
-        return QVariant::fromValue(Money::parse(t.trimmed()).value_or(Money()));
-    };
+    const auto amount = [](const QString& t) { return Money::parse(t.trimmed()).value_or(Money()); };
     Transaction t(db);
-    const QString staffNo =
-        db.scalar(QStringLiteral("SELECT 员工编号 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {membershipId})
-            .toString()
-            .trimmed();
-    // Every membership of the employee, in one order for every writer: two users moving his
-    // tax flag at once wait for each other instead of each holding one row the other needs.
-    for (Query all(
-             db,
-             QStringLiteral("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? ORDER BY 对应ID") +
-                 db.dialect().forUpdate(),
-             {staffNo});
-         all.next();) {
-    }
-    const QString type = lockMembershipType(db, membershipId);
-    if (type.isEmpty())
-        return kRowDeletedByOtherUser;
-    if (!handlesPayType(db, op.dept, op.post, op.staffNo, op.allTypes, type))
+    lockPayOfPerson(db, membership.id);
+    // A setting the sheets take when they are built: from the first month no sheet holds.
+    std::optional<PayChange> change;
+    if (QString r = openPayChange(db, {membership, {}, true}, &change); !r.isEmpty())
+        return r;
+    if (!handlesPayType(db, op.dept, op.post, op.staffNo, op.allTypes, change->membership().typeCode))
         return kNotYourType;
-    if (in.tax) {
-        // Another membership computes his tax only while it runs beside this one: the membership
-        // a post move ended and carried into this one keeps its own flag for the days it paid.
-        const QString besides = QStringLiteral(
-            "员工编号 = ? AND 对应ID <> ? AND 计税 = 1 AND EXISTS (SELECT 1 FROM 工资单类型对应员工 T WHERE "
-            "T.对应ID = ? AND (工资单类型对应员工.终止日期 IS NULL OR T.开始日期 IS NULL OR "
-            "工资单类型对应员工.终止日期 >= T.开始日期) AND (T.终止日期 IS NULL OR 工资单类型对应员工.开始日期 IS NULL "
-            "OR 工资单类型对应员工.开始日期 <= T.终止日期))");
-        const std::vector<QVariant> params{staffNo, membershipId, membershipId};
-        const bool elsewhere =
-            db.exists(QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE ") + besides, params);
-        if (elsewhere && !moveTax)
-            return kTaxElsewhereQuestion;
-        if (elsewhere)
-            db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 计税 = 0 WHERE ") + besides, params);
-    }
-    db.exec(
-        QStringLiteral(
-            "UPDATE 工资单类型对应员工 SET 卡号 = ?, 入卡金额 = ?, 去年平均工资 = ?, 计税 = ?, 全部入卡 = ?, "
-            "划账金额 = ?, 对方账号 = ?, 单位名称 = ? WHERE 对应ID = ?"),
-        {textOrNull(in.card), amount(in.toCard), amount(in.lastYearAverage), in.tax ? 1 : 0,
-         in.allToCard ? 1 : 0, amount(in.transfer), textOrNull(in.account), textOrNull(in.unit),
-         membershipId});
+    if (in.tax && !moveTax && taxedBeside(db, *change))
+        return kTaxElsewhereQuestion;
+    setCardAndTransfer(db, *change,
+                       {in.card, amount(in.toCard), in.unit, in.account, amount(in.transfer)});
+    setCardExtras(db, *change, amount(in.lastYearAverage), in.allToCard);
+    setIncomeTax(db, *change, in.tax);
     t.commit();
     return {};
 }
@@ -217,7 +181,7 @@ QString checkPayStandardEntry(const PayStandardEntry& e, const QString& currentM
         return refuse(EntryBox::Month, kMonthTooEarly + currentMonth);
     bool whole = false;
     const int day = e.payDay.trimmed().toInt(&whole);
-    if (!whole || day <= 0 || day > 28)
+    if (!whole || !validPayDay(day)) // the standards' one rule of a pay day
         return refuse(EntryBox::PayDay, kPayDayIllegal);
     return refuse(EntryBox::None, {});
 }
@@ -232,29 +196,38 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
     // related items write several) takes the membership before any of them, so two never wait
     // for each other.
     const std::optional<PayStandard> seen = standardById(db, change.standardId);
-    const QString type = seen ? lockMembershipType(db, seen->membershipId) : QString();
-    const std::optional<PayStandard> locked = standardById(db, change.standardId, true);
-    if (!locked || type.isEmpty())
+    if (!seen)
         return kRowDeletedByOtherUser;
-    // A post move since the read ended the membership or carried it on with the standards it
-    // had then: the change would be paid nowhere, or only until the move.
-    if (QString r = checkMembershipAsSeen(db, change.membership); !r.isEmpty())
+    if (QString r = checkPayStandardEntry(change.entry, seen->month); !r.isEmpty())
         return r;
+    const QString month = change.entry.month.trimmed();
+    // What the detail read of the membership; a save from a read of none is checked against it
+    // as it stands.
+    const MembershipSeen membership =
+        change.membership.id != 0 ? change.membership : seeMembership(db, seen->membershipId);
+    // The change is opened for the first month it touches: with history its month; in place also
+    // the months the corrected rows have been in force from. A move since the read, a month after
+    // the membership's end or a month a pay sheet holds refuses it (PayMemberships.h).
+    std::optional<PayChange> opened;
+    const auto openFrom = [&](const QString& first) {
+        return openPayChange(db, {membership, first, false}, &opened);
+    };
+    if (QString r = openFrom(change.inPlace ? std::min(month, seen->month) : month); !r.isEmpty())
+        return r;
+    const std::optional<PayStandard> locked = standardById(db, change.standardId, true);
+    if (!locked)
+        return kRowDeletedByOtherUser;
     if (locked->end.isValid())
         return kRowChangedByOtherUser; // replaced by another user since the detail was read
     // Changed in place by another user since the editor read it: refused as a replacement is.
     if (QString r = checkEditedRowUnchanged(db, change.read); !r.isEmpty())
         return r;
-    if (!handlesPayType(db, op.dept, op.post, op.staffNo, op.allTypes, type))
+    if (!handlesPayType(db, op.dept, op.post, op.staffNo, op.allTypes, opened->membership().typeCode))
         return kNotYourType;
     if (QString r = checkPayStandardEntry(change.entry, locked->month); !r.isEmpty())
         return r;
-    // From a month after the membership's end the change would be paid in no month.
-    if (QString r = changeAfterMembershipEnd(db, locked->membershipId, change.entry.month.trimmed()); !r.isEmpty())
-        return r;
 
     const Money amount = *Money::parse(change.entry.amount.trimmed());
-    const QString month = change.entry.month.trimmed();
     const QDate start = fromMonthKey(month);
     const int payDay = change.entry.payDay.trimmed().toInt();
     const bool related = change.related && locked->itemName == kSubtotalPay;
@@ -265,6 +238,16 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
     if (related)
         inForce = change.inPlace ? openStandardsOf(db, locked->membershipId)
                                  : standardsInForce(db, locked->membershipId, start);
+    // In place, a related row keeps its own month where an earlier row of its item runs on: the
+    // change touches the months from the earliest of them.
+    if (change.inPlace) {
+        QString first = opened->firstMonth();
+        for (const PayStandard& r : inForce)
+            first = std::min(first, r.month);
+        if (first < opened->firstMonth())
+            if (QString r = openFrom(first); !r.isEmpty())
+                return r;
+    }
     if (!change.inPlace && !change.endLaterChanges) {
         QStringList items{locked->itemCode};
         for (const PayStandard& r : inForce)
@@ -287,7 +270,9 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
                 if (const auto running = standardInForce(db, from.membershipId, from.itemCode, start);
                     running && running->id != from.id)
                     at = from.month;
-            correctStandard(db, from.id, value, at, payDay, note, QDate::currentDate());
+            if (QString r = correctStandard(db, *opened, from.id, value, at, payDay, note, QDate::currentDate());
+                !r.isEmpty())
+                return r;
         } else {
             PayStandard next = from;
             next.amount = value;
@@ -295,11 +280,14 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
             next.setDate = QDate::currentDate();
             next.payDay = payDay;
             next.remark = note.isNull() ? QString() : note.toString();
-            now = setStandardFrom(db, next);
+            if (QString r = setStandardFrom(db, *opened, next, {}, &now); !r.isEmpty())
+                return r;
         }
         out.push_back({from.id, readStandard(db, now)});
+        return QString();
     };
-    write(*locked, amount, remark);
+    if (QString r = write(*locked, amount, remark); !r.isEmpty())
+        return r;
 
     if (related) {
         // S: the typed amount; in place, the stored amount as the grid shows it (two places).
@@ -312,12 +300,15 @@ QString savePayStandard(Db& db, const PayOperator& op, const PayStandardChange& 
         for (const PayStandard& r : inForce) {
             if (r.id == locked->id)
                 continue;
+            QString refused;
             if (r.itemName == kPostPay)
-                write(r, shareAmount(a.postPay), change.inPlace ? remark : QVariant(kRelatedRemarkPost));
+                refused = write(r, shareAmount(a.postPay), change.inPlace ? remark : QVariant(kRelatedRemarkPost));
             else if (r.itemName == kBonusPay)
-                write(r, shareAmount(a.bonus), change.inPlace ? remark : QVariant(kRelatedRemarkBonus));
+                refused = write(r, shareAmount(a.bonus), change.inPlace ? remark : QVariant(kRelatedRemarkBonus));
             else if (r.itemName == kTotalPay)
-                write(r, a.total, change.inPlace ? remark : QVariant(kRelatedRemarkTotal));
+                refused = write(r, a.total, change.inPlace ? remark : QVariant(kRelatedRemarkTotal));
+            if (!refused.isEmpty())
+                return refused;
         }
     }
     t.commit();

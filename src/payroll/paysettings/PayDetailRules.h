@@ -21,12 +21,13 @@
 
 namespace q::payroll {
 
-// The bank, transfer and tax settings of a membership.
+// The bank, transfer and tax settings of a membership, with what was read of it for the save.
 struct MembershipBank
 {
     QString card, account, unit; // empty: Null
     Money toCard, lastYearAverage, transfer;
     bool tax = false, allToCard = false;
+    MembershipSeen membership;
 };
 std::optional<MembershipBank> readMembershipBank(Db& db, qint64 membershipId);
 
@@ -46,11 +47,15 @@ inline const QString kTaxElsewhereQuestion =
 inline const QString kNotSaved = QStringLiteral("信息未保存，修改后再保存");
 // The checks of the frame, in order (nothing read from the database).
 QString checkBankInput(const BankInput& in);
-// Saves the settings. With tax asked for and another membership of the employee computing it
-// beside this one (their days overlap), nothing is written and kTaxElsewhereQuestion comes back
-// unless `moveTax`: then each such membership gives the tax up in the same transaction. A
-// membership that ended before this one began (a post move carried it here) keeps its flag.
-QString saveMembershipBank(Db& db, const PayOperator& op, qint64 membershipId, const BankInput& in,
+// Saves the settings into the membership read (MembershipBank::membership), through its owner:
+// refused when a move or another clerk ended it since the read, and, as the settings are taken
+// by the pay sheets built from now on, when every month up to its end is held by a pay sheet
+// (PayMemberships.h); a sheet that holds a month keeps what it stored. With tax asked for and
+// another membership of the employee computing it beside this one (their days overlap), nothing
+// is written and kTaxElsewhereQuestion comes back unless `moveTax`: then each such membership
+// gives the tax up in the same transaction. A membership that ended before this one began (a
+// post move carried it here) keeps its flag.
+QString saveMembershipBank(Db& db, const PayOperator& op, const MembershipSeen& membership, const BankInput& in,
                            bool moveTax);
 
 // An open pay standard as the item grid lists it.
@@ -111,18 +116,20 @@ struct PayStandardChange
     // since, in place or with history, is refused with kRowChangedByOtherUser.
     RowStamp read;
     // What the detail read of the membership (PayStandardRow::membership): a save after a post
-    // move ended it or carried it to another post since is refused naming the move
-    // (checkMembershipAsSeen), in place or with history.
+    // move ended it or carried it to another post since is refused naming the move, in place or
+    // with history, as is a change into a month a pay sheet holds (PayMemberships.h).
     MembershipSeen membership;
     // With history, a change that would end changes dated after its month (of the item, or of
     // the related items) is refused with laterChangesQuestion unless this is set.
     bool endLaterChanges = false;
 };
 
-// Saves the change (checked again) and, for 小计工资 with the related option, the related items
-// the membership has (with history those in force in the change's month, in place its open
-// ones); *written receives every standard written, as it now stands (the edited
-// one first; with history, under its successor's ID) together with the ID it replaced.
+// Saves the change (checked again; with history refused from a month a pay sheet holds, in place
+// when a sheet holds a month the corrected rows have been in force in, PayMemberships.h) and, for
+// 小计工资 with the related option, the related items the membership has (with history those in
+// force in the change's month, in place its open ones); *written receives every standard
+// written, as it now stands (the edited one first; with history, under its successor's ID)
+// together with the ID it replaced.
 struct WrittenStandard
 {
     qint64 replacedId = 0;

@@ -79,11 +79,12 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const st
     db.readEach(QStringLiteral(
                     "SELECT M.对应ID, M.部门编号, M.员工编号, D.职能部门名称, E.姓名, M.日工资, M.去年平均工资,"
                     " P.岗位类别代号, E.出生日期, E.学历, E.职称, E.户口类型, E.入职日期, E.参加工作日期,"
-                    " C.类别编号, C.类别名称, M.终止日期 FROM 工资单类型对应员工 M"
+                    " C.类别编号, C.类别名称, M.终止日期 FROM %1 M"
                     " JOIN 职能部门new D ON M.部门编号 = D.职能部门编号"
                     " JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号"
                     " LEFT JOIN 员工档案 E ON M.员工编号 = E.工号"
-                    " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称") +
+                    " LEFT JOIN 员工类别 C ON E.员工类别 = C.类别名称")
+                        .arg(payMemberships()) +
                     where,
                 params, 17, [&](ReadRow& r) {
                     Membership& one = memberships[r.integer(0)];
@@ -194,7 +195,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     qint64 lastId = 0;
     Membership* last = nullptr;
     size_t guess = 0;
-    eachStandardInForce(db, month, QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M") + where,
+    eachStandardInForce(db, month, QStringLiteral("SELECT M.对应ID FROM %1 M").arg(payMemberships()) + where,
                         memberParams,
                         {QStringLiteral("对应ID"), QStringLiteral("项目编号"), QStringLiteral("金额"),
                          QStringLiteral("顺序"), QStringLiteral("ID"), QStringLiteral("终止日期")},
@@ -330,31 +331,37 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved, Overv
     if (in.keepHistory && !in.from.isValid())
         return kOverviewAmountInvalid;
     Transaction t(db);
-    std::vector<QVariant> params{in.membershipId};
-    QString sql = QStringLiteral("SELECT 员工编号 FROM 工资单类型对应员工 M WHERE M.对应ID = ?") +
-                  typeScope(in.op, in.today, params);
-    sql += db.dialect().forUpdateOf(QStringLiteral("M"));
-    QString staffNo;
-    {
-        Query q(db, sql, params);
-        if (!q.next())
+    std::vector<QVariant> params;
+    const QString handled = typeScope(in.op, in.today, params);
+    if (!handled.isEmpty()) {
+        params.insert(params.begin(), in.membershipId);
+        if (!db.exists(QStringLiteral("SELECT 1 FROM %1 M WHERE M.对应ID = ?").arg(payMemberships()) + handled, params))
             return kNotOverviewHandler;
-        staffNo = q.str(0);
     }
-    // A post move since the read ended the membership or carried it on: the edit would be paid
-    // nowhere, or only until the move.
-    if (QString r = checkMembershipAsSeen(db, in.membership); !r.isEmpty())
-        return r;
     const QDate shown = in.month.isEmpty() ? in.today : fromMonthKey(in.month);
+    // The change is opened through the membership's owner for the first month it touches: with
+    // history the month of `from`; without, every month the standard corrected has been in force.
+    // A post move since the read (the edit would be paid nowhere, or only until the move), a
+    // month after the membership's end and a month a pay sheet holds refuse it.
+    const MembershipSeen membership = in.membership.id != 0 ? in.membership : seeMembership(db, in.membershipId);
+    std::optional<PayChange> opened;
+    if (in.keepHistory) {
+        if (QString r = openPayChange(db, {membership, monthKey(in.from), false}, &opened); !r.isEmpty())
+            return r;
+    } else {
+        const auto current = standardInForce(db, in.membershipId, in.item.code, shown);
+        if (QString r = openPayChange(db, {membership, current ? current->month : monthKey(shown), false}, &opened);
+            !r.isEmpty())
+            return r;
+    }
+    if (!opened)
+        return kNotOverviewHandler;
     // Another clerk's save since the read, in place or with history, is refused as the pay
     // detail refuses it: written over, it would be lost unseen.
     if (in.read && cellNow(db, in.membershipId, in.item.code, shown) != *in.read)
         return kRowChangedByOtherUser;
     if (in.keepHistory) {
         const OverviewItem& i = in.item;
-        // From a month after the membership's end the change would be paid in no month.
-        if (QString r = changeAfterMembershipEnd(db, in.membershipId, monthKey(in.from)); !r.isEmpty())
-            return r;
         if (!in.endLaterChanges)
             if (const auto later = laterChanges(db, in.membershipId, {i.code}, monthKey(in.from)); !later.empty())
                 return laterChangesQuestion(later);
@@ -365,7 +372,7 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved, Overv
             next.remark.clear();
         } else {
             next.membershipId = in.membershipId;
-            next.staffNo = staffNo;
+            next.staffNo = opened->membership().staffNo;
             next.itemCode = i.code;
             next.itemName = i.name;
             next.payDay = i.payDay;
@@ -381,12 +388,13 @@ QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved, Overv
         next.amount = amount;
         next.month = monthKey(in.from);
         next.setDate = in.today;
-        setStandardFrom(db, next, in.from);
+        if (QString r = setStandardFrom(db, *opened, next, in.from); !r.isEmpty())
+            return r;
     } else {
         const auto current = standardInForce(db, in.membershipId, in.item.code, shown, true);
         if (!current)
             return kNoOpenStandard;
-        correctStandard(db, current->id, amount);
+        correctStandard(db, *opened, current->id, amount);
     }
     const OverviewCellRead after = cellNow(db, in.membershipId, in.item.code, shown);
     t.commit();

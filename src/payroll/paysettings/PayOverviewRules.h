@@ -124,12 +124,14 @@ struct OverviewCellSave
     // refused with kRowChangedByOtherUser, with or without history. None: not checked.
     std::optional<OverviewCellRead> read;
     // What the clerk read of the membership (OverviewMember::membership): a save after a post
-    // move ended it or carried it to another post since is refused naming the move
-    // (checkMembershipAsSeen). Id 0: not checked.
+    // move ended it or carried it to another post since is refused naming the move, as is one
+    // dated into a month a pay sheet holds (PayMemberships.h). Id 0: checked as it stands now.
     MembershipSeen membership;
 };
 // Saves an amount edited in the overview; *saved: the amount as stored (rounded to 分). Without
-// history it corrects the membership's standard of the item in force in the overview's month.
+// history it corrects the membership's standard of the item in force in the overview's month,
+// which touches every month that standard has been in force in: a month a pay sheet holds among
+// them refuses it, as one from `from` on refuses a save keeping history (PayMemberships.h).
 // Keeping history, the item's standards still in force on `from` or later end on `from`, and
 // the successor, in force from the month of `from`, copies its predecessor (the standard in
 // force in that month) but for the amount: its pay day, flags, formula, order and precision

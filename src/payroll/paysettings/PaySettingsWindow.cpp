@@ -580,7 +580,19 @@ void frm员工工资福利待遇设定::buildDepartedPanel()
     on(MSFlexGrid4, &FlexGrid::cellClicked, this, [this](int, int) {
         MSFlexGrid4->setCol(0);
         MSFlexGrid4->setColSel(MSFlexGrid4->cols() - 1);
+        offerStopDay();
     });
+}
+
+// A departed member's pay stops, unless the clerk says otherwise, on the last day his post is
+// his: a leaving or a move dated ahead leaves it his until then.
+void frm员工工资福利待遇设定::offerStopDay()
+{
+    const int r = MSFlexGrid4->currentSourceRow();
+    if (r < 0 || r >= departedRows_->size())
+        return;
+    const QDate last = state_.tables.departed[departedRows_->at(r)].lastDay;
+    DTPicker2->setDate(last.isValid() ? last : QDate::currentDate());
 }
 
 // The rows of the departed member grid.
@@ -926,6 +938,7 @@ void frm员工工资福利待遇设定::listDeparted(const QString& department)
     departedRows_->reset(rows);
     if (departedRows_->size() > 0)
         MSFlexGrid4->setRow(MSFlexGrid4->gridRow(departedRows_->size() - 1));
+    offerStopDay();
     widen(MSFlexGrid4, 6);
 }
 
@@ -1081,6 +1094,7 @@ void frm员工工资福利待遇设定::showDetail()
 {
     const auto bank = readMembershipBank(Db::shared(), state_.detailMembership);
     const MembershipBank b = bank.value_or(MembershipBank{});
+    state_.detailSeen = bank ? b.membership : MembershipSeen{state_.detailMembership, {}};
     Text13->setText(b.card);
     Text14->setText(b.toCard.toString(2));
     Text15->setText(b.lastYearAverage.toString(2));
@@ -1226,14 +1240,19 @@ void frm员工工资福利待遇设定::Command22_Click()
                        Text23->text(), Text24->text(), Check4->isChecked(), Check12->isChecked()};
     const PayOperator op{login().OperatorDeptCode, login().OperatorPostCode, login().OperatorNo,
                          payManagementRight_};
-    QString r = saveMembershipBank(Db::shared(), op, state_.detailMembership, in, false);
+    QString r = saveMembershipBank(Db::shared(), op, state_.detailSeen, in, false);
     if (r == kTaxElsewhereQuestion) {
         if (!Messages::ask(m->name + kTaxElsewhereQuestion))
             return Messages::plain(kNotSaved);
-        r = saveMembershipBank(Db::shared(), op, state_.detailMembership, in, true);
+        r = saveMembershipBank(Db::shared(), op, state_.detailSeen, in, true);
     }
-    if (!r.isEmpty())
-        Messages::plain(r);
+    if (r.isEmpty())
+        return;
+    Messages::plain(r);
+    // Another clerk's change since the read: the detail is read again when the clerk wants it.
+    if ((r == kRowChangedByOtherUser || r == kRowDeletedByOtherUser) &&
+        Messages::ask(kReloadQuestion, Messages::programTitle()))
+        showDetail();
 }
 
 // ---- new employees

@@ -61,6 +61,7 @@ struct PaySettingsState
     int currentMember = -1;                        // the marked row of the member grid (model row), -1 none
     qint64 endingMembership = 0;                   // the member whose end date is being asked for
     qint64 detailMembership = 0;                   // the membership whose detail is shown
+    MembershipSeen detailSeen;                     // what the detail read of it
     std::vector<PayStandardRow> standards;         // its open standards, as listed
     int editing = -1;                              // the standard taken into the item editor, -1 none
 };
@@ -119,6 +120,7 @@ private:
     void addNewEmployees(bool all);
     void Option5_Click(int index);
     void continueDeparted(bool all);
+    void offerStopDay();
     void stopDeparted(bool all);
     void Command35_Click();
     void Command36_Click();

@@ -140,37 +140,43 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
         return {};
     const SingleItemSettings& s = in.settings;
     Transaction t(db);
-    const std::vector<LockedMembership> members =
-        lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
-    // Checked before the open test: a membership a move ended before this month is named too,
-    // rather than left out unsaid.
-    for (const MembershipSeen& seen : in.seen)
-        if (QString r = checkMembershipAsSeen(db, seen); !r.isEmpty())
-            return r;
-    if (members.empty())
-        return kNoMemberTreated;
-    const bool readsRecords = !s.direct && s.rule == SingleItemRule::PerYear;
     // The standard the change starts from: the one in force in the month it takes effect, or,
-    // without history, the one in force today, which it corrects.
+    // without history, the one in force today, which it corrects from its own month on. A member a
+    // move ended since the list was read, one whose membership ends before the month (the change
+    // would be paid him in no month) and one whose month a pay sheet holds refuse the whole
+    // change, naming him (AdjustmentRules.h).
     const QDate start = fromMonthKey(in.month);
     const QDate basis = in.keepHistory ? start : in.today;
-    // From a month after a membership's end the change would be paid him in no month: the
-    // whole change is refused, naming him, as a stale read is.
-    if (in.keepHistory)
-        for (const LockedMembership& m : members)
-            if (QString r = changeAfterMembershipEnd(db, m.id, in.month); !r.isEmpty())
-                return r;
+    std::vector<PayChange> members;
+    if (QString r = openPayChanges(db, in.payTypeCode, in.memberships, in.keepHistory ? in.month : monthKey(in.today),
+                                   false, &members);
+        !r.isEmpty())
+        return r;
+    if (members.empty())
+        return kNoMemberTreated;
+    // Without history the standard in force today is corrected over every month it has been in
+    // force: those are what the change touches.
+    if (!in.keepHistory)
+        for (PayChange& m : members)
+            if (const auto from = standardInForce(db, m.id(), in.itemCode, basis); from && from->month < m.firstMonth()) {
+                std::optional<PayChange> wider;
+                if (QString r = openPayChange(db, {{m.id(), m.membership().end}, from->month, false}, &wider);
+                    !r.isEmpty())
+                    return r;
+                m = std::move(*wider);
+            }
+    const bool readsRecords = !s.direct && s.rule == SingleItemRule::PerYear;
     if (in.keepHistory && !in.endLaterChanges) {
         std::vector<PayStandard> later;
-        for (const LockedMembership& m : members)
-            for (PayStandard& c : laterChanges(db, m.id, {in.itemCode}, in.month))
+        for (const PayChange& m : members)
+            for (PayStandard& c : laterChanges(db, m.id(), {in.itemCode}, in.month))
                 later.push_back(std::move(c));
         if (!later.empty())
             return laterChangesQuestion(later);
     }
     int done = 0;
-    for (const LockedMembership& m : members) {
-        const std::optional<PayStandard> from = standardInForce(db, m.id, in.itemCode, basis, true);
+    for (const PayChange& m : members) {
+        const std::optional<PayStandard> from = standardInForce(db, m.id(), in.itemCode, basis, true);
         if (!from)
             continue; // no standard of the item: nothing is created for him
         const Money current = from->amount.value_or(Money());
@@ -182,21 +188,17 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
             f.current = current;
             if (s.rule == SingleItemRule::Percentage) {
                 if (s.percentageBase == kBaseGross)
-                    f.gross = grossStandard(db, m.id, basis);
-                else if (s.percentageBase == kBaseLastYearAverage) {
-                    Query q(db,
-                            QStringLiteral("SELECT 去年平均工资 FROM 工资单类型对应员工 WHERE 对应ID = ?"),
-                            {m.id});
-                    if (q.next())
-                        f.lastYearAverage = q.money(0);
-                } else if (s.percentageBase != kBaseMinimum && s.percentageBase != kBaseMaximum)
-                    f.baseItem = openAmount(db, m.id, codeOf(s.percentageBase), basis);
+                    f.gross = grossStandard(db, m.id(), basis);
+                else if (s.percentageBase == kBaseLastYearAverage)
+                    f.lastYearAverage = m.membership().lastYearAverage.value_or(Money());
+                else if (s.percentageBase != kBaseMinimum && s.percentageBase != kBaseMaximum)
+                    f.baseItem = openAmount(db, m.id(), codeOf(s.percentageBase), basis);
             }
             if (readsRecords) {
                 Query q(
                     db,
                     QStringLiteral("SELECT 参加工作日期, 入职日期, 技能等级 FROM 员工档案 WHERE 工号 = ?"),
-                    {m.staffNo});
+                    {m.membership().staffNo});
                 if (!q.next())
                     continue; // no record: the rule cannot be applied to him
                 f.workStart = q.date(0);
@@ -214,9 +216,10 @@ QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed)
             next.amount = amount;
             next.month = in.month;
             next.setDate = in.today;
-            setStandardFrom(db, next);
+            if (QString r = setStandardFrom(db, m, next); !r.isEmpty())
+                return r;
         } else {
-            correctStandard(db, from->id, amount);
+            correctStandard(db, m, from->id, amount);
         }
         ++done;
     }

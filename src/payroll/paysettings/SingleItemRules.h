@@ -79,18 +79,18 @@ struct SingleItemInput
     // The old standard ends on the first day of `month` (endStandardsFrom) and a copy of it in
     // force from `month` carries the new amount; otherwise the open standard is overwritten.
     bool keepHistory = true;
-    std::vector<qint64> memberships;
+    // What the panel listed of the memberships: the run writes nothing and names the move when a
+    // post move has ended one of them or carried it to another post since (AdjustmentRules.h).
+    std::vector<MembershipSeen> memberships;
     QDate today = QDate::currentDate();
     // A change from `month` ends the changes of the item dated after it; unless this is set, the
     // run writes nothing when there are any and hands back laterChangesQuestion of them.
     bool endLaterChanges = false;
-    // What the panel listed of the memberships: the run writes nothing and names the move when a
-    // post move has ended one of them or carried it to another post since (checkMembershipAsSeen).
-    std::vector<MembershipSeen> seen;
 };
-// Adjusts the item for every membership (open in the type) that has an open standard of it;
-// members without one, or whom the rule leaves out, keep what they have. *changed: how many
-// standards were changed.
+// Adjusts the item for every membership of the type that has a standard of it in force (from
+// `month` with history; without, today, which it corrects from its own month on); members
+// without one, or whom the rule leaves out, keep what they have. *changed: how many standards
+// were changed.
 QString adjustSingleItem(Db& db, const SingleItemInput& in, int* changed = nullptr);
 
 // Told when the connection was lost while an adjustment (single item or daily wage) read the

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 namespace q::payroll {
 
@@ -181,8 +182,13 @@ void UniformSetupPanel::Command3_Click(int index)
     in.structureText = Combo1->currentText();
     in.month = Text1->text().trimmed();
     for (int i = 0; i < List9->count(); ++i)
-        if (List9->item(i)->isSelected())
-            in.memberships.push_back(List9->item(i)->data(Qt::UserRole).toLongLong());
+        if (List9->item(i)->isSelected()) {
+            const qint64 id = List9->item(i)->data(Qt::UserRole).toLongLong();
+            // What the member list showed of him: a move or a stop since refuses the set-up.
+            const auto listed = std::find_if(scope_.members.begin(), scope_.members.end(),
+                                             [id](const PayMemberRef& m) { return m.membershipId == id; });
+            in.memberships.push_back({id, listed != scope_.members.end() ? listed->end : QDate()});
+        }
     ProgressBar1->setRange(0, std::max(1, List9->count() - 1));
     ProgressBar1->setValue(0);
     std::vector<qint64> treated;

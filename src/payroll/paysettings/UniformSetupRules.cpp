@@ -27,8 +27,10 @@ QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint6
     std::vector<StandardLine> lines = structureStandardLines(db, in.structureId, false);
     for (size_t j = 0; j < lines.size(); ++j)
         lines[j].order = static_cast<int>(j) + 1;
-    std::vector<LockedMembership> members = lockOpenMemberships(db, in.payTypeCode, in.memberships, in.today);
-    std::erase_if(members, [](const LockedMembership& m) { return !m.structureText.trimmed().isEmpty(); });
+    std::vector<PayChange> members;
+    if (QString r = openPayChanges(db, in.payTypeCode, in.memberships, in.month, false, &members); !r.isEmpty())
+        return r;
+    std::erase_if(members, [](const PayChange& m) { return !m.membership().structure.isEmpty(); });
     if (members.empty())
         return kNoMemberTreated;
     QStringList codes;
@@ -36,13 +38,15 @@ QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint6
         codes << l.code;
     const QDate start = fromMonthKey(in.month);
     std::vector<PayStandard> rows;
-    for (const LockedMembership& m : members) {
+    for (const PayChange& m : members) {
         // A standard the member still has of a line's item gives way to the line's from the month.
-        endStandardsFrom(db, m.id, start, codes);
+        endStandardsFrom(db, m, start, codes);
         for (const StandardLine& l : lines)
             rows.push_back(standardRow(m, l, in.month, in.today));
     }
-    const std::vector<qint64> moved = moveToStructure(db, members, in.structureText, in.month, rows);
+    std::vector<qint64> moved;
+    if (QString r = moveToStructure(db, members, in.structureText, in.month, rows, &moved); !r.isEmpty())
+        return r;
     t.commit();
     if (treated)
         *treated = moved;

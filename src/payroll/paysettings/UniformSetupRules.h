@@ -22,13 +22,14 @@ struct UniformSetupInput
     qint64 structureId = 0;
     QString structureText; // "code name"
     QString month;         // 执行年月, "YYYYMM"
-    std::vector<qint64> memberships;
+    std::vector<MembershipSeen> memberships; // as the panel listed them
     QDate today = QDate::currentDate();
 };
-// Gives every membership that is still open in the type and still without a structure the
-// structure and one open standard per item line (ended lines too; 顺序 = the line's position,
-// 1, 2, ...), in force from the month. A standard of the same item that the member already has
-// ends on the month's first day (endStandardsFrom).
+// Gives every membership of the type still without a structure the structure and one open
+// standard per item line (ended lines too; 顺序 = the line's position, 1, 2, ...), in force from
+// the month, each opened through its owner (AdjustmentRules.h). A standard of the same item that
+// the member already has ends on the month's first day (endStandardsFrom). A line without a pay
+// day refuses the run, naming it (kPayDayMissing): its standard would be paid on no sheet.
 // Memberships that meanwhile got a structure are left out. *treated: the memberships set up.
 QString applyUniformSetup(Db& db, const UniformSetupInput& in, std::vector<qint64>* treated = nullptr);
 

@@ -68,12 +68,13 @@ std::vector<PayRowElsewhere> payRowsElsewhere(Db& db, const PaySheet& sheet)
         return out;
     const Dialect d = db.dialect();
     std::vector<QVariant> params{sheet.typeCode};
-    QString sql = QStringLiteral("SELECT O.员工编号, O.岗位编号, O.对应ID, O.计税 FROM 工资单类型对应员工 O "
+    QString sql = QStringLiteral("SELECT O.员工编号, O.岗位编号, O.对应ID, O.计税 FROM %4 O "
                                  "WHERE O.工资单类型编号 <> ? AND %3 IS NOT NULL "
                                  "AND (O.终止日期 IS NULL OR %1 >= ?) AND %2 <= ? "
-                                 "AND O.员工编号 IN (SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ")
+                                 "AND O.员工编号 IN (SELECT M.员工编号 FROM %4 M WHERE ")
                       .arg(d.monthKey(QStringLiteral("O.终止日期")), d.monthKey(QStringLiteral("O.开始日期")),
-                           payroll::structureInForceSql(db, QStringLiteral("O"), sheet.period, params));
+                           payroll::structureInForceSql(db, QStringLiteral("O"), sheet.period, params),
+                           payroll::payMemberships());
     params.insert(params.end(), {sheet.period, sheet.period});
     sql += membershipsOfMonth(db, QStringLiteral("M"), sheet.typeCode, sheet.period, params) + QStringLiteral(")");
     Query q(db, sql, params);
@@ -125,7 +126,8 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
                       {QStringLiteral("划账金额"), ColumnBatch::Amount},
                       {QStringLiteral("对方账号"), ColumnBatch::Text},
                       {QStringLiteral("单位名称"), ColumnBatch::Text},
-                      {QStringLiteral("外籍"), ColumnBatch::Integer}});
+                      {QStringLiteral("外籍"), ColumnBatch::Integer},
+                      {QStringLiteral("计税"), ColumnBatch::Integer}});
     rows.reserve(sheet.members.size());
     size_t itemCount = 0;
     for (int m = 0; m < sheet.size(); ++m) {
@@ -147,7 +149,8 @@ void insertRows(Db& db, PaySheet& sheet, const QString& number)
             .money(p.transferAmount)
             .text(p.account)
             .text(p.payee)
-            .integer(p.foreign ? 1 : 0);
+            .integer(p.foreign ? 1 : 0)
+            .integer(p.taxed ? 1 : 0); // the row keeps whether it was taxed, as the membership said then
         itemCount += sheet.record(m).items.size();
     }
     if (rows.rows() == 0)
@@ -408,10 +411,11 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet)
     QString sql =
         QStringLiteral("SELECT E.工号, P.岗位类别代号, C.类别编号, %1, E.参加工作日期, E.出生日期, E.入职日期, "
                        "E.职称, E.学历, E.户口类型, M.日工资, M.去年平均工资, M.对应ID "
-                       "FROM 员工档案 E JOIN 工资单类型对应员工 M ON E.工号 = M.员工编号 "
+                       "FROM 员工档案 E JOIN %2 M ON E.工号 = M.员工编号 "
                        "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
                        "JOIN 员工类别 C ON M.员工类别 = C.类别名称 WHERE ")
-            .arg(payroll::structureInForceSql(db, QStringLiteral("M"), sheet.period, params));
+            .arg(payroll::structureInForceSql(db, QStringLiteral("M"), sheet.period, params),
+                 payroll::payMemberships());
     sql += membershipsOfMonth(db, QStringLiteral("M"), sheet.typeCode, sheet.period, params) +
            QStringLiteral(" ORDER BY M.对应ID");
     Query q(db, sql, params);
@@ -445,7 +449,8 @@ void loadParamsAndAttendance(Db& db, PaySheet& sheet)
     std::set<QString> members;
     std::vector<QVariant> memberParams;
     const QString ofMonth = membershipsOfMonth(db, QStringLiteral("M"), sheet.typeCode, sheet.period, memberParams);
-    for (Query m(db, QStringLiteral("SELECT M.员工编号 FROM 工资单类型对应员工 M WHERE ") + ofMonth, memberParams);
+    for (Query m(db, QStringLiteral("SELECT M.员工编号 FROM %1 M WHERE ").arg(payroll::payMemberships()) + ofMonth,
+                 memberParams);
          m.next();)
         members.insert(m.str(0));
     std::vector<attendance::ApprovedLine> lines = attendance::approvedMonthAttendance(db, sheet.period);
@@ -520,7 +525,8 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key)
                            {QStringLiteral("ID"), ColumnBatch::Integer}});
     std::vector<QVariant> standardParams;
     const QString ofMonth = membershipsOfMonth(db, QStringLiteral("M"), key.typeCode, key.period, standardParams);
-    readStandardsInForce(db, key.period, QStringLiteral("SELECT M.对应ID FROM 工资单类型对应员工 M WHERE ") + ofMonth,
+    readStandardsInForce(db, key.period,
+                         QStringLiteral("SELECT M.对应ID FROM %1 M WHERE ").arg(payroll::payMemberships()) + ofMonth,
                          standardParams, standards, key.payDay);
     struct StandardKey
     {
@@ -554,11 +560,12 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key)
     QString sql =
         QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, %1 AS 月工资结构, "
                        "M.全部入卡, M.入卡金额, "
-                       "M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍, M.计税 FROM 工资单类型对应员工 M "
+                       "M.划账金额, M.单位名称, M.对方账号, M.卡号, E.外籍, M.计税 FROM %2 M "
                        "JOIN 职能部门new D ON M.部门编号 = D.职能部门编号 "
                        "JOIN 岗位信息new P ON M.岗位编号 = P.岗位代号 "
                        "JOIN 员工档案 E ON M.员工编号 = E.工号 WHERE ")
-            .arg(payroll::structureInForceSql(db, QStringLiteral("M"), key.period, params));
+            .arg(payroll::structureInForceSql(db, QStringLiteral("M"), key.period, params),
+                 payroll::payMemberships());
     sql += membershipsOfMonth(db, QStringLiteral("M"), key.typeCode, key.period, params) +
            QStringLiteral(" AND %1 <= ? ORDER BY 月工资结构, M.部门编号, M.岗位编号, M.对应ID")
                .arg(d.monthKey(QStringLiteral("M.开始日期")));
@@ -691,7 +698,7 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
         const auto known = successors.constFind(membership);
         if (known != successors.cend())
             return *known;
-        return *successors.insert(membership, replacingMembership(db, membership, batchDate.left(6)));
+        return *successors.insert(membership, payroll::replacingMembership(db, membership, batchDate.left(6)));
     };
     // The type of a membership paid in the batch's month; empty when it is not paid then.
     const QString month = batchDate.left(6);
@@ -701,13 +708,9 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
         if (known != paidOn.cend())
             return *known;
         QString type;
-        Query m(db,
-                QStringLiteral(
-                    "SELECT 工资单类型编号, 开始日期, 终止日期 FROM 工资单类型对应员工 WHERE 对应ID = ?"),
-                {membership});
-        if (m.next() && (m.isNull(1) || monthKey(m.date(1)) <= month) &&
-            (m.isNull(2) || monthKey(m.date(2)) >= month))
-            type = m.str(0);
+        if (const auto m = payroll::payMembership(db, membership);
+            m && (!m->start.isValid() || monthKey(m->start) <= month) && (!m->end.isValid() || monthKey(m->end) >= month))
+            type = m->typeCode;
         return *paidOn.insert(membership, type);
     };
     // Whether a type makes sheets of the batch's pay day: some structure of its memberships pays
@@ -743,33 +746,6 @@ KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QStri
         }
     }
     return k;
-}
-
-qint64 replacingMembership(Db& db, qint64 membershipId, const QString& month)
-{
-    // A post move ends the membership and copies it to the new post, the copy naming the one it
-    // carries; a second move of the copy is followed the same way.
-    qint64 current = membershipId;
-    for (int step = 0; step < 16; ++step) {
-        Query q(db,
-                QStringLiteral("SELECT n.对应ID, n.开始日期, n.终止日期 FROM 工资单类型对应员工 o "
-                               "JOIN 工资单类型对应员工 n ON n.来源对应ID = o.对应ID "
-                               "WHERE o.对应ID = ? AND o.终止日期 IS NOT NULL ORDER BY n.对应ID") +
-                    db.dialect().limit(2),
-                {current});
-        if (!q.next())
-            return current == membershipId ? 0 : current;
-        const qint64 copy = q.value(0).toLongLong();
-        const QString start = q.isNull(1) ? QString() : monthKey(q.date(1));
-        const QString end = q.isNull(2) ? QString() : monthKey(q.date(2));
-        if (q.next())
-            return 0; // copied twice: which copy took its place is not known
-        current = copy;
-        // The first copy paid in the month is the row that took its place there.
-        if (!month.isEmpty() && start <= month && (end.isEmpty() || end >= month))
-            return current;
-    }
-    return current;
 }
 
 void keepItemCorrection(Db& db, const PaySheetKey& key, const KeptRow& row, const QString& itemCode,
@@ -847,9 +823,8 @@ std::optional<StoredPaySheet> readStoredPaySheet(Db& db, const QString& number)
             "SELECT R.明细ID, R.对应ID, R.员工编号, R.姓名, R.部门编号, R.岗位编号, R.工资结构, R.应发金额, "
             "R.实发金额, R.全部入卡, R.入卡金额, R.实际入卡金额, R.划账金额, R.卡号, R.单位名称, R.对方账号, "
             "R.外籍, I.ID, I.工资项目编号, I.工资项目名称, I.金额, I.基础金额, I.公式, I.精度, I.计税项, "
-            "I.扣项, I.显示项, I.应发项, I.参数项, C.计税 FROM 工资单明细 R "
+            "I.扣项, I.显示项, I.应发项, I.参数项, R.计税 FROM 工资单明细 R "
             "LEFT JOIN 工资单项目明细 I ON R.明细ID = I.明细ID "
-            "LEFT JOIN 工资单类型对应员工 C ON C.对应ID = R.对应ID "
             "WHERE R.工资单编号 = ? ORDER BY R.明细ID, I.序"),
         {number});
     Member current;

@@ -79,18 +79,11 @@ struct KeptCorrections
     std::vector<ItemCorrection> unplacedItems;
     std::vector<CardCorrection> unplacedCards;
 };
-// Each correction carries the membership that replaced its own (replacingMembership). A
+// Each correction carries the membership that replaced its own (payroll::replacingMembership). A
 // correction follows its membership's copy across types: one whose copy paid in the batch's month
 // is of another type is that type's (read with the other type's batch of the same date), not
 // this one's; when that type has no sheet of the pay day, it is unplaced.
 KeptCorrections readKeptCorrections(Db& db, const QString& typeCode, const QString& batchDate);
-// The membership that replaced an ended one: the copy a post move made of it (the copy names the
-// membership it carries; followed through later moves). 0 when none did: a membership ended
-// without a move, or carried before copies named their origin. Never merely another membership
-// of the person that began after it ended (a further post's). With `month` ("YYYYMM"), the first
-// copy along the moves that is paid in that month (a second move within the month leaves the
-// first copy paying the month); without, or when none is, the last.
-qint64 replacingMembership(Db& db, qint64 membershipId, const QString& month = {});
 // The sheet row a correction was typed on: its membership (对应ID) and staff number.
 struct KeptRow
 {

@@ -19,7 +19,6 @@ namespace q::payroll {
 
 namespace {
 
-const QString kMembershipTable = QStringLiteral("工资单类型对应员工");
 const QString kMembershipColumns = QStringLiteral(
     "M.对应ID, T.类型编号, T.类型名称, M.工资结构, M.开始日期, M.卡号, M.入卡金额, M.去年平均工资, "
     "M.划账金额, M.对方账号, M.单位名称, M.全部入卡, M.计税");
@@ -76,20 +75,25 @@ struct PostRow
     bool main = false;
 };
 
+// The employee's holding of the post that is his today or from a later day (a leaving or a move
+// dated ahead leaves it his until then; an entry dated ahead makes it his from then): pay is set
+// up for the days he holds it.
 std::optional<PostRow> currentPost(Db& db, const EmployeePost& who)
 {
     if (who.postCode.isEmpty())
         return std::nullopt;
+    std::vector<QVariant> params = q::organisation::heldInValues(QDate::currentDate(), QDate(9999, 12, 31));
+    params.insert(params.begin(), {who.staffNo.trimmed(), who.postCode});
     Query q(
         db,
         QStringLiteral("SELECT P.职能部门代号, C.类别编号, P.岗位类别代号, A.ID, A.主要岗位 FROM 员工档案 E "
                        "JOIN 员工类别 C ON C.类别名称 = E.员工类别 "
                        "JOIN %1 A ON A.员工代号 = E.工号 "
                        "JOIN 岗位信息new P ON P.岗位代号 = A.岗位代号 "
-                       "WHERE E.工号 = ? AND P.岗位代号 = ? AND P.终止日期 IS NULL "
+                       "WHERE E.工号 = ? AND P.岗位代号 = ? AND P.终止日期 IS NULL AND %2 "
                        "ORDER BY A.ID")
-            .arg(q::organisation::openPostHoldings()),
-        {who.staffNo.trimmed(), who.postCode});
+            .arg(q::organisation::postHoldings(), q::organisation::heldInCondition(QStringLiteral("A"))),
+        params);
     if (!q.next())
         return std::nullopt;
     return PostRow{q.str(0).trimmed(), q.str(1).trimmed(), q.str(2).trimmed(), q.value(3).toLongLong(),
@@ -100,9 +104,9 @@ std::vector<PayMembership> findMemberships(Db& db, const EmployeePost& who)
 {
     const QString staff = who.staffNo.trimmed();
     const QString from =
-        QStringLiteral("SELECT %1 FROM 工资单类型对应员工 M JOIN 工资单类型 T ON T.类型编号 = "
+        QStringLiteral("SELECT %1 FROM %2 M JOIN 工资单类型 T ON T.类型编号 = "
                        "M.工资单类型编号 WHERE M.员工编号 = ? ")
-            .arg(kMembershipColumns);
+            .arg(kMembershipColumns, payMemberships());
     std::unique_ptr<Query> q;
     if (!who.postCode.isEmpty())
         q = std::make_unique<Query>(
@@ -111,8 +115,9 @@ std::vector<PayMembership> findMemberships(Db& db, const EmployeePost& who)
     else
         q = std::make_unique<Query>(
             db,
-            from + QStringLiteral("AND M.终止日期 = (SELECT MAX(终止日期) FROM 工资单类型对应员工 "
-                                  "WHERE 员工编号 = ?) ORDER BY M.对应ID DESC"),
+            from + QStringLiteral("AND M.终止日期 = (SELECT MAX(终止日期) FROM %1 L "
+                                  "WHERE L.员工编号 = ?) ORDER BY M.对应ID DESC")
+                       .arg(payMemberships()),
             std::vector<QVariant>{staff, staff});
     std::vector<PayMembership> found;
     while (q->next())
@@ -141,12 +146,6 @@ QString proposedType(Db& db, const PostRow& post)
 bool optionalAmount(const QString& text)
 {
     return text.trimmed().isEmpty() || Money::parse(text.trimmed()).has_value();
-}
-
-QVariant amountOrNull(const QString& text)
-{
-    const auto m = Money::parse(text.trimmed());
-    return m ? QVariant::fromValue(*m) : QVariant();
 }
 
 } // namespace
@@ -343,7 +342,7 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
 
     Transaction t(db);
     // Saves of memberships run one after the other, so the checks below see every saved row.
-    lockTableForNewCodes(db, kMembershipTable);
+    lockForNewMemberships(db);
     if (!db.exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {typeCode}))
         return kTypeInvalid;
     if (!handlesPayType(db, in.operatorDept, in.operatorPost, in.operatorStaffNo, in.operatorHandlesAll,
@@ -377,15 +376,10 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
     // all), and the save must not land on another one.
     qint64 existing = 0;
     {
-        Query q(db,
-                QStringLiteral(
-                    "SELECT 对应ID, 工资结构 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ? "
-                    "AND 终止日期 IS NULL ORDER BY 对应ID"),
-                {staff, in.who.postCode});
         bool shownOpen = false, anyFinal = false;
-        while (q.next()) {
-            const qint64 id = q.value(0).toLongLong();
-            const bool final = !q.str(1).trimmed().isEmpty();
+        for (const PayMembershipRow& m : openMembershipsOfPost(db, staff, in.who.postCode)) {
+            const qint64 id = m.id;
+            const bool final = !m.structure.isEmpty();
             if (in.membershipId != 0 && id != in.membershipId)
                 continue;
             shownOpen = true;
@@ -398,10 +392,7 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
         if (existing == 0 && anyFinal)
             return kAlreadyAssigned;
     }
-    if (in.tax &&
-        db.exists(QStringLiteral("SELECT 1 FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 计税 = 1 AND "
-                                 "终止日期 IS NULL AND 对应ID <> ?"),
-                  {staff, existing}))
+    if (in.tax && taxedInOpenMembership(db, staff, existing))
         return kTaxElsewhere;
 
     // The attendance membership: a current one of the employee-post stays as it is. A new one is
@@ -414,43 +405,30 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
             !refused.isEmpty())
             return refused;
 
-    const std::vector<QVariant> values{
-        typeCode,
-        post->dept,
-        in.who.postCode,
-        in.staffNoShown,
-        in.categoryName,
-        payStart,
-        in.structureText.trimmed(),
-        postKind,
-        post->assignmentId,
-        nullIfEmpty(in.card.trimmed()),
-        QVariant::fromValue(Money::parse(in.toCard.trimmed()).value_or(Money())),
-        in.allToCard ? 1 : 0,
-        amountOrNull(in.lastYearAverage),
-        in.tax ? 1 : 0,
-        amountOrNull(in.transfer),
-        nullIfEmpty(in.account.trimmed()),
-        nullIfEmpty(in.unit.trimmed())};
+    NewPayMembership m;
+    m.typeCode = typeCode;
+    m.deptCode = post->dept;
+    m.postCode = in.who.postCode;
+    m.staffNo = in.staffNoShown;
+    m.categoryName = in.categoryName;
+    m.start = payStart;
+    m.structure = in.structureText.trimmed();
+    m.holdingKind = postKind;
+    m.holdingId = post->assignmentId;
+    m.bank = {in.card.trimmed(), Money::parse(in.toCard.trimmed()).value_or(Money()), in.unit.trimmed(),
+              in.account.trimmed(), Money::parse(in.transfer.trimmed())};
+    m.allToCard = in.allToCard;
+    m.lastYearAverage = Money::parse(in.lastYearAverage.trimmed());
+    m.tax = in.tax;
     qint64 id = existing;
-    if (existing) {
-        std::vector<QVariant> params(values.begin() + 1, values.end());
-        params.push_back(existing);
-        db.exec(QStringLiteral(
-                    "UPDATE 工资单类型对应员工 SET 部门编号 = ?, 岗位编号 = ?, 员工编号 = ?, 员工类别 = ?, "
-                    "开始日期 = ?, 工资结构 = ?, 岗位情况 = ?, 岗位员工ID = ?, 卡号 = ?, 入卡金额 = ?, "
-                    "全部入卡 = ?, 去年平均工资 = ?, 计税 = ?, 划账金额 = ?, 对方账号 = ?, 单位名称 = ? "
-                    "WHERE 对应ID = ?"),
-                params);
-    } else {
-        id = db.insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 员工类别, "
-                "开始日期, "
-                "工资结构, 岗位情况, 岗位员工ID, 卡号, 入卡金额, 全部入卡, 去年平均工资, 计税, 划账金额, "
-                "对方账号, 单位名称) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            values, QStringLiteral("对应ID"));
-    }
+    if (QString refused = existing ? completePayMembership(db, existing, m) : addPayMembership(db, m, &id);
+        !refused.isEmpty())
+        return refused;
+    // Its standards are written through the change the membership's owner opens from its start.
+    std::optional<PayChange> change;
+    if (QString refused = openPayChange(db, {seeMembership(db, id), monthKey(payStart), false}, &change);
+        !refused.isEmpty())
+        return refused;
 
     std::set<QString> open; // a completed membership keeps the standards it has
     for (const PayStandard& s : openStandardsOf(db, id))
@@ -475,14 +453,14 @@ QString saveAssignment(Db& db, const AssignmentInput& in, qint64* membershipId)
         s.deduction = l.deduction;
         s.parameter = l.parameter;
         s.amount = l.amount;
-        if (l.payDay > 0)
-            s.payDay = l.payDay;
+        s.payDay = l.payDay; // a line without one is refused by the standards' one rule
         s.formula = l.formula;
         s.precision = precisionOf(l.precision);
         s.order = position;
         added.push_back(std::move(s));
     }
-    addStandards(db, added);
+    if (QString refused = addStandards(db, {*change}, added); !refused.isEmpty())
+        return refused;
     t.commit();
     if (membershipId)
         *membershipId = id;

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Db.h"
+#include "payroll/items/PayMemberships.h"
 #include "personnel/browser/RecordsBrowserRules.h"
 
 #include <QHash>
@@ -422,9 +423,10 @@ void markCell(PayComparison& g, const EarlierSheet::Row& earlier, int r, const C
 QHash<qint64, qint64> carriedFrom(Db& db, const QString& currentSheet)
 {
     QHash<qint64, qint64> out;
-    db.readEach(QStringLiteral("SELECT m.对应ID, m.来源对应ID FROM 工资单类型对应员工 m"
+    db.readEach(QStringLiteral("SELECT m.对应ID, m.来源对应ID FROM %1 m"
                                " WHERE m.来源对应ID IS NOT NULL AND m.员工编号 IN"
-                               " (SELECT d.员工编号 FROM 工资单明细 d WHERE d.工资单编号 = ?)"),
+                               " (SELECT d.员工编号 FROM 工资单明细 d WHERE d.工资单编号 = ?)")
+                    .arg(q::payroll::payMemberships()),
                 {currentSheet}, 2, [&](ReadRow& r) { out.insert(r.integer(0), r.integer(1)); });
     return out;
 }

@@ -1,6 +1,7 @@
 #include "reports/payroll/AgencyListRules.h"
 
 #include "core/Db.h"
+#include "payroll/items/PayMemberships.h"
 
 #include <QHash>
 #include <QSet>
@@ -41,7 +42,8 @@ QStringList agencyUnits(Db& db)
 {
     // A unit a membership no longer names is still the unit its paid lines were paid to.
     QSet<QString> seen;
-    Query q(db, QStringLiteral("SELECT 单位名称 FROM 工资单类型对应员工 UNION SELECT 单位名称 FROM 工资单明细"));
+    Query q(db, QStringLiteral("SELECT u.单位名称 FROM %1 u UNION SELECT 单位名称 FROM 工资单明细")
+                    .arg(q::payroll::payMemberships()));
     while (q.next())
         seen.insert(unitKey(q.str(0)));
     QStringList out(seen.cbegin(), seen.cend());

@@ -63,8 +63,8 @@ const QString kLastMainHoldingOfPost =
         .arg(q::organisation::postHoldings());
 
 const QString kMembership =
-    QStringLiteral(" INNER JOIN 工资单类型对应员工 ON H.岗位代号 = 工资单类型对应员工.岗位编号"
-                   " AND 员工档案.工号 = 工资单类型对应员工.员工编号");
+    QStringLiteral(" INNER JOIN %1 对应员工 ON H.岗位代号 = 对应员工.岗位编号 AND 员工档案.工号 = 对应员工.员工编号")
+        .arg(q::payroll::payMemberships());
 
 } // namespace
 
@@ -97,7 +97,7 @@ SummaryRows newHireSummary(Db& db, const NewHireRequest& req)
                                   .arg(marks(static_cast<int>(req.departments.size()))) +
                               (req.byPayStart ? kLastMainHoldingOfPost : kFirstMainHolding);
     if (req.byPayStart) {
-        sql += QStringLiteral("工资单类型对应员工.开始日期, 员工档案.身份证号码");
+        sql += QStringLiteral("对应员工.开始日期, 员工档案.身份证号码");
         QStringList codes;
         for (const PayItemChoice& item : req.items) {
             sql += QStringLiteral(", SUM(标准.合计%1)").arg(codes.size() + 1);
@@ -107,12 +107,12 @@ SummaryRows newHireSummary(Db& db, const NewHireRequest& req)
         // Only memberships with an open standard are listed (PayStandards.h).
         sql += kAssignments + kMembership + QStringLiteral(" INNER JOIN ") +
                q::payroll::openStandardSums(codes, params) +
-               QStringLiteral(" 标准 ON 工资单类型对应员工.对应ID = 标准.对应ID") + mainPosts +
-               QStringLiteral(" AND 工资单类型对应员工.开始日期 BETWEEN ? AND ? AND ") +
-               q::payroll::paysFromCondition(QStringLiteral("工资单类型对应员工")) +
+               QStringLiteral(" 标准 ON 对应员工.对应ID = 标准.对应ID") + mainPosts +
+               QStringLiteral(" AND 对应员工.开始日期 BETWEEN ? AND ? AND ") +
+               q::payroll::paysFromCondition(QStringLiteral("对应员工")) +
                QStringLiteral(
                    " GROUP BY 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名,"
-                   " 员工档案.员工类别, 员工档案.入职日期, 工资单类型对应员工.开始日期, 员工档案.身份证号码"
+                   " 员工档案.员工类别, 员工档案.入职日期, 对应员工.开始日期, 员工档案.身份证号码"
                    " ORDER BY 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号");
         append(params, req.departments);
         params.insert(params.end(), {true, req.payFrom, req.payTo});
@@ -160,12 +160,12 @@ SummaryRows leaverSummary(Db& db, const LeaverRequest& req)
     QString sql =
         QStringLiteral("SELECT 职能部门new.职能部门名称, 岗位信息new.岗位名称, 员工档案.工号, 员工档案.姓名, "
                        "员工档案.员工类别, 员工档案.离职日期, %1, 员工档案.离职原因")
-            .arg(req.byPayStop ? QStringLiteral("工资单类型对应员工.终止日期") : QStringLiteral("NULL")) +
+            .arg(req.byPayStop ? QStringLiteral("对应员工.终止日期") : QStringLiteral("NULL")) +
         kAssignments + (req.byPayStop ? kMembership : QString()) +
         QStringLiteral(" WHERE 职能部门new.职能部门编号 IN (%1) AND H.主要岗位 = ?")
             .arg(marks(static_cast<int>(req.departments.size()))) +
         mainHoldingOn(req.byPayStop
-                          ? QStringLiteral("COALESCE(员工档案.离职日期, 工资单类型对应员工.终止日期)")
+                          ? QStringLiteral("COALESCE(员工档案.离职日期, 对应员工.终止日期)")
                           : QStringLiteral("员工档案.离职日期"));
     append(params, req.departments);
     params.push_back(true);
@@ -176,7 +176,7 @@ SummaryRows leaverSummary(Db& db, const LeaverRequest& req)
         params.push_back(req.leaveTo.toString(QStringLiteral("yyyyMM")));
     }
     if (req.byPayStop) {
-        sql += QStringLiteral(" AND 工资单类型对应员工.终止日期 BETWEEN ? AND ?");
+        sql += QStringLiteral(" AND 对应员工.终止日期 BETWEEN ? AND ?");
         params.push_back(req.stopFrom);
         params.push_back(req.stopTo);
     }

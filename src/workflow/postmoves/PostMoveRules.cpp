@@ -234,8 +234,8 @@ void carryOrEnd(Db& db, const PostMove& m, qint64 newId, qint64 oldId, const QSt
     const PayMembershipWriters& pay = givenPayWriters();
     const PayMove move{oldId, newId, newPost, category, m.date, m.payOnOldPost};
     if (m.endPay)
-        pay.end(db, move);
-    else if (!pay.carry(db, move))
+        pay.end(db, move, notices);
+    else if (!pay.carry(db, move, notices))
         notices << kNoPayTypeNotice;
 }
 
@@ -468,7 +468,7 @@ MoveResult changeMainPostOnExit(Db& db, const ExitMainChange& c)
     switchMain(db, c.staffNo, mainId, chosen->id, chosen->postCode);
     const QString category = employeeCategoryCode(db, c.staffNo);
     if (mainId && !givenPayWriters().carry(
-                      db, {mainId, chosen->id, chosen->postCode, category, c.date, c.payOnOldPost}))
+                      db, {mainId, chosen->id, chosen->postCode, category, c.date, c.payOnOldPost}, r.notices))
         r.notices << kNoPayTypeNotice;
     if (r.refusal = moveAttendance(db, chosen->postCode, mainPost, kMainPostHolding, category,
                                    {c.staffNo, c.date, c.attendOnOldPost}, r.notices);

@@ -42,11 +42,13 @@ struct PayMove
 // (payroll::offerPayMembershipsToOtherAreas, through app/Startup.h connectAreas), as do the
 // tests that move posts. A move asked before they are given is a fault of the program and
 // throws std::logic_error: a move that silently kept the old pay open would pay two posts.
+// A month a pay sheet holds stays paid on the post it was made for: the writers then date the
+// memberships after it and add what the clerk is told to `notices`.
 struct PayMembershipWriters
 {
     // False when no pay-sheet type covers the new post: the memberships ended, none was made.
-    std::function<bool(Db& db, const PayMove& move)> carry;
-    std::function<void(Db& db, const PayMove& move)> end;
+    std::function<bool(Db& db, const PayMove& move, QStringList& notices)> carry;
+    std::function<void(Db& db, const PayMove& move, QStringList& notices)> end;
 };
 // Inline, so that payroll hands them in without linking this area's rules.
 inline PayMembershipWriters& payMembershipWriters()
@@ -116,7 +118,8 @@ struct MoveResult
     QString refusal;          // empty = done
     qint64 newHolding = 0;    // the holding made by an entry or transfer
     bool alreadyHeld = false; // part-time entry onto a post he holds already: nothing written
-    QStringList notices;      // what the operator is told after the move (pay not carried)
+    QStringList notices;      // what the operator is told after the move (pay not carried, or
+                              // kept on the old post for the months a pay sheet holds)
 };
 
 MoveResult makePostMove(Db& db, const PostMove& move, const QString& operatorNo);

@@ -1,0 +1,250 @@
+// A pay month that a pay sheet holds (saved, in approval, approved or paid) keeps what it was made
+// from. A post move dated into it, which must stand, leaves the month on the post the sheet paid
+// and moves the pay from the first month no sheet holds, telling the clerk; a change of a member's
+// pay dated into it is refused naming the sheet; a setting without a month of its own (the bank
+// data) takes effect after it while the sheet keeps what it stored.
+//
+// T1 pays department D1 (posts 101, 102), T2 department D2 (201, 202); P1 5000 on the 1st.
+
+#include "../workflow/PostMoveFixture.h"
+#include "OwnedRows.h"
+#include "PayrollFixture.h"
+
+#include "payroll/paysettings/AdjustmentRules.h"
+#include "payroll/paysettings/MemberTableRules.h"
+#include "payroll/paysettings/PayDetailRules.h"
+#include "payroll/paysettings/PayOverviewRules.h"
+#include "payroll/paysettings/SingleItemRules.h"
+#include "payroll/paysheet/PaySheetRules.h"
+
+#include <functional>
+
+using namespace q;
+using namespace q::payroll;
+using namespace q::workflow;
+
+namespace {
+
+const QString kClerk = QStringLiteral("OP1");
+const PayOperator kPayHandler{{}, {}, kClerk, true};
+
+enum class SheetState { Saved, InApproval, Approved, Paid };
+
+class PayMonthsKept : public qt_test::PostMoveTest
+{
+protected:
+    void SetUp() override
+    {
+        PostMoveTest::SetUp();
+        standardAmount = Money::whole(5000);
+        payTypeOfDepartment.insert("D2", "T2");
+        sql("DELETE FROM 工资单类型对应部门范围 WHERE 工资单类型 = 'T1' AND 部门编号 = 'D2'");
+        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T2', '二车间薪')");
+        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T2', 'D2')");
+        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T2', '01')");
+        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T2', 'C1')");
+    }
+    qint64 membershipOn(const QString& post, const QString& staff = QStringLiteral("E1"))
+    {
+        return value("SELECT 对应ID FROM 工资单类型对应员工 WHERE 员工编号 = ? AND 岗位编号 = ? ORDER BY 对应ID",
+                     {staff, post})
+            .toLongLong();
+    }
+    paysheet::PaySheet built(const QString& type, const QString& month)
+    {
+        paysheet::PaySheet sheet = paysheet::buildPaySheet(db(), {type, month, 1});
+        paysheet::computeSheet(sheet);
+        return sheet;
+    }
+    static QStringList rowsOf(const paysheet::PaySheet& sheet)
+    {
+        QStringList rows;
+        for (const paysheet::Member& m : sheet.members)
+            rows << m.staffNo + u' ' + m.postCode + u' ' + m.gross.toString(2);
+        return rows;
+    }
+    // What the type's sheet of the month, built today, pays: "staff post gross" per row.
+    QStringList paid(const QString& type, const QString& month) { return rowsOf(built(type, month)); }
+    // The type's sheet of the month built, saved and taken to `state`; its number.
+    QString sheet(const QString& type, const QString& month, SheetState state)
+    {
+        paysheet::PaySheet s = built(type, month);
+        const paysheet::SaveResult saved = paysheet::savePaySheet(db(), s, {});
+        EXPECT_EQ(saved.refusal, QString());
+        if (state != SheetState::Saved)
+            sql("UPDATE 工资单 SET 提交审批日期 = ? WHERE 工资单编号 = ?", {QDate(2026, 6, 25), saved.number});
+        if (state == SheetState::Approved || state == SheetState::Paid)
+            sql("UPDATE 工资单 SET 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?",
+                {QDateTime(QDate(2026, 6, 26), QTime(9, 0)), saved.number});
+        if (state == SheetState::Paid)
+            sql("UPDATE 工资单 SET 提交财务日期 = ? WHERE 工资单编号 = ?", {QDate(2026, 6, 27), saved.number});
+        return saved.number;
+    }
+    QStringList storedRows(const QString& number)
+    {
+        const auto stored = paysheet::readStoredPaySheet(db(), number);
+        return stored ? rowsOf(stored->sheet) : QStringList{};
+    }
+    MoveResult transfer(const QString& staff, const QString& from, const QString& to, const QDate& day,
+                        bool payOnOldPost)
+    {
+        PostMove m = postMove(MoveKind::Transfer, staff, from, to, day);
+        m.payOnOldPost = payOnOldPost;
+        return makePostMove(db(), m, kClerk);
+    }
+};
+
+class MoveIntoAHeldMonth : public PayMonthsKept, public ::testing::WithParamInterface<SheetState>
+{
+};
+
+} // namespace
+
+// T1's June, with E1 on 101, is held (saved, in approval, approved or paid) when E1 is moved to 201
+// of T2 from 15 June with June to be paid on the new post: June stays paid on 101, the new post
+// pays from July, and the clerk is told. Without the sheet June would be paid on both.
+TEST_P(MoveIntoAHeldMonth, LeavesTheMonthOnThePostItsSheetPaysAndSaysSo)
+{
+    holds("101", true);
+    const QString june = sheet("T1", "202606", GetParam());
+    const QString state = GetParam() == SheetState::Saved        ? kSheetSaved
+                          : GetParam() == SheetState::InApproval ? kSheetInApproval
+                          : GetParam() == SheetState::Approved   ? kSheetApproved
+                                                                 : kSheetPaid;
+    const MoveResult r = transfer("E1", "101", "201", QDate(2026, 6, 15), false);
+    ASSERT_EQ(r.refusal, QString());
+    EXPECT_EQ(r.notices, QStringList{kMovePayKept.arg("202606", june, state, "E1 员工E1", "101 职员", "202606") +
+                                     kMovePayKeptCopy.arg("201 职员", "202607") + "。"});
+    EXPECT_EQ(payMembership(db(), membershipOn("101"))->end, QDate(2026, 6, 15));
+    EXPECT_EQ(payMembership(db(), membershipOn("201"))->start, QDate(2026, 7, 1));
+    EXPECT_EQ(storedRows(june), QStringList{"E1 101 5000.00"});
+    EXPECT_EQ(paid("T1", "202606"), QStringList{"E1 101 5000.00"});
+    EXPECT_EQ(paid("T2", "202606"), QStringList{});
+    EXPECT_EQ(paid("T2", "202607"), QStringList{"E1 201 5000.00"});
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MoveIntoAHeldMonth,
+                         ::testing::Values(SheetState::Saved, SheetState::InApproval, SheetState::Approved,
+                                           SheetState::Paid));
+
+// T2's June is approved with E2 alone when E1 is moved from 101 (T1) onto 202 (T2) from 15 June,
+// June to be paid on the new post: T2's June was made without him, so June is paid on 101 by T1's
+// June and 202 pays from July; the clerk is told which sheet kept it so.
+TEST_F(PayMonthsKept, AMoveOntoATypeWhoseMonthIsHeldLeavesTheMonthOnTheOldPost)
+{
+    holds("101", true);
+    holds("201", true, true, "E2");
+    const QString t2June = sheet("T2", "202606", SheetState::Approved);
+    const MoveResult r = transfer("E1", "101", "202", QDate(2026, 6, 15), false);
+    ASSERT_EQ(r.refusal, QString());
+    EXPECT_EQ(r.notices,
+              QStringList{kMovePayKept.arg("202606", t2June, kSheetApproved, "E1 员工E1", "101 职员", "202606") +
+                          kMovePayKeptCopy.arg("202 职员", "202607") + "。"});
+    EXPECT_EQ(paid("T1", "202606"), QStringList{"E1 101 5000.00"});
+    EXPECT_EQ(storedRows(t2June), QStringList{"E2 201 5000.00"});
+    EXPECT_EQ(paid("T2", "202607"), (QStringList{"E2 201 5000.00", "E1 202 5000.00"}));
+    // Ticked, the month was the old post's anyway: nothing to keep, nothing said.
+    holds("102", true, true, "E2");
+    const MoveResult ticked = transfer("E2", "102", "202", QDate(2026, 6, 20), true);
+    EXPECT_EQ(ticked.notices, QStringList{});
+}
+
+// T1's June is approved with E1 on it: every change of his pay dated into June is refused, naming
+// the sheet and the first month it may take; from July the same change stands.
+TEST_F(PayMonthsKept, AChangeDatedIntoAMonthASheetHoldsIsRefusedNamingTheSheet)
+{
+    holds("101", true);
+    holds("102", true, false, "E2"); // a holding not paid yet
+    sql("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S2', '新结构')");
+    const qint64 s2 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S2'").toLongLong();
+    sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 发放日期, 应发项, 顺序) VALUES "
+        "(?, 'S2', 'P1', '岗位工资', ?, 1, 1, 1)",
+        {s2, QVariant::fromValue(Money::whole(7000))});
+    const QString june = sheet("T1", "202606", SheetState::Approved);
+    const qint64 m = membershipOn("101");
+    const QDate today(2026, 6, 28);
+    const auto detail = [&](const QString& month, bool inPlace) {
+        const PayStandardRow row = openStandards(db(), m).front();
+        return savePayStandard(db(), kPayHandler,
+                               {row.id, {"6000", month, "1", {}}, inPlace, false, row.read, row.membership}, nullptr);
+    };
+    const auto singleItem = [&](const QString& month) {
+        SingleItemInput in{"T1", "P1", month, {}, true, {seeMembership(db(), m)}, today};
+        in.settings.direct = true;
+        in.settings.directAmount = Money::whole(6000);
+        return adjustSingleItem(db(), in);
+    };
+    const auto overview = [&](const QDate& from) {
+        OverviewCellSave in;
+        in.membershipId = m;
+        in.item = {"P1", "岗位工资", {}, false, false, true, false, true, 1, 1, "分"};
+        in.amountText = "6000";
+        in.from = from;
+        in.op = {{}, {}, kClerk, true};
+        in.today = today;
+        in.membership = seeMembership(db(), m);
+        return saveOverviewCell(db(), in);
+    };
+    const auto adopt = [&](const QString& month) {
+        return adoptNewStructure(db(), {"T1", s2, "S2 新结构", month, false, {seeMembership(db(), m)}, today});
+    };
+    const auto stop = [&](const QDate& end) { return endMemberships(db(), kPayHandler, "T1", {m}, end, false); };
+    const auto join = [&](const QDate& start) {
+        NewMemberInput in;
+        in.assignmentId = value("SELECT ID FROM 岗位员工new WHERE 岗位代号 = '102'").toLongLong();
+        in.staffNo = "E2";
+        in.categoryName = "正式工";
+        in.departmentCode = "D1";
+        in.postCode = "102";
+        in.postSituation = kMainPostHolding;
+        return addNewMembers(db(), kPayHandler, "T1", {in}, start, false, nullptr);
+    };
+    const QString held = kPayMonthHeld.arg("202606", june, kSheetApproved, "E1 员工E1", "101 职员", "202607");
+    const struct
+    {
+        const char* what;
+        std::function<QString()> change;
+        QString refusal;
+    } cases[] = {
+        {"a raise with history from June", [&] { return detail("202606", false); }, held},
+        {"the standard in force since January corrected in place", [&] { return detail("202601", true); }, held},
+        {"a single-item change from June", [&] { return singleItem("202606"); }, held},
+        {"an overview cell from June", [&] { return overview(QDate(2026, 6, 1)); }, held},
+        {"a structure adopted from June", [&] { return adopt("202606"); }, held},
+        {"a stop taking June", [&] { return stop(QDate(2026, 5, 31)); }, held},
+        {"a membership added from June",
+         [&] { return join(QDate(2026, 6, 1)); },
+         kPayMonthHeld.arg("202606", june, kSheetApproved, "E2 员工E2", "102 职员", "202607")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.change(), c.refusal) << c.what;
+    EXPECT_EQ(storedRows(june), QStringList{"E1 101 5000.00"});
+    EXPECT_EQ(paid("T1", "202606"), QStringList{"E1 101 5000.00"}); // nothing was written
+    // From July each stands.
+    EXPECT_EQ(detail("202607", false), QString());
+    EXPECT_EQ(stop(QDate(2026, 6, 30)), QString());
+    EXPECT_EQ(join(QDate(2026, 7, 1)), QString());
+    EXPECT_EQ(paid("T1", "202607"), QStringList{});       // E1 stopped with June, E2 without a structure yet
+    EXPECT_EQ(paid("T1", "202606"), QStringList{"E1 101 5000.00"});
+}
+
+// The bank data is taken by the sheets built from now on: saved while June's sheet is approved, it
+// reaches July's sheet, and June's keeps the card it stored. A membership whose every month is held
+// has no month left for it: refused, naming the sheet.
+TEST_F(PayMonthsKept, BankDataTakesEffectFromTheFirstMonthNoSheetHolds)
+{
+    holds("101", true);
+    holds("102", true, true, "E2", QDate(2026, 6, 1));
+    const qint64 m1 = membershipOn("101"), m2 = membershipOn("102", "E2");
+    const BankInput card{"62OLD", "0", "0", "0", {}, {}, false, false};
+    ASSERT_EQ(saveMembershipBank(db(), kPayHandler, seeMembership(db(), m1), card, false), QString());
+    const QString june = sheet("T1", "202606", SheetState::Approved);
+    ASSERT_EQ(endMemberships(db(), kPayHandler, "T1", {m2}, QDate(2026, 6, 30), true), QString());
+    BankInput newer = card;
+    newer.card = "62NEW";
+    ASSERT_EQ(saveMembershipBank(db(), kPayHandler, seeMembership(db(), m1), newer, false), QString());
+    EXPECT_EQ(paysheet::readStoredPaySheet(db(), june)->sheet.members[0].cardNo, "62OLD");
+    EXPECT_EQ(built("T1", "202607").members[0].cardNo, "62NEW");
+    EXPECT_EQ(saveMembershipBank(db(), kPayHandler, seeMembership(db(), m2), newer, false),
+              kEveryPayMonthHeld.arg("202606", june, kSheetApproved, "E2 员工E2", "102 职员", "2026-06-30"));
+}
