@@ -1174,13 +1174,28 @@ const PayStanding* payingIn(const OrderModel& m, int person, int holding, const 
     return nullptr;
 }
 
+bool movedOff(const OrderModel& m, int person, int holding, int k)
+{
+    const QDate left = m.people[size_t(person)].left;
+    int made = 0;
+    for (const QDate& d : m.people[size_t(person)].holdings[size_t(holding)].moveDays)
+        if (!left.isValid() || d <= left)
+            ++made;
+    return made > k;
+}
+
 std::vector<std::tuple<int, int, int>> departedOf(const OrderModel& m, int type, const QString& month)
 {
     std::vector<std::tuple<int, int, int>> out;
+    // The list is about the month's last day: one leaving on it still holds his posts.
+    const QDate lastDay =
+        QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd")).addMonths(1).addDays(-1);
     for (const auto& [key, all] : m.payOrders.standings)
         for (int k = 0; k < int(all.size()); ++k) {
             const PayStanding& s = all[size_t(k)];
-            const bool holdingEnded = k + 1 < int(all.size()) || m.people[size_t(key.first)].left.isValid();
+            const QDate left = m.people[size_t(key.first)].left;
+            const bool holdingEnded = k + 1 < int(all.size()) || movedOff(m, key.first, key.second, k) ||
+                                      (left.isValid() && left < lastDay);
             if (s.payType == type && holdingEnded && (s.last.isEmpty() || s.last >= month))
                 out.push_back({key.first, key.second, k});
         }

@@ -142,6 +142,9 @@ bool paySheetApproved(const OrderModel& m, int month, int type, bool second);
 bool negativeNet(const OrderModel& m, int month, int type, bool second);
 // The pay memberships of a holding, and the one paying the month (none when none does).
 const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding);
+// Whether the post the holding's membership `k` pays on was left by a move (the k+1-th move took
+// place: one dated after its holder's leaving day never did).
+bool movedOff(const OrderModel& m, int person, int holding, int k);
 const PayStanding* payingIn(const OrderModel& m, int person, int holding, const QString& month);
 // What a post move does to the holding's pay memberships: the one it moves from ends with the
 // move's month (June paid on the old post) or the month before, and its copy pays from the next

@@ -70,11 +70,17 @@ void paySettingsLists(ReaderRun& run, const OrderModel& m)
             }
             // Members: a holding's membership of the type taking part in the month, on the post he
             // holds. Departed: one taking part in the month or after whose holding ended.
+            // Both are about the month's last day, which a leaver's leaving day still holds.
+            const QDate lastDay = QDate::fromString(month + QStringLiteral("01"), QStringLiteral("yyyyMMdd"))
+                                      .addMonths(1)
+                                      .addDays(-1);
             std::map<Holding, int> members, departed, gotMembers, gotDeparted;
             for (int p = 0; p < int(m.people.size()); ++p)
                 for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
                     const std::vector<PayStanding>& all = standingsOf(m, p, h);
-                    if (!all.empty() && !m.people[size_t(p)].left.isValid() && all.back().payType == t &&
+                    const QDate left = m.people[size_t(p)].left;
+                    if (!all.empty() && (!left.isValid() || left >= lastDay) &&
+                        !movedOff(m, p, h, int(all.size()) - 1) && all.back().payType == t &&
                         all.back().pays(month))
                         ++members[{p, h}];
                 }

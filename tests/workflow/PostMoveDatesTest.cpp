@@ -95,7 +95,7 @@ TEST_F(PostMoveDates, ALeavingBeforeAMoveEnteredAheadEndsTheOldPostAndRemovesWha
     EXPECT_FALSE(q::organisation::holdingFrom(db(), "101", QDate(2026, 6, 21), "E2"));
     EXPECT_EQ(q::organisation::holdingFrom(db(), "101", QDate(2026, 6, 20), "E2")->staffNo, "E1");
     EXPECT_FALSE(q::organisation::holdingFrom(db(), "201", QDate(2026, 6, 1), "E2"));
-    EXPECT_EQ(payRows(), QStringList{"T1 D1 101 101 主要岗位 2026-01-01 - ''"});
+    EXPECT_EQ(payRows(), QStringList{"T1 D1 101 101 主要岗位 2026-01-01 - -"});
     EXPECT_EQ(standardRows(),
               (QStringList{"101 P1 202601 2026-01-01 -", "101 P0 202501 2025-01-01 2025-12-31"}));
     EXPECT_EQ(attendanceRows().size(), 1);
