@@ -157,6 +157,16 @@ std::vector<QVariant> heldFromValues(const QDate& day)
     return {day, day, true};
 }
 
+QString notHandedOnCondition(const QString& alias)
+{
+    return QStringLiteral("(%1.离岗日期 IS NULL OR %1.离岗日在岗 = ?)").arg(alias);
+}
+
+std::vector<QVariant> notHandedOnValues()
+{
+    return {true};
+}
+
 QString holdsAPostOnCondition(const QString& staffNo)
 {
     return QStringLiteral("EXISTS (SELECT 1 FROM 岗位员工new hp WHERE hp.员工代号 = %1 AND %2)")

@@ -68,6 +68,11 @@ std::vector<QVariant> heldInValues(const QDate& first, const QDate& last);
 // The condition that the holding under `alias` is held on a day; binds heldOnValues(day).
 QString heldOnCondition(const QString& alias);
 std::vector<QVariant> heldOnValues(const QDate& day);
+// The condition that no post move or post exit has ended the holding under `alias`: it is open,
+// or its holder's leaving closed it (what was his on his last day stays his). Binds
+// notHandedOnValues().
+QString notHandedOnCondition(const QString& alias);
+std::vector<QVariant> notHandedOnValues();
 // The condition that the holding under `alias` holds a day from `day` on: it is not ended, or it
 // holds `day` or a later day (entered ahead, or left after `day`); binds heldFromValues(day).
 QString heldFromCondition(const QString& alias);

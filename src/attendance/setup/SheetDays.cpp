@@ -1112,12 +1112,13 @@ bool keptOnTypesPost(Db& db, qint64 typeId, const QString& staffNo, const QDate&
                   .arg(q::organisation::postHoldings())
             : QStringLiteral("%1 h WHERE h.员工代号 = ? AND h.岗位代号 = ?")
                   .arg(q::organisation::postHoldings());
-    // A holding his leaving closed ends on his leaving day; one a move closed ends on another.
-    return db.exists(
-        QStringLiteral("SELECT 1 FROM %1 AND %2 AND (h.离岗日期 IS NULL OR EXISTS (SELECT 1 FROM "
-                       "员工档案 lv WHERE lv.工号 = h.员工代号 AND lv.离职日期 = h.离岗日期))")
-            .arg(posts, q::organisation::heldInCondition(QStringLiteral("h"))),
-        values);
+    // A holding a move handed on keeps no entry of the type: the day went with the move.
+    for (QVariant& v : q::organisation::notHandedOnValues())
+        values.push_back(std::move(v));
+    return db.exists(QStringLiteral("SELECT 1 FROM %1 AND %2 AND %3")
+                         .arg(posts, q::organisation::heldInCondition(QStringLiteral("h")),
+                              q::organisation::notHandedOnCondition(QStringLiteral("h"))),
+                     values);
 }
 
 bool postDayHeldByAnotherType(Db& db, qint64 typeId, const QString& staffNo, const QString& postCode,
