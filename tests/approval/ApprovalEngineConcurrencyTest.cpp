@@ -1,6 +1,7 @@
 // Two approvers holding one post act on the same request at the same moment, each on his own
 // connection: every step is decided once, and never closed without its successor.
 
+#include "Categories.h"
 #include "FlowFixture.h"
 
 #include "approval/ContractCirculation.h"
@@ -123,7 +124,7 @@ TEST_F(ApprovalConcurrency, TwoClerksSubmittingAtOnceOpenOneFirstStep)
 
 TEST_F(ApprovalConcurrency, TwoContractApproversAgreeingAtOnceDecideEachContractOnce)
 {
-    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C01', '正式工')");
+    qt_test::addCategory(db(), "C01", "正式工");
     sql("INSERT INTO 员工合同信息审批路径设置 (审批路径代号, 审批路径名称, 单级流转) VALUES ('P1', '路径', "
         "?)",
         {false});

@@ -2,6 +2,7 @@
 // level) or one after another (multi level); a return and a resubmission start the approvers
 // again from the first; a category without approvers is passed by the operator's Yes.
 
+#include "Categories.h"
 #include "FlowFixture.h"
 
 #include "approval/ContractCirculation.h"
@@ -66,7 +67,7 @@ protected:
     void SetUp() override
     {
         FlowTest::SetUp();
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C01', '正式工')");
+        qt_test::addCategory(db(), "C01", "正式工");
         contract = newContract("HT-1", "E5");
     }
     // A contract as the register saves it before submission (no terms needed here).
@@ -204,7 +205,7 @@ TEST_F(ContractOpinions, EmptyOpinionsAndTheDirectPassAreRecordedWithTheirOperat
 
     // A contract of a category without path: the operator who said Yes is on record.
     const qint64 other = newContract("HT-2", "E6");
-    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C02', '临时工')");
+    qt_test::addCategory(db(), "C02", "临时工");
     EXPECT_EQ(as("K1").submit(other, "临时工").outcome, Outcome::Passed);
     q::Query q(db(),
                "SELECT 审批人, 部门代号, 岗位代号, 同意, 审批内容 FROM 员工合同审批情况 WHERE 合同ID = ?",
@@ -235,7 +236,7 @@ TEST_F(ContractOpinions, TheInboxHoldsPendingContractsOfThePostUntilTheyAreRetur
 // that ends tomorrow still holds the next one back.
 TEST_F(ContractOpinions, AContractEndingTodayNoLongerHoldsBackTheNextOne)
 {
-    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C02', '临时工')"); // no path: passed at once
+    qt_test::addCategory(db(), "C02", "临时工"); // no path: passed at once
     struct Case
     {
         const char* staffNo;
@@ -265,7 +266,7 @@ TEST_F(ContractOpinions, AContractEndingTodayNoLongerHoldsBackTheNextOne)
 TEST_F(ContractOpinions, AContractPassedAfterItsEmployeesLeavingEndsOnTheLeavingDay)
 {
     contractPath(2, {1});
-    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C02', '临时工')"); // no path: passed at once
+    qt_test::addCategory(db(), "C02", "临时工"); // no path: passed at once
     struct Case
     {
         const char* staffNo;

@@ -2,6 +2,7 @@
 // A small company for the attendance-type tests: departments, post and employee categories,
 // posts, employees and their holdings, attendance types with coverage and memberships.
 
+#include "Categories.h"
 #include "DbFixture.h"
 #include "PostHolders.h"
 
@@ -114,7 +115,7 @@ protected:
     }
     void employeeCategory(const QString& code, const QString& name)
     {
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES (?, ?)", {code, name});
+        addCategory(db(), code, name);
     }
     // A current post (or an ended one when ended is valid) with its holder (empty: vacant).
     void catPost(const QString& code, const QString& dept, const QString& category,

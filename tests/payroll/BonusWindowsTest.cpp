@@ -1,6 +1,7 @@
 // The bonus windows driven as a department clerk and an approver do: the sheet window, the
 // people list, the approval desk and the base template window.
 
+#include "Categories.h"
 #include "BonusFixture.h"
 #include "PayrollWindowFixture.h"
 
@@ -321,7 +322,8 @@ TEST_F(BonusWindowsTest, ATemplateReplacesTheListAndTheSaveRemovesThePeopleItDro
 TEST_F(BonusWindowsTest, AListFilledFromATemplateTakesEachPersonsCategoryAsHisRecordNamesIt)
 {
     // The template keeps 在编 for 张三; the category is renamed since, in its own window's rule.
-    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('Z1', '在编'), ('Z2', '聘用')");
+    qt_test::addCategory(db(), "Z1", "在编");
+    qt_test::addCategory(db(), "Z2", "聘用");
     const auto loaded = personnel::readEmployeeCategory(db(), "Z1");
     ASSERT_TRUE(loaded.has_value());
     ASSERT_EQ(personnel::changeEmployeeCategory(db(), &*loaded, {"Z1", "正式在编", {}, false}), "");

@@ -1,5 +1,6 @@
 // The payment window and the account mapping window driven as a finance clerk does.
 
+#include "Categories.h"
 #include "PayFinanceFixture.h"
 #include "PayrollWindowFixture.h"
 
@@ -223,8 +224,8 @@ protected:
         sql(QStringLiteral(
             "INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('A01', 'A', '基本工资'),"
             " ('A02', 'A', '岗位工资'), ('T01', 'GDS', '个税'), ('N01', NULL, '不显示')"));
-        sql(QStringLiteral(
-            "INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('01', '正式工'), ('02', '合同工')"));
+        qt_test::addCategory(db(), "01", "正式工");
+        qt_test::addCategory(db(), "02", "合同工");
         sql(QStringLiteral("INSERT INTO 岗位属性 (岗位属性, 岗位属性名称) VALUES ('1', '管理')"));
     }
     KeyedTree* tree(const char* name) { return ctl<KeyedTree>(w.get(), name); }

@@ -2,6 +2,7 @@
 // attendance, saving it in its three ways, loading it, deleting it, refusing writes on a
 // submitted sheet, one sheet per batch when two handlers save at once, and kept corrections.
 
+#include "Categories.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
 #include "PayrollFixture.h"
@@ -40,7 +41,7 @@ protected:
         PayrollTest::SetUp();
         sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部')");
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P1', '会计', 'K1')");
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        qt_test::addCategory(db(), "C1", "正式工");
         sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
         sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S01', '基本', ?)",
             {QVariant::fromValue(Money::whole(1800))});

@@ -7,6 +7,7 @@
 //     D4 考勤科          P4 考勤员 (E3 王五)
 //   D3 旧部门 (closed)   P9 旧岗位
 
+#include "Categories.h"
 #include "OwnedRows.h"
 #include "PostHolders.h"
 #include "core/Db.h"
@@ -34,7 +35,8 @@ protected:
         person("E1", "张三");
         person("E2", "李四");
         person("E3", "王五");
-        this->sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('Y1', '正式工'), ('Y2', '临时工')");
+        addCategory(this->db(), "Y1", "正式工");
+        addCategory(this->db(), "Y2", "临时工");
         this->sql(
             "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('G1', '管理岗'), ('G2', '操作岗')");
     }

@@ -1,6 +1,7 @@
 // Personnel cost of a month on the small company of ReportFixture.h. The cost ledger belongs to
 // the pay side; the test creates it with the columns the report reads.
 
+#include "Categories.h"
 #include "reports/statistics/CostRules.h"
 #include "ReportFixture.h"
 
@@ -21,7 +22,7 @@ protected:
         sql(db().dialect().schemaSql(
             "CREATE TABLE IF NOT EXISTS 人事费用 (部门编号 VARCHAR(50), 岗位编号 VARCHAR(50), "
             "员工编号 VARCHAR(50), 日期 {DATE}, 项目 VARCHAR(50), 金额 {MONEY})"));
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('01', '正式工')");
+        qt_test::addCategory(db(), "01", "正式工");
         sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E001'");
         sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES ('A1', '岗位工资'), ('A2', '奖金')");
         post("D1", "P1", "E001", QDate(2024, 5, 10), "A1", "3000");

@@ -1,3 +1,4 @@
+#include "Categories.h"
 #include "../output/XlsxRead.h"
 #include "OwnedRows.h"
 #include "PayCompareFixture.h"
@@ -321,7 +322,7 @@ TEST_F(PayCompareRulesTest, TwoRowsOfOnePostAgainstOneEarlierRowMakeTheSecondNew
 // pay carried to P3 from February: P3's row is compared with what P1 paid, P2's with P2's.
 TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarriedFrom)
 {
-    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+    qt_test::addCategory(db(), "C1", "正式工");
     qt_test::newRecord(db(), "E01", {"姓名", "员工类别", "岗位编号"}, {"张三", "正式工", "P1"});
     sql("UPDATE 岗位信息new SET 岗位类别代号 = '01'");
     sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");

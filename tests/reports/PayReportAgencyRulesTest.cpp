@@ -1,5 +1,6 @@
 // The agency staff transfer list on the May sheets of PayReportFixture.h.
 
+#include "Categories.h"
 #include "PayReportFixture.h"
 
 #include "reports/payroll/AgencyListRules.h"
@@ -19,7 +20,8 @@ protected:
         giveIdentity(db(), QStringLiteral("E001"), QStringLiteral("110101198005010011"));
         sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E001'");
         sql("UPDATE 员工档案 SET 员工类别 = '合同工' WHERE 工号 = 'E002'");
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('02', '合同工'), ('01', '正式工')");
+        qt_test::addCategory(db(), "02", "合同工");
+        qt_test::addCategory(db(), "01", "正式工");
     }
     static AgencyListRequest request(const QStringList& units, const QStringList& codes, bool byUnit = false)
     {

@@ -1,6 +1,7 @@
 // The three summaries on the small company of ReportFixture.h, with pay settings, departures
 // and post changes added.
 
+#include "Categories.h"
 #include "reports/summaries/SummaryRules.h"
 #include "PayMembers.h"
 #include "ReportFixture.h"
@@ -170,7 +171,7 @@ TEST_F(SummaryRulesTest, AMoverIsListedOnceUnderThePostHeldThen)
 // by pay start he is listed once, under P6, with the standard the move carried.
 TEST_F(SummaryRulesTest, ByPayStartAMoverWithinTheRangeIsListedOnceUnderThePostHeHolds)
 {
-    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('K1', '正式工')");
+    qt_test::addCategory(db(), "K1", "正式工");
     sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E002'");
     sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D2'), ('T1', 'D3')");
     sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', 'C1')");

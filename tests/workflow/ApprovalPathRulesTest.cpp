@@ -1,5 +1,6 @@
 // The approval paths by their rules: numbering, uniqueness, the category list and the switch.
 
+#include "Categories.h"
 #include "PathFixture.h"
 
 #include "workflow/approval_paths/ApprovalPathRules.h"
@@ -390,7 +391,7 @@ TEST_F(ApprovalPathRules, ACategoryFollowsOneContractPathAndAConfirmationIsAllOr
 {
     contractPath("C1");
     contractPath("C2");
-    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('Y3', '实习生')");
+    qt_test::addCategory(db(), "Y3", "实习生");
     ASSERT_EQ(assignContractCategories(db(), "C1", {{"Y2", "临时工"}}), QString());
     const QString refused =
         assignContractCategories(db(), "C2", {{"Y1", "正式工"}, {"Y2", "临时工"}, {"Y3", "实习生"}});

@@ -3,6 +3,7 @@
 // and the approvers' organisation of FlowFixture.h; contracts are made in any state through the
 // contracts' owner.
 
+#include "Categories.h"
 #include "../approval/FlowFixture.h"
 
 #include "core/LoginContext.h"
@@ -23,7 +24,7 @@ protected:
         employee("E5", "K1");
         period("K1", "E5", true, QDate(2020, 1, 1));
         sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E5'");
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C01', '正式工')");
+        addCategory(db(), "C01", "正式工");
     }
 
     // A contract of the employee in the given state: "new", "pending", "returned", "running",

@@ -2,6 +2,7 @@
 // a new hire checked, staged and listed in the browser, changed, given side rows and a photo,
 // a staged hire shown and submitted, and the form's layout.
 
+#include "Categories.h"
 #include "../approval/FlowFixture.h"
 #include "Answers.h"
 #include "LayoutCheck.h"
@@ -46,7 +47,7 @@ protected:
         post("K2", "D1");
         sql("UPDATE 岗位信息new SET 岗位类别代号 = 'C1' WHERE 岗位代号 = 'K2'");
         pathStep(FlowKind::Hire, 1, "A1");
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('01', '正式工')");
+        qt_test::addCategory(db(), "01", "正式工");
         sql("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D1')"); // a department clerk
         login().OperatorNo = "E1";
         login().OperatorName = "张三";

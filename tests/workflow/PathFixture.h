@@ -5,6 +5,7 @@
 //   D2 财务部   P2 岗位P2
 // Post categories 01 管理, 02 技术; employee categories Y1 正式工, Y2 临时工.
 
+#include "Categories.h"
 #include "OrgFixture.h"
 #include "PostHolders.h"
 
@@ -30,7 +31,8 @@ protected:
         newRecord(db(), "E1", {"姓名"}, {QStringLiteral("张三")});
         giveHolder(db(), "P1", "E1");
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('01', '管理'), ('02', '技术')");
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('Y1', '正式工'), ('Y2', '临时工')");
+        addCategory(db(), "Y1", "正式工");
+        addCategory(db(), "Y2", "临时工");
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 // The recruit register driven as a personnel clerk does: entering, changing and deleting
 // recruits, giving target posts, the side lists, the value lists and the review.
 
+#include "Categories.h"
 #include "PostFixture.h"
 #include "WindowDriver.h"
 
@@ -39,7 +40,7 @@ protected:
         department(QStringLiteral("D1"), QStringLiteral("财务部"));
         postRow({.code = QStringLiteral("1"), .name = QStringLiteral("会计")});
         postRow({.code = QStringLiteral("2"), .name = QStringLiteral("出纳")});
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        qt_test::addCategory(db(), "C1", "正式工");
         sql("INSERT INTO 编辑列表信息 (NewAdd_Text, Index_Text) VALUES ('汉族', '民族'), ('回族', '民族')");
         login().OperatorNo = QStringLiteral("OP7");
         login().OperatorDeptName = QStringLiteral("人事部");
