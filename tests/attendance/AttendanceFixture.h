@@ -6,6 +6,7 @@
 #include "DbFixture.h"
 #include "PostHolders.h"
 
+#include "attendance/items/HourBasedRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "personnel/record/CardHoldings.h"
 #include "personnel/settings/StaffNumber.h"
@@ -116,6 +117,12 @@ protected:
     void employeeCategory(const QString& code, const QString& name)
     {
         addCategory(db(), code, name);
+    }
+    // The department's posts of the post category kept by hours from `from` on, as the hour-based
+    // settings window saves the pair (a sheet reads a pair by the day it was set).
+    void keptByHours(const QString& dept, const QString& category, const QDate& from = QDate(2020, 1, 1))
+    {
+        EXPECT_EQ(q::attendance::saveHourPairs(db(), {{dept, category}}, from, QStringLiteral("0001")), QString());
     }
     // A current post (or an ended one when ended is valid) with its holder (empty: vacant).
     void catPost(const QString& code, const QString& dept, const QString& category,

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         SheetTest::SetUp();
-        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+        keptByHours("D1", "C1");
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('C1', '计时'), ('C9', '计日')");
         juneCalendar();
         // The post's editor hands a new category to the memberships, as the program connects it.

@@ -27,7 +27,7 @@ protected:
     {
         SheetTest::SetUp();
         catPost("P3", "D1", "C2", "E10");
-        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+        keptByHours("D1", "C1");
         memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
         memberFrom("E2", "P2", QDate(2024, 1, 1));
         e2 = memberFrom("E2", "P1", QDate(2024, 1, 1), {}, true);

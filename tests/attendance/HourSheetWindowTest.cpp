@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         SheetTest::SetUp();
-        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+        keptByHours("D1", "C1");
         memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
         juneCalendar();
         q::scheduling::saveDayShift(db(), {QTime(8, 0), QTime(17, 0)}); // stored as its window stores it

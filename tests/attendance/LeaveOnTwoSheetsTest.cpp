@@ -30,7 +30,7 @@ protected:
         hourType = type("T2", "D1");
         clerk(hourType, "P0");
         catPost("P4", "D1", "C2", "E1");
-        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C2')");
+        keptByHours("D1", "C2");
         saveDayShift(db(), {QTime(8, 0), QTime(17, 0)});
         sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')", {group});
         memberFrom("E1", "P1", {2024, 1, 1}, {}, true);

@@ -70,7 +70,7 @@ protected:
     // The hour sheet's days of the month with their punches, as the hour sheet window fills them.
     std::vector<HourLineDays> hourDays()
     {
-        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+        keptByHours("D1", "C1");
         const HourSheet s = newHourSheet(db(), group, june, 0);
         const HourSheetPeriod p = hourSheetPeriod(0, june);
         std::vector<HourLineDays> days = hourScheduleDays(db(), s.lines, p);

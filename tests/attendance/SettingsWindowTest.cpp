@@ -294,7 +294,7 @@ TEST_F(SettingsWindowTest, HourPairsAreAddedSavedAndEnded)
     topDept("D2", "行政部", 2);
     postCategory("01", "操作");
     postCategory("02", "管理");
-    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号, 设置日期) VALUES ('D2', '01', '2024-01-01')");
+    keptByHours("D2", "01", QDate(2024, 1, 1));
     open<frm按工时考勤设置>();
     EXPECT_EQ(layoutFaults(w.get()), QStringList());
     FlexGrid* g = grid("MSFlexGrid1");
@@ -401,8 +401,7 @@ TEST_F(SettingsWindowTest, EndingAPairTakesThePairOfTheClickedLineNotOfItsCells)
     postCategory("01", "操作");
     postCategory("02", "管理");
     for (const char* code : {"01", "02"})
-        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号, 设置日期) VALUES ('D2', ?, '2024-01-01')",
-            {QString::fromLatin1(code)});
+        keptByHours("D2", QString::fromLatin1(code), QDate(2024, 1, 1));
     open<frm按工时考勤设置>();
     FlexGrid* g = grid("MSFlexGrid1");
     ASSERT_EQ(column(g, 3), (QStringList{"操作", "管理"}));

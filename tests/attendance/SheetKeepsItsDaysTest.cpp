@@ -207,7 +207,7 @@ TEST_F(SheetKeepsItsDays, EachNewSheetBeginsWhereTheTypesLastOneEnded)
 // June; each keeps its period whatever the setting says later.
 TEST_F(SheetKeepsItsDays, HourSheetsChainOnTheirOwnCutOffDay)
 {
-    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    keptByHours("D1", "C1");
     const struct
     {
         int cutOff;
@@ -489,7 +489,7 @@ TEST_F(SheetKeepsItsDays, AnApprovedLineWithoutItsScheduledDaysTakesThePlannedDa
 // the hour sheet has a line for each, and its submission keeps the post's days once, on the first.
 TEST_F(SheetKeepsItsDays, AnHourSheetsTwoLinesOfOnePostKeepItsDaysOnce)
 {
-    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    keptByHours("D1", "C1");
     ASSERT_EQ(endMemberships(db(), {e1}, {2024, 6, 10}), "");
     memberFrom("E1", "P1", {2024, 6, 20}, {}, true);
     HourSheet s = newHourSheet(db(), group, june, 0);
@@ -543,7 +543,7 @@ protected:
     void SetUp() override
     {
         SheetKeepsItsDays::SetUp();
-        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+        keptByHours("D1", "C1");
     }
 };
 
@@ -714,7 +714,7 @@ class OpenHourSheetLines : public SheetKeepsItsDays, public ::testing::WithParam
 
 TEST_P(OpenHourSheetLines, AreCountedAgainWhereTheirDaysMovedThroughSubmissionAndApproval)
 {
-    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    keptByHours("D1", "C1");
     juneCalendar();
     scheduling::saveDayShift(db(), {QTime(8, 0), QTime(17, 0)});
     memberFrom("E2", "P2", {2024, 1, 1}, {}, true);

@@ -32,7 +32,7 @@ protected:
         withoutTheStoredSheet();
         sql("UPDATE 考勤部门设置 SET 考勤类型名称 = '一车间' WHERE 考勤ID = ?", {group});
         path(1, "A1");
-        sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'CH')");
+        keptByHours("D1", "CH");
         catPost("P9", "D1", "CH", "E9");
         e1 = memberFrom("E1", "P1", {2024, 1, 1}, {}, true);
         e9 = memberFrom("E9", "P9", {2024, 1, 1}, {}, true);

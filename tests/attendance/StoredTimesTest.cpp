@@ -170,7 +170,7 @@ TEST_F(StoredTimesTest, ANewDatabaseMatchesARegularWeekdayAgainstTheTimesTheWind
 TEST_F(StoredTimesTest, TheHourSheetPlansTheSavedTimesOnWorkingDaysOnly)
 {
     juneCalendar(); // 19 working days
-    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    keptByHours("D1", "C1");
     saveDayShift(db(), {QTime(8, 0), QTime(17, 0)});
     ShiftForm day = shift("D8", "白班", QTime(8, 0), QTime(17, 30), "0");
     ASSERT_EQ(saveShift(db(), day, std::nullopt).refusal, QString());
@@ -225,7 +225,7 @@ TEST_F(StoredTimesTest, TheHourSheetPlansTheSavedTimesOnWorkingDaysOnly)
 TEST_F(StoredTimesTest, BothSheetsPlanTheRegularShiftInForce)
 {
     juneCalendar();
-    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', 'C1')");
+    keptByHours("D1", "C1");
     memberFrom("E1", "P1", QDate(2024, 1, 1), {}, true);
     const auto plannedOn3June = [&](const QString& on, const QString& off) {
         const SheetModel m = build().model;

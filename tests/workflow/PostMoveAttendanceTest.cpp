@@ -2,6 +2,7 @@
 // months of the employee on the monthly sheets and in the register's daily staff lists, read
 // through the sheet and register rules themselves.
 
+#include "Categories.h"
 #include "PostMoveFixture.h"
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
@@ -122,7 +123,7 @@ TEST_F(PostMoveAttendance, TheNewAttendanceTypeCoversThePostsCategory)
     EXPECT_TRUE(q::attendance::loadNewMembers(db(), 2, q::attendance::NewMemberOrder::StaffNo).empty());
 
     // E2's category is covered by no type of D2.
-    sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C2', '临时工')");
+    qt_test::addCategory(db(), "C2", "临时工");
     sql("UPDATE 员工档案 SET 员工类别 = '临时工' WHERE 工号 = 'E2'");
     holds("102", true, false, "E2");
     const MoveResult uncovered = makePostMove(db(), transfer("102", "201", "E2"), kOp);
@@ -460,7 +461,7 @@ TEST_F(PostMoveAttendance, ABackDatedMoveOverABookedDayIsRefusedNamingIt)
 // holds, nor one it would hold, and is made.
 TEST_F(PostMoveAttendance, AMoveOffADayPostPassesAnHourSheetThatDoesNotHoldIt)
 {
-    sql("INSERT INTO 工时考勤设置 (职能部门编号, 岗位类别编号) VALUES ('D1', '09')");
+    ASSERT_EQ(q::attendance::saveHourPairs(db(), {{"D1", "09"}}, QDate(2026, 1, 1), "0001"), QString());
     sql("UPDATE 岗位信息new SET 岗位类别代号 = '09' WHERE 岗位代号 = '102'");
     sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (1, 1, 'D1', '101')");
     holds("101", true, false);
