@@ -1,6 +1,7 @@
 // The manual attendance register: the cell text, the week grid, the day-column save and the
 // lists of the uniform setting.
 
+#include "Teams.h"
 #include "SheetFixture.h"
 
 #include "attendance/register/RegisterRules.h"
@@ -363,17 +364,16 @@ TEST_F(RegisterRulesTest, UniformSettingListsEmployeesByPostCategoryAndTeam)
     EXPECT_EQ(texts(registerStaffByCategory(db(), group, "D1", {"C1"}, QDate(2024, 5, 11))),
               (QStringList{"E1 姓名E1", "E2 姓名E2"}));
 
-    sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('B1', '运转', 'D1')");
-    const qint64 team = db().insertReturningId(
-        "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称) VALUES ('T01', 'B1', '甲班')", {});
-    sql("INSERT INTO 班组人员设置 (班组ID, 工号, 起始日期) VALUES (?, 'E1', ?)", {team, QDate(2024, 1, 1)});
+    qt_test::teamCategory(db(), "B1", "运转", "D1");
+    const int team = qt_test::addTeam(db(), {"B1", "T01", "甲班"});
+    qt_test::joinTeam(db(), team, {{"E1", "P1"}, {"E2", "P2"}}, QDate(2024, 1, 1));
     // E2's membership has ended: he counts as without a team, but not as in the team.
-    sql("INSERT INTO 班组人员设置 (班组ID, 工号, 起始日期, 终止日期) VALUES (?, 'E2', ?, ?)",
-        {team, QDate(2024, 1, 1), QDate(2024, 5, 1)});
+    ASSERT_EQ(removeMembers(db(), team, {teamMembers(db(), team, true).back().id}, QDate(2024, 5, 1)),
+              std::vector<QString>{"E2"});
     const auto teams = registerTeams(db(), "D1");
     ASSERT_EQ(teams.size(), 1u);
     ASSERT_EQ(teams[0].teams.size(), 1u);
-    EXPECT_EQ(teams[0].teams[0], (std::pair<qint64, QString>{team, "T01 甲班"}));
+    EXPECT_EQ(teams[0].teams[0], (std::pair<qint64, QString>{qint64(team), "T01 甲班"}));
     EXPECT_EQ(texts(registerStaffByTeam(db(), group, "D1", team, day)), (QStringList{"E1 姓名E1"}));
     EXPECT_EQ(texts(registerStaffByTeam(db(), group, "D1", 0, day)),
               (QStringList{"E10 姓名E10", "E2 姓名E2"}));
@@ -384,9 +384,8 @@ TEST_F(RegisterRulesTest, UniformSettingListsEmployeesByPostCategoryAndTeam)
 TEST_F(RegisterRulesTest, EveryMemberIsInTheTeamListOrTheListWithoutATeamOnEachDay)
 {
     postCategory("C1", "工人");
-    sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('B1', '运转', 'D1')");
-    const int team = int(db().insertReturningId(
-        "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称) VALUES ('T01', 'B1', '甲班')", {}));
+    qt_test::teamCategory(db(), "B1", "运转", "D1");
+    const int team = qt_test::addTeam(db(), {"B1", "T01", "甲班"});
     const QDate joined(2024, 6, 15), left(2024, 6, 15);
     ASSERT_EQ(addMembers(db(), team, {{"E2", "P2"}}, QDate(2024, 1, 1)).added, std::vector<QString>{"E2"});
     ASSERT_EQ(addMembers(db(), team, {{"E1", "P1"}}, joined).added, std::vector<QString>{"E1"});

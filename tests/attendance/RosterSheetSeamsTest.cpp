@@ -3,6 +3,7 @@
 // rejection releases exactly those, never what another sheet holds; a roster save beside a
 // submission waits and is refused; a 24-hour rule-roster shift is read as 24 hours.
 
+#include "Teams.h"
 #include "SheetFixture.h"
 
 #include "attendance/approval/SheetApprovalRules.h"
@@ -34,15 +35,9 @@ protected:
         for (qint64 g : {group, group2})
             sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
                 {g});
-        sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('C1', '轮班', 'D1')");
-        teamK = int(db().insertReturningId(
-            "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, 人数, 颜色, 起始日期) "
-            "VALUES ('K', 'C1', 'K组', 5, 255, ?)",
-            {QDate(2020, 1, 1)}));
-        nightSlot = int(db().insertReturningId(
-            "INSERT INTO 班组时间段设置 (班组类别编号, 上班时间, 下班时间, 间隔天数, 容量, 起始日期) "
-            "VALUES ('C1', '20:00:00', '08:00:00', 1, 1, ?)",
-            {QDateTime(QDate(2020, 1, 1), QTime(0, 0))}));
+        qt_test::teamCategory(db(), "C1", "轮班", "D1");
+        teamK = qt_test::addTeam(db(), {"C1", "K", "K组"});
+        nightSlot = qt_test::teamSlot(db(), "C1", QTime(20, 0), QTime(8, 0), 1);
     }
     // The rule roster's save for the staff of June's days first to last, every day the code.
     QString ruleRoster(Db& d, const QStringList& staff, int first, int last, const QString& code = "A",
@@ -154,10 +149,7 @@ TEST_F(RosterSheetSeams, ARosterSaveBesideASubmissionWaitsAndIsRefused)
 TEST_F(RosterSheetSeams, TheTeamPlansLeaveCoverAndSwapRefuseTheDaysASubmittedSheetHolds)
 {
     memberFrom("E1", "P1", {2024, 1, 1});
-    const int teamK2 = int(db().insertReturningId(
-        "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, 人数, 颜色, 起始日期) "
-        "VALUES ('K2', 'C1', 'K2组', 5, 65280, ?)",
-        {QDate(2020, 1, 1)}));
+    const int teamK2 = qt_test::addTeam(db(), {"C1", "K2", "K2组", 3});
     ASSERT_EQ(addMembers(db(), teamK, {{"E1", "P1"}}, june).refusal, QString());
     ASSERT_EQ(addMembers(db(), teamK2, {{"E2", "P2"}}, june).refusal, QString());
     PlanModel plan = loadMonthPlan(db(), "C1", june);

@@ -12,6 +12,7 @@
 // and team A, 11..20 in D2 and team B). Everybody punches 07:55 and 17:05 on each working day,
 // except 100005, who misses Wednesday 18 November, and 100015, who misses 24 and 25 November.
 
+#include "Teams.h"
 #include "PayChanges.h"
 #include "DbFixture.h"
 #include "OwnedRows.h"
@@ -120,21 +121,17 @@ protected:
     // Team category C1 of 生产部 with teams A (D1's ten) and B (D2's ten) on one day slot.
     void teams()
     {
-        sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('C1', '白班', 'D1')");
-        for (const char* team : {"A", "B"}) {
-            const qint64 id = db().insertReturningId(
-                "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, 人数, 工作时间长度, 颜色, 起始日期) "
-                "VALUES (?, 'C1', ?, 10, ?, ?, ?)",
-                {QString(team), QString(team) + QStringLiteral("组"), QVariant::fromValue(Decimal::whole(8)),
-                 team[0] == 'A' ? 0xFF : 0xFF00, QDate(2020, 1, 1)});
-            for (int i = team[0] == 'A' ? 1 : 11, last = i + 9; i <= last; ++i)
-                sql("INSERT INTO 班组人员设置 (班组ID, 工号, 岗位编号, 班长, 起始日期) VALUES (?, ?, ?, 0, "
-                    "?)",
-                    {id, staffNo(i), postOf(i), QDate(2020, 1, 1)});
+        qt_test::teamCategory(db(), "C1", "白班", "D1");
+        for (const char* code : {"A", "B"}) {
+            const bool a = code[0] == 'A';
+            const int id = qt_test::addTeam(db(), {"C1", code, QString(code) + QStringLiteral("组"), a ? 0 : 3,
+                                                   QStringLiteral("10")});
+            std::vector<q::scheduling::NewMember> members;
+            for (int i = a ? 1 : 11, last = i + 9; i <= last; ++i)
+                members.push_back({staffNo(i), postOf(i)});
+            qt_test::joinTeam(db(), id, members, QDate(2020, 1, 1));
         }
-        sql("INSERT INTO 班组时间段设置 (班组类别编号, 上班时间, 下班时间, 间隔天数, 容量, 起始日期) VALUES "
-            "('C1', '08:00:00', '17:00:00', 0, 2, ?)",
-            {QDateTime(QDate(2020, 1, 1), QTime(9, 0))});
+        qt_test::teamSlot(db(), "C1", QTime(8, 0), QTime(17, 0), 0, 2, QDateTime(QDate(2020, 1, 1), QTime(9, 0)));
     }
 
     // The attendance type of both departments with its members, the month's weekends, the

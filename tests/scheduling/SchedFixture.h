@@ -3,11 +3,13 @@
 // scheduling tests.
 
 #include "DbFixture.h"
+#include "Teams.h"
 
 #include "core/LoginContext.h"
 #include "core/Money.h"
 #include "organisation/PostHoldings.h"
 #include "personnel/settings/StaffNumber.h"
+#include "scheduling/shifts/ShiftRules.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -81,30 +83,30 @@ protected:
         t.commit();
         return id;
     }
+    // Categories, teams and slots as the team editor and the plan's slot panel save them (Teams.h);
+    // a team or slot with an end is ended as the editor ends it.
     void category(const QString& code, const QString& department = QStringLiteral("D1"))
     {
-        sql(QStringLiteral("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES (?, ?, ?)"),
-            {code, QStringLiteral("类别") + code, department});
+        teamCategory(db(), code, QStringLiteral("类别") + code, department);
     }
     int team(const QString& code, const QString& cat, qint64 colour, const QDate& start = QDate(2020, 1, 1),
              const QDate& end = {})
     {
-        return static_cast<int>(db().insertReturningId(
-            QStringLiteral("INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, "
-                           "人数, 工作时间长度, 颜色, 起始日期, 终止日期) "
-                           "VALUES (?, ?, ?, 5, ?, ?, ?, ?)"),
-            {code, cat, code + QStringLiteral("组"), QVariant::fromValue(q::Decimal::whole(8)), colour, start,
-             end.isValid() ? QVariant(end) : QVariant()}));
+        const int id = addTeam(db(), {cat, code, code + QStringLiteral("组"),
+                                      q::scheduling::teamColourIndex(colour), QStringLiteral("5"),
+                                      QStringLiteral("8"), start});
+        if (end.isValid())
+            q::scheduling::endTeam(db(), id, end);
+        return id;
     }
     int slot(const QString& cat, const QString& on, const QString& off, int days = 0, int capacity = 1,
              const QDate& from = QDate(2020, 1, 1), const QDate& to = {})
     {
-        return static_cast<int>(
-            db().insertReturningId(QStringLiteral("INSERT INTO 班组时间段设置 (班组类别编号, 上班时间, "
-                                                  "下班时间, 间隔天数, 容量, 起始日期, 终止日期) "
-                                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                   {cat, on, off, days, capacity, QDateTime(from, QTime(9, 30)),
-                                    to.isValid() ? QVariant(QDateTime(to, QTime(10, 0))) : QVariant()}));
+        const int id = teamSlot(db(), cat, q::scheduling::parseTime(on), q::scheduling::parseTime(off), days,
+                                capacity, QDateTime(from, QTime(9, 30)));
+        if (to.isValid())
+            EXPECT_TRUE(q::scheduling::endSlot(db(), id, QDateTime(to, QTime(10, 0))));
+        return id;
     }
     int member(int teamId, const QString& staff, const QDate& start, const QDate& end = {},
                const QString& post = QStringLiteral("P1"))

@@ -227,7 +227,7 @@ TEST_F(TeamRulesTest, DeletionIsRefusedOnceATeamEverHadAMember)
     const int a = team(QStringLiteral("A"), QStringLiteral("C1"), 0xFF);
     team(QStringLiteral("B"), QStringLiteral("C1"), 0xFF00, QDate(2020, 1, 1), QDate(2021, 1, 1));
     const int c = team(QStringLiteral("C"), QStringLiteral("C2"), 0xFF);
-    team(QStringLiteral("D"), QStringLiteral("C2"), 0xFF);
+    team(QStringLiteral("D"), QStringLiteral("C2"), 0xFF00);
     employee(QStringLiteral("E1"), QStringLiteral("张三"));
     member(c, QStringLiteral("E1"), QDate(2024, 1, 1), QDate(2024, 1, 2));
 

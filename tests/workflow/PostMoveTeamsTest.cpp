@@ -2,6 +2,7 @@
 // memberships of the old post's teams end on it, and the old department's plan rosters him no
 // more from that day.
 
+#include "Teams.h"
 #include "PostMoveFixture.h"
 
 #include "scheduling/plan/PlanRules.h"
@@ -47,18 +48,10 @@ protected:
         PostMoveTest::SetUp();
         holds("101", true);
         holds("102", true, false, QStringLiteral("E2"));
-        sql("INSERT INTO 班组类别 (班组类别编号, 班组类别名称, 部门编号) VALUES ('C1', '运转', 'D1')");
-        const int team = static_cast<int>(db().insertReturningId(
-            "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称, 人数, 颜色, 起始日期) "
-            "VALUES ('A', 'C1', '甲班', 5, 255, ?)",
-            {QDate(2020, 1, 1)}));
-        slot = static_cast<int>(db().insertReturningId(
-            "INSERT INTO 班组时间段设置 (班组类别编号, 上班时间, 下班时间, 间隔天数, 容量, 起始日期) "
-            "VALUES ('C1', '08:00:00', '16:00:00', 0, 1, ?)",
-            {QDateTime(QDate(2020, 1, 1), QTime(9, 0))}));
-        ASSERT_EQ(q::scheduling::addMembers(db(), team, {{"E1", "101"}, {"E2", "102"}}, QDate(2026, 3, 1))
-                      .added.size(),
-                  2u);
+        qt_test::teamCategory(db(), "C1", "运转", "D1");
+        const int team = qt_test::addTeam(db(), {"C1", "A", "甲班"});
+        slot = qt_test::teamSlot(db(), "C1", QTime(8, 0), QTime(16, 0), 0, 1, QDateTime(QDate(2020, 1, 1), QTime(9, 0)));
+        qt_test::joinTeam(db(), team, {{"E1", "101"}, {"E2", "102"}}, QDate(2026, 3, 1));
         for (const QDate& month : {QDate(2026, 3, 1), QDate(2026, 4, 1)})
             planEveryDay(month);
     }
