@@ -6,6 +6,7 @@
 // the tax item is "TAX". Items: "BASE" and "BONUS" gross and taxable, "PENSION" a taxable
 // deduction, "MEAL" gross but not taxable, "TAX" the tax (a deduction), "DAYS" a parameter.
 
+#include "PayTypes.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
 #include "PayrollFixture.h"
@@ -80,7 +81,7 @@ protected:
         if (id.isValid())
             return id.toLongLong();
         if (!Base::db().exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?"), {type}))
-            sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES (?, ?)"), {type, type});
+            qt_test::payType(Base::db(), type, type);
         // The sheets here are written before the memberships their rows name; a membership is made
         // as if before them, which would otherwise hold its months (the sheets are set aside
         // meanwhile, under a voiding day no test uses).

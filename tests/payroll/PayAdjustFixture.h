@@ -4,6 +4,8 @@
 // 津贴 A3 = [A1]*0.1 (gross) and 系数 A4 2 (parameter). The structure S2 has A1 500 and 交通 A5
 // 50. Every line is paid on the 25th. The operator (department OD, post OP) handles T1 only.
 
+#include "PayTypes.h"
+#include "Categories.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
 #include "PayrollFixture.h"
@@ -28,11 +30,12 @@ protected:
     void SetUp() override
     {
         PayrollTest::SetUp();
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪'), ('T2', '计件')");
+        qt_test::payType(db(), "T1", "月薪");
+        qt_test::payType(db(), "T2", "计件");
         sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
             "('T1', 'OD', 'OP', 'OE', ?)",
             {QDate(2020, 1, 1)});
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        qt_test::addCategory(db(), "C1", "正式工");
         sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D22', "
             "'销售部')");
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES "

@@ -4,6 +4,8 @@
 // the operator's department OD and post OP handling T1, and the structure S1 with an agreed
 // item A1 and a plain item A2.
 
+#include "PayTypes.h"
+#include "Categories.h"
 #include "OwnedRows.h"
 #include "PayrollFixture.h"
 
@@ -18,16 +20,12 @@ protected:
     void SetUp() override
     {
         PayrollTest::SetUp();
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪'), ('T2', '计件')");
-        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T2', 'D1')");
-        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', 'PC'), ('T2', "
-            "'PC')");
-        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1'), ('T2', "
-            "'C9')");
+        qt_test::payType(db(), "T1", "月薪", {{"D1"}, {"PC"}, {"C1"}});
+        qt_test::payType(db(), "T2", "计件", {{"D1"}, {"PC"}, {"C9"}});
         sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
             "('T1', 'OD', 'OP', 'OE', ?)",
             {QDate(2020, 1, 1)});
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        qt_test::addCategory(db(), "C1", "正式工");
         newRecord(db(), "E1", {"姓名", "员工类别"}, {"张三", "正式工"});
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P1', '出纳', "
             "'D1', 'PC')");

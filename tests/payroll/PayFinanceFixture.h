@@ -1,6 +1,7 @@
 #pragma once
 // Pay sheets handed over to finance, with the few rows their payment reads.
 
+#include "PayTypes.h"
 #include "OwnedRows.h"
 #include "PayrollFixture.h"
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        this->sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')"));
+        payType(this->db(), "T1", "月薪");
     }
     void employee(const QString& no, const QString& name, const QString& idNumber = {})
     {

@@ -6,6 +6,7 @@
 //
 // T1 pays department D1 (posts 101, 102), T2 department D2 (201, 202); P1 5000 on the 1st.
 
+#include "PayTypes.h"
 #include "../workflow/PostMoveFixture.h"
 #include "OwnedRows.h"
 #include "PayrollFixture.h"
@@ -38,11 +39,8 @@ protected:
         PostMoveTest::SetUp();
         standardAmount = Money::whole(5000);
         payTypeOfDepartment.insert("D2", "T2");
-        sql("DELETE FROM 工资单类型对应部门范围 WHERE 工资单类型 = 'T1' AND 部门编号 = 'D2'");
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T2', '二车间薪')");
-        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T2', 'D2')");
-        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T2', '01')");
-        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T2', 'C1')");
+        qt_test::payScope(db(), "T1", {{"D1"}, {"01"}, {"C1"}});
+        qt_test::payType(db(), "T2", "二车间薪", {{"D2"}, {"01"}, {"C1"}});
     }
     qint64 membershipOn(const QString& post, const QString& staff = QStringLiteral("E1"))
     {

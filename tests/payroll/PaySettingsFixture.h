@@ -4,6 +4,8 @@
 // post OP; D9, PC9 and C9 "临时工" lie outside it. Dates are counted from the first day of the
 // present month, so that the window, which lists the present month, sees the same sets.
 
+#include "PayTypes.h"
+#include "Categories.h"
 #include "OwnedRows.h"
 #include "PayrollFixture.h"
 
@@ -30,18 +32,10 @@ protected:
                 {QString::fromUtf8(code), QString::fromUtf8(name)});
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('PC1', '生产'), ('PC2', '管理'), "
             "('PC9', '后勤')");
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工'), ('C2', '合同工'), ('C9', "
-            "'临时工')");
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪'), ('T2', '计件')");
-        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2'), "
-            "('T2', "
-            "'D9')");
-        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', 'PC1'), ('T1', "
-            "'PC2'), "
-            "('T2', 'PC9')");
-        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1'), ('T1', "
-            "'C2'), "
-            "('T2', 'C9')");
+        for (const auto& [code, name] : {std::pair{"C1", "正式工"}, {"C2", "合同工"}, {"C9", "临时工"}})
+            qt_test::addCategory(db(), code, name);
+        qt_test::payType(db(), "T1", "月薪", {{"D1", "D2"}, {"PC1", "PC2"}, {"C1", "C2"}});
+        qt_test::payType(db(), "T2", "计件", {{"D9"}, {"PC9"}, {"C9"}});
         sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
             "('T1', 'OD', 'OP', 'OE', ?)",
             {QDate(2020, 1, 1)});

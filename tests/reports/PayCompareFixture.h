@@ -3,6 +3,7 @@
 // P1 and P3 in D1 and P2 in D2, pay items I01 基本工资, I02 岗位津贴, I03 加班费 and I04 餐补, of
 // which I02 and I03 are flagged as reminder items. Sheets and their rows are added by each test.
 
+#include "PayTypes.h"
 #include "DbFixture.h"
 #include "reports/paycompare/PayCompareRules.h"
 
@@ -49,7 +50,7 @@ protected:
             sql("INSERT INTO 工资项目 (项目编号, 项目名称, 分类编号, 顺序, 工资福利变动提醒) VALUES (?, ?, "
                 "'A', ?, ?)",
                 {code, name, ++order, reminder});
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+        qt_test::payType(db(), "T1", "月薪");
     }
 
     static QString itemName(const QString& code)

@@ -11,6 +11,7 @@
 // Memberships (agency units): E001 "甲劳务"; E002 on T1 none (Null), on T2 "乙劳务" with a CR LF;
 // E999 all blanks. Every sheet is approved unless a test adds one in another state.
 
+#include "PayTypes.h"
 #include "PayMembers.h"
 #include "ReportFixture.h"
 #include "core/Db.h"
@@ -49,7 +50,7 @@ protected:
     qint64 member(const QString& type, const QString& staffNo, const QVariant& unit)
     {
         if (!db().exists("SELECT 1 FROM 工资单类型 WHERE 类型编号 = ?", {type}))
-            sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES (?, ?)", {type, type});
+            qt_test::payType(db(), type, type);
         return qt_test::joinPayType(
             db(), {.type = type, .staffNo = staffNo, .category = {}, .agency = unit.toString()});
     }

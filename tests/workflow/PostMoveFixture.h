@@ -3,6 +3,8 @@
 // C1) and by one pay-sheet type, four posts, and readers that print every table a post move
 // writes, one line per row.
 
+#include "PayTypes.h"
+#include "Categories.h"
 #include "PayChanges.h"
 #include "PostFixture.h"
 
@@ -26,17 +28,14 @@ protected:
         department("D2", "二车间");
         for (const auto& [code, dept] : {std::pair{"101", "D1"}, {"102", "D1"}, {"201", "D2"}, {"202", "D2"}})
             postRow({.code = code, .dept = dept});
-        sql("INSERT INTO 员工类别 (类别编号, 类别名称) VALUES ('C1', '正式工')");
+        addCategory(db(), "C1", "正式工");
         for (const char* no : {"E1", "E2"})
             newRecord(db(), QString::fromLatin1(no), {"姓名", "员工类别"},
                       {QStringLiteral("员工") + no, QStringLiteral("正式工")});
         sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (1, 'D1'), (2, 'D2')");
         sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (1, '01'), (2, '01')");
         sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (1, 'C1'), (2, 'C1')");
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
-        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");
-        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', '01')");
-        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1')");
+        payType(db(), "T1", "月薪", {{"D1", "D2"}, {"01"}, {"C1"}});
     }
 
     // E1 holds `post` from `from` (1 January 2026), with an attendance membership (day shift) and
