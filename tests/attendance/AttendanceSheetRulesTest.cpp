@@ -1,3 +1,4 @@
+#include "Punches.h"
 #include "SheetFixture.h"
 
 #include "attendance/approval/SheetApprovalRules.h"
@@ -525,7 +526,7 @@ TEST_F(SheetTest, SubmittingRefusesUnprocessedAbnormalDaysWhoeverAsks)
     memberFrom("E1", "P1", {2024, 1, 1});
     roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
     for (const QTime& t : {QTime(8, 20), QTime(17, 5)}) // late
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 3), t)});
+        qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, 3), t)});
     sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
         {group});
     SheetModel m = build().model;
@@ -564,7 +565,7 @@ TEST_F(SheetTest, TheMatchingRunStoresEachDayUpToYesterdayOnce)
     memberFrom("E1", "P1", {2024, 1, 1});
     roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
     for (const QTime& t : {QTime(8, 9, 10), QTime(8, 9, 50), QTime(17, 10)})
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 3), t)});
+        qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, 3), t)});
     SheetModel m = build().model;
     const PunchTolerances tol = PunchTolerances::fromStored(5, 5, 1, 1);
     EXPECT_EQ(runMatching(db(), m, MatchScope::Unmatched, tol, QDate(2024, 6, 5)), 4);

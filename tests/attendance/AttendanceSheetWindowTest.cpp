@@ -1,3 +1,4 @@
+#include "Punches.h"
 #include "LayoutCheck.h"
 #include "SheetFixture.h"
 #include "WindowDriver.h"
@@ -879,7 +880,7 @@ TEST_F(SheetWindowTest, SpecifiedTimesRepaintTheDaysCell)
 {
     roster("E1", "20240604", "20240604 08:00", "20240604 17:00");
     for (const QTime& t : {QTime(8, 10), QTime(17, 10)})
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 4), t)});
+        qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, 4), t)});
     open();
     newSavedSheet();
     press(w.get(), "Command2");

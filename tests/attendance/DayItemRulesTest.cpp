@@ -1,3 +1,4 @@
+#include "Punches.h"
 #include "SheetFixture.h"
 
 #include "attendance/daysheet/Attachments.h"
@@ -401,8 +402,7 @@ TEST_F(DayItemTest, AutomaticProcessingSaysWhenItsSettingsLeaveEveryDayAlone)
     holiday(202406, 1, "双休日");
     for (int d = 1; d <= 30; ++d)
         for (const QTime& t : {QTime(7, 55), QTime(17, 35)})
-            sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 是否工号) VALUES ('E1', ?, 1)",
-                {QDateTime(QDate(2024, 6, d), t)});
+            qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, d), t)});
     SheetModel m = build().model;
     ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
     const QDate today(2024, 7, 1);
@@ -458,8 +458,7 @@ TEST_F(DayItemTest, EveryWriteOnADaySheetSubmittedElsewhereIsRefused)
 {
     memberFrom("E1", "P1", {2024, 1, 1});
     roster("E1", "20240603", "20240603 08:00", "20240603 17:00");
-    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)",
-        {QDateTime(QDate(2024, 6, 3), QTime(7, 0))});
+    qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, 3), QTime(7, 0))});
     sql("INSERT INTO 员工公休假设置 (年度, 工号, 公休天数) VALUES (2024, 'E1', 5)");
     voucher("V1", "E1", 4);
     SheetModel m = build().model;

@@ -1,3 +1,4 @@
+#include "Punches.h"
 #include "SheetFixture.h"
 
 #include "attendance/hoursheet/HourDayItemRules.h"
@@ -27,8 +28,8 @@ protected:
             if (day.dayOfWeek() >= 6 || d == 10 || d == 4)
                 continue;
             for (const char* staff : {"E1", "E2"}) {
-                sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)", {staff, QDateTime(day, QTime(7, 55))});
-                sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)", {staff, QDateTime(day, QTime(17, 5))});
+                qt_test::importedPunches(db(), staff, {QDateTime(day, QTime(7, 55))});
+                qt_test::importedPunches(db(), staff, {QDateTime(day, QTime(17, 5))});
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "Punches.h"
 #include "SheetFixture.h"
 
 #include "attendance/approval/SheetApprovalRules.h"
@@ -445,8 +446,8 @@ TEST_F(HourSheetTest, MatchingTakesTheLeaveOfTheDaysItCountsOffTheMatchedDays)
         const QDate day(2024, 6, d);
         if (day.dayOfWeek() >= 6 || d == 10 || d == 4)
             continue;
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(day, QTime(7, 55))});
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(day, QTime(17, 5))});
+        qt_test::importedPunches(db(), "E1", {QDateTime(day, QTime(7, 55))});
+        qt_test::importedPunches(db(), "E1", {QDateTime(day, QTime(17, 5))});
     }
     const HourSheet first = saved();
     for (const auto& [day, hours] : {std::pair(QDate(2024, 6, 3), "4"), std::pair(QDate(2024, 6, 4), "8")}) {
@@ -638,7 +639,7 @@ TEST_F(HourSheetTest, ThePeriodsFirstAndLastDayBelongToItAndTheDaysAroundItDoNot
     for (const QDateTime& t : {QDateTime(QDate(2024, 5, 25), QTime(23, 59)), QDateTime(p.first, QTime(0, 0)),
                                QDateTime(p.first, QTime(17, 0)), QDateTime(p.last, QTime(7, 50)),
                                QDateTime(p.last, QTime(23, 59)), QDateTime(QDate(2024, 6, 26), QTime(7, 50))})
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E2', ?)", {t});
+        qt_test::importedPunches(db(), "E2", {t});
 
     EXPECT_EQ(rosterDays(db(), QStringLiteral("E2"), p), 2);
     const HourSheet s = newHourSheet(db(), group, june, 25);
@@ -746,7 +747,7 @@ TEST_F(HourSheetTest, TheDayTableCarriesSchedulesPunchesAndStoredResults)
     roster("E2", "20240603", "08:00", "17:00");
     roster("E2", "20240630", "20240630 20:00", "20240701 08:00");
     auto punchAt = [&](const char* code, const QDateTime& t) {
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)", {QString::fromLatin1(code), t});
+        qt_test::importedPunches(db(), QString::fromLatin1(code), {t});
     };
     punchAt("E1", QDateTime(QDate(2024, 6, 3), QTime(7, 55)));
     punchAt("E1", QDateTime(QDate(2024, 6, 3), QTime(17, 5)));
@@ -754,7 +755,8 @@ TEST_F(HourSheetTest, TheDayTableCarriesSchedulesPunchesAndStoredResults)
     punchAt("E2", QDateTime(QDate(2024, 6, 3), QTime(17, 1)));
     punchAt("E2", QDateTime(QDate(2024, 6, 30), QTime(19, 58)));
     punchAt("E2", QDateTime(QDate(2024, 7, 1), QTime(8, 2)));
-    punchAt("C77", QDateTime(QDate(2024, 6, 3), QTime(7, 58)));
+    // A terminal files its punch under the card that punched, which is no employee's number.
+    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('C77', ?)", {QDateTime(QDate(2024, 6, 3), QTime(7, 58))});
     result("E2", QDate(2024, 6, 4));
 
     const HourSheet s = fresh();

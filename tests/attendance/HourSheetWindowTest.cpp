@@ -1,3 +1,4 @@
+#include "Punches.h"
 #include "LayoutCheck.h"
 #include "SheetFixture.h"
 #include "WindowDriver.h"
@@ -44,7 +45,7 @@ protected:
             if (day.dayOfWeek() >= 6 || d == 10)
                 continue;
             for (QTime t : {QTime(7, 50), QTime(17, 10)})
-                sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(day, t)});
+                qt_test::importedPunches(db(), "E1", {QDateTime(day, t)});
         }
     }
     void TearDown() override
@@ -72,7 +73,7 @@ protected:
         sql("UPDATE 考勤类别 SET 调休单 = 1 WHERE 考勤类别编号 = 'C'");
         item("21", "加班", "C", "小时");
         for (QTime t : {QTime(8, 50), QTime(17, 10)})
-            sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 10), t)});
+            qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, 10), t)});
         sql("DELETE FROM 考勤机数据 WHERE 时间 >= ? AND 时间 < ?",
             {QDateTime(QDate(2024, 6, 3), QTime(0, 0)), QDateTime(QDate(2024, 6, 4), QTime(0, 0))});
     }

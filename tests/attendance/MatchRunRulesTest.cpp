@@ -1,3 +1,4 @@
+#include "Punches.h"
 #include "SheetFixture.h"
 
 #include "attendance/setup/SheetDays.h"
@@ -95,7 +96,7 @@ TEST_F(SheetTest, AnEmployeeOnTwoRowsHasEachDayStoredOnceOnTheRowThatKeepsIt)
     memberFrom("E1", "P2", {2024, 1, 1});           // his roster: Saturday 1 June
     roster("E1", "20240601", "20240601 08:00", "20240601 17:00");
     for (const QDate& d : {QDate(2024, 6, 1), QDate(2024, 6, 3)})
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(d, QTime(8, 20))});
+        qt_test::importedPunches(db(), "E1", {QDateTime(d, QTime(8, 20))});
     SheetModel m = build().model;
     ASSERT_EQ(m.rows.size(), 2u);
 
@@ -121,7 +122,7 @@ TEST_F(SheetTest, ANightShiftEndsWithThePunchesOfTheDayAfterThePeriod)
     roster("E1", "20240630", "20240630 20:00", "20240701 08:00");
     for (const QDateTime& t :
          {QDateTime(QDate(2024, 6, 30), QTime(19, 55)), QDateTime(QDate(2024, 7, 1), QTime(8, 5))})
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {t});
+        qt_test::importedPunches(db(), "E1", {t});
     sql("INSERT INTO 考勤机数据 (CodeNo, 时间, 考勤项目编号, 数量) VALUES ('E1', ?, '01', 2)",
         {QDateTime(QDate(2024, 7, 1), QTime(0, 0))});
     SheetModel m = build().model;
@@ -143,7 +144,7 @@ TEST_F(SheetTest, AMatchedNightShiftIsReadBackAsANight)
     roster("E1", "20240603", "20240603 20:00", "20240604 08:00");
     for (const QDateTime& t :
          {QDateTime(QDate(2024, 6, 3), QTime(19, 55)), QDateTime(QDate(2024, 6, 4), QTime(8, 5))})
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {t});
+        qt_test::importedPunches(db(), "E1", {t});
     SheetModel m = build().model;
     ASSERT_EQ(runMatching(db(), m, MatchScope::All, kTolerances, kJulyFirst), 30);
     ASSERT_TRUE(m.rows[0].days[2].nightShift);
@@ -176,8 +177,7 @@ TEST_P(TwoClerksMatching, AtOnceStoreEachEmployeeDayOnce)
         for (int d = 3; d <= 7; ++d) {
             const QString k = QDate(2024, 6, d).toString("yyyyMMdd");
             roster(no, k, k + " 08:00", k + " 17:00");
-            sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)",
-                {no, QDateTime(QDate(2024, 6, d), QTime(7, 58))});
+            qt_test::importedPunches(db(), no, {QDateTime(QDate(2024, 6, d), QTime(7, 58))});
         }
     }
     const BuildInput in{group, june, 0, 1};

@@ -1,6 +1,7 @@
 // The roster viewer as a user reads it: the month grid of the operator's department, a day's
 // detail and a month of punches.
 
+#include "Punches.h"
 #include "SheetFixture.h"
 #include "WindowDriver.h"
 
@@ -33,9 +34,8 @@ protected:
             "('E1', '20240603', '20240603 20:00', '20240604 08:00', 0)");
         for (const QTime& t :
              {QTime(19, 55), QTime(20, 1), QTime(21, 0), QTime(22, 0), QTime(23, 0), QTime(23, 30)})
-            sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 3), t)});
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)",
-            {QDateTime(QDate(2024, 6, 4), QTime(8, 2))});
+            qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, 3), t)});
+        qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, 4), QTime(8, 2))});
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // rejection releases), an approved month is paid as approved, and a membership change that would
 // move days of a submitted or approved sheet is refused naming the sheet.
 
+#include "Punches.h"
 #include "ApprovalFixture.h"
 
 #include "attendance/approval/ApprovedMonth.h"
@@ -467,7 +468,7 @@ TEST_F(SheetKeepsItsDays, AnApprovedLineWithoutItsScheduledDaysTakesThePlannedDa
 {
     keptByHoursOnSevenHourDays();
     for (const QTime& at : {QTime(8, 0), QTime(15, 0)})
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, 8), at)});
+        qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, 8), at)});
     SheetModel m = build(june, 0, 0).model;
     ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, "");
     runMatching(db(), m, MatchScope::All, {}, today);
@@ -720,7 +721,7 @@ TEST_P(OpenHourSheetLines, AreCountedAgainWhereTheirDaysMovedThroughSubmissionAn
     memberFrom("E2", "P2", {2024, 1, 1}, {}, true);
     for (int d = 1; d <= 30; ++d)
         for (const QTime& at : {QTime(7, 55), QTime(17, 5)})
-            sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {QDateTime(QDate(2024, 6, d), at)});
+            qt_test::importedPunches(db(), "E1", {QDateTime(QDate(2024, 6, d), at)});
     HourSheet s = newHourSheet(db(), group, june, 0);
     ASSERT_EQ(s.lines.size(), 2u);
     ASSERT_EQ(s.lines[0].staffNo, "E1");
