@@ -407,13 +407,12 @@ void frm奖金补贴处理::resizeEvent(QResizeEvent* e)
     MdiChild::resizeEvent(e);
     // A window too narrow for the bar's whole line takes 刷新 and 退出 onto a second line at its
     // right, beneath the dates.
-    const int margin = twipsToPx(120);
-    const int designedTop = twipsToPx(50), designedGap = twipsToPx(105);
-    const bool twoRows = Text11_1->geometry().right() + designedGap + Command10->width() + designedGap +
-                             Command11->width() + margin > width();
-    const int rowTop = twoRows ? Text11_1->geometry().bottom() + 1 + twipsToPx(60) : designedTop;
-    Command11->move(twoRows ? width() - margin - Command11->width() : twipsToPx(16150), rowTop);
-    Command10->move(twoRows ? Command11->x() - designedGap - Command10->width() : twipsToPx(14950), rowTop);
+    const int margin = twipsToPx(120), gap = twipsToPx(105);
+    const int refreshLeft = twipsToPx(14950), quitLeft = twipsToPx(16150); // as designed
+    const bool twoRows = quitLeft + Command11->width() > width() || Text11_1->geometry().right() >= refreshLeft;
+    const int rowTop = twoRows ? Text11_1->geometry().bottom() + 1 + twipsToPx(60) : twipsToPx(50);
+    Command11->move(twoRows ? width() - margin - Command11->width() : quitLeft, rowTop);
+    Command10->move(twoRows ? Command11->x() - gap - Command10->width() : refreshLeft, rowTop);
     Picture_top->resize(width(), twoRows ? Command11->geometry().bottom() + 1 + twipsToPx(60) : twipsToPx(495));
     // The list fills the room between the bars; the panels stay centred over it.
     const int bottom = height() - StatusBar1->height() - PictureBottom->height();
