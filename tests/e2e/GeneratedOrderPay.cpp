@@ -138,27 +138,33 @@ CardTyping cardTyping(const OrderModel& m, const Action& a)
     const Money n = out.shown;
     const std::pair<CardField, Money> clear[] = {{CardField::TransferAmount, Money()}, {CardField::CardAmount, Money()}};
     out.typed.assign(std::begin(clear), std::end(clear));
-    const auto transfer = [&](const Money& v) { out.typed.push_back({CardField::TransferAmount, v}); };
-    const auto card = [&](const Money& v) { out.typed.push_back({CardField::CardAmount, v}); };
+    // What the cells are given, in order (the card part after the transfer unless typed first).
+    Money transfer, card;
+    bool cardFirst = false;
     switch (a.type) {
-    case 0: transfer(hundred), card(Money::whole(1000)), out.kept = {hundred, Money::whole(1000)}; break;
-    case 1: transfer(n), out.kept = {n, Money()}; break;
-    case 2: transfer(n + cent); break;
-    case 3: case 8: transfer(hundred), card(n - hundred), out.kept = {hundred, n - hundred}; break;
-    case 4: transfer(hundred), card(n - hundred + cent); break;
-    // The card typed first: a transfer then lowers it to what the net leaves.
-    case 5: card(n), transfer(hundred), out.kept = {hundred, n - hundred}; break;
-    case 6: card(n), transfer(n), out.kept = {n, Money()}; break;
-    case 7: transfer(n), out.kept = {n, Money()}; break;
+    case 0: transfer = hundred, card = Money::whole(1000); break;
+    case 1: case 7: transfer = n; break;
+    case 2: transfer = n + cent; break;
+    case 3: case 8: transfer = hundred, card = n - hundred; break;
+    case 4: transfer = hundred, card = n - hundred + cent; break;
+    // The card typed first: the transfer then lowers it to what the net leaves.
+    case 5: card = n, transfer = hundred, cardFirst = true; break;
+    case 6: card = n, transfer = n, cardFirst = true; break;
     default: break;
     }
-    // The window refuses a transfer above its net, then a card part above what the transfer leaves.
-    const Money typedTransfer = a.type == 2 ? n + cent : out.kept.transfer;
-    const Money typedCard = a.type == 4 ? n - hundred + cent : out.kept.toCard;
-    if (typedTransfer > n)
+    const std::pair<CardField, Money> cardCell{CardField::CardAmount, card}, transferCell{CardField::TransferAmount, transfer};
+    if (cardFirst)
+        out.typed.push_back(cardCell);
+    out.typed.push_back(transferCell);
+    if (!cardFirst && !card.isZero())
+        out.typed.push_back(cardCell);
+    // The window refuses a transfer above its net, then a card part above what the transfer
+    // leaves; a card typed first gives way to the transfer.
+    if (transfer > n)
         out.refusal = payroll::disbursement::kTransferAboveNet;
-    else if (a.type == 4 || (a.type == 0 && typedCard + typedTransfer > n))
-        out.refusal = payroll::disbursement::kCardAboveNetLessTransfer + (n - typedTransfer).toString(2);
+    else if (!cardFirst && card + transfer > n)
+        out.refusal = payroll::disbursement::kCardAboveNetLessTransfer + (n - transfer).toString(2);
+    out.kept = {transfer, cardFirst ? std::min(card, n - transfer) : card};
     out.atTyping = !out.refusal.isEmpty();
     // The save reads the stored net: a window opened before the final tax shows more.
     if (out.refusal.isEmpty() && net < out.shown)
