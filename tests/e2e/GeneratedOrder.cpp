@@ -703,8 +703,9 @@ bool OrderModel::allowed(const Action& a) const
         return personOk && !people[size_t(a.person)].left.isValid() && !people[size_t(a.person)].leavesAhead &&
                a.day >= 2 && a.day <= 30 && attendanceOrder.hour.state != HourState::Saved;
     case ActionKind::LeaveAhead:
+        // Dated today (day 0): today is still his, as every later day of a leaving dated ahead.
         return personOk && !people[size_t(a.person)].left.isValid() && !people[size_t(a.person)].leavesAhead &&
-               a.day >= 1 && a.day <= 40;
+               a.day >= 0 && a.day <= 40;
     case ActionKind::MoveAhead: {
         if (!personOk || people[size_t(a.person)].left.isValid() || people[size_t(a.person)].leavesAhead ||
             a.holding < 0 || a.holding >= int(people[size_t(a.person)].holdings.size()) || a.dept < 0 ||
