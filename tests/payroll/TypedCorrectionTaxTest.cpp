@@ -96,7 +96,8 @@ protected:
                                   .card = QStringLiteral("6201"),
                                   .toCard = "100000"});
     }
-    void standard(qint64 membership, const QString& code, const char* amount, const QString& flags, int order)
+    void standard(qint64 membership, const QString& code, const char* amount, const QString& flags, int order,
+                  int payDay = 1)
     {
         q::payroll::PayStandard s;
         s.membershipId = membership;
@@ -105,7 +106,7 @@ protected:
         s.itemName = nameOf(code);
         s.amount = Money::parse(QString::fromLatin1(amount));
         s.month = QStringLiteral("202001");
-        s.payDay = 1;
+        s.payDay = payDay;
         s.shown = flags.contains('s');
         s.gross = flags.contains('g');
         s.taxable = flags.contains('t');
@@ -215,25 +216,38 @@ TEST_F(TypedCorrectionTax, CorrectionsTypedIntoTwoTypesGridsAreTaxedOnceWhenT1Is
     EXPECT_EQ(amount("SELECT 金额 FROM 员工个人所得税 WHERE 员工编号 = ?", {"E01"}).toString(2), "684.10");
 }
 
-// T1's stored sheet is shown; the type box is turned to T2, or the month box to another month,
-// and 重新获取数据 pressed: the shown sheet is fetched again for T1 and its own month, with
-// T1's kept correction, and saved under its number.
+// T1's stored sheet is shown; the type box is turned to T2, the month box to another month or the
+// pay day to another day T1 pays on, and 重新获取数据 pressed: the shown sheet is fetched again
+// for its own type, month and pay day, with T1's kept correction, and saved under its number.
 class ABoxTurnedAfterLoading : public TypedCorrectionTax, public ::testing::WithParamInterface<const char*>
 {
 };
 
-TEST_P(ABoxTurnedAfterLoading, FetchingTheShownSheetAgainKeepsItsOwnTypeAndMonth)
+TEST_P(ABoxTurnedAfterLoading, FetchingTheShownSheetAgainKeepsItsOwnBatch)
 {
+    const std::string box = GetParam();
+    if (box == "payDay") {
+        // T1 pays a night allowance on the 2nd.
+        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期, 顺序) SELECT ID, 结构编号, "
+            "'A07', '项目A07', 2, 5 FROM 工资结构 WHERE 结构编号 = 'S01'");
+        standard(first, "A07", "80", "gts", 5, 2);
+    }
     window();
     build("T1 月薪");
     correct("A01", "5100");
     click("Command2");
     const QString t1 = numberOf("T1");
     clickNode(tree(), "G" + t1);
-    if (std::string(GetParam()) == "type")
+    if (box == "type") {
         chooseType("T2 二车间月薪");
-    else
+    } else if (box == "month") {
         click(QDate::currentDate().month() > 1 ? "Command7_1" : "Command7_0");
+    } else {
+        this->box("Text1_2")->selectAll();
+        typeKeys(this->box("Text1_2"), "02");
+        QTest::keyClick(this->box("Text1_2"), Qt::Key_Return);
+        QApplication::processEvents();
+    }
     ASSERT_EQ(caption("Command1"), "重新获取数据");
     answerNext(q::MsgAnswer::Yes);
     click("Command1");
@@ -243,7 +257,7 @@ TEST_P(ABoxTurnedAfterLoading, FetchingTheShownSheetAgainKeepsItsOwnTypeAndMonth
     EXPECT_EQ(stored(t1, "A01").toString(2), "5100.00");
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, ABoxTurnedAfterLoading, ::testing::Values("type", "month"));
+INSTANTIATE_TEST_SUITE_P(Boxes, ABoxTurnedAfterLoading, ::testing::Values("type", "month", "payDay"));
 
 // Whoever saves, rows built for another type or month never replace a stored sheet's under its
 // number: the save is refused and T1's sheet keeps its row.
