@@ -249,8 +249,9 @@ QStringList postsMovedOnto(Db& db, const QString& staffNo, const QString& postCo
     };
     std::vector<Own> own;
     for (Query q(db,
-                 QStringLiteral("SELECT 岗位代号, 入岗日期, 离岗日期, 离岗日在岗 FROM 岗位员工new WHERE 员工代号 = ? "
-                                "ORDER BY 入岗日期, ID"),
+                 QStringLiteral(
+                     "SELECT 岗位代号, 入岗日期, 离岗日期, 离岗日在岗 FROM 岗位员工new WHERE 员工代号 = ? "
+                     "ORDER BY 入岗日期, ID"),
                  {staffNo});
          q.next();)
         own.push_back({q.str(0), q.date(1), q.date(2), !q.isNull(2) && !q.boolean(3)});
@@ -265,7 +266,8 @@ QStringList postsMovedOnto(Db& db, const QString& staffNo, const QString& postCo
     std::vector<const Own*> ends{from};
     for (size_t i = 0; i < ends.size(); ++i)
         for (const Own& h : own)
-            if (h.entered == ends[i]->left && h.post != ends[i]->post && !out.contains(h.post) && h.post != postCode) {
+            if (h.entered == ends[i]->left && h.post != ends[i]->post && !out.contains(h.post) &&
+                h.post != postCode) {
                 out << h.post;
                 if (h.handedOn)
                     ends.push_back(&h);

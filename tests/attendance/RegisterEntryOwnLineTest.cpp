@@ -31,6 +31,19 @@ protected:
         group = keep;
         return id;
     }
+    // The person's holding of `from` ended by a post move on `day`, onto the new post `to` of
+    // the category.
+    void moveOff(const QString& staff, const QString& from, const QString& to, const QString& category,
+                 const QDate& day)
+    {
+        Transaction t(db());
+        for (const org::PostHolding& h : org::holdingsOfPost(db(), from))
+            if (!h.left.isValid())
+                org::endHolding(db(), h.id, day, QStringLiteral("调换岗位"));
+        catPost(to, "D1", category);
+        org::enterPost(db(), {to, staff, false, day});
+        t.commit();
+    }
     // Booked result rows of the type for the person.
     int booked(qint64 typeId, const QString& staff)
     {
@@ -103,13 +116,7 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
             ASSERT_EQ(setMembershipStart(db(), second, later), QString());
         } else if (cases[i].change == Change::BegunLaterThenMovedWithinT1) {
             ASSERT_EQ(setMembershipStart(db(), own, later), QString());
-            Transaction t(db());
-            for (const org::PostHolding& h : org::holdingsOfPost(db(), "P" + n + "1"))
-                if (!h.left.isValid())
-                    org::endHolding(db(), h.id, ninth, QStringLiteral("调换岗位"));
-            catPost("P" + n + "3", "D1", "C1");
-            org::enterPost(db(), {"P" + n + "3", staff, false, ninth});
-            t.commit();
+            moveOff(staff, "P" + n + "1", "P" + n + "3", "C1", ninth);
             ASSERT_EQ(endMemberships(db(), {own}, later.addDays(-1)), QString());
             memberOf(group, staff, "P" + n + "3", later);
         } else if (cases[i].change == Change::MoveOffWithTheMonth) {
@@ -128,14 +135,8 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         }
         if (cases[i].change == Change::MoveOff || cases[i].change == Change::MoveOffWithTheMonth) {
             // Unticked, a move hands the new post the whole period holding its day.
-            const QDate moved = cases[i].change == Change::MoveOff ? ninth : later;
-            Transaction t(db());
-            for (const org::PostHolding& h : org::holdingsOfPost(db(), "P" + n + "1"))
-                if (!h.left.isValid())
-                    org::endHolding(db(), h.id, moved, QStringLiteral("调换岗位"));
-            catPost("P" + n + "3", "D1", "C2");
-            org::enterPost(db(), {"P" + n + "3", staff, false, moved});
-            t.commit();
+            moveOff(staff, "P" + n + "1", "P" + n + "3", "C2",
+                    cases[i].change == Change::MoveOff ? ninth : later);
             memberOf(other, staff, "P" + n + "3", cases[i].change == Change::MoveOff ? ninth : june);
         }
     }

@@ -67,6 +67,8 @@ TEST_P(RestDaysLineTest, ALineOfRestDaysOnlySchedulesNoneAndTheStandardMonthStan
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndHourSheets, RestDaysLineTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "HourSheet" : "DaySheet"; });
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "HourSheet" : "DaySheet";
+                         });
 
 } // namespace qt_test

@@ -352,8 +352,9 @@ void countInOrder(Db& db, SheetModel& m, const Calendar& cal)
     const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
     const auto rostered = [&](const QString& staffNo) {
         const auto it = roster.constFind(staffNo);
-        return it != roster.constEnd() &&
-               std::any_of(it->begin(), it->end(), [&](const RosterDay& d) { return rosterIndex(p, d) >= 0; });
+        return it != roster.constEnd() && std::any_of(it->begin(), it->end(), [&](const RosterDay& d) {
+                   return rosterIndex(p, d) >= 0;
+               });
     };
     const Decimal mealBreak = m.mealBreak;
     const auto schedule = [&](SheetRow& r, bool again) {
