@@ -119,6 +119,12 @@ std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QD
                                        const QString& staffNo = {});
 // The refusal of entering a post from a day that another person still holds it on.
 QString heldUntilText(const PostHolding& other, const QDate& day);
+// The posts moves took the person onto from `postCode`, as the day of `day` goes: his holding of
+// the post that held the day (or, gone by then, the last one entered by the day) ended by a post
+// move hands its days to the holdings he entered on its end day, and those, ended by a move in
+// turn, to theirs. Empty when no move ended that holding: he stands on the post still, or left it
+// only by leaving the company.
+QStringList postsMovedOnto(Db& db, const QString& staffNo, const QString& postCode, const QDate& day);
 
 // ---- writers, inside the caller's transaction
 

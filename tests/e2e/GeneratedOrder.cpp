@@ -35,14 +35,10 @@ namespace qt_test::generated {
 const std::set<Awaiting> kOrdersAwaitingMends = {
     // GeneratedOrderCases.AnAttendanceSheetApprovedAfterItsPaySheetIsPaidInJuly
     Awaiting::AttendanceApprovedAfterItsPay,
-    // GeneratedOrderCases.AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove
-    Awaiting::EntryOfAMovedDayPostOnTheHourSheet,
     // GeneratedOrderCases.AnEventDatedAheadChangesNothingBeforeItsDay
     Awaiting::EventDatedAhead,
     // GeneratedOrderCases.APostsCategoryChangeCountsFromTheNextSheet
     Awaiting::PostCategoryFromTheNextSheet,
-    // GeneratedOrderCases.ALineHoldingOnlyRestDaysSchedulesNoneOfThem
-    Awaiting::LineOfRestDaysOnly,
 };
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
@@ -225,34 +221,6 @@ ActionKind dispatchKind(ActionKind k)
     return k;
 }
 
-namespace {
-
-// Whether a line of a person with rest days would hold none of his working days: a membership's
-// days on a sheet (June's or July's of its type, by today's periods) all rest days.
-bool restDaysOnlyLine(const OrderModel& m)
-{
-    for (int p = 0; p < int(m.people.size()); ++p) {
-        if (!m.company.rosters.count(p))
-            continue;
-        const OrderModel::Person& person = m.people[size_t(p)];
-        for (const OrderModel::Holding& h : person.holdings)
-            for (int t = 0; t < int(m.sheets.size()); ++t)
-                for (const auto& [from, to] : {std::pair(m.first(t), m.last(t)), std::pair(m.julyFirst(t), m.julyLast(t))}) {
-                    int held = 0, working = 0;
-                    for (QDate d = from; d <= to; d = d.addDays(1))
-                        if ((!person.left.isValid() || d <= person.left) && m.holdingTypeOn(h, d) == t) {
-                            ++held;
-                            working += m.works(p, d) ? 1 : 0;
-                        }
-                    if (held > 0 && working == 0)
-                        return true;
-                }
-    }
-    return false;
-}
-
-} // namespace
-
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
     const auto waiting = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
@@ -264,16 +232,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         std::any_of(m.sheets.begin(), m.sheets.end(),
                     [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Submitted; }))
         return true;
-    if ((a.kind == ActionKind::HourMake || a.kind == ActionKind::HourRebuild) &&
-        waiting(Awaiting::EntryOfAMovedDayPostOnTheHourSheet))
-        // A register entry of a day type not taken, of a person with a holding moved.
-        for (const auto& [key, hours] : m.registered) {
-            const auto [t, p, d] = key;
-            const auto& hs = m.people[size_t(p)].holdings;
-            if (!m.attendanceOrder.taken.count(key) &&
-                std::any_of(hs.begin(), hs.end(), [](const OrderModel::Holding& h) { return h.moves > 0; }))
-                return true;
-        }
     if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
         juneHeldForPay(m) && waiting(Awaiting::ChangeIntoAHeldPayMonth))
         return true;
@@ -296,25 +254,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         if (a.kind == ActionKind::PayApprove && negativeNet(m, 6, a.type, false))
             return true;
     }
-    if (kOrdersAwaitingMends.count(Awaiting::LineOfRestDaysOnly) && a.person >= 0 &&
-        a.person < int(m.people.size()) && m.company.rosters.count(a.person))
-        switch (a.kind) {
-        case ActionKind::Leave:
-        case ActionKind::MoveStart:
-        case ActionKind::EndMembership:
-        case ActionKind::Move:
-        case ActionKind::MoveOnto:
-        case ActionKind::MoveOtherPost:
-        case ActionKind::SaveDuringMove: {
-            OrderModel next = m;
-            next.apply(a);
-            if (restDaysOnlyLine(next) && !restDaysOnlyLine(m))
-                return true;
-            break;
-        }
-        default:
-            break;
-        }
     const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
     const bool submitted = std::any_of(m.sheets.begin(), m.sheets.end(), [](const OrderModel::Sheet& s) {
         return s.state == OrderModel::State::Submitted;
@@ -547,7 +486,8 @@ Money OrderModel::base(int person, int holding) const
 namespace {
 
 // The days the person's lines of the sheet schedule: his roster's working days among those they
-// hold, or every day they hold when his roster schedules none of them (a line without roster).
+// hold (none where they hold only his rest days), or every day they hold when his roster gives
+// him no working day in the sheet's period (a line without roster).
 int scheduledDays(const OrderModel& m, const OrderModel::Sheet& s, int person)
 {
     int held = 0, working = 0;
@@ -556,7 +496,10 @@ int scheduledDays(const OrderModel& m, const OrderModel::Sheet& s, int person)
             ++held;
             working += m.works(p, d) ? 1 : 0;
         }
-    return working > 0 ? working : held;
+    bool rostered = working > 0;
+    for (QDate d = s.from; !rostered && s.from.isValid() && d <= s.to; d = d.addDays(1))
+        rostered = m.works(person, d);
+    return rostered ? working : held;
 }
 
 } // namespace

@@ -283,9 +283,6 @@ enum class Awaiting {
     // A post move of a person whose day memberships are kept by hours: the membership the move
     // makes is kept by days, and the days its line takes count as days, not hours.
     HoursOnAMovedLine,
-    // A line that holds only rest days of its person's roster (a membership cut to a day or two)
-    // is taken for a line without roster, and its days counted as working days.
-    LineOfRestDaysOnly,
     // A pay sheet whose stored row pays less than nothing is submitted: the submission checks the
     // sheet the window shows, not the one stored.
     NegativeNetSubmitted,
@@ -304,9 +301,6 @@ enum class Awaiting {
     // An attendance sheet approved after its month's pay sheet was built: its days are paid in no
     // month (the pay sheet read the approved attendance once, when it was built).
     AttendanceApprovedAfterItsPay,
-    // The hour sheet made or rebuilt takes a register entry typed for a day type whose membership
-    // no longer holds its day, once a move handed the post's days on.
-    EntryOfAMovedDayPostOnTheHourSheet,
     // The structure adoption and the bank frame saved from a read a post move overtook land on the
     // membership the move ended.
     StaleReadInTheOtherPayWindows,

@@ -1484,13 +1484,13 @@ TEST(GeneratedOrderCases, AMembershipChangeAsksTheOtherPostsTypeAfterItsMove)
     }
 }
 
-// Waits for a line that holds only rest days of its person's roster to schedule none of them: the
-// standard month stands in for a roster only for a person the roster gives no day in the period.
+// A line that holds only rest days of its person's roster schedules none of them: the standard
+// month stands in for a roster only for a person the roster gives no day in the period.
 // E01 works Mondays, Wednesdays, Fridays and Saturdays on two posts of D1; his first post's K1
 // membership moved to begin on 25 June (a Tuesday) and the post moved to D2 on 29 June with the
-// month on the new post (K2 from 26 June): K1's line of that post holds 25 June alone, and counts
-// it as a working day besides his 17 roster days of June on his other post.
-TEST(GeneratedOrderCases, DISABLED_ALineHoldingOnlyRestDaysSchedulesNoneOfThem)
+// month on the new post (K2 from 26 June): K1's line of that post holds 25 June alone and
+// schedules nothing, his 17 roster days of June being on his other post.
+TEST(GeneratedOrderCases, ALineHoldingOnlyRestDaysSchedulesNoneOfThem)
 {
     OrderCompany c;
     c.types = 2;
@@ -1673,12 +1673,13 @@ TEST(GeneratedOrderCases, ACorrectedFirstDayCarriesTheCardTypedOnTheRecord)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a register entry typed for a day type to be booked only by a sheet of that type,
-// also once a post move handed the post's days on: E01 holds a post of D1 (K1) and an hour post of
-// D2; K1's register takes 事假 for 5 June; the hour sheet is made; his K1 membership moved to begin
-// on 26 June (the entry's day is then K1's no more), his post moved within D1 from 7 June with the
-// month on the new post; the hour sheet made again takes K1's entry onto his hour line.
-TEST(GeneratedOrderCases, DISABLED_AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove)
+// A register entry typed for a day type is booked only by a sheet of that type, also once a post
+// move handed the post's days on (it goes with them to the post he moved onto, never to a post he
+// held all along): E01 holds a post of D1 (K1) and an hour post of D2; K1's register takes 事假
+// for 5 June; the hour sheet is made; his K1 membership moved to begin on 26 June (the entry's day
+// is then K1's no more), his post moved within D1 from 7 June with the month on the new post; the
+// hour sheet made again leaves K1's entry off his hour line.
+TEST(GeneratedOrderCases, AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove)
 {
     OrderCompany c;
     c.people = {{0}};
