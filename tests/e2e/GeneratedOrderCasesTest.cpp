@@ -1728,4 +1728,64 @@ TEST(GeneratedOrderCases, AJuneSheetMadeAgainAfterJulysEndsTheDayBeforeIt)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A month's income tax stays where its first sheet found it however often 计税 moves before the
+// month's last sheet: E01 on T1 (D1) and T2 (D2), taxed on T1; June paid and taxed; 计税 moved to
+// his T2 membership; T1's July sheet built (untaxed); 计税 moved back to T1; T1's July approved
+// and taxed, then T2's July built, approved and taxed: T2's July row withholds July's tax.
+TEST(GeneratedOrderCases, AMonthsTaxStaysWhereItsFirstSheetFoundItWhenTheFlagMovesTwice)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {
+        {K::Make},           {K::Match},          {K::Submit},         {K::Approve},
+        {K::PayBuild, 0},    {K::PayBuild, 1},    {K::PayApprove, 0},  {K::PayApprove, 1},
+        {K::PayTax, 0},      {K::PayTax, 1},      {K::JulyMake},       {K::JulySubmit},
+        {K::JulyApprove},    {K::TaxFlagMoved, 0, 0, 1}, {K::JulyPayBuild, 0}, {K::TaxFlagMoved, 0, 0, 0},
+        {K::JulyPayApprove, 0}, {K::JulyPayTax, 0}, {K::JulyPayBuild, 1}, {K::JulyPayApprove, 1},
+        {K::JulyPayTax, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A post a move took him onto is not new while the old post's membership pays its month: E01 on
+// D1 (K1 over both departments, paid on T1) moved to D2 on 18 June, June paid on the old post and
+// attended on the new; leaving on 30 June removes the copy that would pay from July: T1's June
+// and July lists offer him as new on no post.
+TEST(GeneratedOrderCases, APostAMoveTookALeaverOntoIsNotNewWhileTheOldMembershipPaysIt)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 18, 1, 1, true, false}, {K::Leave, 0, 0, 0, 30}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A membership a later move ended before its first month pays none and is not departed: E01 on
+// D1, paid on T1 (D1) and T2 (D2), moved to D2 on 12 June with June paid on the old post (the
+// copy pays T2 from July); June's sheets built and approved; moved within D2 on 29 June, June
+// paid on the new post: the first copy ends in June, before it began, and T2's June departed
+// list shows him nowhere.
+TEST(GeneratedOrderCases, ACopyEndedBeforeItsFirstMonthIsNotDeparted)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 12, 1, 1, true, false},
+                                         {K::Make},
+                                         {K::Match},
+                                         {K::Submit},
+                                         {K::Approve},
+                                         {K::PayBuild, 0},
+                                         {K::PayApprove, 0},
+                                         {K::PayBuild, 1},
+                                         {K::PayApprove, 1},
+                                         {K::Move, 0, 0, 0, 29, 1, 1, false, true}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
