@@ -1788,4 +1788,19 @@ TEST(GeneratedOrderCases, ACopyEndedBeforeItsFirstMonthIsNotDeparted)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A leaving before a move's day frees the post the move left from the day after the leaving:
+// E01 on D2 moved to D1 on 30 June (holding his D2 post until 29 June), then leaving on 8 June,
+// which ends his D2 holding that day; E02 (D1) moved onto E01's D2 post on 12 June is made.
+TEST(GeneratedOrderCases, ALeavingBeforeAMovesDayFreesThePostItLeftFromTheNextDay)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1}, {0}};
+    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 30, 1, 0, false, false},
+                                         {K::Leave, 0, 0, 0, 8},
+                                         {K::MoveOnto, 0, 1, 0, 12, 0, 1, false, false}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
