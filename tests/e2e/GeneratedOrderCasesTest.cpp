@@ -1803,4 +1803,24 @@ TEST(GeneratedOrderCases, ALeavingBeforeAMovesDayFreesThePostItLeftFromTheNextDa
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A 扣款 kept before a move follows the membership to the post that pays the month, and a sheet
+// whose row it leaves below nothing is not let through: E01 on D1 (K1, T1), June approved; 扣款
+// of all his June row pays and 100 kept; his post moved to D2 on 2 June with June paid on the new
+// post; T1's June sheet built and approved; T2's, holding him, built and refused at submission.
+TEST(GeneratedOrderCases, ADeductionKeptBeforeAMoveLeavesTheNewPostsSheetBelowNothing)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Make},         {K::Match},       {K::Submit},
+                                         {K::Approve},      {K::DeductionKept, 0, 0, 0, 1, 1},
+                                         {K::Move, 0, 0, 0, 2, 1, 1, false, true},
+                                         {K::PayBuild, 0},  {K::PayApprove, 0}, {K::PayBuild, 1},
+                                         {K::PayApprove, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
