@@ -136,8 +136,13 @@ std::vector<PayRowElsewhere> payRowsElsewhere(Db& db, const PaySheet& sheet)
     params.insert(params.end(), {sheet.period, sheet.period});
     sql += membershipsOfMonth(db, QStringLiteral("M"), sheet.typeCode, sheet.period, params) + QStringLiteral(")");
     Query q(db, sql, params);
-    while (q.next())
-        out.push_back({q.str(0), q.str(1), q.value(2).toLongLong(), q.integer(3) != 0});
+    // Taxed as the month's first sheet found him, as this sheet's own rows are (buildPaySheet).
+    const QHash<QString, qint64> monthTax = monthTaxMemberships(db, sheet.period);
+    while (q.next()) {
+        const qint64 id = q.value(2).toLongLong();
+        const auto kept = monthTax.constFind(q.str(0));
+        out.push_back({q.str(0), q.str(1), id, kept != monthTax.constEnd() ? kept.value() == id : q.integer(3) != 0});
+    }
     return out;
 }
 
