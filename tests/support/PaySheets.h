@@ -31,7 +31,9 @@
 
 namespace qt_test {
 
-enum class PaySheetStage { Saved, InApproval, Approved, Paid };
+// Rejected: its last step disagreed to (a sheet no longer live, beside which a new one of its
+// batch may be saved).
+enum class PaySheetStage { Saved, InApproval, Approved, Paid, Rejected };
 
 // The post that approves a type's sheets when its path has no step in force yet: the helper adds
 // one step naming it, as the type window's path editor adds a step.
@@ -118,8 +120,9 @@ inline QString fetchedAgain(q::Db& db, const QString& number)
     return refusal;
 }
 
-// Takes the saved sheet `number` from unsubmitted to `stage`, each move at `at`. A refusal fails
-// the test and is returned (empty: the sheet is at `stage`).
+// Takes the saved sheet `number` on to `stage`, each move at `at`: submitted unless it is in
+// approval already, its steps decided up to `stage`. A refusal fails the test and is returned
+// (empty: the sheet is at `stage`).
 inline QString paySheetTo(q::Db& db, const QString& number, PaySheetStage stage, const QDateTime& at,
                           const PayApprover& approver = {})
 {
@@ -133,32 +136,38 @@ inline QString paySheetTo(q::Db& db, const QString& number, PaySheetStage stage,
         if (!added.isEmpty())
             return added;
     }
-    int approved = 0;
-    if (QString r = approvedAttendanceOf(db, number, at, approver, &approved); !r.isEmpty())
-        return r;
-    if (approved > 0)
-        if (QString r = fetchedAgain(db, number); !r.isEmpty())
-            return r;
     q::approval::AgreeingAsker asker;
     const auto engine = [&](const QString& dept, const QString& post) {
         return q::approval::ApprovalStepEngine(db, q::payroll::paysheet::paySheetApprovalFlow(),
                                                {QStringLiteral("经办人"), dept, dept, post}, asker, at);
     };
-    const q::approval::EngineResult submitted = engine(approver.dept, approver.post).submit({number});
-    EXPECT_EQ(submitted.outcome, q::approval::Outcome::Submitted) << qPrintable(submitted.message);
-    if (!submitted.done())
-        return submitted.message;
+    if (q::payroll::paysheet::storedSheetState(db, number) == q::payroll::paysheet::kUnsubmitted) {
+        int approved = 0;
+        if (QString r = approvedAttendanceOf(db, number, at, approver, &approved); !r.isEmpty())
+            return r;
+        if (approved > 0)
+            if (QString r = fetchedAgain(db, number); !r.isEmpty())
+                return r;
+        const q::approval::EngineResult submitted = engine(approver.dept, approver.post).submit({number});
+        EXPECT_EQ(submitted.outcome, q::approval::Outcome::Submitted) << qPrintable(submitted.message);
+        if (!submitted.done())
+            return submitted.message;
+    }
     while (stage != PaySheetStage::InApproval) {
         q::Query open(db, QStringLiteral("SELECT ID, 部门编号, 岗位编号 FROM 工资单审批 WHERE 工资单编号 = ? AND "
                                          "审批日期 IS NULL ORDER BY 审批环节 DESC"),
                       {number});
         if (!open.next())
             break;
-        const q::approval::EngineResult agreed =
-            engine(open.str(1), open.str(2)).decide({open.value(0).toLongLong(), number}, true, QStringLiteral("同意"));
-        EXPECT_TRUE(agreed.done()) << qPrintable(agreed.message);
-        if (!agreed.done())
-            return agreed.message;
+        const bool agree = stage != PaySheetStage::Rejected;
+        const q::approval::EngineResult decided = engine(open.str(1), open.str(2))
+                                                      .decide({open.value(0).toLongLong(), number}, agree,
+                                                              agree ? QStringLiteral("同意") : QStringLiteral("不同意"));
+        EXPECT_TRUE(decided.done()) << qPrintable(decided.message);
+        if (!decided.done())
+            return decided.message;
+        if (!agree)
+            break;
     }
     if (stage != PaySheetStage::Paid)
         return {};
