@@ -31,7 +31,7 @@
 
 namespace qt_test {
 
-// Rejected: its last step disagreed to (a sheet no longer live, beside which a new one of its
+// Rejected: disagreed to at its open step (a sheet no longer live, beside which a new one of its
 // batch may be saved).
 enum class PaySheetStage { Saved, InApproval, Approved, Paid, Rejected };
 
