@@ -651,6 +651,19 @@ TEST_F(PostMoves, CostSplitNamingALeftPostIsStale)
     EXPECT_EQ(staleCostLines(db(), "E1", loadCostSplit(db(), "E1", kMoveDay)), 0);
 }
 
+// The split lists the posts held on its day: a transfer dated ahead leaves the old post his until
+// the move's day, which is the new post's.
+TEST_F(PostMoves, CostSplitListsThePostsHeldOnItsDay)
+{
+    holds("101", true);
+    ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
+    for (const auto& [day, post] : {std::pair(kMoveDay.addDays(-1), "101"), std::pair(kMoveDay, "201")}) {
+        const std::vector<CostShareRow> rows = loadCostSplit(db(), "E1", day);
+        ASSERT_EQ(rows.size(), 1u) << day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(rows.front().postCode, post);
+    }
+}
+
 // Staff are moved off a post only by a clerk of the post's department or above it, or with the
 // 人事 right.
 TEST_F(PostMoves, AClerkMovesStaffOffThePostsOfHisOwnBranchOnly)

@@ -480,6 +480,21 @@ MoveResult changeMainPostOnExit(Db& db, const ExitMainChange& c)
 
 // ---- personnel cost split
 
+namespace {
+
+// The split's values in the order loadCostSplit's statement binds them: the split in force today,
+// the holdings held today (a move dated ahead leaves him on his old posts until its day), the person.
+std::vector<QVariant> costSplitValues(const QString& staffNo, const QDate& today)
+{
+    std::vector<QVariant> values{today};
+    for (QVariant& v : q::organisation::heldOnValues(today))
+        values.push_back(std::move(v));
+    values.push_back(staffNo);
+    return values;
+}
+
+} // namespace
+
 std::vector<CostShareRow> loadCostSplit(Db& db, const QString& staffNo, const QDate& today)
 {
     Query q(db,
@@ -491,8 +506,8 @@ std::vector<CostShareRow> loadCostSplit(Db& db, const QString& staffNo, const QD
                 "FROM %2 h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
                 "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 "
                 "WHERE h.员工代号 = ? ORDER BY h.ID")
-                .arg(db.dialect().limit(1), q::organisation::openPostHoldings()),
-            {today, staffNo});
+                .arg(db.dialect().limit(1), q::organisation::postHoldingsOn()),
+            costSplitValues(staffNo, today));
     std::vector<CostShareRow> out;
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.str(2), q.str(3), q.boolean(4),

@@ -194,6 +194,7 @@ struct CostShareRow
     bool main = false;
     QString share; // the share as stored (plain decimal text); empty when the split has none
 };
+// The posts the employee holds on `today`, each with its share in the split in force that day.
 std::vector<CostShareRow> loadCostSplit(Db& db, const QString& staffNo, const QDate& today);
 // Lines of the current split naming a post the employee no longer holds.
 int staleCostLines(Db& db, const QString& staffNo, const std::vector<CostShareRow>& rows);
