@@ -33,8 +33,6 @@ namespace qt_test::generated {
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
 const std::set<Awaiting> kOrdersAwaitingMends = {
-    // GeneratedOrderCases.APostMoveBeforeALeavingDatedAheadHoldsTheNewPostToTheLeavingDay
-    Awaiting::MoveOfALeaverAhead,
     // GeneratedOrderCases.AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove
     Awaiting::EntryOfAMovedDayPostOnTheHourSheet,
     // GeneratedOrderCases.ALineHoldingOnlyRestDaysSchedulesNoneOfThem

@@ -1556,11 +1556,11 @@ TEST(GeneratedOrderCases, AnEventDatedAheadChangesNothingBeforeItsDay)
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a post move dated before a leaving entered ahead to be made: until his leaving day he
+// A post move dated before a leaving entered ahead is made: until his leaving day he
 // holds his posts, and a move hands the new post the days from the move's day to the leaving day.
 // E01 on two posts of D1, his leaving dated 30 days after today; his second post moved to D2 on
 // 10 June.
-TEST(GeneratedOrderCases, DISABLED_APostMoveBeforeALeavingDatedAheadHoldsTheNewPostToTheLeavingDay)
+TEST(GeneratedOrderCases, APostMoveBeforeALeavingDatedAheadHoldsTheNewPostToTheLeavingDay)
 {
     OrderCompany c;
     c.people = {{0, 0}};

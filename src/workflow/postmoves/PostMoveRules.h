@@ -72,7 +72,8 @@ struct Holding
     bool main = false;
 };
 
-// The employee's open holdings, main post first, then in the order they were entered.
+// The employee's holdings a move may end (open, or closed by his leaving recorded ahead), main
+// post first, then in the order they were entered.
 std::vector<Holding> openHoldings(Db& db, const QString& staffNo);
 
 // What a window showed of the employee's holdings when it decided on a move.
@@ -165,6 +166,13 @@ inline QString movedBeforeEntryText(const QDate& entered)
 {
     return QStringLiteral("该员工自%1起在原岗位，调岗日期不能早于该日，请重新选择调岗日期！")
         .arg(entered.toString(QStringLiteral("yyyy-MM-dd")));
+}
+// The refusal of a move or an exit dated after the employee's leaving day, his last day on his
+// posts.
+inline QString movedAfterLeavingText(const QDate& left)
+{
+    return QStringLiteral("该员工的离职日期为%1，岗位变动日期不能晚于该日，请重新选择日期！")
+        .arg(left.toString(QStringLiteral("yyyy-MM-dd")));
 }
 // The refusal of an exit dated before the day the employee entered the post: the holding would
 // end before it began.
