@@ -66,15 +66,16 @@ frm部门岗位设置::frm部门岗位设置(QWidget* parent) : MdiChild(ids::fr
     cmdExit = button(Picture3, "cmdExit", QStringLiteral("退出"), 5600, 30, 1300, 390);
     cmdCancel->setEnabled(false);
 
-    // The two statistics panels lie over the post grid while they are shown.
+    // The two statistics panels lie over the post grid while they are shown, each grid below its
+    // panel's title.
     Picture1 = overPanel(this, "Picture1", QStringLiteral("岗位类别统计："), 3060, 530, 5200, 3000, false, 60,
                          "Label2");
-    MSFlexGrid2 = grid(Picture1, "MSFlexGrid2", 60, 330, 5080, 2610,
+    MSFlexGrid2 = grid(Picture1, "MSFlexGrid2", 60, 390, 5080, 2550,
                        QStringLiteral("<序  |^选|<岗位类别                |>设置数量  "));
 
     Picture4 =
         overPanel(this, "Picture4", QStringLiteral("岗位统计："), 3060, 530, 5200, 3000, false, 60, "Label7");
-    MSFlexGrid3 = grid(Picture4, "MSFlexGrid3", 60, 330, 5080, 2610,
+    MSFlexGrid3 = grid(Picture4, "MSFlexGrid3", 60, 390, 5080, 2550,
                        QStringLiteral("<序  |<岗位名称                |>设置数量  "));
 
     Picture2 = overPanel(this, "Picture2", QStringLiteral("岗位撤消"), 0, 0, 5000, 2200, true, 90, "Label4");

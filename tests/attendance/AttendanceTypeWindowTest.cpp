@@ -81,6 +81,26 @@ TEST_F(AttendanceTypeWindowTest, ChoosingATypeShowsItWithItsClerksAndSteps)
     EXPECT_EQ(ctl<QAbstractButton>(w.get(), "Command9")->text(), "取消") << "a type without steps adds one";
 }
 
+// Maximised on a 1024×768 screen the window gets about 1024×678, narrower than its bottom panel
+// as designed: the two frames stay whole inside it, and widened again it is laid out as before.
+TEST_F(AttendanceTypeWindowTest, OnASmallScreenBothFramesStayWholeAndTheWideLayoutComesBack)
+{
+    open();
+    clickCell(grid("MSFlexGrid3"), 1, 2);
+    const auto frame = [this](const char* name) { return ctl<QWidget>(w.get(), name); };
+    const QRect wideSteps = frame("Frame2")->geometry();
+    w->resize(1024, 678);
+    QApplication::processEvents();
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+    for (const char* name : {"Frame1", "Frame2"})
+        EXPECT_TRUE(w->rect().contains(QRect(frame(name)->mapTo(w.get(), QPoint()), frame(name)->size())))
+            << name;
+    w->resize(1500, 950);
+    QApplication::processEvents();
+    EXPECT_EQ(frame("Frame2")->geometry(), wideSteps);
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+}
+
 TEST_F(AttendanceTypeWindowTest, TheSuperUserPicksAnyDepartmentForAType)
 {
     login().OperatorNo = kSuperUserMarker;

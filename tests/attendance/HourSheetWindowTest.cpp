@@ -559,6 +559,21 @@ TEST_F(HourSheetWindowTest, TheDayPanelEntersADayItemIntoTheMonthTotals)
     EXPECT_EQ(g->textMatrix(2, 7), "18");
 }
 
+// Maximised on a 1024×768 screen the window gets about 1024×678: its commands no longer fit one
+// row, and the open day panel's cell scrolls out of sight. Nothing is covered or left outside.
+TEST_F(HourSheetWindowTest, OnASmallScreenTheCommandsAndTheDayPanelStayInSight)
+{
+    overtimeOnTheHoliday();
+    matched();
+    clickCell(grid("MSFlexGrid2"), 1, dayCol("20240610"));
+    ASSERT_TRUE(shown("Picture5"));
+    w->resize(1024, 678);
+    QApplication::processEvents();
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+    EXPECT_TRUE(w->rect().contains(ctl<QWidget>(w.get(), "Picture5")->geometry()));
+    EXPECT_TRUE(w->rect().contains(ctl<QWidget>(w.get(), "Command6")->geometry()));
+}
+
 // The day's voucher: from the first and last punch, double on the public holiday, numbered when
 // confirmed; afterwards it is offered read-only.
 TEST_F(HourSheetWindowTest, TheDayPanelIssuesTheDaysVoucherOnce)

@@ -250,6 +250,21 @@ TEST_F(SettingsWindowTest, HolidayWindowMarksABlockAndSavesTheMonth)
     EXPECT_EQ(box("Text1")->text(), "2016");
 }
 
+// Maximised on a 1024×768 screen the window gets about 1024×678, narrower than its bar as
+// designed: the bar's boxes give up the width, and 退出 stays inside it.
+TEST_F(SettingsWindowTest, OnASmallScreenTheAnnualLeaveBarKeepsItsCommandsInside)
+{
+    topDept("D1", "生产部", 1);
+    postCategory("01", "操作");
+    catPost("P9", "D1", "01", "0001");
+    loginAs("D1", "P9");
+    open<frm员工年假设置>();
+    w->resize(1024, 678);
+    QApplication::processEvents();
+    EXPECT_EQ(layoutFaults(w.get()), QStringList());
+    EXPECT_TRUE(ctl<QWidget>(w.get(), "Picture1_0")->rect().contains(ctl<QWidget>(w.get(), "Label2_2")->geometry()));
+}
+
 TEST_F(SettingsWindowTest, AnnualLeaveDaysAreTypedIntoTheListAndSaved)
 {
     topDept("D1", "生产部", 1);

@@ -9,6 +9,7 @@
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -25,6 +26,7 @@ using namespace q::organisation;
 using qt_test::clickCell;
 using qt_test::clickItem;
 using qt_test::clickNode;
+using qt_test::layoutFaults;
 using qt_test::column;
 using qt_test::ctl;
 using qt_test::messageTexts;
@@ -144,6 +146,27 @@ TEST_F(PostRegisterWindowTest, OpeningListsTheFirstDepartmentsActivePosts)
     EXPECT_FALSE(button("cmdCancel")->isEnabled());
     EXPECT_EQ(ctl<QLabel>(w.get(), "Label3")->text(), "编制人数：");
     EXPECT_TRUE(tree()->topLevelItem(0)->isSelected() || tree()->currentItem() == tree()->topLevelItem(0));
+}
+
+// The register opens maximised: at its designed size and at about 1024×678 (maximised on a
+// 1024×768 screen), its rows, the two statistics panels and the revocation panel are whole.
+TEST_F(PostRegisterWindowTest, TheRegisterAndItsPanelsAreWholeAtTheDesignedSizeAndOnASmallScreen)
+{
+    for (const QSize size : {QSize(), QSize(1024, 678)}) {
+        open();
+        if (size.isValid())
+            w->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(layoutFaults(w.get()), QStringList()) << "rows at " << w->width();
+        tickCategory(1);
+        EXPECT_EQ(layoutFaults(w.get()), QStringList()) << "category statistics at " << w->width();
+        press(button("Command2"));
+        EXPECT_EQ(layoutFaults(w.get()), QStringList()) << "post statistics at " << w->width();
+        clickPost("0002");
+        press(button("cmdCancel"));
+        ASSERT_TRUE(revocationPanel()->isVisible());
+        EXPECT_EQ(layoutFaults(w.get()), QStringList()) << "revocation at " << w->width();
+    }
 }
 
 TEST_F(PostRegisterWindowTest, DepartmentClickShowsItsHeadcountAndCategoryTicksChangeTheTotal)

@@ -423,6 +423,26 @@ TEST_F(BonusWindowsTest, TheTemplateWindowCreatesFillsAndStoresATemplate)
     EXPECT_EQ(parseTemplate(stored.left(stored.size() - 1)).rows, expected);
 }
 
+// Maximised on a 1024×768 screen a window gets about 1024×678, narrower and lower than the sheet
+// window's bar and the template window as designed: their 退出 stays in sight, nothing covered;
+// the sheet window takes 刷新 and 退出 onto a second line of its bar only when narrowed.
+TEST_F(BonusWindowsTest, OnASmallScreenTheSheetAndTemplateWindowsKeepEveryControlInSight)
+{
+    const std::vector<std::pair<std::function<void()>, const char*>> windows{
+        {[this] { open<frm奖金补贴处理>(); }, "Command11"},
+        {[this] { open<frm奖金补贴发放基数设置>(); }, "Command16"},
+    };
+    for (const auto& [openIt, quit] : windows) {
+        openIt();
+        w->resize(1024, 678);
+        QApplication::processEvents();
+        EXPECT_EQ(layoutFaults(w.get()), QStringList()) << w->objectName().toStdString();
+        EXPECT_TRUE(w->rect().contains(button(quit)->geometry())) << w->objectName().toStdString();
+    }
+    open<frm奖金补贴处理>(); // at its designed size the bar keeps its one line
+    EXPECT_LT(button("Command11")->y(), ctl<QWidget>(w.get(), "Text11_1")->geometry().bottom());
+}
+
 TEST_F(BonusWindowsTest, RenamingATemplateOntoALocalFileAsksBeforeReplacingIt)
 {
     ASSERT_EQ(createTemplate(db(), "D1", "年终", "").refusal, QString());

@@ -1090,9 +1090,14 @@ void Frm月工时考勤表::placeControls()
     const int w = width();
     const int h = height();
     const int status = twipsToPx(330);
-    const int barH = twipsToPx(600);
+    // A window too narrow for the whole row of commands takes 关闭 onto a second row at its
+    // right, rather than laying it over the row's last command.
+    const int margin = twipsToPx(120);
+    const bool twoRows = Command13->geometry().right() + margin + Command6->width() + margin > w;
+    const int barH = twipsToPx(600) + (twoRows ? Command6->height() + twipsToPx(60) : 0);
     Picture1->setGeometry(0, h - status - barH, w, barH);
-    Command6->move(w - Command6->width() - twipsToPx(120), Command4->y());
+    Command6->move(w - Command6->width() - margin,
+                   twoRows ? Command4->geometry().bottom() + 1 + twipsToPx(60) : Command4->y());
     const int bottom = Picture1->y();
     TreeView1->setGeometry(0, 0, twipsToPx(2600), std::max(40, bottom));
     const int left = TreeView1->isHidden() ? twipsToPx(10) : TreeView1->width() + twipsToPx(30);
@@ -1285,11 +1290,15 @@ void Frm月工时考勤表::placeDayPanel()
     if (open_.gridRow < 0 || open_.gridRow >= g->rows() || open_.gridCol >= g->cols())
         return;
     const QRect cellRect = g->cellRect(open_.gridRow, open_.gridCol);
-    if (cellRect.isEmpty()) // scrolled out of sight: not framed, and the panel stays put
-        return Picture3->hide();
-    const QRect cell(g->viewport()->mapTo(this, cellRect.topLeft()), cellRect.size());
     const int innerBottom = Picture1->y(); // the panel leaves the button bar uncovered
     const int pw = Picture5->width(), ph = Picture5->height();
+    if (cellRect.isEmpty()) { // scrolled out of sight: not framed, and the panel stays put
+        Picture3->hide();      // as far as the window, narrowed meanwhile, still holds it
+        Picture5->move(std::max(0, std::min(Picture5->x(), width() - pw)),
+                       std::max(0, std::min(Picture5->y(), innerBottom - ph)));
+        return;
+    }
+    const QRect cell(g->viewport()->mapTo(this, cellRect.topLeft()), cellRect.size());
     int top = cell.bottom() + 1;
     if (top + ph > innerBottom)
         top = cell.top() - ph;

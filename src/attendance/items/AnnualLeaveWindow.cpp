@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 namespace q::attendance {
 
@@ -72,6 +73,10 @@ frm员工年假设置::frm员工年假设置() : MdiChild(ids::frm员工年假�
     Label2[0] = labelButton(Picture1[0], "Label2_0", QStringLiteral("刷新"), 13400, 75);
     Label2[1] = labelButton(Picture1[0], "Label2_1", QStringLiteral("保存"), 14300, 75);
     Label2[2] = labelButton(Picture1[0], "Label2_2", QStringLiteral("退出"), 15200, 75);
+    for (QWidget* c : Picture1[0]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        barDesign_.emplace_back(c, c->geometry());
+    std::sort(barDesign_.begin(), barDesign_.end(),
+              [](const auto& a, const auto& b) { return a.second.x() < b.second.x(); });
 
     MSFlexGrid1 = grid(this, "MSFlexGrid1", 0, 500, 15955, 8200,
                        QStringLiteral("^序  |^类别                                                  "
@@ -312,6 +317,17 @@ void frm员工年假设置::layoutList()
 {
     const int w = pxToTwips(width()), h = pxToTwips(height());
     Picture1[0]->setGeometry(0, 0, width(), Picture1[0]->height());
+    // A window narrower than the bar as designed shrinks the bar's three wide boxes alike and
+    // closes up the controls after each, so that 退出 stays inside the bar.
+    const int lack = barDesign_.back().second.right() + 1 + twipsToPx(120) - width();
+    const int each = std::max(0, (lack + 2) / 3);
+    int shift = 0;
+    for (const auto& [c, place] : barDesign_) {
+        const bool wide = c == Text1 || c == Text2 || c == Text3;
+        c->setGeometry(place.x() - shift, place.y(), place.width() - (wide ? each : 0), place.height());
+        if (wide)
+            shift += each;
+    }
     Picture1[1]->setGeometry(0, twipsToPx(h - 240), width(), twipsToPx(240));
     const int gridTop = pxToTwips(MSFlexGrid1->y());
     placeTwips(MSFlexGrid1, 0, gridTop, w - 45, std::max(600, h - 240 - gridTop));

@@ -7,7 +7,10 @@
 #include "organisation/DepartmentTree.h"
 #include "ui/MdiChild.h"
 
+#include <QRect>
+
 #include <array>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -46,6 +49,8 @@ private:
     void layoutList();
 
     std::array<QFrame*, 2> Picture1;
+    // The top bar's controls with their designed places, left to right.
+    std::vector<std::pair<QWidget*, QRect>> barDesign_;
     QFrame *Picture2, *Picture3;
     QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;
     std::array<QPushButton*, 3> Command1;

@@ -109,6 +109,10 @@ frm考勤部门及负责考勤部门范围设置::frm考勤部门及负责考勤
     buildApprovalPathFrame();
     buildDepartmentPickers();
     buildCoveragePanel();
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             Text7, Text1, Label7, Command1, Frame1, MSFlexGrid1, Text2, Command2, Text3, DTPicker1Caption,
+             DTPicker1, Check1, Frame2, MSFlexGrid2, Text4, Text5, Command7, Command8, Command12[0], Command12[1]})
+        designedPlaces_.emplace_back(c, c->geometry());
 }
 
 // The bar titled 考勤部门列表 with its commands, and the grid of the types.
@@ -152,8 +156,8 @@ void frm考勤部门及负责考勤部门范围设置::buildTypeFields()
     Command1 = button(Picture2_0, "Command1", QStringLiteral("…"), 4400, 1320, 300, 300);
     DTPicker2 = dateBox(Picture2_0, "DTPicker2", 1500, 1720, 1700);
     captioned(Picture2_0, QStringLiteral("开始执行日期"), DTPicker2, 120);
-    note(Picture2_0, QStringLiteral("【注】如按自然月考勤，截止日期请设置为0"), 120, 2150, 4600, 500,
-         "Label7");
+    Label7 = note(Picture2_0, QStringLiteral("【注】如按自然月考勤，截止日期请设置为0"), 120, 2150, 4600, 500,
+                  "Label7");
     Command17 = button(Picture2_0, "Command17", kNew, 120, 2800, 1000);
     Command13 = button(Picture2_0, "Command13", QStringLiteral("保存"), 1250, 2800, 1000);
     Command14 = button(Picture2_0, "Command14", QStringLiteral("删除"), 2380, 2800, 1000);
@@ -181,7 +185,7 @@ void frm考勤部门及负责考勤部门范围设置::buildClerksFrame()
     Text3->setReadOnly(true);
     captioned(Frame1, QStringLiteral("考勤员姓名"), Text3, 120);
     DTPicker1 = dateBox(Frame1, "DTPicker1", 4000, 2920, 1600);
-    captioned(Frame1, QStringLiteral("开始日期"), DTPicker1, 3180);
+    DTPicker1Caption = captioned(Frame1, QStringLiteral("开始日期"), DTPicker1, 3180);
     Command3 = button(Frame1, "Command3", kAdd, 0, 0, 800);
     Command4 = button(Frame1, "Command4", QStringLiteral("确定"), 0, 0, 800);
     Command5 = button(Frame1, "Command5", QStringLiteral("终止"), 0, 0, 800);
@@ -327,6 +331,56 @@ void frm考勤部门及负责考勤部门范围设置::layoutWindow()
                         Picture2_0->y() - MSFlexGrid3->y());
     Picture1->move(std::max(0, (w - Picture1->width()) / 2),
                    std::max(0, Picture2_0->y() - Picture1->height() - 2));
+    for (const auto& [c, place] : designedPlaces_)
+        c->setGeometry(place);
+    const int lack = Frame2->geometry().right() + 1 + twipsToPx(60) - w;
+    if (lack > 0)
+        narrowBottomPanel(lack);
+}
+
+// The bottom panel as designed is about 1,160 px wide. A narrower window (a maximised one on a
+// 1024-px screen) keeps the fields column and the two frames side by side, each giving up part of
+// the width it lacks: the fields column's wide boxes and the frames' grids and text boxes shrink,
+// their … buttons follow, and a frame whose row of commands no longer fits takes its last pieces
+// onto the free line beneath it.
+void frm考勤部门及负责考勤部门范围设置::narrowBottomPanel(int lack)
+{
+    const auto narrower = [](QWidget* c, int by) { c->resize(c->width() - by, c->height()); };
+    const auto left = [](QWidget* c, int by) { c->move(c->x() - by, c->y()); };
+    const int fields = std::min(lack, twipsToPx(600));
+    const int clerks = std::min((lack - fields + 1) / 2, twipsToPx(1000));
+    const int steps = lack - fields - clerks;
+    const int inset = twipsToPx(120);
+
+    for (QWidget* c : std::initializer_list<QWidget*>{Text7, Text1, Label7})
+        narrower(c, fields);
+    left(Command1, fields);
+    left(Frame1, fields);
+    left(Frame2, fields + clerks);
+
+    narrower(Frame1, clerks);
+    for (QWidget* c : std::initializer_list<QWidget*>{MSFlexGrid1, Text2})
+        narrower(c, clerks);
+    left(Command2, clerks);
+    const int dateLack = DTPicker1->geometry().right() + inset - Frame1->width();
+    if (dateLack > 0) { // the name box gives its room to the date beside it
+        narrower(Text3, dateLack);
+        left(DTPicker1Caption, dateLack);
+        left(DTPicker1, dateLack);
+    }
+    if (Check1->geometry().right() + inset > Frame1->width())
+        Check1->move(Command3->x(), Check2->y());
+
+    narrower(Frame2, steps);
+    for (QWidget* c : std::initializer_list<QWidget*>{MSFlexGrid2, Text4, Text5})
+        narrower(c, steps);
+    left(Command7, steps);
+    left(Command8, steps);
+    if (Command12[1]->geometry().right() + inset > Frame2->width()) { // ↑ ↓ beside 部门主管审批
+        const int gap = Command12[1]->x() - Command12[0]->geometry().right();
+        Command12[1]->move(Frame2->width() - inset - Command12[1]->width(), Check2->y());
+        Command12[0]->move(Command12[1]->x() - gap - Command12[0]->width(), Check2->y());
+    }
 }
 
 void frm考勤部门及负责考勤部门范围设置::loadWindowDepartmentTrees()

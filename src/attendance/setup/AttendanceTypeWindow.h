@@ -9,6 +9,9 @@
 #include "organisation/DepartmentTree.h"
 #include "ui/MdiChild.h"
 
+#include <QRect>
+
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -58,6 +61,7 @@ private:
     void buildCoveragePanel();
 
     void layoutWindow();
+    void narrowBottomPanel(int lack);
     void loadWindowDepartmentTrees();
     // types
     void MSFlexGrid3_Click();
@@ -113,6 +117,7 @@ private:
     QFrame* Picture2_0;
     QLineEdit *Text6, *Text7, *Text8, *Text1;
     QDateEdit* DTPicker2;
+    QLabel* Label7;
     QPushButton *Command1, *Command17, *Command13, *Command14, *Command18;
     KeyedTree* TreeView1;
     // clerks
@@ -120,6 +125,7 @@ private:
     FlexGrid* MSFlexGrid1;
     QLineEdit *Text2, *Text3;
     QDateEdit* DTPicker1;
+    QLabel* DTPicker1Caption;
     QPushButton *Command2, *Command3, *Command4, *Command5, *Command6;
     QListWidget* List1;
     QCheckBox* Check1;
@@ -132,6 +138,8 @@ private:
     QCheckBox* Check2;
     KeyedTree* TreeView3;
     QListWidget* List2;
+    // The bottom panel's controls a narrow window moves or shrinks, with their designed places.
+    std::vector<std::pair<QWidget*, QRect>> designedPlaces_;
     // coverage
     QFrame* Picture1;
     KeyedTree* TreeView2;

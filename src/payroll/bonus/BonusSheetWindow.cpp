@@ -87,7 +87,7 @@ frm奖金补贴处理::frm奖金补贴处理() : MdiChild(ids::frm奖金补贴�
 void frm奖金补贴处理::buildFilterBar()
 {
     using namespace kit;
-    QFrame* top = panel(this, "Picture_top", 0, 0, 17400, 495);
+    QFrame* top = Picture_top = panel(this, "Picture_top", 0, 0, 17400, 495);
     label(top, QStringLiteral("奖金、补贴处理"), 120, 110, 0, "Label_title");
     label(top, QStringLiteral("检索条件："), 1900, 110, 0, "Label_filter");
     const QStringList filters = {QStringLiteral("默认"),   QStringLiteral("未提交审批"),
@@ -405,12 +405,21 @@ void frm奖金补贴处理::onLoad()
 void frm奖金补贴处理::resizeEvent(QResizeEvent* e)
 {
     MdiChild::resizeEvent(e);
+    // A window too narrow for the bar's whole line takes 刷新 and 退出 onto a second line at its
+    // right, beneath the dates.
+    const int margin = twipsToPx(120), gap = twipsToPx(105);
+    const int refreshLeft = twipsToPx(14950), quitLeft = twipsToPx(16150); // as designed
+    const bool twoRows = quitLeft + Command11->width() > width() || Text11_1->geometry().right() >= refreshLeft;
+    const int rowTop = twoRows ? Text11_1->geometry().bottom() + 1 + twipsToPx(60) : twipsToPx(50);
+    Command11->move(twoRows ? width() - margin - Command11->width() : quitLeft, rowTop);
+    Command10->move(twoRows ? Command11->x() - gap - Command10->width() : refreshLeft, rowTop);
+    Picture_top->resize(width(), twoRows ? Command11->geometry().bottom() + 1 + twipsToPx(60) : twipsToPx(495));
     // The list fills the room between the bars; the panels stay centred over it.
     const int bottom = height() - StatusBar1->height() - PictureBottom->height();
-    if (bottom <= MSFlexGrid1->y())
+    if (bottom <= Picture_top->height())
         return;
     PictureBottom->setGeometry(0, bottom, width(), PictureBottom->height());
-    MSFlexGrid1->setGeometry(0, MSFlexGrid1->y(), width(), bottom - MSFlexGrid1->y());
+    MSFlexGrid1->setGeometry(0, Picture_top->height(), width(), bottom - Picture_top->height());
     for (QFrame* p : {Picture3, Picture1}) {
         const QRect list = MSFlexGrid1->geometry();
         p->move(std::max(0, list.x() + (list.width() - p->width()) / 2),

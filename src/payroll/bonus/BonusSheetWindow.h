@@ -101,6 +101,7 @@ private:
 
     std::array<QRadioButton*, 6> Option2{};
     std::array<QRadioButton*, 4> Option1{};
+    QFrame* Picture_top;
     QDateEdit *Text11_0, *Text11_1;
     QPushButton *Command10, *Command11, *Command3, *Command6, *Command22;
     FlexGrid *MSFlexGrid1, *MSFlexGrid2, *MSFlexGrid3;

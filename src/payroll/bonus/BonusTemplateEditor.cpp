@@ -178,6 +178,17 @@ BonusTemplateEditor::BonusTemplateEditor(QWidget* parent, Source source, int lef
     on(Command21, &QPushButton::clicked, this, [this] { Picture5->hide(); });
 }
 
+void BonusTemplateEditor::resizeEvent(QResizeEvent* e)
+{
+    QFrame::resizeEvent(e);
+    const int w = width(), h = height();
+    MSFlexGrid1->resize(MSFlexGrid1->width(), std::max(40, h - twipsToPx(520)));
+    MSFlexGrid4->resize(std::max(40, w - MSFlexGrid4->x()), std::max(40, h - twipsToPx(840)));
+    for (QPushButton* b : {Command12, Command13, Command14, Command15})
+        b->move(b->x(), h - twipsToPx(450));
+    Picture5->move(Picture5->x(), std::max(0, h - twipsToPx(2700)));
+}
+
 void BonusTemplateEditor::load(const QString& deptCode, const QString& deptName)
 {
     if (!treeLoaded_) {

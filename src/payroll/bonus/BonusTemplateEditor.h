@@ -43,6 +43,11 @@ public:
     void 模板列表();
     void ListDepartmentStaff(const QString& nodeText);
 
+protected:
+    // The list and the editor grid take the frame's height, the editor grid its width; the row of
+    // commands and the name panel keep to its bottom.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void MSFlexGrid1_Click(int row);
     void MSFlexGrid4_Click(int row, int col);

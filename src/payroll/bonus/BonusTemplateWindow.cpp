@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace q::payroll {
 
@@ -36,7 +37,7 @@ frm奖金补贴发放基数设置::frm奖金补贴发放基数设置() : MdiChil
     TreeView1->hide();
     Command3 = button(this, "Command3", QStringLiteral("导出模板清单"), 12000, 9500, 1800, 390);
     Command16 = button(this, "Command16", QStringLiteral("退出"), 16100, 9500, 1100, 390);
-    operatorStatusBar(this, "StatusBar1");
+    StatusBar1 = operatorStatusBar(this, "StatusBar1");
 
     on(Command1, &QPushButton::clicked, this, [this] {
         TreeView1->setVisible(!TreeView1->isVisible());
@@ -50,6 +51,19 @@ frm奖金补贴发放基数设置::frm奖金补贴发放基数设置() : MdiChil
 void frm奖金补贴发放基数设置::onLoad()
 {
     organisation::LoadDepartmentTree(*TreeView1, departments_);
+}
+
+// 导出模板清单 and 退出 keep to the window's bottom right above the status bar, and the editor
+// takes the room between the department box and them.
+void frm奖金补贴发放基数设置::resizeEvent(QResizeEvent* e)
+{
+    MdiChild::resizeEvent(e);
+    const int margin = twipsToPx(120);
+    const int commandsTop = StatusBar1->y() - twipsToPx(60) - Command16->height();
+    Command16->move(std::max(0, width() - margin - Command16->width()), commandsTop);
+    Command3->move(std::max(0, Command16->x() - twipsToPx(16100 - 12000)), commandsTop);
+    editor_->setGeometry(editor_->x(), editor_->y(), std::max(40, width() - editor_->x() - margin),
+                         std::max(40, commandsTop - twipsToPx(60) - editor_->y()));
 }
 
 void frm奖金补贴发放基数设置::ChooseTemplateDepartment(const QString& nodeKey)

@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 
 namespace q {
 class KeyedTree;
@@ -27,6 +28,9 @@ public:
     // Writes the templates of every department of the tree into the workbook.
     QString 导出清单(const QString& file);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void Command3_Click();
 
@@ -34,6 +38,7 @@ private:
     QLineEdit* Text1;
     QPushButton *Command1, *Command3, *Command16;
     KeyedTree* TreeView1;
+    QStatusBar* StatusBar1;
     BonusTemplateEditor* editor_;
 };
 
