@@ -250,11 +250,6 @@ bool restDaysOnlyLine(const OrderModel& m)
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
     const auto waiting = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
-    if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost ||
-         a.kind == ActionKind::SaveDuringMove) &&
-        a.person >= 0 && a.person < int(m.people.size()) && m.people[size_t(a.person)].leavesAhead &&
-        waiting(Awaiting::MoveOfALeaverAhead))
-        return true;
     if ((a.kind == ActionKind::HourMake || a.kind == ActionKind::HourRebuild) &&
         waiting(Awaiting::EntryOfAMovedDayPostOnTheHourSheet))
         // A register entry of a day type not taken, of a person with a holding moved.

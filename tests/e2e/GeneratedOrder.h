@@ -295,9 +295,6 @@ enum class Awaiting {
     // The tax flag moved to another membership while a sheet of the month is built and not taxed:
     // its final tax reads today's flag, not the one it was built with.
     TaxFlagOfAHeldMonth,
-    // A post move dated before a leaving entered ahead: the leaving closed his holdings, so the
-    // move finds none open and is refused as though another clerk had moved him.
-    MoveOfALeaverAhead,
     // The hour sheet made or rebuilt takes a register entry typed for a day type whose membership
     // no longer holds its day, once a move handed the post's days on.
     EntryOfAMovedDayPostOnTheHourSheet,
