@@ -52,6 +52,12 @@ QString openPostHoldings()
     return QStringLiteral("(SELECT %1 FROM 岗位员工new WHERE 离岗日期 IS NULL)").arg(columns());
 }
 
+QString movablePostHoldings()
+{
+    return QStringLiteral("(SELECT %1 FROM 岗位员工new h WHERE %2)")
+        .arg(columns(), notHandedOnCondition(QStringLiteral("h")));
+}
+
 QString mainPostsOn()
 {
     return QStringLiteral(
@@ -237,6 +243,42 @@ std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QD
     if (!r.next())
         return std::nullopt;
     return holdingAt(r);
+}
+
+QStringList postsMovedOnto(Db& db, const QString& staffNo, const QString& postCode, const QDate& day)
+{
+    struct Own
+    {
+        QString post;
+        QDate entered, left;
+        bool handedOn = false; // ended by a move or post exit, not by his leaving
+    };
+    std::vector<Own> own;
+    for (Query q(db,
+                 QStringLiteral(
+                     "SELECT 岗位代号, 入岗日期, 离岗日期, 离岗日在岗 FROM 岗位员工new WHERE 员工代号 = ? "
+                     "ORDER BY 入岗日期, ID"),
+                 {staffNo});
+         q.next();)
+        own.push_back({q.str(0), q.date(1), q.date(2), !q.isNull(2) && !q.boolean(3)});
+    // The holding of the post that held the day, else the last one entered by then.
+    const Own* from = nullptr;
+    for (const Own& h : own)
+        if (h.post == postCode && (!h.entered.isValid() || h.entered <= day))
+            from = &h;
+    QStringList out;
+    if (!from || !from->handedOn)
+        return out;
+    std::vector<const Own*> ends{from};
+    for (size_t i = 0; i < ends.size(); ++i)
+        for (const Own& h : own)
+            if (h.entered == ends[i]->left && h.post != ends[i]->post && !out.contains(h.post) &&
+                h.post != postCode) {
+                out << h.post;
+                if (h.handedOn)
+                    ends.push_back(&h);
+            }
+    return out;
 }
 
 QString heldUntilText(const PostHolding& other, const QDate& day)

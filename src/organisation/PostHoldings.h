@@ -36,6 +36,10 @@ QString postHoldingsOn();
 // The holdings not ended, whatever day it is: what a writer changes (a move leaves an open
 // holding). A reader of who holds a post asks postHoldingsOn for its day.
 QString openPostHoldings();
+// The holdings a move or an exit may still end: those not ended, and those their holder's leaving
+// closed (a move dated before a leaving entered ahead hands the new post the days up to it).
+// Binds notHandedOnValues().
+QString movablePostHoldings();
 // Each person's main holding on a day (the one marked main among those held that day), with the
 // columns 员工代号, 岗位代号 and ID. Readers that show or group a person
 // by his post join it on 员工代号. Binds mainPostsOnValues(day).
@@ -119,6 +123,12 @@ std::optional<PostHolding> holdingFrom(Db& db, const QString& postCode, const QD
                                        const QString& staffNo = {});
 // The refusal of entering a post from a day that another person still holds it on.
 QString heldUntilText(const PostHolding& other, const QDate& day);
+// The posts moves took the person onto from `postCode`, as the day of `day` goes: his holding of
+// the post that held the day (or, gone by then, the last one entered by the day) ended by a post
+// move hands its days to the holdings he entered on its end day, and those, ended by a move in
+// turn, to theirs. Empty when no move ended that holding: he stands on the post still, or left it
+// only by leaving the company.
+QStringList postsMovedOnto(Db& db, const QString& staffNo, const QString& postCode, const QDate& day);
 
 // ---- writers, inside the caller's transaction
 

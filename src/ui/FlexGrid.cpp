@@ -236,8 +236,20 @@ public:
         const QString text = opt.text;
         opt.text.clear();
         const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        // A plain cell (not selected, current or hovered, without a check box, icon or alternate
+        // band) is its background alone: filled here, as the style would, without the style's
+        // round of item work for each of the hundreds of cells a page shows.
+        constexpr QStyle::State kStyled = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+        constexpr QStyleOptionViewItem::ViewItemFeatures kDrawn = QStyleOptionViewItem::HasCheckIndicator |
+                                                                 QStyleOptionViewItem::HasDecoration |
+                                                                 QStyleOptionViewItem::Alternate;
+        if (!(opt.state & kStyled) && !(opt.features & kDrawn)) {
+            if (opt.backgroundBrush.style() != Qt::NoBrush)
+                painter->fillRect(opt.rect, opt.backgroundBrush);
+        } else {
+            QStyle* style = w ? w->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        }
         if (text.isEmpty())
             return;
         const QRect r = opt.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
@@ -254,8 +266,11 @@ public:
         const FlexGrid* grid = qobject_cast<const FlexGrid*>(w);
         if (!grid && w)
             grid = qobject_cast<const FlexGrid*>(w->parentWidget());
-        if (grid && grid->wordWrap() && fm.horizontalAdvance(text) > r.width() &&
-            r.height() >= 2 * fm.lineSpacing()) {
+        // The text is measured once: one that fits is drawn as it is.
+        const int advance = fm.horizontalAdvance(text);
+        if (advance <= r.width()) {
+            painter->drawText(r, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, text);
+        } else if (grid && grid->wordWrap() && r.height() >= 2 * fm.lineSpacing()) {
             painter->drawText(r, static_cast<int>(opt.displayAlignment) | Qt::TextWrapAnywhere, text);
         } else {
             painter->drawText(r, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine,

@@ -7,6 +7,7 @@
 #include "ui/KeyedTree.h"
 #include "ui/PasteGuard.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -314,6 +315,10 @@ QTabWidget* tabs(QWidget* parent, const char* name, int left, int top, int width
 void overlay(QWidget* w)
 {
     w->setProperty("quillonOverlay", true);
+    // A list laid over another covers it: filled opaque, so that showing or filling it does not
+    // paint every cell of the list beneath as well.
+    if (qobject_cast<QAbstractScrollArea*>(w))
+        w->setAutoFillBackground(true);
 }
 
 bool isOverlay(const QWidget* w)

@@ -31,6 +31,19 @@ protected:
         group = keep;
         return id;
     }
+    // The person's holding of `from` ended by a post move on `day`, onto the new post `to` of
+    // the category.
+    void moveOff(const QString& staff, const QString& from, const QString& to, const QString& category,
+                 const QDate& day)
+    {
+        Transaction t(db());
+        for (const org::PostHolding& h : org::holdingsOfPost(db(), from))
+            if (!h.left.isValid())
+                org::endHolding(db(), h.id, day, QStringLiteral("调换岗位"));
+        catPost(to, "D1", category);
+        org::enterPost(db(), {to, staff, false, day});
+        t.commit();
+    }
     // Booked result rows of the type for the person.
     int booked(qint64 typeId, const QString& staff)
     {
@@ -47,7 +60,9 @@ protected:
 // that hands T2 the whole month (his T1 membership ended with May). He stood on the post on 20
 // June whatever came later: a leaving on 25 June hands T2 nothing, nor does a leaving on 20 June
 // itself, his last day on the post. With two T1 posts the entry is typed for T1 alone; both
-// memberships begun on 25 June while he stays on the posts keep it T1's too.
+// memberships begun on 25 June while he stays on the posts keep it T1's too. A move on 9 June
+// onto a T1 post, his T1 membership begun on 25 June and the new one chained after it, hands the
+// day to that post, which no line holds: T2's line of the post he held all along takes nothing.
 TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedItsDay)
 {
     enum class Change {
@@ -59,7 +74,8 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         MoveOffWithTheMonth,
         EndThenLeave,
         EndThenLeaveOnTheDay,
-        TypeAloneBegunLater
+        TypeAloneBegunLater,
+        BegunLaterThenMovedWithinT1
     };
     struct Case
     {
@@ -76,6 +92,7 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         {"the membership ended, he left after the day", Change::EndThenLeave, 0, 0},
         {"the membership ended, he left on the day", Change::EndThenLeaveOnTheDay, 0, 0},
         {"typed for T1 alone, both T1 memberships begun after the day", Change::TypeAloneBegunLater, 0, 0},
+        {"begun after the day, then moved onto a T1 post", Change::BegunLaterThenMovedWithinT1, 0, 0},
     };
     const QDate from(2024, 1, 1), ninth(2024, 6, 9), twentieth(2024, 6, 20), later(2024, 6, 25);
     const size_t kFirst = 11; // numbers the fixture's people leave free
@@ -97,6 +114,11 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         if (cases[i].change == Change::TypeAloneBegunLater) {
             ASSERT_EQ(setMembershipStart(db(), own, later), QString());
             ASSERT_EQ(setMembershipStart(db(), second, later), QString());
+        } else if (cases[i].change == Change::BegunLaterThenMovedWithinT1) {
+            ASSERT_EQ(setMembershipStart(db(), own, later), QString());
+            moveOff(staff, "P" + n + "1", "P" + n + "3", "C1", ninth);
+            ASSERT_EQ(endMemberships(db(), {own}, later.addDays(-1)), QString());
+            memberOf(group, staff, "P" + n + "3", later);
         } else if (cases[i].change == Change::MoveOffWithTheMonth) {
             ASSERT_EQ(endMemberships(db(), {own}, june.addDays(-1)), QString());
         } else if (cases[i].change != Change::None) {
@@ -113,14 +135,8 @@ TEST_F(RegisterEntryOwnLineTest, AnEntryIsBookedOnItsOwnLineOrWhereAMoveCarriedI
         }
         if (cases[i].change == Change::MoveOff || cases[i].change == Change::MoveOffWithTheMonth) {
             // Unticked, a move hands the new post the whole period holding its day.
-            const QDate moved = cases[i].change == Change::MoveOff ? ninth : later;
-            Transaction t(db());
-            for (const org::PostHolding& h : org::holdingsOfPost(db(), "P" + n + "1"))
-                if (!h.left.isValid())
-                    org::endHolding(db(), h.id, moved, QStringLiteral("调换岗位"));
-            catPost("P" + n + "3", "D1", "C2");
-            org::enterPost(db(), {"P" + n + "3", staff, false, moved});
-            t.commit();
+            moveOff(staff, "P" + n + "1", "P" + n + "3", "C2",
+                    cases[i].change == Change::MoveOff ? ninth : later);
             memberOf(other, staff, "P" + n + "3", cases[i].change == Change::MoveOff ? ninth : june);
         }
     }

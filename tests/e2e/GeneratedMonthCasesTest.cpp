@@ -321,4 +321,22 @@ TEST(GeneratedMonthCases, AKeptCorrectionFollowsTheMovesCopyToAnotherPayType)
     }
 }
 
+// E01 holds two posts of D2 (K2, cut off on the 25th); the register of K2 takes 2 hours of 事假
+// for him on 25 June, then his main post moves to D1 on 26 June, attended on the new post, so K1's
+// June sheet, made first, holds his 25 June there and its clerk books an item on it. K2's June
+// sheet, which takes the entry on his other post, leaves it where the day holds 事假 already (the
+// clerk's 4 hours on K1), and takes it beside the clerk's 加班.
+TEST(GeneratedMonthCases, ARegisterEntryIsLeftWhereAnotherSheetBookedItsItemOnTheDay)
+{
+    for (const int item : {0, 1}) {
+        Month m;
+        m.types = 2;
+        m.people = {PersonSpec{{1, 1}}};
+        m.events = {{EventKind::Transfer, 0, 0, 0, 26, false},
+                    {EventKind::ItemBooked, 0, 0, item, 25},
+                    {EventKind::RegisterEntry, 0, 0, 0, 25}};
+        EXPECT_EQ(failuresOf(m), "") << describe(m);
+    }
+}
+
 } // namespace qt_test::generated

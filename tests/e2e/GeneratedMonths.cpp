@@ -163,6 +163,14 @@ private:
     // What was booked for each person (staff number) and item code, once.
     std::map<std::pair<QString, QString>, Decimal> booked_;
     std::set<std::pair<QString, QDate>> registered_; // the days the register holds an entry for
+    // The register's entry of a person-day: the type whose register took it and the holding it
+    // was typed for, and whether a sheet's import has taken it yet.
+    struct RegisterEntry
+    {
+        int type = 0, holding = 0;
+        bool taken = false;
+    };
+    std::map<std::pair<QString, QDate>, RegisterEntry> registerEntries_;
 
     bool awaiting(EventKind k) const { return leaveOutAwaiting_ && kEventsAwaitingMends.count(k) > 0; }
 
@@ -300,8 +308,10 @@ private:
                                                        day, {{st.staffNo, entry}}, kOp, kToday);
                 if (r.isEmpty()) {
                     // A day saved again replaces what the register held for him that day.
-                    if (registered_.insert({st.staffNo, day}).second)
+                    if (registered_.insert({st.staffNo, day}).second) {
                         booked_[{st.staffNo, kRegisterItem}] += *Decimal::parse(kRegisterQuantity);
+                        registerEntries_[{st.staffNo, day}] = {type, e.holding};
+                    }
                     return;
                 }
                 if (r != attendance::kRegisterNotHeld.arg(st.staffNo, isoDate(day))) {
@@ -434,6 +444,7 @@ private:
         const int cutOff = cutOffs_[size_t(t)];
         const std::string name = "sheet K" + std::to_string(t + 1) + " " + text(month.toString("yyyyMM"));
         attendance::importTypedItems(db(), type, attendance::Period::of(month, cutOff));
+        takeRegisterEntries(t, attendance::periodHolding(month, cutOff));
         attendance::SheetModel m = attendance::buildSheet(db(), {type, month, cutOff, 1}).model;
         if (m.rows.empty())
             return; // nobody on it: nothing to save
@@ -647,6 +658,29 @@ private:
                         name + " save after processing");
     }
 
+    // The type whose sheet takes a register entry (as the month ended up): the register's own
+    // while a post of his stands in it that day, else the one a move handed the holding's day to.
+    int takingType(const std::pair<QString, QDate>& key, const RegisterEntry& r) const
+    {
+        for (const PersonState& st : people_)
+            if (st.staffNo == key.first) {
+                for (int h = 0; h < int(st.slots.size()); ++h)
+                    if (const SlotState* slot = slotOn(st, h, key.second); slot && slot->typeOn(key.second) == r.type)
+                        return r.type;
+                const SlotState* own = slotOn(st, r.holding, key.second);
+                return own ? own->typeOn(key.second) : r.type;
+            }
+        return r.type;
+    }
+
+    // The register entries of the period the type's import takes.
+    void takeRegisterEntries(int t, const attendance::DayRange& period)
+    {
+        for (auto& [key, r] : registerEntries_)
+            if (key.second >= period.first && key.second <= period.last && takingType(key, r) == t)
+                r.taken = true;
+    }
+
     // Books the item on the person's day of the sheet, when the holding stands in the sheet's
     // type on the day (as the month ended up) and the day lies in its period; confirms the day.
     bool bookOn(attendance::SheetModel& m, int t, const Booking& b, const std::string& name)
@@ -676,6 +710,13 @@ private:
                 return false;
             }
             booked_[{st.staffNo, b.entry.left(2)}] += *Decimal::parse(b.quantity);
+            // A register entry of the day that no import took yet is left by the later one that
+            // would: the employee-day holds its item already (the clerk's, on this sheet).
+            if (const auto r = registerEntries_.find({st.staffNo, b.day});
+                b.entry.left(2) == kRegisterItem && r != registerEntries_.end() && !r->second.taken) {
+                booked_[{st.staffNo, kRegisterItem}] -= *Decimal::parse(kRegisterQuantity);
+                r->second.taken = true;
+            }
             return true;
         }
         fail(name + ": no line of " + text(st.staffNo) + " holds a matched " + text(isoDate(b.day)));

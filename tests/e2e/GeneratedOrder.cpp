@@ -32,18 +32,7 @@ namespace qt_test::generated {
 
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
-const std::set<Awaiting> kOrdersAwaitingMends = {
-    // GeneratedOrderCases.AnAttendanceSheetApprovedAfterItsPaySheetIsPaidInJuly
-    Awaiting::AttendanceApprovedAfterItsPay,
-    // GeneratedOrderCases.AnEntryTypedForADayTypeStaysOffTheHourSheetAfterAMove
-    Awaiting::EntryOfAMovedDayPostOnTheHourSheet,
-    // GeneratedOrderCases.AnEventDatedAheadChangesNothingBeforeItsDay
-    Awaiting::EventDatedAhead,
-    // GeneratedOrderCases.APostsCategoryChangeCountsFromTheNextSheet
-    Awaiting::PostCategoryFromTheNextSheet,
-    // GeneratedOrderCases.ALineHoldingOnlyRestDaysSchedulesNoneOfThem
-    Awaiting::LineOfRestDaysOnly,
-};
+const std::set<Awaiting> kOrdersAwaitingMends = {};
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
 
@@ -225,55 +214,9 @@ ActionKind dispatchKind(ActionKind k)
     return k;
 }
 
-namespace {
-
-// Whether a line of a person with rest days would hold none of his working days: a membership's
-// days on a sheet (June's or July's of its type, by today's periods) all rest days.
-bool restDaysOnlyLine(const OrderModel& m)
-{
-    for (int p = 0; p < int(m.people.size()); ++p) {
-        if (!m.company.rosters.count(p))
-            continue;
-        const OrderModel::Person& person = m.people[size_t(p)];
-        for (const OrderModel::Holding& h : person.holdings)
-            for (int t = 0; t < int(m.sheets.size()); ++t)
-                for (const auto& [from, to] : {std::pair(m.first(t), m.last(t)), std::pair(m.julyFirst(t), m.julyLast(t))}) {
-                    int held = 0, working = 0;
-                    for (QDate d = from; d <= to; d = d.addDays(1))
-                        if ((!person.left.isValid() || d <= person.left) && m.holdingTypeOn(h, d) == t) {
-                            ++held;
-                            working += m.works(p, d) ? 1 : 0;
-                        }
-                    if (held > 0 && working == 0)
-                        return true;
-                }
-    }
-    return false;
-}
-
-} // namespace
-
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
     const auto waiting = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
-    if ((a.kind == ActionKind::LeaveAhead || a.kind == ActionKind::MoveAhead) && waiting(Awaiting::EventDatedAhead))
-        return true;
-    if (a.kind == ActionKind::PostCategoryChange && waiting(Awaiting::PostCategoryFromTheNextSheet))
-        return true;
-    if (a.kind == ActionKind::PayBuild && waiting(Awaiting::AttendanceApprovedAfterItsPay) &&
-        std::any_of(m.sheets.begin(), m.sheets.end(),
-                    [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Submitted; }))
-        return true;
-    if ((a.kind == ActionKind::HourMake || a.kind == ActionKind::HourRebuild) &&
-        waiting(Awaiting::EntryOfAMovedDayPostOnTheHourSheet))
-        // A register entry of a day type not taken, of a person with a holding moved.
-        for (const auto& [key, hours] : m.registered) {
-            const auto [t, p, d] = key;
-            const auto& hs = m.people[size_t(p)].holdings;
-            if (!m.attendanceOrder.taken.count(key) &&
-                std::any_of(hs.begin(), hs.end(), [](const OrderModel::Holding& h) { return h.moves > 0; }))
-                return true;
-        }
     if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
         juneHeldForPay(m) && waiting(Awaiting::ChangeIntoAHeldPayMonth))
         return true;
@@ -296,25 +239,6 @@ bool awaitingMend(const OrderModel& m, const Action& a)
         if (a.kind == ActionKind::PayApprove && negativeNet(m, 6, a.type, false))
             return true;
     }
-    if (kOrdersAwaitingMends.count(Awaiting::LineOfRestDaysOnly) && a.person >= 0 &&
-        a.person < int(m.people.size()) && m.company.rosters.count(a.person))
-        switch (a.kind) {
-        case ActionKind::Leave:
-        case ActionKind::MoveStart:
-        case ActionKind::EndMembership:
-        case ActionKind::Move:
-        case ActionKind::MoveOnto:
-        case ActionKind::MoveOtherPost:
-        case ActionKind::SaveDuringMove: {
-            OrderModel next = m;
-            next.apply(a);
-            if (restDaysOnlyLine(next) && !restDaysOnlyLine(m))
-                return true;
-            break;
-        }
-        default:
-            break;
-        }
     const auto waits = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
     const bool submitted = std::any_of(m.sheets.begin(), m.sheets.end(), [](const OrderModel::Sheet& s) {
         return s.state == OrderModel::State::Submitted;
@@ -496,7 +420,7 @@ std::set<std::pair<int, QDate>> OrderModel::heldIn(int type, const QDate& from, 
 
 int OrderModel::holdingTypeOn(const Holding& h, const QDate& d) const
 {
-    if (d < h.start || (h.end.isValid() && d > h.end) || (h.categoryFrom.isValid() && d >= h.categoryFrom))
+    if (d < h.start || (h.end.isValid() && d > h.end))
         return -1;
     // Each membership a move opened holds the days from its first until the next one begins.
     int dept = h.dept;
@@ -547,7 +471,8 @@ Money OrderModel::base(int person, int holding) const
 namespace {
 
 // The days the person's lines of the sheet schedule: his roster's working days among those they
-// hold, or every day they hold when his roster schedules none of them (a line without roster).
+// hold (none where they hold only his rest days), or every day they hold when his roster gives
+// him no working day in the sheet's period (a line without roster).
 int scheduledDays(const OrderModel& m, const OrderModel::Sheet& s, int person)
 {
     int held = 0, working = 0;
@@ -556,7 +481,10 @@ int scheduledDays(const OrderModel& m, const OrderModel::Sheet& s, int person)
             ++held;
             working += m.works(p, d) ? 1 : 0;
         }
-    return working > 0 ? working : held;
+    bool rostered = working > 0;
+    for (QDate d = s.from; !rostered && s.from.isValid() && d <= s.to; d = d.addDays(1))
+        rostered = m.works(person, d);
+    return rostered ? working : held;
 }
 
 } // namespace
@@ -703,8 +631,9 @@ bool OrderModel::allowed(const Action& a) const
         return personOk && !people[size_t(a.person)].left.isValid() && !people[size_t(a.person)].leavesAhead &&
                a.day >= 2 && a.day <= 30 && attendanceOrder.hour.state != HourState::Saved;
     case ActionKind::LeaveAhead:
+        // Dated today (day 0): today is still his, as every later day of a leaving dated ahead.
         return personOk && !people[size_t(a.person)].left.isValid() && !people[size_t(a.person)].leavesAhead &&
-               a.day >= 1 && a.day <= 40;
+               a.day >= 0 && a.day <= 40;
     case ActionKind::MoveAhead: {
         if (!personOk || people[size_t(a.person)].left.isValid() || people[size_t(a.person)].leavesAhead ||
             a.holding < 0 || a.holding >= int(people[size_t(a.person)].holdings.size()) || a.dept < 0 ||
@@ -735,8 +664,8 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::PayBuild: {
         if (a.type < 0 || a.type >= int(pay.size()) || pay[size_t(a.type)].built)
             return false;
-        // Once June's attendance is approved, or (the approver late) submitted: a sheet approved
-        // after the pay sheet carries its days into July's.
+        // Once June's attendance is approved, or (the approver late) submitted: the pay sheet's
+        // approval is then refused until it is built after every sheet of its people is approved.
         for (int t = 0; t < int(sheets.size()); ++t)
             if (sheets[size_t(t)].state != State::Approved && sheets[size_t(t)].state != State::Submitted &&
                 !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
@@ -1096,10 +1025,6 @@ void OrderModel::apply(const Action& a)
         s.state = State::Approved;
         for (const auto& [p, d] : s.held)
             s.approvedDays[p] = attended(a.type, p);
-        // Approved after June's pay sheets were built: July's pay carries its days.
-        if (juneHeldForPay(*this))
-            for (const auto& [p, days] : s.approvedDays)
-                payOrders.lateDays[p] += days;
         return;
     }
     case ActionKind::Reject:
@@ -1134,7 +1059,7 @@ void OrderModel::apply(const Action& a)
         people[size_t(a.person)].holdings[size_t(a.holding)].moveAhead = true;
         return;
     case ActionKind::PostCategoryChange: {
-        // From the sheet after the last one made.
+        // From the sheet after the last one made; his membership keeps him on the type's sheets.
         Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
         h.categoryFrom = julyFirst(typeOfDept(h.deptNow));
         return;
@@ -1152,11 +1077,14 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::PayBuild:
         pay[size_t(a.type)].built = true;
+        pay[size_t(a.type)].builtFrom.clear();
+        for (int t = 0; t < int(sheets.size()); ++t)
+            if (sheets[size_t(t)].state == State::Approved)
+                pay[size_t(a.type)].builtFrom.insert(t);
         buildPayRows(*this, 6, a.type, false);
         return;
     case ActionKind::PayApprove:
-        // A sheet with a row paying less than nothing is never submitted.
-        refusedLast = negativeNet(*this, 6, a.type, false);
+        refusedLast = juneApprovalRefusal(*this, a.type) != nullptr;
         if (!refusedLast)
             pay[size_t(a.type)].approved = true;
         return;

@@ -12,12 +12,14 @@
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/structures/RelatedPay.h"
 #include "payroll/structures/StructureRules.h"
 #include "reports/statistics/CostRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -36,6 +38,8 @@ const QString kTransferUnit = QStringLiteral("劳务公司");
 const Money kToCard = Money::whole(1000);
 const Money kAdoptedPostPay = Money::whole(600);
 const QString kJuneMonth = QStringLiteral("202406");
+// KeptCard's variants (cardTyping).
+constexpr int kCardVariants = 9;
 constexpr int kPayDay = 10;
 const payroll::PayOperator kPayClerk{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
 
@@ -87,9 +91,6 @@ Money daysPaid(const OrderModel& m, int person, int month)
     for (const OrderModel::Sheet& s : month == 7 ? m.july : m.sheets)
         if (const auto it = s.approvedDays.find(person); it != s.approvedDays.end())
             days += it->second;
-    // June's days approved after June's pay are July's to pay.
-    if (const auto late = m.payOrders.lateDays.find(person); late != m.payOrders.lateDays.end())
-        days += month == 7 ? late->second : Decimal() - late->second;
     return Money::whole(100) * days;
 }
 
@@ -107,6 +108,69 @@ const PayOrders::Row* juneRow(const OrderModel& m, int person, int holding)
         if (r.person == person && r.holding == holding)
             return &r;
     return nullptr;
+}
+
+// What the disbursement's clerk types into the holding's June row for KeptCard's variant, cell
+// by cell after the bank texts, and what comes of it. The window shows the row's net, or
+// (variants 7, 8) the net it had before its final tax, having been opened before that tax was
+// saved: its typing then fits the window's net and only the save, which reads the stored net,
+// refuses what is above it. Each variant first clears both amounts.
+struct CardTyping
+{
+    Money shown;
+    std::vector<std::pair<payroll::paysheet::CardField, Money>> typed;
+    PayOrders::Payout kept; // what the row is saved with
+    QString refusal;        // empty: taken
+    bool atTyping = false;  // the window refused a cell (else the save refused)
+};
+
+CardTyping cardTyping(const OrderModel& m, const Action& a)
+{
+    using payroll::paysheet::CardField;
+    const PayOrders::Row* row = juneRow(m, a.person, a.holding);
+    // Near the net the model knows it; variant 0 is small beside any net.
+    const Money net = row->days ? row->taxable() + *row->days - row->deduction - row->tax : Money::whole(1000000);
+    const Money cent = Money::fromUnits(100), hundred = Money::whole(100);
+    const bool stale = a.type == 7 || a.type == 8;
+    CardTyping out;
+    out.shown = stale ? net + row->tax : net;
+    const Money n = out.shown;
+    const std::pair<CardField, Money> clear[] = {{CardField::TransferAmount, Money()}, {CardField::CardAmount, Money()}};
+    out.typed.assign(std::begin(clear), std::end(clear));
+    // What the cells are given, in order (the card part after the transfer unless typed first).
+    Money transfer, card;
+    bool cardFirst = false;
+    switch (a.type) {
+    case 0: transfer = hundred, card = Money::whole(1000); break;
+    case 1: case 7: transfer = n; break;
+    case 2: transfer = n + cent; break;
+    case 3: case 8: transfer = hundred, card = n - hundred; break;
+    case 4: transfer = hundred, card = n - hundred + cent; break;
+    // The card typed first: the transfer then lowers it to what the net leaves.
+    case 5: card = n, transfer = hundred, cardFirst = true; break;
+    case 6: card = n, transfer = n, cardFirst = true; break;
+    default: break;
+    }
+    const std::pair<CardField, Money> cardCell{CardField::CardAmount, card}, transferCell{CardField::TransferAmount, transfer};
+    if (cardFirst)
+        out.typed.push_back(cardCell);
+    out.typed.push_back(transferCell);
+    if (!cardFirst && !card.isZero())
+        out.typed.push_back(cardCell);
+    // The window refuses a transfer above its net, then a card part above what the transfer
+    // leaves; a card typed first gives way to the transfer.
+    if (transfer > n)
+        out.refusal = payroll::disbursement::kTransferAboveNet;
+    else if (!cardFirst && card + transfer > n)
+        out.refusal = payroll::disbursement::kCardAboveNetLessTransfer + (n - transfer).toString(2);
+    out.kept = {transfer, cardFirst ? std::min(card, n - transfer) : card};
+    out.atTyping = !out.refusal.isEmpty();
+    // The save reads the stored net: a window opened before the final tax shows more.
+    if (out.refusal.isEmpty() && net < out.shown)
+        out.refusal = out.kept.transfer > net ? payroll::disbursement::kTransferAboveNet
+                                              : payroll::disbursement::kCardAboveNetLessTransfer +
+                                                    (net - out.kept.transfer).toString(2);
+    return out;
 }
 
 // Whether June's row of the holding is known to the model in full before the pay sheet is built:
@@ -407,8 +471,6 @@ bool typePaysInJuly(const OrderModel& m, int type)
     return false;
 }
 
-// The disbursement's card and transfer of the holding's June row, typed and kept for the sheets
-// after it: refused above the row's net, else paid as typed.
 void keptCard(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
@@ -423,30 +485,36 @@ void keptCard(PayActionHost& host, const Action& a, const OrderModel& after)
                        std::to_string(a.holding));
         return;
     }
-    const auto typed = after.payOrders.payouts.find({a.person, a.holding});
-    // What was typed, refused or not: the model's split when it stands, else worked out again.
-    const PayOrders::Row* model = juneRow(after, a.person, a.holding);
-    const Money net = model->days ? model->taxable() + *model->days - model->deduction - model->tax : Money();
-    const Money cent = Money::fromUnits(100);
-    payroll::disbursement::CardEntry e;
-    e.rowId = row->rowId;
-    e.membershipId = row->membershipId;
-    if (!after.refusedLast) {
-        e.transfer = typed->second.transfer;
-        e.card = typed->second.toCard;
-    } else {
-        e.transfer = a.type == 2 ? net + cent : Money::whole(100);
-        e.card = a.type == 4 ? net - Money::whole(100) + cent : Money();
-    }
-    e.cardNo = QStringLiteral("6222%1%2").arg(host.staffNo(a.person)).arg(a.holding);
-    e.payee = kTransferUnit;
-    e.account = QStringLiteral("9558%1%2").arg(host.staffNo(a.person)).arg(a.holding);
-    const QString r = payroll::disbursement::saveCardEntries(db, number, {e}, true);
-    if (after.refusedLast && r.isEmpty())
-        host.failAfter("the kept card and transfer above the row's net " + text(net.toString(2)) + " were taken");
-    else if (!after.refusedLast && !r.isEmpty())
-        host.failAfter("the kept card and transfer refused: " + text(r));
-    else if (!after.refusedLast && host.checkedHere(OrderInvariant::PaidOnce))
+    // Typed into the row's cells as the window takes each cell, then saved as its save button
+    // saves: the row starts from what it stores.
+    using payroll::paysheet::CardField;
+    const CardTyping typing = cardTyping(after, a);
+    payroll::disbursement::CardEntry e{row->rowId, row->membershipId, row->card,  row->transfer,
+                                       row->cardNo, row->payee,       row->account};
+    std::vector<std::pair<CardField, QString>> cells{
+        {CardField::CardNo, QStringLiteral("6222%1%2").arg(host.staffNo(a.person)).arg(a.holding)},
+        {CardField::Payee, kTransferUnit},
+        {CardField::Account, QStringLiteral("9558%1%2").arg(host.staffNo(a.person)).arg(a.holding)}};
+    for (const auto& [field, amount] : typing.typed)
+        cells.push_back({field, amount.toString(2)});
+    QString r;
+    bool atTyping = false;
+    for (const auto& [field, typed] : cells)
+        if (r.isEmpty()) {
+            r = payroll::disbursement::enterCardValue(e, typing.shown, field, typed).refusal;
+            atTyping = !r.isEmpty();
+        }
+    if (r.isEmpty())
+        r = payroll::disbursement::saveCardEntries(db, number, {e}, true);
+    const auto said = [](const QString& refusal, bool typed) {
+        return refusal.isEmpty() ? std::string("taken") : "refused " + std::string(typed ? "as typed" : "by the save") +
+                                                               " with \"" + text(refusal) + "\"";
+    };
+    if (r != typing.refusal || atTyping != typing.atTyping)
+        host.failAfter("the card and transfer typed at the disbursement (its net " + text(typing.shown.toString(2)) +
+                       " in the window) were " + said(r, atTyping) + ", the model " +
+                       said(typing.refusal, typing.atTyping));
+    else if (r.isEmpty() && host.checkedHere(OrderInvariant::PaidOnce))
         checkPaymentLists(host, after, 6, t, false);
 }
 
@@ -959,14 +1027,37 @@ void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type
                            std::to_string(holding.second) + ", the model pays it there");
 }
 
+namespace {
+
+// Whether the refusal is worded as the format says: each of its texts between the arguments in
+// their order.
+bool worded(const QString& refusal, const QString& format)
+{
+    qsizetype at = 0;
+    for (const QString& piece : format.split(QRegularExpression(QStringLiteral("%\\d")))) {
+        at = refusal.indexOf(piece, at);
+        if (at < 0)
+            return false;
+        at += piece.size();
+    }
+    return true;
+}
+
+} // namespace
+
 void approvePaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
 {
     const QString number = host.paySheet(month, type, second);
     const QString r = host.approvePay(number);
     const std::string name = sheetName(month, type, second);
     if (m.refusedLast) {
+        // (Only June's first sheets are refused: the model approves every other.)
+        const QString* format = juneApprovalRefusal(m, type);
         if (r.isEmpty())
-            host.failAfter(name + " approved, though a row of it pays less than nothing");
+            host.failAfter(name + " approved, though the model refuses it as \"" + text(*format) + "\"");
+        else if (!worded(r, *format))
+            host.failAfter(name + "'s approval refused \"" + text(r) + "\", the model refuses it as \"" +
+                           text(*format) + "\"");
         return;
     }
     if (!r.isEmpty()) {
@@ -1035,6 +1126,11 @@ void checkPaySheets(PayActionHost& host, const OrderModel& m)
                     continue;
                 const bool built = m.payOrders.rows.count({month, t, second ? 1 : 0}) > 0;
                 if (!second && !built && (month == 6 ? typePays(m, t) : typePaysInJuly(m, t)))
+                    monthBuilt[month] = false;
+                // A June sheet built before some of the month's attendance was approved is built
+                // again before it goes on: its days are not the month's yet.
+                if (month == 6 && !second && built && !m.pay[size_t(t)].approved &&
+                    juneApprovalRefusal(m, t) != nullptr && juneApprovalRefusal(m, t) != &payroll::paysheet::kNegativeNets)
                     monthBuilt[month] = false;
                 if (!built)
                     continue;
@@ -1280,6 +1376,31 @@ bool negativeNet(const OrderModel& m, int month, int type, bool second)
     });
 }
 
+const QString* juneApprovalRefusal(const OrderModel& m, int type)
+{
+    if (negativeNet(m, 6, type, false))
+        return &payroll::paysheet::kNegativeNets;
+    std::set<int> people;
+    if (const auto it = m.payOrders.rows.find({6, type, 0}); it != m.payOrders.rows.end())
+        for (const PayOrders::Row& r : it->second)
+            people.insert(r.person);
+    // The people a type's June sheet holds: its stored lines once submitted, else its members'.
+    const auto holdsOne = [&](int t) {
+        const OrderModel::Sheet& s = m.sheets[size_t(t)];
+        const bool stored = s.state == OrderModel::State::Submitted || s.state == OrderModel::State::Approved;
+        for (const auto& [p, d] : stored ? s.held : m.heldNow(t))
+            if (people.count(p))
+                return true;
+        return false;
+    };
+    for (int t = 0; t < int(m.sheets.size()); ++t)
+        if (m.sheets[size_t(t)].state != OrderModel::State::Approved && holdsOne(t))
+            return &payroll::paysheet::kAttendancePending;
+    for (int t = 0; t < int(m.sheets.size()); ++t)
+        if (!m.pay[size_t(type)].builtFrom.count(t) && holdsOne(t))
+            return &payroll::paysheet::kAttendanceApprovedSince;
+    return nullptr;
+}
 
 void buildPayRows(OrderModel& m, int month, int type, bool second)
 {
@@ -1498,11 +1619,17 @@ void showPayOrder(const Action& a, std::ostream& os)
            << (a.amount == 0 ? ": all it pays but 0.01" : ": all it pays and 100");
         return;
     case ActionKind::KeptCard: {
-        static const char* const variants[] = {"transfer 100, card 1000", "transfer all its net",
-                                               "transfer its net and 0.01", "transfer 100, card the rest",
-                                               "transfer 100, card the rest and 0.01"};
+        static const char* const variants[] = {"transfer 100, card 1000",
+                                               "transfer all its net",
+                                               "transfer its net and 0.01",
+                                               "transfer 100, card the rest",
+                                               "transfer 100, card the rest and 0.01",
+                                               "card all its net, then transfer 100",
+                                               "card all its net, then transfer all of it",
+                                               "transfer all the net shown before its final tax",
+                                               "transfer 100, card the rest of the net shown before its final tax"};
         os << " of " << staffText(a.person) << " holding " << a.holding << "'s June row: "
-           << variants[a.type >= 0 && a.type < 5 ? a.type : 0];
+           << variants[a.type >= 0 && a.type < kCardVariants ? a.type : 0];
         return;
     }
     case ActionKind::TaxFlagMoved:
@@ -1543,7 +1670,7 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         // Once the row's sheet is taxed, before it is handed over; near the net only where the model
         // knows the row's net.
         const PayOrders::Row* row = juneRow(m, a.person, a.holding);
-        if (!row || a.type < 0 || a.type > 4)
+        if (!row || a.type < 0 || a.type >= kCardVariants)
             return false;
         const int t = payingIn(m, a.person, a.holding, kJuneMonth)->payType;
         return m.pay[size_t(t)].taxed && !m.payOrders.confirmed.count(t) && (a.type == 0 || row->days);
@@ -1587,6 +1714,10 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         if (a.type < 0 || a.type >= int(m.pay.size()) || !m.pay[size_t(a.type)].built ||
             (m.payOrders.second.count(a.type) && m.payOrders.second.at(a.type).built))
             return false;
+        // Once June's attendance is approved: the model approves a second sheet as built.
+        for (int t = 0; t < int(m.sheets.size()); ++t)
+            if (m.sheets[size_t(t)].state != OrderModel::State::Approved && !m.heldNow(t).empty())
+                return false;
         for (int t = 0; t < int(m.pay.size()); ++t)
             if (!m.pay[size_t(t)].built && typePays(m, t))
                 return false;
@@ -1665,23 +1796,12 @@ void applyPayOrder(OrderModel& m, const Action& a)
         taxPayRows(m, 7, a.type, false);
         return;
     case ActionKind::KeptCard: {
-        // Refused above the row's net: the transfer alone, or with the card part.
-        const PayOrders::Row* row = juneRow(m, a.person, a.holding);
-        const Money net = row->days ? row->taxable() + *row->days - row->deduction - row->tax : Money::whole(1000000);
-        const Money cent = Money::fromUnits(100);
-        const Money transfer = a.type == 0 ? Money::whole(100)
-                               : a.type == 1 ? net
-                               : a.type == 2 ? net + cent
-                                             : Money::whole(100);
-        const Money card = a.type == 0 ? Money::whole(1000)
-                           : a.type == 3 ? net - Money::whole(100)
-                           : a.type == 4 ? net - Money::whole(100) + cent
-                                         : Money();
-        m.refusedLast = transfer > net || transfer + card > net;
+        const CardTyping typing = cardTyping(m, a);
+        m.refusedLast = !typing.refusal.isEmpty();
         if (!m.refusedLast) {
             // On the row typed, and on the membership for the sheets built after it.
-            m.payOrders.payouts[{a.person, a.holding}] = {transfer, card};
-            const_cast<PayOrders::Row*>(row)->payout = {transfer, card};
+            m.payOrders.payouts[{a.person, a.holding}] = typing.kept;
+            const_cast<PayOrders::Row*>(juneRow(m, a.person, a.holding))->payout = typing.kept;
         }
         return;
     }
@@ -1860,7 +1980,7 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
                     offer({ActionKind::PayoutSplit, card, p, h, 1, amount});
             for (const int beyond : {0, 1})
                 offer({ActionKind::DeductionKept, 0, p, h, 1, beyond});
-            for (int variant = 0; variant < 5; ++variant)
+            for (int variant = 0; variant < kCardVariants; ++variant)
                 offer({ActionKind::KeptCard, variant, p, h});
             offer({ActionKind::TaxFlagMoved, 0, p, h});
             for (int window = 0; window <= 4; ++window)

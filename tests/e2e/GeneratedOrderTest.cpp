@@ -220,8 +220,11 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
         }
     // Events dated ahead, and a post's category changed by its editor alone.
     for (int p = 0; p < int(m.people.size()); ++p)
-        for (const int ahead : {1, 12, 30}) {
+        for (const int ahead : {0, 1, 12, 30}) {
+            // A leaving dated today (0): today's readers are asked on his leaving day.
             offer({ActionKind::LeaveAhead, 0, p, 0, ahead});
+            if (ahead == 0)
+                continue;
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
                 for (const int dept : {0, 1})
                     offer({ActionKind::MoveAhead, 0, p, h, ahead, 1, dept});

@@ -63,17 +63,6 @@ protected:
     }
 
     static QString itemName(const QString& code) { return QStringLiteral("项目") + code; }
-
-    void structureWith(const QString& code, const QString& name, std::initializer_list<const char*> items)
-    {
-        const qint64 id =
-            db().insertReturningId("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES (?, ?)", {code, name});
-        int order = 1;
-        for (const char* item : items)
-            sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期, 顺序) VALUES (?, "
-                "?, ?, ?, 1, ?)",
-                {id, code, item, itemName(item), order++});
-    }
     qint64 member(const QString& staffNo, const QString& dept, const QString& structure)
     {
         newRecord(db(), staffNo, {"姓名", "参加工作日期"},

@@ -45,6 +45,19 @@ protected:
             {code, name, ended ? QVariant(QDate(2020, 1, 1)) : QVariant()});
     }
 
+    // A structure with a line for each item, paid on the 1st, in the order given; an item's line
+    // is named 项目 and its code.
+    void structureWith(const QString& code, const QString& name, std::initializer_list<const char*> items)
+    {
+        const qint64 id =
+            db().insertReturningId("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES (?, ?)", {code, name});
+        int order = 1;
+        for (const char* item : items)
+            sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期, 顺序) VALUES (?, "
+                "?, ?, ?, 1, ?)",
+                {id, code, item, QStringLiteral("项目") + QString::fromUtf8(item), order++});
+    }
+
     // An attendance sheet of the month ("YYYYMM", of its own attendance type numbered as the
     // sheet) with one record of item 0001, `quantity` of it, for the employee; approved or still
     // pending, as attendance's approved month reads it.

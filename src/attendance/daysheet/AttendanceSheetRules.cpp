@@ -312,8 +312,11 @@ void countInOrder(Db& db, SheetModel& m, const Calendar& cal);
 // Lays the rows' days (the days each line holds now, with their schedules) and works out of them
 // alone each row's scheduled days and hours and its day-item totals: a row without roster (or of
 // the regular day shift) has the working days it holds, public holidays left out; a row with a
-// roster the roster days it holds. Counted again for a person on several rows once each of his
-// days is on one of them, whether a row has a roster standing as decided the first time.
+// roster the roster days it holds. A row has a roster when the roster gives its person a working
+// day anywhere in the period: the standard month stands in only for a person it gives none, so a
+// line that holds only his rest days schedules none of them. Counted again for a person on
+// several rows once each of his days is on one of them, whether a row has a roster standing as
+// decided the first time.
 void countOnHeldDays(Db& db, SheetModel& m, const Calendar& cal)
 {
     // A person's days go to the first of his rows that takes them (DayKeepers): a stored sheet's
@@ -347,10 +350,16 @@ void countInOrder(Db& db, SheetModel& m, const Calendar& cal)
     const Period& p = m.period;
     layDays(m, cal, readHeldDays(db, m.groupId, p));
     const auto roster = readRoster(db, key(p.start), key(p.end), staffOf(m));
+    const auto rostered = [&](const QString& staffNo) {
+        const auto it = roster.constFind(staffNo);
+        return it != roster.constEnd() && std::any_of(it->begin(), it->end(), [&](const RosterDay& d) {
+                   return rosterIndex(p, d) >= 0;
+               });
+    };
     const Decimal mealBreak = m.mealBreak;
     const auto schedule = [&](SheetRow& r, bool again) {
         if (!again)
-            r.hasRoster = true;
+            r.hasRoster = rostered(r.staffNo);
         // The working days the line holds.
         qint64 workingDays = 0;
         for (const attendance::DayRecord& d : r.days)
@@ -377,14 +386,15 @@ void countInOrder(Db& db, SheetModel& m, const Calendar& cal)
         // The month's hours in one division, so that days of 7 h 50 min add up exactly.
         Decimal hours = Decimal::whole(seconds) / Decimal::whole(3600) - mealBreak * timedDays;
         if (r.byHours) {
-            if (r.regularDayShift || (again ? !r.hasRoster : hours.isZero())) {
+            // Roster days that carry no times give no hours: the standard day stands in for them.
+            if (r.regularDayShift || !r.hasRoster || (!again && days > 0 && hours.isZero())) {
                 hours = Decimal::whole(workingDays * 8) - mealBreak * workingDays;
                 r.hasRoster = false;
             }
             r.scheduledAmount = hours;
             r.scheduledDays = r.hasRoster ? days : workingDays;
         } else {
-            if (r.regularDayShift || (again ? !r.hasRoster : days == 0)) {
+            if (r.regularDayShift || !r.hasRoster) {
                 days = workingDays;
                 r.hasRoster = false;
             }
@@ -723,7 +733,8 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
             continue;
         // What a register typed for a type and post is that line's: booked on it while it holds the
         // day. A day the line no longer holds goes with the employee where a move took him off the
-        // post (a move handing the day on hands the entry on with it, to whatever type); a
+        // post (a move handing the day on hands the entry on with it, to whatever type holds that
+        // day of the post he moved onto); a
         // membership ended while he stood on the post that day, and stays on it or left it only by
         // leaving the company, keeps the entry with its type: the line of the type that holds his
         // day takes it (his leave is his, on whichever of its lines), no other type's sheet does.
@@ -741,6 +752,15 @@ int importTypedItemsOnDays(Db& db, qint64 groupId, const DayRange& period, const
                   (q::attendance::keptOnTypesPost(db, typedFor, q.str(0), day, typedPost) ||
                    q::attendance::typeHoldsDay(db, typedFor, q.str(0), day)))))
                 continue;
+            // Another type's entry comes with the day a move handed on: only on the line of a post
+            // the move took him onto, never on a post of his that held the day all along.
+            if (typedFor != groupId) {
+                const QStringList onto = q::organisation::postsMovedOnto(db, q.str(0), typedPost, day);
+                if (std::none_of(onto.begin(), onto.end(), [&](const QString& post) {
+                        return holdsDay(held.value(q::attendance::sheetLineKey(q.str(0), post)), day);
+                    }))
+                    continue;
+            }
         } else if (typedFor != 0 && typedFor != groupId &&
                    (q::attendance::typeHoldsDay(db, typedFor, q.str(0), day) ||
                     q::attendance::keptOnTypesPost(db, typedFor, q.str(0), day))) {

@@ -124,9 +124,10 @@ int importTypedItems(Db& db, qint64 groupId, const Period& period);
 // `held` (by line, sheetLineKey) gives them in `period`, each booked once over all sheets (one the
 // employee-day already holds, from whatever source, is left). A register entry typed for a type
 // and post (考勤机数据.考勤ID, 岗位编号) is taken by that type's line of that post while its
-// membership holds the day; once it no longer does, by the sheet of any type's line holding the
-// day if a move took the employee off the post (a move handing the day on hands its entry on),
-// else by the type's own line holding the day: a membership ended while he stood on the post
+// membership holds the day; once it no longer does, by the sheet of whatever type whose line of a
+// post a move took the employee onto from it holds the day (a move handing the day on hands its
+// entry on, to the post it hands the day to, never to a post of his that held the day all along;
+// organisation::postsMovedOnto), else by the type's own line holding the day: a membership ended while he stood on the post
 // hands the entry to no other type, nor does his leaving after the day (keptOnTypesPost). One
 // typed for a type alone goes the same way over the posts the type keeps of his: another type's
 // sheet takes it only when no membership of the type holds the day and no post of the type kept

@@ -58,6 +58,9 @@ struct HourLineDays
 {
     QString staffNo;
     std::vector<HourDay> days; // the period's days, in order
+    // Whether the line has a schedule in the period: the regular day shift, or a roster that gives
+    // its employee a working day somewhere in the period, on the line's days or not.
+    bool rostered = false;
 };
 
 struct HourPunch

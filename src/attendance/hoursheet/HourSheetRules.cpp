@@ -194,14 +194,14 @@ void countLines(Db& db, qint64 groupId, std::vector<HourSheetLine>& out, const H
     }
     // An employee on two lines has each day on the one that keeps it (hourDayKeepers): a line
     // counts the days it keeps that it schedules (a regular day shift its working days, a
-    // rostered line its working roster days), or, when it schedules none at all, the working
-    // days it keeps.
+    // rostered line its working roster days, none where it keeps only his rest days), or, when
+    // the roster gives its employee no working day in the period, the working days it keeps.
     const std::vector<HourLineDays> table = hourScheduleDays(db, out, period);
     const std::vector<std::vector<bool>> keeps = hourDayKeepers(table);
     for (size_t i = 0; i < out.size(); ++i) {
         HourSheetLine& l = out[i];
         const std::vector<HourDay>& days = table[i].days;
-        const bool schedules = std::any_of(days.begin(), days.end(), [](const HourDay& d) { return d.scheduled; });
+        const bool schedules = table[i].rostered;
         int b = 0, w = 0;
         for (size_t k = 0; k < days.size(); ++k) {
             if (!keeps[i][k])
@@ -689,6 +689,7 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
     for (const HourSheetLine& l : lines) {
         HourLineDays d;
         d.staffNo = l.staffNo;
+        d.rostered = l.regularDayShift;
         // The days the line holds: its memberships (its type, its post, its employee) hold them.
         // A day before a start, after an end, after the employee left, or on the post under
         // another type (a move from a day type onto the hour type) is on no schedule of this line.
@@ -720,7 +721,10 @@ std::vector<HourLineDays> hourScheduleDays(Db& db, const std::vector<HourSheetLi
                     {l.staffNo, keys.front(), keys.back()});
             while (q.next()) {
                 const auto it = index.find(q.str(0));
-                if (it == index.end() || !held.count(q.str(0)))
+                if (it == index.end())
+                    continue;
+                d.rostered = true;
+                if (!held.count(q.str(0)))
                     continue;
                 HourDay& day = d.days[it->second];
                 day.scheduled = true;

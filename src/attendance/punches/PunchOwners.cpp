@@ -96,17 +96,18 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
         return;
     const QDate first = from.date(), last = until.addSecs(-1).date();
     const PunchOwners owners = PunchOwners::read(db, first, last);
-    // The rows to release, as runs of a code and the moments from and until which its rows are
-    // the staff's: a code that is theirs on every day is one run of the whole period, a card
-    // that changed hands within it one run per stretch of days on which one of them held it.
+    // The rows to release: a code that is the staff's on every day of the period is released
+    // whole; a card that changed hands within it, as runs of the moments from and until which
+    // its rows are the staff's (one per stretch of days on which one of them held it).
     // Numbers as stored, and cards as compared in any case of their letters.
-    QJsonArray numberRuns, cardRuns;
-    const auto release = [](QJsonArray& runs, const QString& code, const QDateTime& a, const QDateTime& b) {
-        runs.append(QJsonArray{code, a.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                               b.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    struct Codes
+    {
+        QStringList whole;
+        QJsonArray runs;
     };
+    Codes numbers, cards;
     // The stretches of days on which the rows under a code are the staff's.
-    const auto releaseDays = [&](QJsonArray& runs, const QString& code) {
+    const auto releaseDays = [&](Codes& into, const QString& code) {
         std::vector<std::pair<QDate, QDate>> days;
         for (QDate d = first; d <= last; d = d.addDays(1)) {
             if (!staffNos.contains(owners.ownerOf(code, d)))
@@ -116,37 +117,52 @@ void releaseRowsOf(Db& db, const QSet<QString>& staffNos, const QDateTime& from,
             else
                 days.emplace_back(d, d);
         }
+        if (days.size() == 1 && days.front() == std::pair{first, last}) {
+            into.whole << code;
+            return;
+        }
         for (const auto& [a, b] : days)
-            release(runs, code, std::max(from, QDateTime(a, QTime(0, 0))),
-                    std::min(until, QDateTime(b.addDays(1), QTime(0, 0))));
+            into.runs.append(QJsonArray{
+                code,
+                std::max(from, QDateTime(a, QTime(0, 0))).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                std::min(until, QDateTime(b.addDays(1), QTime(0, 0))).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     };
     // A number that is also a card (kept so by an older database) is the card holder's on the
     // days someone holds it and the number's on the others.
     for (const QString& number : owners.numbersOf(staffNos)) {
         if (owners.isCard(number))
-            releaseDays(numberRuns, number);
+            releaseDays(numbers, number);
         else
-            release(numberRuns, number, from, until);
+            numbers.whole << number;
     }
     for (const QString& card : owners.cardKeysOf(staffNos))
-        releaseDays(cardRuns, card);
-    // A sheet releases tens of thousands of rows under thousands of codes: one statement, the
-    // runs bound as one value (a JSON list), which the database joins to the rows through their
-    // index of codes and times. The server plans it the same whatever the list holds; a long
-    // list of bound codes in slices had it plan each slice blind, at seconds a slice.
-    const QString runRows = db.dialect().jsonListRows({{QStringLiteral("c"), JsonValue::Text},
-                                                       {QStringLiteral("a"), JsonValue::Moment},
-                                                       {QStringLiteral("b"), JsonValue::Moment}});
-    const auto releaseRuns = [&](const QJsonArray& runs, const QString& code) {
-        if (!runs.isEmpty())
+        releaseDays(cards, card);
+    // A sheet releases tens of thousands of rows under thousands of codes: the codes are bound
+    // as one value (a JSON list), which the database joins to the rows through their index of
+    // codes and times. The server plans it the same whatever the list holds; a long list of
+    // bound codes in slices had it plan each slice blind, at seconds a slice. The codes of the
+    // whole period go by one statement that updates each row as it finds it; the runs, by a
+    // join that collects the rows first.
+    const Dialect d = db.dialect();
+    const QString codeRows = d.jsonListRows({{QStringLiteral("c"), JsonValue::Text}});
+    const QString runRows = d.jsonListRows({{QStringLiteral("c"), JsonValue::Text},
+                                            {QStringLiteral("a"), JsonValue::Moment},
+                                            {QStringLiteral("b"), JsonValue::Moment}});
+    const auto releaseCodes = [&](const Codes& codes, const QString& codeOf) {
+        if (!codes.whole.isEmpty())
+            db.exec(QStringLiteral("UPDATE 考勤机数据 SET 读取 = 0 WHERE %1 AND 时间 >= ? AND 时间 < ? AND 读取 = 1")
+                        .arg(d.isOneOf(codeOf.arg(QStringLiteral("CodeNo")),
+                                       QStringLiteral("SELECT c FROM (%1) AS codes").arg(codeRows))),
+                    {codeListValue(codes.whole), from, until});
+        if (!codes.runs.isEmpty())
             db.exec(QStringLiteral(
                         "UPDATE 考勤机数据 SET 读取 = 0 FROM (%1) AS runs WHERE %2 = runs.c "
                         "AND 考勤机数据.时间 >= runs.a AND 考勤机数据.时间 < runs.b AND 考勤机数据.读取 = 1")
-                        .arg(runRows, code),
-                    {QString::fromUtf8(QJsonDocument(runs).toJson(QJsonDocument::Compact))});
+                        .arg(runRows, codeOf.arg(QStringLiteral("考勤机数据.CodeNo"))),
+                    {QString::fromUtf8(QJsonDocument(codes.runs).toJson(QJsonDocument::Compact))});
     };
-    releaseRuns(numberRuns, QStringLiteral("考勤机数据.CodeNo"));
-    releaseRuns(cardRuns, personnel::cardCodeSqlKey(QStringLiteral("考勤机数据.CodeNo")));
+    releaseCodes(numbers, QStringLiteral("%1"));
+    releaseCodes(cards, personnel::cardCodeSqlKey(QStringLiteral("%1")));
 }
 
 } // namespace q::attendance

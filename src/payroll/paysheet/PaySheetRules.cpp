@@ -34,15 +34,18 @@ const QString kSavedHeader = QStringLiteral(
     "UPDATE 工资单 SET 金额 = ?, 实发金额 = ?, 说明 = ?, 修改次数 = 修改次数 + 1 WHERE 工资单编号 = ?");
 
 // The header's state, read with the row locked until the transaction ends; empty when the sheet
-// is gone.
-QString lockedState(Db& db, const QString& number)
+// is gone. With `batch`, also the batch the stored sheet is of.
+QString lockedState(Db& db, const QString& number, PaySheetKey* batch = nullptr)
 {
     Query q(db,
-            QStringLiteral("SELECT 提交审批日期, 审批日期, 审批通过 FROM 工资单 WHERE 工资单编号 = ?") +
+            QStringLiteral("SELECT 提交审批日期, 审批日期, 审批通过, 工资单类别编号, 年月, 发放日期 FROM 工资单 "
+                           "WHERE 工资单编号 = ?") +
                 db.dialect().forUpdate(),
             {number});
     if (!q.next())
         return {};
+    if (batch)
+        *batch = {q.str(3).trimmed(), q.str(4).trimmed(), q.integer(5)};
     return sheetState(!q.isNull(0), !q.isNull(1), q.integer(2) != 0);
 }
 
@@ -900,13 +903,20 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
             return result;
         }
     } else {
-        const QString state = lockedState(db, request.number);
+        PaySheetKey stored;
+        const QString state = lockedState(db, request.number, &stored);
         if (state.isEmpty()) {
             result.refusal = kRowDeletedByOtherUser;
             return result;
         }
         if (state != kUnsubmitted) {
             result.refusal = kSheetSubmitted;
+            return result;
+        }
+        // Rows built for another batch would replace the stored sheet's own under its number.
+        if (stored.typeCode != sheet.typeCode.trimmed() || stored.period != sheet.period ||
+            stored.payDay != sheet.payDay) {
+            result.refusal = kSheetOfAnotherBatch;
             return result;
         }
         // Saved by another handler since this sheet was loaded: his corrections would be lost.

@@ -31,6 +31,10 @@ inline const QString kApprovedExists = QStringLiteral("已经有一份审批通�
 inline const QString kChooseSheetType = QStringLiteral("请确认工资单类别");
 // Saving or deleting a sheet that was submitted meanwhile.
 inline const QString kSheetSubmitted = QStringLiteral("该工资单已经提交审批，不能再修改或删除。");
+// A sheet in hand built for another type, month or pay day than the stored sheet it would be
+// saved under: its rows are not that sheet's.
+inline const QString kSheetOfAnotherBatch =
+    QStringLiteral("要保存的数据不是该工资单的类别、年月和发放日期的数据，工资单没有保存！");
 
 // The batch a sheet belongs to.
 struct PaySheetKey
@@ -149,7 +153,9 @@ struct SaveResult
 // never overwritten unseen. Afterwards every member holds his stored row's key, so the next save
 // can be an Update, with the stamp this save returned; an Update reads the stored items' keys
 // and is refused in the same way, writing nothing, when a member row or item of the sheet is not
-// stored under it (a save never reports success for what it did not write).
+// stored under it (a save never reports success for what it did not write). A re-fetched or
+// in-place save of a sheet of another type, month or pay day than the stored one (PaySheet's
+// typeCode, period, payDay) is refused with kSheetOfAnotherBatch and writes nothing.
 SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request);
 
 // Deletes an unsubmitted sheet with its rows and items; refused once submitted.

@@ -391,6 +391,14 @@ QString frm工资单::chosenType() const
     return i >= 0 && i < static_cast<int>(types_.size()) ? types_[static_cast<size_t>(i)].code : QString();
 }
 
+QString frm工资单::typeText(const QString& code) const
+{
+    for (const CodeName& t : types_)
+        if (t.code == code.trimmed())
+            return t.code + QLatin1Char(' ') + t.name;
+    return code;
+}
+
 QString frm工资单::period() const
 {
     return Text1_0->text() + twoDigits(Text1_1->text().toInt());
@@ -545,12 +553,15 @@ void frm工资单::Command1_Click()
         if (!refusal.isEmpty())
             return Messages::info(refusal);
     }
+    // A sheet fetched again is built for its own type, month and pay day, whatever the boxes
+    // were turned to since it was shown; a new one for those the boxes name.
+    const PaySheetKey batch = refetch ? sheetKey() : key();
     // A line takes the member's own items of the pay day, whatever his structure's pay day is: a
     // sheet none of whose members is paid an item on the day would hold zeros only. It is not
     // shown, and a sheet shown stays as it was.
-    PaySheet built = buildPaySheet(db, key());
+    PaySheet built = buildPaySheet(db, batch);
     if (!built.members.empty() && itemColumns(built) == 0)
-        return Messages::plain(nothingPaidOnDayText(Combo1->currentText(), key().period, key().payDay));
+        return Messages::plain(nothingPaidOnDayText(typeText(batch.typeCode), batch.period, batch.payDay));
     if (!refetch)
         number_.clear();
     Check1->setChecked(false);
@@ -565,7 +576,7 @@ void frm工资单::Command1_Click()
     Command3->setEnabled(false);
     Command4->setEnabled(false);
     sheet_ = std::move(built);
-    const KeptCorrections kept = readKeptCorrections(db, chosenType(), key().batchDate());
+    const KeptCorrections kept = readKeptCorrections(db, batch.typeCode, batch.batchDate());
     std::vector<ItemCorrection> lostItems;
     std::vector<CardCorrection> lostCards;
     if (!kept.items.empty() && Messages::ask(QStringLiteral("是否要保留原修改的数据？")))

@@ -104,6 +104,8 @@ private:
     paysheet::PaySheetKey sheetKey() const;
     QString period() const;
     QString chosenType() const;
+    // The type as the type box lists it ("code name"); the code alone when it lists no such type.
+    QString typeText(const QString& code) const;
     QString selectedSheet() const; // the number of the selected sheet node, or empty
     void resetSheetButtons();
     // Shows the members of the sheet in both grids, as `drawing` draws them: all of them, or when
