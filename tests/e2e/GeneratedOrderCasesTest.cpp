@@ -1585,6 +1585,18 @@ TEST(GeneratedOrderCases, APostGivenACategoryNoTypeCoversKeepsItsHolderOnHisType
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A post given a category no type covers is offered to no type as new: E02's K1 membership ended
+// on 24 June after his post was given 管理; K1's list of new employees leaves him out.
+TEST(GeneratedOrderCases, APostGivenACategoryNoTypeCoversIsOfferedAsNewToNoType)
+{
+    OrderCompany c;
+    c.people = {{0}, {0}};
+    const std::vector<Action> actions = {
+        {K::Make, 0}, {K::PostCategoryChange, 0, 1, 0}, {K::EndMembership, 0, 1, 0, 24}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 // Waits for the disbursement's kept card and transfer to follow the membership's copy: E01's post
 // moved on 20 June with June paid on the old post; June's sheet taxed, its card data kept for
 // later sheets; July's row, on the copy, pays the kept transfer and card part.
