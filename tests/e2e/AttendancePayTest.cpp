@@ -11,6 +11,7 @@
 #include "SheetFixture.h"
 #include "attendance/setup/MembershipRules.h"
 
+#include "approval/ApprovalStepEngine.h"
 #include "attendance/approval/SheetApprovalRules.h"
 #include "attendance/daysheet/DayItemRules.h"
 #include "attendance/hoursheet/HourDayItemRules.h"
@@ -23,10 +24,10 @@
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/UniformSetupRules.h"
-#include "payroll/structures/StructureRules.h"
 #include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
-#include "approval/ApprovalStepEngine.h"
+#include "payroll/structures/StructureRules.h"
+#include "personnel/browser/RecordsBrowserRules.h"
 #include "scheduling/shifts/ShiftRules.h"
 
 using namespace q;
@@ -113,11 +114,13 @@ protected:
     // The pay row of a staff number's post on T1, as the pay settings window makes it: the
     // membership added from January (taking the income tax when `taxed`), given structure S01
     // by the uniform set-up, and its 基本工资 typed into the overview.
-    void payRow(const QString& staff, const QString& post, int base, bool taxed, const QString& payType = "T1")
+    void payRow(const QString& staff, const QString& post, int base, bool taxed,
+                const QString& payType = "T1", qint64 holding = 0)
     {
         const PayOperator handler{"D1", "P2", "E2", true};
         std::vector<AddedMember> added;
-        ASSERT_EQ(addNewMembers(db(), handler, payType, {{0, staff, QStringLiteral("正式工"), "D1", post, {}, {}, {}, {}}},
+        ASSERT_EQ(addNewMembers(db(), handler, payType,
+                                {{holding, staff, QStringLiteral("正式工"), "D1", post, {}, {}, {}, {}}},
                                 QDate(2024, 1, 1), taxed, &added),
                   QString());
         ASSERT_EQ(added.size(), 1u);
@@ -548,6 +551,60 @@ TEST_F(AttendancePay, AMoverOntoAnHourTypeIsPaidEachOfHisDaysOnce)
 
     // 18 days; 8 × 8 hours on the day sheet and 10 × 9 punched on the hour sheet; 8 h at 40.
     EXPECT_EQ(row(paySheet(), "E5", "P5"), "1000.00 320.00 18.00 154.00 0.00 1172.00 852.00");
+}
+
+// E3 on P13 (T1), whose attendance membership is moved to begin on 1 July while June's sheet is
+// open: the approved sheet keeps a line of his holding no day, which pays nothing. A pay sheet built
+// before that approval has missed none of his days and goes to approval.
+TEST_F(AttendancePay, AnApprovedLineHoldingNoDayDoesNotHoldBackAPaySheetBuiltBeforeIt)
+{
+    person("E3", "正式工");
+    catPost("P13", "D1", "C1");
+    const qint64 membership = memberFrom("E3", "P13", {2024, 1, 1}, {}, true);
+    payRow("E3", "P13", 5000, true);
+    sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T1', 1, 'D1', "
+        "'P2')");
+    const QString pay = savedPaySheet();
+
+    attendance::SheetModel sheet = attendance::buildSheet(db(), {group, june, 0, 1}).model;
+    ASSERT_EQ(attendance::saveSheet(db(), sheet, ctx(), {}).refusal, QString());
+    ASSERT_EQ(attendance::setMembershipStart(db(), membership, {2024, 7, 1}), QString());
+    ASSERT_EQ(attendance::submitSheet(db(), sheet.sheetId, {group, false, "D1", sheet.period},
+                                      QDateTime(kToday, QTime(10, 0))),
+              QString());
+    approve(sheet.sheetId, sheet.sheetNumber);
+    ASSERT_TRUE(db().exists("SELECT 1 FROM 考勤表详细 WHERE 考勤表编号 = ? AND 员工编号 = 'E3'",
+                            {sheet.sheetNumber}));
+
+    EXPECT_EQ(submitPay(pay), QString());
+    EXPECT_EQ(approvePay(pay), QString());
+    EXPECT_EQ(paySheetState(pay), payroll::paysheet::kApproved);
+}
+
+// E3 on P13 (T1) leaves on 20 June after June's sheet was approved holding his whole month: the
+// sheet keeps 21-30 June, which pay pays on his P13 membership. Stopping him as a departed member
+// before 30 June would leave those days on no row, and is refused naming that day; on it, it stands.
+TEST_F(AttendancePay, ALeaversPayIsNotStoppedBeforeTheLastDayHisApprovedSheetKept)
+{
+    const LeavingAsksTheMemberships asks;
+    person("E3", "正式工");
+    catPost("P13", "D1", "C1");
+    holds("P13", "E3", true);
+    const qint64 holding = q::organisation::holdingsOfPost(db(), "P13").front().id;
+    memberFrom("E3", "P13", {2024, 1, 1}, {}, true);
+    payRow("E3", "P13", 5000, true, "T1", holding);
+    approvedDaySheet(group, 0, false);
+    ASSERT_EQ(personnel::departEmployee(db(), {"E3", QDate(2024, 6, 20), QStringLiteral("辞职"), ""}),
+              QString());
+
+    const std::vector<PayMembershipRow> open = openMembershipsOfPost(db(), "E3", "P13");
+    ASSERT_EQ(open.size(), 1u);
+    const qint64 stopped = open[0].id;
+    const PayOperator handler{"D1", "P2", "E2", true};
+    EXPECT_EQ(
+        endMemberships(db(), handler, "T1", {stopped}, {2024, 6, 20}, false),
+        kStopBeforeLastDay.arg(QStringLiteral("E3 姓名E3"), QStringLiteral("P13 岗位P13"), "2024-06-30"));
+    EXPECT_EQ(endMemberships(db(), handler, "T1", {stopped}, {2024, 6, 30}, false), QString());
 }
 
 } // namespace qt_test

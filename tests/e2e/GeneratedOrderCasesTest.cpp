@@ -1859,4 +1859,58 @@ TEST(GeneratedOrderCases, ADeductionKeptBeforeAMoveLeavesTheNewPostsSheetBelowNo
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// E01 (K1, T1) has his membership moved to begin on 23 June and leaves on 22 June while June's
+// sheet is open: its line of his holds no day. T1's June sheet built while that sheet is in
+// approval has missed none of his days once it is approved, and goes to approval.
+TEST(GeneratedOrderCases, AnApprovedLineHoldingNoDayDoesNotHoldBackAPaySheetBuiltBeforeIt)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    c.rosters = {{0, 2}};
+    const std::vector<Action> actions = {{K::Make},
+                                         {K::MoveStart, 0, 0, 0, 23},
+                                         {K::Leave, 0, 0, 0, 22},
+                                         {K::Match},
+                                         {K::Submit},
+                                         {K::PayBuild, 0},
+                                         {K::Approve},
+                                         {K::PayApprove, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01 on D1 (T1) and D2 (T2), both K1: June approved, taxed and paid, July's sheet approved, T2's
+// July sheet built; then E01 leaves on 30 June. July's sheet keeps his July days, which his D1
+// line hands the T1 membership: its stop is with July, and T1's July sheet pays them.
+TEST(GeneratedOrderCases, ALeavingDatedBeforeAnApprovedJulyLeavesItsDaysPaidOnTheirPost)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Make},
+                                         {K::Match},
+                                         {K::Submit},
+                                         {K::Approve},
+                                         {K::PayBuild, 0},
+                                         {K::PayApprove, 0},
+                                         {K::PayTax, 0},
+                                         {K::PayConfirm, 0},
+                                         {K::PayBuild, 1},
+                                         {K::PayApprove, 1},
+                                         {K::PayTax, 1},
+                                         {K::PayConfirm, 1},
+                                         {K::JulyMake, 0},
+                                         {K::JulySubmit, 0},
+                                         {K::JulyApprove, 0},
+                                         {K::JulyPayBuild, 1},
+                                         {K::Leave, 0, 0, 0, 30},
+                                         {K::JulyPayBuild, 0},
+                                         {K::JulyPayApprove, 0},
+                                         {K::JulyPayApprove, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

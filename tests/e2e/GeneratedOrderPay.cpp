@@ -466,7 +466,7 @@ bool typePaysInJuly(const OrderModel& m, int type)
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
             if (const PayStanding* st = payingIn(m, p, h, QStringLiteral("202407"));
-                st && st->payType == type && !m.people[size_t(p)].left.isValid())
+                st && st->payType == type && (!m.people[size_t(p)].left.isValid() || julyDaysKept(m, p, h)))
                 return true;
     return false;
 }
@@ -573,15 +573,19 @@ void julyPayBuild(PayActionHost& host, const OrderModel& after, const Action& a)
         host.failAfter("July's member lists refused: " + text(r));
         return;
     }
-    std::vector<qint64> departed;
-    for (const payroll::MemberRow& r : tables.departed)
-        departed.push_back(r.membershipId);
-    if (!departed.empty())
-        if (const QString r = payroll::endMemberships(db, kPayClerk, code, departed, QDate(2024, 6, 30), false);
-            !r.isEmpty()) {
-            host.failAfter("the stop of July's departed refused: " + text(r));
-            return;
-        }
+    // With June's last day, or July's where a July sheet keeps days of the holding's.
+    std::vector<qint64> june, july;
+    for (const payroll::MemberRow& r : tables.departed) {
+        const auto [p, h] = host.holdingAt(r.staffNo, r.postCode);
+        (p >= 0 && julyDaysKept(after, p, h) ? july : june).push_back(r.membershipId);
+    }
+    for (const auto& [ids, day] : {std::pair{june, QDate(2024, 6, 30)}, std::pair{july, QDate(2024, 7, 31)}})
+        if (!ids.empty())
+            if (const QString r = payroll::endMemberships(db, kPayClerk, code, ids, day, false);
+                !r.isEmpty()) {
+                host.failAfter("the stop of July's departed refused: " + text(r));
+                return;
+            }
     buildPaySheet(host, after, 7, a.type, false);
 }
 
@@ -1305,6 +1309,18 @@ void stopDeparted(OrderModel& m, int type, const QString& listMonth, const QStri
             m.payOrders.standings[{p, h}][size_t(k)].stopWith(stopMonth);
 }
 
+bool julyDaysKept(const OrderModel& m, int person, int holding)
+{
+    const OrderModel::Holding& h = m.people[size_t(person)].holdings[size_t(holding)];
+    const OrderModel::Sheet& s = m.july[size_t(m.typeOfDept(h.deptNow))];
+    if (s.state != OrderModel::State::Submitted && s.state != OrderModel::State::Approved)
+        return false;
+    return std::any_of(s.held.begin(), s.held.end(), [&](const std::pair<int, QDate>& d) {
+        return d.first == person && d.second > QDate(2024, 6, 30) && d.second >= h.start &&
+               (!h.end.isValid() || d.second <= h.end);
+    });
+}
+
 void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType,
              int newDept)
 {
@@ -1410,10 +1426,11 @@ void buildPayRows(OrderModel& m, int month, int type, bool second)
     std::vector<PayOrders::Row>& rows = m.payOrders.rows[{month, type, second ? 1 : 0}];
     rows.clear();
     for (int p = 0; p < int(m.people.size()); ++p) {
-        // A leaver's memberships are stopped with his last month before July's sheet is built.
-        if (month == 7 && m.people[size_t(p)].left.isValid())
-            continue;
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
+            // A leaver's memberships are stopped with his last month before July's sheet is built,
+            // or with July where its sheet keeps his days.
+            if (month == 7 && m.people[size_t(p)].left.isValid() && !julyDaysKept(m, p, h))
+                continue;
             const PayStanding* s = payingIn(m, p, h, key);
             if (!s || s->payType != type)
                 continue;
@@ -1782,9 +1799,12 @@ void applyPayOrder(OrderModel& m, const Action& a)
         taxPayRows(m, 6, a.type, true);
         return;
     case ActionKind::JulyPayBuild:
-        // The handler stops the memberships July's departed list shows with the last day of June.
+        // The handler stops the memberships July's departed list shows with the last day of June,
+        // or of July where a July sheet keeps days of the holding's.
         m.refusedLast = false;
-        stopDeparted(m, a.type, QStringLiteral("202407"), kJuneMonth);
+        for (const auto& [p, h, k] : departedOf(m, a.type, QStringLiteral("202407")))
+            m.payOrders.standings[{p, h}][size_t(k)].stopWith(julyDaysKept(m, p, h) ? QStringLiteral("202407")
+                                                                                    : kJuneMonth);
         m.payOrders.july[a.type].built = true;
         buildPayRows(m, 7, a.type, false);
         return;

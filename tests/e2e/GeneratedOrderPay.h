@@ -159,6 +159,9 @@ void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payO
 // move's old post, a leaver's) — and the stop the handler makes of them with a month's end.
 std::vector<std::tuple<int, int, int>> departedOf(const OrderModel& m, int type, const QString& month);
 void stopDeparted(OrderModel& m, int type, const QString& listMonth, const QString& stopMonth, int person = -1);
+// Whether a submitted or approved July sheet keeps days of the holding's after June (a leaving
+// dated back leaves it the days it stored): his pay there is stopped with July, which pays them.
+bool julyDaysKept(const OrderModel& m, int person, int holding);
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);
 

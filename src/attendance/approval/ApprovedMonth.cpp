@@ -172,15 +172,27 @@ std::vector<MonthSheet> pendingMonthSheets(Db& db, const QString& monthKey, cons
 std::vector<MonthSheet> approvedMonthSheets(Db& db, const QString& monthKey, const QSet<QString>& staffNos)
 {
     std::vector<MonthSheet> out;
+    std::map<QString, QHash<qint64, std::vector<DayRange>>> keptOf; // by sheet
     for (Query q(db,
-                 QStringLiteral("SELECT T.考勤表编号, D.员工编号, K.考勤类型名称, T.按小时 FROM 考勤表 T "
-                                "JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 JOIN 考勤部门设置 K ON K.考勤ID = "
-                                "T.考勤ID WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
-                                "ORDER BY T.考勤表编号"),
+                 QStringLiteral(
+                     "SELECT T.考勤表编号, D.员工编号, K.考勤类型名称, T.按小时, D.详细ID FROM 考勤表 T "
+                     "JOIN 考勤表详细 D ON T.考勤表编号 = D.考勤表编号 JOIN 考勤部门设置 K ON K.考勤ID = "
+                     "T.考勤ID WHERE T.考勤年月 = ? AND T.审批日期 IS NOT NULL AND T.审批通过 = 1 "
+                     "ORDER BY T.考勤表编号, D.详细ID"),
                  {monthKey});
-         q.next();)
-        if (staffNos.contains(q.str(1).trimmed()) && (out.empty() || out.back().number != q.str(0)))
-            out.push_back({q.str(2).trimmed(), monthKey, q.str(0), q.integer(3) != 0, QStringLiteral("审批通过")});
+         q.next();) {
+        const QString number = q.str(0);
+        if (!staffNos.contains(q.str(1).trimmed()) || (!out.empty() && out.back().number == number))
+            continue;
+        // A line left holding no day (its membership moved or ended off the period while the sheet
+        // was open) hands pay nothing, as the type's month would not hold him while pending.
+        auto kept = keptOf.find(number);
+        if (kept == keptOf.end())
+            kept = keptOf.emplace(number, daysKeptByLines(db, number)).first;
+        if (!kept->second.value(q.value(4).toLongLong()).empty())
+            out.push_back(
+                {q.str(2).trimmed(), monthKey, number, q.integer(3) != 0, QStringLiteral("审批通过")});
+    }
     return out;
 }
 

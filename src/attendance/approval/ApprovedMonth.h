@@ -81,7 +81,8 @@ struct MonthSheet
 // approved: the type's current sheet that is not approved, else its last rejected one (not made
 // again), else none made. By type, day sheet before hour sheet.
 std::vector<MonthSheet> pendingMonthSheets(Db& db, const QString& monthKey, const QSet<QString>& staffNos);
-// The month's approved sheets with a line of one of the people, by number.
+// The month's approved sheets with a line of one of the people that held a day at its submission
+// (the days pay is paid for), by number.
 std::vector<MonthSheet> approvedMonthSheets(Db& db, const QString& monthKey, const QSet<QString>& staffNos);
 
 // At a day sheet's approval, in the caller's transaction: each line kept by hours stored without

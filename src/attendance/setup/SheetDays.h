@@ -231,6 +231,10 @@ QHash<qint64, std::vector<DayRange>> daysStoredLinesCount(Db& db, const StoredSh
 HeldDays daysStoredLinesHold(Db& db, const StoredSheet& sheet);
 // The days stored for each line of a submitted sheet, by its 详细ID.
 QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& sheetNumber);
+// The last day a submitted or approved sheet (day or hour sheet, in approval or approved) holds
+// on a line of the employee on the post: the days its submission stored, which a later leaving,
+// end or move leaves to it, and pay pays. Invalid when no such line holds a day.
+QDate lastDayOnSubmittedLines(Db& db, const QString& staffNo, const QString& postCode);
 // Whether the ranges hold the same days, whatever their order or split.
 bool sameDays(std::vector<DayRange> a, std::vector<DayRange> b);
 

@@ -233,7 +233,8 @@ bool taxedInOpenMembership(Db& db, const QString& staffNo, qint64 besides = 0);
 // (stopping departed members) also those ending after `end`, brought forward to it: one that ends
 // on `end` or earlier keeps its end, so a stop never pays a membership longer. Refused naming the
 // membership where the stop would take a month a sheet holds (kPayMonthHeld), or, stopping a
-// departed member, end pay before the last day its holding is held (kStopBeforeLastDay). The
+// departed member, end pay before the last day its holding is held or a submitted or approved
+// attendance sheet holds on his line of the post (kStopBeforeLastDay: those days are paid). The
 // number changed into *changed.
 QString endPayMemberships(Db& db, const QString& typeCode, const std::vector<qint64>& ids, const QDate& end,
                           bool openOnly, int* changed = nullptr);

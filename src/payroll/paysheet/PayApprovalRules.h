@@ -39,8 +39,8 @@ QString negativeNetRefusal(Db& db, const QString& number);
 // Why the stored sheet may not pay its month yet (empty: it may), `action` the step refused
 // (kActionSubmit, kActionApprove): an attendance sheet of the month holding one of its members'
 // days is not approved (kAttendancePending), or the month has no sheet of a type of theirs yet
-// (kAttendanceMissing), or an approved one has a line of theirs that the pay sheet was not built
-// from (kAttendanceApprovedSince: it is fetched again).
+// (kAttendanceMissing), or an approved one has a line of theirs holding a day that the pay sheet
+// was not built from (kAttendanceApprovedSince: it is fetched again).
 inline const QString kActionSubmit = QStringLiteral("提交审批");
 inline const QString kActionApprove = QStringLiteral("审批通过");
 // %1 the attendance sheet (attendance::MonthSheet::name), %2 its state, %3 the action.
