@@ -130,7 +130,12 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
     const std::vector<Member> noMembers;
     QSet<QString> dutyKeys;
     QSet<std::pair<QString, QString>> memberDays; // member, day: texts the rows share
-    memberDays.reserve(static_cast<qsizetype>(plan.days()) * 64);
+    // A member's day at most once for each team he is in: room for all, made once.
+    qsizetype memberships = 0;
+    for (const std::vector<Member>& team : members)
+        memberships += static_cast<qsizetype>(team.size());
+    memberDays.reserve(static_cast<qsizetype>(plan.days()) * memberships);
+    out.roster.reserve(static_cast<size_t>(plan.days() * memberships));
     for (int day = 1; day <= plan.days(); ++day) {
         const QDate date = plan.date(day);
         const QString dayText = dayKey(date);
