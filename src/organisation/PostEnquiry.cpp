@@ -86,24 +86,24 @@ ColumnBatch listingBatch()
               text("工号")});
 }
 
-// listingRow of a batch's row.
-QStringList listingRow(const ColumnBatch& b, size_t i)
+// listingRow of a batch's row, its texts taken out of the batch: the thousands of rows of a
+// company's list are made without touching each text's shared count again.
+QStringList takeListingRow(ColumnBatch& b, size_t i)
 {
-    const bool holderKnown = !b.isNull(7, i);
     QString mainPost = QStringLiteral("未知");
-    if (holderKnown)
+    if (!b.isNull(7, i))
         mainPost = b.number(9, i) != 0 ? QStringLiteral("主要") : QStringLiteral("兼职");
-    return {b.text(5, i),
-            b.text(0, i),
-            b.text(6, i),
-            b.text(3, i),
-            b.isNull(8, i) ? kNoHolder : b.text(8, i),
-            organisation::posts::chineseDate(b.isNull(10, i) ? QDate() : b.date(10, i)),
-            b.text(11, i),
-            mainPost,
-            b.text(1, i),
-            b.text(2, i),
-            b.text(7, i)};
+    QStringList row;
+    row.reserve(11);
+    for (const int c : {5, 0, 6, 3})
+        row.append(b.takeText(c, i));
+    row.append(b.isNull(8, i) ? kNoHolder : b.takeText(8, i));
+    row.append(organisation::posts::chineseDate(b.isNull(10, i) ? QDate() : b.date(10, i)));
+    row.append(b.takeText(11, i));
+    row.append(std::move(mainPost));
+    for (const int c : {1, 2, 7})
+        row.append(b.takeText(c, i));
+    return row;
 }
 
 // The rows of a listing in order, one a post: of two holdings an older database left open on one
@@ -196,7 +196,7 @@ std::vector<QStringList> companyVacancies(Db& db)
     std::vector<QStringList> out;
     out.reserve(order.size());
     for (const size_t i : order)
-        out.push_back(listingRow(b, i));
+        out.push_back(takeListingRow(b, i));
     return out;
 }
 
