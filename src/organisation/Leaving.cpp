@@ -70,6 +70,12 @@ QString recordLeaving(Db& db, const Leaving& l)
     return {};
 }
 
+QString keepRecordedLeaving(Db& db, const QString& staffNo)
+{
+    const std::optional<Leaving> l = recordedLeaving(db, staffNo);
+    return l ? recordLeaving(db, *l) : QString();
+}
+
 QString employedOnCondition(const QString& alias)
 {
     return employedInCondition(alias);

@@ -39,6 +39,11 @@ struct Leaving
 // what it removes: the refusal text, empty when done; the caller then commits nothing. Throws
 // DbError.
 QString recordLeaving(Db& db, const Leaving& l);
+// After a post move or entry of a person whose leaving is recorded, inside the move's
+// transaction: the leaving recorded again, so that what the move began ends on the leaving day
+// (or goes, where it begins after it) as if the move had come first. The refusal as
+// recordLeaving's; empty when done or when no leaving is recorded.
+QString keepRecordedLeaving(Db& db, const QString& staffNo);
 
 // ---- who is employed on a day
 //

@@ -52,6 +52,12 @@ QString openPostHoldings()
     return QStringLiteral("(SELECT %1 FROM 岗位员工new WHERE 离岗日期 IS NULL)").arg(columns());
 }
 
+QString movablePostHoldings()
+{
+    return QStringLiteral("(SELECT %1 FROM 岗位员工new h WHERE %2)")
+        .arg(columns(), notHandedOnCondition(QStringLiteral("h")));
+}
+
 QString mainPostsOn()
 {
     return QStringLiteral(

@@ -36,6 +36,10 @@ QString postHoldingsOn();
 // The holdings not ended, whatever day it is: what a writer changes (a move leaves an open
 // holding). A reader of who holds a post asks postHoldingsOn for its day.
 QString openPostHoldings();
+// The holdings a move or an exit may still end: those not ended, and those their holder's leaving
+// closed (a move dated before a leaving entered ahead hands the new post the days up to it).
+// Binds notHandedOnValues().
+QString movablePostHoldings();
 // Each person's main holding on a day (the one marked main among those held that day), with the
 // columns 员工代号, 岗位代号 and ID. Readers that show or group a person
 // by his post join it on 员工代号. Binds mainPostsOnValues(day).

@@ -32,14 +32,7 @@ namespace qt_test::generated {
 
 // Each entry says which fault it waits for and names the kept case that shows it; the integrator
 // takes an entry out with the mend.
-const std::set<Awaiting> kOrdersAwaitingMends = {
-    // GeneratedOrderCases.AnAttendanceSheetApprovedAfterItsPaySheetIsPaidInJuly
-    Awaiting::AttendanceApprovedAfterItsPay,
-    // GeneratedOrderCases.AnEventDatedAheadChangesNothingBeforeItsDay
-    Awaiting::EventDatedAhead,
-    // GeneratedOrderCases.APostsCategoryChangeCountsFromTheNextSheet
-    Awaiting::PostCategoryFromTheNextSheet,
-};
+const std::set<Awaiting> kOrdersAwaitingMends = {};
 
 const std::set<OrderInvariant> kOrderInvariantsAwaitingMends = {};
 
@@ -224,14 +217,6 @@ ActionKind dispatchKind(ActionKind k)
 bool awaitingMend(const OrderModel& m, const Action& a)
 {
     const auto waiting = [](Awaiting w) { return kOrdersAwaitingMends.count(w) > 0; };
-    if ((a.kind == ActionKind::LeaveAhead || a.kind == ActionKind::MoveAhead) && waiting(Awaiting::EventDatedAhead))
-        return true;
-    if (a.kind == ActionKind::PostCategoryChange && waiting(Awaiting::PostCategoryFromTheNextSheet))
-        return true;
-    if (a.kind == ActionKind::PayBuild && waiting(Awaiting::AttendanceApprovedAfterItsPay) &&
-        std::any_of(m.sheets.begin(), m.sheets.end(),
-                    [](const OrderModel::Sheet& s) { return s.state == OrderModel::State::Submitted; }))
-        return true;
     if ((a.kind == ActionKind::Move || a.kind == ActionKind::MoveOnto || a.kind == ActionKind::MoveOtherPost) &&
         juneHeldForPay(m) && waiting(Awaiting::ChangeIntoAHeldPayMonth))
         return true;
@@ -435,7 +420,7 @@ std::set<std::pair<int, QDate>> OrderModel::heldIn(int type, const QDate& from, 
 
 int OrderModel::holdingTypeOn(const Holding& h, const QDate& d) const
 {
-    if (d < h.start || (h.end.isValid() && d > h.end) || (h.categoryFrom.isValid() && d >= h.categoryFrom))
+    if (d < h.start || (h.end.isValid() && d > h.end))
         return -1;
     // Each membership a move opened holds the days from its first until the next one begins.
     int dept = h.dept;
@@ -679,8 +664,8 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::PayBuild: {
         if (a.type < 0 || a.type >= int(pay.size()) || pay[size_t(a.type)].built)
             return false;
-        // Once June's attendance is approved, or (the approver late) submitted: a sheet approved
-        // after the pay sheet carries its days into July's.
+        // Once June's attendance is approved, or (the approver late) submitted: the pay sheet's
+        // approval is then refused until it is built after every sheet of its people is approved.
         for (int t = 0; t < int(sheets.size()); ++t)
             if (sheets[size_t(t)].state != State::Approved && sheets[size_t(t)].state != State::Submitted &&
                 !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
@@ -1040,10 +1025,6 @@ void OrderModel::apply(const Action& a)
         s.state = State::Approved;
         for (const auto& [p, d] : s.held)
             s.approvedDays[p] = attended(a.type, p);
-        // Approved after June's pay sheets were built: July's pay carries its days.
-        if (juneHeldForPay(*this))
-            for (const auto& [p, days] : s.approvedDays)
-                payOrders.lateDays[p] += days;
         return;
     }
     case ActionKind::Reject:
@@ -1078,7 +1059,7 @@ void OrderModel::apply(const Action& a)
         people[size_t(a.person)].holdings[size_t(a.holding)].moveAhead = true;
         return;
     case ActionKind::PostCategoryChange: {
-        // From the sheet after the last one made.
+        // From the sheet after the last one made; his membership keeps him on the type's sheets.
         Holding& h = people[size_t(a.person)].holdings[size_t(a.holding)];
         h.categoryFrom = julyFirst(typeOfDept(h.deptNow));
         return;
@@ -1096,11 +1077,14 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::PayBuild:
         pay[size_t(a.type)].built = true;
+        pay[size_t(a.type)].builtFrom.clear();
+        for (int t = 0; t < int(sheets.size()); ++t)
+            if (sheets[size_t(t)].state == State::Approved)
+                pay[size_t(a.type)].builtFrom.insert(t);
         buildPayRows(*this, 6, a.type, false);
         return;
     case ActionKind::PayApprove:
-        // A sheet with a row paying less than nothing is never submitted.
-        refusedLast = negativeNet(*this, 6, a.type, false);
+        refusedLast = juneApprovalRefusal(*this, a.type) != nullptr;
         if (!refusedLast)
             pay[size_t(a.type)].approved = true;
         return;

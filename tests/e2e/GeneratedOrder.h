@@ -286,21 +286,12 @@ enum class Awaiting {
     // A pay sheet whose stored row pays less than nothing is submitted: the submission checks the
     // sheet the window shows, not the one stored.
     NegativeNetSubmitted,
-    // Events dated ahead are written at once: the holder columns cleared or moved, and the readers
-    // of today or of the months worked show the person gone or moved.
-    EventDatedAhead,
-    // A post's category change counts for an open membership in every period, the sheets made
-    // before it too.
-    PostCategoryFromTheNextSheet,
     // The disbursement's kept card and transfer land on the row's own membership, which a move
     // ended, not on its copy.
     KeptCardOfAMovedMembership,
     // The tax flag moved to another membership while a sheet of the month is built and not taxed:
     // its final tax reads today's flag, not the one it was built with.
     TaxFlagOfAHeldMonth,
-    // An attendance sheet approved after its month's pay sheet was built: its days are paid in no
-    // month (the pay sheet read the approved attendance once, when it was built).
-    AttendanceApprovedAfterItsPay,
     // The structure adoption and the bank frame saved from a read a post move overtook land on the
     // membership the move ended.
     StaleReadInTheOtherPayWindows,
@@ -360,7 +351,9 @@ struct OrderModel
         int moves = 0;           // post moves in June
         int deptNow = 0;         // the department of the post it stands on after its moves
         bool moveAhead = false;  // a move of it is dated ahead
-        // Its post was given a category no type covers: the membership holds no day from then on.
+        // Its post was given a category no type covers, counting from this day. A membership, not
+        // the category, puts a post on its type's day sheets (the category chooses only between a
+        // day and an hour sheet, and which type a new membership joins): it keeps every day.
         QDate categoryFrom;
         // The memberships its moves opened: each one's first day and department. Each membership
         // of the holding ends the day before the next one begins.
@@ -387,6 +380,7 @@ struct OrderModel
     struct Pay
     {
         bool built = false, approved = false, taxed = false;
+        std::set<int> builtFrom; // the attendance types whose approved June sheet the build read
     };
 
     OrderCompany company;

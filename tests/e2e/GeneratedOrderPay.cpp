@@ -12,12 +12,14 @@
 #include "payroll/paysettings/PayDetailRules.h"
 #include "payroll/paysettings/PayOverviewRules.h"
 #include "payroll/paysettings/SingleItemRules.h"
+#include "payroll/paysheet/PayApprovalRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
 #include "payroll/structures/RelatedPay.h"
 #include "payroll/structures/StructureRules.h"
 #include "reports/statistics/CostRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -89,9 +91,6 @@ Money daysPaid(const OrderModel& m, int person, int month)
     for (const OrderModel::Sheet& s : month == 7 ? m.july : m.sheets)
         if (const auto it = s.approvedDays.find(person); it != s.approvedDays.end())
             days += it->second;
-    // June's days approved after June's pay are July's to pay.
-    if (const auto late = m.payOrders.lateDays.find(person); late != m.payOrders.lateDays.end())
-        days += month == 7 ? late->second : Decimal() - late->second;
     return Money::whole(100) * days;
 }
 
@@ -1028,14 +1027,37 @@ void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type
                            std::to_string(holding.second) + ", the model pays it there");
 }
 
+namespace {
+
+// Whether the refusal is worded as the format says: each of its texts between the arguments in
+// their order.
+bool worded(const QString& refusal, const QString& format)
+{
+    qsizetype at = 0;
+    for (const QString& piece : format.split(QRegularExpression(QStringLiteral("%\\d")))) {
+        at = refusal.indexOf(piece, at);
+        if (at < 0)
+            return false;
+        at += piece.size();
+    }
+    return true;
+}
+
+} // namespace
+
 void approvePaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
 {
     const QString number = host.paySheet(month, type, second);
     const QString r = host.approvePay(number);
     const std::string name = sheetName(month, type, second);
     if (m.refusedLast) {
+        // (Only June's first sheets are refused: the model approves every other.)
+        const QString* format = juneApprovalRefusal(m, type);
         if (r.isEmpty())
-            host.failAfter(name + " approved, though a row of it pays less than nothing");
+            host.failAfter(name + " approved, though the model refuses it as \"" + text(*format) + "\"");
+        else if (!worded(r, *format))
+            host.failAfter(name + "'s approval refused \"" + text(r) + "\", the model refuses it as \"" +
+                           text(*format) + "\"");
         return;
     }
     if (!r.isEmpty()) {
@@ -1104,6 +1126,11 @@ void checkPaySheets(PayActionHost& host, const OrderModel& m)
                     continue;
                 const bool built = m.payOrders.rows.count({month, t, second ? 1 : 0}) > 0;
                 if (!second && !built && (month == 6 ? typePays(m, t) : typePaysInJuly(m, t)))
+                    monthBuilt[month] = false;
+                // A June sheet built before some of the month's attendance was approved is built
+                // again before it goes on: its days are not the month's yet.
+                if (month == 6 && !second && built && !m.pay[size_t(t)].approved &&
+                    juneApprovalRefusal(m, t) != nullptr && juneApprovalRefusal(m, t) != &payroll::paysheet::kNegativeNets)
                     monthBuilt[month] = false;
                 if (!built)
                     continue;
@@ -1349,6 +1376,31 @@ bool negativeNet(const OrderModel& m, int month, int type, bool second)
     });
 }
 
+const QString* juneApprovalRefusal(const OrderModel& m, int type)
+{
+    if (negativeNet(m, 6, type, false))
+        return &payroll::paysheet::kNegativeNets;
+    std::set<int> people;
+    if (const auto it = m.payOrders.rows.find({6, type, 0}); it != m.payOrders.rows.end())
+        for (const PayOrders::Row& r : it->second)
+            people.insert(r.person);
+    // The people a type's June sheet holds: its stored lines once submitted, else its members'.
+    const auto holdsOne = [&](int t) {
+        const OrderModel::Sheet& s = m.sheets[size_t(t)];
+        const bool stored = s.state == OrderModel::State::Submitted || s.state == OrderModel::State::Approved;
+        for (const auto& [p, d] : stored ? s.held : m.heldNow(t))
+            if (people.count(p))
+                return true;
+        return false;
+    };
+    for (int t = 0; t < int(m.sheets.size()); ++t)
+        if (m.sheets[size_t(t)].state != OrderModel::State::Approved && holdsOne(t))
+            return &payroll::paysheet::kAttendancePending;
+    for (int t = 0; t < int(m.sheets.size()); ++t)
+        if (!m.pay[size_t(type)].builtFrom.count(t) && holdsOne(t))
+            return &payroll::paysheet::kAttendanceApprovedSince;
+    return nullptr;
+}
 
 void buildPayRows(OrderModel& m, int month, int type, bool second)
 {
@@ -1662,6 +1714,10 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         if (a.type < 0 || a.type >= int(m.pay.size()) || !m.pay[size_t(a.type)].built ||
             (m.payOrders.second.count(a.type) && m.payOrders.second.at(a.type).built))
             return false;
+        // Once June's attendance is approved: the model approves a second sheet as built.
+        for (int t = 0; t < int(m.sheets.size()); ++t)
+            if (m.sheets[size_t(t)].state != OrderModel::State::Approved && !m.heldNow(t).empty())
+                return false;
         for (int t = 0; t < int(m.pay.size()); ++t)
             if (!m.pay[size_t(t)].built && typePays(m, t))
                 return false;

@@ -91,9 +91,6 @@ struct PayOrders
     // keeps the flag it was made with.
     std::map<int, int> taxed;
     std::map<std::pair<int, int>, int> taxedInMonth;
-    // Days of June approved after June's pay sheets were built, by person: July's pay carries
-    // them (the model's one choice for such days, changed here if the rules choose otherwise).
-    std::map<int, q::Decimal> lateDays;
     // 扣款 kept for a holding's June row, by (person, holding).
     std::map<std::pair<int, int>, q::Money> deductions;
     // A row of a pay sheet as the model builds it: what the holding's membership pays in the
@@ -140,6 +137,11 @@ void taxPayRows(OrderModel& m, int month, int type, bool second);
 bool paySheetApproved(const OrderModel& m, int month, int type, bool second);
 // Whether a row of the sheet pays less than nothing (its 扣款 above its pay).
 bool negativeNet(const OrderModel& m, int month, int type, bool second);
+// Why June's first sheet of the pay type may not be approved, as the system's refusal is
+// worded (nullptr: it may): a row pays less than nothing; a June attendance sheet holding one of
+// its people is not approved yet (or not made); or one was approved after the pay sheet was built,
+// which read the approved attendance once.
+const QString* juneApprovalRefusal(const OrderModel& m, int type);
 // The pay memberships of a holding, and the one paying the month (none when none does).
 const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding);
 // Whether the post the holding's membership `k` pays on was left by a move (the k+1-th move took

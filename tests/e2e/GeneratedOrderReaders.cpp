@@ -121,17 +121,8 @@ void attendanceLists(ReaderRun& run, const OrderModel& m)
 {
     for (int t = 0; t < int(m.sheets.size()); ++t) {
         std::map<Holding, int> members, leavers, newcomers, gotMembers, gotLeavers, gotNew;
-        // (A post given a category no type covers leaves its membership to the clerk's next sheet;
-        // the lists of its person are not read here.)
-        std::set<int> recategorised;
-        for (int p = 0; p < int(m.people.size()); ++p)
-            for (const OrderModel::Holding& h : m.people[size_t(p)].holdings)
-                if (h.categoryFrom.isValid())
-                    recategorised.insert(p);
         for (int p = 0; p < int(m.people.size()); ++p) {
             const OrderModel::Person& person = m.people[size_t(p)];
-            if (recategorised.count(p))
-                continue;
             for (int h = 0; h < int(person.holdings.size()); ++h) {
                 const OrderModel::Holding& holding = person.holdings[size_t(h)];
                 if (currentType(m, p, holding) == t)
@@ -144,13 +135,13 @@ void attendanceLists(ReaderRun& run, const OrderModel& m)
         }
         const qint64 id = run.types[size_t(t)];
         for (const attendance::MemberRow& r : attendance::loadMembers(run.db, id))
-            if (run.personOf(r.staffNo) >= 0 && !recategorised.count(run.personOf(r.staffNo)))
+            if (run.personOf(r.staffNo) >= 0)
                 ++gotMembers[run.holdingAt(r.staffNo, r.postCode)];
         for (const attendance::MemberRow& r : attendance::loadLeavers(run.db, id))
-            if (run.personOf(r.staffNo) >= 0 && !recategorised.count(run.personOf(r.staffNo)))
+            if (run.personOf(r.staffNo) >= 0)
                 ++gotLeavers[run.holdingAt(r.staffNo, r.postCode)];
         for (const attendance::NewMemberRow& r : attendance::loadNewMembers(run.db, id))
-            if (run.personOf(r.staffNo) >= 0 && !recategorised.count(run.personOf(r.staffNo)))
+            if (run.personOf(r.staffNo) >= 0)
                 ++gotNew[run.holdingAt(r.staffNo, r.postCode)];
         const std::string name = "K" + std::to_string(t + 1) + "'s ";
         compareHoldings(run, name + "member list", gotMembers, members);
@@ -470,6 +461,7 @@ void checkReaders(ReaderRun run, const Action& a, const OrderModel& m)
         [[fallthrough]];
     case ActionKind::MoveStart:
     case ActionKind::EndMembership:
+    case ActionKind::PostCategoryChange:
     case ActionKind::DepartedStop:
     case ActionKind::JulyPayBuild:
         if (paid && run.checked(OrderInvariant::PaySettingsLists))

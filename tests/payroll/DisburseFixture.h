@@ -9,6 +9,7 @@
 #include "PayTypes.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
+#include "PaySheets.h"
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
@@ -98,18 +99,24 @@ protected:
         sql(QStringLiteral("UPDATE 工资单 SET 作废日期 = NULL WHERE 作废日期 = ?"), {setAside});
         return made;
     }
-    // An approved sheet (or one still in approval).
+    // An approved sheet (or one not submitted yet, for approve()).
     QString paySheet(const QString& number, const QString& period, int payDay = 1, bool approved = true,
                      const QString& type = "T1")
     {
         sql(QStringLiteral(
                 "INSERT INTO 工资单 (工资单编号, 工资单类别编号, 年月, 发放日期, 流水号, 提交审批日期, "
                 "审批通过, 审批日期, 说明) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {number, type, period, payDay, number.right(2).toInt(), QDate(2026, 1, 1),
+            {number, type, period, payDay, number.right(2).toInt(), approved ? QVariant(QDate(2026, 1, 1)) : QVariant(),
              approved ? 1 : QVariant(),
              approved ? QVariant(QDateTime(QDate(2026, 1, 2), QTime(9, 0))) : QVariant(),
              QStringLiteral("说明") + number});
         return number;
+    }
+    // The sheet taken on to `stage` at `at` through its approval flow (a type without a path gets
+    // one step at D1's P1) and, for paid, the payment confirmation.
+    void takeTo(const QString& number, qt_test::PaySheetStage stage, const QDateTime& at)
+    {
+        EXPECT_EQ(qt_test::paySheetTo(Base::db(), number, stage, at, {"D1", "P1"}), QString()) << qPrintable(number);
     }
     // A member row of the sheet with items given as (code, amount); flags follow the code.
     qint64 member(const QString& sheet, const QString& staffNo,

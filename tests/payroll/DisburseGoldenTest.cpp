@@ -2,13 +2,13 @@
 // the database, disbursed in the order given, and the stored result compared with the case's
 // .expected file. Lines of a case ("#" starts a comment):
 //
-//   sheet <number> <period> <pay day> [pending]     an approved sheet (pending: not yet approved)
+//   sheet <number> <period> <pay day> [pending]     an approved sheet (pending: not yet submitted)
 //   member <staff no> taxed|untaxed [foreign] <item>=<amount> ...   a row of the last sheet; items
 //                                                   as in DisburseFixture.h; foreign: 外籍
 //   foreign-allowance <amount>                      the foreigners' allowance
 //   foreign-bracket <from> <to> <rate %> <quick>    a bracket of the foreigners' table
 //   bonus <staff no> <amount> <paid yyyy-mm-dd>     a paid bonus line counted with the monthly pay
-//   approve <number>                                approves a pending sheet
+//   approve <number>                                submits and approves a pending sheet
 //   disburse <number> <yyyy-mm-dd>                  saves the sheet's final tax on that day
 //
 // The result: every row's 所得税, 实发金额 and tax items (in slot order) by sheet and 明细ID, every
@@ -83,8 +83,7 @@ protected:
                 paidBonus(w[1], w[2].toLatin1().constData(), QDate::fromString(w[3], Qt::ISODate),
                           QStringLiteral("J%1").arg(++bonuses));
             } else if (w[0] == "approve" && w.size() == 2) {
-                sql(QStringLiteral("UPDATE 工资单 SET 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?"),
-                    {QDateTime(QDate(2026, 12, 25), QTime(9, 0)), w[1]});
+                takeTo(w[1], PaySheetStage::Approved, QDateTime(QDate(2026, 12, 25), QTime(9, 0)));
             } else if (w[0] == "disburse" && w.size() == 3) {
                 const QString refusal =
                     payroll::disbursement::saveFinalTax(db(), w[1], QDate::fromString(w[2], Qt::ISODate)).refusal;

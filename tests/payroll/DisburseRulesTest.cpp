@@ -288,8 +288,7 @@ TEST_F(DisburseRulesTest, ASheetApprovedAfterTheMonthsFirstDisbursementIsTaxedOn
     const QString second = paySheet("202612-00000002", "202612", 15, false);
     const qint64 late = member(second, "A", {{"BONUS", "2000"}, {"TAX", "0"}});
     ASSERT_EQ(saveFinalTax(db(), first, kToday).lines[0].tax, Money::whole(90)); // 3000 × 10 % − 210
-    sql(QStringLiteral("UPDATE 工资单 SET 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?"),
-        {QDateTime(QDate(2026, 12, 20), QTime(8, 0)), second});
+    takeTo(second, PaySheetStage::Approved, QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
 
     const FinalTax t = saveFinalTax(db(), second, kToday.addDays(6));
     EXPECT_EQ(t.lines[0].tax,
@@ -336,8 +335,7 @@ TEST_P(FinalTaxOrder, TheMonthsTaxIsOnAllPayTypesWhicheverSheetComesFirst)
         const int k = step.right(1).toInt() - 1;
         const QString sheet = k == 0 ? t1 : t2;
         if (step.startsWith('a')) {
-            sql(QStringLiteral("UPDATE 工资单 SET 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?"),
-                {QDateTime(QDate(2026, 12, 20), QTime(8, 0)), sheet});
+            takeTo(sheet, PaySheetStage::Approved, QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
             continue;
         }
         const FinalTax t = saveFinalTax(db(), sheet, kToday);
@@ -540,7 +538,6 @@ TEST_F(DisburseRulesTest, TwoClerksSavingTheMonthsTwoSheetsAtOnceTaxTheIncomeOnc
 TEST_F(DisburseRulesTest, ATaxedRowOnASheetNotYetApprovedTaxesNobodyInAnotherTypesFinalTax)
 {
     const QString saved = paySheet("202612-00000001", "202612", 1, false, "T1");
-    sql(QStringLiteral("UPDATE 工资单 SET 提交审批日期 = NULL WHERE 工资单编号 = ?"), {saved});
     member(saved, "E", {{"BASE", "100"}, {"TAX", "0"}}, true, "P1", "D1", "T1");
     const QString approved = paySheet("202612-00000002", "202612", 1, true, "T2");
     member(approved, "E", {{"BASE", "9000"}, {"TAX", "0"}}, false, "P2", "D1", "T2");
@@ -680,7 +677,7 @@ TEST_F(DisburseRulesTest, CardEntriesAreCheckedThenSavedIntoTheRowsAndOnRequestT
     ASSERT_EQ(saveCardEntries(db(), s, {{a, ma, m("8000"), {}, "6222A", "", ""}}, true), QString());
     EXPECT_EQ(value(QStringLiteral("SELECT 卡号 FROM 工资单类型对应员工 WHERE 对应ID = ?"), {ma}).toString(),
               QStringLiteral("6222A"));
-    sql(QStringLiteral("UPDATE 工资单 SET 提交财务日期 = ?"), {kToday});
+    takeTo(s, PaySheetStage::Paid, QDateTime(kToday, QTime(10, 0)));
     EXPECT_EQ(saveCardEntries(db(), s, {{a, ma, m("1"), {}, "X", "", ""}}, false), kSheetNotInDisbursement);
 }
 

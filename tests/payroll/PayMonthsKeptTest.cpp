@@ -6,6 +6,7 @@
 //
 // T1 pays department D1 (posts 101, 102), T2 department D2 (201, 202); P1 5000 on the 1st.
 
+#include "PaySheets.h"
 #include "PayTypes.h"
 #include "../workflow/PostMoveFixture.h"
 #include "OwnedRows.h"
@@ -29,7 +30,7 @@ namespace {
 const QString kClerk = QStringLiteral("OP1");
 const PayOperator kPayHandler{{}, {}, kClerk, true};
 
-enum class SheetState { Saved, InApproval, Approved, Paid };
+using SheetState = qt_test::PaySheetStage;
 
 class PayMonthsKept : public qt_test::PostMoveTest
 {
@@ -63,19 +64,14 @@ protected:
     }
     // What the type's sheet of the month, built today, pays: "staff post gross" per row.
     QStringList paid(const QString& type, const QString& month) { return rowsOf(built(type, month)); }
-    // The type's sheet of the month built, saved and taken to `state`; its number.
-    QString sheet(const QString& type, const QString& month, SheetState state)
+    // The type's sheet of the month built, saved and taken to `state` through the approval flow
+    // (its path's one step at D1's 102) and the payment confirmation; its number.
+    QString sheet(const QString& type, const QString& month, qt_test::PaySheetStage state)
     {
         paysheet::PaySheet s = built(type, month);
         const paysheet::SaveResult saved = paysheet::savePaySheet(db(), s, {});
         EXPECT_EQ(saved.refusal, QString());
-        if (state != SheetState::Saved)
-            sql("UPDATE 工资单 SET 提交审批日期 = ? WHERE 工资单编号 = ?", {QDate(2026, 6, 25), saved.number});
-        if (state == SheetState::Approved || state == SheetState::Paid)
-            sql("UPDATE 工资单 SET 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?",
-                {QDateTime(QDate(2026, 6, 26), QTime(9, 0)), saved.number});
-        if (state == SheetState::Paid)
-            sql("UPDATE 工资单 SET 提交财务日期 = ? WHERE 工资单编号 = ?", {QDate(2026, 6, 27), saved.number});
+        qt_test::paySheetTo(db(), saved.number, state, QDateTime(QDate(2026, 6, 26), QTime(9, 0)), {"D1", "102"});
         return saved.number;
     }
     QStringList storedRows(const QString& number)

@@ -6,6 +6,7 @@
 
 #include "../workflow/PostMoveFixture.h"
 #include "OwnedRows.h"
+#include "PaySheets.h"
 #include "PayrollFixture.h"
 
 #include "payroll/disbursement/DisbursementRules.h"
@@ -341,8 +342,9 @@ TEST_F(PaySettingsMoves, TheDisbursementsKeptCardFollowsTheMoveToThePostThatPays
     ASSERT_EQ(june.members.size(), 1u);
     const paysheet::SaveResult saved = paysheet::savePaySheet(db(), june, {});
     ASSERT_EQ(saved.refusal, QString());
-    sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?",
-        {QDate(2026, 6, 28), QDateTime(QDate(2026, 6, 29), QTime(9, 0)), saved.number});
+    ASSERT_EQ(qt_test::paySheetTo(db(), saved.number, qt_test::PaySheetStage::Approved,
+                                  QDateTime(QDate(2026, 6, 29), QTime(9, 0)), {"D1", "101"}),
+              QString());
     const qint64 row = value("SELECT 明细ID FROM 工资单明细 WHERE 工资单编号 = ?", {saved.number}).toLongLong();
     ASSERT_EQ(disbursement::saveCardEntries(db(), saved.number, {{row, old, Money::whole(4000), {}, "6222NEW", {}, {}}},
                                             true),

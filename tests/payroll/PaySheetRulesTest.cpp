@@ -5,6 +5,7 @@
 #include "Categories.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
+#include "PaySheets.h"
 #include "PayrollFixture.h"
 
 #include "core/LoginContext.h"
@@ -196,9 +197,11 @@ protected:
         return storedMoney("SELECT 金额 FROM 工资单项目明细 WHERE 员工编号 = ? AND 工资项目编号 = 'A01'",
                            {staffNo});
     }
-    void submit(const QString& number)
+    // The saved sheet taken on to `stage` through its approval flow (one step, at D1's P1).
+    void takeTo(const QString& number, qt_test::PaySheetStage stage)
     {
-        sql("UPDATE 工资单 SET 提交审批日期 = ? WHERE 工资单编号 = ?", {QDate(2024, 7, 1), number});
+        EXPECT_EQ(qt_test::paySheetTo(db(), number, stage, QDateTime(QDate(2024, 7, 2), QTime(9, 0)), {"D1", "P1"}),
+                  QString());
     }
 };
 
@@ -524,31 +527,31 @@ TEST_F(PaySheetRules, AMemberWithoutItemsIsStoredAndLoadedAndTheSheetStillSavesI
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单明细 WHERE 工资单编号 = ?", {number}), 3);
 }
 
+// The live sheet of the batch taken along its flow: unsubmitted, in approval, rejected (a new one
+// is saved beside it, and is the live one from then), approved.
 TEST_F(PaySheetRules, ANewSheetStandsOnlyBesideRejectedSheetsOrOtherPayDays)
 {
     twoMembers();
     PaySheet s = built();
-    const QString number = savePaySheet(db(), s, {}).number;
-    struct Case
+    QString live = savePaySheet(db(), s, {}).number;
+    const struct
     {
-        const char* submitted;
-        const char* decided;
-        int approved;
+        qt_test::PaySheetStage stage;
         QString refusal;
     } cases[] = {
-        {nullptr, nullptr, 0, kUnsubmittedExists},
-        {"2024-07-01", nullptr, 0, kInApprovalExists},
-        {"2024-07-01", "2024-07-02", 1, kApprovedExists},
-        {"2024-07-01", "2024-07-02", 0, QString()},
+        {qt_test::PaySheetStage::Saved, kUnsubmittedExists},
+        {qt_test::PaySheetStage::InApproval, kInApprovalExists},
+        {qt_test::PaySheetStage::Rejected, QString()},
+        {qt_test::PaySheetStage::Approved, kApprovedExists},
     };
-    for (const Case& c : cases) {
-        sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = ? WHERE 工资单编号 = ?",
-            {c.submitted ? QVariant(QDate::fromString(c.submitted, Qt::ISODate)) : QVariant(),
-             c.decided ? QVariant(QDate::fromString(c.decided, Qt::ISODate)) : QVariant(), c.approved,
-             number});
+    for (const auto& c : cases) {
+        takeTo(live, c.stage);
         PaySheet another = built();
         EXPECT_EQ(newSheetRefusal(db(), {"T1", "202406", 1}), c.refusal) << c.refusal.toStdString();
-        EXPECT_EQ(savePaySheet(db(), another, {}).refusal, c.refusal);
+        const SaveResult saved = savePaySheet(db(), another, {});
+        EXPECT_EQ(saved.refusal, c.refusal);
+        if (saved.refusal.isEmpty())
+            live = saved.number;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单"), 2); // the rejected one and its successor
     EXPECT_EQ(newSheetRefusal(db(), {"T1", "202406", 15}), QString());
@@ -596,14 +599,14 @@ TEST_F(PaySheetRules, SubmittedOrDeletedSheetsAreNeitherOverwrittenNorDeleted)
     twoMembers();
     PaySheet s = built();
     const QString number = savePaySheet(db(), s, {}).number;
-    submit(number);
+    takeTo(number, qt_test::PaySheetStage::InApproval);
     for (SaveMode mode : {SaveMode::Update, SaveMode::Refresh})
         EXPECT_EQ(savePaySheet(db(), s, {mode, number, {}, {}}).refusal, kSheetSubmitted);
     EXPECT_EQ(deletePaySheet(db(), number), kSheetSubmitted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 工资单项目明细"), 8);
 
     PaySheet other = built();
-    sql("UPDATE 工资单 SET 审批日期 = ?, 审批通过 = 0 WHERE 工资单编号 = ?", {QDate(2024, 7, 2), number});
+    takeTo(number, qt_test::PaySheetStage::Rejected);
     const QString second = savePaySheet(db(), other, {}).number;
     EXPECT_EQ(second, "202406-00000002");
     ASSERT_EQ(deletePaySheet(db(), second), QString());
@@ -1005,8 +1008,7 @@ TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAr
     ASSERT_TRUE(loaded);
     EXPECT_EQ(rowsOf(loaded->sheet, "001"), rowsOf(s, "001"));
 
-    sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
-        {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+    takeTo(saved.number, qt_test::PaySheetStage::Approved);
     ASSERT_EQ(payroll::disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5)).refusal, QString());
     // Per employee: each row's "gross tax net", then the month's "income tax": (7000 − 3500) × 10 %.
     const auto taxOf = [&](const QString& staffNo) {
@@ -1048,8 +1050,7 @@ TEST_F(PaySheetRules, CardAndTransferNeverPayMoreThanTheNetFromThePaySheetToTheB
         computeSheet(s);
         const SaveResult saved = savePaySheet(db(), s, {});
         ASSERT_EQ(saved.refusal, QString());
-        sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
-            {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+        takeTo(saved.number, qt_test::PaySheetStage::Approved);
         sheets << saved.number;
     }
     // Each row's "net card transfer" as stored.
@@ -1179,61 +1180,61 @@ TEST_F(PaySheetRules, EachRowReadsTheParametersOfItsOwnMembership)
 // A person paid on two rows is estimated over both, on the rows that hold the tax item, his taxed
 // membership's first and each at most what it pays, by the final tax's rule: the approved sheet
 // then pays what it showed. Allowance 3500, 10 %.
-TEST_F(PaySheetRules, TheEstimateOfAPersonOnTwoRowsIsWhatTheFinalTaxWithholds)
+namespace {
+struct EstimateCase
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
-    const struct
-    {
-        const char* name;
-        int taxedBase, taxedLeave, otherBase;
-        QStringList taxes; // taxed row, other row
-    } cases[] = {
-        // (6800 − 240 + 1000 − 3500) × 10 % on the taxed row (per row it was 306 and 0).
-        {"both rows' income", 6800, 240, 1000, {"406.00", "0.00"}},
-        // (300 + 9000 − 3500) × 10 % = 580: the taxed row pays 300, the other row the rest.
-        {"the taxed row pays too little", 300, 0, 9000, {"300.00", "280.00"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        sql("DELETE FROM 工资单项目明细");
-        sql("DELETE FROM 工资单明细");
-        sql("DELETE FROM 工资单");
-        sql("DELETE FROM 员工个人所得税");
-        // Each case a person of his own, so that the last case's memberships and standards are
-        // none of his.
-        const QString staffNo = c.otherBase == 1000 ? QStringLiteral("001") : QStringLiteral("002");
-        const qint64 other = member(staffNo, QDate(2024, 1, 1), QVariant());
-        const qint64 taxed =
-            member(staffNo, QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
-        standard(taxed, "A01", c.taxedBase, "gt", 1);
-        standard(taxed, "L01", c.taxedLeave, "dt", 2);
-        standard(taxed, "T01", 0, "d", 3);
-        standard(other, "A01", c.otherBase, "gt", 1);
-        standard(other, "T01", 0, "d", 2);
-        PaySheet s = built();
-        const SaveResult saved = savePaySheet(db(), s, {});
-        ASSERT_EQ(saved.refusal, QString());
-        const auto taxes = [&] {
-            QStringList out;
-            for (const qint64 m : {taxed, other})
-                out << storedMoney("SELECT I.金额 FROM 工资单项目明细 I JOIN 工资单明细 R ON R.明细ID = I.明细ID "
-                                   "WHERE R.对应ID = ? AND I.工资项目编号 = 'T01'",
-                                   {m})
-                           .toString(2);
-            return out;
-        };
-        EXPECT_EQ(taxes(), c.taxes);
-        const Money shown = storedMoney("SELECT 实发金额 FROM 工资单 WHERE 工资单编号 = ?", {saved.number});
+    const char* name;
+    int taxedBase, taxedLeave, otherBase;
+    QStringList taxes; // taxed row, other row
+};
+class TheEstimateOfAPersonOnTwoRows : public PaySheetRules, public ::testing::WithParamInterface<EstimateCase>
+{
+};
+} // namespace
 
-        sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
-            {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
-        const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5));
-        ASSERT_EQ(tax.refusal, QString());
-        EXPECT_EQ(taxes(), c.taxes);
-        EXPECT_EQ(tax.sheetNet, shown);
-        EXPECT_EQ(storedMoney("SELECT 实发金额 FROM 工资单 WHERE 工资单编号 = ?", {saved.number}), shown);
-    }
+TEST_P(TheEstimateOfAPersonOnTwoRows, IsWhatTheFinalTaxWithholds)
+{
+    const EstimateCase& c = GetParam();
+    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    const QString staffNo = QStringLiteral("001");
+    const qint64 other = member(staffNo, QDate(2024, 1, 1), QVariant());
+    const qint64 taxed = member(staffNo, QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
+    standard(taxed, "A01", c.taxedBase, "gt", 1);
+    standard(taxed, "L01", c.taxedLeave, "dt", 2);
+    standard(taxed, "T01", 0, "d", 3);
+    standard(other, "A01", c.otherBase, "gt", 1);
+    standard(other, "T01", 0, "d", 2);
+    PaySheet s = built();
+    const SaveResult saved = savePaySheet(db(), s, {});
+    ASSERT_EQ(saved.refusal, QString());
+    const auto taxes = [&] {
+        QStringList out;
+        for (const qint64 m : {taxed, other})
+            out << storedMoney("SELECT I.金额 FROM 工资单项目明细 I JOIN 工资单明细 R ON R.明细ID = I.明细ID "
+                               "WHERE R.对应ID = ? AND I.工资项目编号 = 'T01'",
+                               {m})
+                       .toString(2);
+        return out;
+    };
+    EXPECT_EQ(taxes(), c.taxes);
+    const Money shown = storedMoney("SELECT 实发金额 FROM 工资单 WHERE 工资单编号 = ?", {saved.number});
+
+    takeTo(saved.number, qt_test::PaySheetStage::Approved);
+    const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5));
+    ASSERT_EQ(tax.refusal, QString());
+    EXPECT_EQ(taxes(), c.taxes);
+    EXPECT_EQ(tax.sheetNet, shown);
+    EXPECT_EQ(storedMoney("SELECT 实发金额 FROM 工资单 WHERE 工资单编号 = ?", {saved.number}), shown);
 }
+
+const EstimateCase kEstimates[] = {
+    // (6800 − 240 + 1000 − 3500) × 10 % on the taxed row (per row it was 306 and 0).
+    {"BothRowsIncome", 6800, 240, 1000, {"406.00", "0.00"}},
+    // (300 + 9000 − 3500) × 10 % = 580: the taxed row pays 300, the other row the rest.
+    {"TheTaxedRowPaysTooLittle", 300, 0, 9000, {"300.00", "280.00"}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, TheEstimateOfAPersonOnTwoRows, ::testing::ValuesIn(kEstimates),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // 001 transfers part of each of his two rows to one agency, to two of its accounts: the payment
 // lists pay each account its own row.
@@ -1251,8 +1252,7 @@ TEST_F(PaySheetRules, TwoAccountsAtOneAgencyAreTwoTransferRows)
     PaySheet s = built();
     const SaveResult saved = savePaySheet(db(), s, {});
     ASSERT_EQ(saved.refusal, QString());
-    sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
-        {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+    takeTo(saved.number, qt_test::PaySheetStage::Approved);
     ASSERT_EQ(payroll::disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5)).refusal, QString());
     ASSERT_EQ(payroll::disbursement::confirmPayment(db(), saved.number, QDateTime(QDate(2024, 7, 5), QTime(9, 0))).refusal,
               QString());
@@ -1282,8 +1282,7 @@ TEST_F(PaySheetRules, TheFinalTaxWithholdsWholeFen)
     PaySheet s = built();
     const SaveResult saved = savePaySheet(db(), s, {});
     ASSERT_EQ(saved.refusal, QString());
-    sql("UPDATE 工资单 SET 提交审批日期 = ?, 审批日期 = ?, 审批通过 = 1 WHERE 工资单编号 = ?",
-        {QDate(2024, 7, 1), QDate(2024, 7, 2), saved.number});
+    takeTo(saved.number, qt_test::PaySheetStage::Approved);
     // (50.005 + 4250 − 3500) × 10 % = 80.0005: 80.00 is due.
     const payroll::disbursement::FinalTax tax = payroll::disbursement::saveFinalTax(db(), saved.number, QDate(2024, 7, 5));
     ASSERT_EQ(tax.refusal, QString());

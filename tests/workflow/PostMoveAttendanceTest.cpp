@@ -271,7 +271,6 @@ TEST_P(DaysOfAMove, EveryDayOfAMoverIsOnOneSheetWhateverTheCutOffDays)
 {
     const CutOffCase& c = cutOffCases()[std::get<0>(GetParam())];
     const bool kept = std::get<1>(GetParam());
-    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
     SCOPED_TRACE(QStringLiteral("cut-off %1 to %2, moved %3, %4")
                      .arg(c.cutOff1)
                      .arg(c.cutOff2)
@@ -337,7 +336,6 @@ INSTANTIATE_TEST_SUITE_P(PostMoveAttendance, DaysOfAMove,
 // the new line begins on 26 June and the old one ends the day before.
 TEST_F(PostMoveAttendance, AMoveAfterACutOffChangeHandsOverThePeriodAfterTheSheetMade)
 {
-    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
     q::attendance::setCutOffDays(db(), {2}, 25, QDate(2026, 1, 1));
     holds("101", true, false);
     holds("201", true, false, "E2");
@@ -360,7 +358,6 @@ TEST_F(PostMoveAttendance, AMoveAfterACutOffChangeHandsOverThePeriodAfterTheShee
 // days, so July's sheet holds 26 June to 31 July, and each of his days is on one sheet.
 TEST_F(PostMoveAttendance, ACutOffChangeAfterAMoveOntoATypeWithoutSheetsLeavesEachDayOnOneSheet)
 {
-    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
     q::attendance::setCutOffDays(db(), {2}, 25, QDate(2026, 1, 1));
     holds("101", true, false);
     PostMove m = transfer("101", "202", "E1", QDate(2026, 6, 26));
@@ -393,7 +390,6 @@ TEST_F(PostMoveAttendance, ACutOffChangeAfterAMoveOntoATypeWithoutSheetsLeavesEa
 // new type's pending April sheet locks his April days in every department.
 TEST_F(PostMoveAttendance, TheRegisterWritesEachDayOfAMoverInTheDepartmentWhoseSheetHoldsIt)
 {
-    sql("INSERT INTO 考勤部门设置 (考勤ID, 考勤类型编号, 考勤截止日期) VALUES (1, 'K1', 0), (2, 'K2', 0)");
     holds("101", true, false);
     PostMove m = transfer("101", "202", "E1", QDate(2026, 4, 1));
     m.attendOnOldPost = false;

@@ -8,6 +8,8 @@
 #include "PayChanges.h"
 #include "PostFixture.h"
 
+#include "attendance/setup/AttendanceTypeRules.h"
+#include "attendance/setup/CoverageRules.h"
 #include "attendance/setup/MembershipRules.h"
 #include "core/Dates.h"
 #include "organisation/PostHoldings.h"
@@ -32,9 +34,8 @@ protected:
         for (const char* no : {"E1", "E2"})
             newRecord(db(), QString::fromLatin1(no), {"姓名", "员工类别"},
                       {QStringLiteral("员工") + no, QStringLiteral("正式工")});
-        sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (1, 'D1'), (2, 'D2')");
-        sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (1, '01'), (2, '01')");
-        sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (1, 'C1'), (2, 'C1')");
+        for (const auto& [dept, name] : {std::pair{"D1", "一车间"}, {"D2", "二车间"}})
+            attendanceTypeOf.insert(dept, attendanceType(dept, name));
         payType(db(), "T1", "月薪", {{"D1", "D2"}, {"01"}, {"C1"}});
     }
 
@@ -51,7 +52,7 @@ protected:
             value("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?", {post}).toString();
         const QString kind = main ? q::workflow::kMainPostHolding : q::workflow::kPartTimeHolding;
         q::Transaction t(db());
-        EXPECT_EQ(q::attendance::addMembership(db(), {.typeId = dept == "D1" ? 1 : 2,
+        EXPECT_EQ(q::attendance::addMembership(db(), {.typeId = attendanceTypeOf.value(dept),
                                                       .deptCode = dept,
                                                       .postCode = post,
                                                       .staffNo = staff,
@@ -97,6 +98,26 @@ protected:
         }
         t.commit();
         return id;
+    }
+    // The attendance type of each department, covering it, post category 01 and employee category
+    // C1 from 2020, made and scoped as the type window and its coverage panel make them.
+    QHash<QString, qint64> attendanceTypeOf;
+    qint64 attendanceType(const QString& dept, const QString& deptName)
+    {
+        q::attendance::AttendanceTypeForm f;
+        f.adding = true;
+        f.number = "K" + dept.mid(1);
+        f.name = deptName + "考勤";
+        f.deptText = dept + ' ' + deptName;
+        f.cutOffText = "0";
+        f.start = QDate(2020, 1, 1);
+        f.today = f.start;
+        const q::attendance::SaveTypeResult saved = q::attendance::saveAttendanceType(db(), f);
+        EXPECT_EQ(saved.refusal, QString());
+        const auto ticked = [](const QString& code) { return std::vector<q::attendance::CoverageItem>{{code, 0, true}}; };
+        EXPECT_EQ(q::attendance::saveCoverage(db(), saved.id, {ticked(dept), ticked("01"), ticked("C1")}, "OP1", f.start),
+                  3);
+        return saved.id;
     }
     // The amount of the current standard holds() gives, paid on day 1 as a gross item; none
     // when not set.

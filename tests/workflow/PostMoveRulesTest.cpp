@@ -6,6 +6,7 @@
 #include "PostMoveFixture.h"
 
 #include "core/LoginContext.h"
+#include "organisation/Leaving.h"
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/DailyWageRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
@@ -649,6 +650,38 @@ TEST_F(PostMoves, CostSplitNamingALeftPostIsStale)
     EXPECT_EQ(staleCostLines(db(), "E1", rows), 1);
     ASSERT_EQ(saveCostSplit(db(), "E1", rows, {"100"}, kMoveDay), QString());
     EXPECT_EQ(staleCostLines(db(), "E1", loadCostSplit(db(), "E1", kMoveDay)), 0);
+}
+
+// A leaving entered ahead leaves his posts movable up to its day: a transfer dated before it hands
+// the new post his days up to the leaving day (his last on it), and one dated after it is refused.
+TEST_F(PostMoves, ATransferBeforeALeavingEnteredAheadHoldsTheNewPostToTheLeavingDay)
+{
+    holds("101", true);
+    const QDate leaving = kMoveDay.addDays(30);
+    ASSERT_EQ(q::organisation::recordLeaving(db(), {"E1", leaving, QStringLiteral("辞职"), {}}), QString());
+    ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
+    const auto held = q::organisation::holdingFrom(db(), "201", leaving);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->staffNo, "E1");
+    EXPECT_EQ(held->left, leaving);
+    EXPECT_FALSE(q::organisation::holdingFrom(db(), "201", leaving.addDays(1)).has_value());
+    EXPECT_FALSE(q::organisation::holdingFrom(db(), "101", kMoveDay).has_value());
+    PostMove late = transfer("201", "202");
+    late.date = leaving.addDays(1);
+    EXPECT_EQ(makePostMove(db(), late, kOp).refusal, movedAfterLeavingText(leaving));
+}
+
+// The split lists the posts held on its day: a transfer dated ahead leaves the old post his until
+// the move's day, which is the new post's.
+TEST_F(PostMoves, CostSplitListsThePostsHeldOnItsDay)
+{
+    holds("101", true);
+    ASSERT_EQ(makePostMove(db(), transfer("101", "201"), kOp).refusal, QString());
+    for (const auto& [day, post] : {std::pair(kMoveDay.addDays(-1), "101"), std::pair(kMoveDay, "201")}) {
+        const std::vector<CostShareRow> rows = loadCostSplit(db(), "E1", day);
+        ASSERT_EQ(rows.size(), 1u) << day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(rows.front().postCode, post);
+    }
 }
 
 // Staff are moved off a post only by a clerk of the post's department or above it, or with the

@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "organisation/DepartmentTreeList.h"
+#include "organisation/Leaving.h"
 #include "organisation/PostEnquiry.h"
 #include "organisation/PostHoldings.h"
 #include "organisation/PostRules.h"
@@ -43,6 +44,14 @@ QString lockEmployee(Db& db, const QString& staffNo, const HoldingsSeen& seenByW
     if (a != b || now.mainId != seenByWindow.mainId)
         return kHoldingsChanged;
     return {};
+}
+
+// The refusal of a move or exit dated after the employee's leaving day; empty when none is
+// recorded or the day is not after it.
+QString afterLeavingRefusal(Db& db, const QString& staffNo, const QDate& day)
+{
+    const std::optional<q::organisation::Leaving> l = q::organisation::recordedLeaving(db, staffNo);
+    return l && day.isValid() && day > l->date ? movedAfterLeavingText(l->date) : QString();
 }
 
 enum class PostState { Vacant, HeldByHim, Taken };
@@ -241,6 +250,17 @@ void carryOrEnd(Db& db, const PostMove& m, qint64 newId, qint64 oldId, const QSt
 
 } // namespace
 
+namespace {
+
+std::vector<QVariant> movableValues(const QString& staffNo)
+{
+    std::vector<QVariant> values = q::organisation::notHandedOnValues();
+    values.push_back(staffNo);
+    return values;
+}
+
+} // namespace
+
 std::vector<Holding> openHoldings(Db& db, const QString& staffNo)
 {
     Query q(db,
@@ -248,8 +268,8 @@ std::vector<Holding> openHoldings(Db& db, const QString& staffNo)
                            "FROM %1 h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
                            "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 "
                            "WHERE h.员工代号 = ? ORDER BY h.ID")
-                .arg(q::organisation::openPostHoldings()),
-            {staffNo});
+                .arg(q::organisation::movablePostHoldings()),
+            movableValues(staffNo));
     std::vector<Holding> out;
     while (q.next())
         out.push_back({q.value(0).toLongLong(), q.str(1), q.str(2), q.str(3), q.str(4), q.boolean(5)});
@@ -288,6 +308,8 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
     MoveResult r;
     Transaction t(db);
     if (r.refusal = lockEmployee(db, m.staffNo, m.holdings); !r.refusal.isEmpty())
+        return r;
+    if (r.refusal = afterLeavingRefusal(db, m.staffNo, m.date); !r.refusal.isEmpty())
         return r;
     const std::vector<Holding> now = openHoldings(db, m.staffNo);
     auto holdingOf = [&](const QString& post) -> qint64 {
@@ -410,6 +432,8 @@ MoveResult makePostMove(Db& db, const PostMove& m, const QString& operatorNo)
         break;
     }
     }
+    if (r.refusal = q::organisation::keepRecordedLeaving(db, m.staffNo); !r.refusal.isEmpty())
+        return r;
     t.commit();
     return r;
 }
@@ -421,6 +445,8 @@ QString leavePost(Db& db, const PostExit& e, const QString& operatorNo)
         return kExitDateMissing;
     Transaction t(db);
     if (QString refusal = lockEmployee(db, e.staffNo, e.holdings); !refusal.isEmpty())
+        return refusal;
+    if (QString refusal = afterLeavingRefusal(db, e.staffNo, e.date); !refusal.isEmpty())
         return refusal;
     const std::vector<Holding> now = openHoldings(db, e.staffNo);
     const auto held =
@@ -451,6 +477,8 @@ MoveResult changeMainPostOnExit(Db& db, const ExitMainChange& c)
     Transaction t(db);
     if (r.refusal = lockEmployee(db, c.staffNo, c.holdings); !r.refusal.isEmpty())
         return r;
+    if (r.refusal = afterLeavingRefusal(db, c.staffNo, c.date); !r.refusal.isEmpty())
+        return r;
     const std::vector<Holding> now = openHoldings(db, c.staffNo);
     const auto chosen =
         std::find_if(now.begin(), now.end(), [&](const Holding& h) { return h.id == c.chosenHolding; });
@@ -480,6 +508,21 @@ MoveResult changeMainPostOnExit(Db& db, const ExitMainChange& c)
 
 // ---- personnel cost split
 
+namespace {
+
+// The split's values in the order loadCostSplit's statement binds them: the split in force today,
+// the holdings held today (a move dated ahead leaves him on his old posts until its day), the person.
+std::vector<QVariant> costSplitValues(const QString& staffNo, const QDate& today)
+{
+    std::vector<QVariant> values{today};
+    for (QVariant& v : q::organisation::heldOnValues(today))
+        values.push_back(std::move(v));
+    values.push_back(staffNo);
+    return values;
+}
+
+} // namespace
+
 std::vector<CostShareRow> loadCostSplit(Db& db, const QString& staffNo, const QDate& today)
 {
     Query q(db,
@@ -491,8 +534,8 @@ std::vector<CostShareRow> loadCostSplit(Db& db, const QString& staffNo, const QD
                 "FROM %2 h JOIN 岗位信息new p ON h.岗位代号 = p.岗位代号 "
                 "LEFT JOIN 职能部门new d ON p.职能部门代号 = d.职能部门编号 "
                 "WHERE h.员工代号 = ? ORDER BY h.ID")
-                .arg(db.dialect().limit(1), q::organisation::openPostHoldings()),
-            {today, staffNo});
+                .arg(db.dialect().limit(1), q::organisation::postHoldingsOn()),
+            costSplitValues(staffNo, today));
     std::vector<CostShareRow> out;
     while (q.next())
         out.push_back({q.str(0), q.str(1), q.str(2), q.str(3), q.boolean(4),

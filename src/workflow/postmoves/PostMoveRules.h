@@ -72,7 +72,8 @@ struct Holding
     bool main = false;
 };
 
-// The employee's open holdings, main post first, then in the order they were entered.
+// The employee's holdings a move may end (open, or closed by his leaving recorded ahead), main
+// post first, then in the order they were entered.
 std::vector<Holding> openHoldings(Db& db, const QString& staffNo);
 
 // What a window showed of the employee's holdings when it decided on a move.
@@ -166,6 +167,13 @@ inline QString movedBeforeEntryText(const QDate& entered)
     return QStringLiteral("该员工自%1起在原岗位，调岗日期不能早于该日，请重新选择调岗日期！")
         .arg(entered.toString(QStringLiteral("yyyy-MM-dd")));
 }
+// The refusal of a move or an exit dated after the employee's leaving day, his last day on his
+// posts.
+inline QString movedAfterLeavingText(const QDate& left)
+{
+    return QStringLiteral("该员工的离职日期为%1，岗位变动日期不能晚于该日，请重新选择日期！")
+        .arg(left.toString(QStringLiteral("yyyy-MM-dd")));
+}
 // The refusal of an exit dated before the day the employee entered the post: the holding would
 // end before it began.
 inline QString leftBeforeEntryText(const QDate& entered)
@@ -194,6 +202,7 @@ struct CostShareRow
     bool main = false;
     QString share; // the share as stored (plain decimal text); empty when the split has none
 };
+// The posts the employee holds on `today`, each with its share in the split in force that day.
 std::vector<CostShareRow> loadCostSplit(Db& db, const QString& staffNo, const QDate& today);
 // Lines of the current split naming a post the employee no longer holds.
 int staleCostLines(Db& db, const QString& staffNo, const std::vector<CostShareRow>& rows);
