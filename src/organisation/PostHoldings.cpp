@@ -173,6 +173,18 @@ std::vector<QVariant> notHandedOnValues()
     return {true};
 }
 
+QString movedOffCondition(const QString& alias, const QString& fromAlias)
+{
+    return QStringLiteral("(%2.员工代号 = %1.员工代号 AND %2.离岗日期 = %1.入岗日期 AND "
+                          "(%2.离岗日在岗 IS NULL OR %2.离岗日在岗 = ?))")
+        .arg(alias, fromAlias);
+}
+
+std::vector<QVariant> movedOffValues()
+{
+    return {false};
+}
+
 QString holdsAPostOnCondition(const QString& staffNo)
 {
     return QStringLiteral("EXISTS (SELECT 1 FROM 岗位员工new hp WHERE hp.员工代号 = %1 AND %2)")

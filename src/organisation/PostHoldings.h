@@ -81,6 +81,11 @@ std::vector<QVariant> notHandedOnValues();
 // holds `day` or a later day (entered ahead, or left after `day`); binds heldFromValues(day).
 QString heldFromCondition(const QString& alias);
 std::vector<QVariant> heldFromValues(const QDate& day);
+// The condition that the holding under `alias` was entered by a post move off the holding under
+// `fromAlias`: the same holder's, ended by a move or post exit (not by his leaving) on the day
+// this one was entered; binds movedOffValues().
+QString movedOffCondition(const QString& alias, const QString& fromAlias);
+std::vector<QVariant> movedOffValues();
 // The condition that the person whose staff number is the SQL expression `staffNo` (a column,
 // "e.工号") holds a post on a day; binds heldOnValues(day).
 QString holdsAPostOnCondition(const QString& staffNo);

@@ -1035,6 +1035,10 @@ void OrderModel::apply(const Action& a)
         refusedLast = leavingRefused(a);
         if (!refusedLast) {
             people[size_t(a.person)].left = day;
+            // A post a move of his left after his leaving day is his until the leaving only.
+            for (auto& [key, post] : leftPosts)
+                if (key.first == a.person && post.day > day.addDays(1))
+                    post.day = day.addDays(1);
             // What a move began after his leaving day is undone by it: a pay membership it carried
             // onto a post he never held, or that pays from a month after his leaving, goes, and the
             // one it was carried from pays on (open again).

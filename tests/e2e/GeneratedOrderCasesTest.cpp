@@ -1585,6 +1585,18 @@ TEST(GeneratedOrderCases, APostGivenACategoryNoTypeCoversKeepsItsHolderOnHisType
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A post given a category no type covers is offered to no type as new: E02's K1 membership ended
+// on 24 June after his post was given 管理; K1's list of new employees leaves him out.
+TEST(GeneratedOrderCases, APostGivenACategoryNoTypeCoversIsOfferedAsNewToNoType)
+{
+    OrderCompany c;
+    c.people = {{0}, {0}};
+    const std::vector<Action> actions = {
+        {K::Make, 0}, {K::PostCategoryChange, 0, 1, 0}, {K::EndMembership, 0, 1, 0, 24}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 // Waits for the disbursement's kept card and transfer to follow the membership's copy: E01's post
 // moved on 20 June with June paid on the old post; June's sheet taxed, its card data kept for
 // later sheets; July's row, on the copy, pays the kept transfer and card part.
@@ -1748,6 +1760,101 @@ TEST(GeneratedOrderCases, AJuneSheetMadeAgainAfterJulysEndsTheDayBeforeIt)
                                          {K::CutOff, 1, 0, 0, 1, 0},       {K::JulyMake, 1},
                                          {K::Reject, 1},   {K::Make, 1},   {K::Match, 1},
                                          {K::Submit, 1},   {K::Approve, 1}, {K::JulySubmit, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A month's income tax stays where its first sheet found it however often 计税 moves before the
+// month's last sheet: E01 on T1 (D1) and T2 (D2), taxed on T1; June paid and taxed; 计税 moved to
+// his T2 membership; T1's July sheet built (untaxed); 计税 moved back to T1; T1's July approved
+// and taxed, then T2's July built, approved and taxed: T2's July row withholds July's tax.
+TEST(GeneratedOrderCases, AMonthsTaxStaysWhereItsFirstSheetFoundItWhenTheFlagMovesTwice)
+{
+    OrderCompany c;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {
+        {K::Make},           {K::Match},          {K::Submit},         {K::Approve},
+        {K::PayBuild, 0},    {K::PayBuild, 1},    {K::PayApprove, 0},  {K::PayApprove, 1},
+        {K::PayTax, 0},      {K::PayTax, 1},      {K::JulyMake},       {K::JulySubmit},
+        {K::JulyApprove},    {K::TaxFlagMoved, 0, 0, 1}, {K::JulyPayBuild, 0}, {K::TaxFlagMoved, 0, 0, 0},
+        {K::JulyPayApprove, 0}, {K::JulyPayTax, 0}, {K::JulyPayBuild, 1}, {K::JulyPayApprove, 1},
+        {K::JulyPayTax, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A post a move took him onto is not new while the old post's membership pays its month: E01 on
+// D1 (K1 over both departments, paid on T1) moved to D2 on 18 June, June paid on the old post and
+// attended on the new; leaving on 30 June removes the copy that would pay from July: T1's June
+// and July lists offer him as new on no post.
+TEST(GeneratedOrderCases, APostAMoveTookALeaverOntoIsNotNewWhileTheOldMembershipPaysIt)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 18, 1, 1, true, false}, {K::Leave, 0, 0, 0, 30}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A membership a later move ended before its first month pays none and is not departed: E01 on
+// D1, paid on T1 (D1) and T2 (D2), moved to D2 on 12 June with June paid on the old post (the
+// copy pays T2 from July); June's sheets built and approved; moved within D2 on 29 June, June
+// paid on the new post: the first copy ends in June, before it began, and T2's June departed
+// list shows him nowhere.
+TEST(GeneratedOrderCases, ACopyEndedBeforeItsFirstMonthIsNotDeparted)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 12, 1, 1, true, false},
+                                         {K::Make},
+                                         {K::Match},
+                                         {K::Submit},
+                                         {K::Approve},
+                                         {K::PayBuild, 0},
+                                         {K::PayApprove, 0},
+                                         {K::PayBuild, 1},
+                                         {K::PayApprove, 1},
+                                         {K::Move, 0, 0, 0, 29, 1, 1, false, true}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A leaving before a move's day frees the post the move left from the day after the leaving:
+// E01 on D2 moved to D1 on 30 June (holding his D2 post until 29 June), then leaving on 8 June,
+// which ends his D2 holding that day; E02 (D1) moved onto E01's D2 post on 12 June is made.
+TEST(GeneratedOrderCases, ALeavingBeforeAMovesDayFreesThePostItLeftFromTheNextDay)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{1}, {0}};
+    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 30, 1, 0, false, false},
+                                         {K::Leave, 0, 0, 0, 8},
+                                         {K::MoveOnto, 0, 1, 0, 12, 0, 1, false, false}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// A 扣款 kept before a move follows the membership to the post that pays the month, and a sheet
+// whose row it leaves below nothing is not let through: E01 on D1 (K1, T1), June approved; 扣款
+// of all his June row pays and 100 kept; his post moved to D2 on 2 June with June paid on the new
+// post; T1's June sheet built and approved; T2's, holding him, built and refused at submission.
+TEST(GeneratedOrderCases, ADeductionKeptBeforeAMoveLeavesTheNewPostsSheetBelowNothing)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Make},         {K::Match},       {K::Submit},
+                                         {K::Approve},      {K::DeductionKept, 0, 0, 0, 1, 1},
+                                         {K::Move, 0, 0, 0, 2, 1, 1, false, true},
+                                         {K::PayBuild, 0},  {K::PayApprove, 0}, {K::PayBuild, 1},
+                                         {K::PayApprove, 1}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }

@@ -1371,8 +1371,10 @@ bool negativeNet(const OrderModel& m, int month, int type, bool second)
     const auto it = m.payOrders.rows.find({month, type, second ? 1 : 0});
     if (it == m.payOrders.rows.end())
         return false;
-    return std::any_of(it->second.begin(), it->second.end(), [](const PayOrders::Row& r) {
-        return r.days && r.taxable() + *r.days < r.deduction;
+    // A row whose 出勤 is not known on its own (a moved holding's) pays at most all the person's
+    // days: below nothing when even those leave it so, as a 扣款 kept before the move leaves it.
+    return std::any_of(it->second.begin(), it->second.end(), [&](const PayOrders::Row& r) {
+        return r.taxable() + (r.days ? *r.days : daysPaid(m, r.person, month)) < r.deduction;
     });
 }
 

@@ -128,8 +128,10 @@ void attendanceLists(ReaderRun& run, const OrderModel& m)
                 if (currentType(m, p, holding) == t)
                     ++(person.left.isValid() ? leavers : members)[{p, h}];
                 // New: a post he holds in a department of the type with no row of the type on it
-                // (its membership ended while he stays on the post).
-                else if (!person.left.isValid() && m.typeOfDept(holding.deptNow) == t)
+                // (its membership ended while he stays on the post), of a category the type covers:
+                // a post given a category no type covers is offered to no type.
+                else if (!person.left.isValid() && m.typeOfDept(holding.deptNow) == t &&
+                         !holding.categoryFrom.isValid())
                     ++newcomers[{p, h}];
             }
         }

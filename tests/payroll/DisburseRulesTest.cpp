@@ -578,6 +578,41 @@ TEST_F(DisburseRulesTest, MovingTheTaxFlagAfterAnApprovalLeavesTheApprovedMonthA
     EXPECT_TRUE(stored->sheet.members[0].taxed);
 }
 
+// E on P1 (taxed) and P2, both of T1; December's sheet of the 1st is saved, then the pay detail
+// moves his tax to P2. A second December sheet (pay day 15) builds him taxed on P1 still, as the
+// month's first sheet found him, so that December is taxed on one membership; January's sheet
+// takes the flag of today; and once December's sheets are deleted, December takes it too.
+TEST_F(DisburseRulesTest, ASheetBuiltAfterTheTaxFlagMovedTaxesItsMonthWhereTheFirstSheetDid)
+{
+    const qint64 p1 = payPost("P1", true, {{"BASE", 10000}, {"TAX", 0}});
+    const qint64 p2 = payPost("P2", false, {{"BASE", 2000}, {"TAX", 0}});
+    const auto saved = [&](const char* month, int payDay) {
+        payroll::paysheet::PaySheet s =
+            payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QString::fromLatin1(month), payDay});
+        payroll::paysheet::computeSheet(s);
+        const auto r = payroll::paysheet::savePaySheet(db(), s, {payroll::paysheet::SaveMode::AddNew, {}, QString(), {}, {}});
+        EXPECT_EQ(r.refusal, QString());
+        return r.number;
+    };
+    // The memberships a sheet, built today, taxes.
+    const auto taxedOn = [&](const char* month, int payDay) {
+        std::vector<qint64> out;
+        for (const payroll::paysheet::Member& m :
+             payroll::paysheet::buildPaySheet(db(), {QStringLiteral("T1"), QString::fromLatin1(month), payDay}).members)
+            if (m.taxed)
+                out.push_back(m.membershipId);
+        return out;
+    };
+    const QString first = saved("202612", 1);
+    const PayOperator handler{QStringLiteral("D1"), QStringLiteral("P1"), QStringLiteral("E"), true};
+    ASSERT_EQ(saveMembershipBank(db(), handler, seeMembership(db(), p2), {{}, {}, {}, {}, {}, {}, true, false}, true),
+              QString());
+    EXPECT_EQ(taxedOn("202612", 15), std::vector<qint64>{p1});
+    EXPECT_EQ(taxedOn("202701", 1), std::vector<qint64>{p2});
+    ASSERT_EQ(payroll::paysheet::deletePaySheet(db(), first), QString());
+    EXPECT_EQ(taxedOn("202612", 15), std::vector<qint64>{p2});
+}
+
 TEST(DisburseCardChecks, LimitTheCardToTheNetLessTheTransfer)
 {
     const auto m = [](const char* t) { return *Money::parse(QString::fromLatin1(t)); };

@@ -9,6 +9,7 @@
 #include "PaySheets.h"
 #include "PayrollFixture.h"
 
+#include "organisation/Leaving.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/DailyWageRules.h"
@@ -447,4 +448,56 @@ TEST_F(PaySettingsMoves, ASecondMoveInAMonthEndsTheFirstCopyInTheMonthBefore)
     EXPECT_EQ(payMembership(db(), first)->end, QDate(2026, 5, 20));
     EXPECT_EQ(paid("202606"), QStringList{"101 5000.00"});
     EXPECT_EQ(paid("202607"), QStringList{"202 5000.00"});
+}
+
+// A post entered beside a membership that pays on is new to the pay settings, but not a post a
+// move took him onto while the old post's membership pays the month: E1 moved 101 → 201 on 18
+// June with June paid on 101, then leaving on 30 June (which removes the copy paying 201 from
+// July) is offered as new on 201 in no month; E2, paid on 102, entering 202 beside it on 18
+// June, is.
+TEST_F(PaySettingsMoves, APostAMoveTookHimOntoIsNotNewWhileTheOldMembershipPaysIt)
+{
+    offerPayMembershipsToLeaving(); // as the program does at start
+    paidOn("101", "E1");
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "101", "201", QDate(2026, 6, 18)), kOp).refusal, QString());
+    {
+        Transaction t(db());
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E1"), QDate(2026, 6, 30), {}, {}}), QString());
+        t.commit();
+    }
+    paidOn("102", "E2");
+    holds("202", false, false, "E2", QDate(2026, 6, 18));
+    EXPECT_EQ(paid("202606"), QStringList{"101 5000.00"});
+    for (const char* month : {"202606", "202607"}) {
+        MemberTables t;
+        ASSERT_EQ(loadMemberTables(db(), "T1", QString::fromLatin1(month), &t), QString());
+        QStringList offered;
+        for (const NewEmployeeRow& r : t.newEmployees)
+            offered << r.staffNo + u' ' + r.postCode;
+        EXPECT_EQ(offered, QStringList{"E2 202"}) << month;
+    }
+}
+
+// E1 on 101 moved to 201 on 12 June with June paid on 101 (the copy pays from July); June's sheet
+// is saved; moved on to 202 on 29 June with June paid on the new post, which the saved sheet keeps
+// for July: the first copy ends in June, before its first month, and pays none. June's departed
+// list shows the 101 membership alone, nothing to stop on 201.
+TEST_F(PaySettingsMoves, ACopyEndedBeforeItsFirstMonthIsNotAmongTheDeparted)
+{
+    const qint64 old = paidOn("101", "E1");
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "101", "201", QDate(2026, 6, 12)), kOp).refusal, QString());
+    const qint64 first = replacingMembership(db(), old);
+    paysheet::PaySheet june = built("202606");
+    ASSERT_EQ(paysheet::savePaySheet(db(), june, {paysheet::SaveMode::AddNew, {}, QString(), {}, {}}).refusal,
+              QString());
+    PostMove onward = transfer("E1", "201", "202", QDate(2026, 6, 29));
+    onward.payOnOldPost = false;
+    ASSERT_EQ(makePostMove(db(), onward, kOp).refusal, QString());
+    ASSERT_LT(payMembership(db(), first)->end, payMembership(db(), first)->start);
+    MemberTables t;
+    ASSERT_EQ(loadMemberTables(db(), "T1", "202606", &t), QString());
+    std::vector<qint64> departed;
+    for (const MemberRow& r : t.departed)
+        departed.push_back(r.membershipId);
+    EXPECT_EQ(departed, std::vector<qint64>{old});
 }

@@ -231,12 +231,23 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
                    "AND NOT EXISTS (SELECT 1 FROM %6 M WHERE M.员工编号 = E.工号 "
                    "AND M.部门编号 = P.职能部门代号 AND M.工资单类型编号 = ? "
                    "AND (M.终止日期 IS NULL OR %3 >= ?)) "
+                   // A post a move took him onto while the membership of the post he left pays
+                   // on (当月工资原岗位发放) is paid by that membership until the move's copy
+                   // begins; where his leaving removed the copy, nothing is left to pay there.
+                   "AND NOT EXISTS (SELECT 1 FROM %6 O JOIN %7 F ON F.ID = O.岗位员工ID "
+                   "WHERE O.员工编号 = E.工号 AND %8 AND (O.终止日期 IS NULL OR "
+                   "(O.终止日期 >= A.入岗日期 AND %9 >= ?))) "
                    "ORDER BY %4, P.职能部门代号, %5, E.工号")
                    .arg(held, d.monthKey(QStringLiteral("P.终止日期")), d.monthKey(QStringLiteral("M.终止日期")),
                         d.length(QStringLiteral("P.职能部门代号")), d.length(QStringLiteral("E.工号")),
-                        payMemberships());
+                        payMemberships(), q::organisation::postHoldings(),
+                        q::organisation::movedOffCondition(QStringLiteral("A"), QStringLiteral("F")),
+                        d.monthKey(QStringLiteral("O.终止日期")));
         p.insert(p.end(), heldOnLastDay.begin(), heldOnLastDay.end());
         p.insert(p.end(), {month, typeCode, month});
+        for (QVariant& v : q::organisation::movedOffValues())
+            p.push_back(std::move(v));
+        p.push_back(month);
         for (Query q(db, sql, p); q.next();) {
             NewEmployeeRow r;
             r.staffNo = q.str(0).trimmed();
@@ -267,8 +278,12 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
                 "M.岗位员工ID FROM %3 M JOIN 岗位信息new P ON P.岗位代号 = M.岗位编号 "
                 "JOIN 员工档案 E ON E.工号 = M.员工编号 "
                 "LEFT JOIN 职能部门new D ON D.职能部门编号 = M.部门编号 "
-                "WHERE M.工资单类型编号 = ? AND (M.终止日期 IS NULL OR %1 >= ?) AND (")
-                .arg(d.monthKey(QStringLiteral("M.终止日期")), structure, payMemberships());
+                "WHERE M.工资单类型编号 = ? AND (M.终止日期 IS NULL OR %1 >= ?) "
+                // One ending in a month before its first (a move's copy a later move ended before
+                // it began) takes part in no month: there is nothing to stop.
+                "AND (M.终止日期 IS NULL OR M.开始日期 IS NULL OR %4 <= %1) AND (")
+                .arg(d.monthKey(QStringLiteral("M.终止日期")), structure, payMemberships(),
+                     d.monthKey(QStringLiteral("M.开始日期")));
         sql += inList(QStringLiteral("M.部门编号"), scope.departments, p, true) + QStringLiteral(" OR ");
         sql += inList(QStringLiteral("M.员工类别"), categories, p, true) + QStringLiteral(" OR ");
         sql += inList(QStringLiteral("P.岗位类别代号"), postCategories, p, true);

@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -47,6 +48,60 @@ QString lockedState(Db& db, const QString& number, PaySheetKey* batch = nullptr)
     if (batch)
         *batch = {q.str(3).trimmed(), q.str(4).trimmed(), q.integer(5)};
     return sheetState(!q.isNull(0), !q.isNull(1), q.integer(2) != 0);
+}
+
+// The membership each person's income tax of the month is computed in, as the month's first
+// sheet holding him found it (工资单月计税), by staff number: 0 where none of his memberships
+// computed it then. Every later sheet of the month builds his rows by it: 计税 moved while part
+// of a month is built moves from the next month on, and the month is taxed once.
+QHash<QString, qint64> monthTaxMemberships(Db& db, const QString& period)
+{
+    QHash<QString, qint64> out;
+    for (Query q(db, QStringLiteral("SELECT 员工编号, 对应ID FROM 工资单月计税 WHERE 年月 = ?"), {period});
+         q.next();)
+        out.insert(q.str(0), q.isNull(1) ? 0 : q.value(1).toLongLong());
+    return out;
+}
+
+// Keeps, for each person of the sheet its month holds for the first time, the membership his tax
+// is computed in: his row the sheet taxes, else his membership taking part in the month whose
+// 计税 is ticked. New sheets are saved one at a time (lockTableForNewCodes), so no other save
+// keeps the same person's month meanwhile.
+void keepMonthTaxMemberships(Db& db, const PaySheet& sheet)
+{
+    const QHash<QString, qint64> kept = monthTaxMemberships(db, sheet.period);
+    std::map<QString, qint64> taxedOn; // staff number -> the membership, 0: none on this sheet
+    for (const Member& m : sheet.members)
+        if (!kept.contains(m.staffNo)) {
+            qint64& id = taxedOn[m.staffNo];
+            if (m.taxed)
+                id = m.membershipId;
+        }
+    const Dialect d = db.dialect();
+    for (auto& [staffNo, id] : taxedOn) {
+        if (id == 0) {
+            Query q(db,
+                    QStringLiteral("SELECT M.对应ID FROM %1 M WHERE M.员工编号 = ? AND M.计税 = 1 AND %2 <= ? "
+                                   "AND (M.终止日期 IS NULL OR %3 >= ?) ORDER BY M.对应ID")
+                            .arg(payroll::payMemberships(), d.monthKey(QStringLiteral("M.开始日期")),
+                                 d.monthKey(QStringLiteral("M.终止日期"))) +
+                        d.limit(1),
+                    {staffNo, sheet.period, sheet.period});
+            if (q.next())
+                id = q.value(0).toLongLong();
+        }
+        db.exec(QStringLiteral("INSERT INTO 工资单月计税 (员工编号, 年月, 对应ID) VALUES (?, ?, ?)"),
+                {staffNo, sheet.period, id == 0 ? QVariant() : QVariant(id)});
+    }
+}
+
+// A month no sheet holds a person in any more is his to tax by today's 计税 again.
+void dropUnheldMonthTax(Db& db, const QString& period)
+{
+    db.exec(QStringLiteral("DELETE FROM 工资单月计税 WHERE 年月 = ? AND NOT EXISTS (SELECT 1 FROM 工资单明细 R "
+                           "JOIN 工资单 S ON S.工资单编号 = R.工资单编号 WHERE S.年月 = 工资单月计税.年月 "
+                           "AND R.员工编号 = 工资单月计税.员工编号)"),
+            {period});
 }
 
 // The memberships of the type that count for the month: with a pay structure in force in the
@@ -81,8 +136,13 @@ std::vector<PayRowElsewhere> payRowsElsewhere(Db& db, const PaySheet& sheet)
     params.insert(params.end(), {sheet.period, sheet.period});
     sql += membershipsOfMonth(db, QStringLiteral("M"), sheet.typeCode, sheet.period, params) + QStringLiteral(")");
     Query q(db, sql, params);
-    while (q.next())
-        out.push_back({q.str(0), q.str(1), q.value(2).toLongLong(), q.integer(3) != 0});
+    // Taxed as the month's first sheet found him, as this sheet's own rows are (buildPaySheet).
+    const QHash<QString, qint64> monthTax = monthTaxMemberships(db, sheet.period);
+    while (q.next()) {
+        const qint64 id = q.value(2).toLongLong();
+        const auto kept = monthTax.constFind(q.str(0));
+        out.push_back({q.str(0), q.str(1), id, kept != monthTax.constEnd() ? kept.value() == id : q.integer(3) != 0});
+    }
     return out;
 }
 
@@ -616,6 +676,11 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key)
         }
         read.emplace_back(std::move(m), std::move(entries));
     }
+    // A person his month holds already is taxed where its first sheet found him taxed.
+    const QHash<QString, qint64> monthTax = monthTaxMemberships(db, key.period);
+    for (auto& [m, entries] : read)
+        if (const auto kept = monthTax.constFind(m.staffNo); kept != monthTax.constEnd())
+            m.taxed = kept.value() != 0 && kept.value() == m.membershipId;
     // By structure, then departments with shorter codes first.
     for (const size_t r : shorterCodesFirst(
              read.size(), [&](size_t i) { return read[i].first.deptCode; },
@@ -966,8 +1031,10 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
     }
     // A sheet edited in place keeps the attendance it was built from: rows computed again in a
     // window from the attendance of today are not all of its rows.
-    if (request.mode != SaveMode::Update)
+    if (request.mode != SaveMode::Update) {
         keepAttendanceRead(db, sheet, result.number);
+        keepMonthTaxMemberships(db, sheet);
+    }
     // Read before the commit: nobody's save can come between this save and its stamp.
     result.stamp = stampPaySheet(db, result.number);
     t.commit();
@@ -979,7 +1046,8 @@ SaveResult savePaySheet(Db& db, PaySheet& sheet, const SaveRequest& request)
 QString deletePaySheet(Db& db, const QString& number)
 {
     Transaction t(db);
-    const QString state = lockedState(db, number);
+    PaySheetKey stored;
+    const QString state = lockedState(db, number, &stored);
     if (state.isEmpty())
         return kRowDeletedByOtherUser;
     if (state != kUnsubmitted)
@@ -988,6 +1056,7 @@ QString deletePaySheet(Db& db, const QString& number)
     db.exec(QStringLiteral("DELETE FROM 工资单明细 WHERE 工资单编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 工资单考勤表 WHERE 工资单编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 工资单 WHERE 工资单编号 = ?"), {number});
+    dropUnheldMonthTax(db, stored.period);
     t.commit();
     return {};
 }
