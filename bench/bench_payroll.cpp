@@ -1422,9 +1422,13 @@ void BM_FinalTax(benchmark::State& state)
         state.ResumeTiming();
         const payroll::disbursement::FinalTax t = payroll::disbursement::saveFinalTax(db, sheet.number, kTaxDay);
         state.PauseTiming();
-        if (!t.refusal.isEmpty() ||
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")).toInt() != kSheetMembers)
-            state.SkipWithError("the final tax was not saved whole");
+        const int taxed = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 员工个人所得税")).toInt();
+        if (!t.refusal.isEmpty() || taxed != kSheetMembers) {
+            state.SkipWithError(("the final tax was not saved whole (" + std::to_string(taxed) +
+                                 " month rows): " + t.refusal.toStdString())
+                                    .c_str());
+            break; // the timing stays paused: a skipped case is not resumed
+        }
         state.ResumeTiming();
     }
     state.counters["members"] = kSheetMembers;

@@ -1762,6 +1762,38 @@ QDate Query::toDate(const QVariant& v)
     return parseDate(v.toString());
 }
 
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd HH:mm" (as punches are kept) of a valid day and time of
+// day, as the local time it reads.
+std::optional<QDateTime> storedMoment(const QString& s)
+{
+    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
+    if (s.size() != static_cast<qsizetype>(sizeof kShape - 1) && s.size() != 16)
+        return std::nullopt;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (kShape[i] == 'd' ? (u < u'0' || u > u'9') : u != static_cast<char16_t>(kShape[i]))
+            return std::nullopt;
+    }
+    const auto number = [&](qsizetype at, qsizetype digits) {
+        int n = 0;
+        for (qsizetype i = at; i < at + digits; ++i)
+            n = n * 10 + (s[i].unicode() - u'0');
+        return n;
+    };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), s.size() == 16 ? 0 : number(17, 2));
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    QDateTime moment(day, time);
+    if (!moment.isValid() || moment.date() != day || moment.time() != time)
+        return std::nullopt;
+    return moment;
+}
+
+} // namespace
+
 QDateTime Query::toDateTime(const QVariant& v)
 {
     if (v.isNull())
@@ -1773,6 +1805,12 @@ QDateTime Query::toDateTime(const QVariant& v)
     QString s = v.toString().trimmed();
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
     s.replace(QLatin1Char('/'), QLatin1Char('-'));
+    // The stored forms "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd HH:mm" are read by their fixed places:
+    // the parser below asks
+    // the time zone again on each try, which costs more than the read itself. Anything else,
+    // and a time the zone does not keep as it reads, goes to the parser.
+    if (const std::optional<QDateTime> stored = storedMoment(s))
+        return *stored;
     for (const char* f :
          {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime r = QDateTime::fromString(s, QString::fromLatin1(f));

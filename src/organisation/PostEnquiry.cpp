@@ -8,6 +8,7 @@
 #include "shell/SpecialRights.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace q::organisation::enquiry {
 
@@ -85,24 +86,24 @@ ColumnBatch listingBatch()
               text("工号")});
 }
 
-// listingRow of a batch's row.
-QStringList listingRow(const ColumnBatch& b, size_t i)
+// listingRow of a batch's row, its texts taken out of the batch: the thousands of rows of a
+// company's list are made without touching each text's shared count again.
+QStringList takeListingRow(ColumnBatch& b, size_t i)
 {
-    const bool holderKnown = !b.isNull(7, i);
     QString mainPost = QStringLiteral("未知");
-    if (holderKnown)
+    if (!b.isNull(7, i))
         mainPost = b.number(9, i) != 0 ? QStringLiteral("主要") : QStringLiteral("兼职");
-    return {b.text(5, i),
-            b.text(0, i),
-            b.text(6, i),
-            b.text(3, i),
-            b.isNull(8, i) ? kNoHolder : b.text(8, i),
-            organisation::posts::chineseDate(b.isNull(10, i) ? QDate() : b.date(10, i)),
-            b.text(11, i),
-            mainPost,
-            b.text(1, i),
-            b.text(2, i),
-            b.text(7, i)};
+    QStringList row;
+    row.reserve(11);
+    for (const int c : {5, 0, 6, 3})
+        row.append(b.takeText(c, i));
+    row.append(b.isNull(8, i) ? kNoHolder : b.takeText(8, i));
+    row.append(organisation::posts::chineseDate(b.isNull(10, i) ? QDate() : b.date(10, i)));
+    row.append(b.takeText(11, i));
+    row.append(std::move(mainPost));
+    for (const int c : {1, 2, 7})
+        row.append(b.takeText(c, i));
+    return row;
 }
 
 // The rows of a listing in order, one a post: of two holdings an older database left open on one
@@ -177,39 +178,25 @@ std::vector<QStringList> companyVacancies(Db& db)
                 " AND H.入岗日期 IS NULL")
                 .arg(q::organisation::postHoldings()),
         values, b);
-    struct Keyed
-    {
-        QString deptCategory, dept, postCategory;
-        QString postName; // null when Null: such posts come first among their equals
-        QString post;
-        QStringList row;
-    };
-    std::vector<Keyed> rows;
-    rows.reserve(b.rows());
-    for (size_t i = 0; i < b.rows(); ++i)
-        rows.push_back({b.text(4, i), b.text(1, i), b.text(12, i), b.isNull(3, i) ? QString() : b.text(3, i),
-                        b.text(2, i), listingRow(b, i)});
+    // The rows are put in order by their place in the batch, read where they are kept: no key
+    // of its own is made for each of thousands of rows, nor moved about by the sort.
+    std::vector<size_t> order(b.rows());
+    std::iota(order.begin(), order.end(), size_t{0});
     // Codes by length, then text; names as text with Null first.
-    auto nameLess = [](const QString& a, const QString& b) {
-        if (a.isNull() != b.isNull())
-            return a.isNull();
-        return a < b;
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.deptCategory != b.deptCategory)
-            return codeLess(a.deptCategory, b.deptCategory);
-        if (a.dept != b.dept)
-            return codeLess(a.dept, b.dept);
-        if (a.postCategory != b.postCategory)
-            return codeLess(a.postCategory, b.postCategory);
-        if (a.postName != b.postName || a.postName.isNull() != b.postName.isNull())
-            return nameLess(a.postName, b.postName);
-        return codeLess(a.post, b.post);
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        for (const int code : {4, 1, 12})
+            if (const QString &a = b.text(code, x), &c = b.text(code, y); a != c)
+                return codeLess(a, c);
+        if (b.isNull(3, x) != b.isNull(3, y))
+            return b.isNull(3, x);
+        if (const QString &a = b.text(3, x), &c = b.text(3, y); !b.isNull(3, x) && a != c)
+            return a < c;
+        return codeLess(b.text(2, x), b.text(2, y));
     });
     std::vector<QStringList> out;
-    out.reserve(rows.size());
-    for (Keyed& k : rows)
-        out.push_back(std::move(k.row));
+    out.reserve(order.size());
+    for (const size_t i : order)
+        out.push_back(takeListingRow(b, i));
     return out;
 }
 

@@ -133,13 +133,15 @@ void frm部门员工岗位::departmentListing(const QString& deptCode)
     }
 }
 
-void frm部门员工岗位::fillListing(FlexGrid* grid, const std::vector<QStringList>& rows)
+void frm部门员工岗位::fillListing(FlexGrid* grid, std::vector<QStringList> rows)
 {
-    // The grid stays out of sight while it is filled and is shown once at the end.
+    // The grid stays out of sight while it is filled and is shown once at the end; it takes the
+    // rows' texts over.
+    const bool any = !rows.empty();
     grid->setRedraw(false);
-    kit::appendBandedRows(grid, rows, kListingBandColor);
+    kit::appendBandedRows(grid, std::move(rows), kListingBandColor);
     grid->setRedraw(true);
-    if (!rows.empty()) {
+    if (any) {
         AutoFitColumns(grid, this);
         grid->setRow(grid->rows() - 1);
     }
@@ -194,8 +196,7 @@ void frm部门员工岗位::Check2_Click()
     }
     MSFlexGrid3->setRows(1);
     try {
-        const std::vector<QStringList> rows = enquiry::companyVacancies();
-        fillListing(MSFlexGrid3, rows);
+        fillListing(MSFlexGrid3, enquiry::companyVacancies());
         placeOverGrid(MSFlexGrid3);
     } catch (const DbError&) {
         MSFlexGrid3->setRedraw(true); // shown again; the guard reports the failure

@@ -58,7 +58,7 @@ private:
     QStatusBar* StatusBar1;
 
     void departmentListing(const QString& deptCode);
-    void fillListing(FlexGrid* grid, const std::vector<QStringList>& rows);
+    void fillListing(FlexGrid* grid, std::vector<QStringList> rows);
     void placeOverGrid(FlexGrid* overlay);
     void layoutControls();
     void resetListing(FlexGrid* grid);

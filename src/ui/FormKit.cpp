@@ -438,21 +438,43 @@ FlexGrid* grid(QWidget* parent, const char* name, int left, int top, int width, 
     return g;
 }
 
-void appendBandedRows(FlexGrid* grid, const std::vector<QStringList>& rows, const QColor& band,
-                      const std::vector<qint64>& ids)
+namespace {
+
+// Grows the grid by `count` rows and fills each: its texts put by putTexts(row, index) first
+// (which may make the row anew), then its number, height, data and band.
+template <class PutTexts>
+void appendBanded(FlexGrid* grid, size_t count, const QColor& band, const std::vector<qint64>& ids,
+                  PutTexts putTexts)
 {
     const int first = grid->rows();
-    grid->setRows(first + static_cast<int>(rows.size()));
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    grid->setRows(first + static_cast<int>(count));
+    for (int i = 0; i < static_cast<int>(count); ++i) {
         const int r = first + i;
+        putTexts(r, static_cast<size_t>(i));
         grid->setRowHeight(r, 300);
         grid->setTextMatrix(r, 0, QString::number(r));
-        grid->setRowTexts(r, 1, rows[static_cast<size_t>(i)]);
         if (static_cast<size_t>(i) < ids.size())
             grid->setRowData(r, ids[static_cast<size_t>(i)]);
         if (i % 2 == 0)
             grid->setRowBackColor(r, 1, grid->cols() - 1, band);
     }
+}
+
+} // namespace
+
+void appendBandedRows(FlexGrid* grid, const std::vector<QStringList>& rows, const QColor& band,
+                      const std::vector<qint64>& ids)
+{
+    appendBanded(grid, rows.size(), band, ids, [&](int r, size_t i) { grid->setRowTexts(r, 1, rows[i]); });
+}
+
+void appendBandedRows(FlexGrid* grid, std::vector<QStringList>&& rows, const QColor& band,
+                      const std::vector<qint64>& ids)
+{
+    appendBanded(grid, rows.size(), band, ids, [&](int r, size_t i) {
+        QStringList& texts = rows[i];
+        grid->takeRowTexts(r, 1, std::span<QString>(texts.data(), static_cast<size_t>(texts.size())));
+    });
 }
 
 // ---------------------------------------------------------------- status bar

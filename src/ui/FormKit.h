@@ -205,6 +205,9 @@ void setColumnWidths(FlexGrid* grid, std::initializer_list<int> widths);
 // colour from column 1 on. ids, when given, go into the rows' data (one per row).
 void appendBandedRows(FlexGrid* grid, const std::vector<QStringList>& rows,
                       const QColor& band = kListingBandColor, const std::vector<qint64>& ids = {});
+// The same with the rows' texts taken over by the grid, for lists of thousands of rows.
+void appendBandedRows(FlexGrid* grid, std::vector<QStringList>&& rows,
+                      const QColor& band = kListingBandColor, const std::vector<qint64>& ids = {});
 
 // ---- the operator's status bar
 

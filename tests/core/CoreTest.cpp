@@ -352,6 +352,8 @@ TEST(Dates, StoredDateTimeTextsAreReadInEveryFormTheyAreWritten)
         {" 2026-03-01 23:59 ", QDateTime(d, QTime(23, 59))},
         {"2026-03-01", QDateTime(d, QTime(0, 0))},
         {"2026-03-01 24:00", QDateTime()},
+        {"2026-02-30 08:00:05", QDateTime()}, // the stored form's places, of no day
+        {"2026-03-01 08:60:00", QDateTime()},
         {"08:00", QDateTime()},
         {"", QDateTime()},
     };

@@ -130,7 +130,12 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
     const std::vector<Member> noMembers;
     QSet<QString> dutyKeys;
     QSet<std::pair<QString, QString>> memberDays; // member, day: texts the rows share
-    memberDays.reserve(static_cast<qsizetype>(plan.days()) * 64);
+    // A member's day at most once for each team he is in: room for all, made once.
+    qsizetype memberships = 0;
+    for (const std::vector<Member>& team : members)
+        memberships += static_cast<qsizetype>(team.size());
+    memberDays.reserve(static_cast<qsizetype>(plan.days()) * memberships);
+    out.roster.reserve(static_cast<size_t>(plan.days() * memberships));
     for (int day = 1; day <= plan.days(); ++day) {
         const QDate date = plan.date(day);
         const QString dayText = dayKey(date);
@@ -308,30 +313,41 @@ void insertRosterRows(Db& db, const std::vector<const RosterRow*>& rows)
 QString bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<RosterRow>& roster)
 {
     StoredRoster stored = readStoredRoster(db, month, roster.size());
+    // Each plan's row's stored row of its member's day, or -1: a row of the category's teams is
+    // looked up once; only a day they did not hold is looked up again among the other rows.
+    std::vector<qsizetype> found(roster.size(), -1);
     {
         // Only a day the category's teams did not hold may hold another window's row.
         QStringList staff;
         QSet<QString> listed;
-        for (const RosterRow& r : roster)
-            if (!listed.contains(r.staff) &&
-                !stored.find(r.staff, r.day)) {
+        for (size_t i = 0; i < roster.size(); ++i) {
+            const RosterRow& r = roster[i];
+            if (const qsizetype* it = stored.find(r.staff, r.day))
+                found[i] = *it;
+            else if (!listed.contains(r.staff)) {
                 listed.insert(r.staff);
                 staff << r.staff;
             }
+        }
         readOtherRowsOf(db, month, staff, stored);
+        if (!staff.isEmpty())
+            for (size_t i = 0; i < roster.size(); ++i)
+                if (found[i] < 0)
+                    if (const qsizetype* it = stored.find(roster[i].staff, roster[i].day))
+                        found[i] = *it;
     }
     const QSet<QString> covered = readCovers(db, month);
     std::vector<const RosterRow*> added;
     std::vector<Retimed> retimed;
     std::vector<qint64> removedIds;
     std::vector<const RosterRow*> retimedCovers;
-    for (const RosterRow& r : roster) {
-        const qsizetype* it = stored.find(r.staff, r.day);
-        if (!it) {
+    for (size_t i = 0; i < roster.size(); ++i) {
+        const RosterRow& r = roster[i];
+        if (found[i] < 0) {
             added.push_back(&r);
             continue;
         }
-        StoredRoster::Row& e = stored.rows[static_cast<size_t>(*it)];
+        StoredRoster::Row& e = stored.rows[static_cast<size_t>(found[i])];
         e.taken = true;
         const bool moved = e.on.isNull() || e.off.isNull() || e.on != r.on || e.off != r.off;
         const bool sameTeam = e.ownTeam && e.team == r.team;
