@@ -147,6 +147,21 @@ bool juneHeldForPay(const OrderModel& m)
     return std::any_of(m.pay.begin(), m.pay.end(), [](const OrderModel::Pay& p) { return p.built; });
 }
 
+// Whether a June pay sheet (first or second) of the old membership's type or of the new post's is
+// built: it holds June for the move.
+bool moveMonthHeldForPay(const OrderModel& m, const Action& a)
+{
+    const auto built = [&](int type) {
+        const auto second = m.payOrders.second.find(type);
+        return type >= 0 && type < int(m.pay.size()) &&
+               (m.pay[size_t(type)].built || (second != m.payOrders.second.end() && second->second.built));
+    };
+    const auto standings = m.payOrders.standings.find({a.person, a.holding});
+    return built(m.payTypeOfDept(a.dept)) ||
+           (standings != m.payOrders.standings.end() && !standings->second.empty() &&
+            built(standings->second.back().payType));
+}
+
 ActionFamily familyOf(ActionKind k)
 {
     switch (k) {
@@ -943,9 +958,10 @@ void OrderModel::apply(const Action& a)
         if (a.kind == ActionKind::MoveOnto)
             leftPosts[{a.type, a.amount}].retaken = true;
         leftPosts[{a.person, a.holding}] = {day, false};
-        // Into a month a pay sheet holds, the move takes effect for pay from the next month.
-        movePay(*this, a.person, a.holding, day, a.payOnOldPost || juneHeldForPay(*this), payTypeOfDept(a.dept),
-                a.dept);
+        // Into a month a pay sheet holds (one of the old membership's type or of the new post's),
+        // the move takes effect for pay from the next month.
+        movePay(*this, a.person, a.holding, day, a.payOnOldPost || moveMonthHeldForPay(*this, a),
+                payTypeOfDept(a.dept), a.dept);
         people[size_t(a.person)].holdings[size_t(a.holding)].copies.push_back({moveFirstDay(a), a.dept});
         people[size_t(a.person)].holdings[size_t(a.holding)].moveDays.push_back(day);
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;

@@ -1913,4 +1913,21 @@ TEST(GeneratedOrderCases, ALeavingDatedBeforeAnApprovedJulyLeavesItsDaysPaidOnTh
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// E01 on D2 (T2) and D1 (T1): June approved and T1's June sheet built; his D2 post moved within D2
+// on 30 June, June paid on the new post, while another clerk saves a raise. T1's sheet holds June
+// for neither the old membership nor the new post: June is paid on the new post, whose membership
+// T2's June member list shows, and the old one is not departed in June.
+TEST(GeneratedOrderCases, AMoveIsPaidOnTheNewPostInAMonthOnlyAnotherPayTypesSheetHolds)
+{
+    OrderCompany c;
+    c.people = {{1, 0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {{K::Make},        {K::Match},
+                                         {K::Submit},      {K::Approve},
+                                         {K::PayBuild, 0}, {K::SaveDuringMove, 0, 0, 0, 30, 3, 1, false}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
