@@ -1173,12 +1173,13 @@ class ApprovedSheet
 public:
     explicit ApprovedSheet(Db& db) : db_(db)
     {
+        // Taxed before the sheet is built: its rows keep the flag they were built with.
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 计税 = 1"));
         payroll::paysheet::PaySheet s = computedSheet(db);
         number = payroll::paysheet::savePaySheet(db, s, {}).number;
         db.exec(QStringLiteral(
                     "UPDATE 工资单 SET 提交审批日期 = ?, 审批通过 = 1, 审批日期 = ? WHERE 工资单编号 = ?"),
                 {kToday, QDateTime(kToday, QTime(9, 0)), number});
-        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 计税 = 1"));
         std::vector<std::vector<QVariant>> items;
         for (int i = 0; i < kAmounts; ++i)
             items.push_back({amountCode(i), QStringLiteral("项目") + amountCode(i), i < 10 ? 1 : 0});
@@ -1218,7 +1219,7 @@ public:
         db_.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 计税 = 0"));
         db_.exec(QStringLiteral("UPDATE 员工档案 SET 员工类别 = NULL"));
         payroll::paysheet::deletePaySheet(db_, number); // refused once submitted: take it away by hand
-        for (const char* t : {"工资单项目明细", "工资单明细", "工资单"})
+        for (const char* t : {"工资单项目明细", "工资单明细", "工资单", "工资单月计税"})
             db_.exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
         cleanAfterRewrites(db_, kDisbursementTables);
     }
@@ -1453,17 +1454,15 @@ std::vector<FloorRead> finalTaxReads(Db& db, const std::string& number, const st
 {
     const Dialect d = db.dialect();
     const QString taxedStaff =
-        QStringLiteral("SELECT t.员工编号 FROM 工资单明细 t JOIN 工资单类型对应员工 c ON c.对应ID = t.对应ID "
-                       "WHERE t.工资单编号 = ? AND c.计税 <> 0");
+        QStringLiteral("SELECT t.员工编号 FROM 工资单明细 t WHERE t.工资单编号 = ? AND t.计税 <> 0");
     const std::string period = "202406";
     return {
         {QStringLiteral("SELECT 年月, 审批通过, 审批日期, 提交财务日期, 所得税计算日期 FROM 工资单 "
                         "WHERE 工资单编号 = ?") +
              d.forUpdate(),
          {number}},
-        {QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, c.计税, m.全部入卡 FROM 工资单明细 m "
-                        "LEFT JOIN 工资单类型对应员工 c ON c.对应ID = m.对应ID WHERE m.工资单编号 = ? "
-                        "ORDER BY m.明细ID"),
+        {QStringLiteral("SELECT m.明细ID, m.员工编号, m.外籍, m.计税, m.全部入卡 FROM 工资单明细 m "
+                        "WHERE m.工资单编号 = ? ORDER BY m.明细ID"),
          {number}},
         {QStringLiteral("UPDATE 工资单项目明细 SET 计税日期 = ? WHERE 计税项 = 1 AND 计税日期 IS NULL AND ") +
              d.isOneOf(QStringLiteral("明细ID"),

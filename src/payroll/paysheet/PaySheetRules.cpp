@@ -77,22 +77,34 @@ void keepMonthTaxMemberships(Db& db, const PaySheet& sheet)
             if (m.taxed)
                 id = m.membershipId;
         }
-    const Dialect d = db.dialect();
-    for (auto& [staffNo, id] : taxedOn) {
-        if (id == 0) {
-            Query q(db,
-                    QStringLiteral("SELECT M.对应ID FROM %1 M WHERE M.员工编号 = ? AND M.计税 = 1 AND %2 <= ? "
-                                   "AND (M.终止日期 IS NULL OR %3 >= ?) ORDER BY M.对应ID")
-                            .arg(payroll::payMemberships(), d.monthKey(QStringLiteral("M.开始日期")),
-                                 d.monthKey(QStringLiteral("M.终止日期"))) +
-                        d.limit(1),
-                    {staffNo, sheet.period, sheet.period});
-            if (q.next())
-                id = q.value(0).toLongLong();
-        }
-        db.exec(QStringLiteral("INSERT INTO 工资单月计税 (员工编号, 年月, 对应ID) VALUES (?, ?, ?)"),
-                {staffNo, sheet.period, id == 0 ? QVariant() : QVariant(id)});
+    if (taxedOn.empty())
+        return;
+    // Whom this sheet taxes on none of his rows: the first membership of his taking part in the
+    // month whose 计税 is ticked, read once for everyone.
+    if (std::any_of(taxedOn.begin(), taxedOn.end(), [](const auto& e) { return e.second == 0; })) {
+        const Dialect d = db.dialect();
+        std::map<QString, qint64> ticked;
+        for (Query q(db,
+                     QStringLiteral("SELECT M.员工编号, M.对应ID FROM %1 M WHERE M.计税 = 1 AND %2 <= ? "
+                                    "AND (M.终止日期 IS NULL OR %3 >= ?) ORDER BY M.对应ID")
+                         .arg(payroll::payMemberships(), d.monthKey(QStringLiteral("M.开始日期")),
+                              d.monthKey(QStringLiteral("M.终止日期"))),
+                     {sheet.period, sheet.period});
+             q.next();)
+            ticked.try_emplace(q.str(0), q.value(1).toLongLong());
+        for (auto& [staffNo, id] : taxedOn)
+            if (id == 0) {
+                const auto t = ticked.find(staffNo);
+                if (t != ticked.end())
+                    id = t->second;
+            }
     }
+    std::vector<std::vector<QVariant>> rows;
+    rows.reserve(taxedOn.size());
+    for (const auto& [staffNo, id] : taxedOn)
+        rows.push_back({staffNo, sheet.period, id == 0 ? QVariant() : QVariant(id)});
+    db.insertRows(QStringLiteral("工资单月计税"),
+                  {QStringLiteral("员工编号"), QStringLiteral("年月"), QStringLiteral("对应ID")}, rows);
 }
 
 // A month no sheet holds a person in any more is his to tax by today's 计税 again.
