@@ -111,8 +111,9 @@ QString dayKeyOf(const QString& staff, const QString& day)
 
 // Every write begins from the rows the calendar showed: a row changed or deleted since, or a
 // row that appeared on a day shown empty, refuses the whole action. Also hands back, for each
-// day of the writes that holds rows, the one the calendar reads (the later by ID).
-ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
+// day of the writes that holds rows, the one the calendar reads (the later by ID). `keys` holds
+// each write's dayKeyOf.
+ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes, const std::vector<QString>& keys)
 {
     std::map<QString, std::pair<QString, QString>> spans; // staff -> first and last day written
     for (const RosterWrite& w : writes) {
@@ -140,14 +141,15 @@ ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
             byId.insert(id, s);
         }
     }
-    for (const RosterWrite& w : writes) {
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const RosterWrite& w = writes[i];
         if (w.rowId != 0) {
             const auto it = byId.constFind(w.rowId);
             if (it == byId.constEnd() || it->staff != w.staffNo || it->day != w.day)
                 out.refusal = kRowDeletedByOtherUser;
             else if (!sameAsShown(w.loaded, it->on, it->off, it->shift, it->team, it->rest))
                 out.refusal = kRowChangedByOtherUser;
-        } else if (w.mustBeAbsent && out.latest.contains(dayKeyOf(w.staffNo, w.day))) {
+        } else if (w.mustBeAbsent && out.latest.contains(keys[i])) {
             out.refusal = kRowChangedByOtherUser;
         }
         if (!out.refusal.isEmpty())
@@ -166,13 +168,19 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
     // Writers of the roster wait for each other, so that nobody adds a row on a day between
     // the check below and the writes.
     lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
-    const ShownCheck shown = checkShownRows(db, writes);
+    // Each write's day key, made once: a year's continuation looks its days up three times.
+    std::vector<QString> keys;
+    keys.reserve(writes.size());
+    for (const RosterWrite& w : writes)
+        keys.push_back(dayKeyOf(w.staffNo, w.day));
+    const ShownCheck shown = checkShownRows(db, writes, keys);
     if (!shown.refusal.isEmpty())
         return shown.refusal;
     // A day a submitted attendance sheet holds is not rewritten: the whole action is refused,
     // as every roster writer refuses it.
-    for (const RosterWrite& w : writes) {
-        const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(dayKeyOf(w.staffNo, w.day), 0);
+    for (size_t i = 0; i < writes.size() && !shown.locked.isEmpty(); ++i) {
+        const RosterWrite& w = writes[i];
+        const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(keys[i], 0);
         if (id != 0 && shown.locked.contains(id))
             return lockedDaysRefusalOf(db, w.staffNo);
     }
@@ -202,9 +210,10 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
     };
     std::vector<NewRow> newRows;
     QHash<QString, size_t> newRowOf; // staff + '|' + day -> index into newRows
-    for (const RosterWrite& w : writes) {
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const RosterWrite& w = writes[i];
         const int mask = maskOf(w);
-        const QString key = dayKeyOf(w.staffNo, w.day);
+        const QString& key = keys[i];
         const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(key, 0);
         if (id != 0) {
             QString& sql = updates[static_cast<size_t>(mask)];
