@@ -37,10 +37,16 @@ QString timePart(const QString& moment)
 
 namespace {
 
-QStringView dateView(const QString& moment)
+// datePart without a copy. Walked in place: a stored moment's blank is its ninth character,
+// and the calendar asks this twice for every day it paints.
+std::u16string_view dateView(const QString& moment)
 {
-    const qsizetype blank = moment.indexOf(QLatin1Char(' '));
-    return blank < 0 ? QStringView(moment) : QStringView(moment).left(blank);
+    const std::u16string_view all(reinterpret_cast<const char16_t*>(moment.constData()),
+                                  static_cast<size_t>(moment.size()));
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == u' ')
+            return all.substr(0, i);
+    return all;
 }
 
 } // namespace
@@ -53,7 +59,8 @@ quint32 dayColour(const RosterDay& day, bool byShiftColour)
         return day.shiftColour != 0 ? day.shiftColour : kPlainDayColour;
     if (day.rest != 0)
         return 0;
-    return dateView(day.onTime).compare(dateView(day.offTime)) < 0 ? kLaterEndDayColour : kPlainDayColour;
+    // Compared by their UTF-16 units, as QString compares texts.
+    return dateView(day.onTime) < dateView(day.offTime) ? kLaterEndDayColour : kPlainDayColour;
 }
 
 namespace {
