@@ -1,6 +1,7 @@
 #include "scheduling/calendar/PersonRosterRules.h"
 
 #include "core/Codes.h"
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 #include "scheduling/shifts/RosterLocks.h"
@@ -251,24 +252,37 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
         row->mask |= mask;
         row->rest = w.rest;
     }
-    std::array<std::vector<std::vector<QVariant>>, 16> inserts; // per mask of columns, the rows
-    for (NewRow& row : newRows) {
-        std::vector<QVariant> values{QVariant(row.staff), QVariant(row.day)};
-        for (int i = 0; i < 4; ++i)
-            if (row.mask & (1 << i))
-                values.push_back(std::move(row.values[static_cast<size_t>(i)]));
-        values.emplace_back(row.rest);
-        inserts[static_cast<size_t>(row.mask)].push_back(std::move(values));
-    }
+    // The new rows go per mask of columns as one batch of typed values, without a row of
+    // QVariants made for each and typed again: codes and times are texts (a Null as NULL).
+    std::array<std::vector<const NewRow*>, 16> inserts; // per mask of columns, the rows
+    for (const NewRow& row : newRows)
+        inserts[static_cast<size_t>(row.mask)].push_back(&row);
     for (int mask = 0; mask < 16; ++mask) {
-        if (inserts[static_cast<size_t>(mask)].empty())
+        const std::vector<const NewRow*>& rows = inserts[static_cast<size_t>(mask)];
+        if (rows.empty())
             continue;
-        QStringList columns{QStringLiteral("工号"), QStringLiteral("日期")};
+        std::vector<ColumnBatch::Column> columns{{QStringLiteral("工号"), ColumnBatch::Text},
+                                                 {QStringLiteral("日期"), ColumnBatch::Text}};
         for (int i = 0; i < 4; ++i)
             if (mask & (1 << i))
-                columns << kOptional[i];
-        columns << QStringLiteral("休假");
-        db.insertRows(QStringLiteral("员工工作时间表"), columns, inserts[static_cast<size_t>(mask)]);
+                columns.push_back({kOptional[i], ColumnBatch::Text});
+        columns.push_back({QStringLiteral("休假"), ColumnBatch::Integer});
+        ColumnBatch batch(std::move(columns));
+        batch.reserve(rows.size());
+        for (const NewRow* row : rows) {
+            ColumnBatch::Row r = batch.add();
+            r.text(row->staff).text(row->day);
+            for (int i = 0; i < 4; ++i)
+                if (mask & (1 << i)) {
+                    const QVariant& v = row->values[static_cast<size_t>(i)];
+                    if (v.isNull())
+                        r.null();
+                    else
+                        r.text(v.toString());
+                }
+            r.integer(row->rest);
+        }
+        db.insertBatch(QStringLiteral("员工工作时间表"), batch);
     }
     t.commit();
     return {};
