@@ -246,7 +246,9 @@ void addStoredRows(Db& db, const QString& sql, const std::vector<QVariant>& para
     });
 }
 
-// The month's rows of the category's teams.
+// The month's rows of the category's teams, in no set order: the roster holds one row per
+// member and day, and a row that no plan's row takes is named by its ID (sorting the month's
+// rows would cost the save more than the rest of its reading).
 StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
 {
     StoredRoster stored;
@@ -254,7 +256,7 @@ StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
     stored.byMemberDay.reserve(static_cast<qsizetype>(expected));
     addStoredRows(db,
                   storedRows(QStringLiteral("4")) + QStringLiteral("班组编号 IN (") + kCategoryTeams +
-                      QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
+                      QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
                   {month.category, month.first, month.last}, stored);
     return stored;
 }
@@ -367,12 +369,15 @@ QString bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<Rost
             covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
             retimedCovers.push_back(&r);
     }
+    const StoredRoster::Row* firstLocked = nullptr; // the one of the lowest ID
     for (const StoredRoster::Row& e : stored.rows)
         if (!e.taken && e.ownTeam) {
-            if (e.locked)
-                return lockedDaysRefusalOf(db, e.staff);
+            if (e.locked && (!firstLocked || e.id < firstLocked->id))
+                firstLocked = &e;
             removedIds.push_back(e.id);
         }
+    if (firstLocked)
+        return lockedDaysRefusalOf(db, firstLocked->staff);
     // A replaced row goes before its day's new row comes: the roster holds one row a day.
     removeRosterRows(db, removedIds);
     insertRosterRows(db, added);
