@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <vector>
 
 namespace q::scheduling {
@@ -211,13 +213,40 @@ struct StoredRoster
         bool taken = false;
     };
     std::vector<Row> rows;
-    // By member and day. Both are texts of few distinct values that the rows share, so that a
-    // month's thousands of keys are made without a text of their own.
-    QHash<std::pair<QString, QString>, qsizetype> byMemberDay;
+    // By member, then by the day of the month (a day key "YYYYMMDD" of the month read): one
+    // look-up of a short text per row instead of one of a pair of texts.
+    QHash<QString, std::array<qsizetype, 32>> byMemberDay;
+    // The day of the month of a day key, or 0 for a text that is none.
+    static int dayOfMonth(std::string_view key)
+    {
+        if (key.size() != 8 || !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 0;
+        return (key[6] - '0') * 10 + (key[7] - '0');
+    }
+    void add(const QString& staff, std::string_view day, qsizetype row)
+    {
+        if (const int d = dayOfMonth(day); d > 0 && d < 32) {
+            auto it = byMemberDay.find(staff);
+            if (it == byMemberDay.end()) {
+                it = byMemberDay.insert(staff, {});
+                it->fill(-1);
+            }
+            (*it)[static_cast<size_t>(d)] = row;
+        }
+    }
     const qsizetype* find(const QString& staff, const QString& day) const
     {
-        const auto it = byMemberDay.constFind({staff, day});
-        return it == byMemberDay.constEnd() ? nullptr : &*it;
+        const auto it = byMemberDay.constFind(staff);
+        if (it == byMemberDay.constEnd())
+            return nullptr;
+        if (day.size() != 8)
+            return nullptr;
+        char key[8];
+        for (int i = 0; i < 8; ++i)
+            key[i] = day[i].unicode() < 128 ? static_cast<char>(day[i].unicode()) : 'x';
+        const int d = dayOfMonth({key, 8});
+        const qsizetype& row = (*it)[static_cast<size_t>(d > 0 && d < 32 ? d : 0)];
+        return row < 0 ? nullptr : &row;
     }
 };
 
@@ -241,8 +270,7 @@ void addStoredRows(Db& db, const QString& sql, const std::vector<QVariant>& para
                                (marks & 1) != 0, (marks & 2) != 0});
         // A row without a member or a day is no row of a member's day.
         if (!r.isNull(1) && !r.isNull(2))
-            stored.byMemberDay.insert({stored.rows.back().staff, r.text(2)},
-                                      static_cast<qsizetype>(stored.rows.size()) - 1);
+            stored.add(stored.rows.back().staff, r.bytes(2), static_cast<qsizetype>(stored.rows.size()) - 1);
     });
 }
 
@@ -253,7 +281,6 @@ StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
 {
     StoredRoster stored;
     stored.rows.reserve(expected);
-    stored.byMemberDay.reserve(static_cast<qsizetype>(expected));
     addStoredRows(db,
                   storedRows(QStringLiteral("4")) + QStringLiteral("班组编号 IN (") + kCategoryTeams +
                       QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
