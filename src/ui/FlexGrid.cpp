@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <stdexcept>
@@ -882,9 +883,15 @@ void FlexGrid::applyLayout()
     }
     for (int c = 0; c < cols(); ++c)
         applyColWidth(c);
-    for (int r = 0; r < rows(); ++r)
-        if (model_->rows[static_cast<size_t>(r)].height >= 0)
-            applyRowHeight(r);
+    {
+        // The views were reset with the model and lay themselves out again once, so a list of
+        // thousands of rows of their own height does not have each row's resize handled apart.
+        const QSignalBlocker quiet[] = {QSignalBlocker(headers[0]), QSignalBlocker(headers[1]),
+                                        QSignalBlocker(headers[2]), QSignalBlocker(headers[3])};
+        for (int r = 0; r < rows(); ++r)
+            if (model_->rows[static_cast<size_t>(r)].height >= 0)
+                applyRowHeight(r);
+    }
     frozenHidden_ = 0;
     for (int i = 0; i < 4; ++i)
         headers[i]->setUpdatesEnabled(wasEnabled[i]);
