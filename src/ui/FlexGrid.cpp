@@ -1,5 +1,6 @@
 #include "ui/FlexGrid.h"
 
+#include "ui/TextWidths.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -267,8 +268,9 @@ public:
         const FlexGrid* grid = qobject_cast<const FlexGrid*>(w);
         if (!grid && w)
             grid = qobject_cast<const FlexGrid*>(w->parentWidget());
-        // The text is measured once: one that fits is drawn as it is.
-        const int advance = fm.horizontalAdvance(text);
+        // The text is measured once, and a text measured before in this font is looked up: one
+        // that fits is drawn as it is.
+        const int advance = textWidth(opt.font, fm, text);
         if (advance <= r.width()) {
             painter->drawText(r, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, text);
         } else if (grid && grid->wordWrap() && r.height() >= 2 * fm.lineSpacing()) {

@@ -6,6 +6,7 @@
 
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
+#include "ui/TextWidths.h"
 #include "ui/Twips.h"
 
 #include <QAbstractScrollArea>
@@ -60,14 +61,19 @@ namespace {
 
 // Measures the texts of columns to find the widest of each. Shaping every text is slow on large
 // grids, so a text is measured exactly only when an estimate from its characters' advances
-// (kept per character) says that it may be the widest so far. The rows are read once, each row's cells side by side as the grid keeps them, however many columns
+// (kept per character) says that it may be the widest so far; with the measuring font known, a
+// text measured by an earlier fitting or paint in that font is looked up (textWidth). The rows
+// are read once, each row's cells side by side as the grid keeps them, however many columns
 // are measured.
 const QString kNoText;
 
 class ColumnMeasurer
 {
 public:
-    explicit ColumnMeasurer(const QFontMetrics& fm) : fm_(fm), fmF_(fm) { numberAdvances_.fill(-1); }
+    ColumnMeasurer(const QFontMetrics& fm, const QFont* font) : fm_(fm), fmF_(fm), font_(font)
+    {
+        numberAdvances_.fill(-1);
+    }
 
     // Pixel width of the widest text of each of the columns, in their order.
     std::vector<int> widest(const FlexGrid* grid, const std::vector<int>& cols)
@@ -180,22 +186,28 @@ private:
         return ch.isSurrogate() || ch.isMark() || ch == QLatin1Char('\n') || ch == QLatin1Char('\r');
     }
 
+    int lineWidth(const QString& line) const
+    {
+        return font_ ? textWidth(*font_, fm_, line) : fm_.horizontalAdvance(line);
+    }
+
     // A text of several lines is as wide as its widest line.
     int exact(const QString& text) const
     {
         if (!text.contains(QLatin1Char('\n')))
-            return fm_.horizontalAdvance(text);
+            return lineWidth(text);
         int px = 0;
         for (QString line : text.split(QLatin1Char('\n'))) {
             if (line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
-            px = std::max(px, fm_.horizontalAdvance(line));
+            px = std::max(px, lineWidth(line));
         }
         return px;
     }
 
     const QFontMetrics& fm_;
     QFontMetricsF fmF_;
+    const QFont* font_; // the font fm_ measures in, when known
     std::array<qreal, 128> numberAdvances_;
     // Per UTF-16 unit, measured (or found unsuited) when first met.
     static constexpr int kUnknown = -1, kUnsuited = -2;
@@ -204,7 +216,8 @@ private:
 
 // The fitted widths in twips of the columns, 0 for one that is not fitted (see
 // FittedColumnWidth).
-std::vector<int> fittedWidths(const FlexGrid* grid, const std::vector<int>& cols, const QFontMetrics& fm)
+std::vector<int> fittedWidths(const FlexGrid* grid, const std::vector<int>& cols, const QFontMetrics& fm,
+                              const QFont* font)
 {
     std::vector<int> twips(cols.size(), 0);
     if (grid->rows() == 0)
@@ -216,17 +229,17 @@ std::vector<int> fittedWidths(const FlexGrid* grid, const std::vector<int>& cols
             fitted.push_back(cols[i]);
             at.push_back(i);
         }
-    const std::vector<int> px = ColumnMeasurer(fm).widest(grid, fitted);
+    const std::vector<int> px = ColumnMeasurer(fm, font).widest(grid, fitted);
     for (size_t k = 0; k < fitted.size(); ++k)
         twips[at[k]] = pxToTwips(px[k]) + kColumnFitMarginTwips;
     return twips;
 }
 
-void fitColumns(FlexGrid* grid, const QFontMetrics& fm)
+void fitColumns(FlexGrid* grid, const QFontMetrics& fm, const QFont* font)
 {
     std::vector<int> cols(static_cast<size_t>(grid->cols()));
     std::iota(cols.begin(), cols.end(), 0);
-    const std::vector<int> twips = fittedWidths(grid, cols, fm);
+    const std::vector<int> twips = fittedWidths(grid, cols, fm, font);
     for (size_t c = 0; c < cols.size(); ++c)
         if (twips[c] != 0)
             grid->setColWidth(static_cast<int>(c), twips[c]);
@@ -236,17 +249,18 @@ void fitColumns(FlexGrid* grid, const QFontMetrics& fm)
 
 int FittedColumnWidth(const FlexGrid* grid, int col, const QFontMetrics& fm)
 {
-    return fittedWidths(grid, {col}, fm).front();
+    return fittedWidths(grid, {col}, fm, nullptr).front();
 }
 
 void AutoFitColumns(FlexGrid* grid, const QFontMetrics& fm)
 {
-    fitColumns(grid, fm);
+    fitColumns(grid, fm, nullptr);
 }
 
 void AutoFitColumns(FlexGrid* grid, QWidget* measuring)
 {
-    AutoFitColumns(grid, measuring ? measuring->fontMetrics() : grid->fontMetrics());
+    const QWidget* w = measuring ? measuring : grid;
+    fitColumns(grid, w->fontMetrics(), &w->font());
 }
 
 // ---------------------------------------------------------------- painting a row

@@ -130,6 +130,23 @@ TEST(AutoFitColumns, EachColumnFitsItsOwnWidestTextWhereverItsRowIs)
     }
 }
 
+TEST(AutoFitColumns, TextsMeasuredInOneFontAreMeasuredAgainInAnother)
+{
+    FlexGrid g;
+    g.setCols(2);
+    g.setRows(2);
+    g.setTextMatrix(1, 1, QStringLiteral("一个很长的名字"));
+    for (const int pixels : {12, 30, 12}) {
+        QWidget form;
+        QFont font = form.font();
+        font.setPixelSize(pixels);
+        form.setFont(font);
+        AutoFitColumns(&g, &form);
+        EXPECT_EQ(g.colWidth(1), form.fontMetrics().horizontalAdvance(QStringLiteral("一个很长的名字")) * 15 + 90)
+            << pixels;
+    }
+}
+
 TEST(PaintGridRow, PaintsColumnsFromOneAndLeavesTheCurrentCellOnTheLast)
 {
     FlexGrid g;
