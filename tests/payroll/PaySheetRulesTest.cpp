@@ -6,7 +6,9 @@
 #include "OwnedRows.h"
 #include "PayMembers.h"
 #include "PaySheets.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
+#include "TaxSettings.h"
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
@@ -43,22 +45,14 @@ protected:
         sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部')");
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P1', '会计', 'K1')");
         qt_test::addCategory(db(), "C1", "正式工");
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+        qt_test::payType(db(), "T1", "月薪");
         sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S01', '基本', ?)",
             {QVariant::fromValue(Money::whole(1800))});
-        sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
-        sql("UPDATE 系统设置表 SET 值 = '3500' WHERE 名称 = '起征基数'");
-        sql("UPDATE 系统设置表 SET 值 = '4800' WHERE 名称 = '外籍起征基数'");
-        bracket(0, 100000, 10, QVariant());
-        bracket(0, 100000, 20, QStringLiteral("外籍"));
-    }
-
-    void bracket(int from, int to, int rate, const QVariant& remark)
-    {
-        sql("INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数, 备注) VALUES (?, ?, ?, ?, "
-            "?)",
-            {QVariant::fromValue(Money::whole(from)), QVariant::fromValue(Money::whole(to)),
-             QVariant::fromValue(Decimal::whole(rate)), QVariant::fromValue(Money()), remark});
+        qt_test::taxItem(db(), "T01");
+        qt_test::taxAllowance(db(), kTaxAllowanceSetting, "3500");
+        qt_test::taxAllowance(db(), kForeignTaxAllowanceSetting, "4800");
+        qt_test::taxBracket(db(), TaxGroup::Residents, "0", "100000", "10");
+        qt_test::taxBracket(db(), TaxGroup::Foreigners, "0", "100000", "20");
     }
 
     // An employee and his membership of type T1 (on P1 of D1 unless told), with 100000 to his
