@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <optional>
 
 namespace qt_test {
 
@@ -26,6 +27,16 @@ inline void payItem(q::Db& db, const QString& code, const QString& name, const Q
     item.name = name;
     item.category = category;
     payItem(db, item);
+}
+
+// The stored item `code` made an agreed item (合同约定项), as the window's box is ticked and saved.
+inline void agreedItem(q::Db& db, const QString& code)
+{
+    std::optional<q::payroll::PayItem> item = q::payroll::readPayItem(db, code);
+    ASSERT_TRUE(item.has_value()) << qPrintable(code);
+    item->contractual = true;
+    EXPECT_EQ(q::payroll::changePayItem(db, *item, q::payroll::stampPayItem(db, code)), QString())
+        << qPrintable(code);
 }
 
 } // namespace qt_test

@@ -42,13 +42,16 @@ inline void payScope(q::Db& db, const QString& code, const PayTypeScope& scope)
         << qPrintable(code);
 }
 
-// The type `code` named `name`; with a scope, its three sets ticked as given.
-inline void payType(q::Db& db, const QString& code, const QString& name, const PayTypeScope& scope = {})
+// The type `code` named `name` (in force from `start` when given); with a scope, its three sets
+// ticked as given.
+inline void payType(q::Db& db, const QString& code, const QString& name, const PayTypeScope& scope = {},
+                    const QDate& start = {})
 {
     q::payroll::PaySheetTypeForm f;
     f.adding = true;
     f.code = code;
     f.name = name;
+    f.start = start;
     EXPECT_EQ(q::payroll::savePaySheetType(db, f).refusal, QString()) << qPrintable(code);
     payScope(db, code, scope);
 }
