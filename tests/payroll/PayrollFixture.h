@@ -4,6 +4,7 @@
 
 #include "DbFixture.h"
 #include "PayChanges.h"
+#include "PayStructures.h"
 
 #include "core/Dates.h"
 #include "core/LoginContext.h"
@@ -54,20 +55,13 @@ protected:
     }
 
     // A structure with a line for each item, paid on the 1st, in the order given; an item's line
-    // is named 项目 and its code. Added and saved as the structure window's grid does it.
+    // is named 项目 and its code.
     void structureWith(const QString& code, const QString& name, std::initializer_list<const char*> items)
     {
-        const qint64 id = structure(code, name);
-        int position = 1;
+        std::vector<q::payroll::StructureLine> lines;
         for (const char* item : items)
-            EXPECT_EQ(q::payroll::addStructureLine(
-                          db(), id, {QString::fromUtf8(item), QStringLiteral("项目") + QString::fromUtf8(item)},
-                          position++, nullptr),
-                      QString());
-        std::vector<q::payroll::StructureLine> lines = q::payroll::structureLines(db(), id);
-        for (q::payroll::StructureLine& line : lines)
-            line.payDay = 1;
-        EXPECT_EQ(q::payroll::saveStructureLines(db(), id, lines), QString()) << qPrintable(code);
+            lines.push_back(payLine(QString::fromUtf8(item), QStringLiteral("项目") + QString::fromUtf8(item), 1));
+        payStructure(db(), code, name, lines);
     }
 
     // An attendance sheet of the month ("YYYYMM", of its own attendance type numbered as the
