@@ -89,19 +89,26 @@ struct Member
 {
     QString team, staff;
     QDate start, end;
+    int person = 0; // the same number on each membership of one employee, from 0 on
 };
 
 // The category's team members, each team's in the order read.
 QHash<QString, std::vector<Member>> readMembers(Db& db, const QString& category)
 {
     QHash<QString, std::vector<Member>> members;
+    QHash<QString, int> people;
     Query q(db,
             QStringLiteral("SELECT s.班组编号, m.工号, m.起始日期, m.终止日期 FROM 班组人员设置 m "
                            "JOIN 班组设置 s ON s.ID = m.班组ID WHERE s.班组类别编号 = ? ORDER BY "
                            "m.班组ID, m.工号, m.ID"),
             {category});
-    while (q.next())
-        members[q.str(0)].push_back({q.str(0), q.str(1), q.date(2), q.date(3)});
+    while (q.next()) {
+        const QString staff = q.str(1);
+        auto person = people.constFind(staff);
+        if (person == people.constEnd())
+            person = people.insert(staff, static_cast<int>(people.size()));
+        members[q.str(0)].push_back({q.str(0), staff, q.date(2), q.date(3), *person});
+    }
     return members;
 }
 
@@ -131,12 +138,15 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
 {
     const std::vector<Member> noMembers;
     QSet<QString> dutyKeys;
-    QSet<std::pair<QString, QString>> memberDays; // member, day: texts the rows share
+    // Each employee's days given so far, one bit a day of the month, by Member::person.
+    std::vector<quint32> daysGiven;
     // A member's day at most once for each team he is in: room for all, made once.
     qsizetype memberships = 0;
-    for (const std::vector<Member>& team : members)
+    for (const std::vector<Member>& team : members) {
         memberships += static_cast<qsizetype>(team.size());
-    memberDays.reserve(static_cast<qsizetype>(plan.days()) * memberships);
+        for (const Member& m : team)
+            daysGiven.resize(std::max(daysGiven.size(), static_cast<size_t>(m.person) + 1));
+    }
     out.roster.reserve(static_cast<size_t>(plan.days() * memberships));
     for (int day = 1; day <= plan.days(); ++day) {
         const QDate date = plan.date(day);
@@ -166,10 +176,10 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
                 if ((m.start.isValid() && m.start > date) || (m.end.isValid() && m.end <= date))
                     continue;
                 anyone = true;
-                const qsizetype before = memberDays.size();
-                memberDays.insert({m.staff, dayText});
-                if (memberDays.size() == before)
+                quint32& given = daysGiven[static_cast<size_t>(m.person)];
+                if (given & (1u << (day - 1)))
                     continue;
+                given |= 1u << (day - 1);
                 out.roster.push_back({row.teamCode, m.staff, dayText, on, off});
             }
             if (!anyone)
