@@ -97,18 +97,17 @@ QHash<QString, std::vector<Member>> readMembers(Db& db, const QString& category)
 {
     QHash<QString, std::vector<Member>> members;
     QHash<QString, int> people;
-    Query q(db,
-            QStringLiteral("SELECT s.班组编号, m.工号, m.起始日期, m.终止日期 FROM 班组人员设置 m "
-                           "JOIN 班组设置 s ON s.ID = m.班组ID WHERE s.班组类别编号 = ? ORDER BY "
-                           "m.班组ID, m.工号, m.ID"),
-            {category});
-    while (q.next()) {
-        const QString staff = q.str(1);
-        auto person = people.constFind(staff);
-        if (person == people.constEnd())
-            person = people.insert(staff, static_cast<int>(people.size()));
-        members[q.str(0)].push_back({q.str(0), staff, q.date(2), q.date(3), *person});
-    }
+    db.readEach(QStringLiteral("SELECT s.班组编号, m.工号, m.起始日期, m.终止日期 FROM 班组人员设置 m "
+                               "JOIN 班组设置 s ON s.ID = m.班组ID WHERE s.班组类别编号 = ? ORDER BY "
+                               "m.班组ID, m.工号, m.ID"),
+                {category}, 4, [&](ReadRow& r) {
+                    const QString& staff = r.ownText(1);
+                    auto person = people.constFind(staff);
+                    if (person == people.constEnd())
+                        person = people.insert(staff, static_cast<int>(people.size()));
+                    const QString& team = r.text(0);
+                    members[team].push_back({team, staff, r.day(2), r.day(3), *person});
+                });
     return members;
 }
 
