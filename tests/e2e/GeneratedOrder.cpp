@@ -208,6 +208,9 @@ ActionFamily familyOf(ActionKind k)
     case ActionKind::DeductionKept:
     case ActionKind::KeptCard:
     case ActionKind::TaxFlagMoved:
+    case ActionKind::PayRefetch:
+    case ActionKind::TypedCorrection:
+    case ActionKind::PayReject:
         return ActionFamily::Pay;
     default:
         return ActionFamily::Month;
@@ -1285,6 +1288,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         return twoClerksAtOnce(db(), holder, waiter);
     }
     QString approvePay(const QString& number) { return generated::approvePaySheet(number, clerkPost_, approverPost_); }
+    QString rejectPay(const QString& number)
+    {
+        return generated::approvePaySheet(number, clerkPost_, approverPost_, false);
+    }
     QString& paySheet(int month, int type, bool second) { return payNumbers[{month, type, second ? 1 : 0}]; }
     std::map<qint64, Money>& approvedGross() { return keptGross; }
     std::map<std::pair<QString, int>, Money>& withheldTax() { return withheld; }

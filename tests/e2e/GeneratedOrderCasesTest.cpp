@@ -1930,4 +1930,67 @@ TEST(GeneratedOrderCases, AMoveIsPaidOnTheNewPostInAMonthOnlyAnotherPayTypesShee
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// The audit's order of a month taxed over two pay types, through the pay-sheet window's own
+// paths: E01 on a post of T1 and one of T2, 基本工资 corrections ending in .50 kept before a sheet
+// is built or typed into a stored one (saved, or left unsaved and taken by the next fetch), the
+// sheets fetched again for their own batch and with rows of another type, month or pay day
+// (refused), T1 taxed before T2 is approved or after, and T2 rejected and made again between the
+// two final taxes. Each final tax withholds, with what waits, the tax on the month's income of
+// the rows approved, to the 分.
+TEST(GeneratedOrderCases, AMonthTaxedOverTwoPayTypesKeepsEveryCorrectionTheSheetsWereFetchedWith)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> approved = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
+                                          {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}};
+    const std::vector<std::vector<Action>> orders = {
+        // Kept before the build, typed after it, every batch fetched; T2 rejected after T1's tax.
+        {{K::KeptCorrection, 0, 0, 0, 1, 18},
+         {K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::TypedCorrection, 0, 0, 1, 1, 2},
+         {K::PayRefetch, 0, 0, 0, 1, 0},
+         {K::PayRefetch, 0, 0, 0, 1, 1},
+         {K::PayRefetch, 1, 0, 0, 1, 2},
+         {K::PayRefetch, 0, 0, 0, 1, 3},
+         {K::PayApprove, 0},
+         {K::PayTax, 0},
+         {K::PayReject, 1},
+         {K::KeptCorrection, 0, 0, 1, 1, 3},
+         {K::PayBuild, 1},
+         {K::PayApprove, 1},
+         {K::PayTax, 1}},
+        // Typed and left unsaved: the stored row pays the standard until the sheet is fetched
+        // again; T1 taxed after T2 is approved.
+        {{K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::TypedCorrection, 1, 0, 0, 1, 1},
+         {K::TypedCorrection, 1, 0, 1, 1, 3},
+         {K::PayRefetch, 1, 0, 0, 1, 0},
+         {K::PayApprove, 0},
+         {K::PayApprove, 1},
+         {K::PayTax, 0},
+         {K::PayTax, 1}},
+        // T1 rejected and made again with a correction typed since, between T2's tax and its own.
+        {{K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::TypedCorrection, 0, 0, 0, 1, 2},
+         {K::PayApprove, 1},
+         {K::PayTax, 1},
+         {K::PayReject, 0},
+         {K::PayBuild, 0},
+         {K::PayApprove, 0},
+         {K::PayTax, 0}},
+    };
+    for (const std::vector<Action>& order : orders) {
+        std::vector<Action> actions = approved;
+        actions.insert(actions.end(), order.begin(), order.end());
+        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace qt_test::generated
