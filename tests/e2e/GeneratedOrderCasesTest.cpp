@@ -1993,4 +1993,26 @@ TEST(GeneratedOrderCases, AMonthTaxedOverTwoPayTypesKeepsEveryCorrectionTheSheet
     }
 }
 
+// The disbursement's card and transfer of a June row, kept for the months after it, once July's
+// sheet holds the month: E01 on a post of T1 and one of T2, leaving on 25 June while K2's July
+// sheet (from 26 June) keeps his days; June paid and taxed, T2's July sheet built (his T2 pay
+// stopped with July) → the card kept on his T2 row is refused naming July's sheet, as every month
+// his membership pays is held.
+TEST(GeneratedOrderCases, ACardKeptAtTheDisbursementIsRefusedOnceJulysSheetHoldsEveryMonthLeft)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    c.keptByHours = {0};
+    const std::vector<Action> actions = {
+        {K::Make, 1},       {K::Match, 1},   {K::JulyMake, 1},   {K::JulySubmit, 1},     {K::Make, 0},
+        {K::Match, 0},      {K::Submit, 0},  {K::Approve, 0},    {K::Submit, 1},         {K::Leave, 0, 0, 0, 25},
+        {K::Approve, 1},    {K::PayBuild, 0}, {K::PayBuild, 1},  {K::PayApprove, 0},     {K::PayApprove, 1},
+        {K::PayTax, 1},     {K::PayTax, 0},  {K::JulyPayBuild, 1}, {K::KeptCard, 0, 0, 1}};
+    EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -7,6 +7,7 @@
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
+#include "payroll/items/PayMemberships.h"
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
@@ -498,6 +499,26 @@ bool typePaysInJuly(const OrderModel& m, int type)
     return false;
 }
 
+bool worded(const QString& refusal, const QString& format);
+
+// Why the disbursement's card and transfer, kept for the months after June, are refused (nullptr:
+// they are kept): July's sheet of the type paying the membership they are kept on (the row's own,
+// or the copy a move made of it, whichever pays July) is built, so that no month it pays may be
+// changed any more, or only after July.
+const QString* keptCardHeld(const OrderModel& m, const Action& a)
+{
+    const PayOrders::Row* row = juneRow(m, a.person, a.holding);
+    const std::vector<PayStanding>& all = standingsOf(m, a.person, a.holding);
+    const QString july = QStringLiteral("202407");
+    const PayStanding* keptOn = &all[size_t(row->standing)];
+    if (!keptOn->pays(july) && size_t(row->standing) + 1 < all.size() && all[size_t(row->standing) + 1].pays(july))
+        keptOn = &all[size_t(row->standing) + 1];
+    const auto sheet = m.payOrders.july.find(keptOn->payType);
+    if (!keptOn->pays(july) || sheet == m.payOrders.july.end() || !sheet->second.built)
+        return nullptr;
+    return keptOn->last == july ? &payroll::kEveryPayMonthHeld : &payroll::kPayMonthHeld;
+}
+
 void keptCard(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
@@ -537,6 +558,12 @@ void keptCard(PayActionHost& host, const Action& a, const OrderModel& after)
         return refusal.isEmpty() ? std::string("taken") : "refused " + std::string(typed ? "as typed" : "by the save") +
                                                                " with \"" + text(refusal) + "\"";
     };
+    if (const QString* held = keptCardHeld(after, a); typing.refusal.isEmpty() && held) {
+        if (r.isEmpty() || atTyping || !worded(r, *held))
+            host.failAfter("the card and transfer kept at the disbursement for the months after June were " +
+                           said(r, atTyping) + ", the model refuses them as \"" + text(*held) + "\"");
+        return;
+    }
     if (r != typing.refusal || atTyping != typing.atTyping)
         host.failAfter("the card and transfer typed at the disbursement (its net " + text(typing.shown.toString(2)) +
                        " in the window) were " + said(r, atTyping) + ", the model " +
@@ -1851,8 +1878,14 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
             a.holding >= int(m.people[size_t(a.person)].holdings.size()) ||
             m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0)
             return false;
+        // Into a sheet built from the month's approved attendance: the row typed into is computed
+        // again from the attendance approved today, which a sheet built before it did not read
+        // (and whose approval is refused until it is fetched again).
         const PayStanding* s = payingIn(m, a.person, a.holding, kJuneMonth);
-        return s && juneSheetOpen(m, s->payType) && juneRow(m, a.person, a.holding);
+        if (!s || !juneSheetOpen(m, s->payType) || !juneRow(m, a.person, a.holding))
+            return false;
+        const QString* refusal = juneApprovalRefusal(m, s->payType);
+        return refusal == nullptr || refusal == &payroll::paysheet::kNegativeNets;
     }
     case ActionKind::DeductionKept:
         return (a.amount == 0 || a.amount == 1) && payOpenForChange(m, a) &&
@@ -1967,7 +2000,7 @@ void applyPayOrder(OrderModel& m, const Action& a)
         return;
     case ActionKind::KeptCard: {
         const CardTyping typing = cardTyping(m, a);
-        m.refusedLast = !typing.refusal.isEmpty();
+        m.refusedLast = !typing.refusal.isEmpty() || keptCardHeld(m, a);
         if (!m.refusedLast) {
             // On the row typed, and on the membership for the sheets built after it.
             m.payOrders.payouts[{a.person, a.holding}] = typing.kept;
@@ -2296,16 +2329,24 @@ int payPathWeight(const OrderModel& m, ActionKind k)
 {
     if (m.pay.empty())
         return 0;
+    // The hunt walks June's attendance to its approval and its pay sheets through their final
+    // taxes, with corrections, fetches and rejections on the way.
     if (huntingTaxOrders())
         switch (k) {
-        case ActionKind::KeptCorrection:
-        case ActionKind::TypedCorrection:
-        case ActionKind::PayRefetch:
-        case ActionKind::PayReject:
+        case ActionKind::Make:
+        case ActionKind::Match:
+        case ActionKind::Submit:
+        case ActionKind::Approve:
         case ActionKind::PayBuild:
         case ActionKind::PayApprove:
         case ActionKind::PayTax:
-            return 16;
+            return 24;
+        case ActionKind::TypedCorrection:
+        case ActionKind::PayRefetch:
+        case ActionKind::PayReject:
+            return 10;
+        case ActionKind::KeptCorrection:
+            return 4;
         default:
             break;
         }

@@ -350,7 +350,7 @@ TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
                        // Up to about thirty actions at the largest size, fifty in a paid month (whose
                        // way runs on through its pay sheets).
                        const auto steps = *rc::gen::scale(
-                           c.paid ? 0.5 : 0.3,
+                           huntingTaxOrders() ? 1.0 : c.paid ? 0.5 : 0.3,
                            rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
                        OrderRun sut(c, leaveOutAwaiting());
                        const std::vector<std::string> made = sut.madeCompany();
