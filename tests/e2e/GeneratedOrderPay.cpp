@@ -2086,7 +2086,9 @@ void applyPayOrder(OrderModel& m, const Action& a)
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
                 if (m.payTypeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept) != a.type)
                     continue;
-                const Money cost = m.base(p, h);
+                // What the confirmed row pays (a correction typed and left unsaved is not on it).
+                const PayOrders::Row* row = juneRow(m, p, h);
+                const Money cost = row ? row->base : m.base(p, h);
                 if (split == m.payOrders.costShares.end()) {
                     m.payOrders.posted[{p, h}] += cost;
                     continue;
