@@ -2333,26 +2333,14 @@ int payPathWeight(const OrderModel& m, ActionKind k)
         return 0;
     // The hunt walks June's attendance to its approval and its pay sheets through their final
     // taxes, with corrections, fetches and rejections on the way.
-    if (huntingTaxOrders())
-        switch (k) {
-        case ActionKind::Make:
-        case ActionKind::Match:
-        case ActionKind::Submit:
-        case ActionKind::Approve:
-        case ActionKind::PayBuild:
-        case ActionKind::PayApprove:
-        case ActionKind::PayTax:
-            return 24;
-        case ActionKind::TypedCorrection:
-        case ActionKind::PayRefetch:
-        case ActionKind::PayReject:
-            return 10;
-        case ActionKind::KeptCorrection:
-            return 4;
-        default:
-            break;
-        }
+    const bool hunting = huntingTaxOrders();
     switch (k) {
+    case ActionKind::TypedCorrection:
+    case ActionKind::PayRefetch:
+    case ActionKind::PayReject:
+        return hunting ? 10 : 0;
+    case ActionKind::KeptCorrection:
+        return hunting ? 4 : 0;
     case ActionKind::Make:
     case ActionKind::Match:
     case ActionKind::Submit:
@@ -2360,6 +2348,7 @@ int payPathWeight(const OrderModel& m, ActionKind k)
     case ActionKind::PayBuild:
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
+        return hunting ? 24 : 8;
     case ActionKind::JulyMake:
     case ActionKind::JulySubmit:
     case ActionKind::JulyApprove:
