@@ -1870,8 +1870,12 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
     case ActionKind::PayRefetch:
         return juneSheetOpen(m, a.type) && a.amount >= 0 && a.amount <= 3 &&
                (a.amount != 1 || m.pay.size() == 2) && (a.amount != 0 || juneAttendanceBuilt(m));
-    case ActionKind::PayReject:
-        return juneSheetOpen(m, a.type) && juneApprovalRefusal(m, a.type) == nullptr;
+    case ActionKind::PayReject: {
+        // (Before the type's second sheet of June, which holds the month for its memberships too.)
+        const auto second = m.payOrders.second.find(a.type);
+        return juneSheetOpen(m, a.type) && juneApprovalRefusal(m, a.type) == nullptr &&
+               (second == m.payOrders.second.end() || !second->second.built);
+    }
     case ActionKind::TypedCorrection: {
         if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()) || (a.type != 0 && a.type != 1) ||
             a.amount < 1 || m.people[size_t(a.person)].left.isValid() || a.holding < 0 ||
