@@ -1930,4 +1930,18 @@ TEST(GeneratedOrderCases, AMoveIsPaidOnTheNewPostInAMonthOnlyAnotherPayTypesShee
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A register entry of E01 on 27 June; K1's June sheet made, matched and submitted; K1's cut-off
+// set to the 25th on 1 July; the sheet rejected and made again. June keeps the period it was
+// submitted with (1 to 30 June), the cut-off counting from July: the import of June's register
+// books the entry of 27 June on it.
+TEST(GeneratedOrderCases, ASheetMadeAgainAfterACutOffChangeTakesJunesRegisterInItsKeptPeriod)
+{
+    OrderCompany c;
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 27}, {K::Make, 0},   {K::Match, 0},
+                                         {K::Submit, 0},             {K::CutOff, 0, 0, 0, 1, 25},
+                                         {K::Reject, 0},             {K::Make, 0},   {K::Import, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
