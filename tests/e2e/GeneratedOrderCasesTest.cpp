@@ -1944,4 +1944,29 @@ TEST(GeneratedOrderCases, ASheetMadeAgainAfterACutOffChangeTakesJunesRegisterInI
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// K2's June approved, a 扣款 kept that leaves E02's row below nothing, K1's June submitted, T1's
+// June sheet built and K1's June approved after it: the pay sheet must be built again before it
+// goes on (its days are not the month's yet), whatever its nets, so its rows are not held to the
+// days approved since; its approval is refused for the net below nothing.
+TEST(GeneratedOrderCases, APaySheetBuiltBeforeTheApprovalIsNotTheMonthsEvenBelowNothing)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}, {1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Make, 1},
+                                         {K::Match, 1},
+                                         {K::Submit, 1},
+                                         {K::Approve, 1},
+                                         {K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::DeductionKept, 0, 1, 0, 1, 1},
+                                         {K::Submit, 0},
+                                         {K::PayBuild, 0},
+                                         {K::Approve, 0},
+                                         {K::PayApprove, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
