@@ -1969,4 +1969,25 @@ TEST(GeneratedOrderCases, APaySheetBuiltBeforeTheApprovalIsNotTheMonthsEvenBelow
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// E01's D2 post moved into D1 on 14 June (June attended and paid on the new post); K1's June
+// sheet made, its July sheet made and submitted; E01 leaves on 19 June; T1's departed list stops
+// him with 30 June. The submitted July sheet keeps his July days on the new post, so the stop is
+// refused (those days are paid); the model still expects it done. Waits for the model to refuse
+// a departed stop before the last day a submitted sheet keeps on his line.
+TEST(GeneratedOrderCases, DISABLED_AStopBeforeTheDaysASubmittedJulySheetKeepsIsRefused)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Move, 0, 0, 1, 14, 1, 0, false, false},
+                                         {K::Make, 0},
+                                         {K::JulyMake, 0},
+                                         {K::JulySubmit, 0},
+                                         {K::Leave, 0, 0, 0, 19},
+                                         {K::DepartedStop, 0, 0, 0, 1, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
