@@ -1074,6 +1074,7 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::LeaveAhead:
         people[size_t(a.person)].leavesAhead = true;
+        cards.lastDays[a.person] = QDate::currentDate().addDays(a.day);
         return;
     case ActionKind::MoveAhead:
         people[size_t(a.person)].holdings[size_t(a.holding)].moveAhead = true;

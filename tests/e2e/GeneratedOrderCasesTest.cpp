@@ -1991,3 +1991,22 @@ TEST(GeneratedOrderCases, DISABLED_AStopBeforeTheDaysASubmittedJulySheetKeepsIsR
 }
 
 } // namespace qt_test::generated
+
+namespace qt_test::generated {
+
+// E01 carries KA01 and his leaving is dated tomorrow: on his last day the card is still his, and
+// handing it to E02 from then is refused; from the day after it is taken, while today's card list
+// of the clocks still gives KA01 to E01.
+TEST(GeneratedOrderCases, ACardOfOneLeavingAheadPassesOnOnlyAfterHisLastDay)
+{
+    OrderCompany c;
+    c.people = {{0}, {1}};
+    const std::vector<Action> actions = {{K::CardIssue, 0, 0, 0, 3, 0},
+                                         {K::LeaveAhead, 0, 0, 0, 1},
+                                         {K::CardIssue, 1, 1, 0, 1, 0},
+                                         {K::CardIssue, 1, 1, 0, 2, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+} // namespace qt_test::generated
