@@ -1077,6 +1077,7 @@ void OrderModel::apply(const Action& a)
         return;
     case ActionKind::LeaveAhead:
         people[size_t(a.person)].leavesAhead = true;
+        cards.lastDays[a.person] = QDate::currentDate().addDays(a.day);
         return;
     case ActionKind::MoveAhead:
         people[size_t(a.person)].holdings[size_t(a.holding)].moveAhead = true;
@@ -1661,8 +1662,11 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             return;
         }
         case ActionKind::Import:
-            attendance::importTypedItems(db(), types_[size_t(a.type)],
-                                         attendance::Period::of(kJune, cutOffs_[size_t(a.type)]));
+            // Into June's period as the sheet window works it out: a cut-off day changed after
+            // June's sheet was submitted counts from July, also once that sheet is rejected.
+            attendance::importTypedItems(
+                db(), types_[size_t(a.type)],
+                attendance::newSheetPeriodOf(db(), types_[size_t(a.type)], kJune, cutOffs_[size_t(a.type)]));
             if (m.sheets[size_t(a.type)].state == OrderModel::State::Saved) {
                 refreshOpen(a.type);
                 saveOpen(a.type, false);

@@ -1275,9 +1275,9 @@ void checkPaySheets(PayActionHost& host, const OrderModel& m)
                 if (!second && !built && (month == 6 ? typePays(m, t) : typePaysInJuly(m, t)))
                     monthBuilt[month] = false;
                 // A June sheet built before some of the month's attendance was approved is built
-                // again before it goes on: its days are not the month's yet.
+                // again before it goes on, whatever its nets: its days are not the month's yet.
                 if (month == 6 && !second && built && !m.pay[size_t(t)].approved &&
-                    juneApprovalRefusal(m, t) != nullptr && juneApprovalRefusal(m, t) != &payroll::paysheet::kNegativeNets)
+                    juneAttendanceRefusal(m, t) != nullptr)
                     monthBuilt[month] = false;
                 if (!built)
                     continue;
@@ -1543,6 +1543,11 @@ const QString* juneApprovalRefusal(const OrderModel& m, int type)
 {
     if (negativeNet(m, 6, type, false))
         return &payroll::paysheet::kNegativeNets;
+    return juneAttendanceRefusal(m, type);
+}
+
+const QString* juneAttendanceRefusal(const OrderModel& m, int type)
+{
     std::set<int> people;
     if (const auto it = m.payOrders.rows.find({6, type, 0}); it != m.payOrders.rows.end())
         for (const PayOrders::Row& r : it->second)

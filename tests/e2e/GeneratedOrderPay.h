@@ -142,6 +142,8 @@ bool negativeNet(const OrderModel& m, int month, int type, bool second);
 // its people is not approved yet (or not made); or one was approved after the pay sheet was built,
 // which read the approved attendance once.
 const QString* juneApprovalRefusal(const OrderModel& m, int type);
+// The same for the attendance alone, whatever the rows' nets.
+const QString* juneAttendanceRefusal(const OrderModel& m, int type);
 // The pay memberships of a holding, and the one paying the month (none when none does).
 const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding);
 // Whether the post the holding's membership `k` pays on was left by a move (the k+1-th move took

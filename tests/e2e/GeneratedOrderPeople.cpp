@@ -232,16 +232,25 @@ bool leftOf(const OrderModel& m, int who)
     return who < kNewcomer && m.people[size_t(who)].left.isValid();
 }
 
-// Whether the card cannot be given to `who`: typed with a character that shows as nothing, the
-// code another person's 工号 or 正式工号, or carried by another employee still employed.
-bool cardRefused(const OrderModel& m, int who, int card, int spelling)
+// The day the card is issued: of July, or (`type` 1) `day` days after today.
+QDate issueDay(const Action& a)
+{
+    return a.kind == ActionKind::CardIssue && a.type == 1 ? QDate::currentDate().addDays(a.day) : july(a.day);
+}
+
+// Whether the card cannot be given to `who` from `day`: typed with a character that shows as
+// nothing, the code another person's 工号 or 正式工号, or carried by another employee employed on
+// the day (a leaver up to his leaving day, his last).
+bool cardRefused(const OrderModel& m, int who, int card, int spelling, const QDate& day)
 {
     if (Spelling(spelling) == Spelling::ZeroWidth || card == kCards)
         return true;
     if ((card == 2 && who != 0) || (card == 0 && m.cards.cardNumber >= 0 && m.cards.cardNumber != who))
         return true;
     const int carrier = m.cards.carrierOf(card);
-    return carrier >= 0 && carrier != who && !leftOf(m, carrier);
+    const auto last = m.cards.lastDays.find(carrier);
+    return carrier >= 0 && carrier != who && !leftOf(m, carrier) &&
+           (last == m.cards.lastDays.end() || last->second >= day);
 }
 
 // The card becomes `who`'s from `from`: its other holding and his own end on `day`, and the
@@ -262,7 +271,8 @@ void hold(PeopleModel& c, int who, int card, const QDate& day, const QDate& from
 bool cardToHandOver(const OrderModel& m)
 {
     for (int card = 0; card < kCards; ++card)
-        if (const int carrier = m.cards.carrierOf(card); carrier >= 0 && leftOf(m, carrier))
+        if (const int carrier = m.cards.carrierOf(card);
+            carrier >= 0 && (leftOf(m, carrier) || m.cards.lastDays.count(carrier)))
             return true;
     return false;
 }
@@ -319,11 +329,16 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
     switch (a.kind) {
     case ActionKind::CardIssue:
     case ActionKind::CardDuringRecordSave:
+        // Dated ahead: the card of one whose leaving is dated ahead, to one who stays.
+        if (a.kind == ActionKind::CardIssue && a.type == 1)
+            return personOk && !leftOf(m, a.person) && !m.cards.lastDays.count(a.person) && cardOk &&
+                   m.cards.lastDays.count(m.cards.carrierOf(a.amount)) && spellingOk && a.day >= 0 &&
+                   issueDay(a) >= m.cards.clock;
         // Only the card window is drawn typing a 正式工号 as a card (refused, it changes nothing).
-        return personOk && !leftOf(m, a.person) &&
+        return a.type == 0 && personOk && !leftOf(m, a.person) &&
                (cardOk || (a.kind == ActionKind::CardIssue && a.amount == kCards &&
                            !m.cards.firstFormal().isEmpty())) &&
-               spellingOk && a.day >= m.cards.clock.day() && a.day <= 25;
+               spellingOk && a.day >= 1 && july(a.day) >= m.cards.clock && a.day <= 25;
     case ActionKind::CardPunch:
         return cardOk && a.day >= 1 && a.day <= 25;
     case ActionKind::Newcomer:
@@ -373,7 +388,7 @@ bool peopleAllowed(const OrderModel& m, const Action& a)
 void peopleApply(OrderModel& m, const Action& a)
 {
     PeopleModel& c = m.cards;
-    const QDate day = july(a.day);
+    const QDate day = issueDay(a);
     m.refusedLast = false;
     if (typesAnothersFormal(a))
         ++c.formalTyped;
@@ -381,7 +396,7 @@ void peopleApply(OrderModel& m, const Action& a)
     case ActionKind::CardIssue:
     case ActionKind::CardDuringRecordSave:
         c.clock = day;
-        m.refusedLast = cardRefused(m, a.person, a.amount, a.holding);
+        m.refusedLast = cardRefused(m, a.person, a.amount, a.holding, day);
         c.recordChanged = !m.refusedLast &&
                           (c.cardOf(a.person) != a.amount ||
                            c.typedSmall.count(a.person) != (a.holding == int(Spelling::LowerCase) ? 1u : 0u));
@@ -405,7 +420,8 @@ void peopleApply(OrderModel& m, const Action& a)
     case ActionKind::Newcomer: {
         const int who = kNewcomer + int(c.newcomers.size());
         const bool withCard = a.amount < kCards;
-        m.refusedLast = withCard && cardRefused(m, who, a.amount, a.holding);
+        // Typed on a record saved today, the card is refused while its carrier is employed today.
+        m.refusedLast = withCard && cardRefused(m, who, a.amount, a.holding, QDate::currentDate());
         if (m.refusedLast)
             return;
         c.newcomers.push_back(day);
@@ -547,7 +563,11 @@ void showPeopleAction(const Action& a, std::ostream& os)
     case ActionKind::CardIssue:
     case ActionKind::CardDuringRecordSave:
         os << " " << (a.amount < kCards ? text(cardCode(a.amount)) : std::string("the first 正式工号"))
-           << spellings[a.holding] << " to " << staffText(a.person) << " July " << a.day;
+           << spellings[a.holding] << " to " << staffText(a.person);
+        if (a.kind == ActionKind::CardIssue && a.type == 1)
+            os << ", " << a.day << " days after today";
+        else
+            os << " July " << a.day;
         break;
     case ActionKind::CardPunch:
         os << " " << text(cardCode(a.amount)) << " July " << a.day;
@@ -616,11 +636,15 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
                         offer({k, 0, p, spelling, day, card});
         }
     }
-    // Punches the day before a card changed hands and on the day, which tell its holders apart.
+    // Punches the day before a card changed hands and on the day, which tell its holders apart:
+    // about one punch in three while one card is held, against the 75 other days of the cards.
+    // The same about the day a holding ended, of the card it held (its holder's last day, and
+    // the first day he no longer holds it: his next card's, or the next holder's).
     for (const PeopleModel::Holding& h : c.holdings)
-        for (const int day : {h.from.day() - 1, h.from.day()})
-            if (h.from.month() == 7 && day >= 1 && day <= 25)
-                offerTimes({ActionKind::CardPunch, 0, 0, 0, day, h.card}, 4);
+        for (const QDate& change : {h.from, h.until})
+            for (const int day : {change.day() - 1, change.day()})
+                if (change.isValid() && change.year() == 2024 && change.month() == 7 && day >= 1 && day <= 25)
+                    offerTimes({ActionKind::CardPunch, 0, 0, 0, day, h.card}, 20);
     for (int card = 0; card <= kCards; ++card)
         for (int spelling = 0; spelling < kSpellings; ++spelling)
             for (const int day : {1, 8, 15, 22})
@@ -640,9 +664,23 @@ void offerPeopleActions(const OrderModel& m, const std::function<void(const Acti
                 for (int day = from; day <= std::min(25, from + 5); ++day)
                     for (int p = 0; p < int(m.people.size()); ++p)
                         offerTimes({ActionKind::CardIssue, 0, p, 0, day, card}, 15);
+            } else if (const auto last = c.lastDays.find(carrier); last != c.lastDays.end()) {
+                // Leaving ahead: handed on on his last day (refused), or the day after.
+                const int ahead = int(QDate::currentDate().daysTo(last->second));
+                for (int p = 0; p < int(m.people.size()); ++p)
+                    for (const int day : {ahead, ahead + 1})
+                        offerTimes({ActionKind::CardIssue, 1, p, 0, day, card}, 15);
             } else {
                 for (int day = 1; day <= 30; ++day)
                     offer({ActionKind::Leave, 0, carrier, 0, day});
+                for (const int ahead : {0, 1})
+                    offerTimes({ActionKind::LeaveAhead, 0, carrier, 0, ahead}, 3);
+                // His card changed for another nobody employed carries: the day ends his holding
+                // of the first.
+                for (int other = 0; other < 2; ++other)
+                    if (const int holder = c.carrierOf(other); other != card && (holder < 0 || leftOf(m, holder)))
+                        for (int day = from; day <= std::min(25, from + 5); ++day)
+                            offerTimes({ActionKind::CardIssue, 0, carrier, 0, day, other}, 5);
             }
         }
     // Another's 正式工号 typed as a card, a record's, a hire's or a recruit's number, or at the
@@ -829,7 +867,7 @@ QString issue(PeopleRun& run, Db& on, const Action& a, const OrderModel& m)
         run.fail("the card window does not list " + text(run.staffNo(a.person)));
         return QStringLiteral("-");
     }
-    return attendance::issueCard(on, *e, e->card, typedCardCode(m.cards, a.amount, a.holding), july(a.day));
+    return attendance::issueCard(on, *e, e->card, typedCardCode(m.cards, a.amount, a.holding), issueDay(a));
 }
 
 void recordSavedDuringIssue(PeopleRun& run, const Action& a, const OrderModel& m)

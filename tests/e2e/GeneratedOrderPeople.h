@@ -9,7 +9,9 @@
 //
 // The actions' fields: `amount` the card (0 KA01, 1 KA02, 2 the code E01, which is the first
 // person's 工号), `holding` the spelling the card is typed in (see kSpellings), `day` the day of
-// July the card is issued, the newcomer starts or the card punches.
+// July the card is issued, the newcomer starts or the card punches. A card issued with `type` 1 is
+// dated `day` days after today: the card of one whose leaving is dated ahead, handed on on his
+// last day (refused) or the day after.
 //
 // Beside them the identities: new records and staged hires with an identity number (身份证)
 // typed in any spelling (x or X last, full-width digits, a blank or a zero-width space inside),
@@ -84,6 +86,7 @@ struct PeopleModel
     std::vector<QDate> newcomers;                   // each newcomer's first day
     std::vector<std::pair<int, int>> carried;       // (who, card) the records carry now
     QDate clock{2024, 7, 1};                        // the card window issues cards in day order
+    std::map<int, QDate> lastDays;                  // of the people whose leaving is dated ahead
     bool recordChanged = false;                     // the last issue changed the card his record carries
     // Who carries his card on his record in small letters: the record keeps a card as typed (its
     // compatibility form, blanks trimmed), so a card issued again in other letters changes it.

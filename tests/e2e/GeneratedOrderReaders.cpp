@@ -156,9 +156,13 @@ void attendanceLists(ReaderRun& run, const OrderModel& m)
 
 void cardList(ReaderRun& run, const OrderModel& m)
 {
+    // The card each holds today: one handed on from a day ahead is still his who leaves then.
     std::map<std::pair<QString, QString>, QString> want, got; // (staff, post) -> card
     for (int p = 0; p < int(m.people.size()); ++p) {
-        const int card = m.cards.cardOf(p);
+        int card = -1;
+        for (const PeopleModel::Holding& h : m.cards.holdings)
+            if (h.who == p && h.holds(QDate::currentDate()))
+                card = h.card;
         if (card < 0 || m.people[size_t(p)].left.isValid())
             continue;
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)

@@ -184,6 +184,19 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                 for (int t = 0; t < int(m.sheets.size()); ++t)
                     offer({ActionKind::Book, t, p, 0, day});
             }
+    // A leaving on the first day of a membership (a start moved, a move's copy of the attendance
+    // membership or of the pay): the leaver keeps that day, and what begins on it stays for it.
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (const OrderModel::Holding& h : m.people[size_t(p)].holdings) {
+            std::vector<QDate> firsts = h.moveDays;
+            firsts.push_back(h.start);
+            for (const auto& [from, dept] : h.copies)
+                firsts.push_back(from);
+            for (const QDate& first : firsts)
+                if (first.year() == 2024 && first.month() == 6)
+                    for (int again = 6; again > 0; --again)
+                        offer({ActionKind::Leave, 0, p, 0, first.day()});
+        }
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int day = 1; day <= 30; ++day) {
             offer({ActionKind::Leave, 0, p, 0, day});
