@@ -2006,6 +2006,8 @@ TEST(GeneratedOrderCases, ACardOfOneLeavingAheadPassesOnOnlyAfterHisLastDay)
                                          {K::CardIssue, 1, 1, 0, 1, 0},
                                          {K::CardIssue, 1, 1, 0, 2, 0}};
     EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
 
 // The audit's order of a month taxed over two pay types, through the pay-sheet window's own
 // paths: E01 on a post of T1 and one of T2, 基本工资 corrections ending in .50 kept before a sheet
