@@ -1,5 +1,6 @@
 #include "ui/FlexGrid.h"
 
+#include "ui/TextWidths.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 #include <stdexcept>
@@ -266,8 +268,9 @@ public:
         const FlexGrid* grid = qobject_cast<const FlexGrid*>(w);
         if (!grid && w)
             grid = qobject_cast<const FlexGrid*>(w->parentWidget());
-        // The text is measured once: one that fits is drawn as it is.
-        const int advance = fm.horizontalAdvance(text);
+        // The text is measured once, and a text measured before in this font is looked up: one
+        // that fits is drawn as it is.
+        const int advance = textWidth(opt.font, fm, text);
         if (advance <= r.width()) {
             painter->drawText(r, static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, text);
         } else if (grid && grid->wordWrap() && r.height() >= 2 * fm.lineSpacing()) {
@@ -882,9 +885,15 @@ void FlexGrid::applyLayout()
     }
     for (int c = 0; c < cols(); ++c)
         applyColWidth(c);
-    for (int r = 0; r < rows(); ++r)
-        if (model_->rows[static_cast<size_t>(r)].height >= 0)
-            applyRowHeight(r);
+    {
+        // The views were reset with the model and lay themselves out again once, so a list of
+        // thousands of rows of their own height does not have each row's resize handled apart.
+        const QSignalBlocker quiet[] = {QSignalBlocker(headers[0]), QSignalBlocker(headers[1]),
+                                        QSignalBlocker(headers[2]), QSignalBlocker(headers[3])};
+        for (int r = 0; r < rows(); ++r)
+            if (model_->rows[static_cast<size_t>(r)].height >= 0)
+                applyRowHeight(r);
+    }
     frozenHidden_ = 0;
     for (int i = 0; i < 4; ++i)
         headers[i]->setUpdatesEnabled(wasEnabled[i]);

@@ -6,6 +6,7 @@
 
 #include "ui/FlexGrid.h"
 #include "ui/KeyedTree.h"
+#include "ui/TextWidths.h"
 #include "ui/Twips.h"
 
 #include <QAbstractScrollArea>
@@ -26,6 +27,7 @@
 #include <QWheelEvent>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 namespace q {
 
@@ -57,61 +59,87 @@ void CenterInMdi(QWidget* child)
 
 namespace {
 
-// Measures the texts of a column to find the widest one. Shaping every text is slow on large
+// Measures the texts of columns to find the widest of each. Shaping every text is slow on large
 // grids, so a text is measured exactly only when an estimate from its characters' advances
-// (kept per character) says that it may be the widest so far.
+// (kept per character) says that it may be the widest so far; with the measuring font known, a
+// text measured by an earlier fitting or paint in that font is looked up (textWidth). The rows
+// are read once, each row's cells side by side as the grid keeps them, however many columns
+// are measured.
 const QString kNoText;
 
 class ColumnMeasurer
 {
 public:
-    explicit ColumnMeasurer(const QFontMetrics& fm) : fm_(fm), fmF_(fm) { numberAdvances_.fill(-1); }
-
-    // Pixel width of the widest text of the column.
-    int widest(const FlexGrid* grid, int col)
+    ColumnMeasurer(const QFontMetrics& fm, const QFont* font) : fm_(fm), fmF_(fm), font_(font)
     {
-        int best = 0;
+        numberAdvances_.fill(-1);
+    }
+
+    // Pixel width of the widest text of each of the columns, in their order.
+    std::vector<int> widest(const FlexGrid* grid, const std::vector<int>& cols)
+    {
+        std::vector<Column> measured(cols.size());
         const int rows = grid->rows();
         const FlexGridModel* model = grid->flexModel();
+        for (int r = 0; r < rows; ++r)
+            for (size_t i = 0; i < cols.size(); ++i) {
+                Column& m = measured[i];
+                const int col = cols[i];
+                // A cell's own text is read where it is kept, not copied out for each row.
+                const FlexGridModel::Cell* cell = model->cellAt(r, col);
+                const QString* text = &m.shown;
+                if ((cell && (cell->flags & 16)) || !model->source)
+                    text = cell ? &cell->text : &kNoText;
+                else
+                    m.shown = model->text(r, col);
+                consider(m, text);
+            }
+        std::vector<int> px;
+        px.reserve(cols.size());
+        for (const Column& m : measured)
+            px.push_back(m.best);
+        return px;
+    }
+
+private:
+    // What is known of one column so far.
+    struct Column
+    {
+        int best = 0;
         // A text met again in the column is no wider than when it was first met: a list of
         // thousands of rows repeats its names and categories on most of them.
         QSet<QString> met;
         QString shown, shownBefore; // texts of cells that show their model's, read by value
         const QString* previous = nullptr;
-        for (int r = 0; r < rows; ++r) {
-            // A cell's own text is read where it is kept, not copied out for each row.
-            const FlexGridModel::Cell* cell = model->cellAt(r, col);
-            const QString* text = &shown;
-            if ((cell && (cell->flags & 16)) || !model->source)
-                text = cell ? &cell->text : &kNoText;
-            else
-                shown = model->text(r, col);
-            // Sorted lists repeat a text on the rows that follow: no need to look it up again.
-            if (text->isEmpty() || (previous && *text == *previous))
-                continue;
-            if (text == &shown) {
-                shownBefore = shown;
-                text = previous = &shownBefore;
-            } else {
-                previous = text;
-            }
-            if (isNumberText(*text)) {
-                best = std::max(best, numberWidth(*text));
-                continue;
-            }
-            // A text the estimate rules out is ruled out again whenever it is met.
-            const int guess = estimate(*text);
-            if (guess >= 0 && guess + guess / 5 + 4 < best)
-                continue;
-            if (met.contains(*text))
-                continue;
-            met.insert(*text);
-            best = std::max(best, exact(*text));
+    };
+
+    void consider(Column& m, const QString* text)
+    {
+        // Sorted lists repeat a text on the rows that follow: no need to look it up again. A
+        // list read from the database shares one copy of a repeated text among its rows.
+        if (text->isEmpty() || (m.previous && text->size() == m.previous->size() &&
+                                (text->constData() == m.previous->constData() || *text == *m.previous)))
+            return;
+        if (text == &m.shown) {
+            m.shownBefore = m.shown;
+            text = m.previous = &m.shownBefore;
+        } else {
+            m.previous = text;
         }
-        return best;
+        if (isNumberText(*text)) {
+            m.best = std::max(m.best, numberWidth(*text));
+            return;
+        }
+        // A text the estimate rules out is ruled out again whenever it is met.
+        const int guess = estimate(*text);
+        if (guess >= 0 && guess + guess / 5 + 4 < m.best)
+            return;
+        if (m.met.contains(*text))
+            return;
+        m.met.insert(*text);
+        m.best = std::max(m.best, exact(*text));
     }
 
-private:
     // Numbers, dates and times: characters that are laid out one after the other without
     // shaping, so the sum of their advances (rounded up) is the text's width.
     static bool isNumberText(const QString& text)
@@ -142,65 +170,97 @@ private:
     {
         int sum = 0;
         for (const QChar ch : text) {
-            if (ch.isSurrogate() || ch.isMark() || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
-                return -1;
             int& a = advances_[ch.unicode()];
-            if (a < 0)
-                a = fm_.horizontalAdvance(ch);
+            if (a == kUnknown)
+                a = unsuited(ch) ? kUnsuited : fm_.horizontalAdvance(ch);
+            if (a == kUnsuited)
+                return -1;
             sum += a;
         }
         return sum;
+    }
+
+    // Characters whose advance says nothing of the width of a text that holds them.
+    static bool unsuited(QChar ch)
+    {
+        return ch.isSurrogate() || ch.isMark() || ch == QLatin1Char('\n') || ch == QLatin1Char('\r');
+    }
+
+    int lineWidth(const QString& line) const
+    {
+        return font_ ? textWidth(*font_, fm_, line) : fm_.horizontalAdvance(line);
     }
 
     // A text of several lines is as wide as its widest line.
     int exact(const QString& text) const
     {
         if (!text.contains(QLatin1Char('\n')))
-            return fm_.horizontalAdvance(text);
+            return lineWidth(text);
         int px = 0;
         for (QString line : text.split(QLatin1Char('\n'))) {
             if (line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
-            px = std::max(px, fm_.horizontalAdvance(line));
+            px = std::max(px, lineWidth(line));
         }
         return px;
     }
 
     const QFontMetrics& fm_;
     QFontMetricsF fmF_;
+    const QFont* font_; // the font fm_ measures in, when known
     std::array<qreal, 128> numberAdvances_;
-    std::vector<int> advances_ = std::vector<int>(0x10000, -1); // per UTF-16 unit, measured when first met
+    // Per UTF-16 unit, measured (or found unsuited) when first met.
+    static constexpr int kUnknown = -1, kUnsuited = -2;
+    std::vector<int> advances_ = std::vector<int>(0x10000, kUnknown);
 };
 
-int fittedWidth(const FlexGrid* grid, int col, ColumnMeasurer& m)
+// The fitted widths in twips of the columns, 0 for one that is not fitted (see
+// FittedColumnWidth).
+std::vector<int> fittedWidths(const FlexGrid* grid, const std::vector<int>& cols, const QFontMetrics& fm,
+                              const QFont* font)
 {
-    if (grid->fixedAlignment(col) == flexAlignGeneral || grid->rows() == 0)
-        return 0;
-    return pxToTwips(m.widest(grid, col)) + kColumnFitMarginTwips;
+    std::vector<int> twips(cols.size(), 0);
+    if (grid->rows() == 0)
+        return twips;
+    std::vector<int> fitted; // the columns measured, and where each goes in twips
+    std::vector<size_t> at;
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (grid->fixedAlignment(cols[i]) != flexAlignGeneral) {
+            fitted.push_back(cols[i]);
+            at.push_back(i);
+        }
+    const std::vector<int> px = ColumnMeasurer(fm, font).widest(grid, fitted);
+    for (size_t k = 0; k < fitted.size(); ++k)
+        twips[at[k]] = pxToTwips(px[k]) + kColumnFitMarginTwips;
+    return twips;
+}
+
+void fitColumns(FlexGrid* grid, const QFontMetrics& fm, const QFont* font)
+{
+    std::vector<int> cols(static_cast<size_t>(grid->cols()));
+    std::iota(cols.begin(), cols.end(), 0);
+    const std::vector<int> twips = fittedWidths(grid, cols, fm, font);
+    for (size_t c = 0; c < cols.size(); ++c)
+        if (twips[c] != 0)
+            grid->setColWidth(static_cast<int>(c), twips[c]);
 }
 
 } // namespace
 
 int FittedColumnWidth(const FlexGrid* grid, int col, const QFontMetrics& fm)
 {
-    ColumnMeasurer m(fm);
-    return fittedWidth(grid, col, m);
+    return fittedWidths(grid, {col}, fm, nullptr).front();
 }
 
 void AutoFitColumns(FlexGrid* grid, const QFontMetrics& fm)
 {
-    ColumnMeasurer m(fm);
-    const int cols = grid->cols();
-    for (int c = 0; c < cols; ++c) {
-        const int w = fittedWidth(grid, c, m);
-        if (w != 0)
-            grid->setColWidth(c, w);
-    }
+    fitColumns(grid, fm, nullptr);
 }
 
 void AutoFitColumns(FlexGrid* grid, QWidget* measuring)
 {
-    AutoFitColumns(grid, measuring ? measuring->fontMetrics() : grid->fontMetrics());
+    const QWidget* w = measuring ? measuring : grid;
+    fitColumns(grid, w->fontMetrics(), &w->font());
 }
 
 // ---------------------------------------------------------------- painting a row

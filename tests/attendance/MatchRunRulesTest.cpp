@@ -73,8 +73,8 @@ TEST_F(SheetTest, EveryDayOfAManyEmployeeRunIsStoredUnderItsOwnRow)
     for (const SheetRow& r : m.rows)
         for (const DayRecord& d : r.days)
             ids.push_back(d.resultId);
-    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) SELECT 工号, ? FROM 员工档案 WHERE 工号 LIKE 'M%'",
-        {QDateTime(QDate(2024, 6, 3), QTime(19, 30))});
+    for (const SheetRow& r : m.rows)
+        qt_test::importedPunches(db(), r.staffNo, {QDateTime(QDate(2024, 6, 3), QTime(19, 30))});
     EXPECT_EQ(runMatching(db(), m, MatchScope::All, kTolerances, kJulyFirst), 24 * 30);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤机数据匹配信息"), 24 * 30);
     expectStoredAsInModel(db(), m);

@@ -2,6 +2,7 @@
 // import) and its readers (the day matching, the hour sheet, the approval's punch list, the
 // rejection): each writer goes through its own rules, each reader is the one the sheets use.
 
+#include "Punches.h"
 #include "SheetFixture.h"
 
 #include "attendance/approval/SheetApprovalRules.h"
@@ -154,7 +155,7 @@ class CardHandOver : public PunchSeamsTest, public ::testing::WithParamInterface
 // day: neither the matching nor the hour sheet takes it for the first punch of the day.
 TEST_F(PunchSeamsTest, TheRegistersEntriesAreNoPunchesForTheMatchingOrTheHourSheet)
 {
-    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {at(3, 17, 5)});
+    qt_test::importedPunches(db(), "E1", {at(3, 17, 5)});
     registerDay(QDate(2024, 6, 3), {{"E1", ""}}); // 正常
     registerDay(QDate(2024, 6, 4), {{"E1", "|休息|1|"}, {"E2", "|公休|1|"}});
     registerDay(QDate(2024, 6, 5), {{"E1", "01|事假|8|看病"}});
@@ -188,8 +189,8 @@ TEST_F(PunchSeamsTest, TheRegistersEntriesAreNoPunchesForTheMatchingOrTheHourShe
 TEST_F(PunchSeamsTest, TheApprovalsPunchListReadsTheTimesTheMatchingStored)
 {
     const QDate day(2024, 6, 3);
-    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?), ('E1', ?), ('E2', ?)",
-        {at(3, 7, 58), at(3, 17, 2), at(3, 7, 55)});
+    qt_test::importedPunches(db(), "E1", {at(3, 7, 58), at(3, 17, 2)});
+    qt_test::importedPunches(db(), "E2", {at(3, 7, 55)});
     matched();
     const DayDetail both = dayDetailOf(db(), "E1", day);
     EXPECT_EQ(punchesBetween(db(), "E1", day, both.actualOn, both.actualOff),
@@ -202,7 +203,7 @@ TEST_F(PunchSeamsTest, TheApprovalsPunchListReadsTheTimesTheMatchingStored)
 // A clock punch of exactly midnight is a punch: the register neither shows it nor removes it.
 TEST_F(PunchSeamsTest, ARegisterSaveKeepsAClockPunchOfMidnight)
 {
-    sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES ('E1', ?)", {at(4, 0)});
+    qt_test::importedPunches(db(), "E1", {at(4, 0)});
     registerDay(QDate(2024, 6, 4), {{"E1", "01|事假|1|"}});
     EXPECT_EQ(loadRegisterDay(db(), "E1", QDate(2024, 6, 4)),
               (std::vector<RegisterEntry>{{"01", "事假", "1", ""}}));

@@ -1,8 +1,9 @@
 // The manual attendance register: the cell text, the week grid, the day-column save and the
 // lists of the uniform setting.
 
-#include "Teams.h"
+#include "Punches.h"
 #include "SheetFixture.h"
+#include "Teams.h"
 
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
@@ -37,10 +38,7 @@ protected:
             "?, ?, ?)",
             {staff, at, code, name, qty, remark});
     }
-    void punch(const QString& staff, const QDateTime& at)
-    {
-        sql("INSERT INTO 考勤机数据 (CodeNo, 时间) VALUES (?, ?)", {staff, at});
-    }
+    void punch(const QString& staff, const QDateTime& at) { qt_test::importedPunches(db(), staff, {at}); }
     QDateTime midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
     // The stored rows of an employee and day as "code|name|qty|remark" in insertion order.
     QStringList stored(const QString& staff, const QDate& day)

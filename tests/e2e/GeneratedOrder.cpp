@@ -208,6 +208,9 @@ ActionFamily familyOf(ActionKind k)
     case ActionKind::DeductionKept:
     case ActionKind::KeptCard:
     case ActionKind::TaxFlagMoved:
+    case ActionKind::PayRefetch:
+    case ActionKind::TypedCorrection:
+    case ActionKind::PayReject:
         return ActionFamily::Pay;
     default:
         return ActionFamily::Month;
@@ -1289,6 +1292,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         return twoClerksAtOnce(db(), holder, waiter);
     }
     QString approvePay(const QString& number) { return generated::approvePaySheet(number, clerkPost_, approverPost_); }
+    QString rejectPay(const QString& number)
+    {
+        return generated::approvePaySheet(number, clerkPost_, approverPost_, false);
+    }
     QString& paySheet(int month, int type, bool second) { return payNumbers[{month, type, second ? 1 : 0}]; }
     std::map<qint64, Money>& approvedGross() { return keptGross; }
     std::map<std::pair<QString, int>, Money>& withheldTax() { return withheld; }
@@ -1661,8 +1668,11 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             return;
         }
         case ActionKind::Import:
-            attendance::importTypedItems(db(), types_[size_t(a.type)],
-                                         attendance::Period::of(kJune, cutOffs_[size_t(a.type)]));
+            // Into June's period as the sheet window works it out: a cut-off day changed after
+            // June's sheet was submitted counts from July, also once that sheet is rejected.
+            attendance::importTypedItems(
+                db(), types_[size_t(a.type)],
+                attendance::newSheetPeriodOf(db(), types_[size_t(a.type)], kJune, cutOffs_[size_t(a.type)]));
             if (m.sheets[size_t(a.type)].state == OrderModel::State::Saved) {
                 refreshOpen(a.type);
                 saveOpen(a.type, false);

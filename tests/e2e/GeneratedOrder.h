@@ -187,6 +187,15 @@ enum class ActionKind {
     // The pay detail's 计税 ticked on the holding's membership: the person's income tax is
     // computed on it from then on.
     TaxFlagMoved,
+    // The pay-sheet window's 重新获取数据 of the type's stored, unsubmitted June sheet: `amount` 0
+    // its own batch built again, its kept corrections kept; 1, 2, 3 rows built for the other pay
+    // type, for July or for the second pay day saved under its number (refused, nothing written).
+    PayRefetch,
+    // 基本工资 of the holding's row typed as 1000 + 100 × `amount` + 0.50 into its type's stored,
+    // unsubmitted June sheet and kept; the sheet then saved (`type` 0) or left unsaved (1).
+    TypedCorrection,
+    // The type's unsubmitted June sheet submitted and rejected: a new one may then be built.
+    PayReject,
     // ---- Dated ahead (GeneratedOrder.cpp): the person's leaving, the holding's post move to a new
     // post of `dept`, `day` days after today (the computer's date, after every month the clerks
     // work). Until that day nothing changes: he is employed on his posts, and every reader of the

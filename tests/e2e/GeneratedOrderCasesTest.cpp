@@ -1930,6 +1930,66 @@ TEST(GeneratedOrderCases, AMoveIsPaidOnTheNewPostInAMonthOnlyAnotherPayTypesShee
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// A register entry of E01 on 27 June; K1's June sheet made, matched and submitted; K1's cut-off
+// set to the 25th on 1 July; the sheet rejected and made again. June keeps the period it was
+// submitted with (1 to 30 June), the cut-off counting from July: the import of June's register
+// books the entry of 27 June on it.
+TEST(GeneratedOrderCases, ASheetMadeAgainAfterACutOffChangeTakesJunesRegisterInItsKeptPeriod)
+{
+    OrderCompany c;
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 27}, {K::Make, 0},   {K::Match, 0},
+                                         {K::Submit, 0},             {K::CutOff, 0, 0, 0, 1, 25},
+                                         {K::Reject, 0},             {K::Make, 0},   {K::Import, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// K2's June approved, a 扣款 kept that leaves E02's row below nothing, K1's June submitted, T1's
+// June sheet built and K1's June approved after it: the pay sheet must be built again before it
+// goes on (its days are not the month's yet), whatever its nets, so its rows are not held to the
+// days approved since; its approval is refused for the net below nothing.
+TEST(GeneratedOrderCases, APaySheetBuiltBeforeTheApprovalIsNotTheMonthsEvenBelowNothing)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}, {1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Make, 1},
+                                         {K::Match, 1},
+                                         {K::Submit, 1},
+                                         {K::Approve, 1},
+                                         {K::Make, 0},
+                                         {K::Match, 0},
+                                         {K::DeductionKept, 0, 1, 0, 1, 1},
+                                         {K::Submit, 0},
+                                         {K::PayBuild, 0},
+                                         {K::Approve, 0},
+                                         {K::PayApprove, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01's D2 post moved into D1 on 14 June (June attended and paid on the new post); K1's June
+// sheet made, its July sheet made and submitted; E01 leaves on 19 June; T1's departed list stops
+// him with 30 June. The submitted July sheet keeps his July days on the new post, so the stop is
+// refused (those days are paid); the model still expects it done. Waits for the model to refuse
+// a departed stop before the last day a submitted sheet keeps on his line.
+TEST(GeneratedOrderCases, DISABLED_AStopBeforeTheDaysASubmittedJulySheetKeepsIsRefused)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Move, 0, 0, 1, 14, 1, 0, false, false},
+                                         {K::Make, 0},
+                                         {K::JulyMake, 0},
+                                         {K::JulySubmit, 0},
+                                         {K::Leave, 0, 0, 0, 19},
+                                         {K::DepartedStop, 0, 0, 0, 1, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
 
 namespace qt_test::generated {
@@ -1946,6 +2006,91 @@ TEST(GeneratedOrderCases, ACardOfOneLeavingAheadPassesOnOnlyAfterHisLastDay)
                                          {K::CardIssue, 1, 1, 0, 1, 0},
                                          {K::CardIssue, 1, 1, 0, 2, 0}};
     EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// The audit's order of a month taxed over two pay types, through the pay-sheet window's own
+// paths: E01 on a post of T1 and one of T2, 基本工资 corrections ending in .50 kept before a sheet
+// is built or typed into a stored one (saved, or left unsaved and taken by the next fetch), the
+// sheets fetched again for their own batch and with rows of another type, month or pay day
+// (refused), T1 taxed before T2 is approved or after, and T2 rejected and made again between the
+// two final taxes. Each final tax withholds, with what waits, the tax on the month's income of
+// the rows approved, to the 分.
+TEST(GeneratedOrderCases, AMonthTaxedOverTwoPayTypesKeepsEveryCorrectionTheSheetsWereFetchedWith)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> approved = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
+                                          {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}};
+    const std::vector<std::vector<Action>> orders = {
+        // Kept before the build, typed after it, every batch fetched; T2 rejected after T1's tax.
+        {{K::KeptCorrection, 0, 0, 0, 1, 18},
+         {K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::TypedCorrection, 0, 0, 1, 1, 2},
+         {K::PayRefetch, 0, 0, 0, 1, 0},
+         {K::PayRefetch, 0, 0, 0, 1, 1},
+         {K::PayRefetch, 1, 0, 0, 1, 2},
+         {K::PayRefetch, 0, 0, 0, 1, 3},
+         {K::PayApprove, 0},
+         {K::PayTax, 0},
+         {K::PayReject, 1},
+         {K::KeptCorrection, 0, 0, 1, 1, 3},
+         {K::PayBuild, 1},
+         {K::PayApprove, 1},
+         {K::PayTax, 1}},
+        // Typed and left unsaved: the stored row pays the standard until the sheet is fetched
+        // again; T1 taxed after T2 is approved.
+        {{K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::TypedCorrection, 1, 0, 0, 1, 1},
+         {K::TypedCorrection, 1, 0, 1, 1, 3},
+         {K::PayRefetch, 1, 0, 0, 1, 0},
+         {K::PayApprove, 0},
+         {K::PayApprove, 1},
+         {K::PayTax, 0},
+         {K::PayTax, 1}},
+        // T1 rejected and made again with a correction typed since, between T2's tax and its own.
+        {{K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::TypedCorrection, 0, 0, 0, 1, 2},
+         {K::PayApprove, 1},
+         {K::PayTax, 1},
+         {K::PayReject, 0},
+         {K::PayBuild, 0},
+         {K::PayApprove, 0},
+         {K::PayTax, 0}},
+    };
+    for (const std::vector<Action>& order : orders) {
+        std::vector<Action> actions = approved;
+        actions.insert(actions.end(), order.begin(), order.end());
+        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
+// The disbursement's card and transfer of a June row, kept for the months after it, once July's
+// sheet holds the month: E01 on a post of T1 and one of T2, leaving on 25 June while K2's July
+// sheet (from 26 June) keeps his days; June paid and taxed, T2's July sheet built (his T2 pay
+// stopped with July) → the card kept on his T2 row is refused naming July's sheet, as every month
+// his membership pays is held.
+TEST(GeneratedOrderCases, ACardKeptAtTheDisbursementIsRefusedOnceJulysSheetHoldsEveryMonthLeft)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    c.keptByHours = {0};
+    const std::vector<Action> actions = {
+        {K::Make, 1},       {K::Match, 1},   {K::JulyMake, 1},   {K::JulySubmit, 1},     {K::Make, 0},
+        {K::Match, 0},      {K::Submit, 0},  {K::Approve, 0},    {K::Submit, 1},         {K::Leave, 0, 0, 0, 25},
+        {K::Approve, 1},    {K::PayBuild, 0}, {K::PayBuild, 1},  {K::PayApprove, 0},     {K::PayApprove, 1},
+        {K::PayTax, 1},     {K::PayTax, 0},  {K::JulyPayBuild, 1}, {K::KeptCard, 0, 0, 1}};
+    EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 

@@ -7,6 +7,7 @@
 #include "core/RowCheck.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
+#include "payroll/items/PayMemberships.h"
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
@@ -108,6 +109,33 @@ const PayOrders::Row* juneRow(const OrderModel& m, int person, int holding)
         if (r.person == person && r.holding == holding)
             return &r;
     return nullptr;
+}
+
+// Whether June's attendance allows the type's first June sheet to be built: every type's June
+// sheet holding somebody is approved or submitted.
+bool juneAttendanceBuilt(const OrderModel& m)
+{
+    for (int t = 0; t < int(m.sheets.size()); ++t) {
+        const OrderModel::State s = m.sheets[size_t(t)].state;
+        if (s != OrderModel::State::Approved && s != OrderModel::State::Submitted &&
+            !(s == OrderModel::State::None && m.heldNow(t).empty()))
+            return false;
+    }
+    return true;
+}
+
+// Whether the type's first June sheet is stored and unsubmitted (the model approves a sheet as
+// it submits it).
+bool juneSheetOpen(const OrderModel& m, int type)
+{
+    return type >= 0 && type < int(m.pay.size()) && m.pay[size_t(type)].built && !m.pay[size_t(type)].approved;
+}
+
+const QString kTypedItem = QStringLiteral("A01");
+
+Money typedAmount(const Action& a)
+{
+    return Money::whole(1000 + 100 * a.amount) + Money::fromUnits(5000);
 }
 
 // What the disbursement's clerk types into the holding's June row for KeptCard's variant, cell
@@ -471,6 +499,26 @@ bool typePaysInJuly(const OrderModel& m, int type)
     return false;
 }
 
+bool worded(const QString& refusal, const QString& format);
+
+// Why the disbursement's card and transfer, kept for the months after June, are refused (nullptr:
+// they are kept): July's sheet of the type paying the membership they are kept on (the row's own,
+// or the copy a move made of it, whichever pays July) is built, so that no month it pays may be
+// changed any more, or only after July.
+const QString* keptCardHeld(const OrderModel& m, const Action& a)
+{
+    const PayOrders::Row* row = juneRow(m, a.person, a.holding);
+    const std::vector<PayStanding>& all = standingsOf(m, a.person, a.holding);
+    const QString july = QStringLiteral("202407");
+    const PayStanding* keptOn = &all[size_t(row->standing)];
+    if (!keptOn->pays(july) && size_t(row->standing) + 1 < all.size() && all[size_t(row->standing) + 1].pays(july))
+        keptOn = &all[size_t(row->standing) + 1];
+    const auto sheet = m.payOrders.july.find(keptOn->payType);
+    if (!keptOn->pays(july) || sheet == m.payOrders.july.end() || !sheet->second.built)
+        return nullptr;
+    return keptOn->last == july ? &payroll::kEveryPayMonthHeld : &payroll::kPayMonthHeld;
+}
+
 void keptCard(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     Db& db = host.firstClerk();
@@ -510,6 +558,12 @@ void keptCard(PayActionHost& host, const Action& a, const OrderModel& after)
         return refusal.isEmpty() ? std::string("taken") : "refused " + std::string(typed ? "as typed" : "by the save") +
                                                                " with \"" + text(refusal) + "\"";
     };
+    if (const QString* held = keptCardHeld(after, a); typing.refusal.isEmpty() && held) {
+        if (r.isEmpty() || atTyping || !worded(r, *held))
+            host.failAfter("the card and transfer kept at the disbursement for the months after June were " +
+                           said(r, atTyping) + ", the model refuses them as \"" + text(*held) + "\"");
+        return;
+    }
     if (r != typing.refusal || atTyping != typing.atTyping)
         host.failAfter("the card and transfer typed at the disbursement (its net " + text(typing.shown.toString(2)) +
                        " in the window) were " + said(r, atTyping) + ", the model " +
@@ -971,30 +1025,72 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int 
                            text(wantTransfer[staff].toString(2)));
 }
 
-void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
+namespace {
+
+const char* kRefetchBatches[] = {"its own batch", "rows of the other pay type", "rows of July",
+                                 "rows of the second pay day"};
+
+// The batch a refetch of the type's June sheet builds rows for (PayRefetch's `amount`).
+payroll::paysheet::PaySheetKey refetchedBatch(int type, int variant)
+{
+    return {QStringLiteral("T%1").arg((variant == 1 ? 1 - type : type) + 1),
+            variant == 2 ? QStringLiteral("202407") : kJuneMonth, variant == 3 ? kSecondPayDay : kPayDay};
+}
+
+// A sheet as the pay-sheet window builds it for the batch: its kept corrections applied (the
+// handler answers yes when asked whether to keep them), computed.
+payroll::paysheet::PaySheet builtWithKeptCorrections(Db& db, const payroll::paysheet::PaySheetKey& key)
+{
+    namespace paysheet = payroll::paysheet;
+    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key);
+    const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, key.typeCode, key.batchDate());
+    paysheet::applyItemCorrections(sheet, kept.items);
+    paysheet::applyCardCorrections(sheet, kept.cards);
+    paysheet::computeSheet(sheet);
+    return sheet;
+}
+
+} // namespace
+
+void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second, bool again)
 {
     namespace paysheet = payroll::paysheet;
     Db& db = host.firstClerk();
     const QString code = QStringLiteral("T%1").arg(type + 1);
     const paysheet::PaySheetKey key{code, monthKeyOf(month), second ? kSecondPayDay : kPayDay};
-    paysheet::PaySheet sheet = paysheet::buildPaySheet(db, key);
-    const paysheet::KeptCorrections kept = paysheet::readKeptCorrections(db, code, key.batchDate());
-    paysheet::applyItemCorrections(sheet, kept.items);
-    paysheet::applyCardCorrections(sheet, kept.cards);
-    paysheet::computeSheet(sheet);
+    paysheet::PaySheet sheet = builtWithKeptCorrections(db, key);
     const QString remark = month == 7 ? QStringLiteral("七月工资") : second ? QStringLiteral("六月夜班补贴")
                                                                             : QStringLiteral("六月工资");
-    const paysheet::SaveResult saved = paysheet::savePaySheet(db, sheet, {paysheet::SaveMode::AddNew, {}, remark, {}});
+    // Fetched again (重新获取数据): saved under the stored sheet's number, from its stamp as loaded.
+    paysheet::SaveRequest request{paysheet::SaveMode::AddNew, {}, remark, {}};
+    if (again) {
+        const std::optional<paysheet::StoredPaySheet> stored =
+            paysheet::loadPaySheet(db, host.paySheet(month, type, second));
+        if (!stored) {
+            host.failAfter(sheetName(month, type, second) + " cannot be loaded to be fetched again");
+            return;
+        }
+        request = {paysheet::SaveMode::Refresh, stored->number, remark, {}, stored->stamp};
+    }
+    const paysheet::SaveResult saved = paysheet::savePaySheet(db, sheet, request);
     if (!saved.refusal.isEmpty()) {
-        host.failAfter(sheetName(month, type, second) + " refused: " + text(saved.refusal));
+        host.failAfter(sheetName(month, type, second) + (again ? " fetched again" : "") + " refused: " +
+                       text(saved.refusal));
         return;
     }
     host.paySheet(month, type, second) = saved.number;
+    checkStoredRows(host, m, month, type, second);
+}
+
+void checkStoredRows(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
+{
+    Db& db = host.firstClerk();
+    const QString number = host.paySheet(month, type, second);
     // Each holding the model pays on the sheet has one row of it, paying what its membership's
     // standards in force in the month, its kept corrections and its approved days make.
     const std::string name = sheetName(month, type, second);
     std::map<std::pair<int, int>, int> got;
-    for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, saved.number).records) {
+    for (const payroll::disbursement::PayRecord& r : payroll::disbursement::loadSheetRecords(db, number).records) {
         const auto holding = host.holdingAt(r.staffNo, r.postCode);
         ++got[holding];
         const PayOrders::Row* row = modelRowOf(host, m, month, type, second, r);
@@ -1118,6 +1214,53 @@ void taxPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, 
         checkPaymentLists(host, m, month, type, second);
 }
 
+namespace {
+
+// Whether the model's sheet (month 6 or 7, June's second) had its final tax.
+bool paySheetTaxed(const OrderModel& m, int month, int type, bool second)
+{
+    const std::map<int, PayOrders::Sheet>& sheets = month == 7 ? m.payOrders.july : m.payOrders.second;
+    if (month == 6 && !second)
+        return m.pay[size_t(type)].taxed;
+    const auto it = sheets.find(type);
+    return it != sheets.end() && it->second.taxed;
+}
+
+// After every action, from the model's own rows: what the stored rows of a month's taxed sheets
+// withhold, with what its last final tax left waiting, is the tax on the pay its final taxes
+// counted, each person and month.
+void checkMonthTax(PayActionHost& host, const OrderModel& m)
+{
+    std::map<std::pair<int, int>, Money> counted; // (person, month)
+    for (const auto& [key, rows] : m.payOrders.rows)
+        for (const PayOrders::Row& r : rows)
+            if (r.taxedIn != 0)
+                counted[{r.person, r.taxedIn}] += r.taxable();
+    std::map<std::pair<QString, int>, Money> withheld;
+    for (const auto& [key, rows] : m.payOrders.rows) {
+        const auto [month, type, second] = key;
+        if (rows.empty() || !paySheetTaxed(m, month, type, second == 1))
+            continue;
+        for (const payroll::disbursement::PayRecord& r :
+             payroll::disbursement::loadSheetRecords(host.firstClerk(), host.paySheet(month, type, second == 1)).records)
+            withheld[{r.staffNo, month}] += itemAmount(r, kTaxItem);
+    }
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (const int month : {6, 7}) {
+            const QString staff = host.staffNo(p);
+            const Money due = monthTax(counted[{p, month}]);
+            const Money got = withheld[{staff, month}] + host.waitingTax()[{staff, month}];
+            if (got != due)
+                host.failAfter(text(staff) + "'s taxed rows of month " + std::to_string(month) + " withhold " +
+                               text(withheld[{staff, month}].toString(2)) + " and leave " +
+                               text(host.waitingTax()[{staff, month}].toString(2)) +
+                               " waiting; the tax on the pay the model's final taxes counted, " +
+                               text(counted[{p, month}].toString(2)) + ", is " + text(due.toString(2)));
+        }
+}
+
+} // namespace
+
 void checkPaySheets(PayActionHost& host, const OrderModel& m)
 {
     Db& db = host.firstClerk();
@@ -1132,9 +1275,9 @@ void checkPaySheets(PayActionHost& host, const OrderModel& m)
                 if (!second && !built && (month == 6 ? typePays(m, t) : typePaysInJuly(m, t)))
                     monthBuilt[month] = false;
                 // A June sheet built before some of the month's attendance was approved is built
-                // again before it goes on: its days are not the month's yet.
+                // again before it goes on, whatever its nets: its days are not the month's yet.
                 if (month == 6 && !second && built && !m.pay[size_t(t)].approved &&
-                    juneApprovalRefusal(m, t) != nullptr && juneApprovalRefusal(m, t) != &payroll::paysheet::kNegativeNets)
+                    juneAttendanceRefusal(m, t) != nullptr)
                     monthBuilt[month] = false;
                 if (!built)
                     continue;
@@ -1149,6 +1292,8 @@ void checkPaySheets(PayActionHost& host, const OrderModel& m)
                                        ", approved to pay " + text(kept->second.toString(2)));
                 }
             }
+    if (host.checkedHere(OrderInvariant::PayTax))
+        checkMonthTax(host, m);
     // Once the month's sheets are built: every approved day of the month is paid once.
     if (!host.checkedHere(OrderInvariant::PayDays))
         return;
@@ -1398,6 +1543,11 @@ const QString* juneApprovalRefusal(const OrderModel& m, int type)
 {
     if (negativeNet(m, 6, type, false))
         return &payroll::paysheet::kNegativeNets;
+    return juneAttendanceRefusal(m, type);
+}
+
+const QString* juneAttendanceRefusal(const OrderModel& m, int type)
+{
     std::set<int> people;
     if (const auto it = m.payOrders.rows.find({6, type, 0}); it != m.payOrders.rows.end())
         for (const PayOrders::Row& r : it->second)
@@ -1583,6 +1733,12 @@ const char* payOrderKindName(ActionKind k)
         return "card and transfer kept at the disbursement";
     case ActionKind::TaxFlagMoved:
         return "计税 moved";
+    case ActionKind::PayRefetch:
+        return "June's pay sheet fetched again";
+    case ActionKind::TypedCorrection:
+        return "基本工资 typed into June's pay sheet";
+    case ActionKind::PayReject:
+        return "June's pay sheet rejected";
     default:
         return "?";
     }
@@ -1654,6 +1810,16 @@ void showPayOrder(const Action& a, std::ostream& os)
     case ActionKind::TaxFlagMoved:
         os << " to " << staffText(a.person) << " holding " << a.holding;
         return;
+    case ActionKind::PayRefetch:
+        os << " T" << a.type + 1 << ": " << kRefetchBatches[a.amount >= 0 && a.amount <= 3 ? a.amount : 0];
+        return;
+    case ActionKind::TypedCorrection:
+        os << " of " << staffText(a.person) << " holding " << a.holding << ": " << 1000 + 100 * a.amount << ".50"
+           << (a.type == 0 ? ", saved" : ", left unsaved");
+        return;
+    case ActionKind::PayReject:
+        os << " T" << a.type + 1;
+        return;
     default:
         return;
     }
@@ -1705,6 +1871,30 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         const std::vector<OrderModel::Holding>& hs = m.people[size_t(a.person)].holdings;
         return a.holding != taxedHolding(m, a.person) &&
                std::none_of(hs.begin(), hs.end(), [](const OrderModel::Holding& h) { return h.moves > 0 || h.moveAhead; });
+    }
+    case ActionKind::PayRefetch:
+        return juneSheetOpen(m, a.type) && a.amount >= 0 && a.amount <= 3 &&
+               (a.amount != 1 || m.pay.size() == 2) && (a.amount != 0 || juneAttendanceBuilt(m));
+    case ActionKind::PayReject: {
+        // (Before the type's second sheet of June, which holds the month for its memberships too.)
+        const auto second = m.payOrders.second.find(a.type);
+        return juneSheetOpen(m, a.type) && juneApprovalRefusal(m, a.type) == nullptr &&
+               (second == m.payOrders.second.end() || !second->second.built);
+    }
+    case ActionKind::TypedCorrection: {
+        if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()) || (a.type != 0 && a.type != 1) ||
+            a.amount < 1 || m.people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+            a.holding >= int(m.people[size_t(a.person)].holdings.size()) ||
+            m.people[size_t(a.person)].holdings[size_t(a.holding)].moves > 0)
+            return false;
+        // Into a sheet built from the month's approved attendance: the row typed into is computed
+        // again from the attendance approved today, which a sheet built before it did not read
+        // (and whose approval is refused until it is fetched again).
+        const PayStanding* s = payingIn(m, a.person, a.holding, kJuneMonth);
+        if (!s || !juneSheetOpen(m, s->payType) || !juneRow(m, a.person, a.holding))
+            return false;
+        const QString* refusal = juneApprovalRefusal(m, s->payType);
+        return refusal == nullptr || refusal == &payroll::paysheet::kNegativeNets;
     }
     case ActionKind::DeductionKept:
         return (a.amount == 0 || a.amount == 1) && payOpenForChange(m, a) &&
@@ -1819,7 +2009,7 @@ void applyPayOrder(OrderModel& m, const Action& a)
         return;
     case ActionKind::KeptCard: {
         const CardTyping typing = cardTyping(m, a);
-        m.refusedLast = !typing.refusal.isEmpty();
+        m.refusedLast = !typing.refusal.isEmpty() || keptCardHeld(m, a);
         if (!m.refusedLast) {
             // On the row typed, and on the membership for the sheets built after it.
             m.payOrders.payouts[{a.person, a.holding}] = typing.kept;
@@ -1831,6 +2021,37 @@ void applyPayOrder(OrderModel& m, const Action& a)
         m.refusedLast = false;
         m.payOrders.taxed[a.person] = a.holding;
         return;
+    case ActionKind::PayRefetch:
+        // Its own batch is built again as PayBuild builds it; another batch's rows are refused.
+        m.refusedLast = a.amount != 0;
+        if (!m.refusedLast) {
+            OrderModel::Pay& pay = m.pay[size_t(a.type)];
+            pay.builtFrom.clear();
+            for (int t = 0; t < int(m.sheets.size()); ++t)
+                if (m.sheets[size_t(t)].state == OrderModel::State::Approved)
+                    pay.builtFrom.insert(t);
+            buildPayRows(m, 6, a.type, false);
+        }
+        return;
+    case ActionKind::TypedCorrection: {
+        // Kept for every later build of the batch; the stored row pays it once the sheet is saved.
+        m.refusedLast = false;
+        m.corrected[{a.person, a.holding}] = typedAmount(a);
+        if (a.type == 0)
+            for (PayOrders::Row& r : m.payOrders.rows[{6, payingIn(m, a.person, a.holding, kJuneMonth)->payType, 0}])
+                if (r.person == a.person && r.holding == a.holding)
+                    r.base = typedAmount(a);
+        return;
+    }
+    case ActionKind::PayReject: {
+        // The rejected sheet holds the month no more (its rows stay, paying nothing).
+        m.refusedLast = false;
+        OrderModel::Pay& pay = m.pay[size_t(a.type)];
+        pay.built = false;
+        pay.builtFrom.clear();
+        m.payOrders.rows.erase({6, a.type, 0});
+        return;
+    }
     case ActionKind::DeductionKept: {
         m.refusedLast = false;
         const Money pays = juneRowPays(m, a.person, a.holding);
@@ -1874,7 +2095,9 @@ void applyPayOrder(OrderModel& m, const Action& a)
             for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
                 if (m.payTypeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept) != a.type)
                     continue;
-                const Money cost = m.base(p, h);
+                // What the confirmed row pays (a correction typed and left unsaved is not on it).
+                const PayOrders::Row* row = juneRow(m, p, h);
+                const Money cost = row ? row->base : m.base(p, h);
                 if (split == m.payOrders.costShares.end()) {
                     m.payOrders.posted[{p, h}] += cost;
                     continue;
@@ -1915,6 +2138,87 @@ void applyPayOrder(OrderModel& m, const Action& a)
         return;
     }
 }
+
+namespace {
+
+// 重新获取数据 of the stored June sheet: its own batch built again with its kept corrections and
+// saved under its number; rows of another batch refused, the stored rows left as they were.
+void payRefetch(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    namespace paysheet = payroll::paysheet;
+    if (a.amount == 0) {
+        buildPaySheet(host, after, 6, a.type, false, true);
+        return;
+    }
+    Db& db = host.firstClerk();
+    const QString number = host.paySheet(6, a.type, false);
+    const std::optional<paysheet::StoredPaySheet> stored = paysheet::loadPaySheet(db, number);
+    if (!stored) {
+        host.failAfter(sheetName(6, a.type, false) + " cannot be loaded to be fetched again");
+        return;
+    }
+    paysheet::PaySheet other = builtWithKeptCorrections(db, refetchedBatch(a.type, a.amount));
+    const paysheet::SaveResult r = paysheet::savePaySheet(
+        db, other, {paysheet::SaveMode::Refresh, number, QStringLiteral("六月工资"), {}, stored->stamp});
+    if (r.refusal != paysheet::kSheetOfAnotherBatch)
+        host.failAfter(std::string("the ") + kRefetchBatches[a.amount] + " saved under " + text(number) + " was " +
+                       (r.refusal.isEmpty() ? std::string("taken") : "refused with \"" + text(r.refusal) + "\"") +
+                       ", the model refuses it as \"" + text(paysheet::kSheetOfAnotherBatch) + "\"");
+    checkStoredRows(host, after, 6, a.type, false);
+}
+
+// 基本工资 typed into the holding's row of the stored June sheet, kept as the grid keeps it, and
+// the sheet saved in place (or the window closed unsaved).
+void typedCorrection(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    namespace paysheet = payroll::paysheet;
+    Db& db = host.firstClerk();
+    const int t = payingIn(after, a.person, a.holding, kJuneMonth)->payType;
+    const QString number = host.paySheet(6, t, false);
+    std::optional<paysheet::StoredPaySheet> stored = paysheet::loadPaySheet(db, number);
+    if (!stored) {
+        host.failAfter(sheetName(6, t, false) + " cannot be loaded to type into");
+        return;
+    }
+    paysheet::PaySheet& sheet = stored->sheet;
+    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    for (int r = 0; r < sheet.size(); ++r) {
+        const paysheet::Member& member = sheet.members[size_t(r)];
+        if (member.membershipId != id)
+            continue;
+        const std::vector<payroll::formula::PayItemEntry>& items = sheet.record(r).items;
+        const auto slot = std::find_if(items.begin(), items.end(),
+                                       [](const payroll::formula::PayItemEntry& e) { return e.code == kTypedItem; });
+        if (slot == items.end())
+            break;
+        Money value;
+        if (const QString refused =
+                paysheet::correctItem(sheet, r, int(slot - items.begin()), typedAmount(a).toString(2), &value);
+            !refused.isEmpty()) {
+            host.failAfter("基本工资 typed on " + sheetName(6, t, false) + " refused: " + text(refused));
+            return;
+        }
+        paysheet::keepItemCorrection(db, {sheet.typeCode, sheet.period, sheet.payDay}, {id, member.staffNo},
+                                     kTypedItem, value, QStringLiteral("OP1"), QDateTime(kToday, QTime(10, 0)));
+        if (a.type == 0) {
+            const paysheet::SaveResult saved = paysheet::savePaySheet(
+                db, sheet, {paysheet::SaveMode::Update, number, stored->remark, {}, stored->stamp});
+            if (!saved.refusal.isEmpty())
+                host.failAfter(sheetName(6, t, false) + " saved with 基本工资 typed refused: " + text(saved.refusal));
+        }
+        checkStoredRows(host, after, 6, t, false);
+        return;
+    }
+    host.failAfter(sheetName(6, t, false) + " shows no 基本工资 of membership " + std::to_string(id));
+}
+
+void payReject(PayActionHost& host, const Action& a)
+{
+    if (const QString r = host.rejectPay(host.paySheet(6, a.type, false)); !r.isEmpty())
+        host.failAfter(sheetName(6, a.type, false) + "'s rejection refused: " + text(r));
+}
+
+} // namespace
 
 void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& after)
 {
@@ -1967,6 +2271,15 @@ void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& aft
     case ActionKind::TaxFlagMoved:
         taxFlagMoved(host, a, after);
         return;
+    case ActionKind::PayRefetch:
+        payRefetch(host, a, after);
+        return;
+    case ActionKind::TypedCorrection:
+        typedCorrection(host, a, after);
+        return;
+    case ActionKind::PayReject:
+        payReject(host, a);
+        return;
     default:
         return;
     }
@@ -1981,6 +2294,16 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
                                    ActionKind::SecondPayTax, ActionKind::PayConfirm, ActionKind::JulyPayBuild,
                                    ActionKind::JulyPayApprove, ActionKind::JulyPayTax})
             offer({k, t});
+    for (int t = 0; t < int(m.pay.size()); ++t) {
+        for (int batch = 0; batch <= 3; ++batch)
+            offer({ActionKind::PayRefetch, t, 0, 0, 1, batch});
+        offer({ActionKind::PayReject, t});
+    }
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+            for (const int unsaved : {0, 1})
+                for (int amount = 1; amount <= 3; ++amount)
+                    offer({ActionKind::TypedCorrection, unsaved, p, h, 1, amount});
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int variant = 0; variant < 5; ++variant)
             offer({ActionKind::CostSplit, variant, p});
@@ -2017,7 +2340,16 @@ int payPathWeight(const OrderModel& m, ActionKind k)
 {
     if (m.pay.empty())
         return 0;
+    // The hunt walks June's attendance to its approval and its pay sheets through their final
+    // taxes, with corrections, fetches and rejections on the way.
+    const bool hunting = huntingTaxOrders();
     switch (k) {
+    case ActionKind::TypedCorrection:
+    case ActionKind::PayRefetch:
+    case ActionKind::PayReject:
+        return hunting ? 10 : 0;
+    case ActionKind::KeptCorrection:
+        return hunting ? 4 : 0;
     case ActionKind::Make:
     case ActionKind::Match:
     case ActionKind::Submit:
@@ -2025,6 +2357,7 @@ int payPathWeight(const OrderModel& m, ActionKind k)
     case ActionKind::PayBuild:
     case ActionKind::PayApprove:
     case ActionKind::PayTax:
+        return hunting ? 24 : 8;
     case ActionKind::JulyMake:
     case ActionKind::JulySubmit:
     case ActionKind::JulyApprove:
@@ -2057,9 +2390,18 @@ int payOrderWeight(ActionKind k)
     case ActionKind::SecondPayTax:
     case ActionKind::PayConfirm:
         return 8;
+    case ActionKind::PayRefetch:
+    case ActionKind::TypedCorrection:
+        return 2;
     default:
         return 1;
     }
+}
+
+bool huntingTaxOrders()
+{
+    static const bool hunting = qEnvironmentVariable("QUILLON_ORDER_HUNT") == QStringLiteral("tax");
+    return hunting;
 }
 
 } // namespace qt_test::generated

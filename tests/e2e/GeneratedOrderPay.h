@@ -142,6 +142,8 @@ bool negativeNet(const OrderModel& m, int month, int type, bool second);
 // its people is not approved yet (or not made); or one was approved after the pay sheet was built,
 // which read the approved attendance once.
 const QString* juneApprovalRefusal(const OrderModel& m, int type);
+// The same for the attendance alone, whatever the rows' nets.
+const QString* juneAttendanceRefusal(const OrderModel& m, int type);
 // The pay memberships of a holding, and the one paying the month (none when none does).
 const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding);
 // Whether the post the holding's membership `k` pays on was left by a move (the k+1-th move took
@@ -183,8 +185,9 @@ public:
     virtual void postMove(q::Db& on, const Action& move, const OrderModel& after) = 0;
     virtual void failAfter(const std::string& failure) = 0;
     virtual bool checkedHere(OrderInvariant i) const = 0;
-    // The pay sheets' approval as the pay path runs it; empty when approved.
+    // The pay sheets' approval (rejection) as the pay path runs it; empty when so decided.
     virtual QString approvePay(const QString& number) = 0;
+    virtual QString rejectPay(const QString& number) = 0;
     // What the run keeps of the pay sheets for its checks: each sheet's number (empty: not built),
     // by month (6, 7), pay type and June's second sheet; what the model says each approved row
     // pays before tax, by row; and by staff number and month the tax withheld and left waiting.
@@ -213,7 +216,11 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int 
 // new sheet), its rows then read against the model's; approved through the pay sheets' flow
 // (refused where the model says so), its rows' gross kept as the model makes it; its final tax,
 // each row's tax and each person's month against the model's.
-void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
+// `again`: the stored sheet fetched again (重新获取数据) and saved under its number.
+void buildPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second, bool again = false);
+// The stored rows of the sheet against the model's: one for each holding the model pays there,
+// each paying its items as the model makes them.
+void checkStoredRows(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
 void approvePaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
 void taxPaySheet(PayActionHost& host, const OrderModel& m, int month, int type, bool second);
 // What a stored pay row pays of an item, over its item lines.
@@ -224,6 +231,10 @@ q::Money itemAmount(const q::payroll::disbursement::PayRecord& r, const QString&
 void checkPaySheets(PayActionHost& host, const OrderModel& m);
 // How often a kind is drawn among those the state allows.
 int payOrderWeight(ActionKind k);
+// Whether the run hunts the orders of a month's tax over two pay types (QUILLON_ORDER_HUNT=tax):
+// every month paid on two pay types, E01 on a post of each, and the pay sheets' actions drawn
+// far more often.
+bool huntingTaxOrders();
 // What a paid month adds to the weight of the kinds on the way to its pay sheets (the type's
 // sheet made, matched, submitted and approved; the pay sheets built, approved and taxed), so that
 // most paid months reach their pay sheets and their final tax within the actions drawn.

@@ -35,6 +35,11 @@ rc::Gen<OrderCompany> anyCompany()
         // so that his month's tax is worked out over both in whichever order they are taxed.
         if (c.paid && c.payTypes == 2 && *rc::gen::arbitrary<bool>())
             c.people.front() = {0, 1};
+        if (huntingTaxOrders()) {
+            c.paid = true;
+            c.types = c.payTypes = 2;
+            c.people.front() = {0, 1};
+        }
         // Days somebody punched otherwise than the roster asks: none in about three months of five.
         const int odd = *rc::gen::weightedElement<int>({{3, 0}, {1, 1}, {1, 2}});
         for (int i = 0; i < odd; ++i)
@@ -318,6 +323,50 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
     void show(std::ostream& os) const override { showValue(action, os); }
 };
 
+// The orders of a month's tax over two pay types a drawn month holds, named for the hunt's tally.
+template <typename Steps> std::vector<std::string> taxOrdersOf(const Steps& steps)
+{
+    std::vector<Action> actions;
+    for (const auto& s : steps)
+        if (const auto* step = dynamic_cast<const Step*>(s.get()))
+            actions.push_back(step->action);
+    std::vector<std::string> out;
+    std::set<int> approved, taxed;
+    bool corrected = false;
+    for (const Action& a : actions) {
+        switch (a.kind) {
+        case ActionKind::KeptCorrection:
+        case ActionKind::TypedCorrection:
+            corrected = true;
+            out.push_back(a.kind == ActionKind::KeptCorrection ? "a .50 correction kept before a build"
+                                                               : a.type == 0 ? "a .50 correction typed and saved"
+                                                                             : "a .50 correction typed, unsaved");
+            break;
+        case ActionKind::PayRefetch:
+            out.push_back(a.amount == 0 ? "fetched again" : "fetched again with another batch's rows");
+            break;
+        case ActionKind::PayReject:
+            if (!taxed.empty())
+                out.push_back("a sheet rejected after another type's final tax");
+            break;
+        case ActionKind::PayApprove:
+            approved.insert(a.type);
+            break;
+        case ActionKind::PayTax:
+            taxed.insert(a.type);
+            if (corrected)
+                out.push_back(approved.count(1 - a.type) ? "taxed, the other type approved, after a correction"
+                                                         : "taxed before the other type's approval, after a correction");
+            break;
+        default:
+            break;
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 } // namespace
 
 TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
@@ -332,13 +381,16 @@ TEST(GeneratedOrder, EveryActionInAnyOrderKeepsWhatTheModelSays)
                        // Up to about thirty actions at the largest size, fifty in a paid month (whose
                        // way runs on through its pay sheets).
                        const auto steps = *rc::gen::scale(
-                           c.paid ? 0.5 : 0.3,
+                           huntingTaxOrders() ? 1.0 : c.paid ? 0.5 : 0.3,
                            rc::state::gen::commands(initial, rc::state::gen::execOneOfWithArgs<Step>()));
                        OrderRun sut(c, leaveOutAwaiting());
                        const std::vector<std::string> made = sut.madeCompany();
                        if (!made.empty())
                            RC_FAIL("the company:\n" + describe(c) + made.front());
                        RC_CLASSIFY(steps.size() >= 20, "20 actions or more");
+                       if (huntingTaxOrders())
+                           for (const std::string& order : taxOrdersOf(steps))
+                               RC_TAG(order);
                        try {
                            rc::state::runAll(steps, initial, sut);
                        } catch (const rc::detail::CaseResult& r) {

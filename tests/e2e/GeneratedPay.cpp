@@ -1077,7 +1077,7 @@ struct PayRun::State
     }
 };
 
-QString approvePaySheet(const QString& number, const QString& clerkPost, const QString& approverPost)
+QString approvePaySheet(const QString& number, const QString& clerkPost, const QString& approverPost, bool agree)
 {
     q::Db& db = q::Db::shared();
     q::approval::AgreeingAsker asker;
@@ -1097,8 +1097,9 @@ QString approvePaySheet(const QString& number, const QString& clerkPost, const Q
     const std::optional<q::approval::StepRef> step = manager.currentStep(number);
     if (!step)
         return QStringLiteral("no step for the approver");
-    const q::approval::EngineResult decided = manager.decide(*step, true, QStringLiteral("同意发放"));
-    if (decided.outcome != q::approval::Outcome::Approved)
+    const q::approval::EngineResult decided =
+        manager.decide(*step, agree, agree ? QStringLiteral("同意发放") : QStringLiteral("重新核算"));
+    if (decided.outcome != (agree ? q::approval::Outcome::Approved : q::approval::Outcome::Rejected))
         return QStringLiteral("approval: ") + decided.message;
     return {};
 }

@@ -109,9 +109,11 @@ inline const QString kAdoptedStructureName = QStringLiteral("三车间工资");
 inline const q::Money kAdoptedBase = q::Money::whole(3600);
 inline const q::Money kAdoptedNightPay = q::Money::whole(500);
 
-// The pay sheet submitted by the attendance clerk's post and approved by the approver's, through
-// the pay sheets' approval flow; empty when approved, else what stopped it.
-QString approvePaySheet(const QString& number, const QString& clerkPost, const QString& approverPost);
+// The pay sheet submitted by the attendance clerk's post and approved (or, not `agree`d, rejected)
+// by the approver's, through the pay sheets' approval flow; empty when so decided, else what
+// stopped it.
+QString approvePaySheet(const QString& number, const QString& clerkPost, const QString& approverPost,
+                        bool agree = true);
 
 class PayRun
 {

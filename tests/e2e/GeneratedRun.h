@@ -53,6 +53,9 @@ void checkGenerated(const char* id, const char* description, const rc::detail::T
         rc::detail::printResultMessage(result, ss);
         FAIL() << ss.str() << "\nseed=" << params.seed;
     }
+    // How the cases fell among their tags.
+    rc::detail::printResultMessage(result, std::cout);
+    std::cout << std::endl;
 }
 
 // A case's failures, one an indented line, for its failure text.

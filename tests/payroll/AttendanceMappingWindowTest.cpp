@@ -1,6 +1,7 @@
 // The attendance-to-pay mapping window driven as a payroll clerk does, and the formula keypad
 // and token selection it shares with the pay formula editor.
 
+#include "PayItems.h"
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
@@ -25,7 +26,7 @@ protected:
     {
         PayrollWindowTest::SetUp();
         structure("S1", "管理");
-        sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('A1', 'C1', '加班工资')");
+        qt_test::payItem(db(), "A1", "加班工资", "C1");
         sql("INSERT INTO 考勤项目 (考勤项目编号, 考勤项目) VALUES ('K1', '平时加班')");
     }
     frm工资项目对应考勤项目设置* openOnItem()

@@ -4,6 +4,7 @@
 // with post P3 held by E3; bonus-class item B01; and builders for sheets, lines and flows.
 
 #include "OwnedRows.h"
+#include "PayItems.h"
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
@@ -62,7 +63,7 @@ protected:
         holder("P22", "岗位二", "D1", "K2", "E2", "李四", "聘用");
         holder("P3", "岗位三", "D2", "K1", "E3", "王五", "在编");
         this->sql("INSERT INTO 工资分类 (分类编号, 分类名称, 奖金类) VALUES ('C1', '奖金', 1)");
-        this->sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('B01', 'C1', '年终奖')");
+        payItem(this->db(), QStringLiteral("B01"), QStringLiteral("年终奖"), QStringLiteral("C1"));
     }
     void dept(const QString& code, const QString& name, int position)
     {

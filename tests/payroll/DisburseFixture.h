@@ -6,11 +6,13 @@
 // the tax item is "TAX". Items: "BASE" and "BONUS" gross and taxable, "PENSION" a taxable
 // deduction, "MEAL" gross but not taxable, "TAX" the tax (a deduction), "DAYS" a parameter.
 
-#include "PayTypes.h"
 #include "OwnedRows.h"
+#include "PayItems.h"
 #include "PayMembers.h"
 #include "PaySheets.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
+#include "TaxSettings.h"
 
 #include "core/Money.h"
 
@@ -28,8 +30,8 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        sql(QStringLiteral("UPDATE 系统设置表 SET 值 = '5000' WHERE 名称 = '起征基数'"));
-        sql(QStringLiteral("UPDATE 系统设置表 SET 值 = 'TAX' WHERE 名称 = '个调税对应工资项目编号'"));
+        taxAllowance(Base::db(), q::payroll::kTaxAllowanceSetting, QStringLiteral("5000"));
+        taxItem(Base::db(), QStringLiteral("TAX"));
         bracket("0", "3000", "3", "0");
         bracket("3000", "12000", "10", "210");
         bracket("12000", "25000", "20", "1410");
@@ -45,22 +47,19 @@ protected:
         // P9 has no category.
         sql(QStringLiteral(
             "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P9', '岗位P9', 'D1')"));
-        for (const char* item : {"BASE", "BONUS", "PENSION", "MEAL", "TAX", "DAYS"})
-            sql(QStringLiteral("INSERT INTO 工资项目 (项目编号, 项目名称, 人事费用) VALUES (?, ?, ?)"),
-                {QString::fromLatin1(item), QStringLiteral("项目") + QString::fromLatin1(item),
-                 QString::fromLatin1(item) == QStringLiteral("BASE") ||
-                         QString::fromLatin1(item) == QStringLiteral("BONUS")
-                     ? 1
-                     : 0});
+        for (const char* code : {"BASE", "BONUS", "PENSION", "MEAL", "TAX", "DAYS"}) {
+            q::payroll::PayItem item;
+            item.code = QString::fromLatin1(code);
+            item.name = QStringLiteral("项目") + item.code;
+            item.personnelCost = item.code == QStringLiteral("BASE") || item.code == QStringLiteral("BONUS");
+            payItem(Base::db(), item);
+        }
     }
 
     void bracket(const char* from, const char* to, const char* rate, const char* deduction)
     {
-        sql(QStringLiteral(
-                "INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数) VALUES (?, ?, ?, ?)"),
-            {QVariant::fromValue(money(from)), QVariant::fromValue(money(to)),
-             QVariant::fromValue(*q::Decimal::parse(QString::fromLatin1(rate))),
-             QVariant::fromValue(money(deduction))});
+        taxBracket(Base::db(), q::payroll::TaxGroup::Residents, QString::fromLatin1(from), QString::fromLatin1(to),
+                   QString::fromLatin1(rate), QString::fromLatin1(deduction));
     }
     static q::Money money(const char* text) { return *q::Money::parse(QString::fromLatin1(text)); }
 

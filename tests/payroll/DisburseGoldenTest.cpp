@@ -72,13 +72,9 @@ protected:
                 if (foreign)
                     sql(QStringLiteral("UPDATE 工资单明细 SET 外籍 = 1 WHERE 明细ID = ?"), {row});
             } else if (w[0] == "foreign-allowance" && w.size() == 2) {
-                sql(QStringLiteral("UPDATE 系统设置表 SET 值 = ? WHERE 名称 = '外籍起征基数'"), {w[1]});
+                taxAllowance(db(), payroll::kForeignTaxAllowanceSetting, w[1]);
             } else if (w[0] == "foreign-bracket" && w.size() == 5) {
-                sql(QStringLiteral(
-                        "INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数, 备注) "
-                        "VALUES (?, ?, ?, ?, '外籍')"),
-                    {QVariant::fromValue(*Money::parse(w[1])), QVariant::fromValue(*Money::parse(w[2])),
-                     QVariant::fromValue(*Decimal::parse(w[3])), QVariant::fromValue(*Money::parse(w[4]))});
+                taxBracket(db(), payroll::TaxGroup::Foreigners, w[1], w[2], w[3], w[4]);
             } else if (w[0] == "bonus" && w.size() == 4) {
                 paidBonus(w[1], w[2].toLatin1().constData(), QDate::fromString(w[3], Qt::ISODate),
                           QStringLiteral("J%1").arg(++bonuses));

@@ -80,8 +80,7 @@ protected:
                    int transfer = 0, const QString& payee = {}, const QString& account = {})
     {
         if (!db().exists(QStringLiteral("SELECT 1 FROM 工资单类型 WHERE 类型编号 = 'T1'"))) {
-            sql(QStringLiteral(
-                "INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')"));
+            payType(db(), QStringLiteral("T1"), QStringLiteral("月薪"));
             sql(QStringLiteral("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) "
                                "VALUES ('T1', 1, 'D1', 'P1')"));
         }
@@ -795,7 +794,8 @@ TEST_F(DisburseRulesTest, TwoClerksConfirmingAtOncePostTheCostOnce)
 
 TEST_F(DisburseRulesTest, TheWindowListsAndLoadsTheHandlersApprovedSheets)
 {
-    sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')"));
+    payType(db(), QStringLiteral("T1"), QStringLiteral("月薪"));
+    // Rows kept without a start, as an older program left them: in force from always.
     sql(QStringLiteral("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号) VALUES "
                        "('T1', 'D1', 'P1', 'H')"));
     sql(QStringLiteral(

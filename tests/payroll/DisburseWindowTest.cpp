@@ -45,9 +45,9 @@ protected:
     void SetUp() override
     {
         DisburseSeeds<PayrollWindowTest>::SetUp();
-        sql(QStringLiteral("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')"));
-        sql(QStringLiteral("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号) "
-                           "VALUES ('T1', 'OD', 'OP', 'OE')"));
+        payType(db(), QStringLiteral("T1"), QStringLiteral("月薪"));
+        payHandler(db(), QStringLiteral("T1"), QStringLiteral("OD"), QStringLiteral("OP"), QStringLiteral("OE"),
+                   QDate(2020, 1, 1));
         login().OperatorDeptCode = QStringLiteral("OD");
         login().OperatorPostCode = QStringLiteral("OP");
         login().OperatorNo = QStringLiteral("OE");

@@ -4,10 +4,10 @@
 // 津贴 A3 = [A1]*0.1 (gross) and 系数 A4 2 (parameter). The structure S2 has A1 500 and 交通 A5
 // 50. Every line is paid on the 25th. The operator (department OD, post OP) handles T1 only.
 
-#include "PayTypes.h"
 #include "Categories.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
 
 #include "core/Money.h"
@@ -32,9 +32,7 @@ protected:
         PayrollTest::SetUp();
         qt_test::payType(db(), "T1", "月薪");
         qt_test::payType(db(), "T2", "计件");
-        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
-            "('T1', 'OD', 'OP', 'OE', ?)",
-            {QDate(2020, 1, 1)});
+        qt_test::payHandler(db(), "T1", "OD", "OP", "OE", QDate(2020, 1, 1));
         qt_test::addCategory(db(), "C1", "正式工");
         sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D22', "
             "'销售部')");

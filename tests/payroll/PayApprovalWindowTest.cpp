@@ -3,6 +3,7 @@
 // decision that another approver took first. Also the trail panel of the pay-sheet window.
 
 #include "PayApprovalFixture.h"
+#include "PayTypes.h"
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
@@ -353,9 +354,7 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
     q::approval::ApprovalStepEngine a1(db(), q::payroll::paysheet::paySheetApprovalFlow(), {"张主管", "DA", "审核部", "A1"},
                                        asker);
     ASSERT_TRUE(a1.decide({openStep(number), number}, true, "同意发放").done());
-    sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
-        "('T1', 'D1', 'P1', 'OE', ?)",
-        {QDate(2020, 1, 1)});
+    qt_test::payHandler(db(), "T1", "D1", "P1", "OE", QDate(2020, 1, 1));
     q::login().OperatorDeptCode = "D1";
     q::login().OperatorPostCode = "P1";
     q::login().OperatorNo = "OE"; // the handler row names him

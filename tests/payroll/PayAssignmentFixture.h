@@ -4,9 +4,10 @@
 // the operator's department OD and post OP handling T1, and the structure S1 with an agreed
 // item A1 and a plain item A2.
 
-#include "PayTypes.h"
 #include "Categories.h"
 #include "OwnedRows.h"
+#include "PayItems.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
 
 #include "core/LoginContext.h"
@@ -22,9 +23,7 @@ protected:
         PayrollTest::SetUp();
         qt_test::payType(db(), "T1", "月薪", {{"D1"}, {"PC"}, {"C1"}});
         qt_test::payType(db(), "T2", "计件", {{"D1"}, {"PC"}, {"C9"}});
-        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
-            "('T1', 'OD', 'OP', 'OE', ?)",
-            {QDate(2020, 1, 1)});
+        qt_test::payHandler(db(), "T1", "OD", "OP", "OE", QDate(2020, 1, 1));
         qt_test::addCategory(db(), "C1", "正式工");
         newRecord(db(), "E1", {"姓名", "员工类别"}, {"张三", "正式工"});
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P1', '出纳', "
@@ -33,8 +32,12 @@ protected:
         sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (7, 'D1')");
         sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (7, 'PC')");
         sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (7, 'C1')");
-        sql("INSERT INTO 工资项目 (项目编号, 项目名称, 合同约定项) VALUES ('A1', '小计工资', 1), ('A2', "
-            "'奖金', 0)");
+        q::payroll::PayItem agreed;
+        agreed.code = QStringLiteral("A1");
+        agreed.name = QStringLiteral("小计工资");
+        agreed.contractual = true;
+        payItem(db(), agreed);
+        payItem(db(), QStringLiteral("A2"), QStringLiteral("奖金"));
         structure("S1", "月薪结构");
         s1 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S1'").toLongLong();
         sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序, 发放日期) VALUES "

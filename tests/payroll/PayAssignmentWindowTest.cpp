@@ -2,6 +2,7 @@
 
 #include "Answers.h"
 #include "PayAssignmentWindowFixture.h"
+#include "PayItems.h"
 
 #include "core/Dates.h"
 #include "organisation/PostHoldings.h"
@@ -61,7 +62,7 @@ protected:
 
 TEST_F(PayAssignmentDialog, HistoryShowsTheAgreedAmountsByMonthAndAClickShowsTheNote)
 {
-    sql("UPDATE 工资项目 SET 合同约定项 = 1 WHERE 项目编号 = 'A2'"); // a second agreed column
+    qt_test::agreedItem(db(), "A2"); // a second agreed column
     membershipWithHistory();
     openFor("E1", "P1");
     ASSERT_EQ(w->state(), AssignmentState::WithStructure);
@@ -99,9 +100,7 @@ TEST_F(PayAssignmentDialog, EachOfTwoOpenMembershipsOfThePostIsListedShownAndCom
     sql("INSERT INTO 工资单类型对应员工 (工资单类型编号, 员工编号, 岗位编号, 卡号) VALUES ('T2', 'E1', 'P1', "
         "'9555')");
     const qint64 second = value("SELECT MAX(对应ID) FROM 工资单类型对应员工").toLongLong();
-    sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
-        "('T2', 'OD', 'OP', 'OE', ?)",
-        {QDate(2020, 1, 1)});
+    qt_test::payHandler(db(), "T2", "OD", "OP", "OE", QDate(2020, 1, 1));
 
     openFor("E1", "P1");
     auto* types = ctl<QComboBox>(w.get(), "Combo2");

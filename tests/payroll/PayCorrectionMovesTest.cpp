@@ -3,6 +3,8 @@
 // one whose row nothing replaced is named to the handler.
 
 #include "../workflow/PostMoveFixture.h"
+#include "PayStructures.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
 
 #include "payroll/paysettings/MemberTableRules.h"
@@ -27,12 +29,11 @@ protected:
     void SetUp() override
     {
         PostMoveTest::SetUp();
+        // S1 pays P1 on the 1st: sheets of that pay day are made for its members' types. (Before
+        // its members: the structure window adds no line to a structure in use.)
+        qt_test::payStructure(db(), "S1", "月薪结构", {qt_test::payLine("P1", "岗位工资", 1)});
         holds("101", true);
         holds("102", false);
-        // S1 pays P1 on the 1st: sheets of that pay day are made for its members' types.
-        sql("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S1', '月薪结构')");
-        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期, 顺序) "
-            "SELECT ID, 'S1', 'P1', '岗位工资', 1, 1 FROM 工资结构 WHERE 结构编号 = 'S1'");
         for (const auto& [post, amount] : {std::pair{"101", 5000}, {"102", 2000}})
             qt_test::payItemFrom(
                 db(),
@@ -81,10 +82,7 @@ protected:
     void payD2OnT2()
     {
         sql("DELETE FROM 工资单类型对应部门范围 WHERE 工资单类型 = 'T1' AND 部门编号 = 'D2'");
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T2', '计件')");
-        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T2', 'D2')");
-        sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T2', '01')");
-        sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T2', 'C1')");
+        qt_test::payType(db(), "T2", "计件", {{"D2"}, {"01"}, {"C1"}});
     }
 };
 

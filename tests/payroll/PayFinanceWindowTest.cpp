@@ -2,6 +2,7 @@
 
 #include "Categories.h"
 #include "PayFinanceFixture.h"
+#include "PayItems.h"
 #include "PayrollWindowFixture.h"
 
 #include "Answers.h"
@@ -221,9 +222,11 @@ protected:
             " ('5501', '工资', ' 55 '), ('5502', '福利', '55'), ('66', '无上级', '99'),"
             " ('71', '甲', '72'), ('72', '乙', '71')"));
         sql(QStringLiteral("INSERT INTO 工资分类 (分类编号, 分类名称) VALUES ('A', '基本'), ('B', '空类')"));
-        sql(QStringLiteral(
-            "INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('A01', 'A', '基本工资'),"
-            " ('A02', 'A', '岗位工资'), ('T01', 'GDS', '个税'), ('N01', NULL, '不显示')"));
+        qt_test::payItem(db(), "A01", "基本工资", "A");
+        qt_test::payItem(db(), "A02", "岗位工资", "A");
+        qt_test::payItem(db(), "T01", "个税", "GDS");
+        // An item without a category, as an older program left it: the window never adds one.
+        sql(QStringLiteral("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('N01', NULL, '不显示')"));
         qt_test::addCategory(db(), "01", "正式工");
         qt_test::addCategory(db(), "02", "合同工");
         sql(QStringLiteral("INSERT INTO 岗位属性 (岗位属性, 岗位属性名称) VALUES ('1', '管理')"));

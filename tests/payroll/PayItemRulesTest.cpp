@@ -3,6 +3,7 @@
 
 #include "OwnedRows.h"
 #include "PayMembers.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
 
 #include "core/LoginContext.h"
@@ -80,7 +81,7 @@ TEST_F(PayItemRules, AnItemNamedByAPayStandardOrAStructureLineIsKept)
             sql("INSERT INTO 工资结构明细 (结构编号, 项目编号) VALUES ('S1', 'A1')");
         } else if (!table.isEmpty()) {
             // A1 set for a member, as the pay settings set an item.
-            sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+            qt_test::payType(db(), "T1", "月薪");
             q::payroll::PayStandard s;
             s.membershipId =
                 qt_test::joinPayType(db(), {.staffNo = "E1", .post = "P1", .start = QDate(2026, 1, 1)});

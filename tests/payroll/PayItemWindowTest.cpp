@@ -1,5 +1,6 @@
 // The pay item window driven as a payroll clerk does.
 
+#include "PayTypes.h"
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
@@ -166,7 +167,7 @@ TEST_F(PayItemWindowTest, AChangeReminderTickedHereIsAColumnOfThePayComparisonsR
     seed();
     sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '生产部')");
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '车工', 'D1')");
-    sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+    qt_test::payType(db(), "T1", "月薪");
     int payDay = 0;
     for (const auto& [sheet, period, a2] : std::vector<std::tuple<QString, QString, QString>>{
              {"202601-00000001", "202601", "200"}, {"202602-00000001", "202602", "250"}}) {

@@ -6,10 +6,11 @@
 //
 // T1 pays department D1 (posts 101, 102), T2 department D2 (201, 202); P1 5000 on the 1st.
 
-#include "PaySheets.h"
-#include "PayTypes.h"
 #include "../workflow/PostMoveFixture.h"
 #include "OwnedRows.h"
+#include "PaySheets.h"
+#include "PayStructures.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
 
 #include "payroll/paysettings/AdjustmentRules.h"
@@ -149,11 +150,7 @@ TEST_F(PayMonthsKept, AChangeDatedIntoAMonthASheetHoldsIsRefusedNamingTheSheet)
 {
     holds("101", true);
     holds("102", true, false, "E2"); // a holding not paid yet
-    sql("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S2', '新结构')");
-    const qint64 s2 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S2'").toLongLong();
-    sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 发放日期, 应发项, 顺序) VALUES "
-        "(?, 'S2', 'P1', '岗位工资', ?, 1, 1, 1)",
-        {s2, QVariant::fromValue(Money::whole(7000))});
+    const qint64 s2 = qt_test::payStructure(db(), "S2", "新结构", {qt_test::payLine("P1", "岗位工资", 1, Money::whole(7000), true)});
     const QString june = sheet("T1", "202606", SheetState::Approved);
     const qint64 m = membershipOn("101");
     const QDate today(2026, 6, 28);

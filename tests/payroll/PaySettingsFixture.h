@@ -4,9 +4,9 @@
 // post OP; D9, PC9 and C9 "临时工" lie outside it. Dates are counted from the first day of the
 // present month, so that the window, which lists the present month, sees the same sets.
 
-#include "PayTypes.h"
 #include "Categories.h"
 #include "OwnedRows.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
 
 #include "core/Dates.h"
@@ -36,9 +36,7 @@ protected:
             qt_test::addCategory(db(), code, name);
         qt_test::payType(db(), "T1", "月薪", {{"D1", "D2"}, {"PC1", "PC2"}, {"C1", "C2"}});
         qt_test::payType(db(), "T2", "计件", {{"D9"}, {"PC9"}, {"C9"}});
-        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
-            "('T1', 'OD', 'OP', 'OE', ?)",
-            {QDate(2020, 1, 1)});
+        qt_test::payHandler(db(), "T1", "OD", "OP", "OE", QDate(2020, 1, 1));
         q::login().OperatorDeptCode = QStringLiteral("OD");
         q::login().OperatorPostCode = QStringLiteral("OP");
         q::login().OperatorNo = QStringLiteral("OE");

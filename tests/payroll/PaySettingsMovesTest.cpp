@@ -7,6 +7,7 @@
 #include "../workflow/PostMoveFixture.h"
 #include "OwnedRows.h"
 #include "PaySheets.h"
+#include "PayStructures.h"
 #include "PayrollFixture.h"
 
 #include "organisation/Leaving.h"
@@ -68,12 +69,8 @@ protected:
     // The structure S2: P1 7000 paid on the 1st.
     qint64 structureS2()
     {
-        sql("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S2', '新结构')");
-        const qint64 id = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S2'").toLongLong();
-        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 发放日期, 应发项, 顺序) VALUES "
-            "(?, 'S2', 'P1', '岗位工资', ?, 1, 1, 1)",
-            {id, QVariant::fromValue(Money::whole(7000))});
-        return id;
+        return qt_test::payStructure(db(), "S2", "新结构",
+                                     {qt_test::payLine("P1", "岗位工资", 1, Money::whole(7000), true)});
     }
     // A raise of P1 to 6000 from June, saved from what was read of the membership before: through
     // the pay detail (with history or in place) or the single-item change.

@@ -1,5 +1,6 @@
 // The member lists of a pay-sheet type and the writes on memberships of the pay settings window.
 
+#include "PayItems.h"
 #include "PaySettingsFixture.h"
 
 #include "payroll/disbursement/DisbursementRules.h"
@@ -177,12 +178,12 @@ TEST_F(PaySettingsRulesTest, MonthRulesEndStandardsExclusivelyAndMembershipsIncl
 
 TEST_F(PaySettingsRulesTest, TypesOfferedAreThoseTheOperatorHandles)
 {
-    sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 终止日期) VALUES ('T3', '旧', ?)", {QDate(2021, 1, 1)});
-    sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, 终止日期) "
-        "VALUES "
-        "('T2', 'OD', 'OP', 'OE', ?, ?), ('T1', 'OD', 'OP', 'OE', ?, NULL), ('T3', 'OD', 'OP', 'OE', ?, "
-        "NULL)",
-        {QDate(2020, 1, 1), QDate::currentDate(), QDate(2020, 1, 1), QDate(2020, 1, 1)});
+    qt_test::payType(db(), "T3", "旧");
+    qt_test::endPayHandlerOn(db(), qt_test::payHandler(db(), "T2", "OD", "OP", "OE", QDate(2020, 1, 1)),
+                             QDate::currentDate());
+    for (const char* type : {"T1", "T3"})
+        qt_test::payHandler(db(), type, "OD", "OP", "OE", QDate(2020, 1, 1));
+    qt_test::endPayTypeOn(db(), "T3", QDate(2021, 1, 1));
     const auto texts = [](const std::vector<q::CodeName>& v) {
         QStringList out;
         for (const auto& c : v)
@@ -365,8 +366,8 @@ TEST_F(PaySettingsRulesTest, AStopBeforeTheLastDayOfAPostLeftAheadIsRefused)
 TEST_F(PaySettingsRulesTest, TheTaxItemCheckLooksAtTheChosenItemAndNamesTheCategoryItLacks)
 {
     sql("INSERT INTO 工资分类 (分类编号, 分类名称) VALUES ('JB', '基本')");
-    sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'JB', '代扣税'), ('G01', 'GDS', "
-        "'个税')");
+    qt_test::payItem(db(), "T01", "代扣税", "JB");
+    qt_test::payItem(db(), "G01", "个税", "GDS");
     const struct
     {
         const char* chosen;

@@ -2,8 +2,10 @@
 // area, and its windows are registered as the program does at its start: the window runs among
 // every other area's code, as it does in the program.
 
+#include "PayItems.h"
 #include "PaySettingsFixture.h"
 #include "PayrollWindowFixture.h"
+#include "TaxSettings.h"
 
 #include "LayoutCheck.h"
 #include "app/Startup.h"
@@ -44,10 +46,8 @@ protected:
         // A post-day has one holder: X on a post of his own beside N's.
         postIn(QStringLiteral("P12X"), QStringLiteral("D1"), QStringLiteral("PC1"));
         departed = member(hold("P12X", "X", true, m(-6), m(0, 3)), m(-6));
-        sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T01', 'GDS', '个人所得税')");
-        ASSERT_EQ(q::payroll::saveSetting(db(), q::payroll::kTaxItemSetting, "T01",
-                                          q::payroll::readSetting(db(), q::payroll::kTaxItemSetting).stamp),
-                  QString());
+        qt_test::payItem(db(), "T01", "个人所得税", q::payroll::kIncomeTaxCategory);
+        qt_test::taxItem(db(), "T01");
     }
     q::payroll::frm员工工资福利待遇设定* window()
     {

@@ -6,7 +6,9 @@
 #include "OwnedRows.h"
 #include "PayMembers.h"
 #include "PaySheets.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
+#include "TaxSettings.h"
 
 #include "core/LoginContext.h"
 #include "core/RowCheck.h"
@@ -19,6 +21,7 @@
 #include "payroll/items/PayMemberships.h"
 #include "payroll/paysettings/DailyWageRules.h"
 #include "payroll/paysheet/PaySheetRules.h"
+#include "payroll/structures/StructureRules.h"
 #include "personnel/settings/EmployeeCategories.h"
 
 #include <QFile>
@@ -43,22 +46,13 @@ protected:
         sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部')");
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P1', '会计', 'K1')");
         qt_test::addCategory(db(), "C1", "正式工");
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
-        sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S01', '基本', ?)",
-            {QVariant::fromValue(Money::whole(1800))});
-        sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
-        sql("UPDATE 系统设置表 SET 值 = '3500' WHERE 名称 = '起征基数'");
-        sql("UPDATE 系统设置表 SET 值 = '4800' WHERE 名称 = '外籍起征基数'");
-        bracket(0, 100000, 10, QVariant());
-        bracket(0, 100000, 20, QStringLiteral("外籍"));
-    }
-
-    void bracket(int from, int to, int rate, const QVariant& remark)
-    {
-        sql("INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数, 备注) VALUES (?, ?, ?, ?, "
-            "?)",
-            {QVariant::fromValue(Money::whole(from)), QVariant::fromValue(Money::whole(to)),
-             QVariant::fromValue(Decimal::whole(rate)), QVariant::fromValue(Money()), remark});
+        qt_test::payType(db(), "T1", "月薪");
+        ASSERT_EQ(addPayStructure(db(), "S01", "基本", {}, "1800"), QString());
+        qt_test::taxItem(db(), "T01");
+        qt_test::taxAllowance(db(), kTaxAllowanceSetting, "3500");
+        qt_test::taxAllowance(db(), kForeignTaxAllowanceSetting, "4800");
+        qt_test::taxBracket(db(), TaxGroup::Residents, "0", "100000", "10");
+        qt_test::taxBracket(db(), TaxGroup::Foreigners, "0", "100000", "20");
     }
 
     // An employee and his membership of type T1 (on P1 of D1 unless told), with 100000 to his
@@ -131,11 +125,16 @@ protected:
     }
 
     // A line of the structure paid on the pay day.
+    // The structure's line of A01 paid on `payDay`, added and saved as the structure window's grid
+    // does it.
     void structureLine(const QString& structureCode, int payDay)
     {
-        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期) SELECT ID, 结构编号, "
-            "'A01', '项目A01', ? FROM 工资结构 WHERE 结构编号 = ?",
-            {payDay, structureCode});
+        const qint64 id = value("SELECT ID FROM 工资结构 WHERE 结构编号 = ?", {structureCode}).toLongLong();
+        ASSERT_EQ(addStructureLine(db(), id, {"A01", "项目A01"}, 1, nullptr), QString());
+        std::vector<StructureLine> lines = structureLines(db(), id);
+        for (StructureLine& line : lines)
+            line.payDay = payDay;
+        ASSERT_EQ(saveStructureLines(db(), id, lines), QString());
     }
 
     // An attendance sheet of June (of its own attendance type) with one record of item 0001 for
@@ -274,8 +273,8 @@ TEST_F(PaySheetRules, ItemsComeInTheirPlacesWithUnplacedItemsLast)
 
 TEST_F(PaySheetRules, OnlyApprovedAttendanceOfTheMonthIsMapped)
 {
+    structureLine("S01", 1); // before its members: the window adds no line to a structure in use
     twoMembers();
-    structureLine("S01", 1);
     attendance("00000002", "001", 5, false);  // not approved
     attendance("00000003", " 002 ", 1, true); // blanks around the staff number
     const PaySheet s = built();
@@ -351,13 +350,14 @@ TEST_F(PaySheetRules, MembersByStructureThenDepartmentsWithShorterCodesFirst)
 
 TEST_F(PaySheetRules, MinimumPayIsTheStructuresWhenItHasItemsOnThePayDay)
 {
-    sql("UPDATE 工资结构 SET 终止日期 = ? WHERE 结构编号 = 'S01'", {QDate(2024, 3, 1)}); // ended counts too
+    // without a minimum, as an older program left it: the structure window always stores one
     sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S02', '其他', NULL)");
-    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S03', '计件', ?)",
-        {QVariant::fromValue(Money::whole(900))});
+    ASSERT_EQ(addPayStructure(db(), "S03", "计件", {}, "900"), QString());
     structureLine("S01", 1);
     structureLine("S02", 1);
     structureLine("S03", 15);
+    // a voided structure counts too
+    ASSERT_EQ(voidPayStructure(db(), value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S01'").toLongLong()), QString());
     member("001", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"));
     member("002", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S02 其他"));
     member("003", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S03 计件"));
@@ -1147,8 +1147,7 @@ TEST_F(PaySheetRules, EachRowReadsTheParametersOfItsOwnMembership)
 {
     sql("UPDATE 岗位信息new SET 岗位类别代号 = '01' WHERE 岗位代号 = 'P1'");
     sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', '02')");
-    sql("INSERT INTO 工资结构 (结构编号, 结构名称, 最低工资) VALUES ('S02', '计件', ?)",
-        {QVariant::fromValue(Money::whole(2000))});
+    ASSERT_EQ(addPayStructure(db(), "S02", "计件", {}, "2000"), QString());
     structureLine("S01", 1);
     structureLine("S02", 1);
     const qint64 first = member("001", QDate(2024, 1, 1), QVariant());

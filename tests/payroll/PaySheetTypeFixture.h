@@ -9,6 +9,7 @@
 
 #include "Categories.h"
 #include "OwnedRows.h"
+#include "PayTypes.h"
 #include "PostHolders.h"
 #include "core/Db.h"
 
@@ -62,8 +63,9 @@ protected:
     }
     void payType(const QString& code, const QString& name, bool ended = false)
     {
-        this->sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 开始日期, 终止日期) VALUES (?, ?, ?, ?)",
-                  {code, name, QDate(2024, 1, 1), ended ? QVariant(QDate(2024, 6, 1)) : QVariant()});
+        qt_test::payType(this->db(), code, name, {}, QDate(2024, 1, 1));
+        if (ended)
+            qt_test::endPayTypeOn(this->db(), code, QDate(2024, 6, 1));
     }
     // A step stored as it stands, number and all.
     qint64 step(const QString& type, int number, const QString& dept, const QString& post)

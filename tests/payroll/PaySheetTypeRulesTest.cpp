@@ -312,8 +312,7 @@ TEST_F(PaySheetTypeRules, HandlersAreCheckedInOrderAndEndedOrDeletedOnlyAsLoaded
 
 TEST_F(PaySheetTypeRules, AHandlerOrTypeGoneBeforeItWasStampedIsNeitherChangedEndedNorDeleted)
 {
-    sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) "
-        "VALUES ('T1', 'D2', 'P2', 'E2', '2025-01-01')");
+    qt_test::payHandler(db(), "T1", "D2", "P2", "E2", QDate(2025, 1, 1));
     payType("T2", "分部工资");
     // This user finds the rows; the other user deletes them before this user stamps them.
     const qint64 handler = currentPayHandlers(db(), "T1").at(0).id;

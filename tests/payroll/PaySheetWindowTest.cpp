@@ -3,8 +3,11 @@
 // checks that hold a sheet back.
 
 #include "OwnedRows.h"
+#include "PayItems.h"
 #include "PayMembers.h"
+#include "PayTypes.h"
 #include "PayrollWindowFixture.h"
+#include "TaxSettings.h"
 
 #include "LayoutCheck.h"
 #include "payroll/paysheet/PayApprovalRules.h"
@@ -32,25 +35,23 @@ protected:
         period = QStringLiteral("%1%2").arg(today.year()).arg(today.month(), 2, 10, QLatin1Char('0'));
         sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D2', '销售部')");
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P1', '会计', 'K1')");
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
-        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");
-        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
-            "('T1', 'OD', 'OP', 'OE', ?)",
-            {QDate(2020, 1, 1)});
+        payType(db(), "T1", "月薪", {{"D1", "D2"}, {}, {}});
+        payHandler(db(), "T1", "OD", "OP", "OE", QDate(2020, 1, 1));
         q::login().OperatorDeptCode = QStringLiteral("OD");
         q::login().OperatorPostCode = QStringLiteral("OP");
         q::login().OperatorNo = QStringLiteral("OE");
-        sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
-        sql("UPDATE 系统设置表 SET 值 = '100000' WHERE 名称 = '起征基数'");
+        taxItem(db(), "T01");
+        taxAllowance(db(), q::payroll::kTaxAllowanceSetting, "100000");
         // Two structures: S01 with a base pay, a formula and the tax item; S02 with piece pay.
         structureWith("S01", "基本", {"A01", "F01", "T01"});
         structureWith("S02", "计件", {"B01", "K01"});
-        for (const char* code : {"A01", "B01"})
-            sql("INSERT INTO 工资项目 (项目编号, 项目名称, 允许修改) VALUES (?, ?, 1)",
-                {code, itemName(code)});
-        for (const char* code : {"F01", "T01", "K01", "X99"})
-            sql("INSERT INTO 工资项目 (项目编号, 项目名称, 允许修改) VALUES (?, ?, 0)",
-                {code, itemName(code)});
+        for (const char* code : {"A01", "B01", "F01", "T01", "K01", "X99"}) {
+            q::payroll::PayItem item;
+            item.code = QString::fromLatin1(code);
+            item.name = itemName(code);
+            item.editable = item.code == QStringLiteral("A01") || item.code == QStringLiteral("B01");
+            payItem(db(), item);
+        }
         a = member("001", "D1", "S01 基本");
         b = member("002", "D2", "S01 基本");
         c = member("003", "D2", "S02 计件");
@@ -807,11 +808,12 @@ TEST_F(PaySheetWindowTest, TheTypeListComparesMonthsAndCountsOnlyHandlerRowsInFo
     };
     QStringList expected{"T1 月薪"};
     for (const Case& c : cases) {
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 终止日期) VALUES (?, '类型', ?)",
-            {c.code, c.typeEnd});
-        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期, "
-            "终止日期) VALUES (?, 'OD', 'OP', 'OE', ?, ?)",
-            {c.code, c.handlerStart, c.handlerEnd});
+        payType(db(), c.code, "类型");
+        const qint64 handler = payHandler(db(), c.code, "OD", "OP", "OE", c.handlerStart.toDate());
+        if (!c.handlerEnd.isNull())
+            endPayHandlerOn(db(), handler, c.handlerEnd.toDate());
+        if (!c.typeEnd.isNull())
+            endPayTypeOn(db(), c.code, c.typeEnd.toDate());
         if (c.offered)
             expected << QString::fromLatin1(c.code) + QStringLiteral(" 类型");
     }

@@ -3,7 +3,9 @@
 // concurrent line changes are refused.
 
 #include "OwnedRows.h"
+#include "PayItems.h"
 #include "PayMembers.h"
+#include "PayTypes.h"
 #include "PayrollFixture.h"
 
 #include "core/Codes.h"
@@ -24,8 +26,7 @@ protected:
     {
         PayrollTest::SetUp();
         for (const char* code : {"A1", "A2", "A3"})
-            sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES (?, ?)",
-                {QString::fromLatin1(code), QStringLiteral("项") + QString::fromLatin1(code)});
+            qt_test::payItem(db(), QString::fromLatin1(code), QStringLiteral("项") + QString::fromLatin1(code));
     }
     qint64 newStructure(const QString& code, const QString& name = QStringLiteral("结构"))
     {
@@ -42,7 +43,7 @@ protected:
     void member(const QString& structureText, bool ended = false)
     {
         if (!db().exists("SELECT 1 FROM 工资单类型 WHERE 类型编号 = 'T'"))
-            sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T', '月薪')");
+            qt_test::payType(db(), "T", "月薪");
         joinPayType(db(), {.type = "T",
                            .staffNo = QStringLiteral("E%1").arg(++members_),
                            .post = "P",

@@ -3,6 +3,7 @@
 #include "Answers.h"
 #include "OwnedRows.h"
 #include "PayAssignmentWindowFixture.h"
+#include "PayItems.h"
 #include "PayMembers.h"
 #include "PayrollWindowFixture.h"
 
@@ -35,8 +36,7 @@ class PayAssignmentWindow : public PayAssignmentWindowTest
 TEST_F(PayStructureWindow, AClerkBuildsAStructureAndSavesItsLines)
 {
     for (const char* code : {"A1", "A2"})
-        sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES (?, ?)",
-            {QString::fromLatin1(code), QStringLiteral("项") + QString::fromLatin1(code)});
+        qt_test::payItem(db(), QString::fromLatin1(code), QStringLiteral("项") + QString::fromLatin1(code));
     open<frm工资结构设置>();
     EXPECT_TRUE(messageTexts().contains("没有任何工资结构，请设置工资结构"));
     EXPECT_TRUE(ctl<QWidget>(w.get(), "Picture1")->isVisible());
@@ -191,10 +191,15 @@ TEST_F(PayAssignmentWindow, ActivationStatesSaveAndAFreshStartForAnotherEmployee
 
 TEST_F(PayAssignmentWindow, FormulaButtonFillsTheRelatedAmounts)
 {
-    sql("INSERT INTO 工资项目 (项目编号, 项目名称, 合同约定项) VALUES ('B1', '基本工资', 1), ('B2', "
-        "'岗位（职务）工资', 1), "
-        "('B3', '合计工资', 1), ('B4', '附加工资', 1)");
-    sql("UPDATE 工资项目 SET 合同约定项 = 1 WHERE 项目编号 = 'A2'");
+    for (const auto& [code, name] : {std::pair{"B1", "基本工资"}, {"B2", "岗位（职务）工资"}, {"B3", "合计工资"},
+                                     {"B4", "附加工资"}}) {
+        q::payroll::PayItem item;
+        item.code = QString::fromUtf8(code);
+        item.name = QString::fromUtf8(name);
+        item.contractual = true;
+        qt_test::payItem(db(), item);
+    }
+    qt_test::agreedItem(db(), "A2");
     int n = 3;
     for (const char* code : {"B1", "B2", "B3", "B4"})
         sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 顺序) SELECT ?, 'S1', 项目编号, "
@@ -225,7 +230,8 @@ TEST_F(PayStructureWindow, AClickOnTheSelectedLineSelectsItAgain)
 {
     structure("S1", "月薪");
     const qint64 s1 = value("SELECT ID FROM 工资结构").toLongLong();
-    sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES ('001', '甲'), ('002', '乙'), ('003', '丙')");
+    for (const auto& [code, name] : {std::pair{"001", "甲"}, {"002", "乙"}, {"003", "丙"}})
+        qt_test::payItem(db(), QString::fromUtf8(code), QString::fromUtf8(name));
     for (int n : {1, 2})
         sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序) SELECT ?, 'S1', "
             "项目编号, 项目名称, ?, ? FROM 工资项目 WHERE 项目编号 = ?",

@@ -4,11 +4,13 @@
 
 #include "DbFixture.h"
 #include "PayChanges.h"
+#include "PayStructures.h"
 
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "core/Money.h"
 #include "payroll/items/PayStandards.h"
+#include "payroll/structures/StructureRules.h"
 
 #include <memory>
 
@@ -39,23 +41,27 @@ protected:
     {
         return db().scalar(select, params).toInt();
     }
-    void structure(const QString& code, const QString& name, bool ended = false)
+    // The structure as the structure window adds it (minimum wage 0), voided when `ended`;
+    // returns its ID.
+    qint64 structure(const QString& code, const QString& name, bool ended = false)
     {
-        sql(QStringLiteral("INSERT INTO 工资结构 (结构编号, 结构名称, 终止日期) VALUES (?, ?, ?)"),
-            {code, name, ended ? QVariant(QDate(2020, 1, 1)) : QVariant()});
+        qint64 id = 0;
+        EXPECT_EQ(q::payroll::addPayStructure(db(), code, name, {}, QStringLiteral("0"), &id), QString())
+            << qPrintable(code);
+        if (ended) {
+            EXPECT_EQ(q::payroll::voidPayStructure(db(), id), QString()) << qPrintable(code);
+        }
+        return id;
     }
 
     // A structure with a line for each item, paid on the 1st, in the order given; an item's line
     // is named 项目 and its code.
     void structureWith(const QString& code, const QString& name, std::initializer_list<const char*> items)
     {
-        const qint64 id =
-            db().insertReturningId("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES (?, ?)", {code, name});
-        int order = 1;
+        std::vector<q::payroll::StructureLine> lines;
         for (const char* item : items)
-            sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 发放日期, 顺序) VALUES (?, "
-                "?, ?, ?, 1, ?)",
-                {id, code, item, QStringLiteral("项目") + QString::fromUtf8(item), order++});
+            lines.push_back(payLine(QString::fromUtf8(item), QStringLiteral("项目") + QString::fromUtf8(item), 1));
+        payStructure(db(), code, name, lines);
     }
 
     // An attendance sheet of the month ("YYYYMM", of its own attendance type numbered as the

@@ -1,5 +1,6 @@
 // The income-tax settings window driven as a payroll clerk does.
 
+#include "PayItems.h"
 #include "PayrollWindowFixture.h"
 
 #include "LayoutCheck.h"
@@ -90,8 +91,9 @@ TEST_F(TaxSettingsWindowTest, AChangeKeepsItsPlaceAndADeleteLeavesNothingToWrite
 TEST_F(TaxSettingsWindowTest, TheTaxItemIsChosenAmongItemsOfTheIncomeTaxCategoryOnly)
 {
     sql("INSERT INTO 工资分类 (分类编号, 分类名称) VALUES ('JB', '基本')");
-    sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T1', 'GDS', '个税'), ('A1', 'JB', "
-        "'基本工资')");
+    qt_test::payItem(db(), "T1", "个税", "GDS");
+    qt_test::payItem(db(), "A1", "基本工资", "JB");
+    // stored by an older program, whose box offered every item
     sql("UPDATE 系统设置表 SET 值 = 'A1' WHERE 名称 = ?", {kTaxItemSetting});
     open<frm个人所得税设置>();
     auto* combo = ctl<QComboBox>(w.get(), "Combo1");
@@ -104,8 +106,8 @@ TEST_F(TaxSettingsWindowTest, TheTaxItemIsChosenAmongItemsOfTheIncomeTaxCategory
 
 TEST_F(TaxSettingsWindowTest, AllowancesAndTheTaxItemAreCheckedAndGuardedAgainstAnotherUser)
 {
-    sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称) VALUES ('T1', 'GDS', '个税')");
-    sql("UPDATE 系统设置表 SET 值 = 'XX' WHERE 名称 = ?", {kTaxItemSetting});
+    qt_test::payItem(db(), "T1", "个税", "GDS");
+    sql("UPDATE 系统设置表 SET 值 = 'XX' WHERE 名称 = ?", {kTaxItemSetting}); // an item deleted since
     open<frm个人所得税设置>();
     auto* combo = ctl<QComboBox>(w.get(), "Combo1");
     EXPECT_EQ(combo->currentIndex(), -1) << "the stored code names no item";

@@ -5,8 +5,11 @@
 // is its own batch's, whatever the type and month boxes were turned to since it was shown.
 
 #include "OwnedRows.h"
+#include "PayItems.h"
 #include "PayMembers.h"
+#include "PayTypes.h"
 #include "PayrollWindowFixture.h"
+#include "TaxSettings.h"
 
 #include "approval/ApprovalStepEngine.h"
 #include "organisation/PostHoldings.h"
@@ -36,28 +39,28 @@ protected:
             "('DA', '审核部')");
         sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES "
             "('P1', '车工', 'D1', 'K1'), ('P2', '钳工', 'D2', 'K1'), ('A1', '主管', 'DA', 'K1')");
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪'), ('T2', '二车间月薪')");
-        sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T2', 'D2')");
+        payType(db(), "T1", "月薪", {{"D1"}, {}, {}});
+        payType(db(), "T2", "二车间月薪", {{"D2"}, {}, {}});
         sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES "
             "('T1', 1, 'DA', 'A1'), ('T2', 1, 'DA', 'A1')");
-        sql("INSERT INTO 工资事务处理人设置 (工资单类型编号, 部门编号, 岗位编号, 员工编号, 开始日期) VALUES "
-            "('T1', 'OD', 'OP', 'OE', ?), ('T2', 'OD', 'OP', 'OE', ?)",
-            {QDate(2020, 1, 1), QDate(2020, 1, 1)});
+        for (const char* type : {"T1", "T2"})
+            payHandler(db(), type, "OD", "OP", "OE", QDate(2020, 1, 1));
         q::login().OperatorDeptCode = QStringLiteral("OD");
         q::login().OperatorPostCode = QStringLiteral("OP");
         q::login().OperatorNo = QStringLiteral("OE");
         // The tax: above 3500, 10 % with no quick deduction.
-        sql("UPDATE 系统设置表 SET 值 = 'T01' WHERE 名称 = '个调税对应工资项目编号'");
-        sql("UPDATE 系统设置表 SET 值 = '3500' WHERE 名称 = '起征基数'");
-        sql("INSERT INTO 所得税设置 (基数开始值, 基数结束值, 适用税率, 速算扣除数) VALUES (?, ?, ?, ?)",
-            {QVariant::fromValue(Money()), QVariant::fromValue(Money::whole(1000000)),
-             QVariant::fromValue(q::Decimal::whole(10)), QVariant::fromValue(Money())});
+        taxItem(db(), "T01");
+        taxAllowance(db(), q::payroll::kTaxAllowanceSetting, "3500");
+        taxBracket(db(), q::payroll::TaxGroup::Residents, "0", "1000000", "10");
         structureWith("S01", "一车间", {"A01", "A05", "A10", "T01"});
         structureWith("S02", "二车间", {"A10", "A05", "A01", "T01"});
-        for (const char* code : {"A01", "A05"})
-            sql("INSERT INTO 工资项目 (项目编号, 项目名称, 允许修改) VALUES (?, ?, 1)", {code, nameOf(code)});
-        for (const char* code : {"A10", "T01"})
-            sql("INSERT INTO 工资项目 (项目编号, 项目名称, 允许修改) VALUES (?, ?, 0)", {code, nameOf(code)});
+        for (const char* code : {"A01", "A05", "A10", "T01"}) {
+            q::payroll::PayItem item;
+            item.code = QString::fromLatin1(code);
+            item.name = nameOf(item.code);
+            item.editable = item.code == QStringLiteral("A01") || item.code == QStringLiteral("A05");
+            payItem(db(), item);
+        }
         newRecord(db(), "E01", {"姓名"}, {QStringLiteral("员工一")});
         first = member("T1", "D1", "P1", "S01 一车间", true);
         second = member("T2", "D2", "P2", "S02 二车间", false);

@@ -2,8 +2,9 @@
 // the pay side; the test creates it with the columns the report reads.
 
 #include "Categories.h"
-#include "reports/statistics/CostRules.h"
+#include "PayItems.h"
 #include "ReportFixture.h"
+#include "reports/statistics/CostRules.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ protected:
             "员工编号 VARCHAR(50), 日期 {DATE}, 项目 VARCHAR(50), 金额 {MONEY})"));
         qt_test::addCategory(db(), "01", "正式工");
         sql("UPDATE 员工档案 SET 员工类别 = '正式工' WHERE 工号 = 'E001'");
-        sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES ('A1', '岗位工资'), ('A2', '奖金')");
+        qt_test::payItem(db(), "A1", "岗位工资");
+        qt_test::payItem(db(), "A2", "奖金");
         post("D1", "P1", "E001", QDate(2024, 5, 10), "A1", "3000");
         post("D1", "P1", "E001", QDate(2024, 5, 20), "A1", "0.25"); // a second posting adds up
         post("D1", "P1", "E001", QDate(2024, 5, 20), "A2", "500");

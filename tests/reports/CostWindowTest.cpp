@@ -1,6 +1,7 @@
 // The personnel cost window driven as a personnel officer does, on the company of
 // ReportFixture.h; the cost ledger is created by the test with the columns the report reads.
 
+#include "PayItems.h"
 #include "ReportFixture.h"
 #include "WindowDriver.h"
 
@@ -28,7 +29,7 @@ protected:
         sql(db().dialect().schemaSql(
             "CREATE TABLE IF NOT EXISTS 人事费用 (部门编号 VARCHAR(50), 岗位编号 VARCHAR(50), "
             "员工编号 VARCHAR(50), 日期 {DATE}, 项目 VARCHAR(50), 金额 {MONEY})"));
-        sql("INSERT INTO 工资项目 (项目编号, 项目名称) VALUES ('A1', '岗位工资')");
+        qt_test::payItem(db(), "A1", "岗位工资");
         for (const auto& [dept, post, no, amount] :
              std::vector<std::tuple<QString, QString, QString, QString>>{{"D1", "P1", "E001", "3000"},
                                                                          {"D2", "P2", "E002", "2800.5"}})

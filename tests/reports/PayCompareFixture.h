@@ -3,8 +3,9 @@
 // P1 and P3 in D1 and P2 in D2, pay items I01 基本工资, I02 岗位津贴, I03 加班费 and I04 餐补, of
 // which I02 and I03 are flagged as reminder items. Sheets and their rows are added by each test.
 
-#include "PayTypes.h"
 #include "DbFixture.h"
+#include "PayItems.h"
+#include "PayTypes.h"
 #include "reports/paycompare/PayCompareRules.h"
 
 #include <QDate>
@@ -44,12 +45,16 @@ protected:
              std::vector<std::pair<QString, QString>>{{"P1", "D1"}, {"P2", "D2"}, {"P3", "D1"}})
             sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES (?, ?, ?)",
                 {code, QStringLiteral("岗位") + code, dept});
-        int order = 0;
-        for (const auto& [code, name, reminder] : std::vector<std::tuple<QString, QString, int>>{
-                 {"I01", "基本工资", 0}, {"I02", "岗位津贴", 1}, {"I03", "加班费", 1}, {"I04", "餐补", 0}})
-            sql("INSERT INTO 工资项目 (项目编号, 项目名称, 分类编号, 顺序, 工资福利变动提醒) VALUES (?, ?, "
-                "'A', ?, ?)",
-                {code, name, ++order, reminder});
+        for (const auto& [code, name, reminder] : std::vector<std::tuple<QString, QString, bool>>{
+                 {"I01", "基本工资", false}, {"I02", "岗位津贴", true}, {"I03", "加班费", true}, {"I04", "餐补", false}}) {
+            q::payroll::PayItem item;
+            item.code = code;
+            item.name = name;
+            item.category = QStringLiteral("A");
+            item.changeReminder = reminder;
+            payItem(db(), item);
+        }
+        payDisplayOrder(db(), {"I01", "I02", "I03", "I04"});
         qt_test::payType(db(), "T1", "月薪");
     }
 

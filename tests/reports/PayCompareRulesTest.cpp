@@ -1,8 +1,10 @@
-#include "Categories.h"
 #include "../output/XlsxRead.h"
+#include "Categories.h"
 #include "OwnedRows.h"
 #include "PayCompareFixture.h"
+#include "PayItems.h"
 #include "PayMembers.h"
+#include "PayTypes.h"
 #include "core/Db.h"
 #include "payroll/items/PayMemberships.h"
 #include "workflow/postmoves/PostMoveRules.h"
@@ -65,8 +67,8 @@ TEST_F(PayCompareRulesTest, AChoiceThatCannotBeComparedIsRefusedAndLeavesTheGrid
 TEST_F(PayCompareRulesTest, WithoutReminderItemsTheRunStopsAndStaysDisabled)
 {
     twoSheets();
-    sql("UPDATE 工资项目 SET 顺序 = NULL WHERE 项目编号 = 'I02'");
-    sql("UPDATE 工资项目 SET 工资福利变动提醒 = 0 WHERE 项目编号 = 'I03'");
+    qt_test::payDisplayOrder(db(), {"I01", "I03", "I04"}); // I02 taken out of the order
+    qt_test::editPayItem(db(), "I03", [](q::payroll::PayItem& item) { item.changeReminder = false; });
     const ComparisonRun run = runComparison(db(), request());
     EXPECT_EQ(run.refusal, kNoReminderItems);
     EXPECT_TRUE(run.disableRun);
@@ -325,9 +327,7 @@ TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarri
     qt_test::addCategory(db(), "C1", "正式工");
     qt_test::newRecord(db(), "E01", {"姓名", "员工类别", "岗位编号"}, {"张三", "正式工", "P1"});
     sql("UPDATE 岗位信息new SET 岗位类别代号 = '01'");
-    sql("INSERT INTO 工资单类型对应部门范围 (工资单类型, 部门编号) VALUES ('T1', 'D1'), ('T1', 'D2')");
-    sql("INSERT INTO 工资单类型对应岗位类别范围 (工资单类别, 岗位类别编号) VALUES ('T1', '01')");
-    sql("INSERT INTO 工资单类型对应员工类别范围 (工资单类别, 员工类别编号) VALUES ('T1', 'C1')");
+    qt_test::payScope(db(), "T1", {{"D1", "D2"}, {"01"}, {"C1"}});
     std::map<QString, qint64> membershipOf;
     for (const auto& [post, main] : {std::pair{"P1", true}, {"P2", false}}) {
         const QString code = QString::fromLatin1(post);

@@ -11,8 +11,9 @@
 // Memberships (agency units): E001 "甲劳务"; E002 on T1 none (Null), on T2 "乙劳务" with a CR LF;
 // E999 all blanks. Every sheet is approved unless a test adds one in another state.
 
-#include "PayTypes.h"
+#include "PayItems.h"
 #include "PayMembers.h"
+#include "PayTypes.h"
 #include "ReportFixture.h"
 #include "core/Db.h"
 #include "core/Money.h"
@@ -27,8 +28,11 @@ protected:
         ReportTest::SetUp();
         sql("INSERT INTO 工资分类 (分类编号, 分类名称) VALUES ('C1', '基本工资'), ('C2', '补贴'), ('C9', "
             "'空类')");
-        sql("INSERT INTO 工资项目 (项目编号, 分类编号, 项目名称, 顺序) VALUES ('A1', 'C1', '岗位工资', 2), "
-            "('A2', 'C1', '奖金', 1), ('B''1', 'C2', '补''贴', NULL), ('T1', 'GDS', '个税', NULL)");
+        payItem(db(), "A1", "岗位工资", "C1");
+        payItem(db(), "A2", "奖金", "C1");
+        payItem(db(), "B'1", "补'贴", "C2");
+        payItem(db(), "T1", "个税", "GDS");
+        payDisplayOrder(db(), {"A2", "A1"});
         const qint64 m1 = member("T1", "E001", "甲劳务");
         const qint64 m2 = member("T1", "E002", QVariant());
         const qint64 m3 = member("T2", "E002", QStringLiteral("乙劳务\r\n"));

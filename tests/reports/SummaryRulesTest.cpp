@@ -2,12 +2,14 @@
 // and post changes added.
 
 #include "Categories.h"
-#include "reports/summaries/SummaryRules.h"
+#include "PayItems.h"
 #include "PayMembers.h"
+#include "PayTypes.h"
 #include "ReportFixture.h"
 #include "core/Dates.h"
 #include "payroll/items/PayMemberships.h"
 #include "payroll/items/PayStandards.h"
+#include "reports/summaries/SummaryRules.h"
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +29,12 @@ protected:
         sql("UPDATE 员工档案 SET 入职日期 = ? WHERE 工号 IN ('E001', 'E002')", {QDate(2024, 3, 10)});
         sql("UPDATE 员工档案 SET 离职日期 = ?, 离职原因 = '个人原因' WHERE 工号 = 'E003'",
             {QDate(2024, 4, 30)});
-        for (const auto& [code, name, order] : std::vector<std::tuple<QString, QString, QVariant>>{
-                 {"A1", "岗位工资", 1},
-                 {"A2", "绩效工资", 2},
-                 {"A9", "内部项", QVariant(QMetaType(QMetaType::Int))}})
-            sql("INSERT INTO 工资项目 (项目编号, 项目名称, 顺序) VALUES (?, ?, ?)", {code, name, order});
+        qt_test::payItem(db(), "A1", "岗位工资");
+        qt_test::payItem(db(), "A2", "绩效工资");
+        qt_test::payItem(db(), "A9", "内部项"); // out of the display order
+        qt_test::payDisplayOrder(db(), {"A1", "A2"});
         // E001 on P1 from 2024-03-15 with two current standards; E003's membership on P3 ended.
-        sql("INSERT INTO 工资单类型 (类型编号, 类型名称) VALUES ('T1', '月薪')");
+        qt_test::payType(db(), "T1", "月薪");
         const qint64 e001 = membership("P1", "E001", QDate(2024, 3, 15), QDate());
         membership("P3", "E003", QDate(2020, 1, 1), QDate(2024, 4, 30));
         standard(e001, "A1", "3500.50");

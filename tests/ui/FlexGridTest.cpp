@@ -73,6 +73,30 @@ TEST(FlexGrid, WidthsAreTwipsZeroHidesAndTheySurviveRowsColsAndRedraw)
     EXPECT_EQ(g.colWidth(2), 975);
 }
 
+TEST(FlexGrid, RowsGivenTheirHeightsWhileRedrawIsOffAreLaidOutAsRowsGivenThemOneByOne)
+{
+    // Two shown grids of 40 rows, most of them twice the default height and one hidden: one
+    // gets its heights while it draws, the other while Redraw is off.
+    ui_test::ShownGrid oneByOne(40), bulk(40);
+    const auto heights = [](q::FlexGrid& g) {
+        for (int r = 1; r < 40; ++r)
+            g.setRowHeight(r, r == 7 ? 0 : 600);
+    };
+    heights(oneByOne.grid);
+    bulk.grid.setRedraw(false);
+    heights(bulk.grid);
+    bulk.grid.setRedraw(true);
+    QApplication::processEvents();
+    EXPECT_EQ(bulk.grid.verticalScrollBar()->maximum(), oneByOne.grid.verticalScrollBar()->maximum());
+    for (int r : {1, 5, 6, 8})
+        EXPECT_EQ(bulk.grid.cellRect(r, 1), oneByOne.grid.cellRect(r, 1)) << r;
+    EXPECT_TRUE(bulk.grid.cellRect(7, 1).isEmpty());
+    bulk.grid.setTopRow(39);
+    oneByOne.grid.setTopRow(39);
+    EXPECT_EQ(bulk.grid.topRow(), oneByOne.grid.topRow());
+    EXPECT_TRUE(bulk.grid.rowIsVisible(39));
+}
+
 TEST(FlexGrid, AlignmentsGeneralByTextAndFixedCellsByFixedAlignment)
 {
     FlexGrid g;

@@ -102,6 +102,51 @@ TEST(AutoFitColumns, AGridShowingAModelFitsTheModelsWidestTextUnlessACellSaysOth
     EXPECT_EQ(g.colWidth(1), fm.horizontalAdvance(QStringLiteral("这一格自己的文字比模型里的都长")) * 15 + 90);
 }
 
+TEST(AutoFitColumns, EachColumnFitsItsOwnWidestTextWhereverItsRowIs)
+{
+    // Column by column: its texts from row 0 down, the widest on a different row in each, texts
+    // repeated on the rows that follow and numbers among names.
+    const std::vector<QStringList> columns{
+        {QStringLiteral("部门"), QStringLiteral("一个很长很长的部门名称"), QStringLiteral("短"), QStringLiteral("短")},
+        {QStringLiteral("编号"), QStringLiteral("D1"), QStringLiteral("D1"), QStringLiteral("D0001234567")},
+        {QStringLiteral("序号很长的标题"), QStringLiteral("1"), QStringLiteral("22"), QStringLiteral("333")},
+        {QStringLiteral("岗"), QStringLiteral("岗位"), QStringLiteral("岗位类别"), QStringLiteral("岗位")},
+    };
+    FlexGrid g;
+    g.setCols(static_cast<int>(columns.size()) + 1);
+    g.setRows(4);
+    for (size_t c = 0; c < columns.size(); ++c)
+        for (int r = 0; r < 4; ++r)
+            g.setTextMatrix(r, static_cast<int>(c) + 1, columns[c].at(r));
+    QWidget form;
+    const QFontMetrics fm = form.fontMetrics();
+    AutoFitColumns(&g, &form);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        int widest = 0;
+        for (const QString& text : columns[c])
+            widest = std::max(widest, fm.horizontalAdvance(text));
+        EXPECT_GE(g.colWidth(static_cast<int>(c) + 1), widest * 15 + 90) << c;
+        EXPECT_LE(g.colWidth(static_cast<int>(c) + 1), (widest + 1) * 15 + 90) << c;
+    }
+}
+
+TEST(AutoFitColumns, TextsMeasuredInOneFontAreMeasuredAgainInAnother)
+{
+    FlexGrid g;
+    g.setCols(2);
+    g.setRows(2);
+    g.setTextMatrix(1, 1, QStringLiteral("一个很长的名字"));
+    for (const int pixels : {12, 30, 12}) {
+        QWidget form;
+        QFont font = form.font();
+        font.setPixelSize(pixels);
+        form.setFont(font);
+        AutoFitColumns(&g, &form);
+        EXPECT_EQ(g.colWidth(1), form.fontMetrics().horizontalAdvance(QStringLiteral("一个很长的名字")) * 15 + 90)
+            << pixels;
+    }
+}
+
 TEST(PaintGridRow, PaintsColumnsFromOneAndLeavesTheCurrentCellOnTheLast)
 {
     FlexGrid g;

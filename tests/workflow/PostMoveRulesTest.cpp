@@ -3,6 +3,7 @@
 // not at all; that two clerks cannot both move one employee or fill one post; and the exact
 // total of the cost split.
 
+#include "PayStructures.h"
 #include "PostMoveFixture.h"
 
 #include "core/LoginContext.h"
@@ -573,11 +574,8 @@ TEST_F(PostMoves, ATransferKeepsTheStructureOfEachMonth)
 {
     standardAmount = q::Money::whole(5000); // the fixture's standard, paid on day 1
     holds("101", true);
-    const qint64 s2 = db().insertReturningId("INSERT INTO 工资结构 (结构编号, 结构名称) VALUES ('S2', '新结构')", {},
-                                             QStringLiteral("ID"));
-    sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 发放日期, 应发项, 顺序) "
-        "VALUES (?, 'S2', 'P1', '岗位工资', ?, 1, 1, 1)",
-        {s2, QVariant::fromValue(q::Money::whole(6000))});
+    const qint64 s2 =
+        qt_test::payStructure(db(), "S2", "新结构", {qt_test::payLine("P1", "岗位工资", 1, q::Money::whole(6000), true)});
     const qint64 before = value("SELECT 对应ID FROM 工资单类型对应员工").toLongLong();
     ASSERT_EQ(q::payroll::adoptNewStructure(db(), {"T1", s2, "S2 新结构", "202606", false, qt_test::listed(db(), {before}), QDate(2026, 3, 20)}),
               QString());
