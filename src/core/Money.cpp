@@ -195,6 +195,8 @@ qint64 round(qint64 units, int places)
     if (places < 0 || places > kPlaces)
         throw std::invalid_argument("places out of range");
     const Wide step = pow10(kPlaces - places);
+    if (units % static_cast<qint64>(step) == 0)
+        return units; // already that exact: most amounts are kept to the fen
     return narrow(quotient(units, step, 0) * step);
 }
 

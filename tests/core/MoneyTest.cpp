@@ -57,6 +57,8 @@ TEST(Money, RoundingToFenTakesHalvesAwayFromZero)
         {"2.675", 2, "2.68"},   {"-2.675", 2, "-2.68"}, {"2.6749", 2, "2.67"}, {"0.005", 2, "0.01"},
         {"-0.005", 2, "-0.01"}, {"0.0049", 2, "0.00"},  {"12.5", 0, "13"},     {"-12.5", 0, "-13"},
         {"0.45", 1, "0.5"},     {"-0.4", 0, "0"},       {"1234.5", 4, "1234.5000"},
+        // Already exact to the places asked: kept as it is, whatever its sign.
+        {"-2.67", 2, "-2.67"},  {"-13", 0, "-13"},      {"0", 1, "0.0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m(c.value).rounded(c.places).toString(c.places), QString::fromUtf8(c.shown))

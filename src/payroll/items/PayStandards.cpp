@@ -207,20 +207,12 @@ QString standardsInForceSql(Db& db, const QString& month, const QString& members
 
 } // namespace
 
-void readStandardsInForce(Db& db, const QString& month, const QString& memberships,
-                          const std::vector<QVariant>& params, ColumnBatch& out, std::optional<int> payDay)
-{
-    std::vector<QVariant> all = params;
-    const QString sql = standardsInForceSql(db, month, memberships, out.names(), all, payDay);
-    db.readBatch(sql, all, out);
-}
-
 void eachStandardInForce(Db& db, const QString& month, const QString& memberships,
                          const std::vector<QVariant>& params, const QStringList& columns,
-                         const std::function<void(ReadRow&)>& each)
+                         const std::function<void(ReadRow&)>& each, std::optional<int> payDay)
 {
     std::vector<QVariant> all = params;
-    const QString sql = standardsInForceSql(db, month, memberships, columns, all, std::nullopt);
+    const QString sql = standardsInForceSql(db, month, memberships, columns, all, payDay);
     db.readEach(sql, all, static_cast<int>(columns.size()), each);
 }
 

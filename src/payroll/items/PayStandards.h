@@ -13,7 +13,6 @@
 // amount from the present one reads the one in force in the month its change takes effect.
 // The writers run inside the caller's transaction, on a membership its change opened and locked.
 
-#include "core/ColumnBatch.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "core/RowCheck.h"
@@ -69,16 +68,12 @@ bool itemHasStandards(Db& db, const QString& itemCode);
 QString openStandardSums(const QStringList& itemCodes, std::vector<QVariant>& params);
 
 // The standards in force in `month` ("YYYYMM") of the memberships `memberships` selects (an SQL
-// select of 对应ID with its bound values), read into `out` whose columns are this table's
-// (对应ID, 项目编号, 金额, …, named as the table names them); `payDay`: only those paid on it.
-void readStandardsInForce(Db& db, const QString& month, const QString& memberships,
-                          const std::vector<QVariant>& params, ColumnBatch& out,
-                          std::optional<int> payDay = std::nullopt);
-// The same standards, each row handed to `each` as read, its columns `columns` of this table
-// (for a reader that keeps them in its own form).
+// select of 对应ID with its bound values), each row handed to `each` as read, in no order, its
+// columns `columns` of this table (named as the table names them); `payDay`: only those paid
+// on it.
 void eachStandardInForce(Db& db, const QString& month, const QString& memberships,
                          const std::vector<QVariant>& params, const QStringList& columns,
-                         const std::function<void(ReadRow&)>& each);
+                         const std::function<void(ReadRow&)>& each, std::optional<int> payDay = std::nullopt);
 
 // The changes a change of the items from `month` on would end: the standards dated after
 // `month` that are still to come into force, by item and month. `items` empty: every item.

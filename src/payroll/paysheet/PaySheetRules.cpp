@@ -583,54 +583,8 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key)
     sheet.payDay = key.payDay;
     const Dialect d = db.dialect();
 
-    // The standards of every member at once. They are put in order here, by membership, then
-    // 顺序 (unset last), then row: a server sorting some 200,000 wide rows spills to disk.
-    ColumnBatch standards({{QStringLiteral("对应ID"), ColumnBatch::Integer},
-                           {QStringLiteral("项目编号"), ColumnBatch::Text},
-                           {QStringLiteral("项目名称"), ColumnBatch::Text},
-                           {QStringLiteral("金额"), ColumnBatch::Amount},
-                           {QStringLiteral("计税项"), ColumnBatch::Integer},
-                           {QStringLiteral("显示项"), ColumnBatch::Integer},
-                           {QStringLiteral("应发项"), ColumnBatch::Integer},
-                           {QStringLiteral("参数项"), ColumnBatch::Integer},
-                           {QStringLiteral("扣项"), ColumnBatch::Integer},
-                           {QStringLiteral("公式"), ColumnBatch::Text},
-                           {QStringLiteral("精度"), ColumnBatch::Text},
-                           {QStringLiteral("顺序"), ColumnBatch::Integer},
-                           {QStringLiteral("ID"), ColumnBatch::Integer}});
-    std::vector<QVariant> standardParams;
-    const QString ofMonth = membershipsOfMonth(db, QStringLiteral("M"), key.typeCode, key.period, standardParams);
-    readStandardsInForce(db, key.period,
-                         QStringLiteral("SELECT M.对应ID FROM %1 M WHERE ").arg(payroll::payMemberships()) + ofMonth,
-                         standardParams, standards, key.payDay);
-    struct StandardKey
-    {
-        qint64 membership;
-        bool unordered; // 顺序 not set
-        qint64 order;
-        qint64 id;
-        size_t row;
-    };
-    std::vector<StandardKey> standardOrder;
-    standardOrder.reserve(standards.rows());
-    for (size_t r = 0; r < standards.rows(); ++r)
-        standardOrder.push_back({standards.number(0, r), standards.isNull(11, r),
-                                 standards.isNull(11, r) ? 0 : standards.number(11, r),
-                                 standards.number(12, r), r});
-    std::sort(standardOrder.begin(), standardOrder.end(), [](const StandardKey& a, const StandardKey& b) {
-        return std::tie(a.membership, a.unordered, a.order, a.id) <
-               std::tie(b.membership, b.unordered, b.order, b.id);
-    });
-    QHash<qint64, std::pair<size_t, size_t>> standardsOf; // membership -> first, end in standardOrder
-    for (size_t i = 0; i < standardOrder.size();) {
-        const qint64 id = standardOrder[i].membership;
-        size_t end = i;
-        while (end < standardOrder.size() && standardOrder[end].membership == id)
-            ++end;
-        standardsOf.insert(id, {i, end});
-        i = end;
-    }
-
+    // The members, each read once (a membership, its department, post and employee are each one
+    // row); their standards go straight onto their rows below.
     std::vector<QVariant> params;
     QString sql =
         QStringLiteral("SELECT M.对应ID, M.员工编号, E.姓名, M.部门编号, M.岗位编号, %1 AS 月工资结构, "
@@ -645,48 +599,105 @@ PaySheet buildPaySheet(Db& db, const PaySheetKey& key)
            QStringLiteral(" AND %1 <= ? ORDER BY 月工资结构, M.部门编号, M.岗位编号, M.对应ID")
                .arg(d.monthKey(QStringLiteral("M.开始日期")));
     params.push_back(key.period);
-    Query q(db, sql, params);
     std::vector<std::pair<Member, std::vector<payroll::formula::PayItemEntry>>> read;
-    while (q.next()) {
+    QHash<qint64, size_t> rowOf; // membership -> its place in `read`
+    db.readEach(sql, params, 14, [&](ReadRow& q) {
         Member m;
-        m.membershipId = q.value(0).toLongLong();
-        m.staffNo = q.str(1);
-        m.name = q.str(2);
-        m.deptCode = q.str(3);
-        m.postCode = q.str(4);
-        m.structure = q.str(5);
-        m.allToCard = q.integer(6) != 0;
-        m.cardAmount = q.money(7);
+        m.membershipId = q.integer(0);
+        m.staffNo = q.ownText(1);
+        m.name = q.ownText(2);
+        m.deptCode = q.text(3);
+        m.postCode = q.text(4);
+        m.structure = q.text(5);
+        m.allToCard = q.flag(6);
+        m.cardAmount = Money::fromUnits(q.units(7)); // Null reads as 0
         m.actualCard = m.cardAmount;
-        m.transferSet = m.transferAmount = q.money(8);
-        m.payee = q.str(9);
-        m.account = q.str(10);
-        m.cardNo = q.str(11);
-        m.foreign = q.integer(12) != 0;
-        m.taxed = q.integer(13) != 0;
-        std::vector<payroll::formula::PayItemEntry> entries;
-        const auto range = standardsOf.value(m.membershipId, {0, 0});
-        for (size_t i = range.first; i < range.second && entries.size() < static_cast<size_t>(kMaxItems);
-             ++i) {
-            const size_t r = standardOrder[i].row;
-            payroll::formula::PayItemEntry e;
-            e.code = standards.text(1, r);
-            e.name = standards.text(2, r);
-            e.amount = Money::fromUnits(standards.number(3, r));
-            e.formula = standards.isNull(9, r) ? QString() : standards.text(9, r);
-            e.precision = standards.isNull(10, r) || standards.text(10, r).isEmpty() ? QStringLiteral("分")
-                                                                                     : standards.text(10, r);
-            ItemInfo info;
-            info.base = e.amount;
-            info.taxable = standards.number(4, r) != 0;
-            info.shown = standards.number(5, r) != 0;
-            info.gross = standards.number(6, r) != 0;
-            info.parameter = standards.number(7, r) != 0;
-            info.deduction = standards.number(8, r) != 0;
-            entries.push_back(std::move(e));
-            m.items.push_back(info);
+        m.transferSet = m.transferAmount = Money::fromUnits(q.units(8));
+        m.payee = q.text(9);
+        m.account = q.text(10);
+        m.cardNo = q.ownText(11);
+        m.foreign = q.flag(12);
+        m.taxed = q.flag(13);
+        rowOf.insert(m.membershipId, read.size());
+        read.emplace_back(std::move(m), std::vector<payroll::formula::PayItemEntry>());
+    });
+
+    // The standards of every member at once, each put on its member's row as read; a row's are
+    // then put in order by 顺序 (unset last), then row: a server sorting some 200,000 wide rows
+    // spills to disk. A standard of a membership not on the sheet is left out.
+    struct StandardKey
+    {
+        bool unordered; // 顺序 not set
+        qint64 order;
+        qint64 id;
+        bool operator<(const StandardKey& o) const
+        {
+            return std::tie(unordered, order, id) < std::tie(o.unordered, o.order, o.id);
         }
-        read.emplace_back(std::move(m), std::move(entries));
+    };
+    std::vector<std::vector<StandardKey>> keys(read.size());
+    std::vector<QVariant> standardParams;
+    const QString ofMonth = membershipsOfMonth(db, QStringLiteral("M"), key.typeCode, key.period, standardParams);
+    const QString cents = QStringLiteral("分");
+    qint64 lastId = 0;
+    size_t last = read.size();
+    payroll::eachStandardInForce(
+        db, key.period, QStringLiteral("SELECT M.对应ID FROM %1 M WHERE ").arg(payroll::payMemberships()) + ofMonth,
+        standardParams,
+        {QStringLiteral("对应ID"), QStringLiteral("项目编号"), QStringLiteral("项目名称"), QStringLiteral("金额"),
+         QStringLiteral("计税项"), QStringLiteral("显示项"), QStringLiteral("应发项"), QStringLiteral("参数项"),
+         QStringLiteral("扣项"), QStringLiteral("公式"), QStringLiteral("精度"), QStringLiteral("顺序"),
+         QStringLiteral("ID")},
+        [&](ReadRow& r) {
+            // A membership's standards mostly come together.
+            if (const qint64 id = r.integer(0); last == read.size() || id != lastId) {
+                lastId = id;
+                last = rowOf.value(id, read.size());
+            }
+            if (last == read.size())
+                return;
+            // A Null reads as 0: only a 0 is asked whether it is one.
+            const qint64 order = r.integer(11);
+            keys[last].push_back({order == 0 && r.isNull(11), order, r.integer(12)});
+            payroll::formula::PayItemEntry& e = read[last].second.emplace_back();
+            e.code = r.text(1);
+            e.name = r.text(2);
+            e.amount = Money::fromUnits(r.units(3));
+            e.formula = r.text(9); // a Null reads as the null text
+            const QString& precision = r.text(10);
+            e.precision = precision.isEmpty() ? cents : precision;
+            ItemInfo& info = read[last].first.items.emplace_back();
+            info.base = e.amount;
+            info.taxable = r.integer(4) != 0;
+            info.shown = r.integer(5) != 0;
+            info.gross = r.integer(6) != 0;
+            info.parameter = r.integer(7) != 0;
+            info.deduction = r.integer(8) != 0;
+        },
+        key.payDay);
+    for (size_t k = 0; k < read.size(); ++k) {
+        auto& [m, entries] = read[k];
+        const std::vector<StandardKey>& own = keys[k];
+        if (!std::is_sorted(own.begin(), own.end())) {
+            std::vector<size_t> order(own.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return own[a] < own[b]; });
+            std::vector<payroll::formula::PayItemEntry> sortedEntries;
+            std::vector<ItemInfo> sortedItems;
+            sortedEntries.reserve(order.size());
+            sortedItems.reserve(order.size());
+            for (const size_t i : order) {
+                sortedEntries.push_back(std::move(entries[i]));
+                sortedItems.push_back(m.items[i]);
+            }
+            entries = std::move(sortedEntries);
+            m.items = std::move(sortedItems);
+        }
+        if (entries.size() > static_cast<size_t>(kMaxItems)) {
+            entries.resize(static_cast<size_t>(kMaxItems));
+            m.items.resize(static_cast<size_t>(kMaxItems));
+        }
     }
     // A person his month holds already is taxed where its first sheet found him taxed.
     const QHash<QString, qint64> monthTax = monthTaxMemberships(db, key.period);
