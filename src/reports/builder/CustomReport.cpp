@@ -148,7 +148,9 @@ QDate isoDay(const QString& t)
 
 QString cellText(ReadRow& r, int i, ColumnKind kind)
 {
-    if (r.isNull(i))
+    // A NULL's text is the null text ownText gives: only the typed readers ask first.
+    const bool typed = kind == ColumnKind::Money || kind == ColumnKind::Flag || kind == ColumnKind::Bool;
+    if (typed && r.isNull(i))
         return {};
     switch (kind) {
     case ColumnKind::Date: {
