@@ -212,6 +212,7 @@ ActionFamily familyOf(ActionKind k)
     case ActionKind::PayRefetch:
     case ActionKind::TypedCorrection:
     case ActionKind::PayReject:
+    case ActionKind::PayEnd:
         return ActionFamily::Pay;
     default:
         return ActionFamily::Month;

@@ -196,6 +196,10 @@ enum class ActionKind {
     TypedCorrection,
     // The type's unsubmitted June sheet submitted and rejected: a new one may then be built.
     PayReject,
+    // The pay handler ends the holding's current membership on the `day`th day from 1 June (a day
+    // of June or July) as the member list ends a listed member: paid through that month, and a post
+    // move from that day on leaves it where it ended.
+    PayEnd,
     // ---- Dated ahead (GeneratedOrder.cpp): the person's leaving, the holding's post move to a new
     // post of `dept`, `day` days after today (the computer's date, after every month the clerks
     // work). Until that day nothing changes: he is employed on his posts, and every reader of the

@@ -76,7 +76,11 @@ bool payOpenForChange(const OrderModel& m, const Action& a)
     if (p.left.isValid() || a.holding < 0 || a.holding >= int(p.holdings.size()))
         return false;
     const OrderModel::Holding& h = p.holdings[size_t(a.holding)];
-    return h.moves == 0 && !m.pay[size_t(m.payTypeOfDept(h.dept))].built;
+    // A membership the handler ended is left to the pay sheets: June's overview lists only the
+    // members in force at its end.
+    const std::vector<PayStanding>& all = standingsOf(m, a.person, a.holding);
+    return h.moves == 0 && !m.pay[size_t(m.payTypeOfDept(h.dept))].built &&
+           (all.empty() || !all.back().endDay.isValid());
 }
 
 
@@ -645,10 +649,41 @@ void julyPayBuild(PayActionHost& host, const OrderModel& after, const Action& a)
 
 const char* const kAdoptionMonths[] = {"202405", "202406", "202408"};
 
+QDate payEndDay(const Action& a)
+{
+    return QDate(2024, 6, 1).addDays(a.day - 1);
+}
+
+// The handler's end of a current member, as the pay settings window ends the member it lists.
+void payEnd(PayActionHost& host, const Action& a, const OrderModel& after)
+{
+    const qint64 id = host.payMembershipOf(a.person, a.holding);
+    if (id == 0)
+        return;
+    int changed = 0;
+    if (const QString r = payroll::endMemberships(host.firstClerk(), kPayClerk,
+                                                  payTypeCode(after, a.person, a.holding), {id}, payEndDay(a), true,
+                                                  &changed);
+        !r.isEmpty() || changed != 1)
+        host.failAfter("ending " + staffText(a.person) + "'s pay on holding " + std::to_string(a.holding) +
+                       " changed " + std::to_string(changed) + ": " + text(r));
+}
+
 // The holding's membership adopts S03 as the adjustment panel adopts a structure for the members
 // it lists; what June then pays of 基本工资 and 夜班补贴 is read back against the model.
 // A holding that moved once, in SaveDuringMove, while no pay sheet was built: its move's copy
 // may adopt a structure too.
+// Whether the handler ended the holding's membership before the month (a change from it is
+// refused with kChangeAfterMembershipEnd, which the adoptions of the drawn months do not meet).
+bool endedBefore(const OrderModel& m, const Action& a, const QString& month)
+{
+    if (a.person < 0 || a.person >= int(m.people.size()) || a.holding < 0 ||
+        a.holding >= int(m.people[size_t(a.person)].holdings.size()))
+        return false;
+    const std::vector<PayStanding>& all = standingsOf(m, a.person, a.holding);
+    return !all.empty() && all.back().endDay.isValid() && all.back().last < month;
+}
+
 bool movedAndAdoptable(const OrderModel& m, const Action& a)
 {
     if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()) ||
@@ -1509,6 +1544,9 @@ void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payO
         return;
     const QString month = day.toString(QStringLiteral("yyyyMM"));
     PayStanding& from = all.back();
+    // Ended by the handler on the move day or before: no longer in force, nothing moves.
+    if (from.endDay.isValid() && day >= from.endDay)
+        return;
     const bool paidElsewhere = from.first > month;
     PayStanding copy = from.carried(month);
     from.last = paidElsewhere || !payOnOldPost ? monthBefore(month) : month;
@@ -1516,6 +1554,7 @@ void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payO
     copy.dept = newDept;
     copy.first = paidElsewhere || payOnOldPost ? monthAfter(month) : month;
     copy.last.clear();
+    copy.endDay = QDate();
     all.push_back(copy);
 }
 
@@ -1738,6 +1777,8 @@ const char* payOrderKindName(ActionKind k)
     switch (k) {
     case ActionKind::StaleOverviewEdit:
         return "two clerks edit 基本工资 in the overview";
+    case ActionKind::PayEnd:
+        return "a member's pay ended";
     case ActionKind::SaveDuringMove:
         return "a raise saved while the other clerk moves the post";
     case ActionKind::SecondPayBuild:
@@ -1782,6 +1823,10 @@ const char* payOrderKindName(ActionKind k)
 void showPayOrder(const Action& a, std::ostream& os)
 {
     switch (a.kind) {
+    case ActionKind::PayEnd:
+        os << " of " << staffText(a.person) << " holding " << a.holding << " on "
+           << payEndDay(a).toString(Qt::ISODate).toStdString();
+        break;
     case ActionKind::StaleOverviewEdit:
         os << " of " << staffText(a.person) << " holding " << a.holding << " by " << 100 * a.amount
            << (a.type == 1 ? " in place" : " with history");
@@ -1871,7 +1916,23 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
                m.allowed(asMove(a)) && !changedAfterJune(m, a.person, a.holding);
     case ActionKind::AdoptStructure:
         return (a.type == 0 || a.type == 1) && a.amount >= 0 && a.amount <= 2 &&
-               (payOpenForChange(m, a) || movedAndAdoptable(m, a));
+               (payOpenForChange(m, a) || movedAndAdoptable(m, a)) &&
+               !endedBefore(m, a, QString::fromLatin1(kAdoptionMonths[a.amount]));
+    case ActionKind::PayEnd: {
+        // A current member on a post he holds, while no sheet of July holds a month after June
+        // (an end in June would take it).
+        if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()) || a.day < 1 || a.day > 61 ||
+            m.people[size_t(a.person)].left.isValid() || a.holding < 0 ||
+            a.holding >= int(m.people[size_t(a.person)].holdings.size()) ||
+            std::any_of(m.payOrders.july.begin(), m.payOrders.july.end(),
+                        [](const auto& j) { return j.second.built; }))
+            return false;
+        const std::vector<PayStanding>& all = standingsOf(m, a.person, a.holding);
+        // (A holding that never moved: its June member is the one ended.)
+        return !all.empty() && all.back().last.isEmpty() &&
+               m.people[size_t(a.person)].holdings[size_t(a.holding)].moves == 0 &&
+               !m.people[size_t(a.person)].holdings[size_t(a.holding)].moveAhead;
+    }
     case ActionKind::SubtotalInPlace:
         return a.amount >= 1 && payOpenForChange(m, a) && !changedAfterJune(m, a.person, a.holding) &&
                !m.payOrders.subtotalled.count({a.person, a.holding});
@@ -1983,6 +2044,13 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
 void applyPayOrder(OrderModel& m, const Action& a)
 {
     switch (a.kind) {
+    case ActionKind::PayEnd: {
+        m.refusedLast = false;
+        PayStanding& s = m.payOrders.standings[{a.person, a.holding}].back();
+        s.endDay = payEndDay(a);
+        s.last = s.endDay.toString(QStringLiteral("yyyyMM"));
+        return;
+    }
     case ActionKind::StaleOverviewEdit: {
         // The second clerk's save stands: with history from June, or June's standard corrected
         // in place (a standard begun before June then pays the amount in May too).
@@ -2258,6 +2326,9 @@ void payReject(PayActionHost& host, const Action& a)
 void performPayOrder(PayActionHost& host, const Action& a, const OrderModel& after)
 {
     switch (a.kind) {
+    case ActionKind::PayEnd:
+        payEnd(host, a, after);
+        return;
     case ActionKind::StaleOverviewEdit:
         staleOverviewEdit(host, a, after);
         return;
@@ -2342,6 +2413,18 @@ void offerPayOrders(const OrderModel& m, const std::function<void(const Action&)
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int variant = 0; variant < 5; ++variant)
             offer({ActionKind::CostSplit, variant, p});
+    // The handler's end on a period's first or last day of June, a day within it, or July's last;
+    // once ended, a move of the holding on the end day, the day before or after.
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
+            for (const int day : {1, 14, 25, 26, 30, 61})
+                offer({ActionKind::PayEnd, 0, p, h, day});
+            for (const PayStanding& s : standingsOf(m, p, h))
+                if (s.endDay.isValid() && s.endDay.month() == 6)
+                    for (const int day : {s.endDay.day() - 1, s.endDay.day(), s.endDay.day(), s.endDay.day() + 1})
+                        for (const int dept : {0, 1})
+                            offer({ActionKind::Move, 0, p, h, day, 1, dept, day % 2 == 0, day != 25});
+        }
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h) {
             for (const int inPlace : {0, 1})

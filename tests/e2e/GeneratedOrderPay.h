@@ -42,6 +42,7 @@ struct PayStanding
     int payType = 0;
     int dept = 0; // the department of the post it pays
     QString first = QStringLiteral("202401"), last; // the months it pays; last empty: open
+    QDate endDay; // the day the handler ended it on (a member list's end); invalid: none
     std::map<QString, std::vector<std::pair<QString, q::Money>>> items;
     bool pays(const QString& month) const { return first <= month && (last.isEmpty() || month <= last); }
     // Ended by a stop with the month: an end already earlier stays.

@@ -58,6 +58,12 @@ bool hasHours(const OrderModel& m)
 
 // ---- the pay settings' lists of June and July
 
+bool endedByHandler(const OrderModel& m, int person, int holding)
+{
+    const std::vector<PayStanding>& all = standingsOf(m, person, holding);
+    return std::any_of(all.begin(), all.end(), [](const PayStanding& s) { return s.endDay.isValid(); });
+}
+
 void paySettingsLists(ReaderRun& run, const OrderModel& m)
 {
     for (int t = 0; t < int(m.pay.size()); ++t)
@@ -95,9 +101,11 @@ void paySettingsLists(ReaderRun& run, const OrderModel& m)
             const std::string name = text(code) + "'s " + (month == kJuneKey ? "June" : "July");
             compareHoldings(run, name + " member list", gotMembers, members);
             compareHoldings(run, name + " departed list", gotDeparted, departed);
-            // Every post a person holds has its membership: nobody is new.
+            // Every post a person holds has its membership: nobody is new but one whose pay the
+            // handler ended (whom the list may offer again).
             for (const payroll::NewEmployeeRow& r : tables.newEmployees)
-                if (run.personOf(r.staffNo) >= 0)
+                if (const auto [p, h] = run.holdingAt(r.staffNo, r.postCode);
+                    run.personOf(r.staffNo) >= 0 && (p < 0 || !endedByHandler(m, p, h)))
                     run.fail(name + " list of new employees shows " + text(r.staffNo) + " on " + text(r.postCode));
         }
 }
@@ -510,6 +518,7 @@ void checkReaders(ReaderRun run, const Action& a, const OrderModel& m)
     case ActionKind::EndMembership:
     case ActionKind::PostCategoryChange:
     case ActionKind::DepartedStop:
+    case ActionKind::PayEnd:
     case ActionKind::JulyPayBuild:
         if (paid && run.checked(OrderInvariant::PaySettingsLists))
             paySettingsLists(run, m);
