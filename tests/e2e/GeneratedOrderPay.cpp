@@ -1954,7 +1954,9 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         if (!row || a.type < 0 || a.type >= kCardVariants)
             return false;
         const int t = payingIn(m, a.person, a.holding, kJuneMonth)->payType;
-        return m.pay[size_t(t)].taxed && !m.payOrders.confirmed.count(t) && (a.type == 0 || row->days);
+        // (Kept for the months after June, which a membership the handler ended in June refuses.)
+        return m.pay[size_t(t)].taxed && !m.payOrders.confirmed.count(t) && (a.type == 0 || row->days) &&
+               !endedBefore(m, a, QStringLiteral("202407"));
     }
     case ActionKind::TaxFlagMoved: {
         // To another holding's membership, or to his taxed holding's copy a move made.
