@@ -13,6 +13,9 @@
 //   BM_ApproveSheet              BM_ApproveSheetFloor
 //   BM_RejectSheet               BM_RejectSheetFloor
 // Each case runs within 3 times its floor on SQLite and 2 times on PostgreSQL.
+// The runs that pause to rewrite their rows between rounds, and the build beside its floor,
+// count their runs by the clock: on PostgreSQL their work is mostly the server's, so by this
+// program's own processor time they would run very many rounds, each after its untimed rewrite.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -166,7 +169,7 @@ void BM_AddAllNewEmployees(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AddAllNewEmployees)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAllNewEmployees)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A department's month of punches from the external attendance database: 500 employees, 22
 // working days, four punches a day (44,000), read and their codes checked against the staff
@@ -304,7 +307,7 @@ void BM_ImportMonthPunches(benchmark::State& state)
         state.SkipWithError("the month does not hold every punch once");
     state.SetItemsProcessed(state.iterations() * kMonthPunches);
 }
-BENCHMARK(BM_ImportMonthPunches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMonthPunches)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The rows the import writes (CodeNo, 时间, 是否工号), as plain texts (and the time in the
 // server's microseconds), worked out before the floors' timing.
@@ -377,7 +380,7 @@ void BM_ImportMonthPunchesFloor(benchmark::State& state)
         state.SkipWithError("the month does not hold every punch once");
     state.SetItemsProcessed(state.iterations() * kMonthPunches);
 }
-BENCHMARK(BM_ImportMonthPunchesFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMonthPunchesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The month imported again with nothing new in it: the import finds every punch stored and
 // writes nothing.
@@ -555,7 +558,7 @@ void BM_BuildSheet(benchmark::State& state)
             state.SkipWithError("unexpected sheet size");
     }
 }
-BENCHMARK(BM_BuildSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of the build: the sheet's inputs read by bare statements of the database's own
 // client library, each once with its values bound: the period's rest days, the item columns,
@@ -778,7 +781,7 @@ void BM_BuildSheetFloor(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BuildSheetFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSheetFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The month's sheet as built, and saving a copy of it as the clerk does; returns the saved
 // sheet's ID, or 0 when the save was refused.
@@ -810,7 +813,7 @@ void BM_SaveSheet(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of the save: in one transaction the sheet's header, its 2,000 lines, their new keys
 // read back by one statement and the 40,000 item records carrying them, by bare calls of the
@@ -932,7 +935,7 @@ void BM_SaveSheetFloor(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SaveSheetFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSheetFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Deleting the saved sheet of the month: its 2,000 lines and their 40,000 item records, on
 // tables whose statistics were gathered before any sheet existed (as on a new database).
@@ -947,7 +950,7 @@ void BM_DeleteSheet(benchmark::State& state)
             state.SkipWithError("the sheet was not stored and deleted");
     }
 }
-BENCHMARK(BM_DeleteSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // About 250,000 punches: four a working day for every member, some on rest days; added for
 // the matching's benchmarks and removed after each.

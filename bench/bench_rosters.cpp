@@ -22,6 +22,9 @@
 //   before the timing, in one transaction: statements of many rows on SQLite, one binary COPY
 //   on PostgreSQL.
 // Goals: within 3 times the floor on SQLite, 2 times on PostgreSQL.
+// Every case counts its runs by the clock: on PostgreSQL a floor's work is the server's, so by
+// this program's own processor time it would run some hundred times, each after an untimed
+// clearing and cleaning of the table, and the program for many minutes.
 // It runs on the backend the tests use: QUILLON_TEST_BACKEND=pgsql (with QUILLON_TEST_PGHOST,
 // QUILLON_TEST_PGPORT, QUILLON_TEST_PGUSER) for PostgreSQL, SQLite otherwise.
 
@@ -198,7 +201,7 @@ void BM_SaveMonthPlan(benchmark::State& state)
         state.SkipWithError("the roster does not hold 9,000 rows");
     state.counters["roster_rows"] = rows;
 }
-BENCHMARK(BM_SaveMonthPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMonthPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a plan writes, worked out before the floor's timing: its duty rows and, per team and day,
 // the times of its members' roster rows.
@@ -416,7 +419,7 @@ void BM_SaveMonthPlanFloor(benchmark::State& state)
         state.SkipWithError("the roster does not hold 9,000 rows");
     state.counters["roster_rows"] = rows;
 }
-BENCHMARK(BM_SaveMonthPlanFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMonthPlanFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 q::scheduling::RosterRange yearOf(const QString& department)
 {
@@ -450,7 +453,7 @@ void BM_LoadYearCalendar(benchmark::State& state)
     state.counters["cells"] = static_cast<double>(cells);
     benchmark::DoNotOptimize(painted);
 }
-BENCHMARK(BM_LoadYearCalendar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadYearCalendar)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The calendar's figures read by the least a careful program reads for them, each statement
 // with its values bound and every value taken as text: the department's holdings in the year
@@ -502,7 +505,7 @@ void BM_LoadYearCalendarFloor(benchmark::State& state)
             if (bench_floor::readAllRows(lite, conn, r.sql, r.values).rows != r.rows)
                 state.SkipWithError("the statements do not read the year's holdings and rows");
 }
-BENCHMARK(BM_LoadYearCalendarFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadYearCalendarFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The continued days removed again, untimed, and followed by the server's cleaning, so that
 // every run writes into the same table.
@@ -536,7 +539,7 @@ void BM_ContinueYear(benchmark::State& state)
         state.SkipWithError("the continuation does not write 363 days of 50 employees");
     state.counters["roster_rows"] = written;
 }
-BENCHMARK(BM_ContinueYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContinueYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The continuation's rows as stored, worked out before the floor's timing: staff number, day,
 // on and off times, shift, team (empty: Null) and the rest flag.
@@ -621,7 +624,7 @@ void BM_ContinueYearFloor(benchmark::State& state)
         state.SkipWithError("the continuation does not write 363 days of 50 employees");
     state.counters["roster_rows"] = double(rows.size());
 }
-BENCHMARK(BM_ContinueYearFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContinueYearFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -971,9 +971,12 @@ void OrderModel::apply(const Action& a)
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
         return;
     case ActionKind::DepartedStop:
-        // The memberships June's departed list shows end with June or July; an earlier end stays.
-        stopDeparted(*this, a.type, QStringLiteral("202406"), a.amount == 0 ? QStringLiteral("202406")
-                                                                             : QStringLiteral("202407"),
+        // The memberships June's departed list shows end with June, July or today; an earlier end
+        // stays.
+        stopDeparted(*this, a.type, QStringLiteral("202406"),
+                     a.amount == 0   ? QStringLiteral("202406")
+                     : a.amount == 1 ? QStringLiteral("202407")
+                                     : QDate::currentDate().toString(QStringLiteral("yyyyMM")),
                      a.person);
         return;
     case ActionKind::CutOff:
@@ -1194,7 +1197,7 @@ void showValue(const Action& a, std::ostream& os)
         break;
     case ActionKind::DepartedStop:
         os << " of T" << a.type + 1 << " " << text(staffNoOf(a.person))
-           << (a.amount == 0 ? " with 30 June" : " with 31 July");
+           << (a.amount == 0 ? " with 30 June" : a.amount == 1 ? " with 31 July" : " with today");
         break;
     case ActionKind::StaleOverviewEdit:
         showPayOrder(a, os);
@@ -1605,7 +1608,10 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                           " takes part in July on " + std::to_string(n) + " memberships");
     }
 
-    static QDate stopDay(const Action& a) { return a.amount == 0 ? QDate(2024, 6, 30) : QDate(2024, 7, 31); }
+    static QDate stopDay(const Action& a)
+    {
+        return a.amount == 0 ? QDate(2024, 6, 30) : a.amount == 1 ? QDate(2024, 7, 31) : QDate::currentDate();
+    }
 
     void perform(const Action& a, const OrderModel& m)
     {

@@ -89,7 +89,7 @@ enum class ActionKind {
     // `amount` + 0.50 and kept.
     KeptCorrection,
     // The pay handler stops the person's memberships June's departed list of the pay type shows,
-    // with the last day of June (amount 0) or of July (1).
+    // with the last day of June (amount 0), of July (1) or with today (2).
     DepartedStop,
     // Post moves beside Move, each as Move with the same fields (attendOnOldPost included):
     // the holding moves onto the post another person's holding (person `type`, holding `amount`)
@@ -344,7 +344,7 @@ enum class OrderInvariant {
     LoginPosts,       // the login's list of a person's posts
     PayComparison,    // July's pay sheet compared with June's
     PayReports,       // the pay report by employee and month, the agency transfer list
-    Summaries,        // the leavers' summary
+    Summaries,        // the leavers' summary and the new-hire summary by pay start
 };
 extern const std::set<OrderInvariant> kOrderInvariantsAwaitingMends;
 

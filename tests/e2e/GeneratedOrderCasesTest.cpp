@@ -2094,4 +2094,20 @@ TEST(GeneratedOrderCases, ACardKeptAtTheDisbursementIsRefusedOnceJulysSheetHolds
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// E01 (D1, T1) moved to D2 on 3 June, June paid on the old post, leaves on 11 June: the leaving
+// undoes the move's copy and the old membership pays on. The pay handler stops it with today:
+// the new-hire summary by pay start still lists him, today being the membership's last day.
+TEST(GeneratedOrderCases, TheNewHireSummaryListsAMembershipStoppedWithTodayOnItsLastDay)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}, {1}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::Move, 0, 0, 0, 3, 1, 1, true, false},
+                                         {K::Leave, 0, 0, 0, 11},
+                                         {K::DepartedStop, 0, 0, 0, 1, 2}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

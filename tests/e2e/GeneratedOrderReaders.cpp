@@ -441,6 +441,47 @@ void leaverSummary(ReaderRun& run, const OrderModel& m)
                  std::to_string(want.size()) + " (on their leaving days)");
 }
 
+// The new-hire summary by pay start, over every start: each person once, under the main post
+// whose membership pays him, while it is in force today: a leaving leaves it to the pay
+// handler's stop, which ends it with June, July or today (in force on its last day); one a move
+// carried onto a post the leaving undid pays the old post again, which lists him there. A main
+// post moved ahead is left out: its copy begins on a day no month worked reaches.
+void newHireSummary(ReaderRun& run, const OrderModel& m)
+{
+    reports::NewHireRequest request;
+    request.departments = {QStringLiteral("D1"), QStringLiteral("D2")};
+    request.byPayStart = true;
+    request.payFrom = QDate(2000, 1, 1);
+    request.payTo = QDate(2099, 12, 31);
+    request.items = {{QStringLiteral("A01"), QStringLiteral("基本工资")}};
+    const reports::SummaryRows rows = reports::newHireSummary(run.db, request);
+    if (!rows.refusal.isEmpty()) {
+        run.fail("the new-hire summary by pay start refused: " + text(rows.refusal));
+        return;
+    }
+    const QString thisMonth = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    std::map<int, int> want, got;
+    std::set<int> unknown;
+    for (int p = 0; p < int(m.people.size()); ++p) {
+        const OrderModel::Person& person = m.people[size_t(p)];
+        if (person.holdings.empty() || person.holdings.front().moveAhead) {
+            unknown.insert(p);
+            continue;
+        }
+        const std::vector<PayStanding>& all = standingsOf(m, p, 0);
+        if (!all.empty() && (all.back().last.isEmpty() || all.back().last >= thisMonth) && !all.back().items.empty())
+            ++want[p];
+    }
+    for (const QStringList& r : rows.rows)
+        if (const int p = r.size() > 2 ? run.personOf(r[2].trimmed()) : -1; p >= 0 && !unknown.count(p))
+            ++got[p];
+    if (got != want)
+        for (int p = 0; p < int(m.people.size()); ++p)
+            if ((got.count(p) ? got[p] : 0) != (want.count(p) ? want[p] : 0))
+                run.fail("the new-hire summary by pay start lists " + text(run.staffNo(p)) + " " +
+                         std::to_string(got[p]) + " times, the model " + std::to_string(want[p]));
+}
+
 } // namespace
 
 void checkReaders(ReaderRun run, const Action& a, const OrderModel& m)
@@ -472,6 +513,8 @@ void checkReaders(ReaderRun run, const Action& a, const OrderModel& m)
     case ActionKind::JulyPayBuild:
         if (paid && run.checked(OrderInvariant::PaySettingsLists))
             paySettingsLists(run, m);
+        if (paid && run.checked(OrderInvariant::Summaries))
+            newHireSummary(run, m);
         if (!hasHours(m) && run.checked(OrderInvariant::AttendanceLists))
             attendanceLists(run, m);
         break;

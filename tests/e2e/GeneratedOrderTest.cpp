@@ -165,7 +165,7 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
         for (const ActionKind k : {ActionKind::PayBuild, ActionKind::PayApprove, ActionKind::PayTax})
             offer({k, t});
         for (int p = 0; p < int(m.people.size()); ++p)
-            for (const int last : {0, 1})
+            for (const int last : {0, 1, 2})
                 offer({ActionKind::DepartedStop, t, p, 0, 1, last});
     }
     // The days that begin and end a period (K1's month, K2's cut-off on the 25th) are offered
@@ -197,6 +197,24 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
                     for (int again = 6; again > 0; --again)
                         offer({ActionKind::Leave, 0, p, 0, first.day()});
         }
+    // A register entry on a holding's last held day (the leaving day, the day before a move),
+    // typed for its type and post while his other post's type holds the day too: the leaving or
+    // the move drawn onto an entry's day, and an entry onto the leaving day.
+    for (const auto& [key, hours] : m.registered) {
+        const auto& [type, p, day] = key;
+        for (int again = 4; again > 0; --again) {
+            offer({ActionKind::Leave, 0, p, 0, day.day()});
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                for (const int dept : {0, 1})
+                    offer({ActionKind::Move, 0, p, h, day.day() + 1, 1, dept, day.day() % 2 == 0, again % 2 == 0});
+        }
+    }
+    for (int p = 0; p < int(m.people.size()); ++p)
+        if (const QDate left = m.people[size_t(p)].left; left.isValid())
+            for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                for (int again = 4; again > 0; --again)
+                    offer({ActionKind::Register, m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept), p, h,
+                           left.day()});
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int day = 1; day <= 30; ++day) {
             offer({ActionKind::Leave, 0, p, 0, day});

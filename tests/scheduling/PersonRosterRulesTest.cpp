@@ -167,6 +167,41 @@ TEST_F(PersonRosterRulesTest, DaysAreLoadedOnlyWithinEachPostHoldingAndTheLaterR
     EXPECT_EQ(byCategory[0].postCode, QStringLiteral("P2")); // category 01 first
 }
 
+TEST_F(PersonRosterRulesTest, EachLoadedDayShowsTheColourOfItsOwnShiftAndTheNameOfItsOwnTeam)
+{
+    person(QStringLiteral("E10"), QStringLiteral("P1"), QDate(2024, 1, 1));
+    person(QStringLiteral("E11"), QStringLiteral("P1"), QDate(2024, 1, 1));
+    struct Case
+    {
+        const char *staff, *day;
+        QVariant shift, team;
+        quint32 colour;
+        const char* teamName;
+    } cases[] = {
+        {"E10", "20240601", QStringLiteral("A"), QStringLiteral("T1"), 255, "甲班"},
+        {"E10", "20240602", QStringLiteral("N"), {}, 0, ""},                     // a shift without colour
+        {"E10", "20240603", QStringLiteral("A"), QStringLiteral("T1"), 255, "甲班"}, // back after another
+        {"E10", "20240604", {}, QStringLiteral("T9"), 0, ""},                   // no shift, no such team
+        {"E10", "20240605", QStringLiteral("X"), {}, 0, ""},                    // no such shift
+        {"E11", "20240601", QStringLiteral("N"), QStringLiteral("T1"), 0, "甲班"},
+        {"E11", "20240602", QStringLiteral("A"), {}, 255, ""},
+    };
+    for (const Case& c : cases)
+        row(QString::fromLatin1(c.staff), QString::fromLatin1(c.day), QString::fromLatin1(c.day) + " 08:00",
+            QString::fromLatin1(c.day) + " 17:00", c.shift, c.team);
+
+    const std::vector<EmployeeRosterDays> r = june();
+    ASSERT_EQ(r.size(), 2u);
+    for (const Case& c : cases) {
+        const EmployeeRosterDays& e = r[c.staff == std::string_view("E10") ? 0 : 1];
+        const RosterDay& d = e.days[static_cast<size_t>(QString::fromLatin1(c.day).right(2).toInt() - 1)];
+        EXPECT_EQ(d.shiftCode, c.shift.toString()) << c.staff << " " << c.day;
+        EXPECT_EQ(d.shiftColour, c.colour) << c.staff << " " << c.day;
+        EXPECT_EQ(d.teamCode, c.team.toString()) << c.staff << " " << c.day;
+        EXPECT_EQ(d.teamName, QString::fromUtf8(c.teamName)) << c.staff << " " << c.day;
+    }
+}
+
 TEST_F(PersonRosterRulesTest, ADayKeyThatNamesNoDayOfTheRangeIsLeftOut)
 {
     person(QStringLiteral("E10"), QStringLiteral("P1"), QDate(2024, 1, 1));

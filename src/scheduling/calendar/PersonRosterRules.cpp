@@ -1,6 +1,7 @@
 #include "scheduling/calendar/PersonRosterRules.h"
 
 #include "core/Codes.h"
+#include "core/ColumnBatch.h"
 #include "core/Dates.h"
 #include "core/RowCheck.h"
 #include "scheduling/shifts/RosterLocks.h"
@@ -111,8 +112,9 @@ QString dayKeyOf(const QString& staff, const QString& day)
 
 // Every write begins from the rows the calendar showed: a row changed or deleted since, or a
 // row that appeared on a day shown empty, refuses the whole action. Also hands back, for each
-// day of the writes that holds rows, the one the calendar reads (the later by ID).
-ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
+// day of the writes that holds rows, the one the calendar reads (the later by ID). `keys` holds
+// each write's dayKeyOf.
+ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes, const std::vector<QString>& keys)
 {
     std::map<QString, std::pair<QString, QString>> spans; // staff -> first and last day written
     for (const RosterWrite& w : writes) {
@@ -140,14 +142,15 @@ ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes)
             byId.insert(id, s);
         }
     }
-    for (const RosterWrite& w : writes) {
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const RosterWrite& w = writes[i];
         if (w.rowId != 0) {
             const auto it = byId.constFind(w.rowId);
             if (it == byId.constEnd() || it->staff != w.staffNo || it->day != w.day)
                 out.refusal = kRowDeletedByOtherUser;
             else if (!sameAsShown(w.loaded, it->on, it->off, it->shift, it->team, it->rest))
                 out.refusal = kRowChangedByOtherUser;
-        } else if (w.mustBeAbsent && out.latest.contains(dayKeyOf(w.staffNo, w.day))) {
+        } else if (w.mustBeAbsent && out.latest.contains(keys[i])) {
             out.refusal = kRowChangedByOtherUser;
         }
         if (!out.refusal.isEmpty())
@@ -166,13 +169,19 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
     // Writers of the roster wait for each other, so that nobody adds a row on a day between
     // the check below and the writes.
     lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
-    const ShownCheck shown = checkShownRows(db, writes);
+    // Each write's day key, made once: a year's continuation looks its days up three times.
+    std::vector<QString> keys;
+    keys.reserve(writes.size());
+    for (const RosterWrite& w : writes)
+        keys.push_back(dayKeyOf(w.staffNo, w.day));
+    const ShownCheck shown = checkShownRows(db, writes, keys);
     if (!shown.refusal.isEmpty())
         return shown.refusal;
     // A day a submitted attendance sheet holds is not rewritten: the whole action is refused,
     // as every roster writer refuses it.
-    for (const RosterWrite& w : writes) {
-        const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(dayKeyOf(w.staffNo, w.day), 0);
+    for (size_t i = 0; i < writes.size() && !shown.locked.isEmpty(); ++i) {
+        const RosterWrite& w = writes[i];
+        const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(keys[i], 0);
         if (id != 0 && shown.locked.contains(id))
             return lockedDaysRefusalOf(db, w.staffNo);
     }
@@ -202,9 +211,10 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
     };
     std::vector<NewRow> newRows;
     QHash<QString, size_t> newRowOf; // staff + '|' + day -> index into newRows
-    for (const RosterWrite& w : writes) {
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const RosterWrite& w = writes[i];
         const int mask = maskOf(w);
-        const QString key = dayKeyOf(w.staffNo, w.day);
+        const QString& key = keys[i];
         const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(key, 0);
         if (id != 0) {
             QString& sql = updates[static_cast<size_t>(mask)];
@@ -242,24 +252,37 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
         row->mask |= mask;
         row->rest = w.rest;
     }
-    std::array<std::vector<std::vector<QVariant>>, 16> inserts; // per mask of columns, the rows
-    for (NewRow& row : newRows) {
-        std::vector<QVariant> values{QVariant(row.staff), QVariant(row.day)};
-        for (int i = 0; i < 4; ++i)
-            if (row.mask & (1 << i))
-                values.push_back(std::move(row.values[static_cast<size_t>(i)]));
-        values.emplace_back(row.rest);
-        inserts[static_cast<size_t>(row.mask)].push_back(std::move(values));
-    }
+    // The new rows go per mask of columns as one batch of typed values, without a row of
+    // QVariants made for each and typed again: codes and times are texts (a Null as NULL).
+    std::array<std::vector<const NewRow*>, 16> inserts; // per mask of columns, the rows
+    for (const NewRow& row : newRows)
+        inserts[static_cast<size_t>(row.mask)].push_back(&row);
     for (int mask = 0; mask < 16; ++mask) {
-        if (inserts[static_cast<size_t>(mask)].empty())
+        const std::vector<const NewRow*>& rows = inserts[static_cast<size_t>(mask)];
+        if (rows.empty())
             continue;
-        QStringList columns{QStringLiteral("工号"), QStringLiteral("日期")};
+        std::vector<ColumnBatch::Column> columns{{QStringLiteral("工号"), ColumnBatch::Text},
+                                                 {QStringLiteral("日期"), ColumnBatch::Text}};
         for (int i = 0; i < 4; ++i)
             if (mask & (1 << i))
-                columns << kOptional[i];
-        columns << QStringLiteral("休假");
-        db.insertRows(QStringLiteral("员工工作时间表"), columns, inserts[static_cast<size_t>(mask)]);
+                columns.push_back({kOptional[i], ColumnBatch::Text});
+        columns.push_back({QStringLiteral("休假"), ColumnBatch::Integer});
+        ColumnBatch batch(std::move(columns));
+        batch.reserve(rows.size());
+        for (const NewRow* row : rows) {
+            ColumnBatch::Row r = batch.add();
+            r.text(row->staff).text(row->day);
+            for (int i = 0; i < 4; ++i)
+                if (mask & (1 << i)) {
+                    const QVariant& v = row->values[static_cast<size_t>(i)];
+                    if (v.isNull())
+                        r.null();
+                    else
+                        r.text(v.toString());
+                }
+            r.integer(row->rest);
+        }
+        db.insertBatch(QStringLiteral("员工工作时间表"), batch);
     }
     t.commit();
     return {};

@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,10 +39,16 @@ QString timePart(const QString& moment)
 
 namespace {
 
-QStringView dateView(const QString& moment)
+// datePart without a copy. Walked in place: a stored moment's blank is its ninth character,
+// and the calendar asks this twice for every day it paints.
+std::u16string_view dateView(const QString& moment)
 {
-    const qsizetype blank = moment.indexOf(QLatin1Char(' '));
-    return blank < 0 ? QStringView(moment) : QStringView(moment).left(blank);
+    const std::u16string_view all(reinterpret_cast<const char16_t*>(moment.constData()),
+                                  static_cast<size_t>(moment.size()));
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == u' ')
+            return all.substr(0, i);
+    return all;
 }
 
 } // namespace
@@ -53,7 +61,8 @@ quint32 dayColour(const RosterDay& day, bool byShiftColour)
         return day.shiftColour != 0 ? day.shiftColour : kPlainDayColour;
     if (day.rest != 0)
         return 0;
-    return dateView(day.onTime).compare(dateView(day.offTime)) < 0 ? kLaterEndDayColour : kPlainDayColour;
+    // Compared by their UTF-16 units, as QString compares texts.
+    return dateView(day.onTime) < dateView(day.offTime) ? kLaterEndDayColour : kPlainDayColour;
 }
 
 namespace {
@@ -134,17 +143,23 @@ public:
     {
         if (key.size() != 8)
             return -1;
-        const int y = digitsAt(key, 0, 4), m = digitsAt(key, 4, 2), d = digitsAt(key, 6, 2);
-        if (y < 0 || m < 0 || d < 0)
-            return -1;
-        if (const int month = y * 100 + m; month != month_) {
+        // A holder's rows mostly follow each other day by day: the month's digits are read
+        // again only when they differ from those of the month last met.
+        if (const std::string_view month = key.substr(0, 6); month != std::string_view(month_, 6)) {
+            const int y = digitsAt(key, 0, 4), m = digitsAt(key, 4, 2);
+            if (y < 0 || m < 0)
+                return -1;
             const QDate start(y, m, 1);
             if (!start.isValid())
                 return -1;
-            month_ = month;
+            month.copy(month_, 6);
             monthStart_ = start.toJulianDay();
             monthDays_ = start.daysInMonth();
         }
+        const char d1 = key[6], d2 = key[7];
+        if (d1 < '0' || d1 > '9' || d2 < '0' || d2 > '9')
+            return -1;
+        const int d = (d1 - '0') * 10 + (d2 - '0');
         if (d < 1 || d > monthDays_)
             return -1;
         const qint64 slot = monthStart_ + d - 1 - first_;
@@ -154,17 +169,64 @@ public:
 private:
     qint64 first_;
     int n_;
-    int month_ = -1; // yyyymm of the month last met
+    char month_[6] = {}; // the digits yyyymm of the month last met (none yet: no digits)
     qint64 monthStart_ = 0;
     int monthDays_ = 0;
 };
 
 const std::vector<int> kNoEntries;
 
-bool sameText(const QString& a, const QString& b)
+// A shift's or a team's code as the roster rows hold it, with what the calendar shows of it:
+// the shift's colour, the team's name.
+struct ShownCode
 {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
+    QString code; // a Null as a null text
+    quint32 colour = 0;
+    QString name;
+};
+
+// The codes of a roster column, each looked up once: a row's code is found among those met
+// before by its bytes, the one of the row before first. Codes are the keys of a few settings'
+// rows, so they stay few.
+class CodesMet
+{
+public:
+    CodesMet(int column, std::function<void(ShownCode&)> describe)
+        : column_(column), describe_(std::move(describe))
+    {
+    }
+    const ShownCode& of(ReadRow& row)
+    {
+        const std::string_view bytes = row.bytes(column_);
+        if (bytes.empty())
+            return row.isNull(column_) ? null_ : met(bytes); // '' is a code of its own
+        if (last_ && last_->first == bytes)
+            return last_->second;
+        return met(bytes);
+    }
+
+private:
+    const ShownCode& met(std::string_view bytes)
+    {
+        for (auto& m : met_)
+            if (m.first == bytes) {
+                last_ = &m;
+                return m.second;
+            }
+        auto& m = met_.emplace_back(std::string(bytes), ShownCode{});
+        m.second.code = bytes.empty() ? QStringLiteral("")
+                                      : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        describe_(m.second);
+        last_ = &m;
+        return m.second;
+    }
+
+    int column_;
+    std::function<void(ShownCode&)> describe_;
+    ShownCode null_;
+    std::deque<std::pair<std::string, ShownCode>> met_; // stays in place as it grows
+    std::pair<std::string, ShownCode>* last_ = nullptr;
+};
 
 // The texts of a roster column, found among the few values each key of it has met by comparing
 // their bytes: a day's on and off times recur on every holder's row of the day, a shift's or a
@@ -247,11 +309,14 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     DaySlots slots(range.first.toJulianDay(), n);
     std::string staff; // the staff number of the rows just read, as read
     const std::vector<int>* entries = nullptr;
-    // A holder's days mostly repeat his shift and team: their colour and name are looked up
-    // when the code changes.
-    QString shift, team, teamName;
-    quint32 shiftColour = 0;
-    TextsByKey times(2 * static_cast<size_t>(n)), codes(2);
+    CodesMet shifts(5, [&](ShownCode& c) {
+        c.colour = c.code.isEmpty() ? 0 : lookups.shiftColours.value(c.code, 0);
+    });
+    CodesMet teams(6, [&](ShownCode& c) {
+        if (!c.code.isEmpty())
+            c.name = lookups.teamNames.value(c.code);
+    });
+    TextsByKey times(2 * static_cast<size_t>(n));
     // Unordered: a year of a department is some 180,000 rows, which the server would sort on
     // disk; where a day has two rows the later (higher ID) wins below, as it would in order.
     // Each row goes straight into its slot: equal times and codes share one text, and the day
@@ -279,20 +344,13 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
                 slot.rowId = id;
                 slot.onTime = times.text(row, 3, 2 * static_cast<size_t>(day));
                 slot.offTime = times.text(row, 4, 2 * static_cast<size_t>(day) + 1);
-                slot.shiftCode = codes.text(row, 5, 0);
-                slot.teamCode = codes.text(row, 6, 1);
+                const ShownCode& shift = shifts.of(row);
+                slot.shiftCode = shift.code;
+                slot.shiftColour = shift.colour;
+                const ShownCode& team = teams.of(row);
+                slot.teamCode = team.code;
+                slot.teamName = team.name;
                 slot.rest = row.integer(7) != 0 ? 1 : 0;
-                // Equal codes mostly share one text: compared by it before their characters.
-                if (!sameText(slot.shiftCode, shift)) {
-                    shift = slot.shiftCode;
-                    shiftColour = shift.isEmpty() ? 0 : lookups.shiftColours.value(shift, 0);
-                }
-                if (!sameText(slot.teamCode, team)) {
-                    team = slot.teamCode;
-                    teamName = team.isEmpty() ? QString() : lookups.teamNames.value(team);
-                }
-                slot.shiftColour = shiftColour;
-                slot.teamName = teamName;
             }
         });
     return out;

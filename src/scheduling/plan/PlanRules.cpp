@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <vector>
 
 namespace q::scheduling {
@@ -87,19 +89,25 @@ struct Member
 {
     QString team, staff;
     QDate start, end;
+    int person = 0; // the same number on each membership of one employee, from 0 on
 };
 
 // The category's team members, each team's in the order read.
 QHash<QString, std::vector<Member>> readMembers(Db& db, const QString& category)
 {
     QHash<QString, std::vector<Member>> members;
-    Query q(db,
-            QStringLiteral("SELECT s.班组编号, m.工号, m.起始日期, m.终止日期 FROM 班组人员设置 m "
-                           "JOIN 班组设置 s ON s.ID = m.班组ID WHERE s.班组类别编号 = ? ORDER BY "
-                           "m.班组ID, m.工号, m.ID"),
-            {category});
-    while (q.next())
-        members[q.str(0)].push_back({q.str(0), q.str(1), q.date(2), q.date(3)});
+    QHash<QString, int> people;
+    db.readEach(QStringLiteral("SELECT s.班组编号, m.工号, m.起始日期, m.终止日期 FROM 班组人员设置 m "
+                               "JOIN 班组设置 s ON s.ID = m.班组ID WHERE s.班组类别编号 = ? ORDER BY "
+                               "m.班组ID, m.工号, m.ID"),
+                {category}, 4, [&](ReadRow& r) {
+                    const QString& staff = r.ownText(1);
+                    auto person = people.constFind(staff);
+                    if (person == people.constEnd())
+                        person = people.insert(staff, static_cast<int>(people.size()));
+                    const QString& team = r.text(0);
+                    members[team].push_back({team, staff, r.day(2), r.day(3), *person});
+                });
     return members;
 }
 
@@ -129,12 +137,15 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
 {
     const std::vector<Member> noMembers;
     QSet<QString> dutyKeys;
-    QSet<std::pair<QString, QString>> memberDays; // member, day: texts the rows share
+    // Each employee's days given so far, one bit a day of the month, by Member::person.
+    std::vector<quint32> daysGiven;
     // A member's day at most once for each team he is in: room for all, made once.
     qsizetype memberships = 0;
-    for (const std::vector<Member>& team : members)
+    for (const std::vector<Member>& team : members) {
         memberships += static_cast<qsizetype>(team.size());
-    memberDays.reserve(static_cast<qsizetype>(plan.days()) * memberships);
+        for (const Member& m : team)
+            daysGiven.resize(std::max(daysGiven.size(), static_cast<size_t>(m.person) + 1));
+    }
     out.roster.reserve(static_cast<size_t>(plan.days() * memberships));
     for (int day = 1; day <= plan.days(); ++day) {
         const QDate date = plan.date(day);
@@ -164,10 +175,10 @@ QString plannedRows(const PlanModel& plan, const QHash<QString, std::vector<Memb
                 if ((m.start.isValid() && m.start > date) || (m.end.isValid() && m.end <= date))
                     continue;
                 anyone = true;
-                const qsizetype before = memberDays.size();
-                memberDays.insert({m.staff, dayText});
-                if (memberDays.size() == before)
+                quint32& given = daysGiven[static_cast<size_t>(m.person)];
+                if (given & (1u << (day - 1)))
                     continue;
+                given |= 1u << (day - 1);
                 out.roster.push_back({row.teamCode, m.staff, dayText, on, off});
             }
             if (!anyone)
@@ -211,13 +222,40 @@ struct StoredRoster
         bool taken = false;
     };
     std::vector<Row> rows;
-    // By member and day. Both are texts of few distinct values that the rows share, so that a
-    // month's thousands of keys are made without a text of their own.
-    QHash<std::pair<QString, QString>, qsizetype> byMemberDay;
+    // By member, then by the day of the month (a day key "YYYYMMDD" of the month read): one
+    // look-up of a short text per row instead of one of a pair of texts.
+    QHash<QString, std::array<qsizetype, 32>> byMemberDay;
+    // The day of the month of a day key, or 0 for a text that is none.
+    static int dayOfMonth(std::string_view key)
+    {
+        if (key.size() != 8 || !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 0;
+        return (key[6] - '0') * 10 + (key[7] - '0');
+    }
+    void add(const QString& staff, std::string_view day, qsizetype row)
+    {
+        if (const int d = dayOfMonth(day); d > 0 && d < 32) {
+            auto it = byMemberDay.find(staff);
+            if (it == byMemberDay.end()) {
+                it = byMemberDay.insert(staff, {});
+                it->fill(-1);
+            }
+            (*it)[static_cast<size_t>(d)] = row;
+        }
+    }
     const qsizetype* find(const QString& staff, const QString& day) const
     {
-        const auto it = byMemberDay.constFind({staff, day});
-        return it == byMemberDay.constEnd() ? nullptr : &*it;
+        const auto it = byMemberDay.constFind(staff);
+        if (it == byMemberDay.constEnd())
+            return nullptr;
+        if (day.size() != 8)
+            return nullptr;
+        char key[8];
+        for (int i = 0; i < 8; ++i)
+            key[i] = day[i].unicode() < 128 ? static_cast<char>(day[i].unicode()) : 'x';
+        const int d = dayOfMonth({key, 8});
+        const qsizetype& row = (*it)[static_cast<size_t>(d > 0 && d < 32 ? d : 0)];
+        return row < 0 ? nullptr : &row;
     }
 };
 
@@ -241,20 +279,20 @@ void addStoredRows(Db& db, const QString& sql, const std::vector<QVariant>& para
                                (marks & 1) != 0, (marks & 2) != 0});
         // A row without a member or a day is no row of a member's day.
         if (!r.isNull(1) && !r.isNull(2))
-            stored.byMemberDay.insert({stored.rows.back().staff, r.text(2)},
-                                      static_cast<qsizetype>(stored.rows.size()) - 1);
+            stored.add(stored.rows.back().staff, r.bytes(2), static_cast<qsizetype>(stored.rows.size()) - 1);
     });
 }
 
-// The month's rows of the category's teams.
+// The month's rows of the category's teams, in no set order: the roster holds one row per
+// member and day, and a row that no plan's row takes is named by its ID (sorting the month's
+// rows would cost the save more than the rest of its reading).
 StoredRoster readStoredRoster(Db& db, const MonthSpan& month, size_t expected)
 {
     StoredRoster stored;
     stored.rows.reserve(expected);
-    stored.byMemberDay.reserve(static_cast<qsizetype>(expected));
     addStoredRows(db,
                   storedRows(QStringLiteral("4")) + QStringLiteral("班组编号 IN (") + kCategoryTeams +
-                      QStringLiteral(") AND 日期 >= ? AND 日期 <= ? ORDER BY ID"),
+                      QStringLiteral(") AND 日期 >= ? AND 日期 <= ?"),
                   {month.category, month.first, month.last}, stored);
     return stored;
 }
@@ -367,12 +405,15 @@ QString bringRosterToPlan(Db& db, const MonthSpan& month, const std::vector<Rost
             covered.contains(r.team + QLatin1Char('|') + r.staff + QLatin1Char('|') + r.day))
             retimedCovers.push_back(&r);
     }
+    const StoredRoster::Row* firstLocked = nullptr; // the one of the lowest ID
     for (const StoredRoster::Row& e : stored.rows)
         if (!e.taken && e.ownTeam) {
-            if (e.locked)
-                return lockedDaysRefusalOf(db, e.staff);
+            if (e.locked && (!firstLocked || e.id < firstLocked->id))
+                firstLocked = &e;
             removedIds.push_back(e.id);
         }
+    if (firstLocked)
+        return lockedDaysRefusalOf(db, firstLocked->staff);
     // A replaced row goes before its day's new row comes: the roster holds one row a day.
     removeRosterRows(db, removedIds);
     insertRosterRows(db, added);
