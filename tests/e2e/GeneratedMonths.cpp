@@ -378,7 +378,7 @@ private:
             m.payOnOldPost = e.payOnOldPost;
             if (refused(workflow::makePostMove(db(), m, kOp).refusal, "transfer of " + text(st.staffNo)))
                 return;
-            pay_.moved(st.staffNo, slot.post, target);
+            pay_.moved(st.staffNo, slot.post, target, day);
             if (from == slot.types.back().from)
                 slot.types.back() = {from, newType, target, e.dept};
             else

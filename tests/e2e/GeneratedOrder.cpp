@@ -1425,6 +1425,8 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         return 0;
     }
 
+    void payEnded(qint64 membership, const QDate& end) { pay_.ended(membership, end); }
+
     // The pay membership of the person's holding, as the member list of June shows it.
     qint64 payMembershipOf(int p, int holding)
     {
@@ -1525,7 +1527,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
         if (!refusal.isEmpty() || m.refusedLast)
             return;
         leftPost[{a.person, a.holding}] = slot.post;
-        pay_.moved(st.staffNo, slot.post, target);
+        pay_.moved(st.staffNo, slot.post, target, day);
         const int oldType = slot.types.back().type, newType = typeOfDept(a.dept, day);
         // Never before the membership it follows: a second move in a period leaves the days where
         // the first one put them.

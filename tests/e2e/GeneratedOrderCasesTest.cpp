@@ -2240,4 +2240,27 @@ TEST(GeneratedOrderCases, AMembershipTheMoveEndedBeforeItsStartLeavesNoSheetForT
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// E01's pay on his D1 post ended by the handler, then the post moved to another D1 post, June
+// attended and paid on the new post: a membership ended on the move day or before is no longer in
+// force and stays where it ended; one ending after the move day is carried to the new post.
+TEST(GeneratedOrderCases, AMembershipTheHandlerEndedMovesWithThePostOnlyWhenItEndsAfterTheMoveDay)
+{
+    struct Case
+    {
+        int endDay, moveDay;
+    };
+    for (const Case& k : {Case{1, 11}, Case{11, 11}, Case{14, 11}}) {
+        SCOPED_TRACE(std::to_string(k.endDay) + " June ended, moved " + std::to_string(k.moveDay) + " June");
+        OrderCompany c;
+        c.types = 2;
+        c.people = {{0}};
+        c.paid = true;
+        c.payTypes = 2;
+        const std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, k.endDay},
+                                             {K::Move, 0, 0, 0, k.moveDay, 1, 0, false, false}};
+        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace qt_test::generated

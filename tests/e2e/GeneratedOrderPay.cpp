@@ -66,8 +66,20 @@ QString payTypeCode(const OrderModel& m, int person, int holding)
         m.payTypeOfDept(m.people[size_t(person)].holdings[size_t(holding)].dept) + 1);
 }
 
-// The holding's pay may still be changed for June: he is employed, the holding never moved, and
-// its pay type's June sheet is not built yet.
+// Whether the handler ended the holding's membership before the month (a change from it is
+// refused with kChangeAfterMembershipEnd, which the adoptions of the drawn months do not meet).
+bool endedBefore(const OrderModel& m, const Action& a, const QString& month)
+{
+    if (a.person < 0 || a.person >= int(m.people.size()) || a.holding < 0 ||
+        a.holding >= int(m.people[size_t(a.person)].holdings.size()))
+        return false;
+    const std::vector<PayStanding>& all = standingsOf(m, a.person, a.holding);
+    return !all.empty() && all.back().endDay.isValid() && all.back().last < month;
+}
+
+// The holding's pay may still be changed for June: he is employed, the holding never moved, its
+// pay type's June sheet is not built yet, and June's overview lists its membership (one the
+// handler ended is listed in the months before the month of its end only).
 bool payOpenForChange(const OrderModel& m, const Action& a)
 {
     if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()))
@@ -76,11 +88,8 @@ bool payOpenForChange(const OrderModel& m, const Action& a)
     if (p.left.isValid() || a.holding < 0 || a.holding >= int(p.holdings.size()))
         return false;
     const OrderModel::Holding& h = p.holdings[size_t(a.holding)];
-    // A membership the handler ended is left to the pay sheets: June's overview lists only the
-    // members in force at its end.
-    const std::vector<PayStanding>& all = standingsOf(m, a.person, a.holding);
     return h.moves == 0 && !m.pay[size_t(m.payTypeOfDept(h.dept))].built &&
-           (all.empty() || !all.back().endDay.isValid());
+           !endedBefore(m, a, QStringLiteral("202407"));
 }
 
 
@@ -667,23 +676,14 @@ void payEnd(PayActionHost& host, const Action& a, const OrderModel& after)
         !r.isEmpty() || changed != 1)
         host.failAfter("ending " + staffText(a.person) + "'s pay on holding " + std::to_string(a.holding) +
                        " changed " + std::to_string(changed) + ": " + text(r));
+    else
+        host.payEnded(id, payEndDay(a));
 }
 
 // The holding's membership adopts S03 as the adjustment panel adopts a structure for the members
 // it lists; what June then pays of 基本工资 and 夜班补贴 is read back against the model.
 // A holding that moved once, in SaveDuringMove, while no pay sheet was built: its move's copy
 // may adopt a structure too.
-// Whether the handler ended the holding's membership before the month (a change from it is
-// refused with kChangeAfterMembershipEnd, which the adoptions of the drawn months do not meet).
-bool endedBefore(const OrderModel& m, const Action& a, const QString& month)
-{
-    if (a.person < 0 || a.person >= int(m.people.size()) || a.holding < 0 ||
-        a.holding >= int(m.people[size_t(a.person)].holdings.size()))
-        return false;
-    const std::vector<PayStanding>& all = standingsOf(m, a.person, a.holding);
-    return !all.empty() && all.back().endDay.isValid() && all.back().last < month;
-}
-
 bool movedAndAdoptable(const OrderModel& m, const Action& a)
 {
     if (m.pay.empty() || a.person < 0 || a.person >= int(m.people.size()) ||

@@ -190,6 +190,8 @@ public:
     virtual QString twoClerks(const std::function<void(q::Db&)>& holder, const std::function<void(q::Db&)>& waiter) = 0;
     virtual QString staffNo(int person) const = 0;
     virtual qint64 payMembershipOf(int person, int holding) = 0;
+    // The handler ended the membership on `end`, as the run's pay model is told.
+    virtual void payEnded(qint64 membership, const QDate& end) = 0;
     // The holding moved as a Move action with the same fields, saved on `on`; `after` is the
     // model once the move was applied (refusedLast: the move is expected to be refused).
     virtual void postMove(q::Db& on, const Action& move, const OrderModel& after) = 0;

@@ -96,6 +96,7 @@ struct ModelMembership
     int dept = 0;
     QDate start;
     bool replaced = false; // a post move carried it to another membership
+    QDate end;             // the day the handler ended it on; invalid: none
     std::map<QString, std::vector<Segment>> items;
     Money lastYearAverage;
     QString card;
@@ -452,12 +453,13 @@ struct PayRun::State
     // A move ends the memberships of the post left and copies each to the new post (from the
     // move day, or from the next month when June is paid on the old post): the standards in force
     // on the move day and those dated after it, the parameters and bank settings with them. The
-    // copies are found as the member lists of June and July show them, on the new post.
-    void moved(const QString& staffNo, const QString& fromPost, const QString& toPost)
+    // copies are found as the member lists of June and July show them, on the new post. One the
+    // handler ended on the move day or before is no longer in force: it stays where it ended.
+    void moved(const QString& staffNo, const QString& fromPost, const QString& toPost, const QDate& day)
     {
         std::vector<qint64> from;
         for (const auto& [id, m] : model)
-            if (m.staffNo == staffNo && m.post == fromPost && !m.replaced)
+            if (m.staffNo == staffNo && m.post == fromPost && !m.replaced && !(m.end.isValid() && m.end <= day))
                 from.push_back(id);
         std::vector<qint64> copies;
         for (const QString& type : types)
@@ -1125,10 +1127,15 @@ void PayRun::newMembers(const QDate& day)
     if (s_->month.on && !s_->types.empty())
         s_->newMembers(day);
 }
-void PayRun::moved(const QString& staffNo, const QString& fromPost, const QString& toPost)
+void PayRun::moved(const QString& staffNo, const QString& fromPost, const QString& toPost, const QDate& day)
 {
     if (s_->month.on && !s_->types.empty())
-        s_->moved(staffNo, fromPost, toPost);
+        s_->moved(staffNo, fromPost, toPost, day);
+}
+void PayRun::ended(qint64 membershipId, const QDate& end)
+{
+    if (const auto found = s_->model.find(membershipId); found != s_->model.end())
+        found->second.end = end;
 }
 void PayRun::apply(const PayEvent& e, const QString& staffNo, const QDate& left)
 {

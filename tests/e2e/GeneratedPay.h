@@ -132,8 +132,10 @@ public:
     void clerksSettings();
     // The handler adds the holdings the member list shows as new, from `day`, and sets them up.
     void newMembers(const QDate& day);
-    // After a post move of the person from one post to another: the memberships it carried.
-    void moved(const QString& staffNo, const QString& fromPost, const QString& toPost);
+    // After a post move of the person from one post to another on `day`: the memberships it carried.
+    void moved(const QString& staffNo, const QString& fromPost, const QString& toPost, const QDate& day);
+    // After the handler ended the membership on `end` (the day itself).
+    void ended(qint64 membershipId, const QDate& end);
     void apply(const PayEvent& e, const QString& staffNo, const QDate& left);
     // After every attendance sheet is approved: the June pay sheets, from building to payment,
     // and the checks. `daysAttended`: the days each person attended on the lines of his approved June sheets.
