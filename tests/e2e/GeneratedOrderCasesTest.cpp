@@ -2234,7 +2234,3 @@ TEST(GeneratedOrderCases, ACardKeptOnAMovedRowIsRefusedOnceJulysSheetHoldsTheCop
 }
 
 } // namespace qt_test::generated
-
-namespace qt_test::generated {
-
-} // namespace qt_test::generated
