@@ -2217,4 +2217,27 @@ TEST(GeneratedOrderCases, ADepartedStopIsRefusedOnlyBeforeTheDaysASheetKeepsOnTh
     }
 }
 
+// E01 (D1 on K1, D2 on K2, kept by hours): his D2 holding's membership begins on 20 June and the
+// holding moves to D1 that day, attended on the new post. The move ends the K2 membership the day
+// before its start, holding no day: June's K2 sheet is not one T1's approval waits for, and the
+// approval is refused only because K1 was approved after T1 was built.
+TEST(GeneratedOrderCases, AMembershipTheMoveEndedBeforeItsStartLeavesNoSheetForThePayToWaitFor)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    c.keptByHours = {0};
+    c.oddDays = {{0, 1, OddDay::Kind::Early}};
+    const std::vector<Action> actions = {
+        {K::MoveStart, 0, 0, 1, 20}, {K::Move, 0, 0, 1, 20, 1, 0, false, false},
+        {K::MoveStart, 0, 0, 0, 15}, {K::Make, 0},
+        {K::Match, 0},               {K::Submit, 0},
+        {K::PayBuild, 0},            {K::Approve, 0},
+        {K::PayApprove, 0}};
+    EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
