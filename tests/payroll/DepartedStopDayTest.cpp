@@ -43,7 +43,8 @@ protected:
         EXPECT_EQ(q::attendance::addApprovalStep(db(), id, "D1 一车间", "P13 岗位P13").refusal, QString());
         return id;
     }
-    // `staff` on `post` (held from January 2024) paid in T1 and kept on the type from then.
+    // `staff` on `post` (held from January 2024) paid in T1 and kept on the attendance type from
+    // then (0: on none).
     void paidAndAttending(const QString& staff, const QString& post, bool main, qint64 type)
     {
         member(hold(post, staff, main, QDate(2024, 1, 1)), QDate(2024, 1, 1));
