@@ -7,6 +7,7 @@
 #include "LayoutCheck.h"
 #include "attendance/punches/CardWindows.h"
 #include "attendance/punches/ExternalAttendanceDb.h"
+#include "attendance/punches/PunchCardRules.h"
 #include "attendance/punches/PunchImportWindow.h"
 #include "attendance/punches/Terminal.h"
 #include "attendance/punches/TerminalLoader.h"
@@ -280,7 +281,7 @@ TEST_F(PunchWindowsTest, ACardIsReadAtTheReaderAndIssuedToTheChosenEmployee)
 TEST_F(PunchWindowsTest, TheSearchAsksForItsFieldAndValue)
 {
     setUpCompany();
-    sql("UPDATE 系统设置表 SET 值 = '4' WHERE 名称 = '发卡机串口'");
+    saveCardReaderPort(db(), 4);
     open<frm考勤卡发放>();
     EXPECT_TRUE(messageTexts().isEmpty());
     press(w.get(), "Command4");
@@ -423,7 +424,7 @@ TEST_F(PunchWindowsTest, TheSimulatorChosenInTheSettingsLetsAClerkTryTheTimeCloc
     Settings::set(kTerminalSection, kTerminalSimulatorKey, "1");
     installConfiguredTerminal();
     setUpCompany();
-    sql("UPDATE 系统设置表 SET 值 = '1' WHERE 名称 = '发卡机串口'");
+    saveCardReaderPort(db(), 1);
     open<frm考勤卡发放>();
     Q_EMIT ctl<KeyedTree>(w.get(), "TreeView1")->nodeClicked("$D1");
     clickCell(grid(), 2, 4); // 乙, who has no card

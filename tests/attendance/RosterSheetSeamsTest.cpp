@@ -108,8 +108,7 @@ TEST_F(RosterSheetSeams, ARejectionReleasesExactlyWhatItsOwnSubmissionLocked)
 TEST_F(RosterSheetSeams, TheSheetCountsEachDayOnceWhicheverWindowsWroteIt)
 {
     memberFrom("E1", "P1", {2024, 1, 1});
-    sql("INSERT INTO 班组人员设置 (班组ID, 工号, 岗位编号, 班长, 起始日期) VALUES (?, 'E1', 'P1', 0, ?)",
-        {teamK, QDate(2024, 1, 1)});
+    qt_test::joinTeam(db(), teamK, {{"E1", "P1"}}, QDate(2024, 1, 1));
     ASSERT_EQ(ruleRoster(db(), {"E1"}, 1, 30), QString());
     PlanModel plan = loadMonthPlan(db(), "C1", june);
     plan.setPlaced(plan.findRow("K", nightSlot), 3, true);

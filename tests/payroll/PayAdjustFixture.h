@@ -7,6 +7,7 @@
 #include "Categories.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
+#include "PayStructures.h"
 #include "PayTypes.h"
 #include "PayrollFixture.h"
 
@@ -48,16 +49,10 @@ protected:
                       {QString::fromUtf8(p[1]), QStringLiteral("正式工"),
                        QDate::fromString(p[2], Qt::ISODate), QDate(2021, 3, 15),
                        p[3] ? QVariant(QString::fromUtf8(p[3])) : QVariant(QMetaType::fromType<QString>())});
-        structure("S1", "月薪结构");
-        structure("S2", "新结构");
-        s1 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S1'").toLongLong();
-        s2 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S2'").toLongLong();
-        line(s1, "S1", "A1", "基本工资", "1000", 1, true, false, false, "");
-        line(s1, "S1", "A2", "扣款", "100", 2, true, true, false, "");
-        line(s1, "S1", "A3", "津贴", "0", 3, true, false, false, "[A1]*0.1");
-        line(s1, "S1", "A4", "系数", "2", 4, false, false, true, "");
-        line(s2, "S2", "A1", "基本工资", "500", 1, true, false, false, "");
-        line(s2, "S2", "A5", "交通", "50", 2, true, false, false, "");
+        s1 = payStructure(db(), "S1", "月薪结构",
+                          {line("A1", "基本工资", "1000", "g"), line("A2", "扣款", "100", "gd"),
+                           line("A3", "津贴", "0", "g", "[A1]*0.1"), line("A4", "系数", "2", "p")});
+        s2 = payStructure(db(), "S2", "新结构", {line("A1", "基本工资", "500", "g"), line("A5", "交通", "50", "g")});
         m1 = member("T1", "D1", "P1", "E1", "S1 月薪结构");
         m2 = member("T1", "D1", "P1", "E2", "S1 月薪结构");
         m3 = member("T1", "D22", "P2", "E3", "S1 月薪结构");
@@ -66,15 +61,19 @@ protected:
             standardsOf(m, s1, "202601");
     }
 
-    void line(qint64 id, const char* structureCode, const char* code, const char* name, const char* amount,
-              int order, bool gross, bool deduction, bool parameter, const char* formula)
+    // A line paid on the 25th, to 分; flags: g 应发项, d 扣项, p 参数项.
+    static q::payroll::StructureLine line(const char* code, const char* name, const char* amount, const char* flags,
+                                          const char* formula = "")
     {
-        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序, 应发项, 扣项, "
-            "参数项, 公式, 精度, 发放日期) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '分', 25)",
-            {id, structureCode, code, QString::fromUtf8(name), money(amount), order, int(gross),
-             int(deduction), int(parameter),
-             *formula ? QVariant(QString::fromUtf8(formula)) : QVariant(QMetaType::fromType<QString>())});
+        q::payroll::StructureLine l = payLine(QString::fromUtf8(code), QString::fromUtf8(name), 25,
+                                              *q::Money::parse(QString::fromUtf8(amount)));
+        const QString f = QString::fromLatin1(flags);
+        l.gross = f.contains('g');
+        l.deduction = f.contains('d');
+        l.parameter = f.contains('p');
+        l.formula = QString::fromUtf8(formula);
+        l.precision = QStringLiteral("分");
+        return l;
     }
     qint64 member(const char* type, const char* dept, const char* post, const char* staffNo,
                   const char* structureText)
@@ -164,13 +163,11 @@ protected:
     // structure window saves them.
     void payLinesOn(qint64 structure, int day, const char* basicPrecision = "分")
     {
-        std::vector<q::payroll::StructureLine> lines = q::payroll::structureLines(db(), structure);
-        for (q::payroll::StructureLine& l : lines) {
+        editStructureLines(db(), structure, [&](q::payroll::StructureLine& l) {
             l.payDay = day;
             if (l.code == QStringLiteral("A1"))
                 l.precision = QString::fromUtf8(basicPrecision);
-        }
-        ASSERT_EQ(q::payroll::saveStructureLines(db(), structure, lines), QString());
+        });
     }
     // A holding taken into T1 by its handler (OD, OP, OE) and set up with S1 from `month`, as
     // the pay settings window does it on `setOn`: the new membership.

@@ -482,7 +482,10 @@ TEST_F(PayAdjustRules, PerYearRuleReadsTheRecordsAndGrossComesFromOpenStandards)
 TEST_F(PayAdjustRules, ALineWithoutAPayDayIsRefusedNamingTheItem)
 {
     const QDate today(2026, 7, 10);
-    sql("UPDATE 工资结构明细 SET 发放日期 = NULL WHERE 结构ID = ? AND 项目编号 = 'A5'", {s2});
+    qt_test::editStructureLines(db(), s2, [](StructureLine& l) {
+        if (l.code == "A5")
+            l.payDay = 0; // the grid's empty pay day
+    });
     qt_test::newRecord(db(), "E5", {"姓名", "员工类别"}, {"孙七", "正式工"});
     const qint64 bare =
         qt_test::joinPayType(db(), {.staffNo = "E5", .department = "D1", .post = "P1", .start = QDate(2025, 1, 1)});

@@ -7,6 +7,7 @@
 #include "Categories.h"
 #include "OwnedRows.h"
 #include "PayItems.h"
+#include "PayStructures.h"
 #include "PayTypes.h"
 #include "PayrollFixture.h"
 
@@ -38,11 +39,8 @@ protected:
         agreed.contractual = true;
         payItem(db(), agreed);
         payItem(db(), QStringLiteral("A2"), QStringLiteral("奖金"));
-        structure("S1", "月薪结构");
-        s1 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S1'").toLongLong();
-        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序, 发放日期) VALUES "
-            "(?, 'S1', 'A1', '小计工资', ?, 1, 25), (?, 'S1', 'A2', '奖金', ?, 2, 25)",
-            {s1, QVariant::fromValue(*q::Money::parse(u"100")), s1, QVariant::fromValue(q::Money())});
+        s1 = payStructure(db(), "S1", "月薪结构",
+                          {payLine("A1", "小计工资", 25, q::Money::whole(100)), payLine("A2", "奖金", 25)});
     }
     // E1's agreed A1 of the membership raised to 6000.50 from `month` on, noted 调薪, through the
     // standards' owner, which ends the agreed standard there.

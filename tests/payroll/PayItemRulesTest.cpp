@@ -78,7 +78,7 @@ TEST_F(PayItemRules, AnItemNamedByAPayStandardOrAStructureLineIsKept)
         sql("DELETE FROM 工资项目");
         addPayItem(db(), item("A1"));
         if (table == "工资结构明细") {
-            sql("INSERT INTO 工资结构明细 (结构编号, 项目编号) VALUES ('S1', 'A1')");
+            qt_test::payStructure(db(), "S1", "月薪", {qt_test::payLine("A1", "A1", 0)});
         } else if (!table.isEmpty()) {
             // A1 set for a member, as the pay settings set an item.
             qt_test::payType(db(), "T1", "月薪");

@@ -118,10 +118,11 @@ TEST_F(PayItemWindowTest, AnItemWhoseWriteFailsIsNotShownAsSaved)
 TEST_F(PayItemWindowTest, ItemsInUseAndCategoriesWithItemsAreKept)
 {
     seed();
-    sql("INSERT INTO 工资结构明细 (结构编号, 项目编号) VALUES ('S1', 'A2')");
+    payStructure(db(), "S1", "月薪", {payLine("A2", "A2", 0)});
     open<frm工资项目>();
     clickNode("XA2");
     click("Command1_7");
+    ASSERT_FALSE(messageTexts().isEmpty()) << "A2 was deleted";
     EXPECT_EQ(messageTexts().last(), kPayItemInUse);
     clickNode("FC1");
     click("Command1_3");

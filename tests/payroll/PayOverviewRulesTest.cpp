@@ -142,7 +142,10 @@ TEST_F(PayOverviewRules, AMemberWithOnlyAStandardOfNoColumnIsListedWithEmptyCell
 TEST_F(PayOverviewRules, MonthInFormulasIsThatOfThePaySheetSetUpLastOrElseTheOverviews)
 {
     const QString byMonth = QStringLiteral("if {月份}>6 then\r\n1\r\nelse\r\n2\r\nend");
-    sql("UPDATE 工资结构明细 SET 公式 = ? WHERE 结构ID = ? AND 项目编号 = 'A3'", {byMonth, s1});
+    qt_test::editStructureLines(db(), s1, [&](q::payroll::StructureLine& l) {
+        if (l.code == "A3")
+            l.formula = byMonth;
+    });
     // Every member's standards set again from their month, paid on the 1st, A3 by the new formula.
     for (const qint64 m : {m1, m2, m3, m4})
         for (q::payroll::PayStandard s : q::payroll::openStandardsOf(db(), m)) {

@@ -761,7 +761,9 @@ TEST_F(PaySheetWindowTest, TheMonthButtonsStayInsideTheYearAndATypeWithoutStruct
 // keystroke.
 TEST_F(PaySheetWindowTest, APayDayOnWhichNoMemberIsPaidAnItemBuildsNothingAndSaysWhy)
 {
-    sql("UPDATE 工资结构明细 SET 发放日期 = 10");
+    for (const char* code : {"S01", "S02"})
+        editStructureLines(db(), value("SELECT ID FROM 工资结构 WHERE 结构编号 = ?", {code}).toLongLong(),
+                           [](q::payroll::StructureLine& l) { l.payDay = 10; });
     window();
     choose(ctl<QComboBox>(w.get(), "Combo1"), "T1 月薪");
     const auto typeDay = [&](const char* day) {

@@ -172,11 +172,9 @@ TEST_F(PayStandards, ASubtotalRaiseLeavesOneBonusInForce)
 {
     // 基本工资 3000, 小计工资 7000, 奖金 1000; 奖金 raised to 1200 from September, then 小计工资 to
     // 8000 from July with its related items: from July one 奖金, (8000 − 3000) × 30 %.
-    structure("S3", "小计结构");
-    const qint64 s3 = value("SELECT ID FROM 工资结构 WHERE 结构编号 = 'S3'").toLongLong();
-    line(s3, "S3", "X1", "基本工资", "3000", 1, true, false, false, "");
-    line(s3, "S3", "X2", "小计工资", "7000", 2, false, false, false, "");
-    line(s3, "S3", "X3", "奖金", "1000", 3, true, false, false, "");
+    const qint64 s3 = payStructure(db(), "S3", "小计结构",
+                                   {line("X1", "基本工资", "3000", "g"), line("X2", "小计工资", "7000", ""),
+                                    line("X3", "奖金", "1000", "g")});
     payLinesOn(s3, 1);
     newRecord(db(), "N9", {"姓名", "员工类别"}, {"孙九", "正式工"});
     const qint64 id = joined("N9", "D1", "P1", "202601", QDate(2026, 1, 5));
@@ -206,8 +204,12 @@ TEST_F(PayStandards, ASubtotalRaiseLeavesOneBonusInForce)
 // they had, with its items and its attendance mappings: S1 pays 100 a day attended, S2 120.
 TEST_F(PayStandards, AStructureAdoptedFromAMonthPaysFromThatMonthAndTheMonthsBeforeKeepTheirs)
 {
-    line(s1, "S1", "A6", "出勤工资", "0", 5, true, false, false, "");
-    line(s2, "S2", "A6", "出勤工资", "0", 3, true, false, false, "");
+    // S1 is its members' already, where the structure window adds no line: an older program's
+    // line, written as it wrote one.
+    sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序, 应发项, 精度, 发放日期) "
+        "VALUES (?, 'S1', 'A6', '出勤工资', ?, 5, 1, '分', 25)",
+        {s1, money("0")});
+    addStructureLines(db(), s2, {line("A6", "出勤工资", "0", "g")});
     payLinesOn(s1, 1);
     payLinesOn(s2, 1);
     for (const auto& [code, rate] : {std::pair{"S1", "100"}, std::pair{"S2", "120"}})

@@ -87,12 +87,9 @@ TEST_F(PayStructureWindow, AClerkBuildsAStructureAndSavesItsLines)
 
 TEST_F(PayStructureWindow, UnifiedPayDayAndTheDisplayedFormula)
 {
-    structure("S1", "月薪");
-    const qint64 s1 = value("SELECT ID FROM 工资结构").toLongLong();
-    int n = 0;
-    for (const char* code : {"001", "002", "003"})
-        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 顺序) VALUES (?, 'S1', ?, ?, ?)",
-            {s1, QString::fromLatin1(code), QStringLiteral("项") + QString::fromLatin1(code), ++n});
+    qt_test::payStructure(db(), "S1", "月薪",
+                          {qt_test::payLine("001", "项001", 0), qt_test::payLine("002", "项002", 0),
+                           qt_test::payLine("003", "项003", 0)});
     auto* win = open<frm工资结构设置>();
     choose(ctl<QComboBox>(w.get(), "Combo2"), "S1 月薪");
     EXPECT_EQ(win->公式转换("[001]+[002]*2+[009]"), "【项001】+【项002】*2+[009]");
@@ -200,12 +197,9 @@ TEST_F(PayAssignmentWindow, FormulaButtonFillsTheRelatedAmounts)
         qt_test::payItem(db(), item);
     }
     qt_test::agreedItem(db(), "A2");
-    int n = 3;
-    for (const char* code : {"B1", "B2", "B3", "B4"})
-        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 顺序) SELECT ?, 'S1', 项目编号, "
-            "项目名称, ? "
-            "FROM 工资项目 WHERE 项目编号 = ?",
-            {s1, n++, QString::fromLatin1(code)});
+    qt_test::addStructureLines(db(), s1,
+                               {qt_test::payLine("B1", "基本工资", 0), qt_test::payLine("B2", "岗位（职务）工资", 0),
+                                qt_test::payLine("B3", "合计工资", 0), qt_test::payLine("B4", "附加工资", 0)});
     openFor("E1", "P1");
     choose(ctl<QComboBox>(w.get(), "Combo1"), "S1 月薪结构");
     FlexGrid* agreed = ctl<FlexGrid>(w.get(), "MSFlexGrid1");
@@ -228,14 +222,11 @@ TEST_F(PayAssignmentWindow, FormulaButtonFillsTheRelatedAmounts)
 
 TEST_F(PayStructureWindow, AClickOnTheSelectedLineSelectsItAgain)
 {
-    structure("S1", "月薪");
-    const qint64 s1 = value("SELECT ID FROM 工资结构").toLongLong();
     for (const auto& [code, name] : {std::pair{"001", "甲"}, {"002", "乙"}, {"003", "丙"}})
         qt_test::payItem(db(), QString::fromUtf8(code), QString::fromUtf8(name));
-    for (int n : {1, 2})
-        sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 金额, 顺序) SELECT ?, 'S1', "
-            "项目编号, 项目名称, ?, ? FROM 工资项目 WHERE 项目编号 = ?",
-            {s1, QVariant::fromValue(Money::whole(n * 100)), n, QStringLiteral("00%1").arg(n)});
+    qt_test::payStructure(db(), "S1", "月薪",
+                          {qt_test::payLine("001", "甲", 0, Money::whole(100)),
+                           qt_test::payLine("002", "乙", 0, Money::whole(200))});
     open<frm工资结构设置>();
     choose(ctl<QComboBox>(w.get(), "Combo2"), "S1 月薪");
     FlexGrid* g = grid("MSFlexGrid1");
@@ -269,9 +260,7 @@ TEST_F(PayStructureWindow, AClickOnTheSelectedLineSelectsItAgain)
 
 TEST_F(PayStructureWindow, TheLayoutFollowsTheWindowsSizeAndClipsNothing)
 {
-    structure("S1", "月薪");
-    sql("INSERT INTO 工资结构明细 (结构ID, 结构编号, 项目编号, 项目名称, 顺序) SELECT ID, 'S1', '001', "
-        "'岗位（职务）工资', 1 FROM 工资结构");
+    qt_test::payStructure(db(), "S1", "月薪", {qt_test::payLine("001", "岗位（职务）工资", 0)});
     open<frm工资结构设置>();
     choose(ctl<QComboBox>(w.get(), "Combo2"), "S1 月薪");
     const QSize designed = w->size();

@@ -33,11 +33,8 @@ protected:
         sql(QStringLiteral(
             "INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
             "('A', '早班', '08:00', '17:00', '0', 255), ('B', '中班', '16:00', '23:00', '0', NULL)"));
-        for (const char* code : {"A", "B"})
-            sql(QStringLiteral(
-                    "INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间) "
-                    "VALUES ('C1', ?, '', '08:00', '17:00')"),
-                {QString::fromLatin1(code)});
+        // A slot of C1 for each shift, as the rule-roster window adds them.
+        ASSERT_EQ(addCategorySlots(db(), QStringLiteral("C1"), currentShifts(db()), QDate(2020, 1, 1)), QString());
         // 001 ends June on A, B (rule A,B,01: two matched); 002 has no rule; 003 ends off his rule.
         sql(QStringLiteral(
             "INSERT INTO 班次规则设置 (工号, 班次规则) VALUES ('001', 'A,B,01'), ('003', 'A,B')"));

@@ -28,8 +28,8 @@ protected:
             "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('01', '管理'), ('02', '操作')"));
         sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '02' WHERE 岗位代号 IN ('P1', 'P9')"));
         sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '01' WHERE 岗位代号 = 'P2'"));
-        sql(QStringLiteral(
-            "INSERT INTO 班组设置 (班组编号, 班组类别编号, 班组名称) VALUES ('T1', 'C', '甲班')"));
+        category(QStringLiteral("C"));
+        addTeam(db(), {QStringLiteral("C"), QStringLiteral("T1"), QStringLiteral("甲班")});
         sql(QStringLiteral(
             "INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
             "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', '06:00:00', "

@@ -95,7 +95,9 @@ TEST_F(PlanRulesTest, ACellWhoseTeamHasNoMemberRefusesTheSaveBeforeAnythingIsDel
     p.setPlaced(rowOf(p, "A", day), 2, true);
     p.setPlaced(rowOf(p, "A", day), 25, true); // E2 has left, E1 is still there
     p.setPlaced(rowOf(p, "B", night), 3, true);
-    sql(QStringLiteral("UPDATE 班组人员设置 SET 终止日期 = '2024-06-03' WHERE 工号 = 'E3'"));
+    // Meanwhile E3 is removed from B on the 3rd in the membership window.
+    const int e3 = count(QStringLiteral("SELECT ID FROM 班组人员设置 WHERE 工号 = 'E3'"));
+    ASSERT_EQ(removeMembers(db(), teamB, {e3}, QDate(2024, 6, 3)), std::vector<QString>{QStringLiteral("E3")});
     EXPECT_EQ(saveMonthPlan(db(), QStringLiteral("C1"), p),
               QStringLiteral("在20240603B B组班组没有设置成员，保存终止"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班组上岗设置")), 1);

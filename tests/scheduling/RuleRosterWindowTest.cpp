@@ -37,10 +37,12 @@ protected:
         employee(QStringLiteral("002"), QStringLiteral("乙"), QStringLiteral("P2"));
         // Their holdings name them their posts' holders, as the post holdings' owner keeps them.
         category(QStringLiteral("C1"));
-        sql(QStringLiteral(
-                "INSERT INTO 班组时间段设置 (班组类别编号, 班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, "
-                "起始日期) VALUES ('C1', 'A', '早班', '08:00', '17:00', 0, ?)"),
-            {QDateTime(QDate(2018, 1, 1), QTime(0, 0))});
+        ShiftSlot early;
+        early.code = QStringLiteral("A");
+        early.name = QStringLiteral("早班");
+        early.on = QStringLiteral("08:00");
+        early.off = QStringLiteral("17:00");
+        ASSERT_EQ(addCategorySlots(db(), QStringLiteral("C1"), {early}, QDate(2018, 1, 1)), QString());
         login().OperatorNo = QStringLiteral("900");
         login().OperatorDeptCode = QStringLiteral("D1");
         login().OperatorDeptName = QStringLiteral("保安部");

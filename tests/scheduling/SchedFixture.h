@@ -108,13 +108,17 @@ protected:
             EXPECT_TRUE(q::scheduling::endSlot(db(), id, QDateTime(to, QTime(10, 0))));
         return id;
     }
+    // `staff` on `post` a member of the team from `start`, as the membership window adds him, and
+    // ended on `end` (when valid) as it removes him; the membership's ID.
     int member(int teamId, const QString& staff, const QDate& start, const QDate& end = {},
                const QString& post = QStringLiteral("P1"))
     {
-        return static_cast<int>(
-            db().insertReturningId(QStringLiteral("INSERT INTO 班组人员设置 (班组ID, 工号, 岗位编号, 班长, "
-                                                  "起始日期, 终止日期) VALUES (?, ?, ?, 0, ?, ?)"),
-                                   {teamId, staff, post, start, end.isValid() ? QVariant(end) : QVariant()}));
+        joinTeam(db(), teamId, {{staff, post}}, start);
+        const int id = count(QStringLiteral("SELECT MAX(ID) FROM 班组人员设置 WHERE 班组ID = ? AND 工号 = ?"),
+                             {teamId, staff});
+        if (end.isValid())
+            EXPECT_EQ(q::scheduling::removeMembers(db(), teamId, {id}, end), std::vector<QString>{staff});
+        return id;
     }
     void duty(const QString& teamCode, int slotId, const QString& day,
               const QString& on = QStringLiteral("08:00"), const QString& off = QStringLiteral("16:00"))

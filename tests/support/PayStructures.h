@@ -29,18 +29,17 @@ inline q::payroll::StructureLine payLine(const QString& code, const QString& nam
     return line;
 }
 
-// The structure `code` named `name` with the lines in the order given; returns its ID.
-inline qint64 payStructure(q::Db& db, const QString& code, const QString& name,
-                           const std::vector<q::payroll::StructureLine>& lines,
-                           const QString& minimumWage = QStringLiteral("0"))
+// The lines added after the structure's own, in the order given, then saved with their settings
+// as the grid saves them (every line of the structure in its shown order).
+inline void addStructureLines(q::Db& db, qint64 structureId, const std::vector<q::payroll::StructureLine>& lines)
 {
-    qint64 id = 0;
-    EXPECT_EQ(q::payroll::addPayStructure(db, code, name, {}, minimumWage, &id), QString()) << qPrintable(code);
-    int position = 1;
+    std::vector<q::payroll::StructureLine> stored = q::payroll::structureLines(db, structureId);
+    int position = int(stored.size());
     for (const q::payroll::StructureLine& line : lines)
-        EXPECT_EQ(q::payroll::addStructureLine(db, id, {line.code, line.name}, position++, nullptr), QString())
+        EXPECT_EQ(q::payroll::addStructureLine(db, structureId, {line.code, line.name}, ++position, nullptr),
+                  QString())
             << qPrintable(line.code);
-    std::vector<q::payroll::StructureLine> stored = q::payroll::structureLines(db, id);
+    stored = q::payroll::structureLines(db, structureId);
     for (q::payroll::StructureLine& row : stored)
         for (const q::payroll::StructureLine& line : lines)
             if (line.code == row.code) {
@@ -48,8 +47,29 @@ inline qint64 payStructure(q::Db& db, const QString& code, const QString& name,
                 row = line;
                 row.id = rowId;
             }
-    EXPECT_EQ(q::payroll::saveStructureLines(db, id, stored), QString()) << qPrintable(code);
+    EXPECT_EQ(q::payroll::saveStructureLines(db, structureId, stored), QString()) << structureId;
+}
+
+// The structure `code` named `name` with the lines in the order given; returns its ID.
+inline qint64 payStructure(q::Db& db, const QString& code, const QString& name,
+                           const std::vector<q::payroll::StructureLine>& lines,
+                           const QString& minimumWage = QStringLiteral("0"))
+{
+    qint64 id = 0;
+    EXPECT_EQ(q::payroll::addPayStructure(db, code, name, {}, minimumWage, &id), QString()) << qPrintable(code);
+    addStructureLines(db, id, lines);
     return id;
+}
+
+// The structure's lines as the grid shows them, each changed by `edit`, saved as the grid saves
+// them (the structure window saves the lines of a structure in use too).
+template <typename Edit>
+void editStructureLines(q::Db& db, qint64 structureId, Edit edit)
+{
+    std::vector<q::payroll::StructureLine> lines = q::payroll::structureLines(db, structureId);
+    for (q::payroll::StructureLine& line : lines)
+        edit(line);
+    EXPECT_EQ(q::payroll::saveStructureLines(db, structureId, lines), QString()) << structureId;
 }
 
 } // namespace qt_test
