@@ -344,6 +344,19 @@ TEST_F(SheetLineDays, AStoredSheetKeepsEachDayOfAPersonOnOneOfHisLines)
     }
 }
 
+// A membership ended the day before its start (a post move dated on or before it) holds no day:
+// the period's sheet has no line for it, though its start and end both fall in the period.
+TEST_F(SheetLineDays, AMembershipEndedBeforeItsStartHasNoLineOnTheSheet)
+{
+    const qint64 e1 = memberOf(group, "E1", "P1", {2024, 6, 20});
+    memberOf(group, "E2", "P2", {2024, 1, 1});
+    ASSERT_EQ(endMemberships(db(), {e1}, QDate(2024, 6, 19)), QString());
+
+    const SheetModel m = buildSheet(db(), {group, june, 0, 1}).model;
+    EXPECT_EQ(rowOf(m, "E1", "P1"), -1);
+    EXPECT_NE(rowOf(m, "E2", "P2"), -1);
+}
+
 // The record of a saved line's employee is deleted: the line still shows, for the clerk who
 // reads the sheet and for the approver.
 TEST_F(SheetLineDays, ASavedLineWhoseRecordIsGoneStillShows)

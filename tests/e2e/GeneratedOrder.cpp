@@ -12,6 +12,7 @@
 #include "attendance/register/RegisterRules.h"
 #include "attendance/setup/AttendanceTypeRules.h"
 #include "attendance/setup/MembershipRules.h"
+#include "core/Codes.h"
 #include "core/Dates.h"
 #include "core/LoginContext.h"
 #include "organisation/Leaving.h"
@@ -970,15 +971,18 @@ void OrderModel::apply(const Action& a)
         ++people[size_t(a.person)].holdings[size_t(a.holding)].moves;
         people[size_t(a.person)].holdings[size_t(a.holding)].deptNow = a.dept;
         return;
-    case ActionKind::DepartedStop:
+    case ActionKind::DepartedStop: {
         // The memberships June's departed list shows end with June, July or today; an earlier end
-        // stays.
-        stopDeparted(*this, a.type, QStringLiteral("202406"),
-                     a.amount == 0   ? QStringLiteral("202406")
-                     : a.amount == 1 ? QStringLiteral("202407")
-                                     : QDate::currentDate().toString(QStringLiteral("yyyyMM")),
-                     a.person);
+        // stays. Refused, all of them paying on, where a submitted sheet keeps his days on a post
+        // after it.
+        const QString month = a.amount == 0   ? QStringLiteral("202406")
+                              : a.amount == 1 ? QStringLiteral("202407")
+                                              : QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+        refusedLast = !stopRefusals(*this, a.type, a.person, month).empty();
+        if (!refusedLast)
+            stopDeparted(*this, a.type, QStringLiteral("202406"), month, a.person);
         return;
+    }
     case ActionKind::CutOff:
     {
         if (sheets[size_t(a.type)].state == State::None)
@@ -1573,7 +1577,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             }
     }
 
-    void departedStop(const Action& a)
+    void departedStop(const Action& a, const OrderModel& m)
     {
         const QString code = QStringLiteral("T%1").arg(a.type + 1);
         payroll::MemberTables tables;
@@ -1581,14 +1585,31 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
                          "the member lists"))
             return;
         std::vector<qint64> ids;
+        // The refusals the model foresees, as the rule words them of each of his listed posts.
+        std::set<QString> foreseen;
+        const auto refusals = stopRefusals(m, a.type, a.person, stopDay(a).toString(QStringLiteral("yyyyMM")));
         for (const payroll::MemberRow& r : tables.departed)
-            if (r.staffNo == staffNo(a.person))
+            if (r.staffNo == staffNo(a.person)) {
                 ids.push_back(r.membershipId);
+                for (const auto& [h, last] : refusals)
+                    if (holdingOfPost.count({r.staffNo, r.postCode}) &&
+                        holdingOfPost.at({r.staffNo, r.postCode}).second == h)
+                        foreseen.insert(payroll::kStopBeforeLastDay.arg(codeAndName(r.staffNo, r.name),
+                                                                        codeAndName(r.postCode, r.postName),
+                                                                        last.toString(Qt::ISODate)));
+            }
         if (ids.empty())
             return;
         const payroll::PayOperator op{QStringLiteral("D1"), QString(), kOp, true};
-        if (refusedAfter(payroll::endMemberships(db(), op, code, ids, stopDay(a), false), "the stop") ||
-            !checkedHere(OrderInvariant::PayRows))
+        const QString refusal = payroll::endMemberships(db(), op, code, ids, stopDay(a), false);
+        if (m.refusedLast) {
+            if (!foreseen.count(refusal))
+                failAfter("the stop " + (refusal.isEmpty() ? std::string("made") : "refused: " + text(refusal)) +
+                          ", where the model foresees " +
+                          text(QStringList(foreseen.begin(), foreseen.end()).join(QStringLiteral(" or "))));
+            return;
+        }
+        if (refusedAfter(refusal, "the stop") || !checkedHere(OrderInvariant::PayRows))
             return;
         // A stop never makes a membership a move ended run on beside its copy: in July each of
         // his holdings takes part once, over every pay type's members and departed.
@@ -1636,7 +1657,7 @@ struct OrderRun::Impl : private MonthHolder, public GeneratedCompany, public Pay
             move(a, day, m);
             return;
         case ActionKind::DepartedStop:
-            departedStop(a);
+            departedStop(a, m);
             return;
         case ActionKind::KeptCorrection: {
             const qint64 id = payMembershipOf(a.person, a.holding);

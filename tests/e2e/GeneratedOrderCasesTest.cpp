@@ -1974,7 +1974,7 @@ TEST(GeneratedOrderCases, APaySheetBuiltBeforeTheApprovalIsNotTheMonthsEvenBelow
 // him with 30 June. The submitted July sheet keeps his July days on the new post, so the stop is
 // refused (those days are paid); the model still expects it done. Waits for the model to refuse
 // a departed stop before the last day a submitted sheet keeps on his line.
-TEST(GeneratedOrderCases, DISABLED_AStopBeforeTheDaysASubmittedJulySheetKeepsIsRefused)
+TEST(GeneratedOrderCases, AStopBeforeTheDaysASubmittedJulySheetKeepsIsRefused)
 {
     OrderCompany c;
     c.types = 2;
@@ -2140,6 +2140,136 @@ TEST(GeneratedOrderCases, AMonthsTaxKeptOnAMembershipFollowsTheMoveThatHandsItsM
         EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
         EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
     }
+}
+
+} // namespace qt_test::generated
+
+namespace qt_test::generated {
+
+// A departed stop with 30 June, after E01's leaving on 11 June, is refused exactly when a
+// submitted or approved sheet keeps his days on the post the stopped membership pays after it,
+// naming the last such day (the run compares the rule's words with the model's post and day);
+// refused, his pay there goes on and the departed list still shows him. The days an old post's
+// line keeps after a move (attended on the old post to the end of its period) are that post's,
+// whose pay the move ended already; a rejected sheet keeps none.
+TEST(GeneratedOrderCases, ADepartedStopIsRefusedOnlyBeforeTheDaysASheetKeepsOnThePostItStops)
+{
+    struct Case
+    {
+        const char* name;
+        int dept; // of E01's post
+        std::vector<Action> actions;
+        bool refused;
+        QDate last; // the day the refusal names
+    };
+    const std::vector<Case> cases = {
+        {"moved to D2 on 5 June, K2's July sheet submitted, stop with 30 June", 0,
+         {{K::Move, 0, 0, 0, 5, 1, 1, false, false},
+          {K::Make, 1},
+          {K::JulyMake, 1},
+          {K::JulySubmit, 1},
+          {K::Leave, 0, 0, 0, 11},
+          {K::DepartedStop, 0, 0, 0, 1, 0}},
+         true,
+         QDate(2024, 7, 25)},
+        {"moved to D2 on 5 June, K2's July sheet approved, stop with 30 June", 0,
+         {{K::Move, 0, 0, 0, 5, 1, 1, false, false},
+          {K::Make, 1},
+          {K::JulyMake, 1},
+          {K::JulySubmit, 1},
+          {K::JulyApprove, 1},
+          {K::Leave, 0, 0, 0, 11},
+          {K::DepartedStop, 0, 0, 0, 1, 0}},
+         true,
+         QDate(2024, 7, 25)},
+        {"moved to D2 on 5 June, K2's July sheet rejected after the leaving, stop with 30 June", 0,
+         {{K::Move, 0, 0, 0, 5, 1, 1, false, false},
+          {K::Make, 1},
+          {K::JulyMake, 1},
+          {K::JulySubmit, 1},
+          {K::Leave, 0, 0, 0, 11},
+          {K::JulyReject, 1},
+          {K::DepartedStop, 0, 0, 0, 1, 0}},
+         false,
+         {}},
+        {"moved to D2 on 5 June, K2's July sheet submitted, stop with 31 July", 0,
+         {{K::Move, 0, 0, 0, 5, 1, 1, false, false},
+          {K::Make, 1},
+          {K::JulyMake, 1},
+          {K::JulySubmit, 1},
+          {K::Leave, 0, 0, 0, 11},
+          {K::DepartedStop, 0, 0, 0, 1, 1}},
+         false,
+         {}},
+        // June paid on D1's post: the old post's days in July are the only ones kept.
+        {"moved from D2 to D1 on 27 June attended on the old post, K2's July sheet submitted", 1,
+         {{K::Make, 1},
+          {K::Match, 1},
+          {K::Submit, 1},
+          {K::Approve, 1},
+          {K::Move, 0, 0, 0, 27, 1, 0, false, true},
+          {K::JulyMake, 1},
+          {K::JulySubmit, 1},
+          {K::Leave, 0, 0, 0, 29},
+          {K::DepartedStop, 0, 0, 0, 1, 0}},
+         false,
+         {}},
+        // June paid on D2's post, the leaving undoing July's pay on D1's: the old post pays on.
+        {"moved from D2 to D1 on 28 June attended on the old post, K2's July sheet submitted", 1,
+         {{K::Make, 1},
+          {K::Match, 1},
+          {K::Submit, 1},
+          {K::Approve, 1},
+          {K::Move, 0, 0, 0, 28, 1, 0, true, true},
+          {K::JulyMake, 1},
+          {K::JulySubmit, 1},
+          {K::Leave, 0, 0, 0, 29},
+          {K::DepartedStop, 0, 0, 0, 1, 0}},
+         true,
+         QDate(2024, 7, 25)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OrderCompany c;
+        c.types = 2;
+        c.people = {{k.dept}};
+        c.paid = true;
+        OrderModel m(c);
+        for (const Action& a : k.actions) {
+            ASSERT_TRUE(m.allowed(a)) << &a - k.actions.data();
+            if (&a == &k.actions.back()) {
+                const auto refusals = stopRefusals(m, 0, 0, a.amount == 0 ? QStringLiteral("202406")
+                                                                          : QStringLiteral("202407"));
+                EXPECT_EQ(refusals.empty() ? QDate() : refusals.front().second, k.last);
+            }
+            m.apply(a);
+        }
+        EXPECT_EQ(m.refusedLast, k.refused);
+        EXPECT_EQ(failuresOf(c, k.actions), "") << shown(c, k.actions);
+    }
+}
+
+// E01 (D1 on K1, D2 on K2, kept by hours): his D2 holding's membership begins on 20 June and the
+// holding moves to D1 that day, attended on the new post. The move ends the K2 membership the day
+// before its start, holding no day: June's K2 sheet is not one T1's approval waits for, and the
+// approval is refused only because K1 was approved after T1 was built.
+TEST(GeneratedOrderCases, AMembershipTheMoveEndedBeforeItsStartLeavesNoSheetForThePayToWaitFor)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    c.keptByHours = {0};
+    c.oddDays = {{0, 1, OddDay::Kind::Early}};
+    const std::vector<Action> actions = {
+        {K::MoveStart, 0, 0, 1, 20}, {K::Move, 0, 0, 1, 20, 1, 0, false, false},
+        {K::MoveStart, 0, 0, 0, 15}, {K::Make, 0},
+        {K::Match, 0},               {K::Submit, 0},
+        {K::PayBuild, 0},            {K::Approve, 0},
+        {K::PayApprove, 0}};
+    EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
 } // namespace qt_test::generated

@@ -1454,6 +1454,41 @@ void stopDeparted(OrderModel& m, int type, const QString& listMonth, const QStri
             m.payOrders.standings[{p, h}][size_t(k)].stopWith(stopMonth);
 }
 
+QDate lastDayKeptOn(const OrderModel& m, int person, int holding, int k)
+{
+    const OrderModel::Holding& h = m.people[size_t(person)].holdings[size_t(holding)];
+    QDate out;
+    for (int t = 0; t < int(m.sheets.size()); ++t)
+        for (const OrderModel::Sheet* s : {&m.sheets[size_t(t)], &m.july[size_t(t)]})
+            if (s->state == OrderModel::State::Submitted || s->state == OrderModel::State::Approved)
+                for (const auto& [p, d] : s->locked) {
+                    // The line of the post the k-th membership pays: the days the holding stood
+                    // on it (from its k-th move's first day to the next's) on this sheet's type.
+                    const auto onIt = std::count_if(h.copies.begin(), h.copies.end(),
+                                                    [&](const auto& c) { return c.first <= d; });
+                    if (p == person && onIt == k && m.holdingTypeOn(h, d) == t && !(d <= out))
+                        out = d;
+                }
+    return out;
+}
+
+std::vector<std::pair<int, QDate>> stopRefusals(const OrderModel& m, int type, int person, const QString& stopMonth)
+{
+    const QDate end = QDate::fromString(stopMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"))
+                          .addMonths(1)
+                          .addDays(-1);
+    std::vector<std::pair<int, QDate>> out;
+    for (const auto& [p, h, k] : departedOf(m, type, QStringLiteral("202406"))) {
+        const PayStanding& s = m.payOrders.standings.at({p, h})[size_t(k)];
+        // One ended with the stop's month or before is left as it is.
+        if (p != person || (!s.last.isEmpty() && s.last <= stopMonth))
+            continue;
+        if (const QDate kept = lastDayKeptOn(m, p, h, k); kept.isValid() && kept > end)
+            out.push_back({h, kept});
+    }
+    return out;
+}
+
 bool julyDaysKept(const OrderModel& m, int person, int holding)
 {
     const OrderModel::Holding& h = m.people[size_t(person)].holdings[size_t(holding)];

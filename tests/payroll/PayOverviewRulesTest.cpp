@@ -188,6 +188,23 @@ TEST_F(PayOverviewRules, LinesAndStandardsWithoutAnOrderComeLast)
     EXPECT_EQ(sheet.members[0].row.cellTexts(), (std::vector<QString>{"100.00", "100.00", "2.00", "1000.00"}));
 }
 
+TEST_F(PayOverviewRules, OfTwoStandardsOfOneItemTheOneOfTheLaterOrderStandsWhicheverIsReadFirst)
+{
+    // Older data: E1's 基本工资 at 1 and two more in force alongside it, at 9 and then at 2,
+    // each but the last ending in December.
+    sql("UPDATE 工资福利待遇 SET 顺序 = 1, 终止日期 = ? WHERE 对应ID = ? AND 项目编号 = 'A1'",
+        {QDate(2026, 12, 1), m1});
+    for (const auto& [amount, month, order, end] :
+         {std::tuple{"1200", "202603", 9, QVariant(QDate(2026, 12, 1))}, std::tuple{"1300", "202604", 2, QVariant()}})
+        sql("INSERT INTO 工资福利待遇 (对应ID, 员工编号, 项目编号, 项目名称, 金额, 执行年月, 设置日期, 应发项, 顺序, "
+            "终止日期) VALUES (?, 'E1', 'A1', '基本工资', ?, ?, ?, 1, ?, ?)",
+            {m1, money(amount), month, QDate(2026, 2, 5), order, end});
+    const PayOverview sheet = read("202607", handlerOfT1);
+    ASSERT_EQ(staffNos(sheet).first(), "E1");
+    EXPECT_EQ(sheet.members[0].row.cellTexts().front(), "1200.00");
+    EXPECT_EQ(sheet.members[0].read.front().amount.toString(2), "1200.00");
+}
+
 TEST_F(PayOverviewRules, StandardsInForceInTheMonth)
 {
     // E1's 基本工资 1000 ends on 1 August; 1200 applies from August, set on 20 July

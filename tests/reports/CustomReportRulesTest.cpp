@@ -94,6 +94,27 @@ TEST_F(CustomReportRulesTest, RowsRunByDepartmentCodeThenStaffNumberThenPostAsTe
         EXPECT_EQ(shown.rows.rows[k].at(1), o.rows.staffNos.at(static_cast<qsizetype>(k)));
 }
 
+TEST_F(CustomReportRulesTest, OnePersonsPostsRunByTheirWholeCodesWhateverTheirLengthsAndCharacters)
+{
+    // Codes that agree on their first characters and differ at or past the eighth, beside a
+    // short one, and codes beyond ASCII (the short one first, as a part of the long one): E001
+    // holds them all in 总部 besides P1.
+    const QStringList codes{"Q", "P一二三四五六七", "P一", "P1é", "P1234567X", "P12345678", "P1234567", "P123456"};
+    for (const QString& post : codes) {
+        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, 'D1', 'C1')",
+            {post, QStringLiteral("岗位") + post});
+        assign(post, "E001", false, QDate());
+    }
+    ReportRequest r;
+    r.columns = QStringList{"岗位名称"};
+    const ReportOutcome o = runCustomReport(db(), r, everyDepartment());
+    QStringList posts;
+    for (size_t k = 0; k < o.rows.rows.size(); ++k)
+        if (o.rows.staffNos.at(static_cast<qsizetype>(k)) == QStringLiteral("E001"))
+            posts << o.rows.rows[k].at(0).mid(2);
+    EXPECT_EQ(posts, (QStringList{"P1", "P123456", "P1234567", "P12345678", "P1234567X", "P1é", "P一", "P一二三四五六七", "Q", "P4"}));
+}
+
 TEST_F(CustomReportRulesTest, QuotesAndWildcardsInAFilterValueAreTakenLiterally)
 {
     struct Case

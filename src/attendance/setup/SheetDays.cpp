@@ -75,9 +75,11 @@ DayRange membershipDaysAt(const Query& q, int first)
 
 QString membershipHoldsCondition(const QString& alias)
 {
-    // Begun by the last day, not ended before the first, and its employee not gone before the
-    // first while it ran (membershipDays).
-    return QStringLiteral("%1.设置日期 <= ? AND (%1.终止日期 IS NULL OR %1.终止日期 >= ?) AND NOT EXISTS "
+    // Begun by the last day, not ended before the first nor before its own start (a move before
+    // its start ends it holding no day), and its employee not gone before the first while it ran
+    // (membershipDays).
+    return QStringLiteral("%1.设置日期 <= ? AND (%1.终止日期 IS NULL OR (%1.终止日期 >= ? AND %1.终止日期 >= "
+                          "%1.设置日期)) AND NOT EXISTS "
                           "(SELECT 1 FROM 员工档案 lv WHERE lv.工号 = %1.员工编号 AND lv.离职日期 >= "
                           "%1.设置日期 AND lv.离职日期 < ?)")
         .arg(alias);

@@ -43,13 +43,19 @@ QString typeScope(const OverviewOperator& op, const QDate& today, std::vector<QV
         .arg(handled);
 }
 
-// A standard in force of a membership: its item's column (-1: none), amount and order.
-struct Standard
+// The standing of the standard that fills a cell: its 顺序 (none: after every order) and the
+// order it was read in; of two standards of one item, the later by these stands.
+struct CellRank
 {
-    qint64 column = -1, units = 0;
     std::optional<qint64> order;
-    qint64 id = 0;
-    QDate end;
+    bool filled = false;
+    // Whether a standard of `next` order read after this cell's stands over it.
+    bool yieldsTo(const std::optional<qint64>& next) const
+    {
+        if (!filled || !next)
+            return true;
+        return order && *order <= *next;
+    }
 };
 
 // The cell of an item as it stands: its standard in force in the month (locked), or none.
@@ -68,7 +74,10 @@ struct Membership
     bool recorded = false; // the membership's employee has a record with a known category
     payroll::formula::PersonParams params;
     QString name;
-    std::vector<Standard> standards; // in force, as read
+    bool listed = false;         // a standard in force was read, of a column or none
+    std::vector<CellRank> ranks; // by column, once a standard was read
+    std::vector<std::optional<Money>> amounts;
+    std::vector<OverviewCellRead> read;
 };
 
 QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const std::vector<QVariant>& params,
@@ -113,6 +122,55 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const st
                     p.employeeCategory = r.text(14);
                 });
     return memberships;
+}
+
+// The columns whose values a formula works out: the items that are no parameter and have one.
+std::vector<int> formulaColumns(const PayOverview& sheet)
+{
+    std::vector<int> formulas;
+    for (size_t k = 0; k < sheet.items.size(); ++k)
+        if (!sheet.items[k].parameter && !sheet.items[k].formula.isEmpty())
+            formulas.push_back(static_cast<int>(k));
+    return formulas;
+}
+
+// completeOverviewRow with the sheet's formula columns worked out once, and a place for their values.
+void completeRow(PayOverview& sheet, payroll::formula::OverviewEvaluator& evaluator, OverviewMember& m,
+                 bool restart, const std::vector<int>& formulas, std::vector<payroll::formula::Outcome>& values)
+{
+    if (restart) {
+        m.gross = Money();
+        m.net = Money();
+    }
+    const size_t n = sheet.items.size();
+    if (m.row.cells.size() < n)
+        m.row.cells.resize(n);
+    if (m.row.amounts.size() < n)
+        m.row.amounts.resize(n);
+    // The row's formulas worked out together: one referred to by others is worked out once.
+    evaluator.evaluateColumns(m.row, formulas, values);
+    auto value = values.begin();
+    for (size_t k = 0; k < n; ++k) {
+        const OverviewItem& item = sheet.items[k];
+        if (item.parameter)
+            continue;
+        QString& cell = m.row.cells[k];
+        Money shown;
+        if (!item.formula.isEmpty()) {
+            // Kept as the cell's amount, shown as "0.00" like every amount.
+            shown = (value++)->value.rounded(2).toMoney();
+            cell = QString();
+            m.row.amounts[k] = shown;
+        } else if (const Money* amount = m.row.amountOf(k)) {
+            shown = amount->rounded(2);
+        } else {
+            shown = Money::parse(cell).value_or(Money()).rounded(2);
+        }
+        const Money signedValue = item.deduction ? -shown : shown;
+        if (item.gross)
+            m.gross = m.gross.value_or(Money()) + signedValue;
+        m.net = m.net.value_or(Money()) + signedValue;
+    }
 }
 
 } // namespace
@@ -190,8 +248,9 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
 
     QHash<qint64, Membership> memberships = readMemberships(db, where, memberParams, today);
 
-    // The standards of the listed memberships, read by membership in no order, each kept with
-    // its membership (whose rows mostly come together) as read.
+    // The standards of the listed memberships, read by membership in no order, each put into its
+    // membership's cell as read (the membership's rows mostly come together).
+    const size_t n = sheet.items.size();
     qint64 lastId = 0;
     Membership* last = nullptr;
     size_t guess = 0;
@@ -207,29 +266,39 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                                 lastId = id;
                                 if (!last)
                                     return;
-                                if (last->standards.empty())
-                                    last->standards.reserve(sheet.items.size());
+                                if (!last->listed) {
+                                    last->listed = true;
+                                    last->ranks.resize(n);
+                                    last->amounts.resize(n);
+                                    last->read.resize(n);
+                                }
                             }
-                            Standard one;
                             // A NULL or empty code names no column.
-                            if (const std::string_view code = r.bytes(1); !code.empty()) {
-                                one.column = columnOfCode(code, guess);
-                                guess = static_cast<size_t>(one.column + 1);
-                            }
-                            one.units = r.units(2);
+                            const std::string_view code = r.bytes(1);
+                            if (code.empty())
+                                return;
+                            const qint64 column = columnOfCode(code, guess);
+                            guess = static_cast<size_t>(column + 1);
+                            if (column < 0)
+                                return;
                             // Most have an order: its NULL is asked after a 0 only.
-                            if (const qint64 order = r.integer(3); order != 0 || !r.isNull(3))
-                                one.order = order;
-                            one.id = r.integer(4);
-                            if (!r.isNull(5))
-                                one.end = r.day(5);
-                            last->standards.push_back(one);
+                            std::optional<qint64> order;
+                            if (const qint64 o = r.integer(3); o != 0 || !r.isNull(3))
+                                order = o;
+                            const auto c = static_cast<size_t>(column);
+                            CellRank& rank = last->ranks[c];
+                            if (!rank.yieldsTo(order))
+                                return;
+                            rank = {order, true};
+                            const Money amount = Money::fromUnits(r.units(2));
+                            last->amounts[c] = amount;
+                            last->read[c] = {r.integer(4), amount, r.isNull(5) ? QDate() : r.day(5)};
                         });
     // One row per membership that has a standard in force, under its own department: a person
     // with two memberships has two rows, each saved into its own membership.
     std::vector<std::pair<qint64, Membership*>> listed;
     for (auto it = memberships.begin(); it != memberships.end(); ++it)
-        if (!it->standards.empty())
+        if (it->listed)
             listed.emplace_back(it.key(), &*it);
     // By department (shorter codes first), staff number, then the order the memberships were made.
     std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
@@ -238,25 +307,14 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     });
     const std::vector<size_t> order =
         shorterCodesFirst(listed.size(), [&](size_t k) { return listed[k].second->dept; });
-    // Within a membership by 顺序, rows without one last (as on the sheets and structures), then
-    // as read: of two standards of one item, the one taken last stands.
-    auto orderBefore = [](const Standard& a, const Standard& b) {
-        const std::optional<qint64>& oa = a.order;
-        const std::optional<qint64>& ob = b.order;
-        if (!oa || !ob)
-            return !ob && oa;
-        return *oa < *ob;
-    };
 
-    const size_t n = sheet.items.size();
     payroll::formula::OverviewEvaluator evaluator(sheet.context);
+    const std::vector<int> formulas = formulaColumns(sheet);
+    std::vector<payroll::formula::Outcome> values;
     sheet.members.reserve(listed.size());
     for (const size_t k : order) {
         const qint64 id = listed[k].first;
         Membership& one = *listed[k].second;
-        std::vector<Standard>& own = one.standards;
-        if (!std::is_sorted(own.begin(), own.end(), orderBefore))
-            std::stable_sort(own.begin(), own.end(), orderBefore);
         OverviewMember m;
         m.membershipId = id;
         m.membership = {id, one.end};
@@ -264,16 +322,10 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         m.member = codeAndName(one.staffNo, one.name);
         m.row.staffNo = one.staffNo;
         m.row.cells.assign(n, QString());
-        m.row.amounts.assign(n, std::nullopt);
+        m.row.amounts = std::move(one.amounts);
         m.row.params = one.params;
-        m.read.assign(n, OverviewCellRead{});
-        for (const Standard& r : own) {
-            if (const qint64 c = r.column; c >= 0) {
-                m.row.amounts[static_cast<size_t>(c)] = Money::fromUnits(r.units);
-                m.read[static_cast<size_t>(c)] = {r.id, Money::fromUnits(r.units), r.end};
-            }
-        }
-        completeOverviewRow(sheet, evaluator, m, false);
+        m.read = std::move(one.read);
+        completeRow(sheet, evaluator, m, false, formulas, values);
         sheet.members.push_back(std::move(m));
     }
     return {};
@@ -282,44 +334,8 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
 void completeOverviewRow(PayOverview& sheet, payroll::formula::OverviewEvaluator& evaluator, OverviewMember& m,
                          bool restart)
 {
-    if (restart) {
-        m.gross = Money();
-        m.net = Money();
-    }
-    const size_t n = sheet.items.size();
-    if (m.row.cells.size() < n)
-        m.row.cells.resize(n);
-    if (m.row.amounts.size() < n)
-        m.row.amounts.resize(n);
-    // The row's formulas worked out together: one referred to by others is worked out once.
-    std::vector<int> formulas;
-    for (size_t k = 0; k < n; ++k)
-        if (!sheet.items[k].parameter && !sheet.items[k].formula.isEmpty())
-            formulas.push_back(static_cast<int>(k));
     std::vector<payroll::formula::Outcome> values;
-    evaluator.evaluateColumns(m.row, formulas, values);
-    auto value = values.begin();
-    for (size_t k = 0; k < n; ++k) {
-        const OverviewItem& item = sheet.items[k];
-        if (item.parameter)
-            continue;
-        QString& cell = m.row.cells[k];
-        Money shown;
-        if (!item.formula.isEmpty()) {
-            // Kept as the cell's amount, shown as "0.00" like every amount.
-            shown = (value++)->value.rounded(2).toMoney();
-            cell = QString();
-            m.row.amounts[k] = shown;
-        } else if (const Money* amount = m.row.amountOf(k)) {
-            shown = amount->rounded(2);
-        } else {
-            shown = Money::parse(cell).value_or(Money()).rounded(2);
-        }
-        const Money signedValue = item.deduction ? -shown : shown;
-        if (item.gross)
-            m.gross = m.gross.value_or(Money()) + signedValue;
-        m.net = m.net.value_or(Money()) + signedValue;
-    }
+    completeRow(sheet, evaluator, m, restart, formulaColumns(sheet), values);
 }
 
 QString saveOverviewCell(Db& db, const OverviewCellSave& in, Money* saved, OverviewCellRead* now)

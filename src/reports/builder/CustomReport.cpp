@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <string_view>
 
 namespace q::reports {
 
@@ -148,7 +149,9 @@ QDate isoDay(const QString& t)
 
 QString cellText(ReadRow& r, int i, ColumnKind kind)
 {
-    if (r.isNull(i))
+    // A NULL's text is the null text ownText gives: only the typed readers ask first.
+    const bool typed = kind == ColumnKind::Money || kind == ColumnKind::Flag || kind == ColumnKind::Bool;
+    if (typed && r.isNull(i))
         return {};
     switch (kind) {
     case ColumnKind::Date: {
@@ -253,10 +256,15 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     });
     const int staffNoColumn =
         staffNoShown == shown.end() ? n : static_cast<int>(staffNoShown - shown.begin());
+    // The heads of the staff number and post are taken as each row is read, while its texts are
+    // at hand. A post code of fewer than kUnits ASCII characters is decided by its head alone
+    // (two equal heads of such codes are equal codes, and differ from the head of any longer
+    // code), so it is kept as no text of its own: only the head is built, from its bytes.
     struct Read
     {
         QStringList cells;
         QString staffNo, dept, post;
+        StoredTextHead noHead, postHead;
     };
     std::deque<Read> read; // grows without moving the rows read
     db.readEach(select + reportSource(dialect.boolLiteral(true)) + where, params, n + 3, [&](ReadRow& r) {
@@ -265,8 +273,18 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
         for (int i = 0; i < n; ++i)
             row.cells << cellText(r, i, shown[static_cast<size_t>(i)]->kind);
         row.staffNo = staffNoColumn < n ? row.cells.at(staffNoColumn) : r.ownText(n);
+        row.noHead = storedTextHead(row.staffNo);
         row.dept = r.text(n + 1);
-        row.post = r.ownText(n + 2);
+        const std::string_view post = r.bytes(n + 2);
+        if (post.size() < size_t(StoredTextHead::kUnits) &&
+            std::all_of(post.begin(), post.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            char16_t units[StoredTextHead::kUnits];
+            std::copy(post.begin(), post.end(), units);
+            row.postHead = storedTextHead(QStringView(units, static_cast<qsizetype>(post.size())));
+        } else {
+            row.post = r.ownText(n + 2);
+            row.postHead = storedTextHead(row.post);
+        }
     });
     // Each department's place among those read, then each row's key.
     const QHash<QString, int> place = textPlaces(
@@ -281,8 +299,7 @@ ReportOutcome runCustomReport(Db& db, const ReportRequest& request, const Report
     std::vector<Key> order;
     order.reserve(read.size());
     for (size_t k = 0; k < read.size(); ++k)
-        order.push_back(
-            {place.value(read[k].dept), storedTextHead(read[k].staffNo), storedTextHead(read[k].post), k});
+        order.push_back({place.value(read[k].dept), read[k].noHead, read[k].postHead, k});
     // Heads decide unless they are equal and a text is longer than they are.
     const auto less = [](const StoredTextHead& hx, const StoredTextHead& hy, const QString& x,
                          const QString& y, const auto& tie) {
