@@ -2110,10 +2110,6 @@ TEST(GeneratedOrderCases, TheNewHireSummaryListsAMembershipStoppedWithTodayOnIts
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-} // namespace qt_test::generated
-
-namespace qt_test::generated {
-
 // A departed stop with 30 June, after E01's leaving on 11 June, is refused exactly when a
 // submitted or approved sheet keeps his days on the post the stopped membership pays after it,
 // naming the last such day (the run compares the rule's words with the model's post and day);
@@ -2236,6 +2232,26 @@ TEST(GeneratedOrderCases, AMembershipTheMoveEndedBeforeItsStartLeavesNoSheetForT
         {K::Match, 0},               {K::Submit, 0},
         {K::PayBuild, 0},            {K::Approve, 0},
         {K::PayApprove, 0}};
+    EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01 (K1 over D1 and D2, paid on T1 and T2) moved from D1 to D2 on 14 June, June paid on the old
+// post; June and July attended, June's T1 and T2 sheets taxed and July's T2 sheet built. The card
+// and transfer kept at the disbursement on his June row for the months after June land on the
+// move's copy, whose July that sheet holds.
+TEST(GeneratedOrderCases, ACardKeptOnAMovedRowIsRefusedOnceJulysSheetHoldsTheCopysMonth)
+{
+    OrderCompany c;
+    c.people = {{0}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<Action> actions = {
+        {K::Make, 0},        {K::Match, 0},        {K::Submit, 0},     {K::Approve, 0},
+        {K::Move, 0, 0, 0, 14, 1, 1, true, true},  {K::JulyMake, 0},   {K::JulySubmit, 0},
+        {K::JulyApprove, 0}, {K::PayBuild, 0},     {K::PayBuild, 1},   {K::PayApprove, 0},
+        {K::PayApprove, 1},  {K::PayTax, 0},       {K::PayTax, 1},     {K::JulyPayBuild, 1},
+        {K::KeptCard, 0, 0, 0}};
     EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }

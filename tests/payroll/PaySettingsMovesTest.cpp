@@ -347,12 +347,22 @@ TEST_F(PaySettingsMoves, TheDisbursementsKeptCardFollowsTheMoveToThePostThatPays
     ASSERT_EQ(disbursement::saveCardEntries(db(), saved.number, {{row, old, Money::whole(4000), {}, "6222NEW", {}, {}}},
                                             true),
               QString());
-    const paysheet::PaySheet july = built("202607");
+    paysheet::PaySheet july = built("202607");
     ASSERT_EQ(july.members.size(), 1u);
     EXPECT_EQ(july.members[0].postCode, "102");
     EXPECT_EQ(july.members[0].cardNo, "6222NEW");
     EXPECT_EQ(july.members[0].cardAmount.toString(2), "4000.00");
     EXPECT_EQ(payMembership(db(), old)->card, QString()); // the ended one is left as it was
+
+    // July's sheet saved holds July for the copy: a card kept from June's row now would change a
+    // month that sheet keeps, and is refused naming it and the month it may change from.
+    const paysheet::SaveResult julySaved = paysheet::savePaySheet(db(), july, {});
+    ASSERT_EQ(julySaved.refusal, QString());
+    const qint64 copy = replacingMembership(db(), old, "202607");
+    EXPECT_EQ(disbursement::saveCardEntries(db(), saved.number, {{row, old, Money::whole(3000), {}, "6222LATE", {}, {}}},
+                                            true),
+              kPayMonthHeld.arg("202607", julySaved.number, kSheetSaved, "E1 员工E1", "102 职员", "202608"));
+    EXPECT_EQ(payMembership(db(), copy)->card, QStringLiteral("6222NEW"));
 }
 
 // A card saved in the pay detail and a structure adopted, each from a read taken before a move the

@@ -724,8 +724,10 @@ QString saveCardEntries(Db& db, const QString& number, const std::vector<CardEnt
             if (const auto m = payMembership(db, keptOn); m && !membershipTakesPart(m->start, m->end, next))
                 if (const qint64 copy = replacingMembership(db, keptOn, next); copy != 0)
                     keptOn = copy;
+            // Kept for the next month itself: a sheet holding it keeps the card it was built
+            // with, so the clerk is told from which month a change can be paid instead.
             std::optional<PayChange> change;
-            if (QString refused = openPayChange(db, {seeMembership(db, keptOn), next, true}, &change);
+            if (QString refused = openPayChange(db, {seeMembership(db, keptOn), next, false}, &change);
                 !refused.isEmpty())
                 return refused;
             setCardAndTransfer(db, *change, {e.cardNo, e.card, e.payee, e.account, e.transfer});

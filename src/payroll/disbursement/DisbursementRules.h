@@ -185,8 +185,9 @@ struct CardEntry
 // Saves every row's card and transfer data in one transaction, and with keepInMemberships also
 // into the memberships, so later sheets start from them: into the membership that pays the month
 // after the sheet's (the row's own, or the copy a post move made of it, as kept corrections
-// follow it), through its owner, from the first month after the sheet's that no sheet holds
-// (PayMemberships.h); refused, naming the membership, when it pays no month after the sheet's. Refused, with nothing written, when a
+// follow it), through its owner, from the month after the sheet's; refused, naming the sheet, while
+// a sheet holds that month (kPayMonthHeld, kEveryPayMonthHeld of PayMemberships.h), and naming the
+// membership when it pays no month after the sheet's. Refused, with nothing written, when a
 // row pays to a card without a card number, transfers (any amount but 0) without agency or
 // account, transfers more than its net (kTransferAboveNet) or pays card and transfer together
 // above it (cardAmountRefusal), or the sheet has left disbursement.
