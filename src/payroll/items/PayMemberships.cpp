@@ -503,19 +503,14 @@ bool taxedInOpenMembership(Db& db, const QString& staffNo, qint64 besides)
                      {staffNo, besides});
 }
 
-namespace {
-
-// The last day a departed member's pay may not end before: his holding's last day, or a later
-// one a submitted or approved attendance sheet holds on a line of his on the post (a leaving
-// dated back leaves such a sheet the days it stored, and they are paid on this membership).
-QDate departedLastDay(Db& db, const PayMembershipRow& m)
+QDate departedLastDay(Db& db, qint64 holdingId, const QString& staffNo, const QString& postCode)
 {
-    const QDate held = holdingLastDay(db, m.holdingId);
-    const QDate attended = q::attendance::lastDayOnSubmittedLines(db, m.staffNo, m.postCode);
-    return held.isValid() && attended.isValid() ? std::max(held, attended) : held;
+    const QDate held = holdingLastDay(db, holdingId);
+    if (!held.isValid())
+        return held;
+    const QDate attended = q::attendance::lastDayOnSubmittedLines(db, staffNo, postCode);
+    return attended.isValid() ? std::max(held, attended) : held;
 }
-
-} // namespace
 
 QString endPayMemberships(Db& db, const QString& typeCode, const std::vector<qint64>& ids, const QDate& end,
                           bool openOnly, int* changed)
@@ -543,7 +538,8 @@ QString endPayMemberships(Db& db, const QString& typeCode, const std::vector<qin
         // Stopping a departed member: a post whose holder leaves it on a later day is his until
         // then; ended earlier, his pay would stop while he still works there. (Ending a listed
         // member's pay is the clerk's own choice of day.)
-        if (const QDate last = openOnly ? QDate() : departedLastDay(db, *m); last.isValid() && end < last)
+        if (const QDate last = openOnly ? QDate() : departedLastDay(db, m->holdingId, m->staffNo, m->postCode);
+            last.isValid() && end < last)
             return kStopBeforeLastDay.arg(personText(db, m->staffNo), postText(db, m->postCode), isoDate(last));
         stopped.push_back(*m);
     }

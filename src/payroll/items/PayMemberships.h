@@ -241,6 +241,12 @@ QString endPayMemberships(Db& db, const QString& typeCode, const std::vector<qin
 // The last day a post holding is held (its leaving day, a leaving's closing it, or the day before
 // a move's); invalid while it is open.
 QDate holdingLastDay(Db& db, qint64 holdingId);
+// The first day a departed member's pay on the holding (of `staffNo` on `postCode`) may end on:
+// the holding's last day, or a later one a submitted or approved attendance sheet keeps on his
+// line of the post (a leaving dated back leaves such a sheet the days it stored, and they are paid
+// on this membership). Invalid while the holding is open. The stop refuses an earlier end with
+// kStopBeforeLastDay and the departed list offers this day, so the two never disagree.
+QDate departedLastDay(Db& db, qint64 holdingId, const QString& staffNo, const QString& postCode);
 // "%1": staff number and name, "%2" the post, "%3" the last day the post is his.
 inline const QString kStopBeforeLastDay =
     QStringLiteral("员工%1在岗位%2工作到%3，终止日期不能早于该日，本次没有处理任何员工。");

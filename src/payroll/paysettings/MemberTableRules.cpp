@@ -295,7 +295,8 @@ QString loadMemberTables(Db& db, const QString& typeCode, const QString& month, 
         p.insert(p.end(), heldOnLastDay.begin(), heldOnLastDay.end());
         for (Query q(db, sql, p); q.next();) {
             t.departed.push_back(memberRowOf(q));
-            t.departed.back().lastDay = holdingLastDay(db, q.value(14).toLongLong());
+            payroll::MemberRow& r = t.departed.back();
+            r.lastDay = departedLastDay(db, q.value(14).toLongLong(), r.staffNo, r.postCode);
         }
     }
     if (out)

@@ -82,7 +82,9 @@ struct MemberRow
     QString departmentCode, departmentName; // members: of the post; departed: of the membership
     QString postSituation;                  // "主要岗位" / "兼职岗位"
     QDate end;                              // the membership's 终止日期 as listed; invalid: open
-    QDate lastDay; // departed: the last day its post holding is held; invalid: not left
+    // departed: the first day its pay may stop on (departedLastDay: the holding's last day, or a
+    // later one a submitted or approved attendance sheet keeps on his line); invalid: not left
+    QDate lastDay;
     // "code name" of the department, as the list shows it.
     QString departmentText() const { return codeAndName(departmentCode, departmentName); }
 };

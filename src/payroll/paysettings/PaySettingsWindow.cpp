@@ -584,8 +584,9 @@ void frm员工工资福利待遇设定::buildDepartedPanel()
     });
 }
 
-// A departed member's pay stops, unless the clerk says otherwise, on the last day his post is
-// his: a leaving or a move dated ahead leaves it his until then.
+// A departed member's pay stops, unless the clerk says otherwise, on the first day the stop takes:
+// the last day his post is his (a leaving or a move dated ahead leaves it his until then), or a
+// later one a submitted attendance sheet keeps on his line of it.
 void frm员工工资福利待遇设定::offerStopDay()
 {
     const int r = MSFlexGrid4->currentSourceRow();
