@@ -2256,6 +2256,37 @@ TEST(GeneratedOrderCases, ACardKeptOnAMovedRowIsRefusedOnceJulysSheetHoldsTheCop
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// E01 on a post of T1 (taxed) and one of T2; T2's June sheet is built first and keeps his month's
+// tax on his T1 membership; then his T1 post moves within D1 on 2 June, June paid on the new post
+// (the old membership ends in May): T1's June row of the move's copy is taxed, its attendance
+// paid, the month withheld once. Also the order a random seed shrank to, the move made while the
+// other clerk adopts a structure.
+TEST(GeneratedOrderCases, AMonthsTaxKeptOnAMembershipFollowsTheMoveThatHandsItsMonthToTheNewPost)
+{
+    struct Order
+    {
+        std::vector<std::vector<int>> people;
+        std::vector<Action> actions; // up to T1's build
+    };
+    const std::vector<Order> orders = {
+        {{{0, 1}},
+         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0}, {K::PayBuild, 1},
+          {K::Move, 0, 0, 0, 2, 1, 0, false}}},
+        {{{0, 1}, {1}, {0}},
+         {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::PayBuild, 1}, {K::Approve, 0},
+          {K::SaveDuringMove, 3, 0, 0, 2, 3, 0, false}}},
+    };
+    for (const Order& o : orders) {
+        OrderCompany c;
+        c.people = o.people;
+        c.paid = true;
+        c.payTypes = 2;
+        std::vector<Action> actions = o.actions;
+        actions.insert(actions.end(), {{K::PayBuild, 0}, {K::PayApprove, 0}, {K::PayTax, 0}});
+        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
 
 // The transfer and card part of the bank frame are held, at each save of the sheet, to the net
 // the row pays then, never below nothing, and the row keeps what they were held to: a net that

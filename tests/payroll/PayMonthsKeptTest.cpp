@@ -239,3 +239,38 @@ TEST_F(PayMonthsKept, BankDataTakesEffectFromTheFirstMonthNoSheetHolds)
     EXPECT_EQ(saveMembershipBank(db(), kPayHandler, seeMembership(db(), m2), newer, false),
               kEveryPayMonthHeld.arg("202606", june, kSheetApproved, "E2 员工E2", "102 职员", "2026-06-30"));
 }
+
+namespace {
+class TaxKeptThroughAMove : public PayMonthsKept, public ::testing::WithParamInterface<bool>
+{
+};
+} // namespace
+
+// E1 on 101 (T1, his tax) and 201 (T2): T2's June, saved first, keeps his June's tax on 101's
+// membership. A move of 101 to 102 (T1) from 2 June then hands June to 102's copy (unticked,
+// false), or leaves it on 101 (ticked, true): T1's June taxes him on the row that pays the month,
+// once; never on T2's row, never on none.
+TEST_P(TaxKeptThroughAMove, TheMonthIsTaxedOnTheRowThatPaysIt)
+{
+    const bool payOnOldPost = GetParam();
+    const auto taxedRows = [&](const QString& type) {
+        QStringList rows;
+        for (const paysheet::Member& m : built(type, "202606").members)
+            if (m.taxed)
+                rows << m.staffNo + u' ' + m.postCode;
+        return rows;
+    };
+    holds("101", true);
+    holds("201", false);
+    const BankInput taxed{{}, {}, {}, {}, {}, {}, true, false};
+    ASSERT_EQ(saveMembershipBank(db(), kPayHandler, seeMembership(db(), membershipOn("101")), taxed, false),
+              QString());
+    sheet("T2", "202606", SheetState::Saved);
+    ASSERT_EQ(transfer("E1", "101", "102", QDate(2026, 6, 2), payOnOldPost).refusal, QString());
+    const QString post = payOnOldPost ? "101" : "102";
+    EXPECT_EQ(paid("T1", "202606"), QStringList{"E1 " + post + " 5000.00"});
+    EXPECT_EQ(taxedRows("T1"), QStringList{"E1 " + post});
+    EXPECT_EQ(taxedRows("T2"), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(JunePaidOnTheOldPost, TaxKeptThroughAMove, ::testing::Bool());

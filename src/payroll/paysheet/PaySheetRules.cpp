@@ -53,13 +53,30 @@ QString lockedState(Db& db, const QString& number, PaySheetKey* batch = nullptr)
 // The membership each person's income tax of the month is computed in, as the month's first
 // sheet holding him found it (工资单月计税), by staff number: 0 where none of his memberships
 // computed it then. Every later sheet of the month builds his rows by it: 计税 moved while part
-// of a month is built moves from the next month on, and the month is taxed once.
+// of a month is built moves from the next month on, and the month is taxed once. A post move
+// since, which handed the month to the new post, hands its tax on with it: the copy paying the
+// month in the kept membership's place (payroll::replacingMembership) is taxed, as kept
+// corrections follow it, where the kept one, paying no part of the month any more, would leave
+// the month taxed on no row.
 QHash<QString, qint64> monthTaxMemberships(Db& db, const QString& period)
 {
     QHash<QString, qint64> out;
-    for (Query q(db, QStringLiteral("SELECT 员工编号, 对应ID FROM 工资单月计税 WHERE 年月 = ?"), {period});
-         q.next();)
-        out.insert(q.str(0), q.isNull(1) ? 0 : q.value(1).toLongLong());
+    for (Query q(db,
+                 QStringLiteral("SELECT T.员工编号, T.对应ID, M.开始日期, M.终止日期 FROM 工资单月计税 T "
+                                "LEFT JOIN %1 M ON M.对应ID = T.对应ID WHERE T.年月 = ?")
+                     .arg(payroll::payMemberships()),
+                 {period});
+         q.next();) {
+        qint64 id = q.isNull(1) ? 0 : q.value(1).toLongLong();
+        const QDate start = q.isNull(2) ? QDate() : q.date(2), end = q.isNull(3) ? QDate() : q.date(3);
+        if (id != 0 && !payroll::membershipTakesPart(start, end, period)) {
+            const qint64 copy = payroll::replacingMembership(db, id, period);
+            const auto paying = copy != 0 ? payroll::payMembership(db, copy) : std::nullopt;
+            if (paying && payroll::membershipTakesPart(paying->start, paying->end, period))
+                id = copy;
+        }
+        out.insert(q.str(0), id);
+    }
     return out;
 }
 
