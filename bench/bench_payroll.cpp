@@ -1695,8 +1695,20 @@ QString benchBankPath()
         QStringLiteral("quillon-bench-bankfile-%1").arg(QCoreApplication::applicationPid()));
 }
 
+// The disk as the file writers find it: what earlier cases left to write back (the cost
+// postings' 55,000 rows) written out first, so that neither the case nor its floor pays for
+// another case's pages when it puts its own file on the disk.
+void settleEarlierWrites()
+{
+    if (!qt_test::usingPostgres())
+        sqlite3_wal_checkpoint_v2(nativeHandle<sqlite3*>("sqlite3*"), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                  nullptr, nullptr);
+    ::sync();
+}
+
 void BM_WriteBankFile(benchmark::State& state)
 {
+    settleEarlierWrites();
     const CardList list = benchCardList();
     const QString path = benchBankPath();
     for (auto _ : state) {
@@ -1742,6 +1754,7 @@ std::string bareLayoutRead()
 // one call, and written with one call beside the file, which it then replaces.
 void BM_WriteBankFileFloor(benchmark::State& state)
 {
+    settleEarlierWrites();
     const CardList list = benchCardList();
     const std::string path = (benchBankPath() + QStringLiteral("-floor.txt")).toStdString();
     for (auto _ : state) {

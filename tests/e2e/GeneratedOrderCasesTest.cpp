@@ -2311,4 +2311,60 @@ TEST(GeneratedOrderCases, AMembershipTheHandlerEndedMovesWithThePostOnlyWhenItEn
     }
 }
 
+// The transfer and card part of the bank frame are held, at each save of the sheet, to the net
+// the row pays then, never below nothing, and the row keeps what they were held to: a net that
+// rises afterwards pays the rest in cash.
+TEST(GeneratedOrderCases, ARowsTransferIsHeldToTheNetItPaysWhenTheSheetIsSaved)
+{
+    struct Case
+    {
+        const char* name;
+        OrderCompany company;
+        std::vector<Action> actions;
+    };
+    const auto company = [](int types, int dept) {
+        OrderCompany c;
+        c.types = types;
+        c.payTypes = types;
+        c.people = {{dept}};
+        c.paid = true;
+        return c;
+    };
+    const Case cases[] = {
+        // Built below nothing (扣款 of all it pays and 100), then 基本工资 typed 200 higher and
+        // saved: the 100 it pays goes to cash, the transfer of 300 having been held to nothing.
+        {"a net that rises after the build",
+         company(2, 1),
+         {{K::Make, 1},
+          {K::Match, 1},
+          {K::Submit, 1},
+          {K::PayoutSplit, 1, 0, 0, 1, 3},
+          {K::KeptCorrection, 0, 0, 0, 1, 1},
+          {K::Approve, 1},
+          {K::DeductionKept, 0, 0, 0, 1, 1},
+          {K::PayBuild, 1},
+          {K::TypedCorrection, 0, 0, 0, 1, 3},
+          {K::PayApprove, 1},
+          {K::PayTax, 1}}},
+        // 扣款 of all it pays but 0.01 and the transfer typed as the net after tax, below nothing:
+        // no transfer, and nothing in cash.
+        {"a transfer typed below nothing",
+         company(1, 0),
+         {{K::Make, 0},
+          {K::Match, 0},
+          {K::Submit, 0},
+          {K::Approve, 0},
+          {K::DeductionKept, 0, 0, 0, 1, 0},
+          {K::PayoutSplit, 0, 0, 0, 1, 5},
+          {K::PayBuild, 0},
+          {K::PayApprove, 0},
+          {K::PayTax, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(passedOver(k.company, k.actions), "") << shown(k.company, k.actions);
+        EXPECT_EQ(failuresOf(k.company, k.actions), "") << shown(k.company, k.actions);
+    }
+}
+
 } // namespace qt_test::generated

@@ -1016,9 +1016,9 @@ Money modelGross(const PayOrders::Row& row, const payroll::disbursement::PayReco
 
 } // namespace
 
-// The cashier's payment lists of the sheet: each row pays its transfer first, then its card part,
-// the rest in cash, of the net the model makes (never below nothing), to the accounts the clerks
-// typed.
+// The cashier's payment lists of the sheet: each row pays its transfer first, then its card part
+// (each as its sheet's saves held it, never below nothing), the rest in cash, of the net the model
+// makes (never below nothing), to the accounts the clerks typed.
 void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int type, bool second)
 {
     Db& db = host.firstClerk();
@@ -1035,8 +1035,8 @@ void checkPaymentLists(PayActionHost& host, const OrderModel& m, int month, int 
         const PayOrders::Payout split = row->payout;
         const Money net = modelGross(*row, r) - row->deduction - row->tax;
         const Money pays = net.isNegative() ? Money() : net;
-        const Money toAgency = std::min(split.transfer, pays);
-        const Money toCard = std::min(split.toCard, pays - toAgency);
+        const Money toAgency = split.transfer.isNegative() ? Money() : std::min(split.transfer, pays);
+        const Money toCard = split.toCard.isNegative() ? Money() : std::min(split.toCard, pays - toAgency);
         wantTransfer[r.staffNo] += toAgency;
         wantCard[r.staffNo] += toCard;
         wantCash[r.staffNo] += pays - toAgency - toCard;
@@ -1644,6 +1644,43 @@ const QString* juneAttendanceRefusal(const OrderModel& m, int type)
     return nullptr;
 }
 
+namespace {
+
+// What a save of the sheet leaves each row paying besides cash. The save estimates each person's
+// income tax on his taxable pay on this sheet (on his taxed row first, each row at most what it
+// pays) and holds the row's transfer, then its card part, to the net that leaves (nothing from a
+// net not above 0, never below 0); the row keeps what it was held to, so a net that rises later
+// (a typed correction, a smaller final tax) pays the rest in cash. A row whose 出勤 the model does
+// not know on its own is taken to pay more than its split and any tax.
+void holdPayoutsToNets(std::vector<PayOrders::Row>& rows, bool second)
+{
+    std::map<int, Money> due;
+    if (!second) // the second pay day's structure has no tax item to hold an estimate
+        for (const PayOrders::Row& r : rows)
+            due[r.person] += r.taxable();
+    for (auto& [person, rest] : due)
+        rest = monthTax(rest);
+    const auto between = [](Money v, Money high) { return v.isNegative() ? Money() : std::min(v, high); };
+    for (const bool taxedRows : {true, false})
+        for (PayOrders::Row& r : rows) {
+            if (r.taxed != taxedRows)
+                continue;
+            Money& rest = due[r.person];
+            if (!r.days) {
+                rest = Money();
+                continue;
+            }
+            const Money pays = r.taxable() + *r.days - r.deduction;
+            const Money tax = std::min(rest, std::max(Money(), pays));
+            rest -= tax;
+            const Money net = std::max(Money(), pays - tax);
+            r.payout.transfer = between(r.payout.transfer, net);
+            r.payout.toCard = between(r.payout.toCard, net - r.payout.transfer);
+        }
+}
+
+} // namespace
+
 void buildPayRows(OrderModel& m, int month, int type, bool second)
 {
     const QString key = monthKeyOf(month);
@@ -1688,6 +1725,7 @@ void buildPayRows(OrderModel& m, int month, int type, bool second)
     // Each person the sheet holds keeps for the month the flag he had when a sheet first held him.
     for (const PayOrders::Row& r : rows)
         m.payOrders.taxedInMonth.emplace(std::pair(r.person, month), taxedHolding(m, r.person, month));
+    holdPayoutsToNets(rows, second);
 }
 
 void taxPayRows(OrderModel& m, int month, int type, bool second)
@@ -2142,10 +2180,14 @@ void applyPayOrder(OrderModel& m, const Action& a)
         // Kept for every later build of the batch; the stored row pays it once the sheet is saved.
         m.refusedLast = false;
         m.corrected[{a.person, a.holding}] = typedAmount(a);
-        if (a.type == 0)
-            for (PayOrders::Row& r : m.payOrders.rows[{6, payingIn(m, a.person, a.holding, kJuneMonth)->payType, 0}])
+        if (a.type == 0) {
+            std::vector<PayOrders::Row>& rows =
+                m.payOrders.rows[{6, payingIn(m, a.person, a.holding, kJuneMonth)->payType, 0}];
+            for (PayOrders::Row& r : rows)
                 if (r.person == a.person && r.holding == a.holding)
                     r.base = typedAmount(a);
+            holdPayoutsToNets(rows, false);
+        }
         return;
     }
     case ActionKind::PayReject: {
