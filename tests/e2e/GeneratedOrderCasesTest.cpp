@@ -2367,4 +2367,45 @@ TEST(GeneratedOrderCases, ARowsTransferIsHeldToTheNetItPaysWhenTheSheetIsSaved)
     }
 }
 
+// The disbursement's card and transfer kept on E01's moved June row land on the membership that
+// pays July: the move's copy where the move handed July on, the old membership where it did not.
+// June's first T1 sheet taxed, the post moved (on 20 June within D1, June paid on the new post; on
+// 14 June to D2, June paid on the old post, and T2 built), the card kept; T1's second June sheet then
+// pays the row's membership's own bank frame.
+TEST(GeneratedOrderCases, ACardKeptOnAMovedRowLandsOnTheMembershipThatPaysJuly)
+{
+    for (const Action& move : {Action{K::Move, 0, 0, 0, 20, 1, 0, false, true},
+                               Action{K::Move, 0, 0, 0, 14, 1, 1, true, true}}) {
+        SCOPED_TRACE("moved on " + std::to_string(move.day) + " June");
+        OrderCompany c;
+        c.people = {{0}};
+        c.paid = true;
+        c.payTypes = 1 + move.dept;
+        std::vector<Action> actions = {{K::Make, 0},     {K::Match, 0},      {K::Submit, 0},
+                                       {K::Approve, 0},  {K::PayBuild, 0},   {K::PayApprove, 0},
+                                       {K::PayTax, 0},   move};
+        if (move.dept == 1)
+            actions.push_back({K::PayBuild, 1});
+        for (const K k : {K::KeptCard, K::SecondPayBuild, K::SecondPayApprove, K::SecondPayTax})
+            actions.push_back({k, 0});
+        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
+// E01's pay on his D1 post ended by the handler on 1 June, then the post moved to D2 on 19 June
+// (one pay type over both): the ended membership stays where it ended, and the handler's new-member
+// run after the move makes the D2 post a member from that day, which June's and July's member lists
+// and the new-hire summary show.
+TEST(GeneratedOrderCases, APostMovedAfterItsPayEndedBecomesANewMember)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, 1}, {K::Move, 0, 0, 0, 19, 1, 1, true, false}};
+    EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -514,18 +514,25 @@ bool typePaysInJuly(const OrderModel& m, int type)
 
 bool worded(const QString& refusal, const QString& format);
 
-// Why the disbursement's card and transfer, kept for the months after June, are refused (nullptr:
-// they are kept): July's sheet of the type paying the membership they are kept on (the row's own,
-// or the copy a move made of it, whichever pays July) is built, so that no month it pays may be
-// changed any more, or only after July.
-const QString* keptCardHeld(const OrderModel& m, const Action& a)
+// The membership (an index into the holding's standings) the disbursement's card and transfer,
+// kept for the months after June, land on: the June row's own, or the copy a move made of it,
+// whichever pays July.
+int keptCardStanding(const OrderModel& m, const Action& a)
 {
-    const PayOrders::Row* row = juneRow(m, a.person, a.holding);
+    const int own = juneRow(m, a.person, a.holding)->standing;
     const std::vector<PayStanding>& all = standingsOf(m, a.person, a.holding);
     const QString july = QStringLiteral("202407");
-    const PayStanding* keptOn = &all[size_t(row->standing)];
-    if (!keptOn->pays(july) && size_t(row->standing) + 1 < all.size() && all[size_t(row->standing) + 1].pays(july))
-        keptOn = &all[size_t(row->standing) + 1];
+    if (!all[size_t(own)].pays(july) && size_t(own) + 1 < all.size() && all[size_t(own) + 1].pays(july))
+        return own + 1;
+    return own;
+}
+
+// Why they are refused (nullptr: they are kept): July's sheet of the type paying the membership
+// they are kept on is built, so that no month it pays may be changed any more, or only after July.
+const QString* keptCardHeld(const OrderModel& m, const Action& a)
+{
+    const QString july = QStringLiteral("202407");
+    const PayStanding* keptOn = &standingsOf(m, a.person, a.holding)[size_t(keptCardStanding(m, a))];
     const auto sheet = m.payOrders.july.find(keptOn->payType);
     if (!keptOn->pays(july) || sheet == m.payOrders.july.end() || !sheet->second.built)
         return nullptr;
@@ -1426,12 +1433,12 @@ PayStanding PayStanding::carried(const QString& moveMonth) const
     return copy;
 }
 
-PayStanding firstStanding(int dept, int payType)
+PayStanding firstStanding(int dept, int payType, const QString& from)
 {
     PayStanding s;
     s.payType = payType;
     s.dept = dept;
-    const QString from = QStringLiteral("202401");
+    s.first = from;
     // GeneratedPay's structures: S01 (D1) and S02 (D2).
     s.items[kBaseItem] = {{from, Money::whole(dept == 0 ? 3000 : 2000)}};
     s.items[kPostPayItem] = {{from, Money::whole(dept == 0 ? 500 : 300)}};
@@ -1544,9 +1551,21 @@ void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payO
         return;
     const QString month = day.toString(QStringLiteral("yyyyMM"));
     PayStanding& from = all.back();
-    // Ended by the handler on the move day or before: no longer in force, nothing moves.
-    if (from.endDay.isValid() && day >= from.endDay)
+    // Ended by the handler on the move day or before: no longer in force, nothing moves. The
+    // handler's new-member run after the move then takes the new post as a new member from the
+    // move's day, set up with its department's structure from the move's month, unless one of his
+    // memberships of the type in its department, open in the month or later, covers it (the
+    // ended one itself where the post stays in its department).
+    if (from.endDay.isValid() && day >= from.endDay) {
+        bool covered = false;
+        for (const auto& [key, standings] : m.payOrders.standings)
+            for (const PayStanding& s : standings)
+                covered = covered || (key.first == person && s.payType == newPayType && s.dept == newDept &&
+                                      (s.last.isEmpty() || s.last >= month));
+        if (!covered)
+            all.push_back(firstStanding(newDept, newPayType, month));
         return;
+    }
     const bool paidElsewhere = from.first > month;
     PayStanding copy = from.carried(month);
     from.last = paidElsewhere || !payOnOldPost ? monthBefore(month) : month;
@@ -1705,6 +1724,9 @@ void buildPayRows(OrderModel& m, int month, int type, bool second)
             r.taxed = h == taxedHolding(m, p, month);
             if (const auto typed = m.payOrders.payouts.find({p, h}); typed != m.payOrders.payouts.end())
                 r.payout = typed->second;
+            if (const auto kept = m.payOrders.kept.find({p, h}); kept != m.payOrders.kept.end() &&
+                                                                 kept->second.first == r.standing)
+                r.payout = kept->second.second;
             if (second) {
                 r.nightPay = s->inForce(kSecondDayItem, key);
                 r.days = Money();
@@ -2154,8 +2176,8 @@ void applyPayOrder(OrderModel& m, const Action& a)
         const CardTyping typing = cardTyping(m, a);
         m.refusedLast = !typing.refusal.isEmpty() || keptCardHeld(m, a);
         if (!m.refusedLast) {
-            // On the row typed, and on the membership for the sheets built after it.
-            m.payOrders.payouts[{a.person, a.holding}] = typing.kept;
+            // On the row typed, and on the membership that pays July for the sheets built after it.
+            m.payOrders.kept[{a.person, a.holding}] = {keptCardStanding(m, a), typing.kept};
             const_cast<PayOrders::Row*>(juneRow(m, a.person, a.holding))->payout = typing.kept;
         }
         return;

@@ -85,6 +85,10 @@ struct PayOrders
         q::Money transfer, toCard;
     };
     std::map<std::pair<int, int>, Payout> payouts;
+    // The disbursement's card and transfer kept for the months after June, by (person, holding):
+    // the membership they were kept on (an index into standings: the one that pays July) and
+    // what. A sheet of another of the holding's memberships keeps that one's own bank frame.
+    std::map<std::pair<int, int>, std::pair<int, Payout>> kept;
     // July's first sheets, by pay type (July has no second sheet).
     std::map<int, Sheet> july;
     // The holding each person's income tax is computed on, once a clerk moved 计税 (by person);
@@ -154,7 +158,9 @@ const PayStanding* payingIn(const OrderModel& m, int person, int holding, const 
 // What a post move does to the holding's pay memberships: the one it moves from ends with the
 // move's month (June paid on the old post) or the month before, and its copy pays from the next
 // month or from the move's month; one that begins after the move's month (a copy whose month
-// another post pays) ends before it and its copy begins after it.
+// another post pays) ends before it and its copy begins after it. One the handler ended on the
+// move's day or before stays where it ended, and the new post becomes a new member where no
+// membership of the person's covers its department.
 void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType,
              int newDept);
 // The memberships of the pay type a month's departed list shows, by (person, holding, index of
@@ -259,7 +265,8 @@ q::Money nightPay(const OrderModel& m, int person, int holding);
 // Whether a save of the holding's 基本工资 from June would meet a change dated after it (an
 // adoption from August), which the clerks of the drawn months do not draw.
 bool changedAfterJune(const OrderModel& m, int person, int holding);
-// The pay memberships a company's holding is set up with: its structure's amounts from January.
-PayStanding firstStanding(int dept, int payType);
+// The pay membership a company's holding is set up with: its structure's amounts from January
+// (or from the month the handler took it as a new member).
+PayStanding firstStanding(int dept, int payType, const QString& from = QStringLiteral("202401"));
 
 } // namespace qt_test::generated

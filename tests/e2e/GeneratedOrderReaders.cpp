@@ -400,7 +400,7 @@ void agencyList(ReaderRun& run, const OrderModel& m)
         if (!paySheetApproved(m, 6, t, false))
             continue;
         for (const PayOrders::Row& r : m.payOrders.rows.at({6, t, 0}))
-            if (m.payOrders.payouts.count({r.person, r.holding}))
+            if (m.payOrders.payouts.count({r.person, r.holding}) || m.payOrders.kept.count({r.person, r.holding}))
                 want[r.person] += r.base;
     }
     reports::AgencyListRequest request;
