@@ -2369,25 +2369,24 @@ TEST(GeneratedOrderCases, ARowsTransferIsHeldToTheNetItPaysWhenTheSheetIsSaved)
 
 // The disbursement's card and transfer kept on E01's moved June row land on the membership that
 // pays July: the move's copy where the move handed July on, the old membership where it did not.
-// June's first T1 sheet taxed, the post moved (on 20 June within D1, June paid on the new post; on
-// 14 June to D2, June paid on the old post, and T2 built), the card kept; T1's second June sheet then
-// pays the row's membership's own bank frame.
+// E01 on a post of D1 (T1) and one of D2 (T2); June's T1 sheet taxed, his D1 post moved (on 20
+// June within D1, June paid on the new post; on 14 June to D2, June paid on the old post), T2
+// built, the card kept; T1's second June sheet then pays its row's membership's own bank frame.
 TEST(GeneratedOrderCases, ACardKeptOnAMovedRowLandsOnTheMembershipThatPaysJuly)
 {
     for (const Action& move : {Action{K::Move, 0, 0, 0, 20, 1, 0, false, true},
                                Action{K::Move, 0, 0, 0, 14, 1, 1, true, true}}) {
         SCOPED_TRACE("moved on " + std::to_string(move.day) + " June");
         OrderCompany c;
-        c.people = {{0}};
+        c.people = {{0, 1}};
         c.paid = true;
-        c.payTypes = 1 + move.dept;
-        std::vector<Action> actions = {{K::Make, 0},     {K::Match, 0},      {K::Submit, 0},
-                                       {K::Approve, 0},  {K::PayBuild, 0},   {K::PayApprove, 0},
-                                       {K::PayTax, 0},   move};
-        if (move.dept == 1)
-            actions.push_back({K::PayBuild, 1});
-        for (const K k : {K::KeptCard, K::SecondPayBuild, K::SecondPayApprove, K::SecondPayTax})
-            actions.push_back({k, 0});
+        c.payTypes = 2;
+        c.keptByHours = {0};
+        const std::vector<Action> actions = {
+            {K::Make, 0},       {K::Match, 0},          {K::Submit, 0},         {K::Approve, 0},
+            {K::PayBuild, 0},   {K::PayApprove, 0},     {K::PayTax, 0},         move,
+            {K::PayBuild, 1},   {K::KeptCard, 0, 0, 0}, {K::SecondPayBuild, 0}, {K::SecondPayApprove, 0},
+            {K::SecondPayTax, 0}};
         EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
         EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
     }
