@@ -1068,13 +1068,11 @@ void OrderModel::apply(const Action& a)
                     post.day = day.addDays(1);
             // What a move began after his leaving day is undone by it: a pay membership it carried
             // onto a post he never held, or that pays from a month after his leaving, goes, and the
-            // one it was carried from pays on (open again); one the handler ended stays ended, the
-            // move having taken the new post as a new member instead.
+            // one it was carried from pays on (open again).
             for (const auto& [h, undone] : undonePay(a.person, day)) {
                 std::vector<PayStanding>& all = payOrders.standings[{a.person, h}];
                 all.resize(all.size() - undone);
-                if (!all.back().endDay.isValid())
-                    all.back().last.clear();
+                all.back().last.clear();
             }
             // His identity is his no more after his last day (long gone by today).
             for (size_t k = 0; k < cards.idPerson.size(); ++k)

@@ -2392,25 +2392,4 @@ TEST(GeneratedOrderCases, ACardKeptOnAMovedRowLandsOnTheMembershipThatPaysJuly)
     }
 }
 
-// E01's pay on his D1 post ended by the handler on 1 June, then the post moved to D2 on 19 June
-// (one pay type over both): the ended membership stays where it ended, and the handler's new-member
-// run after the move makes the D2 post a member from that day, which June's and July's member lists
-// and the new-hire summary show. A leaving on 4 June undoes the move and that membership, and
-// leaves the ended one ended.
-TEST(GeneratedOrderCases, APostMovedAfterItsPayEndedBecomesANewMember)
-{
-    OrderCompany c;
-    c.types = 2;
-    c.people = {{0}};
-    c.paid = true;
-    std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, 1}, {K::Move, 0, 0, 0, 19, 1, 1, true, false}};
-    for (const bool leaves : {false, true}) {
-        SCOPED_TRACE(leaves ? "leaving on 4 June" : "staying");
-        if (leaves)
-            actions.push_back({K::Leave, 0, 0, 0, 4});
-        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
-        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
-    }
-}
-
 } // namespace qt_test::generated

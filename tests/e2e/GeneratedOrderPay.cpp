@@ -1433,12 +1433,12 @@ PayStanding PayStanding::carried(const QString& moveMonth) const
     return copy;
 }
 
-PayStanding firstStanding(int dept, int payType, const QString& from)
+PayStanding firstStanding(int dept, int payType)
 {
     PayStanding s;
     s.payType = payType;
     s.dept = dept;
-    s.first = from;
+    const QString from = QStringLiteral("202401");
     // GeneratedPay's structures: S01 (D1) and S02 (D2).
     s.items[kBaseItem] = {{from, Money::whole(dept == 0 ? 3000 : 2000)}};
     s.items[kPostPayItem] = {{from, Money::whole(dept == 0 ? 500 : 300)}};
@@ -1551,21 +1551,9 @@ void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payO
         return;
     const QString month = day.toString(QStringLiteral("yyyyMM"));
     PayStanding& from = all.back();
-    // Ended by the handler on the move day or before: no longer in force, nothing moves. The
-    // handler's new-member run after the move then takes the new post as a new member from the
-    // move's day, set up with its department's structure from the move's month, unless one of his
-    // memberships of the type in its department, open in the month or later, covers it (the
-    // ended one itself where the post stays in its department).
-    if (from.endDay.isValid() && day >= from.endDay) {
-        bool covered = false;
-        for (const auto& [key, standings] : m.payOrders.standings)
-            for (const PayStanding& s : standings)
-                covered = covered || (key.first == person && s.payType == newPayType && s.dept == newDept &&
-                                      (s.last.isEmpty() || s.last >= month));
-        if (!covered)
-            all.push_back(firstStanding(newDept, newPayType, month));
+    // Ended by the handler on the move day or before: no longer in force, nothing moves.
+    if (from.endDay.isValid() && day >= from.endDay)
         return;
-    }
     const bool paidElsewhere = from.first > month;
     PayStanding copy = from.carried(month);
     from.last = paidElsewhere || !payOnOldPost ? monthBefore(month) : month;

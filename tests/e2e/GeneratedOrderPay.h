@@ -158,9 +158,7 @@ const PayStanding* payingIn(const OrderModel& m, int person, int holding, const 
 // What a post move does to the holding's pay memberships: the one it moves from ends with the
 // move's month (June paid on the old post) or the month before, and its copy pays from the next
 // month or from the move's month; one that begins after the move's month (a copy whose month
-// another post pays) ends before it and its copy begins after it. One the handler ended on the
-// move's day or before stays where it ended, and the new post becomes a new member where no
-// membership of the person's covers its department.
+// another post pays) ends before it and its copy begins after it.
 void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType,
              int newDept);
 // The memberships of the pay type a month's departed list shows, by (person, holding, index of
@@ -265,8 +263,7 @@ q::Money nightPay(const OrderModel& m, int person, int holding);
 // Whether a save of the holding's 基本工资 from June would meet a change dated after it (an
 // adoption from August), which the clerks of the drawn months do not draw.
 bool changedAfterJune(const OrderModel& m, int person, int holding);
-// The pay membership a company's holding is set up with: its structure's amounts from January
-// (or from the month the handler took it as a new member).
-PayStanding firstStanding(int dept, int payType, const QString& from = QStringLiteral("202401"));
+// The pay memberships a company's holding is set up with: its structure's amounts from January.
+PayStanding firstStanding(int dept, int payType);
 
 } // namespace qt_test::generated
