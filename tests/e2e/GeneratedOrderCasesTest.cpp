@@ -49,6 +49,20 @@ std::string passedOver(const OrderCompany& c, const std::vector<Action>& actions
     return os.str();
 }
 
+// Each order, run once June's sheets of both attendance types are approved, passes over no action
+// and keeps every check.
+void expectOrdersAfterJuneApproved(const OrderCompany& c, const std::vector<std::vector<Action>>& orders)
+{
+    const std::vector<Action> approved = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
+                                          {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}};
+    for (const std::vector<Action>& order : orders) {
+        std::vector<Action> actions = approved;
+        actions.insert(actions.end(), order.begin(), order.end());
+        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace
 
 // The clerk's happy path, then the pay: every check holds after every action.
@@ -2023,8 +2037,6 @@ TEST(GeneratedOrderCases, AMonthTaxedOverTwoPayTypesKeepsEveryCorrectionTheSheet
     c.people = {{0, 1}};
     c.paid = true;
     c.payTypes = 2;
-    const std::vector<Action> approved = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
-                                          {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}};
     const std::vector<std::vector<Action>> orders = {
         // Kept before the build, typed after it, every batch fetched; T2 rejected after T1's tax.
         {{K::KeptCorrection, 0, 0, 0, 1, 18},
@@ -2064,12 +2076,7 @@ TEST(GeneratedOrderCases, AMonthTaxedOverTwoPayTypesKeepsEveryCorrectionTheSheet
          {K::PayApprove, 0},
          {K::PayTax, 0}},
     };
-    for (const std::vector<Action>& order : orders) {
-        std::vector<Action> actions = approved;
-        actions.insert(actions.end(), order.begin(), order.end());
-        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
-        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
-    }
+    expectOrdersAfterJuneApproved(c, orders);
 }
 
 // The disbursement's card and transfer of a June row, kept for the months after it, once July's
@@ -2434,8 +2441,6 @@ TEST(GeneratedOrderCases, AnotherPayTypesRowsAreNeverSavedUnderASheetSoACorrecte
     c.people = {{0, 1}};
     c.paid = true;
     c.payTypes = 2;
-    const std::vector<Action> approved = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
-                                          {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}};
     const std::vector<std::vector<Action>> orders = {
         {{K::KeptCorrection, 0, 0, 1, 1, 1},
          {K::PayBuild, 0},
@@ -2455,12 +2460,7 @@ TEST(GeneratedOrderCases, AnotherPayTypesRowsAreNeverSavedUnderASheetSoACorrecte
          {K::SecondPayApprove, 0},
          {K::PayTax, 0}},
     };
-    for (const std::vector<Action>& order : orders) {
-        std::vector<Action> actions = approved;
-        actions.insert(actions.end(), order.begin(), order.end());
-        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
-        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
-    }
+    expectOrdersAfterJuneApproved(c, orders);
 }
 
 } // namespace qt_test::generated
