@@ -159,7 +159,8 @@ void completeRow(PayOverview& sheet, payroll::formula::OverviewEvaluator& evalua
         if (!item.formula.isEmpty()) {
             // Kept as the cell's amount, shown as "0.00" like every amount.
             shown = (value++)->value.rounded(2).toMoney();
-            cell = QString();
+            if (!cell.isNull()) // a new row's cells are null: nothing to let go
+                cell = QString();
             m.row.amounts[k] = shown;
         } else if (const Money* amount = m.row.amountOf(k)) {
             shown = amount->rounded(2);
