@@ -431,3 +431,19 @@ TEST_F(TaxFalls, WhatWouldEndTheMembershipASavedSheetTaxedIsRefused)
     EXPECT_EQ(taxedRows("T1"), QStringList{"E1 102"});
     EXPECT_EQ(taxedRows("T2"), QStringList{});
 }
+
+// June's tax fell to 201 and T2's June, fetched again, stores it taxed there: 计税 ticked since on
+// 102 (T1), which pays June too, leaves June's tax on 201, so that June is taxed once.
+TEST_F(TaxFalls, AMonthsTaxASheetStoredWhereItFellStaysThere)
+{
+    holds("101", true);
+    holds("201", false);
+    taxOn("101");
+    const QString june = sheet("T2", "202606", SheetState::Saved);
+    holds("102", false, true, "E1", QDate(2026, 6, 20));
+    stopOn101(QDate(2026, 5, 31));
+    ASSERT_EQ(refetchedRows(june), QStringList{"E1 201"});
+    taxOn("102");
+    EXPECT_EQ(taxedRows("T1"), QStringList{});
+    EXPECT_EQ(taxedRows("T2"), QStringList{"E1 201"});
+}

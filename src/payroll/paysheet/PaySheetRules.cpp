@@ -92,16 +92,22 @@ std::map<QString, FirstOfMonth> firstMembershipsOfMonth(Db& db, const QString& p
 // month, or a leaving that removed the copy, hands it to the membership of his the month would be
 // taxed in had no sheet kept one (his first paying it whose 计税 is ticked), else to his first
 // membership paying it. With none paying it there is no tax of his in the month: 0.
-QHash<QString, qint64> monthTaxMemberships(Db& db, const QString& period)
+struct MonthTax
 {
-    QHash<QString, qint64> out;
+    qint64 kept = 0;    // as stored
+    qint64 taxedIn = 0; // the membership his tax is computed in now
+};
+QHash<QString, MonthTax> monthTaxKept(Db& db, const QString& period)
+{
+    QHash<QString, MonthTax> out;
     for (Query q(db,
                  QStringLiteral("SELECT T.员工编号, T.对应ID, M.开始日期, M.终止日期 FROM 工资单月计税 T "
                                 "LEFT JOIN %1 M ON M.对应ID = T.对应ID WHERE T.年月 = ?")
                      .arg(payroll::payMemberships()),
                  {period});
          q.next();) {
-        qint64 id = q.isNull(1) ? 0 : q.value(1).toLongLong();
+        const qint64 kept = q.isNull(1) ? 0 : q.value(1).toLongLong();
+        qint64 id = kept;
         const QDate start = q.isNull(2) ? QDate() : q.date(2), end = q.isNull(3) ? QDate() : q.date(3);
         if (id != 0 && !payroll::membershipTakesPart(start, end, period)) {
             const qint64 copy = payroll::replacingMembership(db, id, period);
@@ -113,25 +119,41 @@ QHash<QString, qint64> monthTaxMemberships(Db& db, const QString& period)
                 id = first.ticked != 0 ? first.ticked : first.any;
             }
         }
-        out.insert(q.str(0), id);
+        out.insert(q.str(0), {kept, id});
     }
+    return out;
+}
+
+QHash<QString, qint64> monthTaxMemberships(Db& db, const QString& period)
+{
+    QHash<QString, qint64> out;
+    const QHash<QString, MonthTax> all = monthTaxKept(db, period);
+    for (auto e = all.constBegin(); e != all.constEnd(); ++e)
+        out.insert(e.key(), e.value().taxedIn);
     return out;
 }
 
 // Keeps, for each person of the sheet its month holds for the first time, the membership his tax
 // is computed in: his row the sheet taxes, else his membership taking part in the month whose
-// 计税 is ticked. New sheets are saved one at a time (lockTableForNewCodes), so no other save
-// keeps the same person's month meanwhile.
+// 计税 is ticked. A month whose tax the sheet taxes on the membership it went to from the kept
+// one (monthTaxKept) keeps it there: a 计税 ticked since on another membership paying the month
+// would otherwise take the month's tax from the row this sheet stored taxed. New sheets are saved
+// one at a time (lockTableForNewCodes), so no other save keeps the same person's month meanwhile.
 void keepMonthTaxMemberships(Db& db, const PaySheet& sheet)
 {
-    const QHash<QString, qint64> kept = monthTaxMemberships(db, sheet.period);
+    const QHash<QString, MonthTax> kept = monthTaxKept(db, sheet.period);
     std::map<QString, qint64> taxedOn; // staff number -> the membership, 0: none on this sheet
-    for (const Member& m : sheet.members)
-        if (!kept.contains(m.staffNo)) {
+    for (const Member& m : sheet.members) {
+        const auto k = kept.constFind(m.staffNo);
+        if (k == kept.constEnd()) {
             qint64& id = taxedOn[m.staffNo];
             if (m.taxed)
                 id = m.membershipId;
+        } else if (m.taxed && m.membershipId == k->taxedIn && k->kept != k->taxedIn) {
+            db.exec(QStringLiteral("UPDATE 工资单月计税 SET 对应ID = ? WHERE 员工编号 = ? AND 年月 = ?"),
+                    {m.membershipId, m.staffNo, sheet.period});
         }
+    }
     if (taxedOn.empty())
         return;
     // Whom this sheet taxes on none of his rows: the first membership of his taking part in the
