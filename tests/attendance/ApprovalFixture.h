@@ -69,6 +69,8 @@ protected:
             "INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)",
             {sheetNo.isEmpty() ? number : sheetNo, step, dept, post});
     }
+    // By SQL: the day the type's sheets already stored were made with (or an older version's change,
+    // which kept no month its day); the editor's save would keep those months the day they had.
     void cutOff(int day) { sql("UPDATE 考勤部门设置 SET 考勤截止日期 = ? WHERE 考勤ID = ?", {day, group}); }
     q::attendance::Decision decision(qint64 step, const QString& dept, const QString& post,
                               const QString& opinion = {})

@@ -2,6 +2,7 @@
 // A small company for the attendance-type tests: departments, post and employee categories,
 // posts, employees and their holdings, attendance types with coverage and memberships.
 
+#include "AttendanceTypes.h"
 #include "Categories.h"
 #include "DbFixture.h"
 #include "PostHolders.h"
@@ -194,12 +195,9 @@ protected:
     qint64 type(const QString& number, const QString& dept, const QString& name = QStringLiteral("考勤"),
                 const QDate& ended = {})
     {
-        return db().insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
-                                      "部门名称, 开始日期, 终止日期, "
-                                      "部门主管审批, 考勤截止日期) VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
-                                      {number, name, dept, dept + QStringLiteral(" 部门"), QDate(2024, 1, 1),
-                                       ended.isValid() ? QVariant(ended) : QVariant(), false},
-                                      "考勤ID");
+        AttendanceTypeSetup s{number, name, dept + QStringLiteral(" 部门")};
+        s.ended = ended;
+        return attendanceType(db(), s);
     }
     void clerk(qint64 typeId, const QString& post, const QString& name = {}, const QDate& ended = {})
     {

@@ -1,6 +1,7 @@
 // The per-person roster against the database: the clerk's attendance type, loading the days
 // of post holdings, the four write paths and the shifts offered to a department.
 
+#include "AttendanceTypes.h"
 #include "SchedFixture.h"
 
 #include "core/RowCheck.h"
@@ -93,12 +94,8 @@ protected:
 TEST_F(PersonRosterRulesTest, TheClerksTypeIsTheCurrentTypeOfHisDepartmentWithACurrentClerkRowForHisPost)
 {
     auto type = [&](const QString& code, const QString& dept, bool ended) {
-        return db().insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门主管审批, 终止日期) "
-                "VALUES (?, ?, ?, ?, ?)"),
-            {code, code, dept, true, ended ? QVariant(QDate(2024, 1, 1)) : QVariant()},
-            QStringLiteral("考勤ID"));
+        return attendanceType(db(), {code, code, dept + QStringLiteral(" 部门"), QDate(2023, 1, 1), 0, true,
+                                     ended ? QDate(2024, 1, 1) : QDate()});
     };
     auto clerk = [&](qint64 typeId, const QString& post, bool ended) {
         sql(QStringLiteral("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号, 终止日期) VALUES (?, ?, ?)"),

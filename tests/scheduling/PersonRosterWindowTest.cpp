@@ -1,5 +1,6 @@
 // The per-person roster calendar driven as a clerk drives it.
 
+#include "AttendanceTypes.h"
 #include "SchedFixture.h"
 #include "WindowDriver.h"
 
@@ -125,9 +126,7 @@ TEST_F(PersonRosterWindowTest, AnOperatorWhoKeepsNoAttendanceIsToldSoAndCanOnlyC
 
 TEST_F(PersonRosterWindowTest, AClerkPlansOnlyTheDepartmentsHisTypeCovers)
 {
-    const qint64 type = db().insertReturningId(
-        QStringLiteral("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤部门编号) VALUES ('K1', 'D1')"), {},
-        QStringLiteral("考勤ID"));
+    const qint64 type = attendanceType(db(), {"K1", "考勤", "D1 部门"});
     sql(QStringLiteral("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号) VALUES (?, 'P1')"), {type});
     sql(QStringLiteral("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (?, 'D2')"), {type});
     sql(QStringLiteral("INSERT INTO 考勤范围设置 (考勤ID, 部门编号, 终止日期) VALUES (?, 'D1', ?)"),

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace qt_test {
 
@@ -44,6 +45,27 @@ inline qint64 attendanceType(q::Db& db, const AttendanceTypeSetup& s)
         EXPECT_TRUE(q::attendance::endAttendanceType(db, saved.id, s.ended)) << qPrintable(s.number);
     }
     return saved.id;
+}
+
+// The type as the editor shows it, changed by `change` and saved on `today` (a cut-off day changed
+// takes effect as the editor's save says).
+template <class Change>
+inline void editAttendanceType(q::Db& db, qint64 id, const Change& change, const QDate& today = QDate(2024, 1, 1))
+{
+    const std::optional<q::attendance::AttendanceType> t = q::attendance::readAttendanceType(db, id);
+    ASSERT_TRUE(t.has_value()) << id;
+    q::attendance::AttendanceTypeForm f;
+    f.id = id;
+    f.stamp = q::attendance::stampAttendanceType(db, id);
+    f.number = t->number;
+    f.name = t->name;
+    f.deptText = t->deptText;
+    f.cutOffText = QString::number(t->cutOffDay);
+    f.start = t->start;
+    f.headApproval = t->headApproval;
+    f.today = today;
+    change(f);
+    EXPECT_EQ(q::attendance::saveAttendanceType(db, f).refusal, QString()) << id;
 }
 
 } // namespace qt_test
