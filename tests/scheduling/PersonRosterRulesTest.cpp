@@ -27,8 +27,9 @@ protected:
         SchedTest::SetUp();
         sql(QStringLiteral(
             "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('01', '管理'), ('02', '操作')"));
-        sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '02' WHERE 岗位代号 IN ('P1', 'P9')"));
-        sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '01' WHERE 岗位代号 = 'P2'"));
+        changePostCategory(db(), QStringLiteral("P1"), QStringLiteral("02"));
+        changePostCategory(db(), QStringLiteral("P9"), QStringLiteral("02"));
+        changePostCategory(db(), QStringLiteral("P2"), QStringLiteral("01"));
         category(QStringLiteral("C"));
         addTeam(db(), {QStringLiteral("C"), QStringLiteral("T1"), QStringLiteral("甲班")});
         sql(QStringLiteral(
