@@ -20,8 +20,8 @@ protected:
     {
         SheetTest::SetUp();
         topDept("D2", "审核部");
-        catPost("H0", "D1", "C1", "E0");
-        sql("UPDATE 岗位信息new SET 部门主管 = 1 WHERE 岗位代号 = 'H0'");
+        addPost(db(), {.code = "H0", .dept = "D1", .name = "岗位H0", .category = "C1", .head = true});
+        giveHolder(db(), "H0", "E0");
         for (const char* p : {"A1", "A2", "A3"})
             catPost(p, "D2", "C1", "E10");
         // The sheet's lines hold their members' days of the period.

@@ -27,9 +27,8 @@ protected:
         SchedTest::SetUp();
         sql(QStringLiteral(
             "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('01', '管理'), ('02', '操作')"));
-        changePostCategory(db(), QStringLiteral("P1"), QStringLiteral("02"));
-        changePostCategory(db(), QStringLiteral("P9"), QStringLiteral("02"));
-        changePostCategory(db(), QStringLiteral("P2"), QStringLiteral("01"));
+        for (const char* post : {"P1", "P9", "P2"})
+            editPost(db(), QString::fromLatin1(post), [&](auto& in, auto&) { in.categoryCode = post[1] == '2' ? "01" : "02"; });
         category(QStringLiteral("C"));
         addTeam(db(), {QStringLiteral("C"), QStringLiteral("T1"), QStringLiteral("甲班")});
         sql(QStringLiteral(

@@ -41,7 +41,7 @@ protected:
         SchedTest::SetUp();
         sql(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('02', '操作')"));
         for (const char* post : {"P1", "P2", "P9"})
-            changePostCategory(db(), QString::fromLatin1(post), QStringLiteral("02"));
+            editPost(db(), QString::fromLatin1(post), [](auto& in, auto&) { in.categoryCode = QStringLiteral("02"); });
         sql(QStringLiteral(
             "INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
             "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', '06:00:00', "

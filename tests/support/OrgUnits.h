@@ -74,25 +74,40 @@ inline void addPost(q::Db& db, const PostSetup& s)
     }
 }
 
-// The post's category changed in the post editor, the rest of the post as it shows it.
-inline void changePostCategory(q::Db& db, const QString& code, const QString& category)
+// The post as the post editor shows it, changed by `change(input, department)` and saved.
+template <class Change>
+inline void editPost(q::Db& db, const QString& code, const Change& change)
 {
     namespace posts = q::organisation::posts;
     const std::optional<posts::PostRecord> p = posts::readPost(code, db);
     ASSERT_TRUE(p.has_value()) << qPrintable(code);
     posts::PostInput in;
     in.code = code;
-    in.categoryCode = category;
+    // As stored: the editor shows none where the category row is gone, which the test may not have.
+    in.categoryCode =
+        db.scalar(QStringLiteral("SELECT 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {code}).toString();
     in.name = p->name;
     in.duties = p->duties;
     in.notes = p->notes;
     in.setupDate = p->setupDate;
     in.level = p->level;
     in.head = p->head;
-    const QString dept =
+    QString dept =
         db.scalar(QStringLiteral("SELECT 职能部门代号 FROM 岗位信息new WHERE 岗位代号 = ?"), {code}).toString();
+    change(in, dept);
     ASSERT_EQ(posts::savePost(db, code, dept, in, QStringLiteral("OP"), posts::stampPost(db, code)), QString())
         << qPrintable(code);
+}
+
+// The department as the department window shows it, changed by `change` and saved.
+template <class Change>
+inline void editDepartment(q::Db& db, const QString& code, const Change& change)
+{
+    std::optional<q::organisation::DepartmentRecord> d = q::organisation::readDepartment(db, code);
+    ASSERT_TRUE(d.has_value()) << qPrintable(code);
+    const q::RowStamp loaded = q::organisation::stampDepartment(db, code);
+    change(*d);
+    ASSERT_EQ(q::organisation::updateDepartment(db, *d, QStringLiteral("OP"), loaded), QString()) << qPrintable(code);
 }
 
 } // namespace qt_test
