@@ -1068,11 +1068,12 @@ void OrderModel::apply(const Action& a)
                     post.day = day.addDays(1);
             // What a move began after his leaving day is undone by it: a pay membership it carried
             // onto a post he never held, or that pays from a month after his leaving, goes, and the
-            // one it was carried from pays on (open again).
+            // one it was carried from pays on, up to the end the handler set (open again when none).
             for (const auto& [h, undone] : undonePay(a.person, day)) {
                 std::vector<PayStanding>& all = payOrders.standings[{a.person, h}];
                 all.resize(all.size() - undone);
-                all.back().last.clear();
+                PayStanding& back = all.back();
+                back.last = back.endDay.isValid() ? back.endDay.toString(QStringLiteral("yyyyMM")) : QString();
             }
             // His identity is his no more after his last day (long gone by today).
             for (size_t k = 0; k < cards.idPerson.size(); ++k)

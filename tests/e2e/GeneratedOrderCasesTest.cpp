@@ -2392,4 +2392,27 @@ TEST(GeneratedOrderCases, ACardKeptOnAMovedRowLandsOnTheMembershipThatPaysJuly)
     }
 }
 
+// E01's pay on his D1 post ended by the handler on 1 June, 25 June or 31 July, then the post moved
+// to D2 on 19 June (one pay type over both, June paid on the old post, attended on the new), then
+// perhaps a leaving on 4 June that undoes the move. Ended before the move, the membership stays
+// where it ended and the handler does not take the D2 post as a new member (he stopped the pay
+// himself); ended after it, the copy keeps his end (a June end: a copy that pays no month), and
+// the undone move gives the end back.
+TEST(GeneratedOrderCases, APostMovedAfterItsPayEndedKeepsTheEndTheHandlerSet)
+{
+    for (const int endDay : {1, 25, 61})
+        for (const bool leaves : {false, true}) {
+            SCOPED_TRACE("ended on day " + std::to_string(endDay) + (leaves ? ", leaving on 4 June" : ""));
+            OrderCompany c;
+            c.types = 2;
+            c.people = {{0}};
+            c.paid = true;
+            std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, endDay}, {K::Move, 0, 0, 0, 19, 1, 1, true, false}};
+            if (leaves)
+                actions.push_back({K::Leave, 0, 0, 0, 4});
+            EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+            EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+        }
+}
+
 } // namespace qt_test::generated

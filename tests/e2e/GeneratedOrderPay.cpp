@@ -1560,8 +1560,9 @@ void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payO
     copy.payType = newPayType;
     copy.dept = newDept;
     copy.first = paidElsewhere || payOnOldPost ? monthAfter(month) : month;
-    copy.last.clear();
-    copy.endDay = QDate();
+    // The end the handler set after the move day goes with the post (none: open).
+    copy.endDay = from.endDay;
+    copy.last = copy.endDay.isValid() ? copy.endDay.toString(QStringLiteral("yyyyMM")) : QString();
     all.push_back(copy);
 }
 

@@ -158,7 +158,9 @@ const PayStanding* payingIn(const OrderModel& m, int person, int holding, const 
 // What a post move does to the holding's pay memberships: the one it moves from ends with the
 // move's month (June paid on the old post) or the month before, and its copy pays from the next
 // month or from the move's month; one that begins after the move's month (a copy whose month
-// another post pays) ends before it and its copy begins after it.
+// another post pays) ends before it and its copy begins after it. One the handler ended on the
+// move day or before stays where it ended; one he ended after it is carried, the copy keeping his
+// end.
 void movePay(OrderModel& m, int person, int holding, const QDate& day, bool payOnOldPost, int newPayType,
              int newDept);
 // The memberships of the pay type a month's departed list shows, by (person, holding, index of

@@ -5,11 +5,13 @@
 #include "DbFixture.h"
 
 #include "approval/ApprovalStepEngine.h"
+#include "core/Dates.h"
 #include "core/Money.h"
 #include "payroll/disbursement/DisbursementRules.h"
 #include "payroll/finance/PaymentRules.h"
 #include "payroll/items/AttendanceMappingRules.h"
 #include "payroll/items/PayItemRules.h"
+#include "payroll/items/PayMemberships.h"
 #include "payroll/items/PayStandards.h"
 #include "payroll/items/TaxSettingsRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
@@ -27,6 +29,7 @@
 #include "workflow/postmoves/PostMoveRules.h"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 namespace qt_test::generated {
@@ -147,6 +150,9 @@ struct PayRun::State
     std::map<std::pair<qint64, QString>, std::pair<QString, Money>> kept;
     std::map<qint64, std::pair<QString, QString>> keptCards; // card numbers kept, by membership
     std::map<qint64, qint64> successor;                      // the membership a post move carried each into
+    // (staff number, post) the handler leaves out of the new members: a post a holding whose pay he
+    // ended moved to.
+    std::set<std::pair<QString, QString>> stopped;
     int serial = 0;
     std::function<std::optional<Money>(const QString&, const QString&)> averageOf;
     const payroll::PayOperator op{QStringLiteral("D1"), QString(), QStringLiteral("OP1"), true};
@@ -378,6 +384,11 @@ struct PayRun::State
                              [](const payroll::NewEmployeeRow& a, const payroll::NewEmployeeRow& b) {
                                  return a.postCode < b.postCode;
                              });
+            std::erase_if(listed, [&](const payroll::NewEmployeeRow& r) {
+                return stopped.count({r.staffNo, r.postCode}) > 0;
+            });
+            if (listed.empty())
+                continue;
             for (const payroll::NewEmployeeRow& r : listed) {
                 payroll::NewMemberInput in;
                 in.assignmentId = r.assignmentId;
@@ -458,50 +469,38 @@ struct PayRun::State
     void moved(const QString& staffNo, const QString& fromPost, const QString& toPost, const QDate& day)
     {
         std::vector<qint64> from;
-        for (const auto& [id, m] : model)
-            if (m.staffNo == staffNo && m.post == fromPost && !m.replaced && !(m.end.isValid() && m.end <= day))
+        for (const auto& [id, m] : model) {
+            if (m.staffNo != staffNo || m.post != fromPost || m.replaced)
+                continue;
+            // The handler does not take a person whose pay on the post he ended as a new member of
+            // the post the holding moved to: he stopped him himself.
+            if (m.end.isValid())
+                stopped.insert({staffNo, toPost});
+            if (!(m.end.isValid() && m.end <= day))
                 from.push_back(id);
-        std::vector<qint64> copies;
-        for (const QString& type : types)
-            for (const char* month : {"202406", "202407"}) {
-                payroll::MemberTables tables;
-                if (refused(payroll::loadMemberTables(db, type, QString::fromLatin1(month), &tables),
-                            "member list"))
-                    return;
-                for (const payroll::MemberRow& r : tables.members)
-                    if (r.staffNo == staffNo && r.postCode == toPost && !model.count(r.membershipId) &&
-                        std::find(copies.begin(), copies.end(), r.membershipId) == copies.end())
-                        copies.push_back(r.membershipId);
-            }
-        std::sort(copies.begin(), copies.end());
-        if (copies.size() != from.size()) {
-            fail("a move of " + text(staffNo) + " from " + text(fromPost) + " to " + text(toPost) +
-                 " carried " + std::to_string(from.size()) + " memberships into " +
-                 std::to_string(copies.size()));
-            return;
         }
-        for (size_t k = 0; k < from.size(); ++k) {
-            ModelMembership copy = model[from[k]];
+        // Each carried into its copy, which keeps the end the handler set (one ending before its
+        // first month is in no month's member list).
+        for (const qint64 id : from) {
+            const qint64 copyId = payroll::replacingMembership(db, id);
+            const std::optional<payroll::PayMembershipRow> made =
+                copyId == 0 ? std::nullopt : payroll::payMembership(db, copyId);
+            if (!made || made->postCode != toPost || model.count(copyId)) {
+                fail("a move of " + text(staffNo) + " from " + text(fromPost) + " to " + text(toPost) +
+                     " carried membership " + std::to_string(id) + " into none");
+                return;
+            }
+            ModelMembership copy = model[id];
             copy.post = toPost;
-            copy.type = typeOfCopy(copies[k]);
+            copy.type = made->typeCode;
             copy.start = QDate(2024, 6, 1); // in June or July: only months from June are compared
-            model[from[k]].replaced = true;
-            model[copies[k]] = copy;
-            successor[from[k]] = copies[k];
+            if (made->end != copy.end)
+                fail("the copy of membership " + std::to_string(id) + " ends on " + text(q::isoDate(made->end)) +
+                     ", the handler ended it on " + text(q::isoDate(copy.end)));
+            model[id].replaced = true;
+            model[copyId] = copy;
+            successor[id] = copyId;
         }
-    }
-
-    QString typeOfCopy(qint64 id)
-    {
-        for (const QString& type : types)
-            for (const char* month : {"202406", "202407"}) {
-                payroll::MemberTables tables;
-                payroll::loadMemberTables(db, type, QString::fromLatin1(month), &tables);
-                for (const payroll::MemberRow& r : tables.members)
-                    if (r.membershipId == id)
-                        return type;
-            }
-        return {};
     }
 
     // The person's memberships the member lists of June show (each taking part in the month,

@@ -120,8 +120,9 @@ TEST_F(PaySettingsMoves, AStopAfterAMoveNeverPaysTheOldPostAgain)
     EXPECT_EQ(paid("202604"), QStringList{"201 5000.00"});
 }
 
-// The stop first, with an end after the move day, then the move on 15 March: the move ends and
-// carries the stopped membership like an open one, so each month is paid on one post, once.
+// The stop first, with an end after the move day (30 April), then the move on 15 March: the move
+// ends and carries the stopped membership like an open one, so each month up to the stop's is
+// paid on one post, once, and the copy keeps the stop's end: May pays nothing.
 TEST_F(PaySettingsMoves, AMoveCarriesAMembershipStoppedAfterItsDay)
 {
     const struct
@@ -142,9 +143,81 @@ TEST_F(PaySettingsMoves, AMoveCarriesAMembershipStoppedAfterItsDay)
         const QString newPost = QString::fromLatin1(c.to) + " 5000.00";
         EXPECT_EQ(paid("202602", staff), QStringList{QString::fromLatin1(c.from) + " 5000.00"}) << c.staff;
         EXPECT_EQ(paid("202603", staff), QStringList{QString::fromLatin1(c.march)}) << c.staff;
-        for (const char* month : {"202604", "202605"})
-            EXPECT_EQ(paid(month, staff), QStringList{newPost}) << c.staff << ' ' << month;
+        EXPECT_EQ(paid("202604", staff), QStringList{newPost}) << c.staff;
+        EXPECT_EQ(paid("202605", staff), QStringList{}) << c.staff;
     }
+}
+
+// The handler ends a member's pay on a D1 post from the member list, then he moves to a D2 post on
+// 15 March. An end after the move day goes with the post: the copy pays from the move up to that
+// end, which the member list shows; an end on or before the move day is no longer in force, and
+// nothing is carried. Each row: the end, March kept on the old post or not, what March, April and May pay,
+// and April's member list (post and end).
+TEST_F(PaySettingsMoves, AMoveCarriesTheEndTheHandlerSetOnlyWhenItFallsAfterTheMoveDay)
+{
+    const struct
+    {
+        QDate end;
+        bool payOnOldPost;
+        const char *march, *april, *may, *aprilMember;
+    } cases[] = {
+        {QDate(2026, 4, 30), true, "old 5000.00", "new 5000.00", "", "new 2026-04-30"},
+        {QDate(2026, 4, 30), false, "new 5000.00", "new 5000.00", "", "new 2026-04-30"},
+        {QDate(2026, 5, 31), true, "old 5000.00", "new 5000.00", "new 5000.00", "new 2026-05-31"},
+        {QDate(2026, 3, 25), false, "new 5000.00", "", "", ""},
+        {QDate(2026, 3, 25), true, "old 5000.00", "", "", ""},
+        {QDate(2026, 3, 15), true, "old 5000.00", "", "", ""},
+        {QDate(2026, 3, 14), false, "old 5000.00", "", "", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        // A person of his own, from a D1 post to a D2 post.
+        const QString staff = QStringLiteral("F%1").arg(++n), from = QStringLiteral("3%1").arg(n, 2, 10, QChar(u'0')),
+                      to = QStringLiteral("4%1").arg(n, 2, 10, QChar(u'0'));
+        postRow({.code = from, .dept = "D1"});
+        postRow({.code = to, .dept = "D2"});
+        qt_test::newRecord(db(), staff, {"姓名", "员工类别"}, {QStringLiteral("员工") + staff, QStringLiteral("正式工")});
+        SCOPED_TRACE(staff.toStdString() + " ended " + isoDate(c.end).toStdString() +
+                     (c.payOnOldPost ? ", March on the old post" : ", March on the new post"));
+        const qint64 old = paidOn(from, staff);
+        ASSERT_EQ(endMemberships(db(), kHandler, "T1", {old}, c.end, true), QString());
+        PostMove move = transfer(staff, from, to, QDate(2026, 3, 15));
+        move.payOnOldPost = c.payOnOldPost;
+        ASSERT_EQ(makePostMove(db(), move, kOp).refusal, QString());
+        const auto shown = [&](const char* text) {
+            QString row = QString::fromLatin1(text);
+            return row.isEmpty() ? QStringList{}
+                                 : QStringList{row.replace(QStringLiteral("old"), from).replace(QStringLiteral("new"), to)};
+        };
+        EXPECT_EQ(paid("202603", staff), shown(c.march));
+        EXPECT_EQ(paid("202604", staff), shown(c.april));
+        EXPECT_EQ(paid("202605", staff), shown(c.may));
+        MemberTables t;
+        ASSERT_EQ(loadMemberTables(db(), "T1", "202604", &t), QString());
+        QStringList listed;
+        for (const MemberRow& r : t.members)
+            if (r.staffNo == staff)
+                listed << r.postCode + u' ' + isoDate(r.end);
+        EXPECT_EQ(listed, shown(c.aprilMember));
+    }
+}
+
+// The handler ends E1's pay on 101 on 30 April; a move to 201 on 15 March carries the end; a
+// leaving on 10 March undoes the move: the 101 membership ends on 30 April again, never open.
+TEST_F(PaySettingsMoves, ALeavingThatUndoesAMoveGivesBackTheEndTheHandlerSet)
+{
+    offerPayMembershipsToLeaving(); // as the program does at start
+    const qint64 old = paidOn("101", "E1");
+    ASSERT_EQ(endMemberships(db(), kHandler, "T1", {old}, QDate(2026, 4, 30), true), QString());
+    ASSERT_EQ(makePostMove(db(), transfer("E1", "101", "201", QDate(2026, 3, 15)), kOp).refusal, QString());
+    ASSERT_NE(replacingMembership(db(), old), 0);
+    {
+        Transaction t(db());
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E1"), QDate(2026, 3, 10), {}, {}}), QString());
+        t.commit();
+    }
+    EXPECT_EQ(replacingMembership(db(), old), 0);
+    EXPECT_EQ(payMembership(db(), old)->end, QDate(2026, 4, 30));
 }
 
 // Read before a transfer 101 → 201 from 31 March, saved after it: refused in both windows,

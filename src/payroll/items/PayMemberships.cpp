@@ -616,9 +616,9 @@ struct MovedMembership
 };
 
 // The holding's memberships in force on the move day, locked, in the order they were made: the
-// open ones and those a stop ended after the day (paying the old post until then), which the move
-// ends and carries like open ones; left alone, such a one would pay the old post after the move
-// and the new post nothing. One a move already carried (it has a copy) is not carried again. A
+// open ones and those the handler or a departed stop ended after the day (paying the old post
+// until then), which the move ends and carries like open ones, the copy keeping that end; left
+// alone, such a one would pay the old post after the move and the new post nothing. One a move already carried (it has a copy) is not carried again. A
 // holding may be paid through more than one (a main change onto a post paid part-time leaves two
 // open on it): none of them stays in force on a post the employee leaves.
 std::vector<MovedMembership> membershipsInForceOf(Db& db, qint64 holding, const QDate& day)
@@ -703,17 +703,25 @@ bool carryHoldingPay(Db& db, const workflow::PayMove& m, QStringList& notices)
         return false;
     // The copy is made even when the employee is paid on the new post already (a part-time
     // membership of the post that becomes the main one, or the memberships of two posts carried
-    // to one new post): each membership keeps its own pay, none is lost.
+    // to one new post): each membership keeps its own pay, none is lost. It keeps the end the
+    // handler or a stop set on the one it carries: the move changes where he is paid, not until
+    // when (an end within the month kept on the old post leaves a copy that pays no month).
     for (size_t k = 0; k < open.size(); ++k) {
         const MovedMembership& o = open[k];
-        std::vector<QVariant> values = {type->first, type->second, m.toPost, dates[k].copyStart, m.toHolding, o.row.id};
+        std::vector<QVariant> values = {type->first,
+                                        type->second,
+                                        m.toPost,
+                                        dates[k].copyStart,
+                                        o.row.end.isValid() ? QVariant(o.row.end) : QVariant(QMetaType::fromType<QDate>()),
+                                        m.toHolding,
+                                        o.row.id};
         values.insert(values.end(), o.copied.begin(), o.copied.end());
         QStringList marks;
         for (size_t i = 0; i < values.size(); ++i)
             marks << QStringLiteral("?");
         const qint64 copy = db.insertReturningId(
             QStringLiteral("INSERT INTO 工资单类型对应员工 (工资单类型编号, 部门编号, 岗位编号, 开始日期, "
-                           "岗位员工ID, 来源对应ID, %1) VALUES (%2)")
+                           "终止日期, 岗位员工ID, 来源对应ID, %1) VALUES (%2)")
                 .arg(kCopiedMembershipFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values, QStringLiteral("对应ID"));
         const std::optional<PayMembershipRow> made = readMembership(db, copy, false);
@@ -760,19 +768,20 @@ QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day)
         qint64 id = 0;
         QVariant source;
         QDate start;
+        QDate end; // 终止日期; invalid: Null
     };
     std::vector<Going> going;
     for (Query q(
              db,
              QStringLiteral(
-                 "SELECT m.对应ID, m.来源对应ID, m.开始日期 FROM 工资单类型对应员工 m WHERE m.员工编号 = ? "
+                 "SELECT m.对应ID, m.来源对应ID, m.开始日期, m.终止日期 FROM 工资单类型对应员工 m WHERE m.员工编号 = ? "
                  "AND (m.开始日期 > ? OR (m.来源对应ID IS NOT NULL AND m.岗位员工ID IS NOT NULL AND NOT "
                  "EXISTS (SELECT 1 FROM %1 h WHERE h.ID = m.岗位员工ID))) ORDER BY m.对应ID")
                      .arg(organisation::postHoldings()) +
                  db.dialect().forUpdate(),
              {staffNo, day});
          q.next();)
-        going.push_back({q.value(0).toLongLong(), q.value(1), q.date(2)});
+        going.push_back({q.value(0).toLongLong(), q.value(1), q.date(2), q.date(3)});
     for (const Going& g : going) {
         Query sheet(db,
                     QStringLiteral("SELECT 工资单编号 FROM 工资单明细 WHERE 对应ID = ? ORDER BY 工资单编号") +
@@ -785,12 +794,24 @@ QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day)
         removeStandardsOf(db, g.id);
         db.exec(QStringLiteral("DELETE FROM 工资单类型对应员工 WHERE 对应ID = ?"), {g.id});
     }
-    // The memberships the removed ones were carried from, where they stay.
-    for (const Going& g : going)
-        if (!g.source.isNull())
-            db.exec(QStringLiteral(
-                        "UPDATE 工资单类型对应员工 SET 终止日期 = NULL WHERE 对应ID = ? AND 员工编号 = ?"),
-                    {g.source, staffNo});
+    // The memberships the removed ones were carried from, where they stay, take back the end the
+    // last removed copy along the moves kept (the handler's or a stop's; Null while it was open).
+    const auto copyOf = [&](qint64 id) {
+        return std::find_if(going.begin(), going.end(),
+                            [&](const Going& g) { return !g.source.isNull() && g.source.toLongLong() == id; });
+    };
+    for (const Going& g : going) {
+        if (g.source.isNull() || std::any_of(going.begin(), going.end(), [&](const Going& o) {
+                return o.id == g.source.toLongLong();
+            }))
+            continue;
+        const Going* last = &g;
+        for (auto next = copyOf(last->id); next != going.end(); next = copyOf(last->id))
+            last = &*next;
+        db.exec(QStringLiteral("UPDATE 工资单类型对应员工 SET 终止日期 = ? WHERE 对应ID = ? AND 员工编号 = ?"),
+                {last->end.isValid() ? QVariant(last->end) : QVariant(QMetaType::fromType<QDate>()),
+                 g.source, staffNo});
+    }
     return {};
 }
 

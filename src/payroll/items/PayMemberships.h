@@ -264,7 +264,9 @@ inline const QString kStopBeforeLastDay =
 // month before it (paid on the new), and the copy begins a month after the move or on the move
 // day. A month a pay sheet holds for the old membership, or for the new post's type, stays on the
 // post it was made for: the old membership pays up to the last such month and the copy begins
-// after it, and *notices says so (kMovePayKept). False when no type covers the new post: the
+// after it, and *notices says so (kMovePayKept). A membership the handler or a departed stop
+// ended after the move day is carried with that end: the copy pays from its start up to it (none,
+// when the end falls before the copy's first month). False when no type covers the new post: the
 // memberships are ended and none is made.
 bool carryHoldingPay(Db& db, const workflow::PayMove& m, QStringList& notices);
 // Ends every membership of `m.fromHolding` in force on the move day, by the same dates, none
@@ -295,8 +297,8 @@ std::vector<QVariant> paysFromValues(const QDate& day);
 // setLeavingPayWriter): each membership of his that begins after his leaving day, and each a post
 // move carried onto a holding the leaving removed (one the move began after the leaving day),
 // holds no month he works and goes, with its standards and structures; one a post move carried it from (a
-// move dated after the leaving, which the leaving undoes) is open again, so that the pay settings offer it
-// among the departed for a stop, as any leaver's. Refused, naming the sheet, where a pay sheet holds a
+// move dated after the leaving, which the leaving undoes) takes back the end the copy kept (open again
+// when none), so that the pay settings offer it among the departed for a stop, as any leaver's. Refused, naming the sheet, where a pay sheet holds a
 // membership that would go; the refusal text, empty when done.
 QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day);
 inline QString leavingBeforePaidMembershipText(const QString& sheet, const QString& staffNo,
