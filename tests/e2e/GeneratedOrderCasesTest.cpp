@@ -2415,4 +2415,75 @@ TEST(GeneratedOrderCases, APostMovedAfterItsPayEndedKeepsTheEndTheHandlerSet)
         }
 }
 
+// E01 holds two D1 posts (so K1's register types his entry for the type alone) and a D2 post.
+// 事假 registered on K1 for 13 June, both K1 memberships ended on 5 June while he stays on the
+// posts, his leaving on 13 June: the posts the ended memberships kept still hold his leaving day,
+// so the entry stays K1's and K2's import leaves it off his D2 line.
+TEST(GeneratedOrderCases, AnEntryOfATypeAloneStaysItsTypesOnTheLeavingDayOfThePostsItKept)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 0, 1}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 13}, {K::EndMembership, 0, 0, 0, 5},
+                                         {K::EndMembership, 0, 0, 1, 5}, {K::Leave, 0, 0, 0, 13},
+                                         {K::Make, 1},                   {K::Import, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01's pay on his D1 post ended by the handler on 18, 19 or 20 June, then the post moved to D2 on
+// 19 June (one pay type over both departments), 当月工资原岗位发放 ticked or not. Ended on the move
+// day, the membership stays on the old post and still pays the D2 post's June: June's list of new
+// employees leaves the D2 post out, July's offers it. Ended the day before, both offer it. Ended
+// after the move day, the copy keeps the end and pays June on D2: July's list offers it.
+TEST(GeneratedOrderCases, APostMovedOnTheDayItsPayEndedIsNewOnlyAfterTheMonthOfTheEnd)
+{
+    for (const int endDay : {18, 19, 20})
+        for (const bool paidOnOld : {true, false}) {
+            SCOPED_TRACE("ended on " + std::to_string(endDay) + " June, June paid on the " +
+                         (paidOnOld ? "old post" : "new post"));
+            OrderCompany c;
+            c.types = 2;
+            c.people = {{0}};
+            c.paid = true;
+            const std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, endDay},
+                                                 {K::Move, 0, 0, 0, 19, 1, 1, paidOnOld, false}};
+            EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+            EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+        }
+}
+
+// E01's pay on his first D1 post ended by the handler on 25 June, the post then moved on 26 June to
+// another D1 post and on the same day on to a D2 post: he stopped the holding's pay himself, so
+// the handler takes neither post as a new member, and the holding is in no member list after its
+// end (found with a random seed).
+TEST(GeneratedOrderCases, AHoldingWhosePayTheHandlerEndedIsNoNewMemberAfterTwoMoves)
+{
+    OrderCompany c;
+    c.types = 1;
+    c.people = {{0, 0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, 25}, {K::Move, 0, 0, 0, 26, 1, 0, true, false},
+                                         {K::Move, 0, 0, 0, 26, 1, 1, false, false}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01's pay on his D1 post ended by the handler on 14 June; the post moved within D1 on 13 June,
+// June paid on the old post (the copy keeps the end: from July, ended in June, it pays no month),
+// then again on 15 June: June's departed list shows the membership that paid June, not the copy
+// (found with a random seed).
+TEST(GeneratedOrderCases, ACopyKeepingTheHandlersEndBeforeItsFirstMonthIsNotDepartedAfterASecondMove)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, 14},
+                                         {K::Move, 0, 0, 0, 13, 1, 0, true, false},
+                                         {K::Move, 0, 0, 0, 15, 1, 0, false, false}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

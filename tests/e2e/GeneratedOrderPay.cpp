@@ -1483,7 +1483,9 @@ std::vector<std::tuple<int, int, int>> departedOf(const OrderModel& m, int type,
             const QDate left = m.people[size_t(key.first)].left;
             const bool holdingEnded = k + 1 < int(all.size()) || movedOff(m, key.first, key.second, k) ||
                                       (left.isValid() && left < lastDay);
-            if (s.payType == type && holdingEnded && (s.last.isEmpty() || s.last >= month))
+            // One ending in a month before its first (a copy of a membership the handler ended, a
+            // later move ending it before it began) takes part in no month.
+            if (s.payType == type && holdingEnded && (s.last.isEmpty() || (s.last >= month && s.first <= s.last)))
                 out.push_back({key.first, key.second, k});
         }
     return out;
