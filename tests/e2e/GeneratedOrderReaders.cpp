@@ -72,7 +72,8 @@ bool endedByHandler(const OrderModel& m, int person, int holding)
 // after, neither one of the type in the post's department nor the one on the post a move took
 // him off onto it, where that was still in force on the move day (a membership the handler ended
 // on the move day pays the new post that month). None where the model leaves the list to the
-// system: a holding moved more than once or ahead, or moved on the day another post of his moved.
+// system: a holding moved more than once, or on the day another post of his moved, or a person
+// with a move dated ahead (its copy, open from its day, is a membership of the new department).
 std::optional<bool> offeredAsNew(const OrderModel& m, int p, int h, int type, const QString& month,
                                  const QDate& lastDay)
 {
@@ -82,12 +83,11 @@ std::optional<bool> offeredAsNew(const OrderModel& m, int p, int h, int type, co
     for (const QDate& d : holding.moveDays)
         if (!person.left.isValid() || d <= person.left)
             moves.push_back(d);
-    if (holding.moveAhead || moves.size() > 1)
+    if (moves.size() > 1)
         return std::nullopt;
-    for (int g = 0; g < int(person.holdings.size()); ++g)
-        if (g != h && !moves.empty() &&
-            std::count(person.holdings[size_t(g)].moveDays.begin(), person.holdings[size_t(g)].moveDays.end(),
-                       moves.front()))
+    for (const OrderModel::Holding& other : person.holdings)
+        if (other.moveAhead || (&other != &holding && !moves.empty() &&
+                                std::count(other.moveDays.begin(), other.moveDays.end(), moves.front())))
             return std::nullopt;
     if (person.left.isValid() && person.left < lastDay)
         return false;
