@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
 
 int runBenchmarks(int argc, char** argv, const std::function<void(q::Db&)>& fill)
 {
@@ -37,4 +40,12 @@ void cleanAfterRewrites(q::Db& db, const QStringList& tables)
         return;
     for (const QString& table : tables)
         db.exec(QStringLiteral("VACUUM ANALYZE ") + table);
+}
+
+void settleEarlierWrites()
+{
+    if (!qt_test::usingPostgres())
+        sqlite3_wal_checkpoint_v2(nativeHandle<sqlite3*>("sqlite3*"), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                  nullptr, nullptr);
+    ::sync();
 }

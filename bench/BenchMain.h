@@ -21,6 +21,11 @@ int runBenchmarks(int argc, char** argv, const std::function<void(q::Db&)>& fill
 // SQLite, which writes in place.
 void cleanAfterRewrites(q::Db& db, const QStringList& tables);
 
+// Before a case's or its floor's runs, outside the timing: what earlier work left to write back
+// (SQLite's log of written pages folded into the database file and emptied, and the system's
+// dirty pages put on the disk), so that neither pays for another's writes while it runs.
+void settleEarlierWrites();
+
 // The shared connection's handle of the database's own client library ("sqlite3*" or
 // "pg_conn*"), for the floor cases that write the same rows by bare statements.
 template <class Handle> Handle nativeHandle(const char* type)

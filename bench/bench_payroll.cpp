@@ -1698,14 +1698,6 @@ QString benchBankPath()
 // The disk as the file writers find it: what earlier cases left to write back (the cost
 // postings' 55,000 rows) written out first, so that neither the case nor its floor pays for
 // another case's pages when it puts its own file on the disk.
-void settleEarlierWrites()
-{
-    if (!qt_test::usingPostgres())
-        sqlite3_wal_checkpoint_v2(nativeHandle<sqlite3*>("sqlite3*"), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
-                                  nullptr, nullptr);
-    ::sync();
-}
-
 void BM_WriteBankFile(benchmark::State& state)
 {
     settleEarlierWrites();

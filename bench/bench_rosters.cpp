@@ -22,6 +22,9 @@
 //   before the timing, in one transaction: statements of many rows on SQLite, one binary COPY
 //   on PostgreSQL.
 // Goals: within 3 times the floor on SQLite, 2 times on PostgreSQL.
+// Each of the calendar's cases and its floor starts with the earlier cases' writes settled
+// (the year's 182,500 rows are written just before the first of them), so that neither pays
+// for writing back another's pages.
 // Every case counts its runs by the clock: on PostgreSQL a floor's work is the server's, so by
 // this program's own processor time it would run some hundred times, each after an untimed
 // clearing and cleaning of the table, and the program for many minutes.
@@ -435,6 +438,10 @@ void BM_LoadYearCalendar(benchmark::State& state)
     view.setCalendarModel(&model);
     view.resize(1560, 900);
     view.show();
+    // The window stands on the screen before a year is loaded into it: its first showing (fonts,
+    // the style's first drawing) is no part of a load.
+    QApplication::processEvents();
+    settleEarlierWrites();
     long long painted = 0;
     for (auto _ : state) {
         roster = q::scheduling::loadRosterDays(q::Db::shared(), yearOf(QStringLiteral("D2")));
@@ -500,6 +507,7 @@ void BM_LoadYearCalendarFloor(benchmark::State& state)
     sqlite3* lite = server ? nullptr : nativeHandle<sqlite3*>("sqlite3*");
     PGconn* conn = server ? nativeHandle<PGconn*>("pg_conn*") : nullptr;
     const std::vector<FloorRead> reads = yearCalendarReads();
+    settleEarlierWrites();
     for (auto _ : state)
         for (const FloorRead& r : reads)
             if (bench_floor::readAllRows(lite, conn, r.sql, r.values).rows != r.rows)
@@ -521,6 +529,7 @@ void BM_ContinueYear(benchmark::State& state)
     ensureYearCalendar();
     q::Db& db = q::Db::shared();
     int written = 0;
+    settleEarlierWrites();
     for (auto _ : state) {
         state.PauseTiming();
         clearContinued();
@@ -614,6 +623,7 @@ void BM_ContinueYearFloor(benchmark::State& state)
             listed.push_back(&roster[i]);
         rows = continuedRows(q::scheduling::continuationWrites(roster.front(), listed, 0, 1));
     }
+    settleEarlierWrites();
     for (auto _ : state) {
         state.PauseTiming();
         clearContinued();

@@ -134,8 +134,10 @@ QVariant RosterCalendarModel::headerData(int section, Qt::Orientation o, int rol
         return QAbstractTableModel::headerData(section, o, role);
     if (section < kNameColumns)
         return QStringList{QStringLiteral("序"), QStringLiteral("工号"), QStringLiteral("姓名")}[section];
+    // "M-d" by its numbers: a year's headings would otherwise each parse a format.
     const QDate d = first_.addDays(section - kNameColumns);
-    return kWeekdays[d.dayOfWeek() - 1] + QLatin1Char('\n') + d.toString(QStringLiteral("M-d"));
+    return kWeekdays[d.dayOfWeek() - 1] + QLatin1Char('\n') + QString::number(d.month()) + QLatin1Char('-') +
+           QString::number(d.day());
 }
 
 RosterCalendarView::RosterCalendarView(QWidget* parent) : FlexGrid(parent)
@@ -155,6 +157,7 @@ RosterCalendarView::RosterCalendarView(QWidget* parent) : FlexGrid(parent)
 void RosterCalendarView::setCalendarModel(RosterCalendarModel* model)
 {
     calendar_ = model;
+    laidColumns_ = -1;
     setSourceModel(model);
     // After the grid has taken the model's new rows and columns: headings and widths for them.
     connect(model, &QAbstractItemModel::modelReset, this, &RosterCalendarView::layoutColumns);
@@ -163,15 +166,21 @@ void RosterCalendarView::setCalendarModel(RosterCalendarModel* model)
 
 void RosterCalendarView::layoutColumns()
 {
+    // The grid keeps its heading rows and widths when the model's rows are read again: a new
+    // roster over the same days (every load after the range is set) leaves them as they are.
+    if (laidFirst_ == calendar_->first() && laidColumns_ == cols())
+        return;
+    laidFirst_ = calendar_->first();
+    laidColumns_ = cols();
     const bool wasOn = redraw();
     setRedraw(false);
     for (int c = 0; c < cols(); ++c) {
+        const QStringList lines =
+            calendar_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        const QColor fore = calendar_->headerData(c, Qt::Horizontal, Qt::ForegroundRole).value<QColor>();
         for (int r = 0; r < kHeadingRows; ++r) {
-            const QStringList lines =
-                calendar_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n'));
             setTextMatrix(r, c, lines.value(c < RosterCalendarModel::kNameColumns ? 0 : r));
-            setCellForeColor(r, c,
-                             calendar_->headerData(c, Qt::Horizontal, Qt::ForegroundRole).value<QColor>());
+            setCellForeColor(r, c, fore);
         }
         setFixedAlignment(c, flexAlignCenterCenter);
         setColWidth(c, c < RosterCalendarModel::kNameColumns ? kNameWidthsTwips[c] : kDayWidthTwips);

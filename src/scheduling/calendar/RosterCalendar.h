@@ -86,6 +86,8 @@ Q_SIGNALS:
 private:
     void layoutColumns();
     RosterCalendarModel* calendar_ = nullptr;
+    QDate laidFirst_; // the first day and the columns the headings were laid out for
+    int laidColumns_ = -1;
 };
 
 } // namespace q::scheduling

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -295,7 +296,6 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
             e.postStart = h.date(6);
             e.postEnd = h.isNull(7) ? QDate() : h.date(7);
             e.first = range.first;
-            e.days.resize(static_cast<size_t>(n));
             entriesOf[e.staffNo].push_back(static_cast<int>(out.size()));
             out.push_back(std::move(e));
         }
@@ -317,6 +317,21 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
             c.name = lookups.teamNames.value(c.code);
     });
     TextsByKey times(2 * static_cast<size_t>(n));
+    // While the rows are worked out (on the server, by another process): the holdings' empty
+    // days, and the slots each covers, [from, to), as covers() takes them, so that a row is
+    // placed without working out two dates.
+    std::vector<std::pair<int, int>> covered;
+    const auto prepareSlots = [&] {
+        covered.reserve(out.size());
+        for (EmployeeRosterDays& e : out) {
+            e.days.resize(static_cast<size_t>(n));
+            const auto slotOf = [&](const QDate& day) {
+                return static_cast<int>(std::clamp<qint64>(range.first.daysTo(day), 0, n));
+            };
+            covered.emplace_back(e.postStart.isValid() ? slotOf(e.postStart) : 0,
+                                 e.postEnd.isValid() ? slotOf(e.postEnd) : n);
+        }
+    };
     // Unordered: a year of a department is some 180,000 rows, which the server would sort on
     // disk; where a day has two rows the later (higher ID) wins below, as it would in order.
     // Each row goes straight into its slot: equal times and codes share one text, and the day
@@ -324,7 +339,7 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
     db.readEach(
         kRosterColumns + QStringLiteral("WHERE r.日期 >= ? AND r.日期 <= ? AND r.工号 IN (SELECT 员工档案.工号") +
             from + QStringLiteral(")"),
-        rosterParams, 8, [&](ReadRow& row) {
+        rosterParams, 8, prepareSlots, [&](ReadRow& row) {
             if (const std::string_view no = row.bytes(1); !entries || no != staff) {
                 staff.assign(no);
                 const auto it = entriesOf.constFind(row.text(1));
@@ -337,9 +352,9 @@ std::vector<EmployeeRosterDays> loadRosterDays(Db& db, const RosterRange& range)
                 return;
             const qint64 id = row.integer(0);
             for (const int e : *entries) {
-                EmployeeRosterDays& entry = out[static_cast<size_t>(e)];
-                RosterDay& slot = entry.days[static_cast<size_t>(day)];
-                if (!entry.covers(day) || id <= slot.rowId)
+                const auto [from, to] = covered[static_cast<size_t>(e)];
+                RosterDay& slot = out[static_cast<size_t>(e)].days[static_cast<size_t>(day)];
+                if (day < from || day >= to || id <= slot.rowId)
                     continue;
                 slot.rowId = id;
                 slot.onTime = times.text(row, 3, 2 * static_cast<size_t>(day));
