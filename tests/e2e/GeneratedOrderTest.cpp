@@ -157,11 +157,27 @@ constexpr int kFavouredInFour = 3;
 // - the handler's end of a June pay: the post moved on that day, the day before or after, the
 //   month paid and attended on either post, to either department (the end on the move day stays
 //   with the old post, and a post of another department is then no new member's);
-// - a register entry of a type: the person's memberships of that type ended before its day, and
-//   his leaving on that day (the posts his ended memberships kept still hold it, so the entry
-//   stays with its type and no other type's line takes it).
+// - a register entry of a type typed for the type alone (its person holds two posts of the
+//   department there) beside a line of his of another type; then his memberships of that type
+//   ended before its day, and his leaving on that day (the posts his ended memberships kept still
+//   hold it, so the entry stays with its type and no other type's line takes it).
 void offerFavoured(const OrderModel& m, const std::function<void(const Action&)>& favour)
 {
+    for (int p = 0; p < int(m.people.size()); ++p) {
+        const std::vector<OrderModel::Holding>& hs = m.people[size_t(p)].holdings;
+        const bool hourLine = p < int(m.company.hourPosts.size()) && !m.company.hourPosts[size_t(p)].empty();
+        for (int h = 0; h < int(hs.size()); ++h) {
+            const int type = m.typeOfDept(hs[size_t(h)].deptNow);
+            bool twoPosts = false, otherType = hourLine;
+            for (int g = 0; g < int(hs.size()); ++g) {
+                twoPosts = twoPosts || (g != h && hs[size_t(g)].deptNow == hs[size_t(h)].deptNow);
+                otherType = otherType || m.typeOfDept(hs[size_t(g)].deptNow) != type;
+            }
+            if (twoPosts && otherType)
+                for (const int day : {8, 15, 22, 29})
+                    favour({ActionKind::Register, type, p, h, day});
+        }
+    }
     for (int p = 0; p < int(m.people.size()); ++p)
         for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
             for (const PayStanding& s : standingsOf(m, p, h))
