@@ -2486,4 +2486,30 @@ TEST(GeneratedOrderCases, ACopyKeepingTheHandlersEndBeforeItsFirstMonthIsNotDepa
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// Waits for a decision, not yet made, whether the system or the model is wrong (found with the
+// random seed 3299144392630085855): E01 on D1 (T1) and D2 (T2, K2 cut off on the 25th), part-time,
+// leaving on 30 June after K2's July sheet (26 June - 25 July) was made and submitted; every June
+// and July attendance sheet approved, June's pay taxed, T2 stopped with June. T1's July sheet pays
+// his rows 0.00 for attendance, while K2's approved July sheet holds 26-30 June (300.00), which
+// no July sheet of his pays.
+TEST(GeneratedOrderCases, DISABLED_TheJuneDaysOfALeaversJulySheetArePaidByAJulyRow)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    c.rosters = {{0, 2}};
+    c.oddDays = {{0, 13, OddDay::Kind::Late}};
+    const std::vector<Action> actions = {
+        {K::Make, 1},           {K::Make, 0},           {K::Match, 1},          {K::JulyMake, 0},
+        {K::JulySubmit, 0},     {K::Submit, 1},         {K::Approve, 1},        {K::JulyMake, 1},
+        {K::Leave, 0, 0, 0, 30}, {K::JulySubmit, 1},    {K::JulyApprove, 1},    {K::Match, 0},
+        {K::Submit, 0},         {K::Approve, 0},        {K::PayBuild, 1},       {K::PayBuild, 0},
+        {K::PayApprove, 1},     {K::PayApprove, 0},     {K::SecondPayBuild, 0}, {K::PayTax, 1},
+        {K::SecondPayApprove, 0}, {K::SecondPayTax, 0}, {K::PayTax, 0},         {K::JulyPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated
