@@ -2512,4 +2512,25 @@ TEST(GeneratedOrderCases, DISABLED_TheJuneDaysOfALeaversJulySheetArePaidByAJulyR
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// E03 leaves on 26 June; June's and July's attendance approved, June's pay taxed, and July's pay
+// sheet built, its departed stop ending his pay with June: a card and transfer kept at the
+// disbursement for the months after June would land on a membership that pays none, and the
+// model offers it no more (found with a random seed).
+TEST(GeneratedOrderCases, NoCardIsKeptForTheMonthsAfterAMembershipTheDepartedStopEndedWithJune)
+{
+    OrderCompany c;
+    c.people = {{0}, {0}, {0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::Leave, 0, 2, 0, 26}, {K::Make, 0},    {K::JulyMake, 0},   {K::JulySubmit, 0},
+        {K::JulyApprove, 0},     {K::Match, 0},   {K::Submit, 0},     {K::Approve, 0},
+        {K::PayBuild, 0},        {K::PayApprove, 0}, {K::PayTax, 0},  {K::JulyPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    OrderModel m(c);
+    for (const Action& a : actions)
+        m.apply(a);
+    EXPECT_FALSE(m.allowed({K::KeptCard, 0, 2, 0}));
+}
+
 } // namespace qt_test::generated
