@@ -74,8 +74,8 @@ struct Membership
     bool recorded = false; // the membership's employee has a record with a known category
     payroll::formula::PersonParams params;
     QString name;
-    bool listed = false;         // a standard in force was read, of a column or none
-    std::vector<CellRank> ranks; // by column, once a standard was read
+    bool listed = false;  // a standard in force was read, of a column or none
+    size_t firstRank = 0; // once listed: where its cells' ranks start among all listed ones'
     std::vector<std::optional<Money>> amounts;
     std::vector<OverviewCellRead> read;
 };
@@ -263,6 +263,9 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const size_t n = sheet.items.size();
     qint64 lastId = 0;
     Membership* last = nullptr;
+    std::vector<CellRank> ranks; // the listed memberships' cells, one after another
+    CellRank* lastRanks = nullptr;
+    ranks.reserve(static_cast<size_t>(memberships.size()) * n);
     size_t guess = 0;
     eachStandardInForce(db, month, QStringLiteral("SELECT M.对应ID FROM %1 M").arg(payMemberships()) + where,
                         memberParams,
@@ -278,10 +281,12 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                                     return;
                                 if (!last->listed) {
                                     last->listed = true;
-                                    last->ranks.resize(n);
+                                    last->firstRank = ranks.size();
+                                    ranks.resize(ranks.size() + n);
                                     last->amounts.resize(n);
                                     last->read.resize(n);
                                 }
+                                lastRanks = ranks.data() + last->firstRank;
                             }
                             // A NULL or empty code names no column.
                             const std::string_view code = r.bytes(1);
@@ -296,7 +301,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                             if (const qint64 o = r.integer(3); o != 0 || !r.isNull(3))
                                 order = o;
                             const auto c = static_cast<size_t>(column);
-                            CellRank& rank = last->ranks[c];
+                            CellRank& rank = lastRanks[c];
                             if (!rank.yieldsTo(order))
                                 return;
                             rank = {order, true};
