@@ -99,8 +99,7 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const st
                     Membership& one = memberships[r.integer(0)];
                     one.dept = r.text(1);
                     one.staffNo = r.ownText(2);
-                    if (!r.isNull(16))
-                        one.end = r.day(16);
+                    one.end = r.day(16); // a NULL end: no day, open
                     if (r.isNull(15))
                         return; // no record, or no category of its name
                     one.recorded = true;
@@ -307,7 +306,7 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                             rank = {order, true};
                             const Money amount = Money::fromUnits(r.units(2));
                             last->amounts[c] = amount;
-                            last->read[c] = {r.integer(4), amount, r.isNull(5) ? QDate() : r.day(5)};
+                            last->read[c] = {r.integer(4), amount, r.day(5)}; // a NULL end: no day
                         });
     // One row per membership that has a standard in force, under its own department: a person
     // with two memberships has two rows, each saved into its own membership. By department
