@@ -98,6 +98,22 @@ TEST(FormulaEngineTest, ExactNumbersBeyondMachineWords)
     EXPECT_THROW(big / Exact(), std::domain_error);
 }
 
+TEST(FormulaEngineTest, AValueRoundedStraightToAnAmountIsTheRoundedValueAsAnAmount)
+{
+    // Halves away from zero, endless decimals, a sign, a whole number; beyond an amount's range
+    // both ways fail alike.
+    const Exact third = exact("1") / exact("3");
+    for (const Exact& v : {exact("2.345"), exact("-2.345"), exact("0.005"), exact("-0.005"), third, -third,
+                           exact("2") / exact("3"), exact("123.45675"), exact("-7"), Exact()}) {
+        SCOPED_TRACE(v.toPlainText().toStdString());
+        for (int places : {0, 1, 2, 4})
+            EXPECT_EQ(v.roundedMoney(places), v.rounded(places).toMoney());
+    }
+    const Exact huge = exact("1000000000000000000");
+    EXPECT_THROW(huge.roundedMoney(2), std::overflow_error);
+    EXPECT_THROW(huge.rounded(2).toMoney(), std::overflow_error);
+}
+
 TEST(FormulaEngineTest, TextsBuiltToExhaustTheEvaluatorFailInstead)
 {
     EXPECT_TRUE(evaluateArithmetic(QString(100000, u'(') + u'1' + QString(100000, u')')).failed);

@@ -241,13 +241,8 @@ Outcome CompiledStatement::run(const Exact* refValues) const
 {
     if (malformed || bracketFault)
         return Outcome::failure(tooDeep ? kTooDeep : kMalformed);
-    Exact small[16];
-    std::vector<Exact> large;
-    Exact* stack = small;
-    if (depth > 16) {
-        large.resize(static_cast<size_t>(depth));
-        stack = large.data();
-    }
+    ExactRoom room(static_cast<size_t>(depth));
+    Exact* stack = room.data();
     int top = 0;
     try {
         for (const Step& s : program) {
@@ -285,7 +280,8 @@ Outcome CompiledStatement::run(const Exact* refValues) const
         return Outcome::failure(kOutOfRange);
     }
     Outcome o;
-    o.value = stack[0];
+    if (top > 0) // a sound program leaves its value alone on the stack
+        o.value = stack[0];
     return o;
 }
 

@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <QStringView>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace q::payroll::formula {
@@ -38,6 +40,33 @@ inline const QString kTooDeep = QStringLiteral("公式嵌套太深");
 // parentheses of a condition, if-blocks inside if-blocks. A text nested deeper is refused with
 // kTooDeep rather than followed down the stack or read at quadratic cost.
 inline constexpr int kDeepestNesting = 200;
+
+// Room for n exact values, on the stack for a few and on the heap for more. The slots start
+// unset: each is written before it is read (a statement's working stack, the values of its
+// references), so that a run over a few values does not first clear room for sixteen.
+class ExactRoom
+{
+public:
+    explicit ExactRoom(size_t n)
+    {
+        if (n > std::size(local_)) {
+            many_ = std::make_unique<Exact[]>(n);
+            values_ = many_.get();
+        }
+    }
+    ExactRoom(const ExactRoom&) = delete;
+    ExactRoom& operator=(const ExactRoom&) = delete;
+    ~ExactRoom() {}
+    Exact* data() { return values_; }
+    Exact& operator[](size_t i) { return values_[i]; }
+
+private:
+    union {
+        Exact local_[16];
+    };
+    std::unique_ptr<Exact[]> many_;
+    Exact* values_ = local_;
+};
 
 // A text evaluated as it stands.
 Outcome evaluateArithmetic(QStringView text);

@@ -29,28 +29,8 @@ struct FormulaInfo
     QString text;
 };
 
-// Room for the values of a compiled statement's references: on the stack for a few, on the
-// heap for more.
-class RefValues
-{
-public:
-    explicit RefValues(size_t n)
-    {
-        if (n > std::size(local_)) {
-            many_.resize(n);
-            values_ = many_.data();
-        }
-    }
-    RefValues(const RefValues&) = delete;
-    RefValues& operator=(const RefValues&) = delete;
-    Exact* data() { return values_; }
-    Exact& operator[](size_t i) { return values_[i]; }
-
-private:
-    Exact local_[16];
-    std::vector<Exact> many_;
-    Exact* values_ = local_;
-};
+// Room for the values of a compiled statement's references.
+using RefValues = ExactRoom;
 
 // Compiled forms by text, kept for the evaluator's life; an entry never moves.
 class TextCache

@@ -210,6 +210,15 @@ Exact Exact::rounded(int places) const
     return make(fixed::quotient(num_, den_, places), scale);
 }
 
+Money Exact::roundedMoney(int places) const
+{
+    if (places < 0 || places > fixed::kPlaces)
+        throw std::invalid_argument("places out of range");
+    // Narrowed first, as the rounded value would be: then the scaling cannot leave the wide range.
+    const qint64 rounded = fixed::narrow(fixed::quotient(num_, den_, places));
+    return Money::fromUnits(fixed::narrow(static_cast<i128>(rounded) * fixed::pow10(fixed::kPlaces - places)));
+}
+
 Exact Exact::fromUnits(qint64 units)
 {
     return make(units, fixed::kScale);

@@ -72,6 +72,8 @@ public:
 
     // Rounded to `places` decimals (0 to 18), halves away from zero.
     Exact rounded(int places) const;
+    // rounded(places).toMoney() by one division, for 0 to 4 places (a cell's amount).
+    Money roundedMoney(int places) const;
 
     // Plain decimal text with every digit: no exponent, no trailing zeros after the point, no
     // point for a whole number, "-" for a negative value. A value whose decimals never end

@@ -289,7 +289,7 @@ struct OverviewEvaluator::Impl
     // During one public call, by column: 0 not worked out, 1 being worked out, 2 known.
     std::vector<char> quickState;
     std::vector<Exact> quickValue;
-    std::vector<qsizetype> quickLength; // the length of the column's text as put in: "(" … ")"
+    std::vector<qsizetype> quickLength; // at least the length of the column's text as put in: "(" … ")"
     std::vector<int> quickMarks;        // its "+", "-" and "(", the parentheses around it too
     std::vector<int> quickEntered;
 
@@ -334,22 +334,23 @@ struct OverviewEvaluator::Impl
     }
 
     // An amount cell on the short road, as its text "digits.dd" would be read; a negative one
-    // takes the long road as its text does.
+    // takes the long road as its text does. Its length is taken as the longest an amount's
+    // text can be: the lengths only bound the text the long road would build, and a bound
+    // past the longest expansion sends the column down the long road, which measures.
+    static constexpr qsizetype kLongestAmountText = 18; // 15 digits of a whole amount, ".dd"
     static bool quickAmount(Money amount, Exact& value, qsizetype& length, int& marks)
     {
         const Money shown = amount.rounded(2);
         if (shown.units() < 0)
             return false;
         value = Exact::fromMoney(shown);
-        length = 3; // ".dd"
-        for (qint64 whole = shown.units() / fixed::kScale; length == 3 || whole > 0; whole /= 10)
-            ++length;
+        length = kLongestAmountText;
         marks = 0;
         return true;
     }
 
-    // Column c's value on the short road, with the length and the signs and parentheses of
-    // the text the long road would put in for it; false where the long road must be taken.
+    // Column c's value on the short road, with a bound of the length and the signs and
+    // parentheses of the text the long road would put in for it; false where the long road must be taken.
     bool quickColumn(int c, Exact& value, qsizetype& length, int& marks)
     {
         if (formulaOf(c).isEmpty()) {

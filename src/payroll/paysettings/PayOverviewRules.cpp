@@ -74,8 +74,8 @@ struct Membership
     bool recorded = false; // the membership's employee has a record with a known category
     payroll::formula::PersonParams params;
     QString name;
-    bool listed = false;         // a standard in force was read, of a column or none
-    std::vector<CellRank> ranks; // by column, once a standard was read
+    bool listed = false;  // a standard in force was read, of a column or none
+    size_t firstRank = 0; // once listed: where its cells' ranks start among all listed ones'
     std::vector<std::optional<Money>> amounts;
     std::vector<OverviewCellRead> read;
 };
@@ -99,8 +99,7 @@ QHash<qint64, Membership> readMemberships(Db& db, const QString& where, const st
                     Membership& one = memberships[r.integer(0)];
                     one.dept = r.text(1);
                     one.staffNo = r.ownText(2);
-                    if (!r.isNull(16))
-                        one.end = r.day(16);
+                    one.end = r.day(16); // a NULL end: no day, open
                     if (r.isNull(15))
                         return; // no record, or no category of its name
                     one.recorded = true;
@@ -158,7 +157,7 @@ void completeRow(PayOverview& sheet, payroll::formula::OverviewEvaluator& evalua
         Money shown;
         if (!item.formula.isEmpty()) {
             // Kept as the cell's amount, shown as "0.00" like every amount.
-            shown = (value++)->value.rounded(2).toMoney();
+            shown = (value++)->value.roundedMoney(2);
             if (!cell.isNull()) // a new row's cells are null: nothing to let go
                 cell = QString();
             m.row.amounts[k] = shown;
@@ -263,6 +262,9 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
     const size_t n = sheet.items.size();
     qint64 lastId = 0;
     Membership* last = nullptr;
+    std::vector<CellRank> ranks; // the listed memberships' cells, one after another
+    CellRank* lastRanks = nullptr;
+    ranks.reserve(static_cast<size_t>(memberships.size()) * n);
     size_t guess = 0;
     eachStandardInForce(db, month, QStringLiteral("SELECT M.对应ID FROM %1 M").arg(payMemberships()) + where,
                         memberParams,
@@ -278,10 +280,12 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                                     return;
                                 if (!last->listed) {
                                     last->listed = true;
-                                    last->ranks.resize(n);
+                                    last->firstRank = ranks.size();
+                                    ranks.resize(ranks.size() + n);
                                     last->amounts.resize(n);
                                     last->read.resize(n);
                                 }
+                                lastRanks = ranks.data() + last->firstRank;
                             }
                             // A NULL or empty code names no column.
                             const std::string_view code = r.bytes(1);
@@ -296,44 +300,71 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
                             if (const qint64 o = r.integer(3); o != 0 || !r.isNull(3))
                                 order = o;
                             const auto c = static_cast<size_t>(column);
-                            CellRank& rank = last->ranks[c];
+                            CellRank& rank = lastRanks[c];
                             if (!rank.yieldsTo(order))
                                 return;
                             rank = {order, true};
                             const Money amount = Money::fromUnits(r.units(2));
                             last->amounts[c] = amount;
-                            last->read[c] = {r.integer(4), amount, r.isNull(5) ? QDate() : r.day(5)};
+                            last->read[c] = {r.integer(4), amount, r.day(5)}; // a NULL end: no day
                         });
     // One row per membership that has a standard in force, under its own department: a person
-    // with two memberships has two rows, each saved into its own membership.
-    std::vector<std::pair<qint64, Membership*>> listed;
+    // with two memberships has two rows, each saved into its own membership. By department
+    // (shorter codes first), staff number, then the order the memberships were made: the few
+    // departments are ranked once, so that rows compare by a number before their staff numbers.
+    struct Listed
+    {
+        size_t dept; // the department's rank
+        qint64 id;
+        Membership* one;
+    };
+    std::vector<Listed> listed;
+    QHash<QString, size_t> deptRank;
     for (auto it = memberships.begin(); it != memberships.end(); ++it)
-        if (it->listed)
-            listed.emplace_back(it.key(), &*it);
-    // By department (shorter codes first), staff number, then the order the memberships were made.
-    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.second->dept, a.second->staffNo, a.first) <
-               std::tie(b.second->dept, b.second->staffNo, b.first);
+        if (it->listed) {
+            listed.push_back({0, it.key(), &*it});
+            deptRank.insert(it->dept, 0);
+        }
+    {
+        QStringList depts = deptRank.keys();
+        std::sort(depts.begin(), depts.end());
+        const std::vector<size_t> byLength = shorterCodesFirst(depts.size(), [&](size_t k) { return depts[k]; });
+        for (size_t r = 0; r < byLength.size(); ++r)
+            deptRank[depts[byLength[r]]] = r;
+    }
+    for (Listed& l : listed)
+        l.dept = deptRank.value(l.one->dept);
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        if (a.dept != b.dept)
+            return a.dept < b.dept;
+        if (const int c = a.one->staffNo.compare(b.one->staffNo); c != 0)
+            return c < 0;
+        return a.id < b.id;
     });
-    const std::vector<size_t> order =
-        shorterCodesFirst(listed.size(), [&](size_t k) { return listed[k].second->dept; });
 
     payroll::formula::OverviewEvaluator evaluator(sheet.context);
     const std::vector<int> formulas = formulaColumns(sheet);
     std::vector<payroll::formula::Outcome> values;
     sheet.members.reserve(listed.size());
-    for (const size_t k : order) {
-        const qint64 id = listed[k].first;
-        Membership& one = *listed[k].second;
+    // A department's text is made once and shared by its rows.
+    QString deptText, deptCode, deptName;
+    for (const Listed& l : listed) {
+        const qint64 id = l.id;
+        Membership& one = *l.one;
         OverviewMember m;
         m.membershipId = id;
         m.membership = {id, one.end};
-        m.department = codeAndName(one.dept, one.deptName);
+        if (deptText.isNull() || one.dept != deptCode || one.deptName != deptName) {
+            deptCode = one.dept;
+            deptName = one.deptName;
+            deptText = codeAndName(deptCode, deptName);
+        }
+        m.department = deptText;
         m.member = codeAndName(one.staffNo, one.name);
         m.row.staffNo = one.staffNo;
         m.row.cells.assign(n, QString());
         m.row.amounts = std::move(one.amounts);
-        m.row.params = one.params;
+        m.row.params = std::move(one.params);
         m.read = std::move(one.read);
         completeRow(sheet, evaluator, m, false, formulas, values);
         sheet.members.push_back(std::move(m));
