@@ -606,4 +606,49 @@ TEST_F(AttendancePay, ALeaversPayIsNotStoppedBeforeTheLastDayHisApprovedSheetKep
     EXPECT_EQ(endMemberships(db(), handler, "T1", {stopped}, {2024, 6, 30}, false), QString());
 }
 
+// E3's P14 stands on a type whose month ends on the 25th. He leaves on 30 June after its July
+// sheet (26 June to 25 July) was made; submitted and approved, it keeps 26-30 June (three working
+// days), which June's pay, built from its June sheet (26 May to 25 June), does not pay. July's pay
+// pays them on his P14 membership: stopping it with June would leave them on no row, and is refused
+// naming 1 July; stopped on that day, July's pay sheet pays his three days.
+TEST_F(AttendancePay, ALeaversEndOfJuneOnAJulySheetKeepsHisPayToJuly)
+{
+    const LeavingAsksTheMemberships asks;
+    person("E3", "正式工");
+    catPost("P14", "D1", "C1");
+    holds("P14", "E3", true);
+    const qint64 holding = q::organisation::holdingsOfPost(db(), "P14").front().id;
+    for (int d = 1; d <= 31; ++d)
+        for (const int month : {5, 7})
+            if (QDate(2024, month, d).dayOfWeek() >= 6)
+                holiday(202400 + month, d, "双休日");
+    group = attendanceType(db(), {"T2", "考勤", "D1 部门", QDate(2024, 1, 1), 25});
+    approvalStep(group);
+    memberFrom("E3", "P14", {2024, 1, 1}, {}, true);
+    payRow("E3", "P14", 2000, true, "T1", holding);
+    mapping(kAttendanceDaysQuantity.code, "A03", "100");
+    approvedDaySheet(group, 25, false);
+
+    attendance::SheetModel july = attendance::buildSheet(db(), {group, QDate(2024, 7, 1), 25, 1}).model;
+    ASSERT_EQ(attendance::saveSheet(db(), july, ctx(), {}).refusal, QString());
+    ASSERT_EQ(personnel::departEmployee(db(), {"E3", QDate(2024, 6, 30), QStringLiteral("辞职"), ""}),
+              QString());
+    ASSERT_EQ(attendance::submitSheet(db(), july.sheetId, {group, false, "D1", july.period},
+                                      QDateTime(kToday, QTime(10, 0))),
+              QString());
+    approve(july.sheetId, july.sheetNumber);
+
+    const std::vector<PayMembershipRow> open = openMembershipsOfPost(db(), "E3", "P14");
+    ASSERT_EQ(open.size(), 1u);
+    const PayOperator handler{"D1", "P2", "E2", true};
+    EXPECT_EQ(
+        endMemberships(db(), handler, "T1", {open[0].id}, {2024, 6, 30}, false),
+        kStopBeforeLastDay.arg(QStringLiteral("E3 姓名E3"), QStringLiteral("P14 岗位P14"), "2024-07-01"));
+    ASSERT_EQ(endMemberships(db(), handler, "T1", {open[0].id}, {2024, 7, 1}, false), QString());
+
+    payroll::paysheet::PaySheet pay = payroll::paysheet::buildPaySheet(db(), {"T1", "202407", kPayDay});
+    payroll::paysheet::computeSheet(pay);
+    EXPECT_EQ(row(pay, "E3", "P14"), "2000.00 0.00 300.00 0.00 0.00 2300.00 2300.00");
+}
+
 } // namespace qt_test

@@ -2493,13 +2493,12 @@ TEST(GeneratedOrderCases, ACopyKeepingTheHandlersEndBeforeItsFirstMonthIsNotDepa
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
-// Waits for a decision, not yet made, whether the system or the model is wrong (found with the
-// random seed 3299144392630085855): E01 on D1 (T1) and D2 (T2, K2 cut off on the 25th), part-time,
-// leaving on 30 June after K2's July sheet (26 June - 25 July) was made and submitted; every June
-// and July attendance sheet approved, June's pay taxed, T2 stopped with June. T1's July sheet pays
-// his rows 0.00 for attendance, while K2's approved July sheet holds 26-30 June (300.00), which
-// no July sheet of his pays.
-TEST(GeneratedOrderCases, DISABLED_TheJuneDaysOfALeaversJulySheetArePaidByAJulyRow)
+// E01 on D1 (T1) and D2 (T2, K2 cut off on the 25th), part-time, leaves on 30 June after K2's July
+// sheet (26 June - 25 July) was made; it is submitted and approved holding 26-30 June (300.00),
+// which June's pay, built from K2's June sheet (26 May - 25 June), does not pay. July pays them on
+// his D2 row: T2 pays July, and its departed stop may not end his D2 pay before July. T1's July
+// sheet, built while T2's is not, leaves them to it (found with a random seed).
+TEST(GeneratedOrderCases, TheJuneDaysOfALeaversJulySheetArePaidByAJulyRow)
 {
     OrderCompany c;
     c.types = 2;
@@ -2514,7 +2513,8 @@ TEST(GeneratedOrderCases, DISABLED_TheJuneDaysOfALeaversJulySheetArePaidByAJulyR
         {K::Leave, 0, 0, 0, 30}, {K::JulySubmit, 1},    {K::JulyApprove, 1},    {K::Match, 0},
         {K::Submit, 0},         {K::Approve, 0},        {K::PayBuild, 1},       {K::PayBuild, 0},
         {K::PayApprove, 1},     {K::PayApprove, 0},     {K::SecondPayBuild, 0}, {K::PayTax, 1},
-        {K::SecondPayApprove, 0}, {K::SecondPayTax, 0}, {K::PayTax, 0},         {K::JulyPayBuild, 0}};
+        {K::SecondPayApprove, 0}, {K::SecondPayTax, 0}, {K::PayTax, 0},         {K::JulyPayBuild, 0},
+        {K::JulyPayBuild, 1}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }

@@ -1510,8 +1510,10 @@ QDate lastDayKeptOn(const OrderModel& m, int person, int holding, int k)
                     // on it (from its k-th move's first day to the next's) on this sheet's type.
                     const auto onIt = std::count_if(h.copies.begin(), h.copies.end(),
                                                     [&](const auto& c) { return c.first <= d; });
-                    if (p == person && onIt == k && m.holdingTypeOn(h, d) == t && !(d <= out))
-                        out = d;
+                    // July's sheet is paid in July, also for the end of June it holds.
+                    const QDate paid = s == &m.july[size_t(t)] ? std::max(d, QDate(2024, 7, 1)) : d;
+                    if (p == person && onIt == k && m.holdingTypeOn(h, d) == t && !(paid <= out))
+                        out = paid;
                 }
     return out;
 }
@@ -1540,8 +1542,7 @@ bool julyDaysKept(const OrderModel& m, int person, int holding)
     if (s.state != OrderModel::State::Submitted && s.state != OrderModel::State::Approved)
         return false;
     return std::any_of(s.held.begin(), s.held.end(), [&](const std::pair<int, QDate>& d) {
-        return d.first == person && d.second > QDate(2024, 6, 30) && d.second >= h.start &&
-               (!h.end.isValid() || d.second <= h.end);
+        return d.first == person && d.second >= h.start && (!h.end.isValid() || d.second <= h.end);
     });
 }
 

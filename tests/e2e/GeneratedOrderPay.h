@@ -170,15 +170,17 @@ std::vector<std::tuple<int, int, int>> departedOf(const OrderModel& m, int type,
 void stopDeparted(OrderModel& m, int type, const QString& listMonth, const QString& stopMonth, int person = -1);
 // The last day a submitted or approved sheet keeps on the person's line of the post the
 // holding's k-th membership pays (a leaving dated back leaves it the days it stored, a rejection
-// takes them all); invalid when none does.
+// takes them all), July's first day for the end of June a July sheet keeps (July pays it);
+// invalid when none does.
 QDate lastDayKeptOn(const OrderModel& m, int person, int holding, int k);
 // The refusals a stop of the person's memberships in June's departed list with the month's last
 // day meets: one a stop ends (not one ended with the month or before) whose post a submitted or
 // approved sheet keeps his days on after it, by (holding, the last such day). The rule refuses
 // the whole stop on the first it meets.
 std::vector<std::pair<int, QDate>> stopRefusals(const OrderModel& m, int type, int person, const QString& stopMonth);
-// Whether a submitted or approved July sheet keeps days of the holding's after June (a leaving
-// dated back leaves it the days it stored): his pay there is stopped with July, which pays them.
+// Whether a submitted or approved July sheet keeps days of the holding's (a leaving dated back
+// leaves it the days it stored; a cut-off type's holds the end of June): his pay there is stopped
+// with July, which pays them.
 bool julyDaysKept(const OrderModel& m, int person, int holding);
 // Whether every second sheet built is taxed (the month's tax is then all worked out).
 bool secondSheetsTaxed(const OrderModel& m);

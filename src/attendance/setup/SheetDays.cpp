@@ -583,15 +583,17 @@ QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& shee
     return out;
 }
 
-QDate lastDayOnSubmittedLines(Db& db, const QString& staffNo, const QString& postCode)
+KeptOnLines keptOnSubmittedLines(Db& db, const QString& staffNo, const QString& postCode)
 {
-    return db
-        .scalar(QStringLiteral(
-                    "SELECT MAX(K.结束日期) FROM 考勤表行天数 K JOIN 考勤表详细 D ON D.详细ID = K.详细ID "
-                    "JOIN 考勤表 T ON T.考勤表编号 = K.考勤表编号 WHERE TRIM(K.员工编号) = ? AND "
-                    "D.岗位编号 = ? AND T.提交日期 IS NOT NULL AND (T.审批日期 IS NULL OR T.审批通过 = 1)"),
-                {staffNo.trimmed(), postCode})
-        .toDate();
+    Query q(db,
+            QStringLiteral("SELECT MAX(K.结束日期), MAX(T.考勤年月) FROM 考勤表行天数 K JOIN 考勤表详细 D ON "
+                           "D.详细ID = K.详细ID JOIN 考勤表 T ON T.考勤表编号 = K.考勤表编号 WHERE "
+                           "TRIM(K.员工编号) = ? AND D.岗位编号 = ? AND T.提交日期 IS NOT NULL AND "
+                           "(T.审批日期 IS NULL OR T.审批通过 = 1)"),
+            {staffNo.trimmed(), postCode});
+    if (!q.next() || q.isNull(0))
+        return {};
+    return {q.date(0), q.str(1).trimmed()};
 }
 
 namespace {

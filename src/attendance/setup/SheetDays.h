@@ -231,10 +231,15 @@ QHash<qint64, std::vector<DayRange>> daysStoredLinesCount(Db& db, const StoredSh
 HeldDays daysStoredLinesHold(Db& db, const StoredSheet& sheet);
 // The days stored for each line of a submitted sheet, by its 详细ID.
 QHash<qint64, std::vector<DayRange>> daysKeptByLines(Db& db, const QString& sheetNumber);
-// The last day a submitted or approved sheet (day or hour sheet, in approval or approved) holds
-// on a line of the employee on the post: the days its submission stored, which a later leaving,
-// end or move leaves to it, and pay pays. Invalid when no such line holds a day.
-QDate lastDayOnSubmittedLines(Db& db, const QString& staffNo, const QString& postCode);
+// What the submitted and approved sheets (day or hour sheets, in approval or approved) keep on the
+// lines of the employee on the post: the days their submissions stored, which a later leaving,
+// end or move leaves to them, and pay pays in each sheet's own month.
+struct KeptOnLines
+{
+    QDate lastDay;    // the last day such a line holds; invalid when none holds a day
+    QString lastMonth; // the latest 考勤年月 of a sheet whose line holds a day; empty when none
+};
+KeptOnLines keptOnSubmittedLines(Db& db, const QString& staffNo, const QString& postCode);
 // Whether the ranges hold the same days, whatever their order or split.
 bool sameDays(std::vector<DayRange> a, std::vector<DayRange> b);
 

@@ -508,8 +508,12 @@ QDate departedLastDay(Db& db, qint64 holdingId, const QString& staffNo, const QS
     const QDate held = holdingLastDay(db, holdingId);
     if (!held.isValid())
         return held;
-    const QDate attended = q::attendance::lastDayOnSubmittedLines(db, staffNo, postCode);
-    return attended.isValid() ? std::max(held, attended) : held;
+    const q::attendance::KeptOnLines kept = q::attendance::keptOnSubmittedLines(db, staffNo, postCode);
+    if (!kept.lastDay.isValid())
+        return held;
+    // A sheet of a later month than its last day (a cut-off type's July sheet holds the end of
+    // June) is paid in its own month: the pay must reach into that month.
+    return std::max({held, kept.lastDay, fromMonthKey(kept.lastMonth)});
 }
 
 QString endPayMemberships(Db& db, const QString& typeCode, const std::vector<qint64>& ids, const QDate& end,

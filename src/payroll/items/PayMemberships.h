@@ -234,7 +234,8 @@ bool taxedInOpenMembership(Db& db, const QString& staffNo, qint64 besides = 0);
 // on `end` or earlier keeps its end, so a stop never pays a membership longer. Refused naming the
 // membership where the stop would take a month a sheet holds (kPayMonthHeld), or, stopping a
 // departed member, end pay before the last day its holding is held or a submitted or approved
-// attendance sheet holds on his line of the post (kStopBeforeLastDay: those days are paid). The
+// attendance sheet holds on his line of the post, or before that sheet's month
+// (departedLastDay, kStopBeforeLastDay: those days are paid). The
 // number changed into *changed.
 QString endPayMemberships(Db& db, const QString& typeCode, const std::vector<qint64>& ids, const QDate& end,
                           bool openOnly, int* changed = nullptr);
@@ -244,7 +245,9 @@ QDate holdingLastDay(Db& db, qint64 holdingId);
 // The first day a departed member's pay on the holding (of `staffNo` on `postCode`) may end on:
 // the holding's last day, or a later one a submitted or approved attendance sheet keeps on his
 // line of the post (a leaving dated back leaves such a sheet the days it stored, and they are paid
-// on this membership). Invalid while the holding is open. The stop refuses an earlier end with
+// on this membership), or the first day of the latest month whose sheet keeps a day there (a
+// cut-off type's July sheet holding the end of June is paid by July's pay, on this membership).
+// Invalid while the holding is open. The stop refuses an earlier end with
 // kStopBeforeLastDay and the departed list offers this day, so the two never disagree.
 QDate departedLastDay(Db& db, qint64 holdingId, const QString& staffNo, const QString& postCode);
 // "%1": staff number and name, "%2" the post, "%3" the last day the post is his.

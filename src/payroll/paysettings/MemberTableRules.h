@@ -83,7 +83,8 @@ struct MemberRow
     QString postSituation;                  // "主要岗位" / "兼职岗位"
     QDate end;                              // the membership's 终止日期 as listed; invalid: open
     // departed: the first day its pay may stop on (departedLastDay: the holding's last day, or a
-    // later one a submitted or approved attendance sheet keeps on his line); invalid: not left
+    // later one a submitted or approved attendance sheet keeps on his line, or the first day of
+    // that sheet's month where it is later); invalid: not left
     QDate lastDay;
     // "code name" of the department, as the list shows it.
     QString departmentText() const { return codeAndName(departmentCode, departmentName); }
