@@ -2496,8 +2496,8 @@ TEST(GeneratedOrderCases, ACopyKeepingTheHandlersEndBeforeItsFirstMonthIsNotDepa
 // E01 on D1 (T1) and D2 (T2, K2 cut off on the 25th), part-time, leaves on 30 June after K2's July
 // sheet (26 June - 25 July) was made; it is submitted and approved holding 26-30 June (300.00),
 // which June's pay, built from K2's June sheet (26 May - 25 June), does not pay. July pays them on
-// his D2 row: T2 pays July, and its departed stop may not end his D2 pay before July. T1's July
-// sheet, built while T2's is not, leaves them to it (found with a random seed).
+// his D2 row: T1's July sheet, built first, leaves them to T2's, whose departed stop may not end
+// his D2 pay before July and whose July sheet then pays them (found with a random seed).
 TEST(GeneratedOrderCases, TheJuneDaysOfALeaversJulySheetArePaidByAJulyRow)
 {
     OrderCompany c;
