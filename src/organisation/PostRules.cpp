@@ -129,6 +129,20 @@ std::vector<CategoryChoice> categoryChoices(Db& db)
     return out;
 }
 
+namespace {
+
+// One post row as the register adds it; a serial of 0 is stored as none.
+void insertPost(Db& db, const SerialCode& sc, const QString& deptCode, const PostInput& in, const QString& operatorNo)
+{
+    db.exec(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 岗位类别代号, 职能部门代号,"
+                           " 主要职责, 起始日期, 层次, 部门主管, 备注, CzyDH, Updatedate)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {sc.code, sc.serial ? QVariant(sc.serial) : QVariant(), in.name, in.categoryCode, deptCode, in.duties,
+             in.setupDate, in.level, in.head ? 1 : 0, in.notes, operatorNo, updateStamp()});
+}
+
+} // namespace
+
 PostsAdded addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
                     const QString& operatorNo, Db& db)
 {
@@ -142,18 +156,25 @@ PostsAdded addPosts(const QString& deptCode, const PostInput& in, int count, boo
     for (int i = 0; i < count; ++i) {
         // Each inserted serial becomes the largest, so the search goes on from the next one.
         const SerialCode sc = nextPostCode(db);
-        const QString level = batch ? kLevelOperational : in.level;
-        const int head = in.head && i == 0 ? 1 : 0;
-        db.exec(
-            QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 流水号, 岗位名称, 岗位类别代号, 职能部门代号,"
-                           " 主要职责, 起始日期, 层次, 部门主管, 备注, CzyDH, Updatedate)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {sc.code, sc.serial, in.name, in.categoryCode, deptCode, in.duties, in.setupDate, level, head,
-             in.notes, operatorNo, updateStamp()});
+        PostInput one = in;
+        one.level = batch ? kLevelOperational : in.level;
+        one.head = in.head && i == 0;
+        insertPost(db, sc, deptCode, one, operatorNo);
         codes << sc.code;
     }
     t.commit();
     return out;
+}
+
+QString addPostWithCode(const QString& deptCode, const SerialCode& code, const PostInput& in,
+                        const QString& operatorNo, Db& db)
+{
+    Transaction t(db);
+    if (QString refusal = refuseAddingUnder(db, deptCode); !refusal.isEmpty())
+        return refusal;
+    insertPost(db, code, deptCode, in, operatorNo);
+    t.commit();
+    return {};
 }
 
 namespace {

@@ -92,6 +92,12 @@ struct PostsAdded
 PostsAdded addPosts(const QString& deptCode, const PostInput& in, int count, bool batch,
                     const QString& operatorNo, Db& db = Db::shared());
 
+// Adds one post of the department under a code the caller keeps (a post carried over from
+// another register keeps its number; code.serial 0: none), as addPosts adds one: refused
+// (nothing added) when the department is gone or ended. The caller keeps the code free.
+QString addPostWithCode(const QString& deptCode, const SerialCode& code, const PostInput& in,
+                        const QString& operatorNo, Db& db = Db::shared());
+
 // The stamp of a post as the editor loaded it.
 RowStamp stampPost(Db& db, const QString& postCode);
 // The editor's save: rewrites the post in one transaction after checking that nobody

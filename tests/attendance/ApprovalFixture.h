@@ -20,8 +20,8 @@ protected:
     {
         SheetTest::SetUp();
         topDept("D2", "审核部");
-        catPost("H0", "D1", "C1", "E0");
-        sql("UPDATE 岗位信息new SET 部门主管 = 1 WHERE 岗位代号 = 'H0'");
+        addPost(db(), {.code = "H0", .dept = "D1", .name = "岗位H0", .category = "C1", .head = true});
+        giveHolder(db(), "H0", "E0");
         for (const char* p : {"A1", "A2", "A3"})
             catPost(p, "D2", "C1", "E10");
         // The sheet's lines hold their members' days of the period.
@@ -69,6 +69,8 @@ protected:
             "INSERT INTO 考勤表审批 (考勤表编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, ?, ?, ?)",
             {sheetNo.isEmpty() ? number : sheetNo, step, dept, post});
     }
+    // By SQL: the day the type's sheets already stored were made with (or an older version's change,
+    // which kept no month its day); the editor's save would keep those months the day they had.
     void cutOff(int day) { sql("UPDATE 考勤部门设置 SET 考勤截止日期 = ? WHERE 考勤ID = ?", {day, group}); }
     q::attendance::Decision decision(qint64 step, const QString& dept, const QString& post,
                               const QString& opinion = {})

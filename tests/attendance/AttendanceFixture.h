@@ -2,8 +2,10 @@
 // A small company for the attendance-type tests: departments, post and employee categories,
 // posts, employees and their holdings, attendance types with coverage and memberships.
 
+#include "AttendanceTypes.h"
 #include "Categories.h"
 #include "DbFixture.h"
+#include "OrgUnits.h"
 #include "PostHolders.h"
 
 #include "attendance/items/HourBasedRules.h"
@@ -74,21 +76,10 @@ inline QVariant decv(double v)
 class AttendanceTest : public DbTest
 {
 protected:
-    void dept(const QString& code, const QString& name, int position)
+    // A department from 2020 under `parent`, as the department window adds it.
+    void deptUnder(const QString& code, const QString& name, const QString& parent)
     {
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 起始日期, 显示协调位置) VALUES (?, ?, ?, "
-            "?)",
-            {code, name, QDate(2020, 1, 1), position});
-    }
-    void link(const QString& code, const QString& parent)
-    {
-        sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES (?, ?, ?)",
-            {code, parent, QDateTime(QDate(2020, 1, 1), QTime())});
-    }
-    void deptUnder(const QString& code, const QString& name, const QString& parent, int position = 0)
-    {
-        dept(code, name, position);
-        link(code, parent);
+        addDepartment(db(), {code, name, parent});
     }
     QVariant value(const QString& sqlText, const std::vector<QVariant>& params = {})
     {
@@ -105,11 +96,7 @@ protected:
         return q.next() ? q.decimal(0) : q::Decimal();
     }
     // A top department.
-    void topDept(const QString& code, const QString& name, int position = 0)
-    {
-        dept(code, name, position);
-        link(code, QString(""));
-    }
+    void topDept(const QString& code, const QString& name) { deptUnder(code, name, QString()); }
     void postCategory(const QString& code, const QString& name)
     {
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES (?, ?)", {code, name});
@@ -128,10 +115,8 @@ protected:
     void catPost(const QString& code, const QString& dept, const QString& category,
                  const QString& holder = {}, const QDate& ended = {})
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 终止日期) "
-            "VALUES (?, ?, ?, ?, ?)",
-            {code, QStringLiteral("岗位") + code, dept, category,
-             ended.isValid() ? QVariant(ended) : QVariant()});
+        addPost(db(), {.code = code, .dept = dept, .name = QStringLiteral("岗位") + code, .category = category,
+                       .ended = ended});
         if (!holder.isEmpty())
             giveHolder(db(), code, holder);
     }
@@ -194,12 +179,9 @@ protected:
     qint64 type(const QString& number, const QString& dept, const QString& name = QStringLiteral("考勤"),
                 const QDate& ended = {})
     {
-        return db().insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, "
-                                      "部门名称, 开始日期, 终止日期, "
-                                      "部门主管审批, 考勤截止日期) VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
-                                      {number, name, dept, dept + QStringLiteral(" 部门"), QDate(2024, 1, 1),
-                                       ended.isValid() ? QVariant(ended) : QVariant(), false},
-                                      "考勤ID");
+        AttendanceTypeSetup s{number, name, dept + QStringLiteral(" 部门")};
+        s.ended = ended;
+        return attendanceType(db(), s);
     }
     void clerk(qint64 typeId, const QString& post, const QString& name = {}, const QDate& ended = {})
     {

@@ -485,7 +485,7 @@ TEST_F(SheetTest, SubmissionToTheDepartmentHeadIsAllOrNothing)
     ASSERT_TRUE(saveSheet(db(), m, ctx(), {}).refusal.isEmpty());
     const SubmitContext sc{group, true, "D1", m.period};
     EXPECT_EQ(submitSheet(db(), m.sheetId, sc, QDateTime::currentDateTime()), kNoDeptHead);
-    sql("UPDATE 岗位信息new SET 部门主管 = 1 WHERE 岗位代号 = 'P2'");
+    editPost(db(), "P2", [](auto& in, auto&) { in.head = true; });
     failWritesOf("员工工作时间表", "工号", "E1");
     EXPECT_THROW(submitSheet(db(), m.sheetId, sc, QDateTime::currentDateTime()), DbError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM 考勤表审批"), 0);
@@ -504,6 +504,7 @@ TEST_F(SheetTest, EveryStoredLineIsReadBackAndShownToTheApprover)
     ASSERT_TRUE(m.items.empty());
     ASSERT_EQ(saveSheet(db(), m, ctx(), {}).refusal, QString());
     ASSERT_EQ(count("SELECT COUNT(*) FROM 考勤记录"), 0);
+    // By SQL: the register deletes no post anybody ever held.
     sql("DELETE FROM 岗位信息new WHERE 岗位代号 = 'P2'");
 
     const auto read = readSheet(db(), m.sheetId);

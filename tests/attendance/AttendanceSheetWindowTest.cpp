@@ -489,7 +489,7 @@ TEST_F(SheetWindowTest, MarkingAllOfTheStartStateLeavesOutDaysAfterToday)
     const QDate today = QDate::currentDate();
     QDate month(today.year(), today.month(), 1);
     if (today.day() == today.daysInMonth()) {
-        sql("UPDATE 考勤部门设置 SET 考勤截止日期 = 15");
+        editAttendanceType(db(), group, [](auto& f) { f.cutOffText = QStringLiteral("15"); }, today);
         month = month.addMonths(1);
     }
     result("E1", today, 1);

@@ -25,9 +25,9 @@ protected:
     void SetUp() override
     {
         AttendanceTest::SetUp();
-        topDept("D1", "生产部", 1);
-        deptUnder("D11", "一车间", "D1", 2);
-        topDept("D2", "行政部", 3);
+        topDept("D1", "生产部");
+        deptUnder("D11", "一车间", "D1");
+        topDept("D2", "行政部");
         postCategory("01", "操作");
         employeeCategory("E1", "正式工");
         person("E1", "正式工");

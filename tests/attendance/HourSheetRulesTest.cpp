@@ -723,7 +723,11 @@ TEST_F(HourSheetTest, SubmittingWritesTheFirstStepOfTheHeadOrThePath)
         sql("DELETE FROM 考勤表"); // one hour sheet of the month at a time
         sql("DELETE FROM 考勤表审批");
         sql("DELETE FROM 考勤表审批路径设置");
-        sql("UPDATE 岗位信息new SET 部门主管 = ?", {c.head ? 1 : 0});
+        QStringList posts;
+        for (q::Query r(db(), "SELECT 岗位代号 FROM 岗位信息new"); r.next();)
+            posts << r.str(0);
+        for (const QString& post : posts)
+            editPost(db(), post, [&](auto& in, auto&) { in.head = c.head; });
         if (c.path)
             sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, 'D1', 'P2')",
                 {group});

@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         AttendanceTest::SetUp();
-        topDept("D1", "生产部", 1);
-        topDept("D2", "行政部", 2);
+        topDept("D1", "生产部");
+        topDept("D2", "行政部");
         postCategory("01", "操作");
         postCategory("02", "管理");
         employeeCategory("C1", "正式 员工");
@@ -147,8 +147,8 @@ protected:
     void SetUp() override
     {
         AttendanceTest::SetUp();
-        topDept("D1", "生产部", 1);
-        topDept("D2", "行政部", 2);
+        topDept("D1", "生产部");
+        topDept("D2", "行政部");
         postCategory("01", "操作");
         postCategory("2", "管理");
     }

@@ -200,7 +200,7 @@ TEST_F(MembershipRulesTest, TheThreeListsFollowTheCoverage)
          [&] {
              staff("M12", "D1");
              member(typeId, "D1", "M12a", "M12", true);
-             sql("UPDATE 岗位信息new SET 职能部门代号 = 'D9' WHERE 岗位代号 = 'M12a'");
+             qt_test::editPost(db(), "M12a", [](auto&, auto& dept) { dept = "D9"; });
          },
          {},
          {},

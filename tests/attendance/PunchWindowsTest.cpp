@@ -323,10 +323,7 @@ TEST_F(PunchWindowsTest, TheCardListOfTheTickedDepartmentsIsSentToTheTerminal)
 TEST_F(PunchWindowsTest, PunchesAreImportedWhileTheMainDatabaseStaysInUse)
 {
     employee("000123", "甲");
-    const qint64 type = db().insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, "
-                                               "考勤部门编号, 考勤截止日期) VALUES ('K1', '全厂', "
-                                               "'D1', 25)",
-                                               {}, "考勤ID");
+    const qint64 type = attendanceType(db(), {"K1", "全厂", "D1 生产部", QDate(2024, 1, 1), 25});
     sql("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号) VALUES (?, 'P9')", {type});
     loginAs("D1", "P9");
     login().OperatorDeptName = QStringLiteral("生产部");

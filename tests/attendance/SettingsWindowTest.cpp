@@ -254,7 +254,7 @@ TEST_F(SettingsWindowTest, HolidayWindowMarksABlockAndSavesTheMonth)
 // designed: the bar's boxes give up the width, and 退出 stays inside it.
 TEST_F(SettingsWindowTest, OnASmallScreenTheAnnualLeaveBarKeepsItsCommandsInside)
 {
-    topDept("D1", "生产部", 1);
+    topDept("D1", "生产部");
     postCategory("01", "操作");
     catPost("P9", "D1", "01", "0001");
     loginAs("D1", "P9");
@@ -267,7 +267,7 @@ TEST_F(SettingsWindowTest, OnASmallScreenTheAnnualLeaveBarKeepsItsCommandsInside
 
 TEST_F(SettingsWindowTest, AnnualLeaveDaysAreTypedIntoTheListAndSaved)
 {
-    topDept("D1", "生产部", 1);
+    topDept("D1", "生产部");
     postCategory("01", "操作");
     employeeCategory("C1", "正式工");
     person("E1", "正式工");
@@ -305,8 +305,8 @@ TEST_F(SettingsWindowTest, AnnualLeaveDaysAreTypedIntoTheListAndSaved)
 
 TEST_F(SettingsWindowTest, HourPairsAreAddedSavedAndEnded)
 {
-    topDept("D1", "生产部", 1);
-    topDept("D2", "行政部", 2);
+    topDept("D1", "生产部");
+    topDept("D2", "行政部");
     postCategory("01", "操作");
     postCategory("02", "管理");
     keptByHours("D2", "01", QDate(2024, 1, 1));
@@ -411,8 +411,8 @@ TEST_F(SettingsWindowTest, LatenessLimitsAreAddedOncePerNameAndEditedAfterwards)
 // Ending a pair ends the clicked line's own pair, whatever its cells show.
 TEST_F(SettingsWindowTest, EndingAPairTakesThePairOfTheClickedLineNotOfItsCells)
 {
-    topDept("D1", "生产部", 1);
-    topDept("D2", "行政部", 2);
+    topDept("D1", "生产部");
+    topDept("D2", "行政部");
     postCategory("01", "操作");
     postCategory("02", "管理");
     for (const char* code : {"01", "02"})

@@ -384,7 +384,7 @@ TEST_F(ApprovalTest, TheDaysPunchListTakesTheValidCardAndEachMinuteOnce)
 
 TEST_F(ApprovalTest, TheTrailNamesWhoDecidedOrWhoHoldsTheWaitingPost)
 {
-    sql("UPDATE 职能部门new SET 职能部门名称 = ? WHERE 职能部门编号 = 'D2'", {QStringLiteral("审核\r\n部")});
+    qt_test::editDepartment(db(), "D2", [](auto& d) { d.name = QStringLiteral("审核\r\n部"); });
     const qint64 decided = waitingStep(0, "D1", "H0");
     sql("UPDATE 考勤表审批 SET 审批日期 = ?, 同意 = 1, 审批人 = '张前任', 审批意见 = '可' WHERE ID = ?",
         {QDate(2024, 6, 27), decided});

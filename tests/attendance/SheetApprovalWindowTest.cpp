@@ -274,8 +274,7 @@ TEST_F(SheetApprovalWindowTest, TheDayPanelsTitleTakesTheDaysColourOrYellow)
 
 TEST_F(SheetApprovalWindowTest, ALongSheetTextIsShownWholeInTheInbox)
 {
-    sql("UPDATE 职能部门new SET 职能部门名称 = ? WHERE 职能部门编号 = 'D1'",
-        {QStringLiteral("第一生产制造事业部综合管理办公室下属质量检验与计量测试中心")});
+    editDepartment(db(), "D1", [](auto& d) { d.name = QStringLiteral("第一生产制造事业部综合管理办公室下属质量检验与计量测试中心"); });
     open();
     QTreeWidgetItem* n = tree()->node(sheetKey());
     ASSERT_NE(n, nullptr);

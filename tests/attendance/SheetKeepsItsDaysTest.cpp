@@ -43,7 +43,7 @@ protected:
         ApprovalTest::SetUp();
         // The approval fixture's stored sheet and members play no part here.
         withoutTheStoredSheet();
-        sql("UPDATE 考勤部门设置 SET 考勤类型名称 = '一车间' WHERE 考勤ID = ?", {group});
+        editAttendanceType(db(), group, [](auto& f) { f.name = QStringLiteral("一车间"); });
         path(1, "A1");
         // E1 on the regular day shift from the start of the year.
         e1 = memberFrom("E1", "P1", {2024, 1, 1}, {}, true);

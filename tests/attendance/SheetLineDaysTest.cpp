@@ -419,6 +419,8 @@ TEST(SheetLineDaysUpgrade, OlderResultsGoToTheTypeThatHeldTheirDayAndSheetsKeepT
     ASSERT_NO_FATAL_FAILURE(upgradeDatabase(db, target));
     EXPECT_EQ(db.scalar("SELECT 考勤ID FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 5)}).toLongLong(), t1);
     EXPECT_EQ(db.scalar("SELECT 考勤ID FROM 考勤机数据匹配信息 WHERE 考勤日期 = ?", {QDate(2024, 6, 20)}).toLongLong(), t2);
+    // By SQL, as the older version changed it: no month keeps the day it had, so only what the sheet
+    // stored can give its days.
     db.exec("UPDATE 考勤部门设置 SET 考勤截止日期 = 0");
     const auto sheet = storedSheet(db, db.scalar("SELECT 考勤表ID FROM 考勤表").toLongLong());
     ASSERT_TRUE(sheet);

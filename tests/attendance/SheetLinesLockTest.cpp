@@ -30,7 +30,7 @@ protected:
     {
         ApprovalTest::SetUp();
         withoutTheStoredSheet();
-        sql("UPDATE 考勤部门设置 SET 考勤类型名称 = '一车间' WHERE 考勤ID = ?", {group});
+        editAttendanceType(db(), group, [](auto& f) { f.name = QStringLiteral("一车间"); });
         path(1, "A1");
         keptByHours("D1", "CH");
         catPost("P9", "D1", "CH", "E9");

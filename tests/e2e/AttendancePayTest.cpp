@@ -325,8 +325,7 @@ TEST_F(AttendancePay, TheLinesOfTwoSheetsArePaidEachOnTheRowOfItsPost)
     for (int d = 1; d <= 31; ++d)
         if (QDate(2024, 5, d).dayOfWeek() >= 6)
             holiday(202405, d, "双休日");
-    const qint64 calendarMonth = group, toThe25th = type("T2", "D1");
-    sql("UPDATE 考勤部门设置 SET 考勤截止日期 = 25 WHERE 考勤ID = ?", {toThe25th});
+    const qint64 calendarMonth = group, toThe25th = attendanceType(db(), {"T2", "考勤", "D1 部门", QDate(2024, 1, 1), 25});
     approvalStep(toThe25th);
     memberFrom("E3", "P13", {2024, 1, 1}, {}, true);
     group = toThe25th;
@@ -364,8 +363,8 @@ TEST_F(AttendancePay, APaySheetGoesToApprovalOnlyFromEveryApprovedAttendanceShee
     for (int d = 1; d <= 31; ++d)
         if (QDate(2024, 5, d).dayOfWeek() >= 6)
             holiday(202405, d, "双休日");
-    const qint64 calendarMonth = group, toThe25th = type("T2", "D1", QStringLiteral("二十五日截止"));
-    sql("UPDATE 考勤部门设置 SET 考勤截止日期 = 25 WHERE 考勤ID = ?", {toThe25th});
+    const qint64 calendarMonth = group,
+                 toThe25th = attendanceType(db(), {"T2", "二十五日截止", "D1 部门", QDate(2024, 1, 1), 25});
     approvalStep(toThe25th);
     memberFrom("E3", "P13", {2024, 1, 1}, {}, true);
     group = toThe25th;

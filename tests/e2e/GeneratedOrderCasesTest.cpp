@@ -49,6 +49,20 @@ std::string passedOver(const OrderCompany& c, const std::vector<Action>& actions
     return os.str();
 }
 
+// Each order, run once June's sheets of both attendance types are approved, passes over no action
+// and keeps every check.
+void expectOrdersAfterJuneApproved(const OrderCompany& c, const std::vector<std::vector<Action>>& orders)
+{
+    const std::vector<Action> approved = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
+                                          {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}};
+    for (const std::vector<Action>& order : orders) {
+        std::vector<Action> actions = approved;
+        actions.insert(actions.end(), order.begin(), order.end());
+        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace
 
 // The clerk's happy path, then the pay: every check holds after every action.
@@ -2023,8 +2037,6 @@ TEST(GeneratedOrderCases, AMonthTaxedOverTwoPayTypesKeepsEveryCorrectionTheSheet
     c.people = {{0, 1}};
     c.paid = true;
     c.payTypes = 2;
-    const std::vector<Action> approved = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
-                                          {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}};
     const std::vector<std::vector<Action>> orders = {
         // Kept before the build, typed after it, every batch fetched; T2 rejected after T1's tax.
         {{K::KeptCorrection, 0, 0, 0, 1, 18},
@@ -2064,12 +2076,7 @@ TEST(GeneratedOrderCases, AMonthTaxedOverTwoPayTypesKeepsEveryCorrectionTheSheet
          {K::PayApprove, 0},
          {K::PayTax, 0}},
     };
-    for (const std::vector<Action>& order : orders) {
-        std::vector<Action> actions = approved;
-        actions.insert(actions.end(), order.begin(), order.end());
-        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
-        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
-    }
+    expectOrdersAfterJuneApproved(c, orders);
 }
 
 // The disbursement's card and transfer of a June row, kept for the months after it, once July's
@@ -2413,6 +2420,165 @@ TEST(GeneratedOrderCases, APostMovedAfterItsPayEndedKeepsTheEndTheHandlerSet)
             EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
             EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
         }
+}
+
+// E01 holds two D1 posts (so K1's register types his entry for the type alone) and a D2 post.
+// 事假 registered on K1 for 13 June, both K1 memberships ended on 5 June while he stays on the
+// posts, his leaving on 13 June: the posts the ended memberships kept still hold his leaving day,
+// so the entry stays K1's and K2's import leaves it off his D2 line.
+TEST(GeneratedOrderCases, AnEntryOfATypeAloneStaysItsTypesOnTheLeavingDayOfThePostsItKept)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 0, 1}};
+    const std::vector<Action> actions = {{K::Register, 0, 0, 0, 13}, {K::EndMembership, 0, 0, 0, 5},
+                                         {K::EndMembership, 0, 0, 1, 5}, {K::Leave, 0, 0, 0, 13},
+                                         {K::Make, 1},                   {K::Import, 1}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01's pay on his D1 post ended by the handler on 18, 19 or 20 June, then the post moved to D2 on
+// 19 June (one pay type over both departments), 当月工资原岗位发放 ticked or not. Ended on the move
+// day, the membership stays on the old post and still pays the D2 post's June: June's list of new
+// employees leaves the D2 post out, July's offers it. Ended the day before, both offer it. Ended
+// after the move day, the copy keeps the end and pays June on D2: July's list offers it.
+TEST(GeneratedOrderCases, APostMovedOnTheDayItsPayEndedIsNewOnlyAfterTheMonthOfTheEnd)
+{
+    for (const int endDay : {18, 19, 20})
+        for (const bool paidOnOld : {true, false}) {
+            SCOPED_TRACE("ended on " + std::to_string(endDay) + " June, June paid on the " +
+                         (paidOnOld ? "old post" : "new post"));
+            OrderCompany c;
+            c.types = 2;
+            c.people = {{0}};
+            c.paid = true;
+            const std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, endDay},
+                                                 {K::Move, 0, 0, 0, 19, 1, 1, paidOnOld, false}};
+            EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+            EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+        }
+}
+
+// E01's pay on his first D1 post ended by the handler on 25 June, the post then moved on 26 June to
+// another D1 post and on the same day on to a D2 post: he stopped the holding's pay himself, so
+// the handler takes neither post as a new member, and the holding is in no member list after its
+// end (found with a random seed).
+TEST(GeneratedOrderCases, AHoldingWhosePayTheHandlerEndedIsNoNewMemberAfterTwoMoves)
+{
+    OrderCompany c;
+    c.types = 1;
+    c.people = {{0, 0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, 25}, {K::Move, 0, 0, 0, 26, 1, 0, true, false},
+                                         {K::Move, 0, 0, 0, 26, 1, 1, false, false}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E01's pay on his D1 post ended by the handler on 14 June; the post moved within D1 on 13 June,
+// June paid on the old post (the copy keeps the end: from July, ended in June, it pays no month),
+// then again on 15 June: June's departed list shows the membership that paid June, not the copy
+// (found with a random seed).
+TEST(GeneratedOrderCases, ACopyKeepingTheHandlersEndBeforeItsFirstMonthIsNotDepartedAfterASecondMove)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0}};
+    c.paid = true;
+    const std::vector<Action> actions = {{K::PayEnd, 0, 0, 0, 14},
+                                         {K::Move, 0, 0, 0, 13, 1, 0, true, false},
+                                         {K::Move, 0, 0, 0, 15, 1, 0, false, false}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// Waits for a decision, not yet made, whether the system or the model is wrong (found with the
+// random seed 3299144392630085855): E01 on D1 (T1) and D2 (T2, K2 cut off on the 25th), part-time,
+// leaving on 30 June after K2's July sheet (26 June - 25 July) was made and submitted; every June
+// and July attendance sheet approved, June's pay taxed, T2 stopped with June. T1's July sheet pays
+// his rows 0.00 for attendance, while K2's approved July sheet holds 26-30 June (300.00), which
+// no July sheet of his pays.
+TEST(GeneratedOrderCases, DISABLED_TheJuneDaysOfALeaversJulySheetArePaidByAJulyRow)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    c.rosters = {{0, 2}};
+    c.oddDays = {{0, 13, OddDay::Kind::Late}};
+    const std::vector<Action> actions = {
+        {K::Make, 1},           {K::Make, 0},           {K::Match, 1},          {K::JulyMake, 0},
+        {K::JulySubmit, 0},     {K::Submit, 1},         {K::Approve, 1},        {K::JulyMake, 1},
+        {K::Leave, 0, 0, 0, 30}, {K::JulySubmit, 1},    {K::JulyApprove, 1},    {K::Match, 0},
+        {K::Submit, 0},         {K::Approve, 0},        {K::PayBuild, 1},       {K::PayBuild, 0},
+        {K::PayApprove, 1},     {K::PayApprove, 0},     {K::SecondPayBuild, 0}, {K::PayTax, 1},
+        {K::SecondPayApprove, 0}, {K::SecondPayTax, 0}, {K::PayTax, 0},         {K::JulyPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
+// E03 leaves on 26 June; June's and July's attendance approved, June's pay taxed, and July's pay
+// sheet built, its departed stop ending his pay with June: a card and transfer kept at the
+// disbursement for the months after June would land on a membership that pays none, and the
+// model offers it no more (found with a random seed).
+TEST(GeneratedOrderCases, NoCardIsKeptForTheMonthsAfterAMembershipTheDepartedStopEndedWithJune)
+{
+    OrderCompany c;
+    c.people = {{0}, {0}, {0}};
+    c.paid = true;
+    const std::vector<Action> actions = {
+        {K::Leave, 0, 2, 0, 26}, {K::Make, 0},    {K::JulyMake, 0},   {K::JulySubmit, 0},
+        {K::JulyApprove, 0},     {K::Match, 0},   {K::Submit, 0},     {K::Approve, 0},
+        {K::PayBuild, 0},        {K::PayApprove, 0}, {K::PayTax, 0},  {K::JulyPayBuild, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    OrderModel m(c);
+    for (const Action& a : actions)
+        m.apply(a);
+    EXPECT_FALSE(m.allowed({K::KeptCard, 0, 2, 0}));
+}
+
+} // namespace qt_test::generated
+
+namespace qt_test::generated {
+
+// 重新获取数据 with another pay type's rows, saved under a stored June sheet's number, would pay
+// E01's post of that type twice and his post whose 基本工资 was kept corrected (to an amount
+// ending in .50) never, and the month's final taxes would withhold on a whole income above the
+// one he is paid: T2's sheet holding T1's rows, T1 taxed before T2 is approved, withholds 390.00
+// on 7,400 where his month pays 5,200.50 and owes 170.05; T1's holding T2's rows, with T1's
+// second sheet of June, withholds 170.00 on 5,200 where he is paid 4,800.50 and owes 130.05. The
+// save is refused as a sheet of another batch, the stored rows stay as built, and each month's
+// final taxes withhold what it owes.
+TEST(GeneratedOrderCases, AnotherPayTypesRowsAreNeverSavedUnderASheetSoACorrectedMonthWithholdsOnlyItsTax)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<std::vector<Action>> orders = {
+        {{K::KeptCorrection, 0, 0, 1, 1, 1},
+         {K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::PayRefetch, 1, 0, 0, 1, 1},
+         {K::PayApprove, 0},
+         {K::PayTax, 0},
+         {K::PayApprove, 1},
+         {K::PayTax, 1}},
+        {{K::KeptCorrection, 0, 0, 0, 1, 3},
+         {K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::PayApprove, 1},
+         {K::PayRefetch, 0, 0, 0, 1, 1},
+         {K::PayApprove, 0},
+         {K::SecondPayBuild, 0},
+         {K::SecondPayApprove, 0},
+         {K::PayTax, 0}},
+    };
+    expectOrdersAfterJuneApproved(c, orders);
 }
 
 } // namespace qt_test::generated

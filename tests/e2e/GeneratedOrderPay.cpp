@@ -1483,7 +1483,9 @@ std::vector<std::tuple<int, int, int>> departedOf(const OrderModel& m, int type,
             const QDate left = m.people[size_t(key.first)].left;
             const bool holdingEnded = k + 1 < int(all.size()) || movedOff(m, key.first, key.second, k) ||
                                       (left.isValid() && left < lastDay);
-            if (s.payType == type && holdingEnded && (s.last.isEmpty() || s.last >= month))
+            // One ending in a month before its first (a copy of a membership the handler ended, a
+            // later move ending it before it began) takes part in no month.
+            if (s.payType == type && holdingEnded && (s.last.isEmpty() || (s.last >= month && s.first <= s.last)))
                 out.push_back({key.first, key.second, k});
         }
     return out;
@@ -2003,9 +2005,11 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
         if (!row || a.type < 0 || a.type >= kCardVariants)
             return false;
         const int t = payingIn(m, a.person, a.holding, kJuneMonth)->payType;
-        // (Kept for the months after June, which a membership the handler ended in June refuses.)
+        // (Kept for the months after June, which a membership ended with June refuses, whether the
+        // handler ended it or a departed stop did.)
+        const PayStanding& last = standingsOf(m, a.person, a.holding).back();
         return m.pay[size_t(t)].taxed && !m.payOrders.confirmed.count(t) && (a.type == 0 || row->days) &&
-               !endedBefore(m, a, QStringLiteral("202407"));
+               (last.last.isEmpty() || last.last >= QStringLiteral("202407"));
     }
     case ActionKind::TaxFlagMoved: {
         // To another holding's membership, or to his taxed holding's copy a move made.

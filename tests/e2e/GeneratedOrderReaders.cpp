@@ -14,7 +14,9 @@
 #include "reports/payroll/PayReportRules.h"
 #include "reports/summaries/SummaryRules.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace qt_test::generated {
@@ -64,6 +66,52 @@ bool endedByHandler(const OrderModel& m, int person, int holding)
     return std::any_of(all.begin(), all.end(), [](const PayStanding& s) { return s.endDay.isValid(); });
 }
 
+// Whether the pay type's list of new employees of the month offers the post a holding whose pay
+// the handler ended stands on (no other holding is new: every post has its membership). He is new
+// there while he holds the post on the month's last day and no membership pays him in the month or
+// after, neither one of the type in the post's department nor the one on the post a move took
+// him off onto it, where that was still in force on the move day (a membership the handler ended
+// on the move day pays the new post that month). None where the model leaves the list to the
+// system: a holding moved more than once, or on the day another post of his moved, or a person
+// with a move dated ahead (its copy, open from its day, is a membership of the new department).
+std::optional<bool> offeredAsNew(const OrderModel& m, int p, int h, int type, const QString& month,
+                                 const QDate& lastDay)
+{
+    const OrderModel::Person& person = m.people[size_t(p)];
+    const OrderModel::Holding& holding = person.holdings[size_t(h)];
+    std::vector<QDate> moves;
+    for (const QDate& d : holding.moveDays)
+        if (!person.left.isValid() || d <= person.left)
+            moves.push_back(d);
+    if (moves.size() > 1)
+        return std::nullopt;
+    for (const OrderModel::Holding& other : person.holdings)
+        if (other.moveAhead || (&other != &holding && !moves.empty() &&
+                                std::count(other.moveDays.begin(), other.moveDays.end(), moves.front())))
+            return std::nullopt;
+    if (person.left.isValid() && person.left < lastDay)
+        return false;
+    const int dept = moves.empty() ? holding.dept : holding.deptNow;
+    if (m.payTypeOfDept(dept) != type)
+        return false;
+    for (int g = 0; g < int(person.holdings.size()); ++g)
+        for (const PayStanding& s : standingsOf(m, p, g))
+            if (s.payType == type && s.dept == dept && (s.last.isEmpty() || s.last >= month))
+                return false;
+    if (!moves.empty()) {
+        const std::vector<PayStanding>& all = standingsOf(m, p, h);
+        const PayStanding& left = all.front();
+        // Carried by the move, it ended with the move's month or the month before; not carried
+        // (the handler ended it on the move day or before), on the day he gave.
+        const bool inForceOnMoveDay = all.size() == 1 && left.endDay.isValid()
+                                          ? left.endDay >= moves.front()
+                                          : left.last >= moves.front().toString(QStringLiteral("yyyyMM"));
+        if (left.last.isEmpty() || (inForceOnMoveDay && left.last >= month))
+            return false;
+    }
+    return true;
+}
+
 void paySettingsLists(ReaderRun& run, const OrderModel& m)
 {
     for (int t = 0; t < int(m.pay.size()); ++t)
@@ -102,11 +150,25 @@ void paySettingsLists(ReaderRun& run, const OrderModel& m)
             compareHoldings(run, name + " member list", gotMembers, members);
             compareHoldings(run, name + " departed list", gotDeparted, departed);
             // Every post a person holds has its membership: nobody is new but one whose pay the
-            // handler ended (whom the list may offer again).
-            for (const payroll::NewEmployeeRow& r : tables.newEmployees)
-                if (const auto [p, h] = run.holdingAt(r.staffNo, r.postCode);
-                    run.personOf(r.staffNo) >= 0 && (p < 0 || !endedByHandler(m, p, h)))
+            // handler ended, where the model says so.
+            std::map<Holding, int> offered, gotOffered;
+            for (int p = 0; p < int(m.people.size()); ++p)
+                for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+                    if (endedByHandler(m, p, h)) {
+                        const std::optional<bool> isNew = offeredAsNew(m, p, h, t, month, lastDay);
+                        offered[{p, h}] = !isNew ? -1 : *isNew ? 1 : 0; // -1: left to the system
+                    }
+            for (const payroll::NewEmployeeRow& r : tables.newEmployees) {
+                if (run.personOf(r.staffNo) < 0)
+                    continue;
+                const Holding h = run.holdingAt(r.staffNo, r.postCode);
+                if (h.first < 0 || !offered.count(h))
                     run.fail(name + " list of new employees shows " + text(r.staffNo) + " on " + text(r.postCode));
+                else if (offered.at(h) >= 0)
+                    ++gotOffered[h];
+            }
+            std::erase_if(offered, [](const auto& k) { return k.second < 0; });
+            compareHoldings(run, name + " list of new employees", gotOffered, offered);
         }
 }
 

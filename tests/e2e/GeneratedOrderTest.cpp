@@ -141,14 +141,77 @@ bool leaveOutAwaiting()
     return std::getenv("QUILLON_ORDER_EVERYTHING") == nullptr;
 }
 
-// Every action the state allows, by kind.
-std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
+// The actions the state allows, by kind; and among them those drawn more often than their share
+// of the kind, with their kind drawn more often too (offerFavoured).
+struct Offered
 {
-    std::map<ActionKind, std::vector<Action>> out;
+    std::map<ActionKind, std::vector<Action>> all, favoured;
+};
+
+// How much a kind with favoured actions gains, and how often (in four) its action is then one of
+// them.
+constexpr int kFavouredKindWeight = 4;
+constexpr int kFavouredInFour = 3;
+
+// The states that reach a last day held, which a draw over every day of the month seldom meets:
+// - the handler's end of a June pay: the post moved on that day, the day before or after, the
+//   month paid and attended on either post, to either department (the end on the move day stays
+//   with the old post, and a post of another department is then no new member's);
+// - a register entry of a type typed for the type alone (its person holds two posts of the
+//   department there) beside a line of his of another type; then his memberships of that type
+//   ended before its day, and his leaving on that day (the posts his ended memberships kept still
+//   hold it, so the entry stays with its type and no other type's line takes it).
+void offerFavoured(const OrderModel& m, const std::function<void(const Action&)>& favour)
+{
+    for (int p = 0; p < int(m.people.size()); ++p) {
+        const std::vector<OrderModel::Holding>& hs = m.people[size_t(p)].holdings;
+        const bool hourLine = p < int(m.company.hourPosts.size()) && !m.company.hourPosts[size_t(p)].empty();
+        for (int h = 0; h < int(hs.size()); ++h) {
+            const int type = m.typeOfDept(hs[size_t(h)].deptNow);
+            bool twoPosts = false, otherType = hourLine;
+            for (int g = 0; g < int(hs.size()); ++g) {
+                twoPosts = twoPosts || (g != h && hs[size_t(g)].deptNow == hs[size_t(h)].deptNow);
+                otherType = otherType || m.typeOfDept(hs[size_t(g)].deptNow) != type;
+            }
+            if (twoPosts && otherType)
+                for (const int day : {8, 15, 22, 29})
+                    favour({ActionKind::Register, type, p, h, day});
+        }
+    }
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+            for (const PayStanding& s : standingsOf(m, p, h))
+                if (s.endDay.isValid() && s.endDay.month() == 6)
+                    for (const int day : {s.endDay.day() - 1, s.endDay.day(), s.endDay.day() + 1})
+                        for (const int dept : {0, 1})
+                            for (const bool paidOnOld : {true, false})
+                                for (const bool attendOnOld : {true, false})
+                                    favour({ActionKind::Move, 0, p, h, day, 1, dept, paidOnOld, attendOnOld});
+    for (const auto& [key, hours] : m.registered) {
+        const auto& [type, p, day] = key;
+        favour({ActionKind::Leave, 0, p, 0, day.day()});
+        for (int h = 0; h < int(m.people[size_t(p)].holdings.size()); ++h)
+            if (m.typeOfDept(m.people[size_t(p)].holdings[size_t(h)].dept) == type)
+                for (const int before : {1, 4})
+                    favour({ActionKind::EndMembership, 0, p, h, day.day() - before});
+    }
+}
+
+// Every action the state allows, by kind.
+Offered allowedActions(const OrderModel& m)
+{
+    Offered offered;
+    std::map<ActionKind, std::vector<Action>>& out = offered.all;
     const auto offer = [&](const Action& a) {
         if (m.allowed(a) && !(leaveOutAwaiting() && awaitingMend(m, a)))
             out[a.kind].push_back(a);
     };
+    offerFavoured(m, [&](const Action& a) {
+        if (m.allowed(a) && !(leaveOutAwaiting() && awaitingMend(m, a))) {
+            out[a.kind].push_back(a);
+            offered.favoured[a.kind].push_back(a);
+        }
+    });
     for (int t = 0; t < int(m.sheets.size()); ++t)
         for (const ActionKind k :
              {ActionKind::Make, ActionKind::Remake, ActionKind::Import, ActionKind::Match, ActionKind::Submit,
@@ -277,7 +340,7 @@ std::map<ActionKind, std::vector<Action>> allowedActions(const OrderModel& m)
         }
     offerPeopleActions(m, offer);
     offerPayOrders(m, offer);
-    return out;
+    return offered;
 }
 
 struct Step : rc::state::Command<OrderModel, OrderRun>
@@ -286,7 +349,8 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
 
     explicit Step(const OrderModel& m)
     {
-        const std::map<ActionKind, std::vector<Action>> allowed = allowedActions(m);
+        const Offered offered = allowedActions(m);
+        const std::map<ActionKind, std::vector<Action>>& allowed = offered.all;
         RC_PRE(!allowed.empty());
         std::vector<ActionKind> kinds, people;
         for (const auto& [k, actions] : allowed)
@@ -294,7 +358,9 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
                 for (int w = peopleKindWeight(m, k); w > 0; --w)
                     people.push_back(k);
             else
-                for (int w = weightOf(k) + payPathWeight(m, k) + chainWeight(m, k); w > 0; --w)
+                for (int w = weightOf(k) + payPathWeight(m, k) + chainWeight(m, k) +
+                             (offered.favoured.count(k) ? kFavouredKindWeight : 0);
+                     w > 0; --w)
                     kinds.push_back(k);
         // People, numbers and cards are drawn together as often as one kind of weight 1 (2 once
         // they began something to finish), so that their many kinds do not crowd the month's own
@@ -305,7 +371,11 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
         ActionKind kind = *rc::gen::elementOf(kinds);
         if (familyOf(kind) == ActionFamily::People)
             kind = *rc::gen::elementOf(people);
-        action = *rc::gen::elementOf(allowed.at(kind));
+        const auto favoured = offered.favoured.find(kind);
+        if (favoured != offered.favoured.end() && *rc::gen::inRange(0, 4) < kFavouredInFour)
+            action = *rc::gen::elementOf(favoured->second);
+        else
+            action = *rc::gen::elementOf(allowed.at(kind));
     }
 
     void checkPreconditions(const OrderModel& m) const override

@@ -469,6 +469,9 @@ struct PayRun::State
     void moved(const QString& staffNo, const QString& fromPost, const QString& toPost, const QDate& day)
     {
         std::vector<qint64> from;
+        // Nor of any post the holding moves to after that.
+        if (stopped.count({staffNo, fromPost}))
+            stopped.insert({staffNo, toPost});
         for (const auto& [id, m] : model) {
             if (m.staffNo != staffNo || m.post != fromPost || m.replaced)
                 continue;

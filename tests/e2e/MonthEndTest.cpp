@@ -12,6 +12,7 @@
 // and team A, 11..20 in D2 and team B). Everybody punches 07:55 and 17:05 on each working day,
 // except 100005, who misses Wednesday 18 November, and 100015, who misses 24 and 25 November.
 
+#include "AttendanceTypes.h"
 #include "Teams.h"
 #include "PayChanges.h"
 #include "DbFixture.h"
@@ -138,10 +139,7 @@ protected:
     // item 事假 in hours, and its one approval step (the manager).
     void attendanceSettings()
     {
-        groupId = db().insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, "
-                                         "考勤部门编号, 部门名称, 开始日期, 部门主管审批, "
-                                         "考勤截止日期) VALUES ('K1', '全厂', 'D1', '生产部', ?, ?, 0)",
-                                         {QDate(2024, 1, 1), false}, QStringLiteral("考勤ID"));
+        groupId = qt_test::attendanceType(db(), {"K1", "全厂", "D1 生产部"});
         sql("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号, 开始日期) VALUES (?, 'PK', ?)",
             {groupId, QDate(2024, 1, 1)});
         for (int i = 1; i <= kStaff; ++i)

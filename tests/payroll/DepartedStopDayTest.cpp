@@ -4,6 +4,7 @@
 // built, saved and submitted through the attendance rules as the clerk's window does it; the
 // leaving is recorded through its owner with the checks the program connects at start.
 
+#include "AttendanceTypes.h"
 #include "PaySettingsFixture.h"
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
@@ -36,10 +37,8 @@ protected:
     // An attendance type of D1 whose months end on the 25th, its sheets approved by P13.
     qint64 attendanceType(const QString& number)
     {
-        const qint64 id = db().insertReturningId(
-            "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门名称, 开始日期, "
-            "部门主管审批, 考勤截止日期) VALUES (?, ?, 'D1', '一车间', ?, ?, 25)",
-            {number, QStringLiteral("考勤") + number, QDate(2024, 1, 1), false}, "考勤ID");
+        const qint64 id = qt_test::attendanceType(
+            db(), {number, QStringLiteral("考勤") + number, QStringLiteral("D1 一车间"), QDate(2024, 1, 1), 25});
         EXPECT_EQ(q::attendance::addApprovalStep(db(), id, "D1 一车间", "P13 岗位P13").refusal, QString());
         return id;
     }

@@ -1,6 +1,7 @@
 // The per-person roster against the database: the clerk's attendance type, loading the days
 // of post holdings, the four write paths and the shifts offered to a department.
 
+#include "AttendanceTypes.h"
 #include "SchedFixture.h"
 
 #include "core/RowCheck.h"
@@ -26,8 +27,8 @@ protected:
         SchedTest::SetUp();
         sql(QStringLiteral(
             "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('01', '管理'), ('02', '操作')"));
-        sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '02' WHERE 岗位代号 IN ('P1', 'P9')"));
-        sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '01' WHERE 岗位代号 = 'P2'"));
+        for (const char* post : {"P1", "P9", "P2"})
+            editPost(db(), QString::fromLatin1(post), [&](auto& in, auto&) { in.categoryCode = post[1] == '2' ? "01" : "02"; });
         category(QStringLiteral("C"));
         addTeam(db(), {QStringLiteral("C"), QStringLiteral("T1"), QStringLiteral("甲班")});
         sql(QStringLiteral(
@@ -93,12 +94,8 @@ protected:
 TEST_F(PersonRosterRulesTest, TheClerksTypeIsTheCurrentTypeOfHisDepartmentWithACurrentClerkRowForHisPost)
 {
     auto type = [&](const QString& code, const QString& dept, bool ended) {
-        return db().insertReturningId(
-            QStringLiteral(
-                "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 考勤部门编号, 部门主管审批, 终止日期) "
-                "VALUES (?, ?, ?, ?, ?)"),
-            {code, code, dept, true, ended ? QVariant(QDate(2024, 1, 1)) : QVariant()},
-            QStringLiteral("考勤ID"));
+        return attendanceType(db(), {code, code, dept + QStringLiteral(" 部门"), QDate(2023, 1, 1), 0, true,
+                                     ended ? QDate(2024, 1, 1) : QDate()});
     };
     auto clerk = [&](qint64 typeId, const QString& post, bool ended) {
         sql(QStringLiteral("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号, 终止日期) VALUES (?, ?, ?)"),

@@ -1,5 +1,6 @@
 // The per-person roster calendar driven as a clerk drives it.
 
+#include "AttendanceTypes.h"
 #include "SchedFixture.h"
 #include "WindowDriver.h"
 
@@ -39,7 +40,8 @@ protected:
     {
         SchedTest::SetUp();
         sql(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('02', '操作')"));
-        sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '02'"));
+        for (const char* post : {"P1", "P2", "P9"})
+            editPost(db(), QString::fromLatin1(post), [](auto& in, auto&) { in.categoryCode = QStringLiteral("02"); });
         sql(QStringLiteral(
             "INSERT INTO 班次设置 (班次代号, 班次名称, 上班时间, 下班时间, 间隔天数, 颜色) VALUES "
             "('A', '早班', '08:00:00', '17:00:00', '0', 255), ('N', '夜班', '22:00:00', '06:00:00', "
@@ -125,9 +127,7 @@ TEST_F(PersonRosterWindowTest, AnOperatorWhoKeepsNoAttendanceIsToldSoAndCanOnlyC
 
 TEST_F(PersonRosterWindowTest, AClerkPlansOnlyTheDepartmentsHisTypeCovers)
 {
-    const qint64 type = db().insertReturningId(
-        QStringLiteral("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤部门编号) VALUES ('K1', 'D1')"), {},
-        QStringLiteral("考勤ID"));
+    const qint64 type = attendanceType(db(), {"K1", "考勤", "D1 部门"});
     sql(QStringLiteral("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号) VALUES (?, 'P1')"), {type});
     sql(QStringLiteral("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (?, 'D2')"), {type});
     sql(QStringLiteral("INSERT INTO 考勤范围设置 (考勤ID, 部门编号, 终止日期) VALUES (?, 'D1', ?)"),

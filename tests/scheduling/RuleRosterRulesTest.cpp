@@ -1,6 +1,7 @@
 // Personal shift rules and the writing of a period's roster: refusals in their order, the
 // history of rules, what a save deletes and writes, the rights, and two clerks at once.
 
+#include "AttendanceTypes.h"
 #include "SchedFixture.h"
 
 #include "core/LoginContext.h"
@@ -145,9 +146,7 @@ TEST_F(RuleRosterRules, AnOperatorWithNeitherTheRightNorAClerkPostSavesNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 班次规则设置")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 员工工作时间表")), 0);
     // A clerk of an attendance group may: the right is one of two ways in.
-    const qint64 group = db().insertReturningId(
-        QStringLiteral("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤部门编号) VALUES ('T1', 'D1')"), {},
-        QStringLiteral("考勤ID"));
+    const qint64 group = qt_test::attendanceType(db(), {"T1", "考勤", "D1 部门"});
     sql(QStringLiteral("INSERT INTO 考勤人员设置 (考勤ID, 岗位编号) VALUES (?, 'P1')"), {group});
     EXPECT_TRUE(mayWriteRosters(db(), stranger));
 }

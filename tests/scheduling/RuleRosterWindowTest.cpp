@@ -32,7 +32,8 @@ protected:
     {
         SchedTest::SetUp();
         sql(QStringLiteral("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('02', '操作')"));
-        sql(QStringLiteral("UPDATE 岗位信息new SET 岗位类别代号 = '02'"));
+        for (const char* post : {"P1", "P2", "P9"})
+            editPost(db(), QString::fromLatin1(post), [](auto& in, auto&) { in.categoryCode = QStringLiteral("02"); });
         employee(QStringLiteral("001"), QStringLiteral("甲"), QStringLiteral("P1"));
         employee(QStringLiteral("002"), QStringLiteral("乙"), QStringLiteral("P2"));
         // Their holdings name them their posts' holders, as the post holdings' owner keeps them.

@@ -3,6 +3,7 @@
 // scheduling tests.
 
 #include "DbFixture.h"
+#include "OrgUnits.h"
 #include "Teams.h"
 
 #include "core/LoginContext.h"
@@ -27,16 +28,11 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        sql(QStringLiteral(
-            "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D1', '保安部', 1)"));
-        sql(QStringLiteral(
-            "INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D2', '工程部', 2)"));
-        sql(QStringLiteral(
-            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '保安员', 'D1')"));
-        sql(QStringLiteral(
-            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P2', '班长岗', 'D1')"));
-        sql(QStringLiteral(
-            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P9', '电工', 'D2')"));
+        addDepartment(db(), {QStringLiteral("D1"), QStringLiteral("保安部")});
+        addDepartment(db(), {QStringLiteral("D2"), QStringLiteral("工程部")});
+        addPost(db(), {QStringLiteral("P1"), QStringLiteral("D1"), QStringLiteral("保安员")});
+        addPost(db(), {QStringLiteral("P2"), QStringLiteral("D1"), QStringLiteral("班长岗")});
+        addPost(db(), {QStringLiteral("P9"), QStringLiteral("D2"), QStringLiteral("电工")});
     }
 
     // An employee, his record and number written through the numbers' owner, holding `post`
@@ -70,11 +66,14 @@ protected:
         QString held = post;
         if (org::holdingFrom(db(), post, in, staff)) {
             held = post + QLatin1Char('-') + staff;
-            if (count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = ?"), {held}) == 0)
-                sql(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) "
-                                   "SELECT ?, 岗位名称, 职能部门代号, 岗位类别代号 FROM 岗位信息new "
-                                   "WHERE 岗位代号 = ?"),
-                    {held, post});
+            if (count(QStringLiteral("SELECT COUNT(*) FROM 岗位信息new WHERE 岗位代号 = ?"), {held}) == 0) {
+                const auto column = [&](const char* name) {
+                    return db().scalar(QStringLiteral("SELECT %1 FROM 岗位信息new WHERE 岗位代号 = ?").arg(name), {post})
+                        .toString();
+                };
+                addPost(db(), {.code = held, .dept = column("职能部门代号"), .name = column("岗位名称"),
+                               .category = column("岗位类别代号")});
+            }
         }
         q::Transaction t(db());
         const qint64 id = org::enterPost(db(), {held, staff, mainPost, in});

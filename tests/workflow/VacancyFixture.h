@@ -2,6 +2,7 @@
 // A small organisation with held and vacant posts, and approval paths of every kind this
 // system keeps that name them.
 
+#include "AttendanceTypes.h"
 #include "PostFixture.h"
 
 namespace qt_test {
@@ -45,9 +46,13 @@ protected:
     void attendanceStep(const QString& code, const QVariant& name, const QDate& ended, const QString& dept,
                         const QString& post)
     {
-        const qint64 id = db().insertReturningId(
-            "INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称, 终止日期) VALUES (?, ?, ?)",
-            {code, name, ended.isValid() ? QVariant(ended) : QVariant()}, QStringLiteral("考勤ID"));
+        const qint64 id =
+            name.isNull()
+                // A type without a name, as an older program left it: the editor saves none.
+                ? db().insertReturningId("INSERT INTO 考勤部门设置 (考勤类型编号, 考勤类型名称) VALUES (?, NULL)",
+                                         {code}, QStringLiteral("考勤ID"))
+                : attendanceType(db(), {code, name.toString(), dept + QStringLiteral(" 部门"), QDate(2020, 1, 1),
+                                        0, false, ended});
         sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (?, 1, ?, ?)",
             {id, dept, post});
     }
