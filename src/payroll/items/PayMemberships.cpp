@@ -110,16 +110,21 @@ QString postText(Db& db, const QString& postCode)
     return codeAndName(postCode.trimmed(), name.toString().trimmed());
 }
 
-// The live sheets (not rejected, not voided) holding months from `from` to `to` (empty: on) for
+// A pay sheet `s` as heldOf reads it, and the condition that it is live (not rejected, not voided).
+QString sheetSelect()
+{
+    return QStringLiteral("SELECT s.年月, s.工资单编号, s.提交审批日期, s.审批日期, s.提交财务日期 FROM 工资单 s "
+                          "WHERE s.作废日期 IS NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1)");
+}
+
+// The live sheets holding months from `from` to `to` (empty: on) for
 // the membership `id` of type `typeCode` (id 0: one still to be made), latest month first.
 QString heldSheets(const QString& to, std::vector<QVariant>& params, const QString& typeCode, qint64 id,
                    const QString& from)
 {
     params.insert(params.end(), {from, typeCode, id});
-    QString sql = QStringLiteral(
-        "SELECT s.年月, s.工资单编号, s.提交审批日期, s.审批日期, s.提交财务日期 FROM 工资单 s "
-        "WHERE s.作废日期 IS NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1) AND s.年月 >= ? "
-        "AND (s.工资单类别编号 = ? OR EXISTS (SELECT 1 FROM 工资单明细 r WHERE r.工资单编号 = s.工资单编号 "
+    QString sql = sheetSelect() + QStringLiteral(
+        " AND s.年月 >= ? AND (s.工资单类别编号 = ? OR EXISTS (SELECT 1 FROM 工资单明细 r WHERE r.工资单编号 = s.工资单编号 "
         "AND r.对应ID = ?))");
     if (!to.isEmpty()) {
         sql += QStringLiteral(" AND s.年月 <= ?");
@@ -553,10 +558,9 @@ namespace {
 std::optional<HeldMonth> submittedSheetListing(Db& db, const QString& staffNo, const QString& month)
 {
     Query q(db,
-            QStringLiteral("SELECT s.年月, s.工资单编号, s.提交审批日期, s.审批日期, s.提交财务日期 FROM 工资单 s "
-                           "WHERE s.作废日期 IS NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1) AND "
-                           "s.提交审批日期 IS NOT NULL AND s.年月 = ? AND EXISTS (SELECT 1 FROM 工资单明细 r "
-                           "WHERE r.工资单编号 = s.工资单编号 AND r.员工编号 = ?) ORDER BY s.ID DESC") +
+            sheetSelect() +
+                QStringLiteral(" AND s.提交审批日期 IS NOT NULL AND s.年月 = ? AND EXISTS (SELECT 1 FROM 工资单明细 r "
+                               "WHERE r.工资单编号 = s.工资单编号 AND r.员工编号 = ?) ORDER BY s.ID DESC") +
                 db.dialect().limit(1),
             {month, staffNo});
     if (!q.next())
