@@ -7,12 +7,12 @@
 
 namespace q::fixed {
 
-namespace {
-
-[[noreturn]] void outOfRange()
+void outOfRange()
 {
     throw std::overflow_error("金额或数量超出可计算的范围，刚才的计算没有完成。");
 }
+
+namespace {
 
 constexpr Wide kWideMax = ~static_cast<WideMagnitude>(0) >> 1;
 // Digits read as one number stay below this (36 digits), so that a fraction's terms built from
@@ -105,22 +105,6 @@ bool fitsMachineWord(WideMagnitude v)
 
 } // namespace
 
-// Any two 64-bit terms add, subtract and multiply exactly in Wide; only the result is checked.
-qint64 add(qint64 a, qint64 b)
-{
-    return narrow(static_cast<Wide>(a) + b);
-}
-
-qint64 sub(qint64 a, qint64 b)
-{
-    return narrow(static_cast<Wide>(a) - b);
-}
-
-qint64 mulWhole(qint64 units, qint64 n)
-{
-    return narrow(static_cast<Wide>(units) * n);
-}
-
 Wide addWide(Wide a, Wide b)
 {
     Wide r;
@@ -194,10 +178,20 @@ qint64 round(qint64 units, int places)
 {
     if (places < 0 || places > kPlaces)
         throw std::invalid_argument("places out of range");
-    const Wide step = pow10(kPlaces - places);
-    if (units % static_cast<qint64>(step) == 0)
+    // In machine words: the remainder takes the sign of the units, so units - rest is the
+    // neighbour towards zero and never leaves the range; only the step away from zero (a
+    // remainder of half a step or more) can, near either end.
+    const auto step = static_cast<qint64>(kPowers[kPlaces - places]);
+    const qint64 rest = units % step;
+    if (rest == 0)
         return units; // already that exact: most amounts are kept to the fen
-    return narrow(quotient(units, step, 0) * step);
+    const qint64 towardZero = units - rest;
+    if (2 * (rest < 0 ? -rest : rest) < step)
+        return towardZero;
+    qint64 away;
+    if (__builtin_add_overflow(towardZero, rest < 0 ? -step : step, &away))
+        outOfRange();
+    return away;
 }
 
 std::optional<DecimalDigits> readDecimal(QStringView text, int maxPlaces)

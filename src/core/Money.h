@@ -38,10 +38,32 @@ __extension__ typedef unsigned __int128 WideMagnitude;
 // shares and ratios to money.
 enum class Halves : quint8 { AwayFromZero, ToEven };
 
-// Plain integers that throw std::overflow_error instead of wrapping.
-qint64 add(qint64 a, qint64 b);
-qint64 sub(qint64 a, qint64 b);
-qint64 mulWhole(qint64 units, qint64 n);
+// Throws std::overflow_error telling the clerk the calculation left the range.
+[[noreturn]] void outOfRange();
+
+// Plain integers that throw std::overflow_error instead of wrapping. Inline: every sum of
+// amounts passes through them.
+inline qint64 add(qint64 a, qint64 b)
+{
+    qint64 r;
+    if (__builtin_add_overflow(a, b, &r))
+        outOfRange();
+    return r;
+}
+inline qint64 sub(qint64 a, qint64 b)
+{
+    qint64 r;
+    if (__builtin_sub_overflow(a, b, &r))
+        outOfRange();
+    return r;
+}
+inline qint64 mulWhole(qint64 units, qint64 n)
+{
+    qint64 r;
+    if (__builtin_mul_overflow(units, n, &r))
+        outOfRange();
+    return r;
+}
 Wide addWide(Wide a, Wide b);
 Wide mulWide(Wide a, Wide b);
 qint64 narrow(Wide v);

@@ -70,6 +70,34 @@ TEST(Money, RoundingToFenTakesHalvesAwayFromZero)
     EXPECT_EQ(Money::fromUnits(std::numeric_limits<qint64>::min()).toString(), "-922337203685477.5808");
 }
 
+// Rounding works in machine words; near either end of the range it must give what the wide
+// quotient gives, and throw where that result leaves the range.
+TEST(Money, RoundingAtTheEdgesOfTheRangeAgreesWithTheWideQuotient)
+{
+    const qint64 top = std::numeric_limits<qint64>::max(), bottom = std::numeric_limits<qint64>::min();
+    const qint64 values[] = {top,         top - 4999,    top - 5807,   top - 5808, top - 50,
+                             top - 57,    top - 58,      bottom,       bottom + 1, bottom + 5807,
+                             bottom + 5808, bottom + 58, bottom + 8,   -5000,      5000,
+                             -4999,       4999,          -50,          50,         -1,
+                             1,           0,             12345678,     -12345678};
+    for (const qint64 units : values)
+        for (int places = 0; places <= q::fixed::kPlaces; ++places) {
+            const auto step = static_cast<qint64>(q::fixed::pow10(q::fixed::kPlaces - places));
+            const q::fixed::Wide wide = q::fixed::quotient(units, step, 0) * step;
+            const bool fits = wide >= bottom && wide <= top;
+            if (fits)
+                EXPECT_EQ(q::fixed::round(units, places), static_cast<qint64>(wide)) << units << " to " << places;
+            else
+                EXPECT_THROW(q::fixed::round(units, places), std::overflow_error) << units << " to " << places;
+        }
+    // The ends rounded away from zero to the yuan leave the range; to the fen they stay.
+    EXPECT_THROW(q::fixed::round(top, 0), std::overflow_error);
+    EXPECT_THROW(q::fixed::round(bottom, 0), std::overflow_error);
+    EXPECT_EQ(q::fixed::round(top, 2), top - 7);
+    EXPECT_EQ(q::fixed::round(top - 57, 2), top - 7);
+    EXPECT_THROW(q::fixed::round(-5, 5), std::invalid_argument);
+}
+
 TEST(Money, SumsAreExactAndProductsRoundOnlyTheirLastPlace)
 {
     Money total;

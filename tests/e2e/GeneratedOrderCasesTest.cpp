@@ -49,6 +49,20 @@ std::string passedOver(const OrderCompany& c, const std::vector<Action>& actions
     return os.str();
 }
 
+// Each order, run once June's sheets of both attendance types are approved, passes over no action
+// and keeps every check.
+void expectOrdersAfterJuneApproved(const OrderCompany& c, const std::vector<std::vector<Action>>& orders)
+{
+    const std::vector<Action> approved = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
+                                          {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}};
+    for (const std::vector<Action>& order : orders) {
+        std::vector<Action> actions = approved;
+        actions.insert(actions.end(), order.begin(), order.end());
+        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
+        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+    }
+}
+
 } // namespace
 
 // The clerk's happy path, then the pay: every check holds after every action.
@@ -2023,8 +2037,6 @@ TEST(GeneratedOrderCases, AMonthTaxedOverTwoPayTypesKeepsEveryCorrectionTheSheet
     c.people = {{0, 1}};
     c.paid = true;
     c.payTypes = 2;
-    const std::vector<Action> approved = {{K::Make, 0}, {K::Match, 0}, {K::Submit, 0}, {K::Approve, 0},
-                                          {K::Make, 1}, {K::Match, 1}, {K::Submit, 1}, {K::Approve, 1}};
     const std::vector<std::vector<Action>> orders = {
         // Kept before the build, typed after it, every batch fetched; T2 rejected after T1's tax.
         {{K::KeptCorrection, 0, 0, 0, 1, 18},
@@ -2064,12 +2076,7 @@ TEST(GeneratedOrderCases, AMonthTaxedOverTwoPayTypesKeepsEveryCorrectionTheSheet
          {K::PayApprove, 0},
          {K::PayTax, 0}},
     };
-    for (const std::vector<Action>& order : orders) {
-        std::vector<Action> actions = approved;
-        actions.insert(actions.end(), order.begin(), order.end());
-        EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
-        EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
-    }
+    expectOrdersAfterJuneApproved(c, orders);
 }
 
 // The disbursement's card and transfer of a June row, kept for the months after it, once July's
@@ -2413,6 +2420,47 @@ TEST(GeneratedOrderCases, APostMovedAfterItsPayEndedKeepsTheEndTheHandlerSet)
             EXPECT_EQ(passedOver(c, actions), "") << shown(c, actions);
             EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
         }
+}
+
+} // namespace qt_test::generated
+
+namespace qt_test::generated {
+
+// 重新获取数据 with another pay type's rows, saved under a stored June sheet's number, would pay
+// E01's post of that type twice and his post whose 基本工资 was kept corrected (to an amount
+// ending in .50) never, and the month's final taxes would withhold on a whole income above the
+// one he is paid: T2's sheet holding T1's rows, T1 taxed before T2 is approved, withholds 390.00
+// on 7,400 where his month pays 5,200.50 and owes 170.05; T1's holding T2's rows, with T1's
+// second sheet of June, withholds 170.00 on 5,200 where he is paid 4,800.50 and owes 130.05. The
+// save is refused as a sheet of another batch, the stored rows stay as built, and each month's
+// final taxes withhold what it owes.
+TEST(GeneratedOrderCases, AnotherPayTypesRowsAreNeverSavedUnderASheetSoACorrectedMonthWithholdsOnlyItsTax)
+{
+    OrderCompany c;
+    c.types = 2;
+    c.people = {{0, 1}};
+    c.paid = true;
+    c.payTypes = 2;
+    const std::vector<std::vector<Action>> orders = {
+        {{K::KeptCorrection, 0, 0, 1, 1, 1},
+         {K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::PayRefetch, 1, 0, 0, 1, 1},
+         {K::PayApprove, 0},
+         {K::PayTax, 0},
+         {K::PayApprove, 1},
+         {K::PayTax, 1}},
+        {{K::KeptCorrection, 0, 0, 0, 1, 3},
+         {K::PayBuild, 0},
+         {K::PayBuild, 1},
+         {K::PayApprove, 1},
+         {K::PayRefetch, 0, 0, 0, 1, 1},
+         {K::PayApprove, 0},
+         {K::SecondPayBuild, 0},
+         {K::SecondPayApprove, 0},
+         {K::PayTax, 0}},
+    };
+    expectOrdersAfterJuneApproved(c, orders);
 }
 
 } // namespace qt_test::generated

@@ -13,6 +13,7 @@
 #include "PayTypes.h"
 #include "PayrollFixture.h"
 
+#include "organisation/Leaving.h"
 #include "payroll/paysettings/AdjustmentRules.h"
 #include "payroll/paysettings/MemberTableRules.h"
 #include "payroll/paysettings/PayDetailRules.h"
@@ -79,6 +80,14 @@ protected:
     {
         const auto stored = paysheet::readStoredPaySheet(db(), number);
         return stored ? rowsOf(stored->sheet) : QStringList{};
+    }
+    // 计税 ticked on E1's membership of `post`, as the pay detail ticks it.
+    void taxOn(const QString& post)
+    {
+        const BankInput taxed{{}, {}, {}, {}, {}, {}, true, false};
+        ASSERT_EQ(
+            saveMembershipBank(db(), kPayHandler, seeMembership(db(), membershipOn(post)), taxed, false),
+            QString());
     }
     MoveResult transfer(const QString& staff, const QString& from, const QString& to, const QDate& day,
                         bool payOnOldPost)
@@ -262,9 +271,7 @@ TEST_P(TaxKeptThroughAMove, TheMonthIsTaxedOnTheRowThatPaysIt)
     };
     holds("101", true);
     holds("201", false);
-    const BankInput taxed{{}, {}, {}, {}, {}, {}, true, false};
-    ASSERT_EQ(saveMembershipBank(db(), kPayHandler, seeMembership(db(), membershipOn("101")), taxed, false),
-              QString());
+    taxOn("101");
     sheet("T2", "202606", SheetState::Saved);
     ASSERT_EQ(transfer("E1", "101", "102", QDate(2026, 6, 2), payOnOldPost).refusal, QString());
     const QString post = payOnOldPost ? "101" : "102";
@@ -274,3 +281,169 @@ TEST_P(TaxKeptThroughAMove, TheMonthIsTaxedOnTheRowThatPaysIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(JunePaidOnTheOldPost, TaxKeptThroughAMove, ::testing::Bool());
+
+namespace {
+class TaxFalls;
+
+// What ends the membership June's tax is kept on, and where June's tax then is.
+struct TaxKeptOnAnEndedMembership
+{
+    const char* what;
+    // The steps: E1 holds 101 (T1, his tax) and 201 (T2), or 101 alone (`only101`); `before`
+    // runs before June's first sheet (T2's, or T1's rejected) keeps June's tax, `after` after it.
+    bool only101;
+    std::function<void(TaxFalls&)> before, after;
+    QStringList taxedT1, taxedT2; // "staff post" of June's rows each type's sheet, built now, taxes
+};
+void PrintTo(const TaxKeptOnAnEndedMembership& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class TaxFalls : public PayMonthsKept, public ::testing::WithParamInterface<TaxKeptOnAnEndedMembership>
+{
+public:
+    void stopOn101(const QDate& end)
+    {
+        ASSERT_EQ(endMemberships(db(), kPayHandler, "T1", {membershipOn("101")}, end, true), QString());
+    }
+    void joins202(const QDate& day) { holds("202", false, true, "E1", day); }
+    void moveTo102(const QDate& day)
+    {
+        ASSERT_EQ(transfer("E1", "101", "102", day, false).refusal, QString());
+    }
+    void leaves(const QDate& day)
+    {
+        offerPayMembershipsToLeaving(); // as the program does at start
+        Transaction t(db());
+        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E1"), day, {}, {}}), QString());
+        t.commit();
+    }
+    static QStringList taxedRows(const paysheet::PaySheet& sheet)
+    {
+        QStringList rows;
+        for (const paysheet::Member& m : sheet.members)
+            if (m.taxed)
+                rows << m.staffNo + u' ' + m.postCode;
+        return rows;
+    }
+    QStringList taxedRows(const QString& type) { return taxedRows(built(type, "202606")); }
+    // T2's saved June fetched again and saved over itself, as the sheet window's 重新获取数据 does:
+    // the rows it stores taxed, which the final tax reads.
+    QStringList refetchedRows(const QString& number)
+    {
+        paysheet::PaySheet fresh = built("T2", "202606");
+        const auto loaded = paysheet::loadPaySheet(db(), number);
+        EXPECT_TRUE(loaded.has_value());
+        if (!loaded)
+            return {};
+        EXPECT_EQ(
+            paysheet::savePaySheet(db(), fresh, {paysheet::SaveMode::Refresh, number, {}, {}, loaded->stamp})
+                .refusal,
+            QString());
+        return taxedRows(paysheet::readStoredPaySheet(db(), number)->sheet);
+    }
+};
+
+const TaxKeptOnAnEndedMembership kTaxKeptOnAnEndedMembership[] = {
+    {"a stop dated back before June: June's tax falls to 201, which pays June",
+     false,
+     {},
+     [](TaxFalls& t) { t.stopOn101(QDate(2026, 5, 31)); },
+     {},
+     {"E1 201"}},
+    {"a stop into June: 101 still pays part of June and keeps its tax",
+     false,
+     {},
+     [](TaxFalls& t) { t.stopOn101(QDate(2026, 6, 15)); },
+     {"E1 101"},
+     {}},
+    {"a leaving before the move day removes 102's copy June's tax was kept on: 101, open again, "
+     "takes it",
+     false,
+     [](TaxFalls& t) { t.moveTo102(QDate(2026, 6, 2)); },
+     [](TaxFalls& t) { t.leaves(QDate(2026, 6, 1)); },
+     {"E1 101"},
+     {}},
+    {"no membership of his pays June any more: June has no tax of his",
+     true,
+     {},
+     [](TaxFalls& t) { t.stopOn101(QDate(2026, 5, 31)); },
+     {},
+     {}},
+    {"no membership of his paid June when it was stopped; one added into June since takes it",
+     true,
+     {},
+     [](TaxFalls& t) {
+         t.stopOn101(QDate(2026, 5, 31));
+         t.joins202(QDate(2026, 6, 20));
+     },
+     {},
+     {"E1 202"}},
+};
+} // namespace
+
+// E1's June tax is kept on the membership the month's first sheet found it in. When what is done
+// after ends that membership before June or removes it, June's tax goes with June's pay: to the
+// membership that pays June where a sheet of June taxes him once, and nowhere only when no
+// membership of his pays June.
+TEST_P(TaxFalls, JunesTaxGoesToAMembershipThatPaysJune)
+{
+    const TaxKeptOnAnEndedMembership& c = GetParam();
+    holds("101", true);
+    if (!c.only101)
+        holds("201", false);
+    taxOn("101");
+    if (c.before)
+        c.before(*this);
+    // A rejected sheet holds no month but still names the membership June's tax is kept on.
+    const QString june =
+        c.only101 ? sheet("T1", "202606", SheetState::Rejected) : sheet("T2", "202606", SheetState::Saved);
+    c.after(*this);
+    EXPECT_EQ(taxedRows("T1"), c.taxedT1);
+    EXPECT_EQ(taxedRows("T2"), c.taxedT2);
+    if (!c.only101)
+        EXPECT_EQ(refetchedRows(june), c.taxedT2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TaxFalls, ::testing::ValuesIn(kTaxKeptOnAnEndedMembership));
+
+// A sheet of June saved taxing the membership June's tax is kept on holds it: the stop dated back
+// before June and the leaving that would remove it are refused naming the sheet, and June stays
+// taxed on it.
+TEST_F(TaxFalls, WhatWouldEndTheMembershipASavedSheetTaxedIsRefused)
+{
+    offerPayMembershipsToLeaving(); // as the program does at start
+    holds("101", true);
+    holds("201", false);
+    taxOn("101");
+    moveTo102(QDate(2026, 6, 2));
+    const QString june = sheet("T1", "202606", SheetState::Saved);
+    sheet("T2", "202606", SheetState::Saved);
+    ASSERT_EQ(taxedRows(paysheet::readStoredPaySheet(db(), june)->sheet), QStringList{"E1 102"});
+    {
+        Transaction t(db());
+        EXPECT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E1"), QDate(2026, 6, 1), {}, {}}),
+                  leavingBeforePaidMembershipText(june, "E1", QDate(2026, 6, 2)));
+    }
+    EXPECT_EQ(endMemberships(db(), kPayHandler, "T1", {membershipOn("102")}, QDate(2026, 5, 31), true),
+              kPayMonthHeld.arg("202606", june, kSheetSaved, "E1 员工E1", "102 职员", "202607"));
+    EXPECT_EQ(taxedRows("T1"), QStringList{"E1 102"});
+    EXPECT_EQ(taxedRows("T2"), QStringList{});
+}
+
+// June's tax fell to 201 and T2's June, fetched again, stores it taxed there: 计税 ticked since on
+// 102 (T1), which pays June too, leaves June's tax on 201, so that June is taxed once.
+TEST_F(TaxFalls, AMonthsTaxASheetStoredWhereItFellStaysThere)
+{
+    holds("101", true);
+    holds("201", false);
+    taxOn("101");
+    const QString june = sheet("T2", "202606", SheetState::Saved);
+    holds("102", false, true, "E1", QDate(2026, 6, 20));
+    stopOn101(QDate(2026, 5, 31));
+    ASSERT_EQ(refetchedRows(june), QStringList{"E1 201"});
+    taxOn("102");
+    EXPECT_EQ(taxedRows("T1"), QStringList{});
+    EXPECT_EQ(taxedRows("T2"), QStringList{"E1 201"});
+}

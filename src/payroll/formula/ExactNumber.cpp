@@ -63,7 +63,7 @@ u128 gcd(u128 a, u128 b)
 
 } // namespace
 
-Exact Exact::make(i128 num, i128 den)
+Exact Exact::reduce(i128 num, i128 den)
 {
     if (den == 0)
         throw std::domain_error("被零除");
@@ -113,23 +113,23 @@ bool small(i128 v)
     return v < kSmall && v > -kSmall;
 }
 
-i128 product(i128 a, i128 b)
+i128 termProduct(i128 a, i128 b)
 {
     return small(a) && small(b) ? a * b : fixed::mulWide(a, b);
 }
 
 } // namespace
 
-Exact operator+(const Exact& a, const Exact& b)
+Exact Exact::sum(const Exact& a, const Exact& b)
 {
     if (a.den_ == b.den_)
         return Exact::make(fixed::addWide(a.num_, b.num_), a.den_);
     if (small(a.den_) && small(b.den_)) { // one denominator a multiple of the other (10 and 100)
         const auto da = static_cast<qint64>(a.den_), db = static_cast<qint64>(b.den_);
         if (db % da == 0)
-            return Exact::make(fixed::addWide(product(a.num_, db / da), b.num_), b.den_);
+            return Exact::make(fixed::addWide(termProduct(a.num_, db / da), b.num_), b.den_);
         if (da % db == 0)
-            return Exact::make(fixed::addWide(a.num_, product(b.num_, da / db)), a.den_);
+            return Exact::make(fixed::addWide(a.num_, termProduct(b.num_, da / db)), a.den_);
     }
     if (small(a.num_) && small(b.num_) && small(a.den_) && small(b.den_))
         return Exact::make(fixed::addWide(a.num_ * b.den_, b.num_ * a.den_), a.den_ * b.den_);
@@ -140,19 +140,7 @@ Exact operator+(const Exact& a, const Exact& b)
                        fixed::mulWide(a.den_, db));
 }
 
-Exact operator-(const Exact& a)
-{
-    Exact e = a;
-    e.num_ = -e.num_;
-    return e;
-}
-
-Exact operator-(const Exact& a, const Exact& b)
-{
-    return a + (-b);
-}
-
-Exact operator*(const Exact& a, const Exact& b)
+Exact Exact::product(const Exact& a, const Exact& b)
 {
     if (small(a.num_) && small(b.num_) && small(a.den_) && small(b.den_))
         return Exact::make(a.num_ * b.num_, a.den_ * b.den_);

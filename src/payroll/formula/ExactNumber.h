@@ -45,10 +45,27 @@ public:
     bool isZero() const { return num_ == 0; }
     bool isNegative() const { return num_ < 0; }
 
-    friend Exact operator+(const Exact& a, const Exact& b);
-    friend Exact operator-(const Exact& a, const Exact& b);
-    friend Exact operator-(const Exact& a);
-    friend Exact operator*(const Exact& a, const Exact& b);
+    // Terms below kSmallTerm (the usual amounts and their products) take the short roads
+    // inline; the rest goes through sum() and product().
+    friend Exact operator+(const Exact& a, const Exact& b)
+    {
+        if (a.den_ == b.den_ && isSmall(a.num_) && isSmall(b.num_))
+            return make(a.num_ + b.num_, a.den_);
+        return sum(a, b);
+    }
+    friend Exact operator-(const Exact& a, const Exact& b) { return a + (-b); }
+    friend Exact operator-(const Exact& a)
+    {
+        Exact e = a;
+        e.num_ = -e.num_;
+        return e;
+    }
+    friend Exact operator*(const Exact& a, const Exact& b)
+    {
+        if (isSmall(a.num_) && isSmall(b.num_) && isSmall(a.den_) && isSmall(b.den_))
+            return make(a.num_ * b.num_, a.den_ * b.den_);
+        return product(a, b);
+    }
     friend Exact operator/(const Exact& a, const Exact& b);
     friend bool operator==(const Exact& a, const Exact& b);
     friend std::strong_ordering operator<=>(const Exact& a, const Exact& b);
@@ -71,9 +88,26 @@ public:
     static constexpr int kEndlessPlaces = 18;
 
 private:
+    // Below this, products of two terms fit without a check.
+    static constexpr Int128 kSmallTerm = static_cast<Int128>(1) << 62;
+    static bool isSmall(Int128 v) { return v < kSmallTerm && v > -kSmallTerm; }
     static Exact fromUnits(qint64 units);
     qint64 toUnits() const;
-    static Exact make(Int128 num, Int128 den);
+    // num/den with den != 0: the sign on the numerator, 0 as 0/1, and lowest terms once the
+    // terms grow large (beyond the range: std::overflow_error).
+    static Exact make(Int128 num, Int128 den)
+    {
+        if (den > 0 && den < kSmallTerm && isSmall(num)) {
+            Exact e;
+            e.num_ = num;
+            e.den_ = num == 0 ? 1 : den;
+            return e;
+        }
+        return reduce(num, den);
+    }
+    static Exact reduce(Int128 num, Int128 den);
+    static Exact sum(const Exact& a, const Exact& b);
+    static Exact product(const Exact& a, const Exact& b);
     Int128 num_ = 0;
     Int128 den_ = 1; // always > 0; lowest terms only once the terms grow large
 };

@@ -159,7 +159,8 @@ void completeRow(PayOverview& sheet, payroll::formula::OverviewEvaluator& evalua
         if (!item.formula.isEmpty()) {
             // Kept as the cell's amount, shown as "0.00" like every amount.
             shown = (value++)->value.rounded(2).toMoney();
-            cell = QString();
+            if (!cell.isNull()) // a new row's cells are null: nothing to let go
+                cell = QString();
             m.row.amounts[k] = shown;
         } else if (const Money* amount = m.row.amountOf(k)) {
             shown = amount->rounded(2);
@@ -239,8 +240,17 @@ QString readPayOverview(Db& db, const QString& structureText, const QString& mon
         codeBytes.push_back(sheet.items[c].code.toStdString());
         firstOfCode.push_back(columnOf.emplace(codeBytes.back(), static_cast<qint64>(c)).first->second);
     }
+    // Codes are a few bytes: compared in place rather than through a library call per standard.
+    const auto sameBytes = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    };
     const auto columnOfCode = [&](std::string_view code, size_t guess) -> qint64 {
-        if (guess < codeBytes.size() && codeBytes[guess] == code)
+        if (guess < codeBytes.size() && sameBytes(codeBytes[guess], code))
             return firstOfCode[guess];
         const auto c = columnOf.find(code);
         return c != columnOf.end() ? c->second : -1;
