@@ -277,9 +277,10 @@ QDate holdingLastDay(Db& db, qint64 holdingId);
 // Invalid while the holding is open. The stop refuses an earlier end with
 // kStopBeforeLastDay and the departed list offers this day, so the two never disagree.
 QDate departedLastDay(Db& db, qint64 holdingId, const QString& staffNo, const QString& postCode);
-// "%1": staff number and name, "%2" the post, "%3" the last day the post is his.
+// "%1": staff number and name, "%2" the post, "%3" departedLastDay: his last day on the post, or
+// the day his kept attendance is paid to (not always a day he worked there, hence the wording).
 inline const QString kStopBeforeLastDay =
-    QStringLiteral("员工%1在岗位%2工作到%3，终止日期不能早于该日，本次没有处理任何员工。");
+    QStringLiteral("员工%1在岗位%2的工资应发放到%3，终止日期不能早于该日，本次没有处理任何员工。");
 // A stop or a leaving would leave a month's income tax of a person (monthTaxIn) in a membership
 // that pays no part of the month, while a submitted sheet of the month (in approval, approved or
 // paid; a saved one is fetched again by its clerk) lists him with his tax left to that
