@@ -55,6 +55,11 @@ rc::Gen<OrderCompany> anyCompany()
                 if (!c.hourPosts.back().empty() && *rc::gen::weightedElement<bool>({{3, false}, {1, true}}))
                     c.people[size_t(p)].clear();
             }
+        // With two types, in about one unpaid month of two the first person holds two posts of D1
+        // and one of D2 (beside any hour post): an entry typed for K1 alone beside his K2 line,
+        // which the posts his ended K1 memberships kept must keep on his leaving day.
+        if (!c.paid && c.types == 2 && *rc::gen::weightedElement<bool>({{1, false}, {1, true}}))
+            c.people.front() = {0, 0, 1};
         // In a paid month, people whose day memberships are kept by hours: one in three.
         if (c.paid)
             for (int p = 0; p < people; ++p)
@@ -133,6 +138,42 @@ int chainWeight(const OrderModel& m, ActionKind k)
         if (submitted && (k == ActionKind::CutOff || changed))
             return 4;
     }
+    return 0;
+}
+
+// What an entry typed for a type alone gains on its way to its leaving day, for a person holding
+// two posts of the type and a line of another type: the entry, his memberships of the type ended
+// before its day, his leaving on it, then the other type's sheet made and the register imported.
+// The posts his ended memberships kept still hold that day, so no other type's line takes it.
+int typeAloneWeight(const OrderModel& m, ActionKind k)
+{
+    constexpr int kWeight = 16;
+    for (int p = 0; p < int(m.people.size()); ++p)
+        for (int type = 0; type < int(m.sheets.size()); ++type) {
+            const OrderModel::Person& person = m.people[size_t(p)];
+            int ofType = 0;
+            bool otherType = false;
+            for (const OrderModel::Holding& h : person.holdings) {
+                ofType += m.typeOfDept(h.deptNow) == type ? 1 : 0;
+                otherType = otherType || m.typeOfDept(h.deptNow) != type;
+            }
+            if (ofType < 2 || !otherType)
+                continue;
+            const auto entry = m.registered.lower_bound({type, p, QDate()});
+            if (entry == m.registered.end() || std::get<0>(entry->first) != type ||
+                std::get<1>(entry->first) != p) {
+                if (k == ActionKind::Register && !person.left.isValid())
+                    return kWeight;
+                continue;
+            }
+            const QDate day = std::get<2>(entry->first);
+            const bool open = std::any_of(person.holdings.begin(), person.holdings.end(), [&](const auto& h) {
+                return m.typeOfDept(h.deptNow) == type && (!h.end.isValid() || h.end >= day);
+            });
+            if (person.left.isValid() ? person.left == day && (k == ActionKind::Make || k == ActionKind::Import)
+                                      : k == (open ? ActionKind::EndMembership : ActionKind::Leave))
+                return kWeight;
+        }
     return 0;
 }
 
@@ -358,7 +399,7 @@ struct Step : rc::state::Command<OrderModel, OrderRun>
                 for (int w = peopleKindWeight(m, k); w > 0; --w)
                     people.push_back(k);
             else
-                for (int w = weightOf(k) + payPathWeight(m, k) + chainWeight(m, k) +
+                for (int w = weightOf(k) + payPathWeight(m, k) + chainWeight(m, k) + typeAloneWeight(m, k) +
                              (offered.favoured.count(k) ? kFavouredKindWeight : 0);
                      w > 0; --w)
                     kinds.push_back(k);
