@@ -189,6 +189,11 @@ void openFreshDatabase()
     }
     q::login().MainConnectionString = q::buildConnectionString(q::login().MainTarget);
     q::Db::shared().open(q::login().MainTarget);
+    // A test's database is thrown away at its end and never outlives a crash of the machine, so
+    // its file is not synced: a checkpoint's syncs and the closing one are most of what a short
+    // case costs on a busy disk.
+    if (!usingPostgres())
+        q::Db::shared().exec(QStringLiteral("PRAGMA synchronous=OFF"));
 }
 
 void dropFreshDatabase()
