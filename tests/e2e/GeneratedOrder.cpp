@@ -422,20 +422,43 @@ std::set<std::pair<int, QDate>> OrderModel::heldNow(int type) const
 std::set<std::pair<int, QDate>> OrderModel::heldIn(int type, const QDate& from, const QDate& to) const
 {
     std::set<std::pair<int, QDate>> out;
+    collectHeld(type, from, to, &out);
+    return out;
+}
+
+bool OrderModel::holdsAnyNow(int type) const
+{
+    return holdsAnyIn(type, first(type), last(type));
+}
+
+bool OrderModel::holdsAnyIn(int type, const QDate& from, const QDate& to) const
+{
+    return collectHeld(type, from, to, nullptr);
+}
+
+bool OrderModel::collectHeld(int type, const QDate& from, const QDate& to, std::set<std::pair<int, QDate>>* out) const
+{
+    bool any = false;
+    const auto held = [&](int p, const QDate& d) {
+        any = true;
+        if (out)
+            out->insert({p, d});
+        return out == nullptr; // without a set, the first day answers
+    };
     for (int p = 0; p < int(people.size()); ++p)
         for (QDate d = from; d <= to; d = d.addDays(1)) {
             if (people[size_t(p)].left.isValid() && d > people[size_t(p)].left)
                 break;
             for (const Holding& h : people[size_t(p)].holdings)
-                if (holdingTypeOn(h, d) == type)
-                    out.insert({p, d});
+                if (holdingTypeOn(h, d) == type && held(p, d))
+                    return true;
             // An hour post kept by days from July stands on its department's day type.
             if (d.month() == 7 && attendanceOrder.toDays.count(p))
                 for (const int dept : company.hourPosts[size_t(p)])
-                    if (typeOfDept(dept) == type)
-                        out.insert({p, d});
+                    if (typeOfDept(dept) == type && held(p, d))
+                        return true;
         }
-    return out;
+    return any;
 }
 
 int OrderModel::holdingTypeOn(const Holding& h, const QDate& d) const
@@ -544,16 +567,16 @@ bool OrderModel::allowed(const Action& a) const
         return typeOk &&
                (sheets[size_t(a.type)].state == State::None ||
                 sheets[size_t(a.type)].state == State::Rejected) &&
-               !cutOffBeforeJune[size_t(a.type)] && !heldNow(a.type).empty();
+               !cutOffBeforeJune[size_t(a.type)] && holdsAnyNow(a.type);
     case ActionKind::JulyMake: {
         // After June's sheet of the type stands (or while June has nobody on it); once made, the
         // clerks' June changes of posts are done.
         if (!typeOk || (july[size_t(a.type)].state != State::None && july[size_t(a.type)].state != State::Rejected))
             return false;
         const State june = sheets[size_t(a.type)].state;
-        if (june == State::Rejected || (june == State::None && !heldNow(a.type).empty()))
+        if (june == State::Rejected || (june == State::None && holdsAnyNow(a.type)))
             return false;
-        return !heldIn(a.type, julyFirst(a.type), julyLast(a.type)).empty();
+        return holdsAnyIn(a.type, julyFirst(a.type), julyLast(a.type));
     }
     case ActionKind::JulySubmit:
         return typeOk && july[size_t(a.type)].state == State::Saved;
@@ -561,7 +584,7 @@ bool OrderModel::allowed(const Action& a) const
     case ActionKind::JulyReject:
         return typeOk && july[size_t(a.type)].state == State::Submitted;
     case ActionKind::Remake: // a sheet of nobody is not saved ("没有任何数据，不能保存为新的考勤表")
-        return typeOk && sheets[size_t(a.type)].state == State::Saved && !heldNow(a.type).empty();
+        return typeOk && sheets[size_t(a.type)].state == State::Saved && holdsAnyNow(a.type);
     case ActionKind::KeptCorrection:
     case ActionKind::StaleRaise:
         if (a.kind == ActionKind::StaleRaise && personOk && changedAfterJune(*this, a.person, a.holding))
@@ -614,7 +637,7 @@ bool OrderModel::allowed(const Action& a) const
         // old post, the move taking effect for pay from July).
         for (int t = 0; t < int(sheets.size()); ++t)
             if (sheets[size_t(t)].state != State::Approved &&
-                !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
+                !(sheets[size_t(t)].state == State::None && !holdsAnyNow(t)))
                 return false;
         return true;
     }
@@ -625,7 +648,7 @@ bool OrderModel::allowed(const Action& a) const
                july[size_t(a.type)].made == 0 &&
                (sheets[size_t(a.type)].state == State::Submitted ||
                 sheets[size_t(a.type)].state == State::Approved ||
-                (sheets[size_t(a.type)].state == State::None && heldNow(a.type).empty()));
+                (sheets[size_t(a.type)].state == State::None && !holdsAnyNow(a.type)));
     case ActionKind::DepartedStop:
         return personOk && !pay.empty() && a.type >= 0 && a.type < int(pay.size()) &&
                std::none_of(pay.begin(), pay.end(), [](const Pay& p) { return p.built; }) &&
@@ -688,7 +711,7 @@ bool OrderModel::allowed(const Action& a) const
         // approval is then refused until it is built after every sheet of its people is approved.
         for (int t = 0; t < int(sheets.size()); ++t)
             if (sheets[size_t(t)].state != State::Approved && sheets[size_t(t)].state != State::Submitted &&
-                !(sheets[size_t(t)].state == State::None && heldNow(t).empty()))
+                !(sheets[size_t(t)].state == State::None && !holdsAnyNow(t)))
                 return false;
         return typePaysAHolding(a.type);
     }

@@ -445,6 +445,12 @@ struct OrderModel
     // of a period.
     std::set<std::pair<int, QDate>> heldNow(int type) const;
     std::set<std::pair<int, QDate>> heldIn(int type, const QDate& from, const QDate& to) const;
+    // Whether those hold any day: what the drawing of every action asks many times, answered at
+    // the first day found.
+    bool holdsAnyNow(int type) const;
+    bool holdsAnyIn(int type, const QDate& from, const QDate& to) const;
+    // The walk of both: the days into `out`, or (none) whether there is a first.
+    bool collectHeld(int type, const QDate& from, const QDate& to, std::set<std::pair<int, QDate>>* out) const;
     // The leave of the person on the type's sheet, in hours, and its days attended there: the
     // days his roster schedules among those its lines hold (all of them where it schedules none),
     // less the leave.

@@ -131,7 +131,7 @@ bool juneAttendanceBuilt(const OrderModel& m)
     for (int t = 0; t < int(m.sheets.size()); ++t) {
         const OrderModel::State s = m.sheets[size_t(t)].state;
         if (s != OrderModel::State::Approved && s != OrderModel::State::Submitted &&
-            !(s == OrderModel::State::None && m.heldNow(t).empty()))
+            !(s == OrderModel::State::None && !m.holdsAnyNow(t)))
             return false;
     }
     return true;
@@ -2059,7 +2059,7 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
             return false;
         for (int t = 0; t < int(m.july.size()); ++t)
             if (m.july[size_t(t)].state != OrderModel::State::Approved &&
-                !m.heldIn(t, m.julyFirst(t), m.julyLast(t)).empty())
+                m.holdsAnyIn(t, m.julyFirst(t), m.julyLast(t)))
                 return false;
         return typePaysInJuly(m, a.type);
     }
@@ -2077,7 +2077,7 @@ bool payOrderAllowed(const OrderModel& m, const Action& a)
             return false;
         // Once June's attendance is approved: the model approves a second sheet as built.
         for (int t = 0; t < int(m.sheets.size()); ++t)
-            if (m.sheets[size_t(t)].state != OrderModel::State::Approved && !m.heldNow(t).empty())
+            if (m.sheets[size_t(t)].state != OrderModel::State::Approved && m.holdsAnyNow(t))
                 return false;
         for (int t = 0; t < int(m.pay.size()); ++t)
             if (!m.pay[size_t(t)].built && typePays(m, t))

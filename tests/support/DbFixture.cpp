@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QSqlError>
@@ -139,6 +140,29 @@ QString copyStrategy(q::Db& admin)
     return strategy;
 }
 
+// Drops a database of the process. A session whose connection was just closed lingers on the
+// server a moment, and a drop that meets one sleeps a tenth of a second at a time before it
+// looks again: waiting here until the server shows none left, looking every millisecond, makes
+// the drop that follows start at once. The wait is bounded by about the drop's own first sleep
+// (a session a test left open is ended by the drop itself).
+void dropDatabase(const QString& name)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 200) {
+        bool left = true;
+        try {
+            left = adminConnection().exists(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE datname = ?"), {name});
+        } catch (const q::DbError&) {
+            adminConnection().close();
+        }
+        if (!left)
+            break;
+        QThread::msleep(1);
+    }
+    administer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
+
 } // namespace
 
 q::ConnectionTarget createEmptyDatabase()
@@ -161,7 +185,7 @@ void dropEmptyDatabase(const q::ConnectionTarget& t)
             QFile::remove(t.file + QLatin1String(suffix));
         return;
     }
-    administer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(t.database));
+    dropDatabase(t.database);
 }
 
 bool usingPostgres()
@@ -189,6 +213,11 @@ void openFreshDatabase()
     }
     q::login().MainConnectionString = q::buildConnectionString(q::login().MainTarget);
     q::Db::shared().open(q::login().MainTarget);
+    // A test's database is thrown away at its end and never outlives a crash of the machine, so
+    // its file is not synced: a checkpoint's syncs and the closing one are most of what a short
+    // case costs on a busy disk.
+    if (!usingPostgres())
+        q::Db::shared().exec(QStringLiteral("PRAGMA synchronous=OFF"));
 }
 
 void dropFreshDatabase()
@@ -201,7 +230,7 @@ void dropFreshDatabase()
         g_sqliteFile.clear();
     }
     if (!g_pgDatabase.isEmpty()) {
-        administer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_pgDatabase));
+        dropDatabase(g_pgDatabase);
         g_pgDatabase.clear();
     }
 }
