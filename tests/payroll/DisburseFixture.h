@@ -37,12 +37,15 @@ protected:
         bracket("3000", "12000", "10", "210");
         bracket("12000", "25000", "20", "1410");
         for (const char* d : {"D1", "D2"})
-            addDepartment(Base::db(), {QString::fromLatin1(d), QStringLiteral("部门") + QString::fromLatin1(d)});
+            addDepartment(Base::db(),
+                          {QString::fromLatin1(d), QStringLiteral("部门") + QString::fromLatin1(d)});
         sql(QStringLiteral(
             "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 岗位属性) VALUES ('K1', '管理', 'A1')"));
         for (const char* p : {"P1", "P2"})
-            addPost(Base::db(), {.code = QString::fromLatin1(p), .dept = "D1",
-                           .name = QStringLiteral("岗位") + QString::fromLatin1(p), .category = "K1"});
+            addPost(Base::db(), {.code = QString::fromLatin1(p),
+                                 .dept = "D1",
+                                 .name = QStringLiteral("岗位") + QString::fromLatin1(p),
+                                 .category = "K1"});
         // P9 has no category.
         addPost(Base::db(), {.code = "P9", .dept = "D1", .name = "岗位P9"});
         for (const char* code : {"BASE", "BONUS", "PENSION", "MEAL", "TAX", "DAYS"}) {

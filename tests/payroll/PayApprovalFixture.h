@@ -31,8 +31,10 @@ protected:
         period = today.toString(QStringLiteral("yyyyMM"));
         for (const auto& [code, name] : {std::pair{"D1", "财务部"}, {"D2", "销售部"}, {"DA", "审核部"}})
             addDepartment(this->db(), {QString::fromUtf8(code), QString::fromUtf8(name)});
-        for (const auto& [code, name, dept] : {std::tuple{"P1", "会计", "D1"}, {"A1", "主管", "DA"}, {"A2", "经理", "DA"}})
-            addPost(this->db(), {.code = QString::fromUtf8(code), .dept = QString::fromUtf8(dept),
+        for (const auto& [code, name, dept] :
+             {std::tuple{"P1", "会计", "D1"}, {"A1", "主管", "DA"}, {"A2", "经理", "DA"}})
+            addPost(this->db(), {.code = QString::fromUtf8(code),
+                                 .dept = QString::fromUtf8(dept),
                                  .name = QString::fromUtf8(name)});
         newRecord(this->db(), QStringLiteral("E9"), {QStringLiteral("姓名")}, {QStringLiteral("王经理")});
         holdPost(this->db(), QStringLiteral("A2"), QStringLiteral("E9"), true, QDate(2020, 1, 1));

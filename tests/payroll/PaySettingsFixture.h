@@ -60,7 +60,10 @@ protected:
     }
     void postIn(const QString& code, const QString& dept, const QString& category, const QDate& ended = {})
     {
-        addPost(db(), {.code = code, .dept = dept, .name = QStringLiteral("岗位") + code, .category = category,
+        addPost(db(), {.code = code,
+                       .dept = dept,
+                       .name = QStringLiteral("岗位") + code,
+                       .category = category,
                        .ended = ended});
     }
     // A post holding; returns its ID.

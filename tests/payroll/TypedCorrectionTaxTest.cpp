@@ -38,9 +38,12 @@ protected:
         period = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
         for (const auto& [code, name] : {std::pair{"D1", "一车间"}, {"D2", "二车间"}, {"DA", "审核部"}})
             addDepartment(db(), {QString::fromUtf8(code), QString::fromUtf8(name)});
-        for (const auto& [code, name, dept] : {std::tuple{"P1", "车工", "D1"}, {"P2", "钳工", "D2"}, {"A1", "主管", "DA"}})
-            addPost(db(), {.code = QString::fromUtf8(code), .dept = QString::fromUtf8(dept),
-                           .name = QString::fromUtf8(name), .category = "K1"});
+        for (const auto& [code, name, dept] :
+             {std::tuple{"P1", "车工", "D1"}, {"P2", "钳工", "D2"}, {"A1", "主管", "DA"}})
+            addPost(db(), {.code = QString::fromUtf8(code),
+                           .dept = QString::fromUtf8(dept),
+                           .name = QString::fromUtf8(name),
+                           .category = "K1"});
         payType(db(), "T1", "月薪", {{"D1"}, {}, {}});
         payType(db(), "T2", "二车间月薪", {{"D2"}, {}, {}});
         sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES "

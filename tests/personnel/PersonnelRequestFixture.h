@@ -83,10 +83,14 @@ protected:
     {
         const QString own = post + QLatin1Char('-') + no;
         const auto column = [&](const char* name) {
-            return value(QStringLiteral("SELECT %1 FROM 岗位信息new WHERE 岗位代号 = ?").arg(QString::fromUtf8(name)), {post})
+            return value(QStringLiteral("SELECT %1 FROM 岗位信息new WHERE 岗位代号 = ?")
+                             .arg(QString::fromUtf8(name)),
+                         {post})
                 .toString();
         };
-        addPost(db(), {.code = own, .dept = column("职能部门代号"), .name = column("岗位名称"),
+        addPost(db(), {.code = own,
+                       .dept = column("职能部门代号"),
+                       .name = column("岗位名称"),
                        .category = column("岗位类别代号")});
         return own;
     }

@@ -127,7 +127,8 @@ TEST_F(BrowserRules, DepartureFreesThePostsClosesThePostRowsAndEndsTheCurrentCon
 {
     contract("HT2", "E1", today().addDays(300), true, false, false); // still in approval
     contract("HT3", "E2", today().addDays(300), true, true);         // another person's
-    // A hire's mark left on a held post, as an older program left it: the hiring form reserves free posts only.
+    // A hire's mark left on a held post, as an older program left it: the hiring form reserves free posts
+    // only.
     sql("UPDATE 岗位信息new SET 拟入岗员工编号 = 'T9' WHERE 岗位代号 = 'P1'");
     EXPECT_EQ(departEmployee(db(), {"E1", QDate(2026, 3, 31), "辞职", ""}), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 IS NOT NULL OR 拟入岗员工编号 IS NOT NULL"),

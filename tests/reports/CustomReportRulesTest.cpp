@@ -71,7 +71,8 @@ TEST_F(CustomReportRulesTest, RowsRunByDepartmentCodeThenStaffNumberThenPostAsTe
     // texts; 张三's second post in D1, P0, before his P1.
     qt_test::addDepartment(db(), {"D10", "仓储部"});
     for (const auto& [post, dept] : std::vector<std::pair<QString, QString>>{{"P6", "D10"}, {"P0", "D1"}})
-        qt_test::addPost(db(), {.code = post, .dept = dept, .name = QStringLiteral("岗位") + post, .category = "C1"});
+        qt_test::addPost(
+            db(), {.code = post, .dept = dept, .name = QStringLiteral("岗位") + post, .category = "C1"});
     person("E0005", "孙七", "男", QDate(1991, 1, 1), "P6");
     assign("P6", "E0005", true, QDate());
     assign("P0", "E001", false, QDate());
@@ -100,7 +101,8 @@ TEST_F(CustomReportRulesTest, OnePersonsPostsRunByTheirWholeCodesWhateverTheirLe
     // holds them all in 总部 besides P1.
     const QStringList codes{"Q", "P一二三四五六七", "P一", "P1é", "P1234567X", "P12345678", "P1234567", "P123456"};
     for (const QString& post : codes) {
-        qt_test::addPost(db(), {.code = post, .dept = "D1", .name = QStringLiteral("岗位") + post, .category = "C1"});
+        qt_test::addPost(
+            db(), {.code = post, .dept = "D1", .name = QStringLiteral("岗位") + post, .category = "C1"});
         assign(post, "E001", false, QDate());
     }
     ReportRequest r;

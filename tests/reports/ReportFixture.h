@@ -33,7 +33,8 @@ protected:
                                                                 {"P4", "D2", ""},
                                                                 {"P5", "D3", "E004"}})
             // The holder column follows the holdings entered below.
-            addPost(db(), {.code = post, .dept = dept, .name = QStringLiteral("岗位") + post, .category = "C1"});
+            addPost(db(),
+                    {.code = post, .dept = dept, .name = QStringLiteral("岗位") + post, .category = "C1"});
         person("E001", "张三", "男", QDate(1980, 5, 1), "P1");
         person("E002", "O'Neil", "女", QDate(1990, 1, 2), "P2");
         person("E003", "王_五", "男", QDate(1985, 3, 3), QString());

@@ -30,7 +30,8 @@ struct DepartmentSetup
 // The department revoked on `day` as the department window revokes it (its open posts end with it).
 inline void revokeDepartmentOn(q::Db& db, const QString& code, const QDate& day)
 {
-    ASSERT_EQ(q::organisation::revokeDepartment(db, code, QDateTime(day, QTime(0, 0)), QStringLiteral("撤消"), false),
+    ASSERT_EQ(q::organisation::revokeDepartment(db, code, QDateTime(day, QTime(0, 0)), QStringLiteral("撤消"),
+                                                false),
               QString())
         << qPrintable(code);
 }
