@@ -1128,10 +1128,23 @@ bool ReadRow::isNull(int c) const
     return server_ ? PQgetisnull(server_, row_, c) != 0 : sqlite3_column_type(lite_, c) == SQLITE_NULL;
 }
 
+// SQLite: one call for a Null, two for any other value: its characters, then their number.
+// The characters are asked first, as SQLite's documentation orders it (asking the number first
+// and converting after would leave it stale); the number is always asked, never counted by
+// searching for the terminating NUL, since a stored text or BLOB may hold one. A Null is told
+// by its missing characters, without asking its type: sqlite3_column_text gives none only for
+// a Null or when it ran out of memory converting the value, and then the statement's next step
+// fails, so that the read throws instead of handing over what it read.
+// PostgreSQL: the client library holds the whole result; its flag of a Null is asked only for
+// an empty value.
 std::string_view ReadRow::bytes(int c) const
 {
-    if (server_)
-        return {PQgetvalue(server_, row_, c), static_cast<size_t>(PQgetlength(server_, row_, c))};
+    if (server_) {
+        const int length = PQgetlength(server_, row_, c);
+        if (length == 0 && PQgetisnull(server_, row_, c))
+            return {};
+        return {PQgetvalue(server_, row_, c), static_cast<size_t>(length)};
+    }
     // As UTF-8, the file's own encoding: no copy converted by SQLite first.
     const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(lite_, c));
     return chars ? std::string_view(chars, static_cast<size_t>(sqlite3_column_bytes(lite_, c)))
@@ -1142,33 +1155,18 @@ namespace {
 
 const QString kNullText;
 
-// SQLite's characters of a value, or none for a Null (an empty text is ""), or when it ran out
-// of memory: a text is read by one call where asking its type first cost a call for every value.
-std::string_view liteText(sqlite3_stmt* st, int c, bool& none)
-{
-    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-    none = !chars;
-    return chars ? std::string_view(chars, static_cast<size_t>(sqlite3_column_bytes(st, c))) : std::string_view();
-}
-
 } // namespace
 
 const QString& ReadRow::text(int c)
 {
-    bool none = true;
-    if (!server_)
-        if (const std::string_view v = liteText(lite_, c, none); !none)
-            return texts_->utf8(c, v, true);
-    return isNull(c) ? kNullText : texts_->utf8(c, bytes(c), true);
+    const std::string_view v = bytes(c);
+    return v.data() ? texts_->utf8(c, v, true) : kNullText;
 }
 
 const QString& ReadRow::ownText(int c)
 {
-    bool none = true;
-    if (!server_)
-        if (const std::string_view v = liteText(lite_, c, none); !none)
-            return texts_->utf8(c, v, false);
-    return isNull(c) ? kNullText : texts_->utf8(c, bytes(c), false);
+    const std::string_view v = bytes(c);
+    return v.data() ? texts_->utf8(c, v, false) : kNullText;
 }
 
 qint64 ReadRow::integer(int c) const
@@ -1187,14 +1185,15 @@ qint64 ReadRow::integer(int c) const
 
 QDate ReadRow::day(int c) const
 {
-    // SQLite's type is asked before the text: taking the text may convert the value.
-    const int type = server_ ? 0 : sqlite3_column_type(lite_, c);
-    if (server_ ? isNull(c) : type == SQLITE_NULL)
-        return {};
     const std::string_view v = bytes(c);
+    if (!v.data())
+        return {};
     QDate d;
     if (!server_) {
-        if (type != SQLITE_TEXT || !parseIsoDay(v.data(), v.size(), d))
+        // A stored date's "YYYY-MM-DD" read by hand, any other text, number or BLOB by the
+        // general reader; its type is not asked first: the text of a number is never of that
+        // form, and a BLOB of that form reads as the same date either way.
+        if (!parseIsoDay(v.data(), v.size(), d))
             d = Query::toDate(QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())));
         return d;
     }
@@ -1251,9 +1250,9 @@ bool ReadRow::flag(int c) const
 
 qint64 ReadRow::moment(int c) const
 {
-    if (isNull(c))
-        return 0;
     const std::string_view v = bytes(c);
+    if (!v.data())
+        return 0;
     qint64 moment = 0;
     if (!parseMoment(v.data(), v.size(), moment))
         unreadable(v.data(), static_cast<int>(v.size()), sql_);

@@ -112,7 +112,9 @@ public:
     // first is read (PostgreSQL); 0 where the rows are stepped through (SQLite).
     size_t rowsInResult() const;
     bool isNull(int c) const;
-    // The value as the database's text of it, in UTF-8; valid until the next row.
+    // The value as the database's text of it, in UTF-8; valid until the next row. A Null gives
+    // a view without characters (data() is null), an empty text one with them: a reader tells
+    // them apart without asking isNull.
     std::string_view bytes(int c) const;
     // The value as a text. Equal values of one column share one QString instead of decoding
     // and allocating their own: a value equal to the one just before it in its column (a

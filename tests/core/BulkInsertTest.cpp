@@ -339,7 +339,9 @@ TEST_F(BulkInsert, RepeatedTextsReadIntoABatchAreEachTheirOwnValue)
     // Read row by row, the same texts come back whether the column is taken as one of few
     // values or of values each its own; NULL reads as a null text, 0 and an invalid date.
     QStringList few, own;
+    std::vector<bool> noChars;
     db().readEach("SELECT 工号, 姓名, 日期, 金额, 天数, 在岗 FROM t_bulk ORDER BY 工号", {}, 6, [&](q::ReadRow& r) {
+        noChars.push_back(r.bytes(1).data() == nullptr);
         few << r.text(1);
         own << r.ownText(1);
         EXPECT_FALSE(r.day(2).isValid());
@@ -351,10 +353,29 @@ TEST_F(BulkInsert, RepeatedTextsReadIntoABatchAreEachTheirOwnValue)
         SCOPED_TRACE(i);
         EXPECT_EQ(few[i].isNull(), names[i].isNull());
         EXPECT_EQ(own[i].isNull(), names[i].isNull());
+        EXPECT_EQ(noChars[size_t(i)], names[i].isNull()) << "a NULL's bytes have no characters, an empty text's do";
         EXPECT_EQ(few[i], names[i]);
         EXPECT_EQ(own[i], names[i]);
     }
     EXPECT_THROW(db().readEach("SELECT 工号 FROM t_bulk", {}, 2, [](q::ReadRow&) {}), std::logic_error);
+}
+
+// A day reads as the same date in every form a database may hold it in: SQLite keeps what it
+// was given, a text of either form, a number or a BLOB of the text's bytes.
+TEST_F(BulkInsert, ADayReadRowByRowIsTheSameDateInEveryFormItIsStoredIn)
+{
+    std::vector<const char*> forms{"'2024-03-05'"};
+    if (db().backend() == q::Backend::SQLite)
+        forms.insert(forms.end(), {"'20240305'", "20240305", "X'323032342D30332D3035'"});
+    for (size_t i = 0; i < forms.size(); ++i)
+        sql(QStringLiteral("INSERT INTO t_bulk (工号, 日期) VALUES (%1, %2)").arg(i).arg(QLatin1String(forms[i])));
+    sql("INSERT INTO t_bulk (工号) VALUES (99)");
+    std::vector<QDate> read;
+    db().readEach("SELECT 日期 FROM t_bulk ORDER BY 工号", {}, 1, [&](q::ReadRow& r) { read.push_back(r.day(0)); });
+    ASSERT_EQ(read.size(), forms.size() + 1);
+    for (size_t i = 0; i < forms.size(); ++i)
+        EXPECT_EQ(read[i], QDate(2024, 3, 5)) << forms[i];
+    EXPECT_FALSE(read.back().isValid()) << "NULL";
 }
 
 TEST_F(BulkInsert, RowsReadIntoABatchKeepTheirTypesAndNulls)

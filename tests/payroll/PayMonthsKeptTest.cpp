@@ -283,7 +283,7 @@ TEST_P(TaxKeptThroughAMove, TheMonthIsTaxedOnTheRowThatPaysIt)
 INSTANTIATE_TEST_SUITE_P(JunePaidOnTheOldPost, TaxKeptThroughAMove, ::testing::Bool());
 
 namespace {
-class TaxFalls;
+class MonthTaxKept;
 
 // What ends the membership June's tax is kept on, and where June's tax then is.
 struct TaxKeptOnAnEndedMembership
@@ -292,7 +292,7 @@ struct TaxKeptOnAnEndedMembership
     // The steps: E1 holds 101 (T1, his tax) and 201 (T2), or 101 alone (`only101`); `before`
     // runs before June's first sheet (T2's, or T1's rejected) keeps June's tax, `after` after it.
     bool only101;
-    std::function<void(TaxFalls&)> before, after;
+    std::function<void(MonthTaxKept&)> before, after;
     QStringList taxedT1, taxedT2; // "staff post" of June's rows each type's sheet, built now, taxes
 };
 void PrintTo(const TaxKeptOnAnEndedMembership& c, std::ostream* os)
@@ -300,25 +300,32 @@ void PrintTo(const TaxKeptOnAnEndedMembership& c, std::ostream* os)
     *os << c.what;
 }
 
-class TaxFalls : public PayMonthsKept, public ::testing::WithParamInterface<TaxKeptOnAnEndedMembership>
+// E1's steps the cases of June's tax take, and the rows June's sheets tax.
+class MonthTaxKept : public PayMonthsKept
 {
 public:
-    void stopOn101(const QDate& end)
+    // E1's pay on `post` (T1) ended from the member list on `end`; the refusal.
+    QString stop(const QString& post, const QDate& end)
     {
-        ASSERT_EQ(endMemberships(db(), kPayHandler, "T1", {membershipOn("101")}, end, true), QString());
+        return endMemberships(db(), kPayHandler, "T1", {membershipOn(post)}, end, true);
     }
+    // E1 leaving on `day`; the refusal.
+    QString leaving(const QDate& day)
+    {
+        offerPayMembershipsToLeaving(); // as the program does at start
+        Transaction t(db());
+        const QString refusal = organisation::recordLeaving(db(), {QStringLiteral("E1"), day, {}, {}});
+        if (refusal.isEmpty())
+            t.commit();
+        return refusal;
+    }
+    void stopOn101(const QDate& end) { ASSERT_EQ(stop("101", end), QString()); }
     void joins202(const QDate& day) { holds("202", false, true, "E1", day); }
     void moveTo102(const QDate& day)
     {
         ASSERT_EQ(transfer("E1", "101", "102", day, false).refusal, QString());
     }
-    void leaves(const QDate& day)
-    {
-        offerPayMembershipsToLeaving(); // as the program does at start
-        Transaction t(db());
-        ASSERT_EQ(organisation::recordLeaving(db(), {QStringLiteral("E1"), day, {}, {}}), QString());
-        t.commit();
-    }
+    void leaves(const QDate& day) { ASSERT_EQ(leaving(day), QString()); }
     static QStringList taxedRows(const paysheet::PaySheet& sheet)
     {
         QStringList rows;
@@ -345,36 +352,40 @@ public:
     }
 };
 
+class TaxFalls : public MonthTaxKept, public ::testing::WithParamInterface<TaxKeptOnAnEndedMembership>
+{
+};
+
 const TaxKeptOnAnEndedMembership kTaxKeptOnAnEndedMembership[] = {
     {"a stop dated back before June: June's tax falls to 201, which pays June",
      false,
      {},
-     [](TaxFalls& t) { t.stopOn101(QDate(2026, 5, 31)); },
+     [](MonthTaxKept& t) { t.stopOn101(QDate(2026, 5, 31)); },
      {},
      {"E1 201"}},
     {"a stop into June: 101 still pays part of June and keeps its tax",
      false,
      {},
-     [](TaxFalls& t) { t.stopOn101(QDate(2026, 6, 15)); },
+     [](MonthTaxKept& t) { t.stopOn101(QDate(2026, 6, 15)); },
      {"E1 101"},
      {}},
     {"a leaving before the move day removes 102's copy June's tax was kept on: 101, open again, "
      "takes it",
      false,
-     [](TaxFalls& t) { t.moveTo102(QDate(2026, 6, 2)); },
-     [](TaxFalls& t) { t.leaves(QDate(2026, 6, 1)); },
+     [](MonthTaxKept& t) { t.moveTo102(QDate(2026, 6, 2)); },
+     [](MonthTaxKept& t) { t.leaves(QDate(2026, 6, 1)); },
      {"E1 101"},
      {}},
     {"no membership of his pays June any more: June has no tax of his",
      true,
      {},
-     [](TaxFalls& t) { t.stopOn101(QDate(2026, 5, 31)); },
+     [](MonthTaxKept& t) { t.stopOn101(QDate(2026, 5, 31)); },
      {},
      {}},
     {"no membership of his paid June when it was stopped; one added into June since takes it",
      true,
      {},
-     [](TaxFalls& t) {
+     [](MonthTaxKept& t) {
          t.stopOn101(QDate(2026, 5, 31));
          t.joins202(QDate(2026, 6, 20));
      },
@@ -447,3 +458,86 @@ TEST_F(TaxFalls, AMonthsTaxASheetStoredWhereItFellStaysThere)
     EXPECT_EQ(taxedRows("T1"), QStringList{});
     EXPECT_EQ(taxedRows("T2"), QStringList{"E1 201"});
 }
+
+namespace {
+// What would take June's tax out of June once T2's June sheet, listing E1 through 201 with his
+// tax left to 101 (June's first sheet, it kept June's tax there), stands in `june`.
+struct TaxLeftToAnotherSheet
+{
+    const char* what;
+    SheetState june;
+    std::function<void(MonthTaxKept&)> before; // before T2's June sheet
+    std::function<QString(MonthTaxKept&)> change;
+    std::function<QString(const QString& june)> refusal; // empty: none
+    QStringList taxedT1, taxedT2; // "staff post" of June's rows each type's sheet, built now, taxes
+};
+void PrintTo(const TaxLeftToAnotherSheet& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class TaxHeldBySubmittedSheet : public MonthTaxKept, public ::testing::WithParamInterface<TaxLeftToAnotherSheet>
+{
+};
+
+const TaxLeftToAnotherSheet kTaxLeftToAnotherSheet[] = {
+    {"a stop dated back before June while T2's June is approved: refused",
+     SheetState::Approved,
+     {},
+     [](MonthTaxKept& t) { return t.stop("101", QDate(2026, 5, 31)); },
+     [](const QString& june) {
+         return kStopLeavesMonthUntaxed.arg("202606", june, kSheetApproved, "E1 员工E1", "101 职员", "2026-06-01");
+     },
+     {"E1 101"},
+     {}},
+    {"the same while T2's June is only saved: done, and T2's June fetched again taxes 201",
+     SheetState::Saved,
+     {},
+     [](MonthTaxKept& t) { return t.stop("101", QDate(2026, 5, 31)); },
+     {},
+     {},
+     {"E1 201"}},
+    {"a stop into June while T2's June is approved: done, 101 still pays part of June and keeps its tax",
+     SheetState::Approved,
+     {},
+     [](MonthTaxKept& t) { return t.stop("101", QDate(2026, 6, 15)); },
+     {},
+     {"E1 101"},
+     {}},
+    {"a leaving before the move day would remove 102's copy June's tax followed while T2's June is "
+     "approved: refused",
+     SheetState::Approved,
+     [](MonthTaxKept& t) { t.moveTo102(QDate(2026, 6, 2)); },
+     [](MonthTaxKept& t) { return t.leaving(QDate(2026, 6, 1)); },
+     [](const QString& june) {
+         return kLeavingLeavesMonthUntaxed.arg("202606", june, kSheetApproved, "E1 员工E1", "102 职员",
+                                               "2026-06-02");
+     },
+     {"E1 102"},
+     {}},
+};
+} // namespace
+
+// A submitted sheet of June that lists E1 on another membership stored his rows untaxed: a stop
+// or a leaving that would leave the membership June's tax is computed in paying no part of June
+// is refused, naming the sheet and the first day it may take, and nothing is written; June stays
+// taxed once, on the membership T1's June will tax.
+TEST_P(TaxHeldBySubmittedSheet, WhatWouldTakeTheMonthsTaxOutOfTheMonthIsRefused)
+{
+    const TaxLeftToAnotherSheet& c = GetParam();
+    holds("101", true);
+    holds("201", false);
+    taxOn("101");
+    if (c.before)
+        c.before(*this);
+    const QString june = sheet("T2", "202606", c.june);
+    EXPECT_EQ(c.change(*this), c.refusal ? c.refusal(june) : QString());
+    EXPECT_EQ(taxedRows("T1"), c.taxedT1);
+    EXPECT_EQ(taxedRows("T2"), c.taxedT2);
+    if (c.june == SheetState::Saved)
+        EXPECT_EQ(refetchedRows(june), c.taxedT2);
+    else
+        EXPECT_EQ(taxedRows(paysheet::readStoredPaySheet(db(), june)->sheet), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TaxHeldBySubmittedSheet, ::testing::ValuesIn(kTaxLeftToAnotherSheet));

@@ -110,16 +110,21 @@ QString postText(Db& db, const QString& postCode)
     return codeAndName(postCode.trimmed(), name.toString().trimmed());
 }
 
-// The live sheets (not rejected, not voided) holding months from `from` to `to` (empty: on) for
+// A pay sheet `s` as heldOf reads it, and the condition that it is live (not rejected, not voided).
+QString sheetSelect()
+{
+    return QStringLiteral("SELECT s.年月, s.工资单编号, s.提交审批日期, s.审批日期, s.提交财务日期 FROM 工资单 s "
+                          "WHERE s.作废日期 IS NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1)");
+}
+
+// The live sheets holding months from `from` to `to` (empty: on) for
 // the membership `id` of type `typeCode` (id 0: one still to be made), latest month first.
 QString heldSheets(const QString& to, std::vector<QVariant>& params, const QString& typeCode, qint64 id,
                    const QString& from)
 {
     params.insert(params.end(), {from, typeCode, id});
-    QString sql = QStringLiteral(
-        "SELECT s.年月, s.工资单编号, s.提交审批日期, s.审批日期, s.提交财务日期 FROM 工资单 s "
-        "WHERE s.作废日期 IS NULL AND (s.审批日期 IS NULL OR s.审批通过 = 1) AND s.年月 >= ? "
-        "AND (s.工资单类别编号 = ? OR EXISTS (SELECT 1 FROM 工资单明细 r WHERE r.工资单编号 = s.工资单编号 "
+    QString sql = sheetSelect() + QStringLiteral(
+        " AND s.年月 >= ? AND (s.工资单类别编号 = ? OR EXISTS (SELECT 1 FROM 工资单明细 r WHERE r.工资单编号 = s.工资单编号 "
         "AND r.对应ID = ?))");
     if (!to.isEmpty()) {
         sql += QStringLiteral(" AND s.年月 <= ?");
@@ -229,6 +234,41 @@ qint64 replacingMembership(Db& db, qint64 membershipId, const QString& month)
             return current;
     }
     return current;
+}
+
+std::map<QString, FirstOfMonth> firstMembershipsOfMonth(Db& db, const QString& month, const QString& staffNo)
+{
+    const Dialect d = db.dialect();
+    std::vector<QVariant> params{month, month};
+    QString sql = QStringLiteral("SELECT 员工编号, 对应ID, 计税 FROM 工资单类型对应员工 WHERE %1 <= ? "
+                                 "AND (终止日期 IS NULL OR %2 >= ?)")
+                      .arg(d.monthKey(QStringLiteral("开始日期")), d.monthKey(QStringLiteral("终止日期")));
+    if (!staffNo.isEmpty()) {
+        sql += QStringLiteral(" AND 员工编号 = ?");
+        params.push_back(staffNo);
+    }
+    std::map<QString, FirstOfMonth> out;
+    for (Query q(db, sql + QStringLiteral(" ORDER BY 对应ID"), params); q.next();) {
+        FirstOfMonth& first = out[q.str(0)];
+        const qint64 id = q.value(1).toLongLong();
+        if (first.any == 0)
+            first.any = id;
+        if (first.ticked == 0 && q.integer(2) != 0)
+            first.ticked = id;
+    }
+    return out;
+}
+
+qint64 monthTaxIn(Db& db, const QString& staffNo, const KeptMonthTax& kept, const QString& month)
+{
+    if (kept.id == 0 || membershipTakesPart(kept.start, kept.end, month))
+        return kept.id;
+    const qint64 copy = replacingMembership(db, kept.id, month);
+    const auto paying = copy != 0 ? payMembership(db, copy) : std::nullopt;
+    if (paying && membershipTakesPart(paying->start, paying->end, month))
+        return copy;
+    const FirstOfMonth first = firstMembershipsOfMonth(db, month, staffNo)[staffNo];
+    return first.ticked != 0 ? first.ticked : first.any;
 }
 
 MembershipSeen seeMembership(Db& db, qint64 membershipId)
@@ -512,6 +552,63 @@ QDate departedLastDay(Db& db, qint64 holdingId, const QString& staffNo, const QS
     return attended.isValid() ? std::max(held, attended) : held;
 }
 
+namespace {
+
+// The latest submitted sheet (in approval, approved or paid) of `month` listing the person.
+std::optional<HeldMonth> submittedSheetListing(Db& db, const QString& staffNo, const QString& month)
+{
+    Query q(db,
+            sheetSelect() +
+                QStringLiteral(" AND s.提交审批日期 IS NOT NULL AND s.年月 = ? AND EXISTS (SELECT 1 FROM 工资单明细 r "
+                               "WHERE r.工资单编号 = s.工资单编号 AND r.员工编号 = ?) ORDER BY s.ID DESC") +
+                db.dialect().limit(1),
+            {month, staffNo});
+    if (!q.next())
+        return std::nullopt;
+    return heldOf(q);
+}
+
+struct MonthTaxLeft
+{
+    HeldMonth sheet;
+    qint64 membership = 0; // the one of `going` his tax of the month is computed in
+};
+
+// The last month from `from` to `to` ("YYYYMM"; empty: no bound) whose income tax of the
+// person is computed in one of `going` (memberships a stop or a leaving is about to take out of
+// the month), while a submitted sheet of the month lists him: that sheet stored his rows there
+// untaxed, and the month's tax, falling to another membership, would be lost. A saved sheet is
+// no bar: its clerk fetches it again and it follows the fall. The kept membership is read here,
+// beneath the pay sheet that keeps it: the pay sheet's room is built after this one.
+std::optional<MonthTaxLeft> monthTaxLeft(Db& db, const QString& staffNo, const std::vector<qint64>& going,
+                                         const QString& from, const QString& to)
+{
+    std::vector<QVariant> params{staffNo};
+    QString sql = QStringLiteral("SELECT T.年月, T.对应ID, M.开始日期, M.终止日期 FROM 工资单月计税 T LEFT JOIN "
+                                 "工资单类型对应员工 M ON M.对应ID = T.对应ID WHERE T.员工编号 = ?");
+    if (!from.isEmpty()) {
+        sql += QStringLiteral(" AND T.年月 >= ?");
+        params.push_back(from);
+    }
+    if (!to.isEmpty()) {
+        sql += QStringLiteral(" AND T.年月 <= ?");
+        params.push_back(to);
+    }
+    for (Query q(db, sql + QStringLiteral(" ORDER BY T.年月 DESC"), params); q.next();) {
+        const QString month = q.str(0).trimmed();
+        const KeptMonthTax kept{q.isNull(1) ? 0 : q.value(1).toLongLong(), q.isNull(2) ? QDate() : q.date(2),
+                                q.isNull(3) ? QDate() : q.date(3)};
+        const qint64 in = monthTaxIn(db, staffNo, kept, month);
+        if (in == 0 || std::find(going.begin(), going.end(), in) == going.end())
+            continue;
+        if (auto sheet = submittedSheetListing(db, staffNo, month))
+            return MonthTaxLeft{*sheet, in};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QString endPayMemberships(Db& db, const QString& typeCode, const std::vector<qint64>& ids, const QDate& end,
                           bool openOnly, int* changed)
 {
@@ -541,6 +638,10 @@ QString endPayMemberships(Db& db, const QString& typeCode, const std::vector<qin
         if (const QDate last = openOnly ? QDate() : departedLastDay(db, m->holdingId, m->staffNo, m->postCode);
             last.isValid() && end < last)
             return kStopBeforeLastDay.arg(personText(db, m->staffNo), postText(db, m->postCode), isoDate(last));
+        if (const auto left = monthTaxLeft(db, m->staffNo, {m->id}, nextMonth(monthKey(end)), endMonth))
+            return kStopLeavesMonthUntaxed.arg(left->sheet.month, left->sheet.number, left->sheet.state,
+                                               personText(db, m->staffNo), postText(db, m->postCode),
+                                               isoDate(fromMonthKey(left->sheet.month)));
         stopped.push_back(*m);
     }
     for (const PayMembershipRow& m : stopped)
@@ -769,19 +870,21 @@ QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day)
         QVariant source;
         QDate start;
         QDate end; // 终止日期; invalid: Null
+        QString post;
     };
     std::vector<Going> going;
     for (Query q(
              db,
              QStringLiteral(
-                 "SELECT m.对应ID, m.来源对应ID, m.开始日期, m.终止日期 FROM 工资单类型对应员工 m WHERE m.员工编号 = ? "
+                 "SELECT m.对应ID, m.来源对应ID, m.开始日期, m.终止日期, m.岗位编号 FROM 工资单类型对应员工 m "
+                 "WHERE m.员工编号 = ? "
                  "AND (m.开始日期 > ? OR (m.来源对应ID IS NOT NULL AND m.岗位员工ID IS NOT NULL AND NOT "
                  "EXISTS (SELECT 1 FROM %1 h WHERE h.ID = m.岗位员工ID))) ORDER BY m.对应ID")
                      .arg(organisation::postHoldings()) +
                  db.dialect().forUpdate(),
              {staffNo, day});
          q.next();)
-        going.push_back({q.value(0).toLongLong(), q.value(1), q.date(2), q.date(3)});
+        going.push_back({q.value(0).toLongLong(), q.value(1), q.date(2), q.date(3), q.str(4).trimmed()});
     for (const Going& g : going) {
         Query sheet(db,
                     QStringLiteral("SELECT 工资单编号 FROM 工资单明细 WHERE 对应ID = ? ORDER BY 工资单编号") +
@@ -789,6 +892,15 @@ QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day)
                     {g.id});
         if (sheet.next())
             return leavingBeforePaidMembershipText(sheet.str(0), staffNo, g.start);
+    }
+    std::vector<qint64> ids;
+    for (const Going& g : going)
+        ids.push_back(g.id);
+    if (const auto left = ids.empty() ? std::nullopt : monthTaxLeft(db, staffNo, ids, {}, {})) {
+        const Going& g = *std::find_if(going.begin(), going.end(),
+                                       [&](const Going& o) { return o.id == left->membership; });
+        return kLeavingLeavesMonthUntaxed.arg(left->sheet.month, left->sheet.number, left->sheet.state,
+                                              personText(db, staffNo), postText(db, g.post), isoDate(g.start));
     }
     for (const Going& g : going) {
         removeStandardsOf(db, g.id);

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,31 @@ bool membershipTakesPart(const QDate& start, const QDate& end, const QString& mo
 // copy along the moves that is paid in that month (a second move within the month leaves the
 // first copy paying the month); without, or when none is, the last.
 qint64 replacingMembership(Db& db, qint64 membershipId, const QString& month = {});
+
+// Each person's first memberships taking part in `month` (by 对应ID): the first whose 计税 is
+// ticked, and the first of any (0: none), by staff number. Only `staffNo`'s with one given.
+struct FirstOfMonth
+{
+    qint64 ticked = 0, any = 0;
+};
+std::map<QString, FirstOfMonth> firstMembershipsOfMonth(Db& db, const QString& month, const QString& staffNo = {});
+
+// The membership a month's first pay sheet holding a person kept his income tax of the month in
+// (工资单月计税, owned by the pay sheet), with its days as stored now (invalid start: removed
+// since). id 0: none of his memberships computed it.
+struct KeptMonthTax
+{
+    qint64 id = 0;
+    QDate start, end;
+};
+// The membership his tax of `month` is computed in now. Where the kept one pays no part of the
+// month any more, the month's tax goes with the month's pay, never nowhere: a post move since,
+// which handed the month to the new post, hands it to the copy paying the month in the kept one's
+// place (replacingMembership), as kept corrections follow it; a stop dated back before the month,
+// or a leaving that removed the copy, hands it to the membership the month would be taxed in had
+// no sheet kept one (his first paying it whose 计税 is ticked), else to his first paying it. 0
+// when none of his pays the month, or none kept it.
+qint64 monthTaxIn(Db& db, const QString& staffNo, const KeptMonthTax& kept, const QString& month);
 
 // ---- what a writer read
 
@@ -234,8 +260,9 @@ bool taxedInOpenMembership(Db& db, const QString& staffNo, qint64 besides = 0);
 // on `end` or earlier keeps its end, so a stop never pays a membership longer. Refused naming the
 // membership where the stop would take a month a sheet holds (kPayMonthHeld), or, stopping a
 // departed member, end pay before the last day its holding is held or a submitted or approved
-// attendance sheet holds on his line of the post (kStopBeforeLastDay: those days are paid). The
-// number changed into *changed.
+// attendance sheet holds on his line of the post (kStopBeforeLastDay: those days are paid), or
+// where it would take a month's income tax of his out of that month while a submitted sheet of the
+// month lists him (kStopLeavesMonthUntaxed). The number changed into *changed.
 QString endPayMemberships(Db& db, const QString& typeCode, const std::vector<qint64>& ids, const QDate& end,
                           bool openOnly, int* changed = nullptr);
 // The last day a post holding is held (its leaving day, a leaving's closing it, or the day before
@@ -250,6 +277,16 @@ QDate departedLastDay(Db& db, qint64 holdingId, const QString& staffNo, const QS
 // "%1": staff number and name, "%2" the post, "%3" the last day the post is his.
 inline const QString kStopBeforeLastDay =
     QStringLiteral("员工%1在岗位%2工作到%3，终止日期不能早于该日，本次没有处理任何员工。");
+// A stop or a leaving would leave a month's income tax of a person (monthTaxIn) in a membership
+// that pays no part of the month, while a submitted sheet of the month (in approval, approved or
+// paid; a saved one is fetched again by its clerk) lists him with his tax left to that
+// membership: the month's tax would fall to a row the sheet stored untaxed and be lost. "%1" the
+// month, "%2" the sheet, "%3" its state, "%4" staff number and name, "%5" the post his tax is
+// computed on, "%6" the first day the end (or the leaving) may take.
+inline const QString kStopLeavesMonthUntaxed = QStringLiteral(
+    "%1的工资单（%2）%3，员工%4该月的个人所得税在岗位%5的工资中计算，终止日期不能早于%6，本次没有处理任何员工。");
+inline const QString kLeavingLeavesMonthUntaxed = QStringLiteral(
+    "%1的工资单（%2）%3，员工%4该月的个人所得税在岗位%5的工资中计算，离职日期不能早于%6！");
 
 // ---- post moves, from workflow
 
@@ -299,7 +336,9 @@ std::vector<QVariant> paysFromValues(const QDate& day);
 // holds no month he works and goes, with its standards and structures; one a post move carried it from (a
 // move dated after the leaving, which the leaving undoes) takes back the end the copy kept (open again
 // when none), so that the pay settings offer it among the departed for a stop, as any leaver's. Refused, naming the sheet, where a pay sheet holds a
-// membership that would go; the refusal text, empty when done.
+// membership that would go, or where one that would go computes a month's income tax of his while
+// a submitted sheet of the month lists him (kLeavingLeavesMonthUntaxed); the refusal text, empty
+// when done.
 QString payOnLeaving(Db& db, const QString& staffNo, const QDate& day);
 inline QString leavingBeforePaidMembershipText(const QString& sheet, const QString& staffNo,
                                                const QDate& start)

@@ -50,48 +50,12 @@ QString lockedState(Db& db, const QString& number, PaySheetKey* batch = nullptr)
     return sheetState(!q.isNull(0), !q.isNull(1), q.integer(2) != 0);
 }
 
-// Each person's first memberships taking part in the month (by 对应ID): the first whose 计税 is
-// ticked, and the first of any (0: none). Only `staffNo`'s with one given.
-struct FirstOfMonth
-{
-    qint64 ticked = 0, any = 0;
-};
-std::map<QString, FirstOfMonth> firstMembershipsOfMonth(Db& db, const QString& period,
-                                                        const QString& staffNo = {})
-{
-    const Dialect d = db.dialect();
-    std::vector<QVariant> params{period, period};
-    QString sql = QStringLiteral("SELECT M.员工编号, M.对应ID, M.计税 FROM %1 M WHERE %2 <= ? "
-                                 "AND (M.终止日期 IS NULL OR %3 >= ?)")
-                      .arg(payroll::payMemberships(), d.monthKey(QStringLiteral("M.开始日期")),
-                           d.monthKey(QStringLiteral("M.终止日期")));
-    if (!staffNo.isEmpty()) {
-        sql += QStringLiteral(" AND M.员工编号 = ?");
-        params.push_back(staffNo);
-    }
-    std::map<QString, FirstOfMonth> out;
-    for (Query q(db, sql + QStringLiteral(" ORDER BY M.对应ID"), params); q.next();) {
-        FirstOfMonth& first = out[q.str(0)];
-        const qint64 id = q.value(1).toLongLong();
-        if (first.any == 0)
-            first.any = id;
-        if (first.ticked == 0 && q.integer(2) != 0)
-            first.ticked = id;
-    }
-    return out;
-}
-
 // The membership each person's income tax of the month is computed in, as the month's first
 // sheet holding him found it (工资单月计税), by staff number: 0 where none of his memberships
 // computed it then. Every later sheet of the month builds his rows by it: 计税 moved while part
-// of a month is built moves from the next month on, and the month is taxed once.
-// Where the kept membership pays no part of the month any more, the month's tax goes with the
-// month's pay, never nowhere: a post move since, which handed the month to the new post, hands
-// its tax to the copy paying the month in the kept membership's place
-// (payroll::replacingMembership), as kept corrections follow it; a stop dated back before the
-// month, or a leaving that removed the copy, hands it to the membership of his the month would be
-// taxed in had no sheet kept one (his first paying it whose 计税 is ticked), else to his first
-// membership paying it. With none paying it there is no tax of his in the month: 0.
+// of a month is built moves from the next month on, and the month is taxed once. Where the kept
+// membership pays no part of the month any more, the month's tax goes with the month's pay
+// (payroll::monthTaxIn).
 struct MonthTax
 {
     qint64 kept = 0;    // as stored
@@ -106,20 +70,9 @@ QHash<QString, MonthTax> monthTaxKept(Db& db, const QString& period)
                      .arg(payroll::payMemberships()),
                  {period});
          q.next();) {
-        const qint64 kept = q.isNull(1) ? 0 : q.value(1).toLongLong();
-        qint64 id = kept;
-        const QDate start = q.isNull(2) ? QDate() : q.date(2), end = q.isNull(3) ? QDate() : q.date(3);
-        if (id != 0 && !payroll::membershipTakesPart(start, end, period)) {
-            const qint64 copy = payroll::replacingMembership(db, id, period);
-            const auto paying = copy != 0 ? payroll::payMembership(db, copy) : std::nullopt;
-            if (paying && payroll::membershipTakesPart(paying->start, paying->end, period)) {
-                id = copy;
-            } else {
-                const FirstOfMonth first = firstMembershipsOfMonth(db, period, q.str(0))[q.str(0)];
-                id = first.ticked != 0 ? first.ticked : first.any;
-            }
-        }
-        out.insert(q.str(0), {kept, id});
+        const payroll::KeptMonthTax kept{q.isNull(1) ? 0 : q.value(1).toLongLong(),
+                                         q.isNull(2) ? QDate() : q.date(2), q.isNull(3) ? QDate() : q.date(3)};
+        out.insert(q.str(0), {kept.id, payroll::monthTaxIn(db, q.str(0), kept, period)});
     }
     return out;
 }
@@ -159,7 +112,7 @@ void keepMonthTaxMemberships(Db& db, const PaySheet& sheet)
     // Whom this sheet taxes on none of his rows: the first membership of his taking part in the
     // month whose 计税 is ticked, read once for everyone.
     if (std::any_of(taxedOn.begin(), taxedOn.end(), [](const auto& e) { return e.second == 0; })) {
-        const std::map<QString, FirstOfMonth> first = firstMembershipsOfMonth(db, sheet.period);
+        const std::map<QString, payroll::FirstOfMonth> first = payroll::firstMembershipsOfMonth(db, sheet.period);
         for (auto& [staffNo, id] : taxedOn)
             if (id == 0) {
                 const auto t = first.find(staffNo);

@@ -3,6 +3,7 @@
 #include "core/Dates.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace q::scheduling {
 
@@ -13,8 +14,9 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant() : QVariant(s);
 }
 
-// The "YYYYMMDD" texts of the days written, each made once: a year's continuation of fifty
-// employees names every day fifty times or more.
+// The "YYYYMMDD" texts of the days written, and their "YYYYMMDD hh:mm" times, each made once:
+// a year's continuation of fifty employees names every day fifty times or more, mostly at the
+// same few clock times.
 class DayKeys
 {
 public:
@@ -25,9 +27,19 @@ public:
             it = keys_.emplace(d.toJulianDay(), dayKey(d)).first;
         return it->second;
     }
+    // The time `clock` on day d; valid until the next call.
+    const QString& at(const QDate& d, const QString& clock)
+    {
+        std::vector<std::pair<QString, QString>>& times = times_[d.toJulianDay()];
+        for (const auto& [c, t] : times)
+            if (c == clock)
+                return t;
+        return times.emplace_back(clock, of(d) + QLatin1Char(' ') + clock).second;
+    }
 
 private:
     std::unordered_map<qint64, QString> keys_;
+    std::unordered_map<qint64, std::vector<std::pair<QString, QString>>> times_; // day -> clock, time
 };
 
 // A day of the stretch as every later day takes it over, worked out once per employee: a
@@ -79,8 +91,8 @@ RosterWrite continued(const EmployeeRosterDays& e, const Source& source, int t, 
         }
     } else {
         w.rest = 0;
-        w.on = QVariant(w.day + QLatin1Char(' ') + source.onClock);
-        w.off = QVariant(keys.of(target.addDays(source.span)) + QLatin1Char(' ') + source.offClock);
+        w.on = QVariant(keys.at(target, source.onClock));
+        w.off = QVariant(keys.at(target.addDays(source.span), source.offClock));
         w.shift = source.shift;
         w.team = source.team;
     }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace q::scheduling {
 
@@ -98,23 +99,66 @@ struct StoredRow
     int rest = 0;
 };
 
+// An employee's day as one number: the employee's place among the action's employees and the
+// day, so that a year's writes are matched to each other and to the stored rows without a text
+// made for each of them.
+class WrittenDays
+{
+public:
+    qint64 of(const QString& staff, QStringView day)
+    {
+        if (lastStaff_ < 0 || staff != staff_) {
+            staff_ = staff;
+            lastStaff_ = staffIds_.emplace(staff, static_cast<int>(staffIds_.size())).first->second;
+        }
+        return (static_cast<qint64>(lastStaff_) << 32) | dayNumber(day);
+    }
+
+private:
+    // A "YYYYMMDD" day as its number; a day in any other form (which no writer stores) numbered
+    // past every such day, equal texts alike.
+    qint64 dayNumber(QStringView day)
+    {
+        qint64 n = 0;
+        if (day.size() == 8) {
+            for (const QChar c : day) {
+                if (c < u'0' || c > u'9') {
+                    n = -1;
+                    break;
+                }
+                n = n * 10 + (c.unicode() - u'0');
+            }
+            if (n >= 0)
+                return n;
+        }
+        return 100000000 + oddDays_.emplace(day.toString(), static_cast<qint64>(oddDays_.size())).first->second;
+    }
+
+    std::unordered_map<QString, int> staffIds_;
+    QString staff_;
+    int lastStaff_ = -1;
+    std::unordered_map<QString, qint64> oddDays_;
+};
+
 struct ShownCheck
 {
     QString refusal;
-    QHash<QString, qint64> latest; // staff + '|' + day -> the row the calendar reads for it
-    QSet<qint64> locked;           // rows of days held by a submitted attendance sheet
-};
+    std::unordered_map<qint64, qint64> latest; // WrittenDays key -> the row the calendar reads for it
+    QSet<qint64> locked;                       // rows of days held by a submitted attendance sheet
 
-QString dayKeyOf(const QString& staff, const QString& day)
-{
-    return staff + QLatin1Char('|') + day;
-}
+    qint64 latestOf(qint64 key) const
+    {
+        const auto it = latest.find(key);
+        return it == latest.end() ? 0 : it->second;
+    }
+};
 
 // Every write begins from the rows the calendar showed: a row changed or deleted since, or a
 // row that appeared on a day shown empty, refuses the whole action. Also hands back, for each
 // day of the writes that holds rows, the one the calendar reads (the later by ID). `keys` holds
-// each write's dayKeyOf.
-ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes, const std::vector<QString>& keys)
+// each write's WrittenDays key.
+ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes, const std::vector<qint64>& keys,
+                          WrittenDays& days)
 {
     std::map<QString, std::pair<QString, QString>> spans; // staff -> first and last day written
     for (const RosterWrite& w : writes) {
@@ -137,7 +181,7 @@ ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes, const 
             const qint64 id = r.value(0).toLongLong();
             if (r.integer(7) != 0)
                 out.locked.insert(id);
-            qint64& latest = out.latest[dayKeyOf(staff, s.day)];
+            qint64& latest = out.latest[days.of(staff, s.day)];
             latest = std::max(latest, id);
             byId.insert(id, s);
         }
@@ -150,7 +194,7 @@ ShownCheck checkShownRows(Db& db, const std::vector<RosterWrite>& writes, const 
                 out.refusal = kRowDeletedByOtherUser;
             else if (!sameAsShown(w.loaded, it->on, it->off, it->shift, it->team, it->rest))
                 out.refusal = kRowChangedByOtherUser;
-        } else if (w.mustBeAbsent && out.latest.contains(keys[i])) {
+        } else if (w.mustBeAbsent && out.latest.count(keys[i]) != 0) {
             out.refusal = kRowChangedByOtherUser;
         }
         if (!out.refusal.isEmpty())
@@ -170,18 +214,19 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
     // the check below and the writes.
     lockTableForNewCodes(db, QStringLiteral("员工工作时间表"));
     // Each write's day key, made once: a year's continuation looks its days up three times.
-    std::vector<QString> keys;
+    WrittenDays days;
+    std::vector<qint64> keys;
     keys.reserve(writes.size());
     for (const RosterWrite& w : writes)
-        keys.push_back(dayKeyOf(w.staffNo, w.day));
-    const ShownCheck shown = checkShownRows(db, writes, keys);
+        keys.push_back(days.of(w.staffNo, w.day));
+    const ShownCheck shown = checkShownRows(db, writes, keys, days);
     if (!shown.refusal.isEmpty())
         return shown.refusal;
     // A day a submitted attendance sheet holds is not rewritten: the whole action is refused,
     // as every roster writer refuses it.
     for (size_t i = 0; i < writes.size() && !shown.locked.isEmpty(); ++i) {
         const RosterWrite& w = writes[i];
-        const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(keys[i], 0);
+        const qint64 id = w.rowId != 0 ? w.rowId : shown.latestOf(keys[i]);
         if (id != 0 && shown.locked.contains(id))
             return lockedDaysRefusalOf(db, w.staffNo);
     }
@@ -202,20 +247,23 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
         return **v[i];
     };
     std::array<QString, 16> updates; // per mask, made when first needed
+    // A new row: the write that first names its day, and per column the value of the last
+    // write that sets it (they stay in `writes`).
     struct NewRow
     {
-        QString staff, day;
+        const RosterWrite* first = nullptr;
         int mask = 0;
-        std::array<QVariant, 4> values;
+        std::array<const QVariant*, 4> values{};
         int rest = 0;
     };
     std::vector<NewRow> newRows;
-    QHash<QString, size_t> newRowOf; // staff + '|' + day -> index into newRows
+    std::unordered_map<qint64, size_t> newRowOf; // day key -> index into newRows
+    newRowOf.reserve(writes.size());
+    std::vector<QVariant> values;
     for (size_t i = 0; i < writes.size(); ++i) {
         const RosterWrite& w = writes[i];
         const int mask = maskOf(w);
-        const QString& key = keys[i];
-        const qint64 id = w.rowId != 0 ? w.rowId : shown.latest.value(key, 0);
+        const qint64 id = w.rowId != 0 ? w.rowId : shown.latestOf(keys[i]);
         if (id != 0) {
             QString& sql = updates[static_cast<size_t>(mask)];
             if (sql.isEmpty()) {
@@ -227,7 +275,7 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
                 sql = QStringLiteral("UPDATE 员工工作时间表 SET %1 = ? WHERE ID = ?")
                           .arg(columns.join(QStringLiteral(" = ?, ")));
             }
-            std::vector<QVariant> values;
+            values.clear();
             for (int i = 0; i < 4; ++i)
                 if (mask & (1 << i))
                     values.push_back(valueOf(w, i));
@@ -236,21 +284,15 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
             db.exec(sql, values);
             continue;
         }
-        const auto pending = newRowOf.constFind(key);
-        NewRow* row = nullptr;
-        if (pending != newRowOf.constEnd()) {
-            row = &newRows[*pending];
-        } else {
-            newRowOf.insert(key, newRows.size());
-            row = &newRows.emplace_back();
-            row->staff = w.staffNo;
-            row->day = w.day;
-        }
+        const auto [pending, added] = newRowOf.try_emplace(keys[i], newRows.size());
+        NewRow& row = added ? newRows.emplace_back() : newRows[pending->second];
+        if (added)
+            row.first = &w;
         for (int i = 0; i < 4; ++i)
             if (mask & (1 << i))
-                row->values[static_cast<size_t>(i)] = valueOf(w, i);
-        row->mask |= mask;
-        row->rest = w.rest;
+                row.values[static_cast<size_t>(i)] = &valueOf(w, i);
+        row.mask |= mask;
+        row.rest = w.rest;
     }
     // The new rows go per mask of columns as one batch of typed values, without a row of
     // QVariants made for each and typed again: codes and times are texts (a Null as NULL).
@@ -271,10 +313,10 @@ QString writeRosterDays(Db& db, const std::vector<RosterWrite>& writes)
         batch.reserve(rows.size());
         for (const NewRow* row : rows) {
             ColumnBatch::Row r = batch.add();
-            r.text(row->staff).text(row->day);
+            r.text(row->first->staffNo).text(row->first->day);
             for (int i = 0; i < 4; ++i)
                 if (mask & (1 << i)) {
-                    const QVariant& v = row->values[static_cast<size_t>(i)];
+                    const QVariant& v = *row->values[static_cast<size_t>(i)];
                     if (v.isNull())
                         r.null();
                     else

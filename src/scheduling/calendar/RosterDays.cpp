@@ -199,8 +199,8 @@ public:
     const ShownCode& of(ReadRow& row)
     {
         const std::string_view bytes = row.bytes(column_);
-        if (bytes.empty())
-            return row.isNull(column_) ? null_ : met(bytes); // '' is a code of its own
+        if (!bytes.data())
+            return null_; // a Null is no code; '' is a code of its own
         if (last_ && last_->first == bytes)
             return last_->second;
         return met(bytes);
@@ -241,7 +241,7 @@ public:
     {
         const std::string_view bytes = row.bytes(column);
         if (bytes.empty())
-            return row.isNull(column) ? QString() : QStringLiteral("");
+            return bytes.data() ? QStringLiteral("") : QString();
         std::vector<std::pair<std::string, QString>>& seen = seen_[key];
         for (const auto& [b, t] : seen)
             if (b == bytes)
