@@ -16,6 +16,7 @@
 #include "Teams.h"
 #include "PayChanges.h"
 #include "DbFixture.h"
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
 #include "attendance/setup/MembershipRules.h"
@@ -106,13 +107,17 @@ protected:
     // manager who approves both sheets) and the twenty employees with their posts.
     void organisation()
     {
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 起始日期, 显示协调位置) VALUES "
-            "('D1', '生产部', '2020-01-01', 1), ('D2', '办公室', '2020-01-01', 2)");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('PK', '考勤员', 'D1'), "
-            "('PH', '工资专员', 'D2'), ('PM', '经理', 'D2')");
+        qt_test::addDepartment(db(), {"D1", "生产部"});
+        qt_test::addDepartment(db(), {"D2", "办公室"});
+        for (const auto& [code, name, dept] :
+             {std::tuple{"PK", "考勤员", "D1"}, {"PH", "工资专员", "D2"}, {"PM", "经理", "D2"}})
+            qt_test::addPost(db(), {.code = QString::fromUtf8(code),
+                                    .dept = QString::fromUtf8(dept),
+                                    .name = QString::fromUtf8(name)});
         for (int i = 1; i <= kStaff; ++i) {
-            sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES (?, ?, ?)",
-                {postOf(i), i <= 10 ? QStringLiteral("操作工") : QStringLiteral("文员"), deptOf(i)});
+            qt_test::addPost(db(), {.code = postOf(i),
+                                    .dept = deptOf(i),
+                                    .name = i <= 10 ? QStringLiteral("操作工") : QStringLiteral("文员")});
             qt_test::newRecord(db(), staffNo(i), {"姓名", "员工类别", "岗位编号", "参加工作日期"},
                                {QStringLiteral("员工%1").arg(i), "正式工", postOf(i), QDate(2015, 3, 1)});
             qt_test::holdPost(db(), postOf(i), staffNo(i), true, QDate(2020, 1, 1));

@@ -3,6 +3,7 @@
 // attribute A1) held by E1 and P22 (category K2, no attribute) held by E2, department D2 (财务部)
 // with post P3 held by E3; bonus-class item B01; and builders for sheets, lines and flows.
 
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayItems.h"
 #include "PayrollFixture.h"
@@ -52,8 +53,8 @@ protected:
         // Each test program keeps its data in a directory of its own (the test main sets it);
         // the shared test location of Qt would let test programs running at once meet there.
         Base::SetUp();
-        dept("D1", "人事部", 1);
-        dept("D2", "财务部", 2);
+        addDepartment(this->db(), {"D1", "人事部"});
+        addDepartment(this->db(), {"D2", "财务部"});
         this->sql("INSERT INTO 岗位属性 (岗位属性, 岗位属性名称) VALUES ('A1', '管理')");
         this->sql(
             "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 岗位属性) VALUES ('K1', '管理岗', 'A1')");
@@ -65,17 +66,10 @@ protected:
         this->sql("INSERT INTO 工资分类 (分类编号, 分类名称, 奖金类) VALUES ('C1', '奖金', 1)");
         payItem(this->db(), QStringLiteral("B01"), QStringLiteral("年终奖"), QStringLiteral("C1"));
     }
-    void dept(const QString& code, const QString& name, int position)
-    {
-        this->sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES (?, ?, ?)",
-                  {code, name, position});
-    }
     void holder(const QString& post, const QString& postName, const QString& dept, const QString& category,
                 const QString& staffNo, const QString& name, const QString& employeeCategory)
     {
-        this->sql(
-            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, ?)",
-            {post, postName, dept, category});
+        addPost(this->db(), {.code = post, .dept = dept, .name = postName, .category = category});
         newRecord(this->db(), staffNo, {QStringLiteral("姓名"), QStringLiteral("员工类别")},
                   {name, employeeCategory});
         holdPost(this->db(), post, staffNo, true, QDate(2020, 1, 1));

@@ -326,8 +326,7 @@ TEST_F(BonusRulesTest, TheByBaseSwitchRecordsTheStoredQuota)
 // was ahead when it was entered.
 TEST_F(BonusRulesTest, ThePickerListsCurrentHoldersAndPastOnesOnRequest)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P23', '岗位四', "
-        "'D1', 'K2')");
+    qt_test::addPost(db(), {.code = "P23", .dept = "D1", .name = "岗位四", .category = "K2"});
     holdPost(db(), "P23", "E3", false, QDate(2020, 1, 1), QDate(2025, 1, 1));
     const auto staffOf = [](const std::vector<BonusStaffRow>& rows) {
         QStringList out;
@@ -415,7 +414,7 @@ TEST_P(BonusFlowCases, Run)
     sql("INSERT INTO 奖金类审批流程详细 (编号, 序, 部门, 岗位) VALUES ('F1', 1, 'D1', 'P1'), ('F1', 3, 'D2', "
         "'P2')");
     // The second step's post is in force: a step at a revoked or deleted post is refused.
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '复核', 'D2', 'K1')");
+    qt_test::addPost(db(), {.code = "P2", .dept = "D2", .name = "复核", .category = "K1"});
     const QString number = sheet(BonusCostSource::OwnDept, "1000");
     line(number, "E1", "张三", "K1", "1", "250");
     sql("UPDATE 奖金单 SET 总金额 = 250, 总人数 = 1, 说明 = '年终'");

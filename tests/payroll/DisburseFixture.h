@@ -6,6 +6,7 @@
 // the tax item is "TAX". Items: "BASE" and "BONUS" gross and taxable, "PENSION" a taxable
 // deduction, "MEAL" gross but not taxable, "TAX" the tax (a deduction), "DAYS" a parameter.
 
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayItems.h"
 #include "PayMembers.h"
@@ -36,17 +37,17 @@ protected:
         bracket("3000", "12000", "10", "210");
         bracket("12000", "25000", "20", "1410");
         for (const char* d : {"D1", "D2"})
-            sql(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES (?, ?)"),
-                {QString::fromLatin1(d), QStringLiteral("部门") + QString::fromLatin1(d)});
+            addDepartment(Base::db(),
+                          {QString::fromLatin1(d), QStringLiteral("部门") + QString::fromLatin1(d)});
         sql(QStringLiteral(
             "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, 岗位属性) VALUES ('K1', '管理', 'A1')"));
         for (const char* p : {"P1", "P2"})
-            sql(QStringLiteral("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) "
-                               "VALUES (?, ?, 'D1', 'K1')"),
-                {QString::fromLatin1(p), QStringLiteral("岗位") + QString::fromLatin1(p)});
+            addPost(Base::db(), {.code = QString::fromLatin1(p),
+                                 .dept = "D1",
+                                 .name = QStringLiteral("岗位") + QString::fromLatin1(p),
+                                 .category = "K1"});
         // P9 has no category.
-        sql(QStringLiteral(
-            "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P9', '岗位P9', 'D1')"));
+        addPost(Base::db(), {.code = "P9", .dept = "D1", .name = "岗位P9"});
         for (const char* code : {"BASE", "BONUS", "PENSION", "MEAL", "TAX", "DAYS"}) {
             q::payroll::PayItem item;
             item.code = QString::fromLatin1(code);

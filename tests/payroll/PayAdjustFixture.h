@@ -5,6 +5,7 @@
 // 50. Every line is paid on the 25th. The operator (department OD, post OP) handles T1 only.
 
 #include "Categories.h"
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
 #include "PayStructures.h"
@@ -35,10 +36,10 @@ protected:
         qt_test::payType(db(), "T2", "计件");
         qt_test::payHandler(db(), "T1", "OD", "OP", "OE", QDate(2020, 1, 1));
         qt_test::addCategory(db(), "C1", "正式工");
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D22', "
-            "'销售部')");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES "
-            "('P1', '出纳', 'D1', 'PC'), ('P2', '销售', 'D22', 'PS')");
+        addDepartment(db(), {"D1", "财务部"});
+        addDepartment(db(), {"D22", "销售部"});
+        addPost(db(), {.code = "P1", .dept = "D1", .name = "出纳", .category = "PC"});
+        addPost(db(), {.code = "P2", .dept = "D22", .name = "销售", .category = "PS"});
         const char* people[][4] = {{"E1", "张三", "2010-05-01", "高级"},
                                    {"E2", "李四", "2019-12-31", nullptr},
                                    {"E3", "王五", "2015-01-01", "中级"},

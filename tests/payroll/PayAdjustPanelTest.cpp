@@ -274,7 +274,7 @@ TEST_F(PayAdjustPanels, OverviewShowsHandledMembersAndSavesEditsInPlace)
 TEST_F(PayAdjustPanels, OverviewEditOfAPersonsSecondMembershipIsSavedIntoIt)
 {
     // 钱一 holds two posts in 财务部: 5000 and 2000, each row his own membership.
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P3', '会计', 'D1', 'PC')");
+    qt_test::addPost(db(), {.code = "P3", .dept = "D1", .name = "会计", .category = "PC"});
     newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));

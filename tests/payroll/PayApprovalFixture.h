@@ -5,6 +5,7 @@
 // shown) and 002 (S02: B01 3000.5 by 角). Base is the payroll fixture of the test program (with or
 // without windows).
 
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "approval/ApprovalStepEngine.h"
 #include "core/LoginContext.h"
@@ -28,11 +29,13 @@ protected:
         q::organisation::offerPostHoldersToApproval(); // as the program does at start
         const QDate today = QDate::currentDate();
         period = today.toString(QStringLiteral("yyyyMM"));
-        this->sql(
-            "INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D2', '销售部'), "
-            "('DA', '审核部')");
-        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '会计', 'D1'), "
-                  "('A1', '主管', 'DA'), ('A2', '经理', 'DA')");
+        for (const auto& [code, name] : {std::pair{"D1", "财务部"}, {"D2", "销售部"}, {"DA", "审核部"}})
+            addDepartment(this->db(), {QString::fromUtf8(code), QString::fromUtf8(name)});
+        for (const auto& [code, name, dept] :
+             {std::tuple{"P1", "会计", "D1"}, {"A1", "主管", "DA"}, {"A2", "经理", "DA"}})
+            addPost(this->db(), {.code = QString::fromUtf8(code),
+                                 .dept = QString::fromUtf8(dept),
+                                 .name = QString::fromUtf8(name)});
         newRecord(this->db(), QStringLiteral("E9"), {QStringLiteral("姓名")}, {QStringLiteral("王经理")});
         holdPost(this->db(), QStringLiteral("A2"), QStringLiteral("E9"), true, QDate(2020, 1, 1));
         this->sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T1', '月薪', 'D1')");

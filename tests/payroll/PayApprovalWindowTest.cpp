@@ -388,9 +388,7 @@ TEST_F(PayApprovalWindowTest, ThePaySheetWindowShowsTheSheetsTrail)
 
 TEST_F(PayApprovalWindowTest, TickingADepartmentTicksItsSheetsAndSelectAllTicksEverySheet)
 {
-    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D3', '车间')");
-    sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('D3', 'D1', ?)",
-        {QDateTime(QDate(2020, 1, 1), QTime())});
+    qt_test::addDepartment(db(), {"D3", "车间", "D1"});
     sql("INSERT INTO 工资单类型 (类型编号, 类型名称, 部门编号) VALUES ('T3', '计件', 'D3')");
     sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES ('T3', 1, 'DA', "
         "'A1')");

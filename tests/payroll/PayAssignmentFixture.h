@@ -5,6 +5,7 @@
 // item A1 and a plain item A2.
 
 #include "Categories.h"
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayItems.h"
 #include "PayStructures.h"
@@ -27,8 +28,8 @@ protected:
         qt_test::payHandler(db(), "T1", "OD", "OP", "OE", QDate(2020, 1, 1));
         qt_test::addCategory(db(), "C1", "正式工");
         newRecord(db(), "E1", {"姓名", "员工类别"}, {"张三", "正式工"});
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P1', '出纳', "
-            "'D1', 'PC')");
+        addDepartment(db(), {"D1", "财务部"});
+        addPost(db(), {.code = "P1", .dept = "D1", .name = "出纳", .category = "PC"});
         holdPost(db(), "P1", "E1", true, QDate(2020, 1, 1));
         sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (7, 'D1')");
         sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (7, 'PC')");

@@ -71,9 +71,7 @@ TEST_F(PayAssignmentRules, ActivationStatesAndTheProposedType)
         const QString no = QStringLiteral("N%1").arg(++n), post = QStringLiteral("P%1").arg(n + 1);
         const QString what = QString::fromUtf8(c.what);
         sql("UPDATE 工资单类型对应员工类别范围 SET 员工类别编号 = 'C1' WHERE 工资单类别 = 'T1'");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, '出纳', "
-            "'D1', 'PC')",
-            {post});
+        addPost(db(), {.code = post, .dept = "D1", .name = "出纳", .category = "PC"});
         newRecord(db(), no, {"姓名", "员工类别"},
                   {no, what.startsWith("category") ? QStringLiteral("临时工") : QStringLiteral("正式工")});
         holdPost(db(), post, no, true, QDate(2026, 1, 1),
@@ -128,8 +126,7 @@ TEST_F(PayAssignmentRules, TheAttendanceTypeCoversThePostsAndTheEmployeesCategor
 
     // Without type 7 covering the post's category none covers all three: E2, on a post like
     // E1's, is refused and nothing of his is written.
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '出纳', "
-        "'D1', 'PC')");
+    addPost(db(), {.code = "P2", .dept = "D1", .name = "出纳", .category = "PC"});
     newRecord(db(), "E2", {"姓名", "员工类别"}, {"李四", "正式工"});
     holdPost(db(), "P2", "E2", true, QDate(2020, 1, 1));
     sql("DELETE FROM 考勤岗位类别范围设置 WHERE 考勤ID = 7");
@@ -159,8 +156,7 @@ TEST_F(PayAssignmentRules, APostIsOfferedWhileItIsHisTodayOrLater)
         {"E4", "P4", QDate(2020, 1, 1), today.addDays(-1), AssignmentState::NothingToAssign},
     };
     for (const auto& c : cases) {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, '出纳', 'D1', 'PC')",
-            {c.post});
+        addPost(db(), {.code = c.post, .dept = "D1", .name = "出纳", .category = "PC"});
         newRecord(db(), c.staff, {"姓名", "员工类别"}, {"某人", "正式工"});
         holdPost(db(), c.post, c.staff, true, c.entered, c.left);
         EXPECT_EQ(readAssignmentStart(db(), {c.staff, c.post}).state, c.offered) << c.staff;

@@ -184,14 +184,10 @@ protected:
     void SetUp() override
     {
         PayAssignmentDialog::SetUp();
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部')");
-        sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES ('D1', '', ?)",
-            {QDate(2020, 1, 1)});
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('PC', '管理岗')");
         newRecord(db(), "E2", {"姓名", "员工类别", "岗位编号"}, {"李四", "正式工", "P2"});
         q::organisation::recordMainPost(db(), "E1", "P1");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P2', '会计', "
-            "'D1', 'PC')");
+        addPost(db(), {.code = "P2", .dept = "D1", .name = "会计", .category = "PC"});
         holdPost(db(), "P2", "E2", true, QDate(2020, 1, 1));
         login().OperatorNo = kSuperUserMarker; // browses every department
         registerPersonnelWindows();

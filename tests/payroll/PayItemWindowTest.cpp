@@ -1,5 +1,6 @@
 // The pay item window driven as a payroll clerk does.
 
+#include "OrgUnits.h"
 #include "PayTypes.h"
 #include "PayrollWindowFixture.h"
 
@@ -166,8 +167,8 @@ TEST_F(PayItemWindowTest, TheDisplayOrderIsSetOnceForEachItemAndSavedAsListed)
 TEST_F(PayItemWindowTest, AChangeReminderTickedHereIsAColumnOfThePayComparisonsReminderMode)
 {
     seed();
-    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '生产部')");
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P1', '车工', 'D1')");
+    qt_test::addDepartment(db(), {"D1", "生产部"});
+    qt_test::addPost(db(), {.code = "P1", .dept = "D1", .name = "车工"});
     qt_test::payType(db(), "T1", "月薪");
     int payDay = 0;
     for (const auto& [sheet, period, a2] : std::vector<std::tuple<QString, QString, QString>>{

@@ -1,6 +1,7 @@
 // The pay overview: members of a structure for an as-of month, formulas evaluated per member,
 // totals, and the saving of an edited amount.
 
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayAdjustFixture.h"
 
@@ -113,7 +114,7 @@ TEST_F(PayOverviewRules, MembersOfHandledTypesByDepartmentWithFormulasAndTotals)
 
 TEST_F(PayOverviewRules, DepartmentsWithShorterCodesComeFirst)
 {
-    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D3', '仓储部')");
+    qt_test::addDepartment(db(), {"D3", "仓储部"});
     qt_test::newRecord(db(), "E5", {"姓名", "员工类别"}, {"孙七", "正式工"});
     const qint64 m5 = member("T1", "D3", "P1", "E5", "S1 月薪结构");
     standardsOf(m5, s1, "202601");
@@ -298,7 +299,7 @@ TEST_F(PayOverviewRules, SavingAnEditedAmount)
 TEST_F(PayOverviewRules, EachMembershipIsARowUnderItsDepartmentAndAnEditIsSavedIntoIt)
 {
     // 钱一 holds two posts in 财务部 and one in 销售部, each with its own membership and amount.
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P3', '会计', 'D1', 'PC')");
+    qt_test::addPost(db(), {.code = "P3", .dept = "D1", .name = "会计", .category = "PC"});
     qt_test::newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));
@@ -343,8 +344,7 @@ TEST_F(PayOverviewRules, ARaiseKeepsTheStandardsPayDayAndPrecision)
 TEST_F(PayOverviewRules, AnEditLandsOnTheEditedMembershipAloneInEitherMode)
 {
     // 钱一 holds two posts of 财务部, each paid 1000 through its own membership.
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P3', '会计', "
-        "'D1', 'PC')");
+    qt_test::addPost(db(), {.code = "P3", .dept = "D1", .name = "会计", .category = "PC"});
     qt_test::newRecord(db(), "N1", {"姓名", "员工类别"}, {"钱一", "正式工"});
     const qint64 a = joined("N1", "D1", "P1", "202601", QDate(2026, 1, 5));
     const qint64 b = joined("N1", "D1", "P3", "202601", QDate(2026, 1, 5));

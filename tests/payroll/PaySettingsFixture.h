@@ -5,6 +5,7 @@
 // present month, so that the window, which lists the present month, sees the same sets.
 
 #include "Categories.h"
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayTypes.h"
 #include "PayrollFixture.h"
@@ -28,8 +29,7 @@ protected:
         Base::SetUp();
         month0 = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
         for (const auto& [code, name] : {std::pair{"D1", "一车间"}, {"D2", "二车间"}, {"D9", "外协"}})
-            sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES (?, ?, 1)",
-                {QString::fromUtf8(code), QString::fromUtf8(name)});
+            addDepartment(db(), {QString::fromUtf8(code), QString::fromUtf8(name)});
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('PC1', '生产'), ('PC2', '管理'), "
             "('PC9', '后勤')");
         for (const auto& [code, name] : {std::pair{"C1", "正式工"}, {"C2", "合同工"}, {"C9", "临时工"}})
@@ -60,10 +60,11 @@ protected:
     }
     void postIn(const QString& code, const QString& dept, const QString& category, const QDate& ended = {})
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 终止日期) VALUES (?, "
-            "?, ?, ?, ?)",
-            {code, QStringLiteral("岗位") + code, dept, category,
-             ended.isValid() ? QVariant(ended) : QVariant()});
+        addPost(db(), {.code = code,
+                       .dept = dept,
+                       .name = QStringLiteral("岗位") + code,
+                       .category = category,
+                       .ended = ended});
     }
     // A post holding; returns its ID.
     qint64 hold(const QString& post, const QString& staff, bool main, const QDate& entered,

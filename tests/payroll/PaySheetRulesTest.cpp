@@ -3,6 +3,7 @@
 // submitted sheet, one sheet per batch when two handlers save at once, and kept corrections.
 
 #include "Categories.h"
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayMembers.h"
 #include "PaySheets.h"
@@ -43,8 +44,8 @@ protected:
     void SetUp() override
     {
         PayrollTest::SetUp();
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部')");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P1', '会计', 'K1')");
+        qt_test::addDepartment(db(), {"D1", "财务部"});
+        post("P1", "会计");
         qt_test::addCategory(db(), "C1", "正式工");
         qt_test::payType(db(), "T1", "月薪");
         ASSERT_EQ(addPayStructure(db(), "S01", "基本", {}, "1800"), QString());
@@ -53,6 +54,12 @@ protected:
         qt_test::taxAllowance(db(), kForeignTaxAllowanceSetting, "4800");
         qt_test::taxBracket(db(), TaxGroup::Residents, "0", "100000", "10");
         qt_test::taxBracket(db(), TaxGroup::Foreigners, "0", "100000", "20");
+    }
+
+    // A post of D1, as the post register adds it.
+    void post(const QString& code, const QString& name, const QString& category = QStringLiteral("K1"))
+    {
+        qt_test::addPost(db(), {.code = code, .dept = "D1", .name = name, .category = category});
     }
 
     // An employee and his membership of type T1 (on P1 of D1 unless told), with 100000 to his
@@ -328,7 +335,8 @@ TEST_F(PaySheetRules, SeniorityAndAgeCountToThePayMonthWheneverTheSheetIsBuilt)
 
 TEST_F(PaySheetRules, MembersByStructureThenDepartmentsWithShorterCodesFirst)
 {
-    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D2', '人事部'), ('D10', '销售部')");
+    qt_test::addDepartment(db(), {"D2", "人事部"});
+    qt_test::addDepartment(db(), {"D10", "销售部"});
     const struct
     {
         const char* staffNo;
@@ -806,7 +814,7 @@ TEST_F(PaySheetRules, TheEstimateCountsTheUntaxedBonusesPaidUpToTheSheetsMonth)
 // sheet is saved and when the stored sheet is saved again in place.
 TEST_F(PaySheetRules, TheEstimateCountsABonusOnceOnTheRowThatTakesTheTax)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    post("P2", "出纳");
     const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
     const qint64 taxed =
         member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
@@ -911,7 +919,7 @@ TEST_F(PaySheetRules, CorrectionsKeptBeforeTheyNamedTheirRowSurviveTheUpgrade)
 // were told apart (no membership) still lands on his first row.
 TEST_F(PaySheetRules, AKeptCorrectionComesBackOnTheRowItWasTypedOn)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    post("P2", "出纳");
     const qint64 main = member("001", QDate(2024, 1, 1), QVariant());
     const qint64 second =
         member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
@@ -963,7 +971,7 @@ TEST_F(PaySheetRules, AKeptCorrectionComesBackOnTheRowItWasTypedOn)
 // carries the tax (计税).
 TEST_F(PaySheetRules, TwoOpenMembershipsOfOnePostAreTwoRowsTaxedOnceAsTwoPostsAre)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    post("P2", "出纳");
     for (const char* second : {"P1", "P2"}) {
         const QString staffNo = second == QLatin1String("P1") ? QStringLiteral("001") : QStringLiteral("002");
         const qint64 taxed =
@@ -1145,8 +1153,8 @@ TEST_F(PaySheetRules, ACategoryRenameReachesThePaySheetsParametersAndTheCostAcco
 // does: the allowance, the day-pay step and the minimum-wage step of P1's row are P1's.
 TEST_F(PaySheetRules, EachRowReadsTheParametersOfItsOwnMembership)
 {
-    sql("UPDATE 岗位信息new SET 岗位类别代号 = '01' WHERE 岗位代号 = 'P1'");
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', '02')");
+    qt_test::editPost(db(), "P1", [](auto& in, auto&) { in.categoryCode = QStringLiteral("01"); });
+    post("P2", "出纳", "02");
     ASSERT_EQ(addPayStructure(db(), "S02", "计件", {}, "2000"), QString());
     structureLine("S01", 1);
     structureLine("S02", 1);
@@ -1194,7 +1202,7 @@ class TheEstimateOfAPersonOnTwoRows : public PaySheetRules, public ::testing::Wi
 TEST_P(TheEstimateOfAPersonOnTwoRows, IsWhatTheFinalTaxWithholds)
 {
     const EstimateCase& c = GetParam();
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    post("P2", "出纳");
     const QString staffNo = QStringLiteral("001");
     const qint64 other = member(staffNo, QDate(2024, 1, 1), QVariant());
     const qint64 taxed = member(staffNo, QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2", true);
@@ -1239,7 +1247,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TheEstimateOfAPersonOnTwoRows, ::testing::Values
 // lists pay each account its own row.
 TEST_F(PaySheetRules, TwoAccountsAtOneAgencyAreTwoTransferRows)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    post("P2", "出纳");
     const qint64 first = member("001", QDate(2024, 1, 1), QVariant());
     const qint64 second =
         member("001", QDate(2024, 5, 1), QVariant(), false, QStringLiteral("S01 基本"), "P2");
@@ -1265,7 +1273,7 @@ TEST_F(PaySheetRules, TwoAccountsAtOneAgencyAreTwoTransferRows)
 // next row the rest, and each net keeps its fraction.
 TEST_F(PaySheetRules, TheFinalTaxWithholdsWholeFen)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    post("P2", "出纳");
     const qint64 taxed =
         member("001", QDate(2024, 1, 1), QVariant(), false, QStringLiteral("S01 基本"), "P1", true);
     const qint64 other =

@@ -8,6 +8,7 @@
 //   D3 旧部门 (closed)   P9 旧岗位
 
 #include "Categories.h"
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayTypes.h"
 #include "PostHolders.h"
@@ -24,15 +25,16 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        dept("D1", "人事部", 1, "");
-        dept("D2", "薪资科", 2, "D1");
-        dept("D4", "考勤科", 3, "D1");
-        dept("D3", "旧部门", 4, "", QDate(2022, 1, 1));
+        addDepartment(this->db(), {"D1", "人事部"});
+        addDepartment(this->db(), {"D2", "薪资科", "D1"});
+        addDepartment(this->db(), {"D4", "考勤科", "D1"});
+        addDepartment(this->db(), {"D3", "旧部门"});
         post("P1", "人事经理", "D1", "E1");
         post("P2", "薪资主管", "D2", "E2");
         post("P3", "薪资专员", "D2", "");
         post("P4", "考勤员", "D4", "E3");
         post("P9", "旧岗位", "D3", "");
+        revokeDepartmentOn(this->db(), "D3", QDate(2022, 1, 1)); // P9 ends with it
         person("E1", "张三");
         person("E2", "李四");
         person("E3", "王五");
@@ -41,19 +43,9 @@ protected:
         this->sql(
             "INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('G1', '管理岗'), ('G2', '操作岗')");
     }
-    void dept(const QString& code, const QString& name, int position, const QString& parent,
-              const QDate& ended = {})
-    {
-        this->sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 起始日期, 显示协调位置, 终止日期) "
-                  "VALUES (?, ?, ?, ?, ?)",
-                  {code, name, QDate(2020, 1, 1), position, ended.isValid() ? QVariant(ended) : QVariant()});
-        this->sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES (?, ?, ?)",
-                  {code, parent, QDateTime(QDate(2020, 1, 1), QTime())});
-    }
     void post(const QString& code, const QString& name, const QString& dept, const QString& holder)
     {
-        this->sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES (?, ?, ?)",
-                  {code, name, dept});
+        addPost(this->db(), {.code = code, .dept = dept, .name = name});
         if (!holder.isEmpty())
             giveHolder(this->db(), code, holder);
     }

@@ -2,6 +2,7 @@
 // saving, loading and deleting it, the department filter, subtotals, the compact view and the
 // checks that hold a sheet back.
 
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayItems.h"
 #include "PayMembers.h"
@@ -33,8 +34,9 @@ protected:
         PayrollWindowTest::SetUp();
         const QDate today = QDate::currentDate();
         period = QStringLiteral("%1%2").arg(today.year()).arg(today.month(), 2, 10, QLatin1Char('0'));
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '财务部'), ('D2', '销售部')");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P1', '会计', 'K1')");
+        addDepartment(db(), {"D1", "财务部"});
+        addDepartment(db(), {"D2", "销售部"});
+        addPost(db(), {.code = "P1", .dept = "D1", .name = "会计", .category = "K1"});
         payType(db(), "T1", "月薪", {{"D1", "D2"}, {}, {}});
         payHandler(db(), "T1", "OD", "OP", "OE", QDate(2020, 1, 1));
         q::login().OperatorDeptCode = QStringLiteral("OD");
@@ -428,7 +430,7 @@ TEST_F(PaySheetWindowTest, CompositionLinesAreKeptAndTheirTotalGoesIntoTheCell)
 // amount as it is and keeps nothing; the lines added on one of his rows are that row's alone.
 TEST_F(PaySheetWindowTest, ClosingTheLinesOfACellUnchangedKeepsItsAmountAndEachRowHasItsOwnLines)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    addPost(db(), {.code = "P2", .dept = "D1", .name = "出纳", .category = "K1"});
     const qint64 second = joinPayType(db(), {.staffNo = "001",
                                              .department = "D1",
                                              .post = "P2",
@@ -585,7 +587,8 @@ TEST_F(PaySheetWindowTest, ANegativeNetHoldsTheSheetBack)
     sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES (?, 1, 'D9', "
         "'P9')",
         {value("SELECT 工资单类别编号 FROM 工资单").toString()});
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P9', '审核', 'K1')");
+    addDepartment(db(), {"D9", "审计部"});
+    addPost(db(), {.code = "P9", .dept = "D9", .name = "审核", .category = "K1"});
     click("Command3");
     const QString number = value("SELECT 工资单编号 FROM 工资单").toString();
     EXPECT_EQ(tree("TreeView1")->node("G" + number)->text(0), number + " (审批中)");
@@ -664,7 +667,7 @@ TEST_F(PaySheetWindowTest, FetchingASavedSheetAnewOffersTheKeptCorrectionsAndKee
 // back on that row when the sheet is fetched anew; his first row keeps his 5000.
 TEST_F(PaySheetWindowTest, AKeptCorrectionOfAnEmployeesSecondRowComesBackOnThatRow)
 {
-    sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 岗位类别代号) VALUES ('P2', '出纳', 'K1')");
+    addPost(db(), {.code = "P2", .dept = "D1", .name = "出纳", .category = "K1"});
     const qint64 second = joinPayType(db(), {.staffNo = "001",
                                              .department = "D1",
                                              .post = "P2",

@@ -4,6 +4,7 @@
 // over both types is withheld once when T1 is taxed before T2 is approved. A sheet fetched again
 // is its own batch's, whatever the type and month boxes were turned to since it was shown.
 
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "PayItems.h"
 #include "PayMembers.h"
@@ -35,10 +36,14 @@ protected:
         PayrollWindowTest::SetUp();
         q::organisation::offerPostHoldersToApproval(); // as the program does at start
         period = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '一车间'), ('D2', '二车间'), "
-            "('DA', '审核部')");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES "
-            "('P1', '车工', 'D1', 'K1'), ('P2', '钳工', 'D2', 'K1'), ('A1', '主管', 'DA', 'K1')");
+        for (const auto& [code, name] : {std::pair{"D1", "一车间"}, {"D2", "二车间"}, {"DA", "审核部"}})
+            addDepartment(db(), {QString::fromUtf8(code), QString::fromUtf8(name)});
+        for (const auto& [code, name, dept] :
+             {std::tuple{"P1", "车工", "D1"}, {"P2", "钳工", "D2"}, {"A1", "主管", "DA"}})
+            addPost(db(), {.code = QString::fromUtf8(code),
+                           .dept = QString::fromUtf8(dept),
+                           .name = QString::fromUtf8(name),
+                           .category = "K1"});
         payType(db(), "T1", "月薪", {{"D1"}, {}, {}});
         payType(db(), "T2", "二车间月薪", {{"D2"}, {}, {}});
         sql("INSERT INTO 工资审批路径 (工资单类别编号, 审批环节序号, 部门代号, 岗位代号) VALUES "

@@ -40,15 +40,12 @@ protected:
 
     void department(const QString& code, const QString& name, const QString& parent)
     {
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES (?, ?)", {code, name});
-        sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES (?, ?, ?)",
-            {code, parent, QDate(2020, 1, 1)});
+        addDepartment(db(), {code, name, parent});
     }
     // A post; its holder is named by the holdings (holding).
     void post(const QString& code, const QString& name, const QString& dept, const QString& category)
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, ?)",
-            {code, name, dept, category});
+        addPost(db(), {.code = code, .dept = dept, .name = name, .category = category});
     }
     qint64 person(const QString& no, const QString& name, const QString& sex, const QString& post,
                   const QDate& left = {})

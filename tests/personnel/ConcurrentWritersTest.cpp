@@ -55,7 +55,7 @@ TEST_F(ConcurrentWriters, TwoUsersClaimingStaffNumbersAllSucceedWithoutDuplicate
 
 TEST_F(ConcurrentWriters, TwoUsersAddingPostBatchesAllSucceedWithDistinctCodes)
 {
-    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '人事部')");
+    qt_test::addDepartment(db(), {"D1", "人事部"});
     sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('K1', '管理岗')");
     QStringList mine, theirs;
     QString failure;

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         PersonnelTest::SetUp();
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D1', '生产部')");
+        addDepartment(db(), {"D1", "生产部"});
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称, Code) VALUES ('C1', '操作岗', '28')");
         post("P1", "装配工", QVariant(), QVariant());
         post("P2", "质检员", QStringLiteral("E900"), QVariant());
@@ -32,9 +32,7 @@ protected:
     // (either may be null), through the post holdings' owner.
     void post(const QString& code, const QString& name, const QVariant& holder, const QVariant& reserved)
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, 'D1', "
-            "'C1')",
-            {code, name});
+        addPost(db(), {.code = code, .dept = "D1", .name = name, .category = "C1"});
         q::Transaction t(db());
         if (!holder.isNull())
             q::organisation::enterPost(db(), {code, holder.toString(), true, QDate(2020, 1, 1)});

@@ -4,6 +4,7 @@
 // PersonnelWindowFixture.h.
 
 #include "DbFixture.h"
+#include "OrgUnits.h"
 #include "People.h"
 
 #include <QVariant>

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        sql("UPDATE 岗位信息new SET 部门主管 = 1 WHERE 岗位代号 = 'P2'");
+        editPost(db(), "P2", [](auto& in, auto&) { in.head = true; });
         sql("UPDATE 岗位类别 SET 部门主管审批L = 0, 部门主管审批X = 0 WHERE 岗位类别编号 = 'K1'");
         sql("UPDATE 岗位类别 SET 部门主管审批L = 0, 部门主管审批X = 1 WHERE 岗位类别编号 = 'K2'");
         for (const char* table : {"员工录用审批路径", "员工信息修改审批路径", "员工转正审批路径"}) {
@@ -82,9 +82,16 @@ protected:
     QString ownPostLike(const QString& post, const QString& no)
     {
         const QString own = post + QLatin1Char('-') + no;
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) SELECT ?, 岗位名称, "
-            "职能部门代号, 岗位类别代号 FROM 岗位信息new WHERE 岗位代号 = ?",
-            {own, post});
+        const auto column = [&](const char* name) {
+            return value(QStringLiteral("SELECT %1 FROM 岗位信息new WHERE 岗位代号 = ?")
+                             .arg(QString::fromUtf8(name)),
+                         {post})
+                .toString();
+        };
+        addPost(db(), {.code = own,
+                       .dept = column("职能部门代号"),
+                       .name = column("岗位名称"),
+                       .category = column("岗位类别代号")});
         return own;
     }
 

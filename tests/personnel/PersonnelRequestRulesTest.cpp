@@ -70,7 +70,7 @@ TEST_F(RequestRules, TheFirstStepGoesToTheFirstApproverOfTheRequestsKind)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sql("UPDATE 岗位信息new SET 部门主管 = ? WHERE 岗位代号 = 'P2'", {c.headless ? 0 : 1});
+        qt_test::editPost(db(), "P2", [&](auto& in, auto&) { in.head = !c.headless; });
         // Each change is another employee's: one employee has one change pending at a time.
         const qint64 id = stage(c.kind, QString::fromUtf8(c.name), c.post, "D1", QStringLiteral("E2%1").arg(n++));
         const q::approval::EngineResult r = submit(c.kind, id);

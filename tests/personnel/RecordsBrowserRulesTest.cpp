@@ -54,7 +54,7 @@ TEST_F(BrowserRules, ADepartmentListsTheHoldersOfItsOwnPostsOncePerPost)
     EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D1", "生产部")), (QStringList{"E1", "E1"}));
     EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D11", "装配车间")), (QStringList{"E2"}));
     // Natural order of staff numbers: E2 before E10.
-    sql("UPDATE 岗位信息new SET 职能部门代号 = 'D2' WHERE 岗位代号 = 'P3'");
+    qt_test::editPost(db(), "P3", [](auto&, auto& dept) { dept = QStringLiteral("D2"); });
     EXPECT_EQ(staffNumbers(departmentEmployees(db(), "D2", "销售部")), (QStringList{"E2", "E10"}));
     EXPECT_EQ(staffNumbers(unplacedEmployees(db())), (QStringList{"E3"}));
     EXPECT_EQ(staffNumbers(departedEmployees(db())), (QStringList{"E4"}));
@@ -127,6 +127,8 @@ TEST_F(BrowserRules, DepartureFreesThePostsClosesThePostRowsAndEndsTheCurrentCon
 {
     contract("HT2", "E1", today().addDays(300), true, false, false); // still in approval
     contract("HT3", "E2", today().addDays(300), true, true);         // another person's
+    // A hire's mark left on a held post, as an older program left it: the hiring form reserves free posts
+    // only.
     sql("UPDATE 岗位信息new SET 拟入岗员工编号 = 'T9' WHERE 岗位代号 = 'P1'");
     EXPECT_EQ(departEmployee(db(), {"E1", QDate(2026, 3, 31), "辞职", ""}), "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM 岗位信息new WHERE 工号 IS NOT NULL OR 拟入岗员工编号 IS NOT NULL"),

@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         PersonnelTest::SetUp();
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 显示协调位置) VALUES ('D1', '生产部', 1), "
-            "('D2', '仓库', 2)");
+        qt_test::addDepartment(db(), {"D1", "生产部"});
+        qt_test::addDepartment(db(), {"D2", "仓库"});
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('P1', '操作工'), ('P2', '管理')");
         rule("18", 3);
         rule("19", 0);

@@ -69,10 +69,10 @@ TEST_F(CustomReportRulesTest, RowsRunByDepartmentCodeThenStaffNumberThenPostAsTe
 {
     // Entered against the report's order: D10 sorts between D1 and D2 and E0005 before E001 as
     // texts; 张三's second post in D1, P0, before his P1.
-    sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D10', '仓储部')");
+    qt_test::addDepartment(db(), {"D10", "仓储部"});
     for (const auto& [post, dept] : std::vector<std::pair<QString, QString>>{{"P6", "D10"}, {"P0", "D1"}})
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, 'C1')",
-            {post, QStringLiteral("岗位") + post, dept});
+        qt_test::addPost(
+            db(), {.code = post, .dept = dept, .name = QStringLiteral("岗位") + post, .category = "C1"});
     person("E0005", "孙七", "男", QDate(1991, 1, 1), "P6");
     assign("P6", "E0005", true, QDate());
     assign("P0", "E001", false, QDate());
@@ -101,8 +101,8 @@ TEST_F(CustomReportRulesTest, OnePersonsPostsRunByTheirWholeCodesWhateverTheirLe
     // holds them all in 总部 besides P1.
     const QStringList codes{"Q", "P一二三四五六七", "P一", "P1é", "P1234567X", "P12345678", "P1234567", "P123456"};
     for (const QString& post : codes) {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, 'D1', 'C1')",
-            {post, QStringLiteral("岗位") + post});
+        qt_test::addPost(
+            db(), {.code = post, .dept = "D1", .name = QStringLiteral("岗位") + post, .category = "C1"});
         assign(post, "E001", false, QDate());
     }
     ReportRequest r;

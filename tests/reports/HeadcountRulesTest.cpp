@@ -23,9 +23,7 @@ protected:
     {
         ReportTest::SetUp();
         // E002 also holds P6 in D2 as a current part-time post; E005 is unplaced, E006 left.
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', "
-            "'岗位P6', "
-            "'D2', 'C1')");
+        qt_test::addPost(db(), {.code = "P6", .dept = "D2", .name = "岗位P6", .category = "C1"});
         assign("P6", "E002", false, QDate());
         person("E005", "赵六", "男", QDate(2004, 6, 5), QString());
         person("E006", "钱七", "女", QDate(1960, 1, 1), QString());
@@ -91,7 +89,7 @@ TEST_F(HeadcountRulesTest, TwoDepartmentsOfTheSameNameKeepTheirOwnTotalsAndRows)
 {
     // D3 is renamed after D2 and follows it in code order: O'Neil holds two posts in D2,
     // 100%李 one in D3; only O'Neil has 本科.
-    sql("UPDATE 职能部门new SET 职能部门名称 = '生产部' WHERE 职能部门编号 = 'D3'");
+    qt_test::editDepartment(db(), "D3", [](auto& d) { d.name = QStringLiteral("生产部"); });
     struct Case
     {
         QStringList education;

@@ -4,6 +4,7 @@
 // which I02 and I03 are flagged as reminder items. Sheets and their rows are added by each test.
 
 #include "DbFixture.h"
+#include "OrgUnits.h"
 #include "PayItems.h"
 #include "PayTypes.h"
 #include "reports/paycompare/PayCompareRules.h"
@@ -40,11 +41,10 @@ protected:
         DbTest::SetUp();
         for (const auto& [code, name] :
              std::vector<std::pair<QString, QString>>{{"D1", "生产部"}, {"D2", "销售部"}})
-            sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES (?, ?)", {code, name});
+            addDepartment(db(), {code, name});
         for (const auto& [code, dept] :
              std::vector<std::pair<QString, QString>>{{"P1", "D1"}, {"P2", "D2"}, {"P3", "D1"}})
-            sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES (?, ?, ?)",
-                {code, QStringLiteral("岗位") + code, dept});
+            addPost(db(), {.code = code, .dept = dept, .name = QStringLiteral("岗位") + code});
         for (const auto& [code, name, reminder] : std::vector<std::tuple<QString, QString, bool>>{
                  {"I01", "基本工资", false}, {"I02", "岗位津贴", true}, {"I03", "加班费", true}, {"I04", "餐补", false}}) {
             q::payroll::PayItem item;

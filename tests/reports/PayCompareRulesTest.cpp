@@ -326,7 +326,8 @@ TEST_F(PayCompareRulesTest, ARowCarriedByAPostMoveIsComparedWithTheRowItWasCarri
 {
     qt_test::addCategory(db(), "C1", "正式工");
     qt_test::newRecord(db(), "E01", {"姓名", "员工类别", "岗位编号"}, {"张三", "正式工", "P1"});
-    sql("UPDATE 岗位信息new SET 岗位类别代号 = '01'");
+    for (const char* p : {"P1", "P2", "P3"})
+        qt_test::editPost(db(), p, [](auto& in, auto&) { in.categoryCode = QStringLiteral("01"); });
     qt_test::payScope(db(), "T1", {{"D1", "D2"}, {"01"}, {"C1"}});
     std::map<QString, qint64> membershipOf;
     for (const auto& [post, main] : {std::pair{"P1", true}, {"P2", false}}) {

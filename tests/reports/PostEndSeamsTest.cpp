@@ -34,7 +34,8 @@ protected:
         offerPostChoicesToLogin(); // as the program does at start
         // The login lists posts of departments with a category.
         sql("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('A', '业务')");
-        sql("UPDATE 职能部门new SET 职能部门类别代号 = 'A'");
+        for (const char* d : {"D1", "D2", "D3"})
+            qt_test::editDepartment(db(), d, [](auto& r) { r.category = QStringLiteral("A"); });
         organisation::posts::PostInput in;
         in.categoryCode = QStringLiteral("C1");
         in.name = QStringLiteral("销售员");

@@ -8,6 +8,7 @@
 // The operator acts in post P1 of D1.
 
 #include "DbFixture.h"
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 #include "core/LoginContext.h"
 
@@ -22,11 +23,8 @@ protected:
     {
         DbTest::SetUp();
         for (const auto& [code, name, parent] : std::vector<std::tuple<QString, QString, QString>>{
-                 {"D1", "总部", ""}, {"D2", "生产部", "D1"}, {"D3", "销售部", ""}}) {
-            sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES (?, ?)", {code, name});
-            sql("INSERT INTO 上级部门new (职能部门编号, 上级部门编号, 起始日期) VALUES (?, ?, ?)",
-                {code, parent, QDateTime(QDate(2020, 1, 1), QTime(0, 0))});
-        }
+                 {"D1", "总部", ""}, {"D2", "生产部", "D1"}, {"D3", "销售部", ""}})
+            addDepartment(db(), {code, name, parent});
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('C1', '管理岗')");
         for (const auto& [post, dept, holder] :
              std::vector<std::tuple<QString, QString, QString>>{{"P1", "D1", "E001"},
@@ -35,9 +33,8 @@ protected:
                                                                 {"P4", "D2", ""},
                                                                 {"P5", "D3", "E004"}})
             // The holder column follows the holdings entered below.
-            sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES (?, ?, ?, "
-                "'C1')",
-                {post, QStringLiteral("岗位") + post, dept});
+            addPost(db(),
+                    {.code = post, .dept = dept, .name = QStringLiteral("岗位") + post, .category = "C1"});
         person("E001", "张三", "男", QDate(1980, 5, 1), "P1");
         person("E002", "O'Neil", "女", QDate(1990, 1, 2), "P2");
         person("E003", "王_五", "男", QDate(1985, 3, 3), QString());

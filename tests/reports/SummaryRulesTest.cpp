@@ -61,7 +61,7 @@ protected:
     // E002 transferred from P2 (生产部) to a new post P6 of 销售部 through the move rule; its refusal.
     QString moveE002ToP6(const QDate& day)
     {
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P6', '岗位P6', 'D3', 'C1')");
+        qt_test::addPost(db(), {.code = "P6", .dept = "D3", .name = "岗位P6", .category = "C1"});
         workflow::PostMove move;
         move.kind = workflow::MoveKind::Transfer;
         move.staffNo = QStringLiteral("E002");

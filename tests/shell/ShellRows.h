@@ -3,6 +3,7 @@
 // their posts and the menu rights of posts. No widgets: the rules tests build on it alone.
 
 #include "DbFixture.h"
+#include "OrgUnits.h"
 #include "OwnedRows.h"
 
 #include "core/Password.h"
@@ -22,11 +23,18 @@ protected:
     {
         sql("INSERT INTO 职能部门类别 (部门类别代号, 部门类别名称) VALUES ('C1', '管理部门')");
         sql("INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('K1', '管理岗')");
-        sql("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部门类别代号) VALUES "
-            "('D1', '人事部', 'C1'), ('D2', '财务部', 'C1'), ('D3', '筹备组', NULL)");
-        sql("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES "
-            "('P1', '人事经理', 'D1', 'K1'), ('P2', '会计', 'D2', 'K1'), ('P3', '助理', 'D1', NULL), "
-            "('P4', '组长', 'D3', 'K1')");
+        for (const auto& [code, name, category] :
+             {std::tuple{"D1", "人事部", "C1"}, {"D2", "财务部", "C1"}, {"D3", "筹备组", ""}})
+            qt_test::addDepartment(db(), {.code = QString::fromUtf8(code),
+                                          .name = QString::fromUtf8(name),
+                                          .category = QString::fromUtf8(category)});
+        for (const auto& [code, name, dept, category] :
+             {std::tuple{"P1", "人事经理", "D1", "K1"}, {"P2", "会计", "D2", "K1"}, {"P3", "助理", "D1", ""},
+              {"P4", "组长", "D3", "K1"}})
+            qt_test::addPost(db(), {.code = QString::fromUtf8(code),
+                                    .dept = QString::fromUtf8(dept),
+                                    .name = QString::fromUtf8(name),
+                                    .category = QString::fromUtf8(category)});
     }
     void addEmployee(const QString& staffNo, const QString& name, const QString& password,
                      bool departed = false)

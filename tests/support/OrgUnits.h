@@ -27,6 +27,15 @@ struct DepartmentSetup
     QDate ended;                     // revoked on that day; invalid: active
 };
 
+// The department revoked on `day` as the department window revokes it (its open posts end with it).
+inline void revokeDepartmentOn(q::Db& db, const QString& code, const QDate& day)
+{
+    ASSERT_EQ(q::organisation::revokeDepartment(db, code, QDateTime(day, QTime(0, 0)), QStringLiteral("撤消"),
+                                                false),
+              QString())
+        << qPrintable(code);
+}
+
 inline void addDepartment(q::Db& db, const DepartmentSetup& s)
 {
     q::organisation::DepartmentRecord d;
@@ -37,12 +46,8 @@ inline void addDepartment(q::Db& db, const DepartmentSetup& s)
     d.start = s.start;
     ASSERT_EQ(q::organisation::insertDepartment(db, d, s.parent, QStringLiteral("OP")), QString())
         << qPrintable(s.code);
-    if (s.ended.isValid()) {
-        ASSERT_EQ(q::organisation::revokeDepartment(db, s.code, QDateTime(s.ended, QTime(0, 0)),
-                                                    QStringLiteral("撤消"), false),
-                  QString())
-            << qPrintable(s.code);
-    }
+    if (s.ended.isValid())
+        revokeDepartmentOn(db, s.code, s.ended);
 }
 
 struct PostSetup

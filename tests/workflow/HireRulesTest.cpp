@@ -3,6 +3,7 @@
 // photo and the submission with its resubmission after a hand-back.
 
 #include "../approval/FlowFixture.h"
+#include "OrgUnits.h"
 #include "../personnel/FullLengthValues.h"
 
 #include "core/Codes.h"
@@ -33,7 +34,7 @@ protected:
     {
         FlowTest::SetUp();
         post("K2", "D1");
-        sql("UPDATE 岗位信息new SET 岗位类别代号 = 'C1' WHERE 岗位代号 = 'K2'");
+        qt_test::editPost(db(), "K2", [](auto& in, auto&) { in.categoryCode = QStringLiteral("C1"); });
         pathStep(FK::Hire, 1, "A1");
         pathStep(FK::Hire, 2, "A2");
     }

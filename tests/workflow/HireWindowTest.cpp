@@ -3,6 +3,7 @@
 // a staged hire shown and submitted, and the form's layout.
 
 #include "Categories.h"
+#include "OrgUnits.h"
 #include "../approval/FlowFixture.h"
 #include "Answers.h"
 #include "LayoutCheck.h"
@@ -45,7 +46,7 @@ protected:
     {
         FlowTest::SetUp();
         post("K2", "D1");
-        sql("UPDATE 岗位信息new SET 岗位类别代号 = 'C1' WHERE 岗位代号 = 'K2'");
+        qt_test::editPost(db(), "K2", [](auto& in, auto&) { in.categoryCode = QStringLiteral("C1"); });
         pathStep(FlowKind::Hire, 1, "A1");
         qt_test::addCategory(db(), "01", "正式工");
         sql("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D1')"); // a department clerk

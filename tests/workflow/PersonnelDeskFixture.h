@@ -5,6 +5,7 @@
 // D1 to the path A1 (then A2, A3 as a test adds them).
 
 #include "../approval/FlowFixture.h"
+#include "OrgUnits.h"
 
 #include "core/LoginContext.h"
 #include "workflow/personnel_desk/DeskRules.h"
@@ -78,7 +79,7 @@ protected:
     qint64 stageConfirmation()
     {
         post(QStringLiteral("K9"), QStringLiteral("D1"));
-        sql("UPDATE 岗位信息new SET 岗位类别代号 = 'C1' WHERE 岗位代号 = 'K9'");
+        qt_test::editPost(db(), "K9", [](auto& in, auto&) { in.categoryCode = QStringLiteral("C1"); });
         const qint64 id =
             newRecord(db(), "P1", {"姓名", "岗位编号", "提交部门", "员工类别", "试用期", "试用情况"},
                       {QStringLiteral("王五"), QStringLiteral("K9"), QStringLiteral("D1"),

@@ -346,6 +346,7 @@ TEST_F(DeskRules, AHireWhosePostLostItsCategoryIsRefusedAndNotApplied)
 {
     const qint64 id = submitted(Kind::Hire, {"A1", "A2"});
     const QString temp = value("SELECT 工号 FROM 员工档案Temp WHERE ID = ?", {id}).toString();
+    // No category, as an older program left a post: the post editor refuses to save one without.
     sql("UPDATE 岗位信息new SET 岗位类别代号 = NULL WHERE 岗位代号 = 'K1'");
     EXPECT_FALSE(agreeNeedsStaffNumber(db(), operatorIn("A1"), decision(Kind::Hire, id), false));
     const AgreeResult r = agree(Kind::Hire, id, typed("E100"));

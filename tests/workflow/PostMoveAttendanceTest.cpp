@@ -3,6 +3,7 @@
 // through the sheet and register rules themselves.
 
 #include "Categories.h"
+#include "OrgUnits.h"
 #include "PostMoveFixture.h"
 
 #include "attendance/daysheet/AttendanceSheetRules.h"
@@ -110,7 +111,7 @@ struct MonthsCase
 TEST_F(PostMoveAttendance, TheNewAttendanceTypeCoversThePostsCategory)
 {
     // D2 is covered by type 2 (post category 01) and type 3 (post category 10); 202 is of 10.
-    sql("UPDATE 岗位信息new SET 岗位类别代号 = '10' WHERE 岗位代号 = '202'");
+    qt_test::editPost(db(), "202", [](auto& in, auto&) { in.categoryCode = QStringLiteral("10"); });
     sql("INSERT INTO 考勤范围设置 (考勤ID, 部门编号) VALUES (3, 'D2')");
     sql("INSERT INTO 考勤岗位类别范围设置 (考勤ID, 岗位类别编号) VALUES (3, '10')");
     sql("INSERT INTO 考勤员工类别范围设置 (考勤ID, 员工类别编号) VALUES (3, 'C1')");
@@ -458,7 +459,7 @@ TEST_F(PostMoveAttendance, ABackDatedMoveOverABookedDayIsRefusedNamingIt)
 TEST_F(PostMoveAttendance, AMoveOffADayPostPassesAnHourSheetThatDoesNotHoldIt)
 {
     ASSERT_EQ(q::attendance::saveHourPairs(db(), {{"D1", "09"}}, QDate(2026, 1, 1), "0001"), QString());
-    sql("UPDATE 岗位信息new SET 岗位类别代号 = '09' WHERE 岗位代号 = '102'");
+    qt_test::editPost(db(), "102", [](auto& in, auto&) { in.categoryCode = QStringLiteral("09"); });
     sql("INSERT INTO 考勤表审批路径设置 (考勤ID, 序号, 部门编号, 岗位编号) VALUES (1, 1, 'D1', '101')");
     holds("101", true, false);
     holds("102", true, false, "E2");

@@ -1,5 +1,6 @@
 // The post entry and exit dialogs driven as a personnel clerk does.
 
+#include "OrgUnits.h"
 #include "PostMoveFixture.h"
 #include "WindowDriver.h"
 
@@ -164,7 +165,7 @@ TEST_F(PostMoveWindows, TransferOfTheMainPostAsksForANewMainPostFirst)
 TEST_F(PostMoveWindows, ATransferOntoAPostNoAttendanceTypeCoversTellsTheClerk)
 {
     sql("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('人事', 'D1')");
-    sql("UPDATE 岗位信息new SET 岗位类别代号 = '10' WHERE 岗位代号 = '202'");
+    qt_test::editPost(db(), "202", [](auto& in, auto&) { in.categoryCode = QStringLiteral("10"); });
     holds("101", true, false);
     MdiChild* win = entry("E1", "101");
     chooseDepartment("D2");

@@ -1,5 +1,6 @@
 // The two vacancy windows driven as a personnel clerk does.
 
+#include "OrgUnits.h"
 #include "VacancyFixture.h"
 #include "WindowDriver.h"
 
@@ -150,7 +151,7 @@ TEST_F(VacancyWindowsTest, TheReviewMarksVacantPayStepsAndItsPanelListsTheCandid
 {
     pathsOfEveryKind();
     qt_test::newRecord(db(), "E3", {"姓名", "离职日期"}, {QStringLiteral("赵六"), QDate(2024, 3, 1)});
-    sql("UPDATE 职能部门new SET 职能部门名称 = ? WHERE 职能部门编号 = 'D2'", {QStringLiteral("人事\r\n部")});
+    qt_test::editDepartment(db(), "D2", [](auto& d) { d.name = QStringLiteral("人事\r\n部"); });
     auto* win = open<frm审批环节变动处理>();
     EXPECT_EQ(layoutFaults(win).join("\n").toStdString(), "");
     EXPECT_EQ(label("PanelOperatorCaption"), "操作员");
