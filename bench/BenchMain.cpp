@@ -23,6 +23,10 @@ int runBenchmarks(int argc, char** argv, const std::function<void(q::Db&)>& fill
         return 1;
     if (fill) {
         qt_test::openFreshDatabase();
+        // The test fixture leaves a throwaway database's file unsynced; a benchmark measures the
+        // program, which syncs as core's Db::open sets it.
+        if (!qt_test::usingPostgres())
+            q::Db::shared().exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         fill(q::Db::shared());
         if (qt_test::usingPostgres())
             q::Db::shared().exec(QStringLiteral("ANALYZE")); // a database in use has its statistics
