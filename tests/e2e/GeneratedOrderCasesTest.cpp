@@ -2581,12 +2581,12 @@ TEST(GeneratedOrderCases, AnotherPayTypesRowsAreNeverSavedUnderASheetSoACorrecte
     expectOrdersAfterJuneApproved(c, orders);
 }
 
-// Waits for a decision, not yet made, whether the system or the model is wrong (found with the
-// random seed 1318912646353031977): E01 on two D1 posts (one type, one pay type), part-time; June
-// approved, paid and taxed, July's sheet submitted, then his leaving on 22 June accepted and July's
-// pay sheet built before July's sheet is approved. The approved July sheet keeps his July days
-// (1800.00), which his July rows pay 0.00 for.
-TEST(GeneratedOrderCases, DISABLED_TheJulyDaysASubmittedSheetKeptOfALeaverArePaidByHisJulyRows)
+// Found with the random seed 1318912646353031977: E01 on two D1 posts (one type, one pay type),
+// part-time; June approved, paid and taxed, July's sheet submitted, then his leaving on 22 June
+// accepted. The submitted sheet keeps his July days (1800.00) though he holds no post in July, so
+// July's pay sheet may be built before it is approved: built so, it reads none of them, and once
+// the July sheet is approved the pay sheet's approval is refused until it is fetched again.
+TEST(GeneratedOrderCases, APaySheetBuiltBeforeJulysSheetKeepingALeaversDaysIsApprovedIsFetchedAgainFirst)
 {
     OrderCompany c;
     c.people = {{0, 0}};
@@ -2595,7 +2595,8 @@ TEST(GeneratedOrderCases, DISABLED_TheJulyDaysASubmittedSheetKeptOfALeaverArePai
     const std::vector<Action> actions = {
         {K::Make, 0},       {K::JulyMake, 0},       {K::Match, 0},        {K::Submit, 0},
         {K::Approve, 0},    {K::PayBuild, 0},       {K::PayApprove, 0},   {K::JulySubmit, 0},
-        {K::PayTax, 0},     {K::Leave, 0, 0, 0, 22}, {K::JulyPayBuild, 0}, {K::JulyApprove, 0}};
+        {K::PayTax, 0},     {K::Leave, 0, 0, 0, 22}, {K::JulyPayBuild, 0}, {K::JulyApprove, 0},
+        {K::JulyPayApprove, 0}};
     EXPECT_EQ(passedOver(c, actions), "");
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }

@@ -1193,8 +1193,8 @@ void approvePaySheet(PayActionHost& host, const OrderModel& m, int month, int ty
     const QString r = host.approvePay(number);
     const std::string name = sheetName(month, type, second);
     if (m.refusedLast) {
-        // (Only June's first sheets are refused: the model approves every other.)
-        const QString* format = juneApprovalRefusal(m, type);
+        // (Only the first sheets of June and July are refused: the model approves every other.)
+        const QString* format = month == 7 ? julyAttendanceRefusal(m, type) : juneApprovalRefusal(m, type);
         if (r.isEmpty())
             host.failAfter(name + " approved, though the model refuses it as \"" + text(*format) + "\"");
         else if (!worded(r, *format))
@@ -1320,6 +1320,8 @@ void checkPaySheets(PayActionHost& host, const OrderModel& m)
                 // again before it goes on, whatever its nets: its days are not the month's yet.
                 if (month == 6 && !second && built && !m.pay[size_t(t)].approved &&
                     juneAttendanceRefusal(m, t) != nullptr)
+                    monthBuilt[month] = false;
+                if (month == 7 && built && julyAttendanceRefusal(m, t) != nullptr)
                     monthBuilt[month] = false;
                 if (!built)
                     continue;
@@ -1651,6 +1653,27 @@ const QString* juneAttendanceRefusal(const OrderModel& m, int type)
             return &payroll::paysheet::kAttendancePending;
     for (int t = 0; t < int(m.sheets.size()); ++t)
         if (!m.pay[size_t(type)].builtFrom.count(t) && holdsOne(t))
+            return &payroll::paysheet::kAttendanceApprovedSince;
+    return nullptr;
+}
+
+// July's sheet is built once July's attendance is approved, but a submitted sheet keeps a leaver's
+// days after his leaving: once one holding a person of the sheet is approved after the build, the
+// sheet is not approved until it is fetched again.
+const QString* julyAttendanceRefusal(const OrderModel& m, int type)
+{
+    const auto it = m.payOrders.july.find(type);
+    const auto rows = m.payOrders.rows.find({7, type, 0});
+    if (it == m.payOrders.july.end() || rows == m.payOrders.rows.end())
+        return nullptr;
+    const auto holdsOne = [&](const OrderModel::Sheet& s) {
+        return std::any_of(rows->second.begin(), rows->second.end(), [&](const PayOrders::Row& r) {
+            return std::any_of(s.held.begin(), s.held.end(), [&](const auto& d) { return d.first == r.person; });
+        });
+    };
+    for (int t = 0; t < int(m.july.size()); ++t)
+        if (m.july[size_t(t)].state == OrderModel::State::Approved && !it->second.builtFrom.count(t) &&
+            holdsOne(m.july[size_t(t)]))
             return &payroll::paysheet::kAttendanceApprovedSince;
     return nullptr;
 }
@@ -2155,11 +2178,14 @@ void applyPayOrder(OrderModel& m, const Action& a)
             m.payOrders.standings[{p, h}][size_t(k)].stopWith(julyDaysKept(m, p, h) ? QStringLiteral("202407")
                                                                                     : kJuneMonth);
         m.payOrders.july[a.type].built = true;
+        for (int t = 0; t < int(m.july.size()); ++t)
+            if (m.july[size_t(t)].state == OrderModel::State::Approved)
+                m.payOrders.july[a.type].builtFrom.insert(t);
         buildPayRows(m, 7, a.type, false);
         return;
     case ActionKind::JulyPayApprove:
-        m.refusedLast = false;
-        m.payOrders.july[a.type].approved = true;
+        m.refusedLast = julyAttendanceRefusal(m, a.type) != nullptr;
+        m.payOrders.july[a.type].approved = !m.refusedLast;
         return;
     case ActionKind::JulyPayTax:
         m.refusedLast = false;

@@ -67,6 +67,7 @@ struct PayOrders
     struct Sheet
     {
         bool built = false, approved = false, taxed = false;
+        std::set<int> builtFrom; // July's: the attendance types whose approved July sheet its build read
     };
     std::map<int, Sheet> second; // by pay type: June's sheet of the second pay day
     // Holdings whose 小计工资 was corrected in place with its related items.
@@ -149,6 +150,8 @@ bool negativeNet(const OrderModel& m, int month, int type, bool second);
 const QString* juneApprovalRefusal(const OrderModel& m, int type);
 // The same for the attendance alone, whatever the rows' nets.
 const QString* juneAttendanceRefusal(const OrderModel& m, int type);
+// July's: an attendance sheet holding one of its people approved after it was built.
+const QString* julyAttendanceRefusal(const OrderModel& m, int type);
 // The pay memberships of a holding, and the one paying the month (none when none does).
 const std::vector<PayStanding>& standingsOf(const OrderModel& m, int person, int holding);
 // Whether the post the holding's membership `k` pays on was left by a move (the k+1-th move took
