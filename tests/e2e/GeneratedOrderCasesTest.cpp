@@ -2601,4 +2601,22 @@ TEST(GeneratedOrderCases, APaySheetBuiltBeforeJulysSheetKeepingALeaversDaysIsApp
     EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
 }
 
+// The same leaver, July's pay sheet approved while his submitted July sheet still waits: the
+// sheet's own lines keep his July days, so the pay waits for it (as it waits for a sheet listing
+// today's members) — approved now, it would never pay them.
+TEST(GeneratedOrderCases, ALeaversSubmittedJulySheetHoldsBackJulysPayUntilItIsApproved)
+{
+    OrderCompany c;
+    c.people = {{0, 0}};
+    c.paid = true;
+    c.rosters = {{0, 2}};
+    const std::vector<Action> actions = {
+        {K::Make, 0},       {K::JulyMake, 0},       {K::Match, 0},        {K::Submit, 0},
+        {K::Approve, 0},    {K::PayBuild, 0},       {K::PayApprove, 0},   {K::JulySubmit, 0},
+        {K::PayTax, 0},     {K::Leave, 0, 0, 0, 22}, {K::JulyPayBuild, 0}, {K::JulyPayApprove, 0},
+        {K::JulyApprove, 0}, {K::JulyPayApprove, 0}};
+    EXPECT_EQ(passedOver(c, actions), "");
+    EXPECT_EQ(failuresOf(c, actions), "") << shown(c, actions);
+}
+
 } // namespace qt_test::generated

@@ -1671,6 +1671,11 @@ const QString* julyAttendanceRefusal(const OrderModel& m, int type)
             return std::any_of(s.held.begin(), s.held.end(), [&](const auto& d) { return d.first == r.person; });
         });
     };
+    // A submitted sheet keeping a day of one of its people waits for its approval, even where his
+    // leaving dated back ended every membership that would list him today.
+    for (int t = 0; t < int(m.july.size()); ++t)
+        if (m.july[size_t(t)].state == OrderModel::State::Submitted && holdsOne(m.july[size_t(t)]))
+            return &payroll::paysheet::kAttendancePending;
     for (int t = 0; t < int(m.july.size()); ++t)
         if (m.july[size_t(t)].state == OrderModel::State::Approved && !it->second.builtFrom.count(t) &&
             holdsOne(m.july[size_t(t)]))

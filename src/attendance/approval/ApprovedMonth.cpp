@@ -127,6 +127,15 @@ std::vector<MonthSheet> pendingMonthSheets(Db& db, const QString& monthKey, cons
                 return true;
         return false;
     };
+    // Whether a stored sheet's own lines keep a day of one of the people.
+    const auto keepsOne = [&](const QString& number) {
+        const QHash<qint64, std::vector<DayRange>> kept = daysKeptByLines(db, number);
+        for (Query d(db, QStringLiteral("SELECT 详细ID, 员工编号 FROM 考勤表详细 WHERE 考勤表编号 = ?"), {number});
+             d.next();)
+            if (staffNos.contains(d.str(1).trimmed()) && !kept.value(d.value(0).toLongLong()).empty())
+                return true;
+        return false;
+    };
     for (const auto& [typeId, typeName] : types) {
         struct Row
         {
@@ -159,7 +168,10 @@ std::vector<MonthSheet> pendingMonthSheets(Db& db, const QString& monthKey, cons
             if (r.sheet.state == QStringLiteral("审批通过"))
                 continue;
             const std::optional<StoredSheet> stored = storedSheet(db, r.id);
-            if (stored && listsOne(typeId, stored->period, r.sheet.byHours))
+            // A submitted sheet keeps its lines whatever happened since (a leaving dated back ends
+            // today's memberships, not the days the sheet holds): it waits for its own people too.
+            if (stored && (listsOne(typeId, stored->period, r.sheet.byHours) ||
+                           (r.sheet.state == QStringLiteral("审批中") && keepsOne(r.sheet.number))))
                 out.push_back(r.sheet);
         }
         if (current || !listsOne(typeId, monthSheetPeriod(db, typeId, month, false, typeCutOffDay(db, typeId)), false))
