@@ -364,17 +364,17 @@ TEST_F(BulkInsert, RepeatedTextsReadIntoABatchAreEachTheirOwnValue)
 // was given, a text of either form, a number or a BLOB of the text's bytes.
 TEST_F(BulkInsert, ADayReadRowByRowIsTheSameDateInEveryFormItIsStoredIn)
 {
-    std::vector<const char*> forms{"'2024-03-05'"};
+    std::vector<QVariant> forms{QStringLiteral("2024-03-05")};
     if (db().backend() == q::Backend::SQLite)
-        forms.insert(forms.end(), {"'20240305'", "20240305", "X'323032342D30332D3035'"});
+        forms.insert(forms.end(), {QStringLiteral("20240305"), qint64(20240305), QByteArray("2024-03-05")});
     for (size_t i = 0; i < forms.size(); ++i)
-        sql(QStringLiteral("INSERT INTO t_bulk (工号, 日期) VALUES (%1, %2)").arg(i).arg(QLatin1String(forms[i])));
+        db().exec(QStringLiteral("INSERT INTO t_bulk (工号, 日期) VALUES (?, ?)"), {qint64(i), forms[i]});
     sql("INSERT INTO t_bulk (工号) VALUES (99)");
     std::vector<QDate> read;
     db().readEach("SELECT 日期 FROM t_bulk ORDER BY 工号", {}, 1, [&](q::ReadRow& r) { read.push_back(r.day(0)); });
     ASSERT_EQ(read.size(), forms.size() + 1);
     for (size_t i = 0; i < forms.size(); ++i)
-        EXPECT_EQ(read[i], QDate(2024, 3, 5)) << forms[i];
+        EXPECT_EQ(read[i], QDate(2024, 3, 5)) << qPrintable(forms[i].toString());
     EXPECT_FALSE(read.back().isValid()) << "NULL";
 }
 
